@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+class QObject;
+
+namespace ovira {
+
+class LanguageDictionary;
+class TfrmWait;
+
+// The program's language dictionary; every caption and message passes through it.
+LanguageDictionary& languageDictionary();
+QString translated(const QString& text);
+
+// Shows a translated message with an OK button. It does not block: onClosed runs once the user closed it.
+QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed = {},
+                                   QWidget* parent = nullptr);
+// The same without translation, for the few messages that are shown as received.
+QMessageBox* ShowPlainMessage(const QString& text, const std::function<void()>& onClosed = {},
+                              QWidget* parent = nullptr);
+
+// Creates and shows a waiting window with a translated text; the caller frees it or hands it to a thread.
+TfrmWait* LoadWaitForm(const QString& text, QWidget* owner = nullptr);
+
+// Opens a file with the program the desktop associates with it; failures are not reported.
+void OpenWithShell(const QString& path);
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
+using SaveDone = std::function<void(SaveOutcome, const QString& path)>;
+
+// Asks where to save a received file (in the Downloads folder), writes it and opens it.
+void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done = {});
+void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done = {});
+// Writes "Probes for <name>.kml" into "Google KMLs" in the data folder and opens it.
+void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder);
+
+// Key and mouse-button state as the last input events left it.
+bool IsShiftKeyPressed();
+bool IsCtrlKeyPressed();
+bool IsLeftKeyPressed();
+bool IsRightKeyPressed();
+bool IsLeftButtonPressed();
+// Watches the arrow keys for the two functions above; installed once on the application.
+void installKeyStateTracker();
+
+// Hover helpers for pictures: opacity 1, 0.9, 0.4 and 0.2.
+void imgOpacityFull(QWidget* sender);
+void imgOpacityMedium(QWidget* sender);
+void imgOpacityLow(QWidget* sender);
+void imgOpacityVeryLow(QWidget* sender);
+// Binds enter and leave of a picture to two of the above.
+void bindHoverOpacity(QWidget* picture, void (*onEnter)(QWidget*), void (*onLeave)(QWidget*));
+
+} // namespace ovira

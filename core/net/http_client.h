@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/net/form.h"
+#include "core/version.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+
+namespace ovira {
+
+// What one request brought back. A reply of any HTTP status counts as a working transport.
+struct HttpResult {
+    bool transportOk = false;
+    long status = 0;
+    QByteArray body;
+    QString error; // the transport's reason when it failed; never holds the address or the body
+
+    bool isHttpOk() const { return transportOk && status == 200; }
+};
+
+struct RequestOptions {
+    int connectTimeoutMs = 120000;
+    // A reply that sends nothing for this long has failed.
+    int responseTimeoutMs = 120000;
+    // Called on the requesting thread as bytes arrive; total is 0 when unknown.
+    std::function<void(qint64 received, qint64 total)> progress;
+    // When set, the body goes here instead of into HttpResult::body; returning false aborts.
+    std::function<bool(const char* data, qsizetype size)> sink;
+};
+
+// One part of a multipart post: a text field, or a file when fileName is set.
+struct MultipartPart {
+    QString name;
+    QByteArray data;
+    QString fileName;
+    QByteArray contentType;
+};
+
+// The one client configuration all requests go through. Every request has its own transfer
+// and may run on any thread; connections, name look-ups and TLS sessions are shared.
+class HttpClient {
+public:
+    explicit HttpClient(QString serviceRoot, QString userAgent = QString::fromLatin1(kUserAgent));
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The service root, always ending in "/".
+    QString serviceRoot() const { return m_serviceRoot; }
+    // Root + a script path such as "/actcode/apps/faultlog.php".
+    QString url(const QString& scriptPath) const;
+    QString userAgent() const { return m_userAgent; }
+
+    HttpResult postForm(const QString& url, const FormFields& fields, const RequestOptions& options = {}) const;
+    HttpResult get(const QString& url, const RequestOptions& options = {}) const;
+    HttpResult postMultipart(const QString& url, const QList<MultipartPart>& parts,
+                             const RequestOptions& options = {}) const;
+
+    // Ends every running transfer with a failure and refuses new ones; for shut-down.
+    void abortAll();
+    bool isAborted() const { return m_aborted->load(); }
+
+private:
+    struct Shared;
+    HttpResult perform(const char* method, const QString& url, const RequestOptions& options,
+                       const std::function<void(void* easy)>& prepare) const;
+
+    QString m_serviceRoot;
+    QString m_userAgent;
+    std::unique_ptr<Shared> m_shared;
+    std::shared_ptr<std::atomic<bool>> m_aborted;
+};
+
+// The address hook every form script passes through before a request; it returns the address unchanged.
+QString WhichURL(const QString& address);
+
+// The address without its query string, safe to write to a log.
+QString addressForLog(const QString& url);
+
+} // namespace ovira

@@ -1,0 +1,62 @@
+#include "core/net/requests.h"
+
+#include <QMutexLocker>
+
+#include <random>
+
+namespace ovira {
+
+void StatusText::set(const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_text = text;
+}
+
+QString StatusText::get() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_text;
+}
+
+int randomId(int lowest, int highest)
+{
+    static std::mutex mutex;
+    static std::mt19937 generator{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    return std::uniform_int_distribution<int>(lowest, highest)(generator);
+}
+
+HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
+                        const std::function<void(int)>& onFailure)
+{
+    for (int failures = 0; failures < tries;) {
+        HttpResult result = attempt();
+        if (result.transportOk)
+            return result;
+        ++failures;
+        if (onFailure)
+            onFailure(failures);
+    }
+    return {};
+}
+
+HttpResult postWithRetry(const HttpClient& client, const QString& url, const FormFields& fields, StatusText* status,
+                         const RequestOptions& options)
+{
+    if (status)
+        status->set(QStringLiteral("Busy, please wait..."));
+    HttpResult result = retryRequest([&] { return client.postForm(url, fields, options); }, 5, [status](int failures) {
+        if (status)
+            status->set(QStringLiteral("Busy, please wait... ") + QString::number(failures));
+    });
+    if (result.transportOk && status)
+        status->set(QStringLiteral("Please wait..."));
+    return result;
+}
+
+bool isSukses(const HttpResult& result)
+{
+    return result.transportOk && result.body == "sukses";
+}
+
+} // namespace ovira

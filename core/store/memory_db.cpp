@@ -1,0 +1,179 @@
+#include "core/store/memory_db.h"
+
+#include "core/store/memory_schema.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMemory, "ovira.memory")
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+bool MemoryDatabase::connect()
+{
+    try {
+        m_db.open(u":memory:"_s);
+    } catch (const sql::Error& e) {
+        qCWarning(lcMemory) << "could not open the memory database:" << e.what();
+        return false;
+    }
+    cnMemoryAfterConnect();
+    return true;
+}
+
+void MemoryDatabase::close()
+{
+    m_db.close();
+}
+
+void MemoryDatabase::cnMemoryAfterConnect()
+{
+    for (const auto& table : memoryTablesToDrop())
+        cnMemoryExec(u"drop table if exists "_s + table);
+    for (const auto& table : memorySchema()) {
+        if (table.name == u"tblClients"_s)
+            cnMemoryExec(u"drop table if exists tblClients"_s);
+        cnMemoryExec(table.createStatement());
+        if (!table.indexName.isEmpty())
+            cnMemoryExec(table.indexStatement());
+    }
+}
+
+bool MemoryDatabase::ensureConnected()
+{
+    if (m_db.isOpen())
+        return true;
+    if (m_faultlog)
+        m_faultlog(u"cnmemory was not connected, so connect now"_s);
+    return connect();
+}
+
+void MemoryDatabase::reportFailure(const QString& statement)
+{
+    // The statement is reported with its placeholders: values may be private.
+    qCWarning(lcMemory) << "statement failed:" << m_db.lastError();
+    if (m_faultlog)
+        m_faultlog(u"failed: "_s + statement);
+}
+
+bool MemoryDatabase::cnMemoryExec(const QString& statement)
+{
+    try {
+        if (!ensureConnected())
+            throw sql::Error("not connected");
+        m_db.execute(statement.toStdString());
+        return true;
+    } catch (const sql::Error&) {
+        reportFailure(statement);
+        return false;
+    }
+}
+
+bool MemoryDatabase::exec(const QString& statement, std::initializer_list<sql::Value> values)
+{
+    try {
+        if (!ensureConnected())
+            throw sql::Error("not connected");
+        m_db.prepare(statement.toStdString()).bindAll(values).exec();
+        return true;
+    } catch (const sql::Error&) {
+        reportFailure(statement);
+        return false;
+    }
+}
+
+bool MemoryDatabase::select(const QString& statement, std::initializer_list<sql::Value> values,
+                            const std::function<void(const sql::Statement&)>& reader)
+{
+    try {
+        if (!ensureConnected())
+            throw sql::Error("not connected");
+        auto query = m_db.prepare(statement.toStdString());
+        query.bindAll(values);
+        while (query.step())
+            reader(query);
+        return true;
+    } catch (const sql::Error&) {
+        reportFailure(statement);
+        return false;
+    }
+}
+
+BatchInsert::BatchInsert(MemoryDatabase& db, const QString& table, const QStringList& columns) : m_db(db)
+{
+    const TableDef* def = findMemoryTable(table);
+    bool known = def && !columns.isEmpty();
+    for (const auto& column : columns)
+        known = known && def->hasColumn(column);
+    QStringList marks;
+    marks.fill(u"?"_s, columns.size());
+    m_sql = u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s + marks.join(u", "_s) +
+            u')';
+    if (!known) {
+        m_failed = true;
+        m_db.reportFailure(m_sql);
+        return;
+    }
+    try {
+        if (!m_db.isConnected() && !m_db.connect())
+            throw sql::Error("not connected");
+        m_transaction = std::make_unique<sql::Transaction>(m_db.database());
+        m_statement = std::make_unique<sql::Statement>(m_db.database(), m_sql.toStdString());
+    } catch (const sql::Error&) {
+        fail();
+    }
+}
+
+BatchInsert::~BatchInsert() = default;
+
+void BatchInsert::fail()
+{
+    if (!m_failed)
+        m_db.reportFailure(m_sql);
+    m_failed = true;
+    m_statement.reset();
+    m_transaction.reset(); // rolls back
+}
+
+BatchInsert& BatchInsert::row(std::initializer_list<sql::Value> values)
+{
+    if (!m_statement)
+        return *this;
+    try {
+        m_statement->bindAll(values);
+        next();
+    } catch (const sql::Error&) {
+        fail();
+    }
+    return *this;
+}
+
+void BatchInsert::next()
+{
+    if (!m_statement)
+        return;
+    try {
+        m_statement->exec();
+        m_statement->reset();
+    } catch (const sql::Error&) {
+        fail();
+    }
+}
+
+bool BatchInsert::commit()
+{
+    if (m_failed || !m_transaction)
+        return false;
+    try {
+        m_statement.reset();
+        m_transaction->commit();
+        m_transaction.reset();
+        return true;
+    } catch (const sql::Error&) {
+        fail();
+        return false;
+    }
+}
+
+} // namespace ovira

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/store/sqlite.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace ovira {
+
+// Where failures of the memory database are reported; the service's fault log in the program.
+using FaultReport = std::function<void(const QString& reason)>;
+
+// The in-memory database every screen is drawn from. Rebuilt empty at every connect.
+// Main thread only. No failure leaves it: each goes to the fault report and the caller goes on.
+class MemoryDatabase {
+public:
+    explicit MemoryDatabase(FaultReport faultlog = {}) : m_faultlog(std::move(faultlog)) {}
+
+    void setFaultReport(FaultReport faultlog) { m_faultlog = std::move(faultlog); }
+
+    // Opens a new empty database and builds the schema; false when it cannot be opened.
+    bool connect();
+    void close();
+    bool isConnected() const { return m_db.isOpen(); }
+
+    // Runs one statement without values, connecting first when needed.
+    bool cnMemoryExec(const QString& statement);
+    // Runs one statement with every value bound.
+    bool exec(const QString& statement, std::initializer_list<sql::Value> values);
+    // Runs a query and hands each row to the reader; false when it failed.
+    bool select(const QString& statement, std::initializer_list<sql::Value> values,
+                const std::function<void(const sql::Statement& row)>& reader);
+
+    sql::Database& database() { return m_db; }
+    void reportFailure(const QString& statement);
+
+private:
+    void cnMemoryAfterConnect();
+    bool ensureConnected();
+
+    sql::Database m_db;
+    FaultReport m_faultlog;
+};
+
+// Writes many rows into one memory table inside one transaction; the loaders' way in.
+// Table and column names are checked against the schema, so no reply member can name one.
+class BatchInsert {
+public:
+    BatchInsert(MemoryDatabase& db, const QString& table, const QStringList& columns);
+    ~BatchInsert();
+
+    bool isValid() const { return m_statement != nullptr; }
+    // Values in the order of the columns; text for TEXT columns, numbers for REAL.
+    BatchInsert& row(std::initializer_list<sql::Value> values);
+    // Binds by hand: set(i, v) for each column, then next().
+    sql::Statement& statement() { return *m_statement; }
+    void next();
+    // True when every row went in; otherwise nothing of this batch stays.
+    bool commit();
+
+private:
+    void fail();
+
+    MemoryDatabase& m_db;
+    QString m_sql;
+    std::unique_ptr<sql::Transaction> m_transaction;
+    std::unique_ptr<sql::Statement> m_statement;
+    bool m_failed = false;
+};
+
+} // namespace ovira

@@ -1,0 +1,228 @@
+#include "core/store/sqlite.h"
+
+#include <sqlite3.h>
+
+namespace ovira::sql {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const char* what)
+{
+    throw Error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+} // namespace
+
+Statement::Statement(Database& db, std::string_view sql) : m_db(&db)
+{
+    if (!db.handle())
+        throw Error("statement on a closed database");
+    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(db.handle(), "prepare");
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement& Statement::bind(int index, const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    return bind(index, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+Statement& Statement::bind(int index, std::string_view utf8)
+{
+    // An empty text is text, not NULL.
+    if (sqlite3_bind_text(m_stmt, index, utf8.data() ? utf8.data() : "", static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
+        fail(m_db->handle(), "bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        fail(m_db->handle(), "bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        fail(m_db->handle(), "bind");
+    return *this;
+}
+
+Statement& Statement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        fail(m_db->handle(), "bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, const Value& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return bindNull(index);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bind(index, value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return bind(index, value.toLongLong());
+    default:
+        return bind(index, value.toString());
+    }
+}
+
+Statement& Statement::bindAll(std::initializer_list<Value> values)
+{
+    int index = 1;
+    for (const auto& value : values)
+        bind(index++, value);
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(m_db->handle(), "step");
+}
+
+void Statement::exec()
+{
+    while (step()) {
+    }
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+std::optional<double> Statement::real(int column) const
+{
+    if (sqlite3_column_type(m_stmt, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_double(m_stmt, column);
+}
+
+qint64 Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& path)
+{
+    close();
+    const QByteArray name = path.toUtf8();
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw Error("open: " + reason);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    m_db = db;
+    // A file that is not a database shows only when it is first read.
+    try {
+        execute("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::execute(std::string_view sql)
+{
+    if (!m_db)
+        throw Error("statement on a closed database");
+    const std::string text(sql);
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string reason = message ? message : "error";
+        sqlite3_free(message);
+        throw Error(reason);
+    }
+}
+
+qint64 Database::changes() const
+{
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+QString Database::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.execute("BEGIN");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.execute("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.execute("COMMIT");
+    m_done = true;
+}
+
+} // namespace ovira::sql

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ovira::sql {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A bound value: text, a number, or NULL (an invalid QVariant).
+using Value = QVariant;
+
+class Database;
+
+// One prepared statement. Every value is bound, never pasted into the text.
+class Statement {
+public:
+    Statement(Database& db, std::string_view sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, std::string_view utf8);
+    Statement& bind(int index, double value);
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, int value) { return bind(index, static_cast<qint64>(value)); }
+    Statement& bindNull(int index);
+    Statement& bind(int index, const Value& value);
+    Statement& bindAll(std::initializer_list<Value> values);
+
+    // Steps once: true while a row is there.
+    bool step();
+    // Runs to completion, for statements without rows.
+    void exec();
+    void reset();
+
+    int columnCount() const;
+    QString text(int column) const;
+    std::optional<double> real(int column) const;
+    qint64 integer(int column) const;
+    bool isNull(int column) const;
+
+private:
+    Database* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// One SQLite connection. Double-quoted text is never taken as a literal, so a value can never turn
+// into a column name.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // ":memory:" for a memory database. Throws Error when the file cannot be opened.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs statements without values (schema, transactions).
+    void execute(std::string_view sql);
+    Statement prepare(std::string_view sql) { return Statement(*this, sql); }
+    qint64 changes() const;
+    QString lastError() const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Commits when committed explicitly; rolls back when left any other way.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace ovira::sql

@@ -1,0 +1,157 @@
+#include "core/store/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FakeSecrets : public SecretStore {
+public:
+    std::optional<QString> readSecret(const QString& account) override
+    {
+        if (!secrets.contains(account))
+            return std::nullopt;
+        return secrets.value(account);
+    }
+    bool writeSecret(const QString& account, const QString& secret) override
+    {
+        secrets.insert(account, secret);
+        return true;
+    }
+    void removeSecret(const QString& account) override { secrets.remove(account); }
+
+    QHash<QString, QString> secrets;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store.open(path());
+    }
+    QString path() const { return dir.filePath(QString::fromLatin1(SettingsStore::kFileName)); }
+
+    qint64 rowsFor(const QString& key)
+    {
+        auto query = store.database().prepare("select count(*) from tblSettings where SettingName = ?");
+        query.bind(1, key);
+        query.step();
+        return query.integer(0);
+    }
+
+    QTemporaryDir dir;
+    FakeSecrets secrets;
+    SettingsStore store{&secrets};
+};
+
+TEST_F(SettingsStoreTest, ValuesRoundTripExactlyAndOneRowPerKey)
+{
+    EXPECT_EQ(store.ReadSetting(u"never written"_s), QString());
+    const QStringList values{u"say \"hi\""_s, u"a:b"_s, u"x=1&y=2"_s, u"Grünhof"_s, u""_s, u"' or 1=1 --"_s};
+    for (const auto& value : values) {
+        ASSERT_TRUE(store.WriteSetting(u"Feedback Form"_s, value));
+        EXPECT_EQ(store.ReadSetting(u"Feedback Form"_s), value);
+        EXPECT_EQ(rowsFor(u"Feedback Form"_s), 1);
+    }
+    // Keys are compared exactly.
+    EXPECT_EQ(store.ReadSetting(u"feedback form"_s), QString());
+}
+
+TEST_F(SettingsStoreTest, UserNameReadsBackInLowerCaseOthersAsStored)
+{
+    store.WriteSetting(u"username"_s, u"MixedCase"_s);
+    store.WriteSetting(u"OviraLanguageText"_s, u"Spanish"_s);
+    EXPECT_EQ(store.ReadSetting(u"username"_s), u"mixedcase"_s);
+    EXPECT_EQ(store.ReadSetting(u"OviraLanguageText"_s), u"Spanish"_s);
+}
+
+TEST_F(SettingsStoreTest, AWriteThatFailsKeepsTheRowItHad)
+{
+    store.WriteSetting(u"imperial"_s, u"1"_s);
+    store.database().execute("CREATE TRIGGER refuse BEFORE INSERT ON tblSettings WHEN NEW.SettingValue = 'bad' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(store.WriteSetting(u"imperial"_s, u"bad"_s));
+    EXPECT_EQ(store.ReadSetting(u"imperial"_s), u"1"_s);
+}
+
+TEST_F(SettingsStoreTest, ThePasswordLivesInTheCredentialStoreNotInTheFile)
+{
+    store.WriteSetting(u"username"_s, u"Demo"_s);
+    EXPECT_TRUE(store.WriteSetting(u"password"_s, u"s3cret&\"x"_s));
+    EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret&\"x"_s);
+    EXPECT_EQ(secrets.secrets.value(u"demo"_s), u"s3cret&\"x"_s);
+    EXPECT_EQ(rowsFor(u"password"_s), 0);
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("s3cret"));
+
+    // Log-out forgets everything, the password included.
+    store.deleteAllSettings();
+    EXPECT_TRUE(secrets.secrets.isEmpty());
+    EXPECT_EQ(store.ReadSetting(u"username"_s), QString());
+    EXPECT_EQ(store.ReadSetting(u"password"_s), QString());
+}
+
+TEST_F(SettingsStoreTest, WithoutACredentialStoreThePasswordIsNotRemembered)
+{
+    SettingsStore plain(nullptr);
+    plain.open(dir.filePath(u"other.s3db"_s));
+    plain.WriteSetting(u"username"_s, u"demo"_s);
+    EXPECT_FALSE(plain.WriteSetting(u"password"_s, u"s3cret"_s));
+    EXPECT_EQ(plain.ReadSetting(u"password"_s), QString());
+}
+
+TEST_F(SettingsStoreTest, AMissingFileIsCreatedWithItsThreeTables)
+{
+    store.close();
+    ASSERT_TRUE(QFile::remove(path()));
+    store.open(path());
+    EXPECT_TRUE(QFile::exists(path()));
+    for (const char* table : {"tblSettings", "tblNewsletters", "tblMLReasons"}) {
+        auto query = store.database().prepare("select count(*) from sqlite_master where type = 'table' and name = ?");
+        query.bind(1, QString::fromLatin1(table));
+        query.step();
+        EXPECT_EQ(query.integer(0), 1) << table;
+    }
+    EXPECT_EQ(store.ReadSetting(u"username"_s), QString());
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseCannotBeOpened)
+{
+    store.close();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_THROW(store.open(path()), sql::Error);
+}
+
+TEST_F(SettingsStoreTest, AWorkerMayReadWhileTheMainThreadWrites)
+{
+    store.WriteSetting(u"username"_s, u"demo"_s);
+    std::atomic<bool> wrong{false};
+    std::thread reader([&] {
+        for (int i = 0; i < 300; ++i) {
+            if (store.ReadSetting(u"username"_s) != u"demo"_s)
+                wrong = true;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        store.WriteSetting(u"counter"_s, QString::number(i));
+    reader.join();
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(store.ReadSetting(u"counter"_s), u"299"_s);
+}
+
+} // namespace
