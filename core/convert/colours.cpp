@@ -1,0 +1,38 @@
+#include "core/convert/colours.h"
+
+#include "core/convert/ascii.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+namespace ovira {
+
+std::optional<quint32> parseArgb(std::string_view text)
+{
+    text = detail::trimBlanks(text);
+    const bool hex = text.starts_with('$');
+    if (hex)
+        text.remove_prefix(1);
+    const char* last = text.data() + text.size();
+    qint64 value = 0;
+    const auto [end, error] = std::from_chars(text.data(), last, value, hex ? 16 : 10);
+    if (error != std::errc() || end != last || (hex && text.starts_with('-')) ||
+        value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return quint32(value);
+}
+
+std::optional<quint32> parseArgb(QStringView text)
+{
+    return parseArgb(detail::AsciiCopy(text).view());
+}
+
+QString formatArgb(quint32 argb)
+{
+    char buffer[12];
+    const int length = std::snprintf(buffer, sizeof buffer, "%08X", unsigned(argb));
+    return QString::fromLatin1(buffer, length);
+}
+
+} // namespace ovira

@@ -1,0 +1,148 @@
+#include "core/convert/dates.h"
+
+#include "core/convert/ascii.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace ovira {
+
+namespace {
+
+constexpr qint64 julianDayOfDayZero = 2415019; // 1899-12-30
+constexpr int secondsPerDay = 86400;
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : m_text(text) {}
+
+    bool atEnd() const { return m_pos == m_text.size(); }
+    bool take(char c)
+    {
+        if (atEnd() || m_text[m_pos] != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool digits(size_t least, size_t most, int& out)
+    {
+        size_t count = 0;
+        out = 0;
+        while (count < most && !atEnd() && m_text[m_pos] >= '0' && m_text[m_pos] <= '9') {
+            out = out * 10 + (m_text[m_pos++] - '0');
+            ++count;
+        }
+        return count >= least;
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+std::optional<double> parseDays(std::string_view text, bool withTime)
+{
+    Cursor cursor(detail::trimBlanks(text));
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!cursor.digits(4, 4, year))
+        return std::nullopt;
+    const bool slashes = cursor.take('/');
+    if ((!slashes && !cursor.take('-')) || !cursor.digits(1, 2, month) || !cursor.take(slashes ? '/' : '-') ||
+        !cursor.digits(1, 2, day))
+        return std::nullopt;
+    if (withTime && !cursor.atEnd()) {
+        if (!(cursor.take(' ') || cursor.take('T')) || !cursor.digits(1, 2, hour) || !cursor.take(':') ||
+            !cursor.digits(1, 2, minute))
+            return std::nullopt;
+        if (cursor.take(':') && !cursor.digits(1, 2, second))
+            return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    if (!cursor.atEnd() || !date.isValid() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return toDays(date) + double(hour * 3600 + minute * 60 + second) / secondsPerDay;
+}
+
+struct Civil {
+    QDate date;
+    int second = 0; // of the day
+};
+
+Civil toCivil(double days)
+{
+    // Also keeps NaN, infinities and counts beyond any calendar away from the integer conversion.
+    if (!(std::abs(days) < 1e8))
+        return {};
+    const qint64 seconds = std::llround(days * secondsPerDay);
+    qint64 wholeDays = seconds / secondsPerDay;
+    if (seconds % secondsPerDay < 0)
+        --wholeDays;
+    return {QDate::fromJulianDay(julianDayOfDayZero + wholeDays), int(seconds - wholeDays * secondsPerDay)};
+}
+
+} // namespace
+
+std::optional<double> parseDate(std::string_view text)
+{
+    return parseDays(text, false);
+}
+
+std::optional<double> parseDate(QStringView text)
+{
+    return parseDays(detail::AsciiCopy(text).view(), false);
+}
+
+std::optional<double> parseDateTime(std::string_view text)
+{
+    return parseDays(text, true);
+}
+
+std::optional<double> parseDateTime(QStringView text)
+{
+    return parseDays(detail::AsciiCopy(text).view(), true);
+}
+
+QString formatDate(double days)
+{
+    const QDate date = toCivil(days).date;
+    if (!date.isValid())
+        return {};
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", date.year(), date.month(), date.day());
+    return QString::fromLatin1(buffer, length);
+}
+
+QString formatDateTime(double days)
+{
+    const Civil civil = toCivil(days);
+    if (!civil.date.isValid())
+        return {};
+    char buffer[48];
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", civil.date.year(), civil.date.month(),
+                      civil.date.day(), civil.second / 3600, civil.second / 60 % 60, civil.second % 60);
+    return QString::fromLatin1(buffer, length);
+}
+
+QDate toQDate(double days)
+{
+    return toCivil(days).date;
+}
+
+QDateTime toQDateTime(double days)
+{
+    const Civil civil = toCivil(days);
+    return QDateTime(civil.date, QTime::fromMSecsSinceStartOfDay(civil.second * 1000), Qt::UTC);
+}
+
+double toDays(QDate date)
+{
+    return date.isValid() ? double(date.toJulianDay() - julianDayOfDayZero) : std::nan("");
+}
+
+double toDays(const QDateTime& dateTime)
+{
+    return toDays(dateTime.date()) + dateTime.time().msecsSinceStartOfDay() / (1000.0 * secondsPerDay);
+}
+
+} // namespace ovira

@@ -1,0 +1,294 @@
+#include "core/json/json.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <array>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace ovira {
+
+namespace detail {
+
+struct JsonNode {
+    quint32 nameBegin;
+    quint32 nameLength;
+    // Scalars: their text in JsonTree::buffer. Containers: their children in JsonTree::children.
+    quint32 begin;
+    quint32 length;
+    JsonType type;
+};
+
+// The whole reply lives in three flat arrays, so a reply of many thousand values costs a few allocations.
+struct JsonTree {
+    std::string buffer; // the body; the parser unescapes strings in place, nodes point into it
+    std::vector<JsonNode> nodes;
+    std::vector<quint32> children;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::JsonNode;
+using detail::JsonTree;
+
+class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
+public:
+    explicit TreeBuilder(JsonTree& tree) : m_tree(tree) {}
+
+    bool Null() { return add(JsonType::Null, 0, 0); }
+    bool Bool(bool value) { return add(value ? JsonType::True : JsonType::False, 0, 0); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        return add(JsonType::Number, offsetOf(text), length);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        return add(JsonType::String, offsetOf(text), length);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_nameBegin = offsetOf(text);
+        m_nameLength = length;
+        return true;
+    }
+    bool StartObject() { return open(JsonType::Object); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(JsonType::Array); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    struct OpenContainer {
+        quint32 node;
+        size_t firstPending;
+    };
+
+    quint32 offsetOf(const char* text) const { return quint32(text - m_tree.buffer.data()); }
+
+    bool add(JsonType type, quint32 begin, quint32 length)
+    {
+        m_pending.push_back(quint32(m_tree.nodes.size()));
+        m_tree.nodes.push_back({m_nameBegin, m_nameLength, begin, length, type});
+        m_nameBegin = m_nameLength = 0;
+        return true;
+    }
+
+    bool open(JsonType type)
+    {
+        add(type, 0, 0);
+        m_open.push_back({m_pending.back(), m_pending.size()});
+        return true;
+    }
+
+    // Children wait on m_pending until their container ends, then move as one run into the
+    // children array, so every container's children sit side by side there.
+    bool close()
+    {
+        const OpenContainer container = m_open.back();
+        m_open.pop_back();
+        JsonNode& node = m_tree.nodes[container.node];
+        node.begin = quint32(m_tree.children.size());
+        node.length = quint32(m_pending.size() - container.firstPending);
+        m_tree.children.insert(m_tree.children.end(), m_pending.begin() + qsizetype(container.firstPending),
+                               m_pending.end());
+        m_pending.resize(container.firstPending);
+        return true;
+    }
+
+    JsonTree& m_tree;
+    std::vector<quint32> m_pending;
+    std::vector<OpenContainer> m_open;
+    quint32 m_nameBegin = 0;
+    quint32 m_nameLength = 0;
+};
+
+rapidjson::ParseResult parseInto(JsonTree& tree, std::string text)
+{
+    tree.buffer = std::move(text);
+    tree.nodes.clear();
+    tree.children.clear();
+    tree.nodes.reserve(tree.buffer.size() / 16);
+    TreeBuilder builder(tree);
+    rapidjson::InsituStringStream stream(tree.buffer.data());
+    rapidjson::Reader reader;
+    // Iterative, so deeply nested garbage cannot exhaust the stack.
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+    return reader.Parse<flags>(stream, builder);
+}
+
+void appendUtf8(std::string& out, char16_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unassigned bytes keep their C1 code.
+std::string windows1252ToUtf8(std::string_view text)
+{
+    static constexpr std::array<char16_t, 32> specials = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        appendUtf8(out, byte >= 0x80 && byte < 0xA0 ? specials[byte - 0x80] : char16_t(byte));
+    }
+    return out;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z')
+            y = char(y + ('a' - 'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+JsonDocument JsonDocument::parse(const QByteArray& body)
+{
+    JsonDocument document;
+    try {
+        std::string_view text(body.constData(), size_t(body.size()));
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);
+        auto tree = std::make_shared<JsonTree>();
+        rapidjson::ParseResult result = parseInto(*tree, std::string(text));
+        if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
+            result = parseInto(*tree, windows1252ToUtf8(text));
+        if (result.IsError()) {
+            document.m_error = QStringLiteral("%1 (at byte %2)")
+                                   .arg(QString::fromLatin1(rapidjson::GetParseError_En(result.Code())))
+                                   .arg(result.Offset());
+            return document;
+        }
+        document.m_tree = std::move(tree);
+    } catch (const std::bad_alloc&) {
+        document.m_error = QStringLiteral("Out of memory while reading the reply.");
+    }
+    return document;
+}
+
+JsonValue JsonDocument::root() const
+{
+    return m_tree ? JsonValue(m_tree.get(), 0) : JsonValue();
+}
+
+JsonType JsonValue::type() const
+{
+    return m_tree ? m_tree->nodes[m_node].type : JsonType::Missing;
+}
+
+std::string_view JsonValue::raw() const
+{
+    switch (type()) {
+    case JsonType::True:
+        return "true";
+    case JsonType::False:
+        return "false";
+    case JsonType::Number:
+    case JsonType::String: {
+        const JsonNode& node = m_tree->nodes[m_node];
+        return {m_tree->buffer.data() + node.begin, node.length};
+    }
+    default:
+        return {};
+    }
+}
+
+QString JsonValue::text() const
+{
+    return fromUtf8(raw());
+}
+
+bool JsonValue::toBool() const
+{
+    switch (type()) {
+    case JsonType::True:
+        return true;
+    case JsonType::Number:
+    case JsonType::String:
+        return raw() == "1" || equalsIgnoringAsciiCase(raw(), "true");
+    default:
+        return false;
+    }
+}
+
+std::string_view JsonValue::rawName() const
+{
+    if (!m_tree)
+        return {};
+    const JsonNode& node = m_tree->nodes[m_node];
+    return {m_tree->buffer.data() + node.nameBegin, node.nameLength};
+}
+
+QString JsonValue::name() const
+{
+    return fromUtf8(rawName());
+}
+
+JsonValue JsonValue::member(std::string_view name) const
+{
+    if (!isObject())
+        return {};
+    for (const JsonValue child : *this) {
+        if (equalsIgnoringAsciiCase(child.rawName(), name))
+            return child;
+    }
+    return {};
+}
+
+int JsonValue::size() const
+{
+    return isObject() || isArray() ? int(m_tree->nodes[m_node].length) : 0;
+}
+
+JsonValue JsonValue::at(int i) const
+{
+    if (i < 0 || i >= size())
+        return {};
+    return JsonValue(m_tree, m_tree->children[m_tree->nodes[m_node].begin + quint32(i)]);
+}
+
+JsonValue::Iterator JsonValue::begin() const
+{
+    return Iterator(m_tree, size() > 0 ? m_tree->children.data() + m_tree->nodes[m_node].begin : nullptr);
+}
+
+JsonValue::Iterator JsonValue::end() const
+{
+    Iterator it = begin();
+    it.m_child += size();
+    return it;
+}
+
+} // namespace ovira

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <string_view>
+
+namespace ovira {
+
+namespace detail {
+struct JsonTree;
+}
+
+enum class JsonType : quint8 { Missing, Null, False, True, Number, String, Object, Array };
+
+// A cheap handle on one value of a JsonDocument; it must not outlive its document.
+// A default-constructed or missing value is invalid and reads as empty text, size 0.
+class JsonValue {
+public:
+    class Iterator;
+
+    JsonValue() = default;
+
+    bool isValid() const { return m_tree != nullptr; }
+    JsonType type() const;
+    bool isNull() const { return type() == JsonType::Null; }
+    bool isBool() const { return type() == JsonType::True || type() == JsonType::False; }
+    bool isNumber() const { return type() == JsonType::Number; }
+    bool isString() const { return type() == JsonType::String; }
+    bool isObject() const { return type() == JsonType::Object; }
+    bool isArray() const { return type() == JsonType::Array; }
+
+    // The value as received: string content unescaped, number text untouched, "true"/"false",
+    // and empty for null, objects and arrays.
+    std::string_view raw() const;
+    QString text() const;
+
+    // True for JSON true and for a string or number reading "1" or "true" in any case,
+    // since the service sends its flags either way.
+    bool toBool() const;
+
+    // The member name under which this value sits in its object; empty otherwise.
+    std::string_view rawName() const;
+    QString name() const;
+
+    // First member in document order whose name matches ignoring ASCII case.
+    JsonValue member(std::string_view name) const;
+
+    // Members (duplicates kept) or array items, in document order.
+    int size() const;
+    JsonValue at(int i) const;
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    friend class JsonDocument;
+    JsonValue(const detail::JsonTree* tree, quint32 node) : m_tree(tree), m_node(node) {}
+
+    const detail::JsonTree* m_tree = nullptr;
+    quint32 m_node = 0;
+};
+
+class JsonValue::Iterator {
+public:
+    JsonValue operator*() const { return JsonValue(m_tree, *m_child); }
+    Iterator& operator++()
+    {
+        ++m_child;
+        return *this;
+    }
+    bool operator==(const Iterator& other) const { return m_child == other.m_child; }
+
+private:
+    friend class JsonValue;
+    Iterator(const detail::JsonTree* tree, const quint32* child) : m_tree(tree), m_child(child) {}
+
+    const detail::JsonTree* m_tree;
+    const quint32* m_child;
+};
+
+// One parsed reply. Keeps member order and repeated names, and every number as the text received.
+// Copies share the parsed tree.
+class JsonDocument {
+public:
+    // Never throws: an empty, truncated or non-JSON body gives an invalid document.
+    // A body that is not valid UTF-8 is read as Windows-1252.
+    static JsonDocument parse(const QByteArray& body);
+
+    bool isValid() const { return m_tree != nullptr; }
+    QString errorText() const { return m_error; }
+    JsonValue root() const;
+
+private:
+    std::shared_ptr<const detail::JsonTree> m_tree;
+    QString m_error;
+};
+
+} // namespace ovira

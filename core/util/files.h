@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace ovira {
+
+// Size in bytes of an existing file; -1 when it cannot be opened or read.
+qint64 FileSizeByName(const QString& path);
+
+// A chosen file name kept as it is when it already ends in ext (".pdf"), letter case ignored;
+// otherwise ext is appended ("report.pdf.txt" becomes "report.pdf.txt.pdf").
+QString withExtension(const QString& chosenName, const QString& ext);
+
+// A path in folder for a file named from service data. Separators, drive colons, characters
+// Windows refuses and control characters become "_", and leading or trailing dots and blanks
+// go, so the name can never climb out of folder; nothing left gives "unnamed".
+QString safeChildPath(const QString& folder, const QString& nameFromService);
+
+// Writes text as UTF-8 with a byte-order mark, so spreadsheet programs read it as such. The file
+// is replaced only when the whole text was written; false when it could not be.
+bool writeTextUtf8(const QString& path, const QString& text);
+
+} // namespace ovira

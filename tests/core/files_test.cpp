@@ -1,0 +1,115 @@
+#include "core/util/files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace ovira;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return m_dir.filePath(name); }
+
+    void writeBytes(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(pathOf(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readBytes(const QString& name) const
+    {
+        QFile file(pathOf(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FilesTest, FileSizeByName)
+{
+    writeBytes("empty.pdf", {});
+    writeBytes("five.pdf", "12345");
+    EXPECT_EQ(FileSizeByName(pathOf("empty.pdf")), 0);
+    EXPECT_EQ(FileSizeByName(pathOf("five.pdf")), 5);
+    EXPECT_EQ(FileSizeByName(pathOf("missing.pdf")), -1);
+    EXPECT_EQ(FileSizeByName(m_dir.path()), -1);
+}
+
+TEST(FileNamesTest, ChosenNameMustEndInTheExtension)
+{
+    struct Case {
+        const char* chosen;
+        const char* ext;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"report", ".pdf", "report.pdf"},
+        {"report.pdf", ".pdf", "report.pdf"},
+        {"REPORT.PDF", ".pdf", "REPORT.PDF"},
+        {"report.pdf.txt", ".pdf", "report.pdf.txt.pdf"},
+        {"/home/u/Downloads/rain.Csv", ".csv", "/home/u/Downloads/rain.Csv"},
+        {"reportpdf", ".pdf", "reportpdf.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withExtension(c.chosen, c.ext), QString::fromUtf8(c.result)) << c.chosen;
+}
+
+TEST_F(FilesTest, ServiceNamesStayInTheirFolder)
+{
+    struct Case {
+        QString name;
+        QString fileName; // empty: only checked to stay in the folder
+    };
+    const Case cases[] = {
+        {"Probes for Farm 1.kml", "Probes for Farm 1.kml"},
+        {QStringLiteral("Pla\u00e4s.pdf"), QStringLiteral("Pla\u00e4s.pdf")},
+        {"", "unnamed"},
+        {"..", "unnamed"},
+        {" . ", "unnamed"},
+        {"../../etc/passwd", ""},
+        {"..\\..\\win.ini", ""},
+        {"C:\\Windows\\system.ini", ""},
+        {"C:evil.exe", ""},
+        {"/abs/path.pdf", ""},
+        {"a\nb\x01"
+         "c\x7f.pdf",
+         "a_b_c_.pdf"},
+        {"report.pdf. ", "report.pdf"},
+        {"a<b>c?d*e|f\"g", "a_b_c_d_e_f_g"},
+    };
+    const QString folder = QDir(m_dir.path()).absolutePath();
+    for (const Case& c : cases) {
+        const QFileInfo info(safeChildPath(folder, c.name));
+        EXPECT_EQ(info.absolutePath(), folder) << c.name.toStdString();
+        EXPECT_FALSE(info.fileName().isEmpty());
+        EXPECT_FALSE(info.fileName().startsWith(u'.')) << c.name.toStdString();
+        if (!c.fileName.isEmpty()) {
+            EXPECT_EQ(info.fileName(), c.fileName) << c.name.toStdString();
+        }
+    }
+}
+
+TEST_F(FilesTest, WritesUtf8WithByteOrderMark)
+{
+    const QString text = QStringLiteral("Plaas;Land\r\n\u00c9\u00e9n;\u20ac5\r\n");
+    ASSERT_TRUE(writeTextUtf8(pathOf("rain.csv"), text));
+    EXPECT_EQ(readBytes("rain.csv"), "\xEF\xBB\xBF" + text.toUtf8());
+    // Writing again replaces the file.
+    ASSERT_TRUE(writeTextUtf8(pathOf("rain.csv"), "x"));
+    EXPECT_EQ(readBytes("rain.csv"), "\xEF\xBB\xBFx");
+}
+
+TEST_F(FilesTest, FailedWriteLeavesNothingBehind)
+{
+    EXPECT_FALSE(writeTextUtf8(pathOf("no such folder/rain.csv"), "x"));
+    EXPECT_FALSE(QFileInfo::exists(pathOf("no such folder")));
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+}
+
+} // namespace

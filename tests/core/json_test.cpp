@@ -1,0 +1,184 @@
+#include "core/json/json.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <string>
+
+using namespace ovira;
+
+namespace {
+
+QStringList namesOf(JsonValue object)
+{
+    QStringList names;
+    for (const JsonValue member : object)
+        names.append(member.name());
+    return names;
+}
+
+TEST(JsonTest, KeepsMemberOrderAndRepeatedNames)
+{
+    const JsonDocument doc = JsonDocument::parse(R"({"b":1,"a":2,"B":3,"a":"x"})");
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    const JsonValue root = doc.root();
+    EXPECT_EQ(namesOf(root), (QStringList{"b", "a", "B", "a"}));
+    EXPECT_EQ(root.size(), 4);
+    EXPECT_EQ(root.at(3).text(), "x");
+    // Names match without regard to case; the first in document order wins.
+    EXPECT_EQ(root.member("A").text(), "2");
+    EXPECT_EQ(root.member("b").text(), "1");
+    EXPECT_EQ(root.member("B").text(), "1");
+    EXPECT_FALSE(root.member("c").isValid());
+    EXPECT_FALSE(root.member("ab").isValid());
+}
+
+TEST(JsonTest, KeepsNumberTextAsReceived)
+{
+    const char* numbers[] = {"12.50", "-0", "0.000", "1e5", "1E+05", "-3.25e-2", "123456789012345678901234567890"};
+    for (const char* number : numbers) {
+        const std::string body = std::string(R"({"n":)") + number + R"(,"m":[)" + number + "]}";
+        const JsonDocument doc = JsonDocument::parse(QByteArray::fromStdString(body));
+        ASSERT_TRUE(doc.isValid()) << number;
+        EXPECT_TRUE(doc.root().member("n").isNumber());
+        EXPECT_EQ(doc.root().member("n").raw(), number);
+        EXPECT_EQ(doc.root().member("m").at(0).raw(), number);
+    }
+}
+
+TEST(JsonTest, UnescapesStringsAndNames)
+{
+    const JsonDocument doc = JsonDocument::parse(R"({"s":"a\"b\\c\/d\u00e9\n","na\u006De":"x","\u00e9t\u00e9":"caf)"
+                                                 "\xC3\xA9"
+                                                 R"(","emoji":"\ud83d\ude00"})");
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    const JsonValue root = doc.root();
+    EXPECT_EQ(root.member("s").text(), QStringLiteral("a\"b\\c/d\u00e9\n"));
+    EXPECT_EQ(root.member("NAME").text(), "x");
+    EXPECT_EQ(root.member("\xC3\xA9t\xC3\xA9").text(), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(root.member("emoji").text(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
+TEST(JsonTest, ReadsScalars)
+{
+    const JsonDocument doc =
+        JsonDocument::parse(R"({"t":true,"f":false,"n":null,"s":"TRUE","one":1,"zero":"0","obj":{"t":true}})");
+    ASSERT_TRUE(doc.isValid());
+    struct Case {
+        const char* name;
+        JsonType type;
+        const char* text;
+        bool flag;
+    };
+    const Case cases[] = {
+        {"t", JsonType::True, "true", true},  {"f", JsonType::False, "false", false},
+        {"n", JsonType::Null, "", false},     {"s", JsonType::String, "TRUE", true},
+        {"one", JsonType::Number, "1", true}, {"zero", JsonType::String, "0", false},
+        {"obj", JsonType::Object, "", false}, {"missing", JsonType::Missing, "", false},
+    };
+    for (const Case& c : cases) {
+        const JsonValue value = doc.root().member(c.name);
+        EXPECT_EQ(value.type(), c.type) << c.name;
+        EXPECT_EQ(value.text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(value.toBool(), c.flag) << c.name;
+    }
+}
+
+TEST(JsonTest, WalksNestedContainers)
+{
+    const JsonDocument doc = JsonDocument::parse(R"({"a":[1,[2,3],{"x":4},[]],"b":{"c":{}}, "d":"e"})");
+    ASSERT_TRUE(doc.isValid());
+    const JsonValue a = doc.root().member("a");
+    ASSERT_TRUE(a.isArray());
+    EXPECT_EQ(a.size(), 4);
+    EXPECT_EQ(a.at(0).text(), "1");
+    EXPECT_EQ(a.at(1).at(1).text(), "3");
+    EXPECT_EQ(a.at(2).member("x").text(), "4");
+    EXPECT_EQ(a.at(3).size(), 0);
+    EXPECT_EQ(a.at(3).begin(), a.at(3).end());
+    EXPECT_FALSE(a.at(4).isValid());
+    EXPECT_FALSE(a.at(-1).isValid());
+    // Array items carry no name, and members are not found in arrays.
+    EXPECT_TRUE(a.at(0).name().isEmpty());
+    EXPECT_FALSE(a.member("x").isValid());
+    EXPECT_TRUE(doc.root().member("b").member("c").isObject());
+    EXPECT_EQ(doc.root().member("d").text(), "e");
+    // A scalar has no children and iterates over nothing.
+    EXPECT_EQ(doc.root().member("d").size(), 0);
+    EXPECT_EQ(doc.root().member("d").begin(), doc.root().member("d").end());
+}
+
+TEST(JsonTest, ReadsManyRecordsInOrder)
+{
+    QByteArray body = R"({"sukses":"true","Grafieke":[)";
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        body += (i ? "," : "") + QStringLiteral(R"({"ts":"r%1","TB":%1.5,"extra":[%1]})").arg(i).toUtf8();
+    body += "]}";
+    const JsonDocument doc = JsonDocument::parse(body);
+    ASSERT_TRUE(doc.isValid());
+    const JsonValue records = doc.root().member("grafieke");
+    ASSERT_EQ(records.size(), count);
+    int i = 0;
+    for (const JsonValue record : records) {
+        ASSERT_EQ(record.member("TS").text(), QStringLiteral("r%1").arg(i));
+        ASSERT_EQ(record.member("tb").text(), QStringLiteral("%1.5").arg(i));
+        ++i;
+    }
+    EXPECT_EQ(i, count);
+    EXPECT_EQ(records.at(4321).member("extra").at(0).text(), "4321");
+}
+
+TEST(JsonTest, ReadsWindows1252WhenNotUtf8)
+{
+    const JsonDocument doc = JsonDocument::parse("{\"t\":\"\x80 \x93hi\x94 caf\xE9\",\"\xC5land\":1}");
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    EXPECT_EQ(doc.root().member("t").text(), QStringLiteral("\u20AC \u201Chi\u201D caf\u00E9"));
+    EXPECT_EQ(doc.root().at(1).name(), QStringLiteral("\u00C5land"));
+}
+
+TEST(JsonTest, AcceptsByteOrderMarkAndTrailingBlanks)
+{
+    const JsonDocument doc = JsonDocument::parse("\xEF\xBB\xBF{\"a\":\"\xC3\xA9\"}\r\n\n  ");
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    EXPECT_EQ(doc.root().member("a").text(), QStringLiteral("\u00e9"));
+}
+
+TEST(JsonTest, RejectsWhatIsNotOneJsonValue)
+{
+    const QByteArray bodies[] = {
+        "",
+        "  \r\n",
+        "<html><body><h1>500 Internal Server Error</h1></body></html>",
+        "sukses",
+        R"({"a":1)",
+        R"({"a":"unterminated)",
+        R"({"a":1} {"b":2})",
+        R"({"a":1} garbage)",
+        R"({"a":01})",
+        R"([1,2,])",
+        R"({a:1})",
+        "{\"a\":\"tab\tinside\"}",
+        QByteArray(100000, '['),
+    };
+    for (const QByteArray& body : bodies) {
+        const JsonDocument doc = JsonDocument::parse(body);
+        EXPECT_FALSE(doc.isValid()) << body.left(60).toStdString();
+        EXPECT_FALSE(doc.errorText().isEmpty());
+        EXPECT_FALSE(doc.root().isValid());
+        EXPECT_FALSE(doc.root().member("a").isValid());
+        EXPECT_EQ(doc.root().size(), 0);
+        EXPECT_TRUE(doc.root().text().isEmpty());
+    }
+}
+
+TEST(JsonTest, ArrayRootHasNoMembers)
+{
+    const JsonDocument doc = JsonDocument::parse(R"([{"a":1},{"a":2}])");
+    ASSERT_TRUE(doc.isValid());
+    EXPECT_FALSE(doc.root().member("a").isValid());
+    EXPECT_EQ(doc.root().at(1).member("a").text(), "2");
+}
+
+} // namespace
