@@ -13,12 +13,10 @@ using namespace Qt::StringLiterals;
 
 ProgramServices::ProgramServices(QString dataFolder, QString serviceRoot, std::unique_ptr<SecretStore> secrets,
                                  RequestPool& pool)
-    : m_dataFolder(std::move(dataFolder)), m_pool(pool), m_secrets(std::move(secrets)),
-      m_http(std::move(serviceRoot)), m_settings(m_secrets.get()),
-      m_faultLog(m_http, m_pool, [this] { return m_settings.ReadSetting(u"username"_s); }),
+    : m_dataFolder(std::move(dataFolder)), m_pool(pool), m_secrets(std::move(secrets)), m_http(std::move(serviceRoot)),
+      m_settings(m_secrets.get()), m_faultLog(m_http, m_pool, [this] { return m_settings.ReadSetting(u"username"_s); }),
       m_memory([this](const QString& reason) { m_faultLog.faultlog(reason); })
-{
-}
+{}
 
 ProgramServices::~ProgramServices()
 {

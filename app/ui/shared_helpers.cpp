@@ -109,14 +109,16 @@ void OpenWithShell(const QString& path)
 
 void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done)
 {
-    saveWithDialog(name, u".pdf"_s, u"PDF Documents (*.pdf)"_s, u"Save to PDF"_s, parent,
-                   [data](const QString& path) { return writeBytes(path, data); }, done);
+    saveWithDialog(
+        name, u".pdf"_s, u"PDF Documents (*.pdf)"_s, u"Save to PDF"_s, parent,
+        [data](const QString& path) { return writeBytes(path, data); }, done);
 }
 
 void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done)
 {
-    saveWithDialog(name, u".csv"_s, u"Excel (CSV files) (*.csv)"_s, u"Save to CSV (Excel)"_s, parent,
-                   [text](const QString& path) { return writeTextUtf8(path, text); }, done);
+    saveWithDialog(
+        name, u".csv"_s, u"Excel (CSV files) (*.csv)"_s, u"Save to CSV (Excel)"_s, parent,
+        [text](const QString& path) { return writeTextUtf8(path, text); }, done);
 }
 
 void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder)

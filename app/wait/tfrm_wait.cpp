@@ -17,8 +17,7 @@ constexpr int kLogoHeight = 73;
 constexpr int kStatusHeight = 69;
 } // namespace
 
-TfrmWait::TfrmWait(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TfrmWait::TfrmWait(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmWait"));
     setAttribute(Qt::WA_ShowWithoutActivating);

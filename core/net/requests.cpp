@@ -45,10 +45,12 @@ HttpResult postWithRetry(const HttpClient& client, const QString& url, const For
 {
     if (status)
         status->set(QStringLiteral("Busy, please wait..."));
-    HttpResult result = retryRequest([&] { return client.postForm(url, fields, options); }, 5, [status](int failures) {
-        if (status)
-            status->set(QStringLiteral("Busy, please wait... ") + QString::number(failures));
-    });
+    HttpResult result =
+        retryRequest([&] { return client.postForm(url, fields, options); }, 5,
+                     [status](int failures) {
+                         if (status)
+                             status->set(QStringLiteral("Busy, please wait... ") + QString::number(failures));
+                     });
     if (result.transportOk && status)
         status->set(QStringLiteral("Please wait..."));
     return result;

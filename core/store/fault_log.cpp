@@ -7,8 +7,7 @@ namespace ovira {
 
 FaultLog::FaultLog(const HttpClient& client, RequestPool& pool, std::function<QString()> userName)
     : m_client(client), m_pool(pool), m_userName(std::move(userName))
-{
-}
+{}
 
 void FaultLog::faultlog(const QString& reason) const
 {

@@ -108,8 +108,7 @@ BatchInsert::BatchInsert(MemoryDatabase& db, const QString& table, const QString
         known = known && def->hasColumn(column);
     QStringList marks;
     marks.fill(u"?"_s, columns.size());
-    m_sql = u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s + marks.join(u", "_s) +
-            u')';
+    m_sql = u"insert into "_s + table + u" ("_s + columns.join(u", "_s) + u") values ("_s + marks.join(u", "_s) + u')';
     if (!known) {
         m_failed = true;
         m_db.reportFailure(m_sql);

@@ -32,9 +32,9 @@ Columns recommendationColumns()
 {
     Columns c = textColumns({"groepnaam", "plaasnaam"});
     add(c, u"orde"_s, "REAL");
-    for (const char* name : {"land", "landgroep", "tekortbo", "tekortonder", "laasgemeet", "eenheid", "gebruikweek",
-                             "verdampweek", "totaalweek", "probe1", "probe2", "sked", "maks", "volumewater", "gebied",
-                             "gewas"})
+    for (const char* name :
+         {"land", "landgroep", "tekortbo", "tekortonder", "laasgemeet", "eenheid", "gebruikweek", "verdampweek",
+          "totaalweek", "probe1", "probe2", "sked", "maks", "volumewater", "gebied", "gewas"})
         add(c, QString::fromLatin1(name), "TEXT");
     addNumbered(c, u"rain"_s, 1, 6, u"_label"_s, "TEXT");
     addNumbered(c, u"rain1_"_s, 1, 7, u"_value"_s, "TEXT");
@@ -116,8 +116,8 @@ std::vector<TableDef> buildSchema()
     }
     const Columns fieldTimeKeys = textColumns({"Groepnaam", "Plaasnaam", "Land", "DatumTyd"});
     const QStringList fieldTimeIndex{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s, u"DatumTyd"_s};
-    tables.push_back({u"tblETo"_s, withReal(fieldTimeKeys, {u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s}),
-                      u"index_eto"_s, fieldTimeIndex});
+    tables.push_back({u"tblETo"_s, withReal(fieldTimeKeys, {u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s}), u"index_eto"_s,
+                      fieldTimeIndex});
     tables.push_back({u"tblURL"_s, textColumns({"OriginalURL", "ActualURL"}), {}, {}});
     tables.push_back({u"tblPhotos"_s,
                       textColumns({"Groepnaam", "Plaasnaam", "Land", "ts", "user", "coordinates", "comment", "file",
@@ -125,25 +125,25 @@ std::vector<TableDef> buildSchema()
                       {},
                       {}});
     tables.push_back({u"tblDNP"_s, textColumns({"Groepnaam", "Plaasnaam", "Land", "ts", "dnp"}), {}, {}});
-    tables.push_back(
-        {u"tblComments"_s,
-         textColumns({"Groepnaam", "Plaasnaam", "Land", "ts", "user", "comment", "tipe", "filename"}), {}, {}});
+    tables.push_back({u"tblComments"_s,
+                      textColumns({"Groepnaam", "Plaasnaam", "Land", "ts", "user", "comment", "tipe", "filename"}),
+                      {},
+                      {}});
     tables.push_back({u"tblgeoimages"_s, textColumns({"Groepnaam", "Plaasnaam", "Land", "ts", "url"}), {}, {}});
     tables.push_back({u"tblProbeLesingsBoGrond"_s,
-                      withReal(fieldTimeKeys,
-                               {u"Reen"_s, u"Flow"_s, u"TekortBo"_s, u"TekortOnder"_s, u"TekortBoSim"_s,
-                                u"TekortOnderSim"_s, u"PlekVirReen"_s, u"stress"_s, u"verwelp"_s,
-                                u"PlekVirReenOnder"_s, u"stressonder"_s, u"verwelponder"_s, u"BesprBo"_s,
-                                u"BesprOnder"_s, u"GebUur"_s, u"roots"_s}),
+                      withReal(fieldTimeKeys, {u"Reen"_s, u"Flow"_s, u"TekortBo"_s, u"TekortOnder"_s, u"TekortBoSim"_s,
+                                               u"TekortOnderSim"_s, u"PlekVirReen"_s, u"stress"_s, u"verwelp"_s,
+                                               u"PlekVirReenOnder"_s, u"stressonder"_s, u"verwelponder"_s, u"BesprBo"_s,
+                                               u"BesprOnder"_s, u"GebUur"_s, u"roots"_s}),
                       u"index_bogrond"_s, fieldTimeIndex});
-    tables.push_back({u"tblGewasfaktore"_s,
-                      withReal(fieldTimeKeys, {u"Gewasfaktor"_s, u"GebruikDag"_s, u"GebruikDagStress"_s,
-                                               u"GebruikDagReen"_s}),
-                      u"index_gf"_s, fieldTimeIndex});
+    tables.push_back(
+        {u"tblGewasfaktore"_s,
+         withReal(fieldTimeKeys, {u"Gewasfaktor"_s, u"GebruikDag"_s, u"GebruikDagStress"_s, u"GebruikDagReen"_s}),
+         u"index_gf"_s, fieldTimeIndex});
     tables.push_back({u"tblGewasstadia"_s,
                       withReal(textColumns({"Groepnaam", "Plaasnaam", "Land", "DNP"}),
-                               {u"BesprBo"_s, u"BesprOnder"_s, u"Gewasfaktor"_s, u"VeiligeKPA"_s,
-                                u"Plekvirreen"_s, u"Blareaktief"_s, u"Deklaag"_s, u"Skadunet"_s, u"Onkruid"_s}),
+                               {u"BesprBo"_s, u"BesprOnder"_s, u"Gewasfaktor"_s, u"VeiligeKPA"_s, u"Plekvirreen"_s,
+                                u"Blareaktief"_s, u"Deklaag"_s, u"Skadunet"_s, u"Onkruid"_s}),
                       {},
                       {}});
     tables.push_back({u"tblProbeOpstelling"_s,
@@ -158,8 +158,7 @@ std::vector<TableDef> buildSchema()
                                    "weerbeskryf", "windbeskryf", "opsomming", "weerhint"}),
                       {},
                       {}});
-    tables.push_back(
-        {u"tblVWKChanges"_s, textColumns({"groepnaam", "plaasnaam", "land", "diepte", "ts"}), {}, {}});
+    tables.push_back({u"tblVWKChanges"_s, textColumns({"groepnaam", "plaasnaam", "land", "diepte", "ts"}), {}, {}});
     {
         Columns c = textColumns({"groepnaam", "plaasnaam", "tipe", "kleur"});
         add(c, u"authvar"_s, "INTEGER");
@@ -213,12 +212,25 @@ const TableDef* findMemoryTable(const QString& name)
 
 const QStringList& memoryTablesToDrop()
 {
-    static const QStringList tables{
-        u"tblaanbevelings"_s, u"tblAanbSplit"_s,     u"tblProbeLesingsDiepte"_s, u"tblProbeLesingsBoGrond"_s,
-        u"tblETo"_s,          u"tblURL"_s,           u"Sensors"_s,               u"tblGewasfaktore"_s,
-        u"tblPlase"_s,        u"tblGewasstadia"_s,   u"tblProbeOpstelling"_s,    u"tblWeervoorspelling"_s,
-        u"tblPhotos"_s,       u"tblDNP"_s,           u"tblComments"_s,           u"tblVWKChanges"_s,
-        u"tblgeoimages"_s,    u"tblECDieptes"_s,     u"tblAssistant"_s};
+    static const QStringList tables{u"tblaanbevelings"_s,
+                                    u"tblAanbSplit"_s,
+                                    u"tblProbeLesingsDiepte"_s,
+                                    u"tblProbeLesingsBoGrond"_s,
+                                    u"tblETo"_s,
+                                    u"tblURL"_s,
+                                    u"Sensors"_s,
+                                    u"tblGewasfaktore"_s,
+                                    u"tblPlase"_s,
+                                    u"tblGewasstadia"_s,
+                                    u"tblProbeOpstelling"_s,
+                                    u"tblWeervoorspelling"_s,
+                                    u"tblPhotos"_s,
+                                    u"tblDNP"_s,
+                                    u"tblComments"_s,
+                                    u"tblVWKChanges"_s,
+                                    u"tblgeoimages"_s,
+                                    u"tblECDieptes"_s,
+                                    u"tblAssistant"_s};
     return tables;
 }
 

@@ -89,7 +89,9 @@ TEST(MyThreadTest, AResultForAFarmTheUserHasLeftIsDropped)
     for (const auto& c : cases) {
         Record record;
         auto thread = std::make_shared<RecordingThread>(record, 20);
-        thread->stillWanted = [&state, stamp = state.stamp(), scope = c.scope] { return state.isCurrent(stamp, scope); };
+        thread->stillWanted = [&state, stamp = state.stamp(), scope = c.scope] {
+            return state.isCurrent(stamp, scope);
+        };
         thread->Start(&receiver, pool);
         c.moveOn(state);
         ASSERT_TRUE(test::processEventsUntil([&] { return record.delivered + record.dropped > 0; }));

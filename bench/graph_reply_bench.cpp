@@ -1,0 +1,176 @@
+// How long a twelve-month hourly graph reply takes from bytes to rows in the memory tables,
+// beside a bare parse and a bare bulk insert of the same rows.
+
+#include "core/convert/numbers.h"
+#include "core/json/json.h"
+#include "core/store/memory_db.h"
+#include "standin/graph_reply.h"
+#include "standin/sample_data.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr const char* kBoGrondKeys[] = {"Reen", "Flow",   "TB",      "TO",       "TBSim",       "TOSim",
+                                        "PVR",  "stress", "verwelp", "pvronder", "stressonder", "verwelponder",
+                                        "BB",   "BO",     "GebUur",  "roots"};
+constexpr const char* kGewasKeys[] = {"GF", "U", "US", "UR"};
+
+const QStringList& boGrondColumns()
+{
+    static const QStringList columns{
+        u"Groepnaam"_s,    u"Plaasnaam"_s, u"Land"_s,        u"DatumTyd"_s,         u"Reen"_s,
+        u"Flow"_s,         u"TekortBo"_s,  u"TekortOnder"_s, u"TekortBoSim"_s,      u"TekortOnderSim"_s,
+        u"PlekVirReen"_s,  u"stress"_s,    u"verwelp"_s,     u"PlekVirReenOnder"_s, u"stressonder"_s,
+        u"verwelponder"_s, u"BesprBo"_s,   u"BesprOnder"_s,  u"GebUur"_s,           u"roots"_s};
+    return columns;
+}
+
+const QStringList& gewasColumns()
+{
+    static const QStringList columns{u"Groepnaam"_s,        u"Plaasnaam"_s,     u"Land"_s,
+                                     u"DatumTyd"_s,         u"Gewasfaktor"_s,   u"GebruikDag"_s,
+                                     u"GebruikDagStress"_s, u"GebruikDagReen"_s};
+    return columns;
+}
+
+double number(const JsonValue& value)
+{
+    // A missing key counts as 0; "," is read as the decimal point.
+    return parseNumber(value.raw()).value_or(0.0);
+}
+
+struct Row {
+    std::string_view ts;
+    double values[16];
+    double gewas[4];
+};
+
+// The rows of the "Grafieke" records and of the first probe's depth readings.
+struct Extracted {
+    std::vector<Row> rows;
+    std::vector<std::pair<std::string_view, std::array<double, 18>>> depths;
+};
+
+Extracted extract(const JsonDocument& doc)
+{
+    Extracted out;
+    const JsonValue root = doc.root();
+    for (const JsonValue record : root.member("Grafieke")) {
+        Row row{record.rawName(), {}, {}};
+        for (int i = 0; i < 16; ++i)
+            row.values[i] = number(record.member(kBoGrondKeys[i]));
+        for (int i = 0; i < 4; ++i)
+            row.gewas[i] = number(record.member(kGewasKeys[i]));
+        out.rows.push_back(row);
+    }
+    const std::string_view probe = root.member("pnrs").at(0).raw();
+    static const char* depthKeys[] = {"D1", "D2", "D3", "D4", "D5", "D6", "P1", "P2", "P3",
+                                      "P4", "P5", "P6", "T1", "T2", "T3", "T4", "T5", "T6"};
+    for (const JsonValue reading : root.member(probe)) {
+        std::array<double, 18> values{};
+        for (int i = 0; i < 18; ++i)
+            values[i] = number(reading.member(depthKeys[i]));
+        out.depths.emplace_back(reading.rawName(), values);
+    }
+    return out;
+}
+
+void insert(MemoryDatabase& db, const Extracted& data)
+{
+    const QString groep = u"Demo Groep"_s, plaas = u"Demo Farm"_s, land = u"Block 1"_s;
+    {
+        BatchInsert bo(db, u"tblProbeLesingsBoGrond"_s, boGrondColumns());
+        for (const auto& row : data.rows) {
+            auto& s = bo.statement();
+            s.bind(1, groep).bind(2, plaas).bind(3, land).bind(4, row.ts);
+            for (int i = 0; i < 16; ++i)
+                s.bind(5 + i, row.values[i]);
+            bo.next();
+        }
+        bo.commit();
+    }
+    {
+        BatchInsert gf(db, u"tblGewasfaktore"_s, gewasColumns());
+        for (const auto& row : data.rows) {
+            auto& s = gf.statement();
+            s.bind(1, groep).bind(2, plaas).bind(3, land).bind(4, row.ts);
+            for (int i = 0; i < 4; ++i)
+                s.bind(5 + i, row.gewas[i]);
+            gf.next();
+        }
+        gf.commit();
+    }
+    {
+        QStringList columns{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s, u"probeno"_s, u"DatumTyd"_s};
+        for (const char* prefix : {"D", "P", "T"})
+            for (int i = 1; i <= 6; ++i)
+                columns << QString::fromLatin1(prefix) + QString::number(i);
+        BatchInsert depth(db, u"tblProbeLesingsDiepte"_s, columns);
+        for (const auto& [ts, values] : data.depths) {
+            auto& s = depth.statement();
+            s.bind(1, groep).bind(2, plaas).bind(3, land).bind(4, u"P1"_s).bind(5, ts);
+            for (int i = 0; i < 18; ++i)
+                s.bind(6 + i, values[i]);
+            depth.next();
+        }
+        depth.commit();
+    }
+}
+
+template <typename F> double medianMs(int runs, F&& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto sample = standin::SampleData::generate();
+    const standin::Field& field = sample.farms.front().fields.front();
+    const QByteArray reply =
+        standin::graphReply(field, 365, standin::SampleData::defaultSeed, QDateTime(QDate(2026, 6, 30), QTime(23, 0)));
+    constexpr int runs = 7;
+
+    const JsonDocument parsedOnce = JsonDocument::parse(reply);
+    const Extracted rows = extract(parsedOnce);
+
+    const double parseMs = medianMs(runs, [&] { (void)JsonDocument::parse(reply); });
+    const double insertMs = medianMs(runs, [&] {
+        MemoryDatabase db;
+        db.connect();
+        insert(db, rows);
+    });
+    const double fullMs = medianMs(runs, [&] {
+        MemoryDatabase db;
+        db.connect();
+        insert(db, extract(JsonDocument::parse(reply)));
+    });
+
+    std::printf("graph reply: %.1f MB, %zu hourly records, %zu depth readings\n", reply.size() / 1e6, rows.rows.size(),
+                rows.depths.size());
+    std::printf("%-28s %9.1f ms\n", "bare parse", parseMs);
+    std::printf("%-28s %9.1f ms\n", "bare bulk insert", insertMs);
+    std::printf("%-28s %9.1f ms\n", "parse and load", fullMs);
+    std::printf("parse and load / (parse + insert) = %.2f\n", fullMs / (parseMs + insertMs));
+    return 0;
+}
