@@ -1,0 +1,444 @@
+#include "standin/standin.h"
+
+#include "standin/json_writer.h"
+#include "standin/random.h"
+
+#include <httplib.h>
+
+#include <QHash>
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin {
+
+namespace {
+
+constexpr char hiddenContentType[] = "X-Standin-Content-Type";
+
+const QByteArray notFoundPage = "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head><body>"
+                                "<h1>Not Found</h1><p>The requested URL was not found on this server.</p>"
+                                "</body></html>\n";
+const QByteArray serverErrorPage = "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
+                                   "<body><h1>Internal Server Error</h1><p>The server encountered an internal "
+                                   "error and was unable to complete your request.</p></body></html>\n";
+
+std::optional<Fault::Kind> faultKindNamed(const QString& name)
+{
+    static const QHash<QString, Fault::Kind> kinds = {
+        {u"none"_s, Fault::None},       {u"refuse"_s, Fault::Refuse},   {u"stall"_s, Fault::Stall},
+        {u"http500"_s, Fault::Http500}, {u"garbage"_s, Fault::Garbage}, {u"empty"_s, Fault::Empty},
+    };
+    const auto it = kinds.constFind(name.toLower());
+    if (it == kinds.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+JournalEntry entryFor(const httplib::Request& req)
+{
+    JournalEntry entry;
+    entry.method = QString::fromStdString(req.method);
+    entry.path = QString::fromStdString(req.path);
+    const size_t question = req.target.find('?');
+    const QByteArray query =
+        question == std::string::npos ? QByteArray() : QByteArray::fromStdString(req.target.substr(question + 1));
+    entry.query = QString::fromUtf8(query);
+    entry.body = QByteArray::fromStdString(req.body);
+    const QByteArray contentType = QByteArray::fromStdString(req.get_header_value(hiddenContentType));
+    entry.contentType = QString::fromUtf8(contentType);
+
+    const QByteArray type = contentType.toLower();
+    if (type.startsWith("application/x-www-form-urlencoded")) {
+        entry.fields = decodeFormFields(entry.body);
+    } else if (type.startsWith("multipart/form-data")) {
+        entry.parts = parseMultipart(entry.body, multipartBoundary(contentType));
+        for (const MultipartPart& part : std::as_const(entry.parts))
+            entry.fields.append({part.name, part.hasFileName ? part.fileName : QString::fromUtf8(part.data)});
+    } else {
+        entry.fields = decodeFormFields(query);
+    }
+    return entry;
+}
+
+void setReply(httplib::Response& res, const Reply& reply)
+{
+    res.status = reply.status;
+    res.set_content(reply.body.constData(), size_t(reply.body.size()), reply.contentType.toStdString());
+}
+
+void setText(httplib::Response& res, int status, const QByteArray& text)
+{
+    setReply(res, {status, text, "text/plain; charset=UTF-8"});
+}
+
+} // namespace
+
+QString JournalEntry::value(const QString& name) const
+{
+    for (const auto& field : fields)
+        if (field.first == name)
+            return field.second;
+    return {};
+}
+
+bool JournalEntry::hasField(const QString& name) const
+{
+    for (const auto& field : fields)
+        if (field.first == name)
+            return true;
+    return false;
+}
+
+struct StandIn::Private {
+    SampleData sample;
+
+    mutable std::mutex mutex; // guards journal, scripts and faults
+    mutable std::condition_variable journalChanged;
+    QList<JournalEntry> journal;
+    QHash<QString, Script> scripts;
+    QHash<QString, Fault> faults;
+
+    std::mutex stallMutex; // guards stopping
+    std::condition_variable stallWake;
+    bool stopping = false;
+
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    quint16 port = 0;
+    std::atomic<quint64> garbageCount{0};
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+    void control(const JournalEntry& entry, httplib::Response& res);
+    void record(const JournalEntry& entry);
+    Fault takeFault(const QString& path);
+    void setFault(const QString& path, Fault fault);
+    void stall(int delayMs);
+    QByteArray garbage();
+    qsizetype countFor(const QString& path) const;
+    QByteArray journalJson(const QString& path) const;
+};
+
+void StandIn::Private::handle(const httplib::Request& req, httplib::Response& res)
+{
+    const JournalEntry entry = entryFor(req);
+    if (entry.path.startsWith(u"/_standin/"_s)) {
+        control(entry, res);
+        return;
+    }
+    record(entry);
+
+    const Fault fault = takeFault(entry.path);
+    switch (fault.kind) {
+    case Fault::Refuse:
+        // httplib cannot drop an accepted connection before replying; a chunked body that fails at once makes the
+        // client see the connection close in the middle of the reply.
+        res.status = 200;
+        res.set_chunked_content_provider("text/html", [](size_t, httplib::DataSink&) { return false; });
+        return;
+    case Fault::Http500:
+        setReply(res, {500, serverErrorPage});
+        return;
+    case Fault::Garbage:
+        setReply(res, {200, garbage()});
+        return;
+    case Fault::Empty:
+        setReply(res, {200, {}});
+        return;
+    case Fault::Stall:
+        stall(fault.delayMs);
+        break;
+    case Fault::None:
+        break;
+    }
+
+    Script script;
+    {
+        std::lock_guard lock(mutex);
+        script = scripts.value(entry.path);
+    }
+    setReply(res, script ? script(entry) : Reply{404, notFoundPage});
+}
+
+void StandIn::Private::control(const JournalEntry& entry, httplib::Response& res)
+{
+    const QString command = entry.path.mid(10); // after "/_standin/"
+    if (command == u"journal"_s) {
+        setReply(res, {200, journalJson(entry.value(u"path"_s)), "application/json; charset=UTF-8"});
+    } else if (command == u"clear"_s) {
+        std::lock_guard lock(mutex);
+        journal.clear();
+        setText(res, 200, "ok");
+    } else if (command == u"clearfaults"_s) {
+        std::lock_guard lock(mutex);
+        faults.clear();
+        setText(res, 200, "ok");
+    } else if (command == u"fault"_s) {
+        const QString path = entry.value(u"path"_s);
+        const auto kind = faultKindNamed(entry.value(u"kind"_s));
+        if (path.isEmpty() || !kind) {
+            setText(res, 400, "fault needs path and kind (refuse, stall, http500, garbage, empty or none)");
+            return;
+        }
+        Fault fault{*kind};
+        if (entry.hasField(u"times"_s))
+            fault.times = entry.value(u"times"_s).toInt();
+        fault.delayMs = entry.value(u"delayMs"_s).toInt();
+        setFault(path, fault);
+        setText(res, 200, "ok");
+    } else {
+        setReply(res, {404, notFoundPage});
+    }
+}
+
+void StandIn::Private::record(const JournalEntry& entry)
+{
+    {
+        std::lock_guard lock(mutex);
+        journal.append(entry);
+    }
+    journalChanged.notify_all();
+}
+
+Fault StandIn::Private::takeFault(const QString& path)
+{
+    std::lock_guard lock(mutex);
+    const auto it = faults.find(path);
+    if (it == faults.end())
+        return {};
+    const Fault fault = *it;
+    if (it->times > 0 && --it->times == 0)
+        faults.erase(it);
+    return fault;
+}
+
+void StandIn::Private::setFault(const QString& path, Fault fault)
+{
+    std::lock_guard lock(mutex);
+    if (fault.kind == Fault::None || fault.times == 0)
+        faults.remove(path);
+    else
+        faults.insert(path, fault);
+}
+
+void StandIn::Private::stall(int delayMs)
+{
+    std::unique_lock lock(stallMutex);
+    if (delayMs > 0)
+        stallWake.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return stopping; });
+    else
+        stallWake.wait(lock, [this] { return stopping; });
+}
+
+QByteArray StandIn::Private::garbage()
+{
+    // What a broken script sends: a PHP warning and some binary noise, never JSON.
+    QByteArray bytes = "<br />\n<b>Warning</b>:  mysqli_connect(): (HY000/2002): Connection refused in "
+                       "<b>/var/www/html/actcode/apps/connect.php</b> on line <b>7</b><br />\n";
+    SplitMix64 rng(0x6A09E667F3BCC909ull + garbageCount++);
+    for (int i = 0; i < 48; ++i)
+        bytes += char(rng.next() & 0xFF);
+    return bytes;
+}
+
+qsizetype StandIn::Private::countFor(const QString& path) const
+{
+    qsizetype count = 0;
+    for (const JournalEntry& entry : journal)
+        if (entry.path == path)
+            ++count;
+    return count;
+}
+
+QByteArray StandIn::Private::journalJson(const QString& path) const
+{
+    JsonWriter json;
+    json.beginArray();
+    std::lock_guard lock(mutex);
+    for (const JournalEntry& entry : journal) {
+        if (!path.isEmpty() && entry.path != path)
+            continue;
+        json.beginObject();
+        json.member("method", entry.method);
+        json.member("path", entry.path);
+        json.member("query", entry.query);
+        json.member("contentType", entry.contentType);
+        json.key("fields");
+        json.beginArray();
+        for (const auto& field : entry.fields) {
+            json.beginArray();
+            json.string(field.first);
+            json.string(field.second);
+            json.endArray();
+        }
+        json.endArray();
+        json.key("bodySize");
+        json.raw(std::to_string(entry.body.size()));
+        json.endObject();
+    }
+    json.endArray();
+    return json.take();
+}
+
+StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
+{
+    d->sample = SampleData::generate(seed);
+    // The program reports its failures here and ignores the reply.
+    answer(u"/actcode/apps/faultlog.php"_s, [](const JournalEntry&) { return Reply{}; });
+}
+
+StandIn::~StandIn()
+{
+    stop();
+}
+
+bool StandIn::start(quint16 port)
+{
+    if (d->server)
+        return false;
+    auto server = std::make_unique<httplib::Server>();
+    server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // One request per connection, so that stop() never waits on an idle keep-alive connection.
+    server->set_keep_alive_max_count(1);
+    server->set_keep_alive_timeout(1);
+    server->set_read_timeout(5);
+    // Plain SO_REUSEADDR: httplib's default adds SO_REUSEPORT, which would let two stand-ins share a port.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // httplib reads form and multipart bodies into maps sorted by name (and refuses form bodies over 8 KB); hiding
+    // the content type until the handler runs keeps the body raw, so the journal has the fields in the order sent.
+    server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        auto& request = const_cast<httplib::Request&>(req); // the request object itself is not const
+        const auto it = request.headers.find("Content-Type");
+        if (it != request.headers.end()) {
+            const std::string type = it->second;
+            request.headers.erase(it);
+            request.headers.emplace(hiddenContentType, type);
+            request.headers.emplace("Content-Type", "application/octet-stream");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    Private* p = d.get();
+    const auto handler = [p](const httplib::Request& req, httplib::Response& res) { p->handle(req, res); };
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Patch(".*", handler);
+    server->Delete(".*", handler);
+    server->Options(".*", handler);
+
+    int bound = -1;
+    if (port == 0)
+        bound = server->bind_to_any_port("127.0.0.1");
+    else if (server->bind_to_port("127.0.0.1", port))
+        bound = port;
+    if (bound <= 0)
+        return false;
+
+    {
+        std::lock_guard lock(d->stallMutex);
+        d->stopping = false;
+    }
+    d->port = quint16(bound);
+    httplib::Server* raw = server.get();
+    d->server = std::move(server);
+    d->thread = std::thread([raw] { raw->listen_after_bind(); });
+    // httplib's stop() does nothing until the accept loop runs; wait for it so that an early stop() is not lost.
+    while (!raw->is_running())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return true;
+}
+
+void StandIn::stop()
+{
+    if (!d->server)
+        return;
+    {
+        std::lock_guard lock(d->stallMutex);
+        d->stopping = true;
+    }
+    d->stallWake.notify_all();
+    d->server->stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->server.reset();
+    d->port = 0;
+}
+
+bool StandIn::isRunning() const
+{
+    return d->server != nullptr;
+}
+
+quint16 StandIn::port() const
+{
+    return d->port;
+}
+
+QString StandIn::rootUrl() const
+{
+    return u"http://127.0.0.1:"_s + QString::number(d->port) + u'/';
+}
+
+void StandIn::answer(const QString& path, Script script)
+{
+    std::lock_guard lock(d->mutex);
+    d->scripts.insert(path, std::move(script));
+}
+
+void StandIn::setFault(const QString& path, Fault fault)
+{
+    d->setFault(path, fault);
+}
+
+void StandIn::clearFaults()
+{
+    std::lock_guard lock(d->mutex);
+    d->faults.clear();
+}
+
+QList<JournalEntry> StandIn::journal() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->journal;
+}
+
+QList<JournalEntry> StandIn::journalFor(const QString& path) const
+{
+    QList<JournalEntry> entries;
+    std::lock_guard lock(d->mutex);
+    for (const JournalEntry& entry : d->journal)
+        if (entry.path == path)
+            entries.append(entry);
+    return entries;
+}
+
+void StandIn::clearJournal()
+{
+    std::lock_guard lock(d->mutex);
+    d->journal.clear();
+}
+
+bool StandIn::waitForRequests(const QString& path, int count, int timeoutMs) const
+{
+    std::unique_lock lock(d->mutex);
+    return d->journalChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                      [&] { return d->countFor(path) >= count; });
+}
+
+const SampleData& StandIn::sampleData() const
+{
+    return d->sample;
+}
+
+} // namespace ovira::standin
