@@ -5,22 +5,42 @@
 #include "core/paths/app_paths.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLocale>
+
+namespace {
+
+// The program's font: Trebuchet MS at 12 where it is installed, the desktop's sans-serif otherwise.
+void applyProgramFont()
+{
+    QFont font(QStringLiteral("Trebuchet MS"), 12);
+    if (!QFontDatabase::families().contains(QStringLiteral("Trebuchet MS")))
+        font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // Numbers and dates are converted by the program's own rules, never the desktop's locale.
+    QLocale::setDefault(QLocale::c());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Hydrovale"));
     QApplication::setApplicationName(QStringLiteral("Ovira"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
+    applyProgramFont();
 
     const QString folder = ovira::dataFolder();
     ovira::ProgramServices services(folder, ovira::serviceRootFrom(folder),
                                     std::make_unique<ovira::KeychainSecretStore>());
-    services.openDatabases();
     ovira::installKeyStateTracker();
 
     ovira::TfrmMain window(services);
-    window.showMaximized();
+    window.quitProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    window.FormCreate();
     const int result = app.exec();
     services.shutdown();
     return result;

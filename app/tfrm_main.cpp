@@ -1,21 +1,474 @@
 #include "app/tfrm_main.h"
 
+#include "app/home_page.h"
 #include "app/program_services.h"
+#include "app/signin/client_pages.h"
+#include "app/signin/login_page.h"
 #include "app/ui/shared_helpers.h"
+#include "app/wait/tfrm_wait.h"
+#include "business/business_pages.h"
+#include "core/version.h"
+#include "dashboards/dashboard_pages.h"
+#include "fieldsetup/field_setup_page.h"
+#include "graphs/graphs_page.h"
+#include "recommendations/recommendations_page.h"
+#include "reports/report_page.h"
+#include "weather/weather_pages.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcShell, "ovira.shell")
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name, const QString& caption,
+                          const QString& hint = {})
+{
+    auto* button = new QPushButton(translated(caption), parent);
+    button->setObjectName(name);
+    button->setProperty("englishText", caption);
+    if (!hint.isEmpty())
+        button->setToolTip(translated(hint));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(button);
+    return button;
+}
+
+// The embedded browser has no registry value to set on this platform.
+void UpdateRegistrySelf() {}
+
+} // namespace
+
 TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(parent), m_services(services)
 {
-    setWindowTitle(u"Hydrovale Ovira"_s);
+    setObjectName(u"frmMain"_s);
     resize(1180, 732);
-    auto* placeholder = new QLabel(translated(u"Loading"_s), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    buildHeader();
+    column->addWidget(pnlHeader);
+
+    auto* body = new QWidget(central);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    buildFarmPane();
+    row->addWidget(Panel2);
+    TabControl1 = new QStackedWidget(body);
+    row->addWidget(TabControl1, 1);
+    column->addWidget(body, 1);
+    buildPages();
+
+    tmrBigScreen.setInterval(10000);
+    tmrRefreshWeatherstation.setInterval(120000);
+    tmrAutoReloadRecommendations.setInterval(300000);
+    m_arrowRepeat.setInterval(75);
+    connect(&m_arrowRepeat, &QTimer::timeout, this, [this] {
+        const bool held = m_arrowDirection < 0 ? IsLeftKeyPressed() : IsRightKeyPressed();
+        if (held && activeTab() == Tab::tabGraphs)
+            graphsPage()->scrollByStep(m_arrowDirection);
+        else
+            m_arrowRepeat.stop();
+    });
+    connect(bigScreenPage()->cbAutoRefreshBigScreen, &QCheckBox::toggled, this,
+            [this](bool on) { on ? tmrBigScreen.start() : tmrBigScreen.stop(); });
+
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+SignInState& TfrmMain::signIn()
+{
+    return m_services.signIn();
+}
+
+void TfrmMain::buildHeader()
+{
+    pnlHeader = new QWidget(this);
+    pnlHeader->setObjectName(u"pnlHeader"_s);
+    pnlHeader->setFixedHeight(33);
+    auto* layout = new QHBoxLayout(pnlHeader);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(2);
+    btnAnderPlaas = headerButton(pnlHeader, layout, u"btnAnderPlaas"_s, u"Other farm"_s);
+    btnWeervoorspelling = headerButton(pnlHeader, layout, u"btnWeervoorspelling"_s, u"Weatherforecast"_s);
+    Button1 = headerButton(pnlHeader, layout, u"Button1"_s, u"Settings"_s, u"Log out or change settings"_s);
+    btnAanbevelings = headerButton(pnlHeader, layout, u"btnAanbevelings"_s, u"Recommendations"_s);
+    btnReportBug = headerButton(pnlHeader, layout, u"btnReportBug"_s, u"Report Problem"_s);
+    btnLandOpstelling = headerButton(pnlHeader, layout, u"btnLandOpstelling"_s, u"Field Setup"_s);
+    btnImportOldDatabase = headerButton(pnlHeader, layout, u"btnImportOldDatabase"_s, u"Import"_s);
+    btnProbesMonitor = headerButton(pnlHeader, layout, u"btnProbesMonitor"_s, u"Probes Monitor"_s);
+    btnAccounting = headerButton(pnlHeader, layout, u"btnAccounting"_s, u"Accounting"_s);
+    btnSoilTemp = headerButton(pnlHeader, layout, u"btnSoilTemp"_s, u"Temperatures"_s);
+    btnViewGoogleMap = headerButton(pnlHeader, layout, u"btnViewGoogleMap"_s, u"Map"_s, u"Map of Probes"_s);
+    btnEmailAanbevelings = headerButton(pnlHeader, layout, u"btnEmailAanbevelings"_s, u"Email"_s,
+                                        u"Email Recommendations to any email address"_s);
+    btnPrint = headerButton(pnlHeader, layout, u"btnPrint"_s, u"Print"_s, u"Print"_s);
+    btnweatherstation =
+        headerButton(pnlHeader, layout, u"btnweatherstation"_s, u"Weather"_s, u"Show Weatherstation Data"_s);
+    btnWhatsNew = headerButton(pnlHeader, layout, u"btnWhatsNew"_s, u"New"_s, u"Show New Features"_s);
+    btnPrepareGrafieke = headerButton(pnlHeader, layout, u"btnPrepareGrafieke"_s, u"Moisture Graphs"_s);
+    btnSensorData = headerButton(pnlHeader, layout, u"btnSensorData"_s, u"Sensor Data"_s);
+    imgBirdsEyeView = headerButton(pnlHeader, layout, u"imgBirdsEyeView"_s, u"Birds Eye View"_s);
+    pnlGraphRecommendations = new QWidget(pnlHeader);
+    pnlGraphRecommendations->setObjectName(u"pnlGraphRecommendations"_s);
+    layout->addWidget(pnlGraphRecommendations, 1);
+    edtQuickFindLastReading = new QLineEdit(pnlHeader);
+    edtQuickFindLastReading->setObjectName(u"edtQuickFindLastReading"_s);
+    edtQuickFindLastReading->setToolTip(translated(u"Quick search last readings of a probe"_s));
+    edtQuickFindLastReading->setMaximumWidth(160);
+    layout->addWidget(edtQuickFindLastReading);
+    imgReportBug = headerButton(pnlHeader, layout, u"imgReportBug"_s, u"?"_s, u"Report a problem to your agent"_s);
+    btnWeervoorspelling->hide();
+    btnImportOldDatabase->hide();
+}
+
+void TfrmMain::buildFarmPane()
+{
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(u"Panel2"_s);
+    Panel2->setFixedWidth(245);
+    auto* layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(4, 4, 4, 4);
+    btnRefresh = new QPushButton(translated(u"Refresh list of farms"_s), Panel2);
+    btnAddNewDatabase = new QPushButton(translated(u"Add new client database"_s), Panel2);
+    Button19 = new QPushButton(translated(u"Quotes, Orders, Stock, Jobcards!"_s), Panel2);
+    edtSearchFarms = new QLineEdit(Panel2);
+    cbServiceAreaFilter = new QComboBox(Panel2);
+    lbPlase = new QListWidget(Panel2);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btnRefresh, btnAddNewDatabase, Button19, edtSearchFarms, cbServiceAreaFilter})
+        layout->addWidget(w);
+    layout->addWidget(lbPlase, 1);
+}
+
+void TfrmMain::buildPages()
+{
+    auto add = [this](Tab tab, TabPage* page) {
+        m_pages[static_cast<int>(tab)] = page;
+        TabControl1->insertWidget(static_cast<int>(tab), page);
+    };
+    add(Tab::tabHome, new HomePage(TabControl1));
+    add(Tab::tabAanbevelings, new RecommendationsPage(TabControl1));
+    add(Tab::tabLogin, new LoginPage(TabControl1));
+    add(Tab::tabReportFault, new BugReportPage(TabControl1));
+    add(Tab::tabLandOpstellings, new CreateArchivePage(TabControl1));
+    add(Tab::tabCreateNewField, new CreateFieldPage(TabControl1));
+    add(Tab::tabCreateNewClient, new NewClientPage(TabControl1));
+    add(Tab::tabWeatherstationGraph, new WeatherStationPage(TabControl1));
+    add(Tab::tabProbesMonitor, new ProbeMonitorPage(TabControl1));
+    add(Tab::tabAccounting, new AccountingPage(TabControl1));
+    add(Tab::tabNuweFieldSetup, new FieldSetupPage(TabControl1));
+    add(Tab::tabSoilTemps, new SoilTempsPage(TabControl1));
+    add(Tab::tabQuotes, new QuotesPage(TabControl1));
+    add(Tab::tabMap, new MapPage(TabControl1));
+    add(Tab::tabAccountsList, new AccountsListPage(TabControl1));
+    add(Tab::tabReport, new ReportPage(TabControl1));
+    add(Tab::tabColdUnits, new ColdUnitsPage(TabControl1));
+    add(Tab::tabSensorList, new SensorListPage(TabControl1));
+    add(Tab::tabFlowData, new FlowDataPage(TabControl1));
+    add(Tab::tabBigScreen, new BigScreenPage(TabControl1));
+    add(Tab::tabGraphs, new GraphsPage(TabControl1));
+    add(Tab::tabSeasonSummary, new SeasonSummaryPage(TabControl1));
+    add(Tab::tabBirdsEyeView, new BirdsEyeViewPage(TabControl1));
+}
+
+HomePage* TfrmMain::homePage() const
+{
+    return static_cast<HomePage*>(page(Tab::tabHome));
+}
+LoginPage* TfrmMain::loginPage() const
+{
+    return static_cast<LoginPage*>(page(Tab::tabLogin));
+}
+GraphsPage* TfrmMain::graphsPage() const
+{
+    return static_cast<GraphsPage*>(page(Tab::tabGraphs));
+}
+RecommendationsPage* TfrmMain::recommendationsPage() const
+{
+    return static_cast<RecommendationsPage*>(page(Tab::tabAanbevelings));
+}
+BigScreenPage* TfrmMain::bigScreenPage() const
+{
+    return static_cast<BigScreenPage*>(page(Tab::tabBigScreen));
+}
+BugReportPage* TfrmMain::bugReportPage() const
+{
+    return static_cast<BugReportPage*>(page(Tab::tabReportFault));
+}
+
+Tab TfrmMain::activeTab() const
+{
+    return static_cast<Tab>(TabControl1->currentIndex());
+}
+
+void TfrmMain::ShowTab(Tab tab)
+{
+    using enum Tab;
+    auto is = [tab](std::initializer_list<Tab> tabs) { return std::find(tabs.begin(), tabs.end(), tab) != tabs.end(); };
+    if (tab == tabAanbevelings)
+        recommendationsPage()->showWeatherDashboard();
+    TabControl1->setCurrentIndex(static_cast<int>(tab));
+    btnAanbevelings->setVisible(
+        !is({tabSensorList, tabAccounting, tabQuotes, tabProbesMonitor, tabHome, tabAanbevelings, tabLogin}));
+    btnWeervoorspelling->hide();
+    btnPrint->setVisible(is({tabAanbevelings, tabSoilTemps, tabGraphs, tabWeatherstationGraph}));
+    btnEmailAanbevelings->setVisible(tab == tabAanbevelings);
+    btnLandOpstelling->setVisible(signIn().bMayEditFields && is({tabLandOpstellings, tabAanbevelings, tabGraphs}));
+    btnViewGoogleMap->setVisible(tab == tabAanbevelings);
+    btnweatherstation->setVisible(tab == tabAanbevelings);
+    imgBirdsEyeView->show();
+    btnImportOldDatabase->hide();
+    btnAnderPlaas->setVisible(tab != tabGraphs);
+    btnSoilTemp->setVisible(is({tabGraphs, tabColdUnits}));
+    btnPrepareGrafieke->setVisible(is({tabSoilTemps, tabColdUnits}));
+    pnlHeader->setVisible(tab != tabLogin);
+    pnlGraphRecommendations->setVisible(tab == tabGraphs && !signIn().bHistoryMode);
+}
+
+void TfrmMain::FormCreate()
+{
+    // 1. Pages are reached only through ShowTab; the overview's refresh is off.
+    tmrBigScreen.stop();
+    loginPage()->tcLoginScreen->setCurrentWidget(loginPage()->tabLoginMain);
+    UpdateRegistrySelf();
+
+    m_loadingWindow = LoadWaitForm(u"Loading"_s, this);
+
+    QString movedAside;
+    if (!m_services.openDatabases(&movedAside)) {
+        ShowMessageTranslated(
+            u"Could not open the local databases. Please check that the data folder can be written."_s, [this] {
+                if (quitProgram)
+                    quitProgram();
+            });
+        return;
+    }
+    if (!movedAside.isEmpty())
+        ShowPlainMessage(
+            translated(
+                u"The settings file could not be read and was replaced by a new one. The old file was kept as:"_s) +
+            u"\n"_s + movedAside);
+
+    signIn().sCurrentUser = m_services.ReadSetting(u"username"_s);
+    signIn().sCurrentPassword = m_services.ReadSetting(u"password"_s);
+
+    signIn().bVersionOK = false;
+    if (versionGate)
+        versionGate([this](bool ok) { continueStartUp(ok); });
+    else
+        continueStartUp(true);
+}
+
+void TfrmMain::continueStartUp(bool versionOK)
+{
+    if (!versionOK) {
+        delete m_loadingWindow;
+        if (quitProgram)
+            quitProgram();
+        return;
+    }
+    signIn().bVersionOK = true;
+    if (applyUnitsAndLanguage)
+        applyUnitsAndLanguage(m_loadingWindow, [this] { finishStartUp(); });
+    else
+        finishStartUp();
+}
+
+void TfrmMain::finishStartUp()
+{
+    delete m_loadingWindow;
+    setWindowTitle(u"Hydrovale Ovira"_s);
+    loginPage()->lblVersion->setText(translated(u"Ovira version: "_s) + QString::fromLatin1(kProgramVersionText));
+
+    if (!signIn().sCurrentUser.isEmpty() && !signIn().sCurrentPassword.isEmpty()) {
+        ShowTab(Tab::tabHome);
+        graphsPage()->restoreReadingsChoices(m_services.ReadSetting(u"loadreadings"_s),
+                                             m_services.ReadSetting(u"showreadings"_s));
+    } else {
+        loginPage()->edtUsername->setText(signIn().sCurrentUser);
+        loginPage()->edtPassword->setText(signIn().sCurrentPassword);
+        closeFarmPane();
+        btnAnderPlaas->hide();
+        lbPlase->hide();
+        pnlHeader->hide();
+        ShowTab(Tab::tabLogin);
+        pnlHeader->hide();
+        loginPage()->edtUsername->setFocus();
+    }
+    showMaximized();
+}
+
+void TfrmMain::closeFarmPane()
+{
+    Panel2->setMinimumWidth(0);
+    Panel2->hide();
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // FormShow: the stored log-in is used at once.
+    if (signIn().bVersionOK && activeTab() != Tab::tabLogin)
+        Q_EMIT startStoredSignIn();
+}
+
+void TfrmMain::leaveBigScreen()
+{
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    showMaximized();
+    pnlHeader->show();
+    ShowTab(Tab::tabAanbevelings); // the recommendations button's own action
+    tmrBigScreen.stop();
+    bigScreenPage()->cbAutoRefreshBigScreen->setChecked(false);
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    using enum Tab;
+    SignInState& state = signIn();
+    if (state.bBigPictureShown)
+        return false;
+    switch (activeTab()) {
+    case tabColdUnits:
+        ShowTab(tabSoilTemps);
+        return false;
+    case tabSoilTemps:
+    case tabSeasonSummary:
+        ShowTab(tabGraphs);
+        return false;
+    case tabGraphs:
+    case tabFlowData:
+    case tabMap:
+    case tabWeatherstationGraph:
+    case tabNuweFieldSetup:
+        if (state.sReturnTo == u"pm"_s) {
+            state.sReturnTo.clear();
+            ShowTab(tabProbesMonitor);
+        } else {
+            if (activeTab() == tabNuweFieldSetup)
+                Q_EMIT recommendationsPage()->KryAanbevelings();
+            ShowTab(tabAanbevelings);
+        }
+        return false;
+    case tabBigScreen:
+        leaveBigScreen();
+        return false;
+    default:
+        shutDown();
+        return true;
+    }
+}
+
+void TfrmMain::shutDown()
+{
+    m_closing = true;
+    m_services.WriteSetting(u"Feedback Form"_s, bugReportPage()->wwMemoEdit1->toPlainText());
+    m_services.shutdown();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_closing || FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    // Keys reach the window whichever of its controls has the focus, as long as it is the active window.
+    if (key && isVisible() && QApplication::activeWindow() == this && watched->isWidgetType()) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // Only the first delivery of an event counts; it also travels up through the parents.
+        if (watched == QApplication::focusWidget() || watched == this || !QApplication::focusWidget()) {
+            if (!keyEvent->isAutoRepeat()) {
+                if (event->type() == QEvent::KeyPress)
+                    FormKeyDown(keyEvent->key());
+                else
+                    FormKeyUp(keyEvent->key());
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::FormKeyDown(int key)
+{
+    if (activeTab() != Tab::tabGraphs || (key != Qt::Key_Left && key != Qt::Key_Right))
+        return;
+    // The graphs scroll for as long as the key is held, one step every 75 ms.
+    m_arrowDirection = key == Qt::Key_Left ? -1 : 1;
+    graphsPage()->scrollByStep(m_arrowDirection);
+    m_arrowRepeat.start();
+}
+
+void TfrmMain::FormKeyUp(int key)
+{
+    using enum Tab;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (activeTab() == tabGraphs && graphsPage()->fieldListTakesArrowKeys())
+            graphsPage()->stepFieldList(key == Qt::Key_Down ? 1 : -1);
+        break;
+    case Qt::Key_F3:
+        if (activeTab() == tabAanbevelings) {
+            bigScreenPage()->lbBigScreen->clear();
+            TabControl1->setCurrentIndex(static_cast<int>(tabBigScreen));
+            bigScreenPage()->prepare();
+            pnlHeader->hide();
+            tmrBigScreen.stop();
+            bigScreenPage()->cbAutoRefreshBigScreen->setChecked(false);
+        }
+        if (activeTab() == tabBigScreen) {
+            bigScreenPage()->aniBigScreen->setEnabled(true);
+            bigScreenPage()->aniBigScreen->show();
+            signIn().sCurrentUser = m_services.ReadSetting(u"username"_s);
+            signIn().sCurrentPassword = m_services.ReadSetting(u"password"_s);
+            Q_EMIT bigScreenRequested();
+        }
+        break;
+    case Qt::Key_Escape:
+        if (activeTab() == tabBigScreen)
+            leaveBigScreen();
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrmMain::showPlainMessage(const QString& text)

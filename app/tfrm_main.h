@@ -1,23 +1,142 @@
 #pragma once
 
 #include "app/net/posting_threads.h"
+#include "app/tabs.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QComboBox;
 
 namespace ovira {
 
+class BigScreenPage;
+class BugReportPage;
+class GraphsPage;
+class HomePage;
+class LoginPage;
 class ProgramServices;
+class RecommendationsPage;
+class SignInState;
+class TabPage;
+class TfrmWait;
 
-// The main window: hosts every page, the header, the timers and the keys.
+// The main window: hosts the pages, the header bar, the farm pane, the timers, the keys and the
+// close handling. What each page does belongs to the page.
 class TfrmMain : public QMainWindow, public PostingOperations {
     Q_OBJECT
 public:
     explicit TfrmMain(ProgramServices& services, QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
+    // The steps run before the window shows; the version gate may end the program here.
+    // Ends by showing the window (maximized) or by calling quitProgram.
+    void FormCreate();
+
+    // Makes a page active and sets the header buttons for it.
+    void ShowTab(Tab tab);
+    Tab activeTab() const;
+    TabPage* page(Tab tab) const { return m_pages[static_cast<int>(tab)]; }
+
+    // Decides whether closing goes back a page (false) or ends the program (true).
+    bool FormCloseQuery();
+
+    // Hooks the later screens fill in.
+    std::function<void(const std::function<void(bool)>&)> versionGate; // calls back with bVersionOK
+    std::function<void()> quitProgram;
+    // Units and language, given the "Loading" window; calls back when done.
+    std::function<void(TfrmWait*, const std::function<void()>&)> applyUnitsAndLanguage;
+
+    ProgramServices& services() { return m_services; }
+    SignInState& signIn();
+
+    // PostingOperations
     void showPlainMessage(const QString& text) override;
 
+    // Header controls, named as the rest of the program knows them.
+    QWidget* pnlHeader = nullptr;
+    QPushButton* btnAnderPlaas = nullptr;
+    QPushButton* btnWeervoorspelling = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* btnAanbevelings = nullptr;
+    QPushButton* btnReportBug = nullptr;
+    QPushButton* btnLandOpstelling = nullptr;
+    QPushButton* btnImportOldDatabase = nullptr;
+    QPushButton* btnProbesMonitor = nullptr;
+    QPushButton* btnAccounting = nullptr;
+    QPushButton* btnSoilTemp = nullptr;
+    QPushButton* btnViewGoogleMap = nullptr;
+    QPushButton* btnEmailAanbevelings = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnweatherstation = nullptr;
+    QPushButton* btnWhatsNew = nullptr;
+    QPushButton* btnPrepareGrafieke = nullptr;
+    QPushButton* btnSensorData = nullptr;
+    QPushButton* imgBirdsEyeView = nullptr;
+    QWidget* pnlGraphRecommendations = nullptr;
+    QLineEdit* edtQuickFindLastReading = nullptr;
+    QPushButton* imgReportBug = nullptr;
+
+    // The farm pane.
+    QWidget* Panel2 = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QPushButton* btnAddNewDatabase = nullptr;
+    QPushButton* Button19 = nullptr;
+    QListWidget* lbPlase = nullptr;
+    QLineEdit* edtSearchFarms = nullptr;
+    QComboBox* cbServiceAreaFilter = nullptr;
+
+    QStackedWidget* TabControl1 = nullptr;
+    QTimer tmrBigScreen;
+    QTimer tmrRefreshWeatherstation;
+    QTimer tmrAutoReloadRecommendations;
+
+    HomePage* homePage() const;
+    LoginPage* loginPage() const;
+    GraphsPage* graphsPage() const;
+    RecommendationsPage* recommendationsPage() const;
+    BigScreenPage* bigScreenPage() const;
+    BugReportPage* bugReportPage() const;
+
+Q_SIGNALS:
+    // The stored log-in is used as soon as the window shows; the sign-in screens take it from here.
+    void startStoredSignIn();
+    // F3 asks for the hourly overview of the current farm.
+    void bigScreenRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildHeader();
+    void buildFarmPane();
+    void buildPages();
+    void continueStartUp(bool versionOK);
+    void finishStartUp();
+    void FormKeyDown(int key);
+    void FormKeyUp(int key);
+    void leaveBigScreen();
+    void closeFarmPane();
+    void shutDown();
+
     ProgramServices& m_services;
+    std::array<TabPage*, kTabCount> m_pages{};
+    QPointer<TfrmWait> m_loadingWindow;
+    QTimer m_arrowRepeat;
+    int m_arrowDirection = 0;
+    bool m_shown = false;
+    bool m_closing = false;
 };
 
 } // namespace ovira

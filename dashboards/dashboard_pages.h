@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/ui/tab_page.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+
+namespace ovira {
+
+// The full-screen hourly overview.
+class BigScreenPage : public TabPage {
+    Q_OBJECT
+public:
+    explicit BigScreenPage(QWidget* parent = nullptr);
+
+    // Empties the list and shows the busy indicator, as when the overview opens.
+    void prepare();
+
+    QListWidget* lbBigScreen = nullptr;
+    QLabel* lblBigScreenStatus = nullptr;
+    QProgressBar* aniBigScreen = nullptr;
+    QCheckBox* cbAutoRefreshBigScreen = nullptr;
+};
+
+class ProbeMonitorPage : public TabPage {
+    Q_OBJECT
+public:
+    explicit ProbeMonitorPage(QWidget* parent = nullptr);
+};
+
+class SeasonSummaryPage : public TabPage {
+    Q_OBJECT
+public:
+    explicit SeasonSummaryPage(QWidget* parent = nullptr);
+};
+
+class BirdsEyeViewPage : public TabPage {
+    Q_OBJECT
+public:
+    explicit BirdsEyeViewPage(QWidget* parent = nullptr);
+};
+
+} // namespace ovira

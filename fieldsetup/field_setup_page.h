@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ui/tab_page.h"
+
+namespace ovira {
+
+class FieldSetupPage : public TabPage {
+    Q_OBJECT
+public:
+    explicit FieldSetupPage(QWidget* parent = nullptr);
+};
+
+} // namespace ovira

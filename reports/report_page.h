@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ui/tab_page.h"
+
+namespace ovira {
+
+class ReportPage : public TabPage {
+    Q_OBJECT
+public:
+    explicit ReportPage(QWidget* parent = nullptr);
+};
+
+} // namespace ovira
