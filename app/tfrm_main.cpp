@@ -409,18 +409,17 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    // Keys reach the window whichever of its controls has the focus, as long as it is the active window.
-    if (key && isVisible() && QApplication::activeWindow() == this && watched->isWidgetType()) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+        // Keys reach the window whichever of its controls has the focus. An unhandled key also travels up
+        // through the parents; only its first stop counts: the focus widget, or the window itself.
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* firstStop = focus && focus->window() == this ? focus : this;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
-        // Only the first delivery of an event counts; it also travels up through the parents.
-        if (watched == QApplication::focusWidget() || watched == this || !QApplication::focusWidget()) {
-            if (!keyEvent->isAutoRepeat()) {
-                if (event->type() == QEvent::KeyPress)
-                    FormKeyDown(keyEvent->key());
-                else
-                    FormKeyUp(keyEvent->key());
-            }
+        if (watched == firstStop && !keyEvent->isAutoRepeat()) {
+            if (event->type() == QEvent::KeyPress)
+                FormKeyDown(keyEvent->key());
+            else
+                FormKeyUp(keyEvent->key());
         }
     }
     return QMainWindow::eventFilter(watched, event);

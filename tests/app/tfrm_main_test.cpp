@@ -1,0 +1,288 @@
+#include "app/program_services.h"
+#include "app/signin/client_pages.h"
+#include "app/signin/login_page.h"
+#include "app/tfrm_main.h"
+#include "app/ui/shared_helpers.h"
+#include "dashboards/dashboard_pages.h"
+#include "graphs/graphs_page.h"
+#include "recommendations/recommendations_page.h"
+#include "tests/support/event_loop.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+using enum Tab;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        services = std::make_unique<ProgramServices>(dir.path(), u"http://127.0.0.1:9/"_s, nullptr, pool);
+    }
+
+    void start(const std::function<void(ProgramServices&)>& stored = {})
+    {
+        if (stored) {
+            services->openDatabases();
+            stored(*services);
+            services->settings().close();
+        }
+        window = std::make_unique<TfrmMain>(*services);
+        window->quitProgram = [this] { quit = true; };
+        window->FormCreate();
+    }
+
+    QTemporaryDir dir;
+    RequestPool pool;
+    std::unique_ptr<ProgramServices> services;
+    std::unique_ptr<TfrmMain> window;
+    bool quit = false;
+};
+
+TEST_F(MainWindowTest, FirstRunOpensTheLogInPageWithEmptyEdits)
+{
+    int signIns = 0;
+    start();
+    QObject::connect(window.get(), &TfrmMain::startStoredSignIn, [&signIns] { ++signIns; });
+    EXPECT_EQ(window->activeTab(), tabLogin);
+    EXPECT_TRUE(window->loginPage()->edtUsername->text().isEmpty());
+    EXPECT_TRUE(window->loginPage()->edtPassword->text().isEmpty());
+    EXPECT_FALSE(window->Panel2->isVisible());
+    EXPECT_FALSE(window->pnlHeader->isVisible());
+    EXPECT_EQ(window->windowTitle(), u"Hydrovale Ovira"_s);
+    EXPECT_EQ(window->loginPage()->lblVersion->text(), u"Ovira version: 3 February 2025"_s);
+    test::processEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(signIns, 0);
+}
+
+TEST_F(MainWindowTest, AStoredUserNameAloneIsFilledIn)
+{
+    start([](ProgramServices& s) { s.WriteSetting(u"username"_s, u"Demo"_s); });
+    EXPECT_EQ(window->activeTab(), tabLogin);
+    EXPECT_EQ(window->loginPage()->edtUsername->text(), u"demo"_s);
+}
+
+TEST_F(MainWindowTest, AFailedVersionGateEndsWithoutShowingAPage)
+{
+    services->openDatabases();
+    window = std::make_unique<TfrmMain>(*services);
+    window->quitProgram = [this] { quit = true; };
+    window->versionGate = [](const std::function<void(bool)>& done) { done(false); };
+    window->FormCreate();
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(services->signIn().bVersionOK);
+}
+
+// Stored credentials open Home and start the sign-in as the window shows.
+TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
+{
+    services->openDatabases();
+    services->WriteSetting(u"username"_s, u"demo"_s);
+    services->WriteSetting(u"loadreadings"_s, u"1 year"_s);
+    services->WriteSetting(u"showreadings"_s, u"not an item"_s);
+    services->settings().close();
+    window = std::make_unique<TfrmMain>(*services);
+    int signIns = 0;
+    QObject::connect(window.get(), &TfrmMain::startStoredSignIn, [&signIns] { ++signIns; });
+    // Without a credential store there is no stored password; give it as the store would.
+    window->versionGate = [this](const std::function<void(bool)>& done) {
+        services->signIn().sCurrentPassword = u"demo"_s;
+        done(true);
+    };
+    window->FormCreate();
+    EXPECT_EQ(window->activeTab(), tabHome);
+    EXPECT_EQ(signIns, 1);
+    EXPECT_EQ(window->graphsPage()->cbLoadREadings->currentText(), u"1 year"_s);
+    EXPECT_EQ(window->graphsPage()->cbShowReadings->currentText(), u"1 reading per 2 hours"_s);
+}
+
+TEST_F(MainWindowTest, ShowTabSetsTheHeaderForEachPage)
+{
+    start();
+    services->signIn().bMayEditFields = true;
+    struct Case {
+        Tab tab;
+        // aanbevelings, print, email, landopstelling, map, weather, anderplaas, soiltemp, preparegrafieke, header,
+        // graph strip
+        std::array<bool, 11> visible;
+    };
+    const Case cases[] = {
+        {tabHome, {false, false, false, false, false, false, true, false, false, true, false}},
+        {tabAanbevelings, {false, true, true, true, true, true, true, false, false, true, false}},
+        {tabLogin, {false, false, false, false, false, false, true, false, false, false, false}},
+        {tabGraphs, {true, true, false, true, false, false, false, true, false, true, true}},
+        {tabSoilTemps, {true, true, false, false, false, false, true, false, true, true, false}},
+        {tabColdUnits, {true, false, false, false, false, false, true, true, true, true, false}},
+        {tabLandOpstellings, {true, false, false, true, false, false, true, false, false, true, false}},
+        {tabWeatherstationGraph, {true, true, false, false, false, false, true, false, false, true, false}},
+        {tabProbesMonitor, {false, false, false, false, false, false, true, false, false, true, false}},
+        {tabQuotes, {false, false, false, false, false, false, true, false, false, true, false}},
+        {tabBigScreen, {true, false, false, false, false, false, true, false, false, true, false}},
+    };
+    window->show();
+    for (const auto& c : cases) {
+        window->ShowTab(c.tab);
+        EXPECT_EQ(window->activeTab(), c.tab);
+        // The buttons' own visibility, whether or not the header around them shows.
+        const std::array<bool, 11> actual{
+            !window->btnAanbevelings->isHidden(),        !window->btnPrint->isHidden(),
+            !window->btnEmailAanbevelings->isHidden(),   !window->btnLandOpstelling->isHidden(),
+            !window->btnViewGoogleMap->isHidden(),       !window->btnweatherstation->isHidden(),
+            !window->btnAnderPlaas->isHidden(),          !window->btnSoilTemp->isHidden(),
+            !window->btnPrepareGrafieke->isHidden(),     !window->pnlHeader->isHidden(),
+            !window->pnlGraphRecommendations->isHidden()};
+        EXPECT_EQ(actual, c.visible) << "page " << static_cast<int>(c.tab);
+        EXPECT_TRUE(window->btnWeervoorspelling->isHidden());
+        EXPECT_FALSE(window->imgBirdsEyeView->isHidden());
+    }
+    // Without the field-edit right there is no Field Setup button; in archive mode no strip.
+    services->signIn().bMayEditFields = false;
+    services->signIn().bHistoryMode = true;
+    window->ShowTab(tabGraphs);
+    EXPECT_TRUE(window->btnLandOpstelling->isHidden());
+    EXPECT_TRUE(window->pnlGraphRecommendations->isHidden());
+}
+
+TEST_F(MainWindowTest, ClosingGoesBackAPageOnTheDeeperPages)
+{
+    start();
+    int reloads = 0;
+    QObject::connect(window->recommendationsPage(), &RecommendationsPage::KryAanbevelings, [&reloads] { ++reloads; });
+    struct Case {
+        Tab from;
+        QString returnTo;
+        Tab to;
+        int reloads;
+    };
+    const Case cases[] = {
+        {tabColdUnits, {}, tabSoilTemps, 0},         {tabSoilTemps, {}, tabGraphs, 0},
+        {tabSeasonSummary, {}, tabGraphs, 0},        {tabGraphs, u"pm"_s, tabProbesMonitor, 0},
+        {tabGraphs, {}, tabAanbevelings, 0},         {tabFlowData, {}, tabAanbevelings, 0},
+        {tabMap, u"pm"_s, tabProbesMonitor, 0},      {tabWeatherstationGraph, {}, tabAanbevelings, 0},
+        {tabNuweFieldSetup, {}, tabAanbevelings, 1}, {tabNuweFieldSetup, u"pm"_s, tabProbesMonitor, 0},
+        {tabBigScreen, {}, tabAanbevelings, 0},
+    };
+    for (const auto& c : cases) {
+        reloads = 0;
+        window->ShowTab(c.from);
+        services->signIn().sReturnTo = c.returnTo;
+        EXPECT_FALSE(window->FormCloseQuery());
+        EXPECT_EQ(window->activeTab(), c.to) << "from page " << static_cast<int>(c.from);
+        EXPECT_EQ(reloads, c.reloads);
+        EXPECT_TRUE(services->signIn().sReturnTo.isEmpty());
+    }
+    // A second close after returning to the Probe Monitor ends the program.
+    window->ShowTab(tabGraphs);
+    services->signIn().sReturnTo = u"pm"_s;
+    EXPECT_FALSE(window->FormCloseQuery());
+    services->signIn().bBigPictureShown = true;
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(window->activeTab(), tabProbesMonitor);
+}
+
+TEST_F(MainWindowTest, ClosingElsewhereKeepsTheFeedbackAndEnds)
+{
+    start();
+    window->ShowTab(tabAanbevelings);
+    window->bugReportPage()->wwMemoEdit1->setPlainText(u"The graph \"jumps\" & more"_s);
+    EXPECT_TRUE(window->FormCloseQuery());
+    services->openDatabases();
+    EXPECT_EQ(services->ReadSetting(u"Feedback Form"_s), u"The graph \"jumps\" & more"_s);
+}
+
+TEST_F(MainWindowTest, F3OpensTheOverviewAndEscLeavesIt)
+{
+    start();
+    window->show();
+    int requests = 0;
+    QObject::connect(window.get(), &TfrmMain::bigScreenRequested, [&requests] { ++requests; });
+    window->ShowTab(tabAanbevelings);
+    window->bigScreenPage()->cbAutoRefreshBigScreen->setChecked(true);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &press);
+    QApplication::sendEvent(window.get(), &release);
+    EXPECT_EQ(window->activeTab(), tabBigScreen);
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(window->pnlHeader->isVisible());
+    EXPECT_FALSE(window->bigScreenPage()->cbAutoRefreshBigScreen->isChecked());
+
+    // F3 on the overview loads it again.
+    QApplication::sendEvent(window.get(), &release);
+    EXPECT_EQ(requests, 2);
+
+    window->bigScreenPage()->cbAutoRefreshBigScreen->setChecked(true);
+    EXPECT_TRUE(window->tmrBigScreen.isActive());
+    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &esc);
+    EXPECT_EQ(window->activeTab(), tabAanbevelings);
+    EXPECT_TRUE(window->pnlHeader->isVisible());
+    EXPECT_FALSE(window->tmrBigScreen.isActive());
+    EXPECT_FALSE(window->bigScreenPage()->cbAutoRefreshBigScreen->isChecked());
+}
+
+TEST_F(MainWindowTest, UpAndDownStepThroughTheFieldListSkippingHeadings)
+{
+    start();
+    GraphsPage* graphs = window->graphsPage();
+    const std::pair<QString, int> items[] = {
+        {u"Group A"_s, 0}, {u"Block 1"_s, 1}, {u"Group B"_s, 0}, {u"Block 2"_s, 1}, {u"Block 3"_s, 1}};
+    for (const auto& [text, tag] : items) {
+        auto* item = new QListWidgetItem(text, graphs->ListBox13);
+        item->setData(GraphsPage::TagRole, tag);
+    }
+    QStringList picked;
+    QObject::connect(graphs, &GraphsPage::ListBox13ItemClick,
+                     [&picked](QListWidgetItem* item) { picked << item->text(); });
+    graphs->ListBox13->setCurrentRow(1);
+    EXPECT_TRUE(graphs->stepFieldList(1));
+    EXPECT_TRUE(graphs->stepFieldList(1));
+    EXPECT_FALSE(graphs->stepFieldList(1)); // already the last item
+    EXPECT_TRUE(graphs->stepFieldList(-1));
+    EXPECT_TRUE(graphs->stepFieldList(-1));
+    EXPECT_EQ(picked, (QStringList{u"Block 2"_s, u"Block 3"_s, u"Block 2"_s, u"Block 1"_s}));
+    // Up from the first field stops on the heading above it, as there is nowhere further to go.
+    EXPECT_TRUE(graphs->stepFieldList(-1));
+    EXPECT_EQ(graphs->ListBox13->currentRow(), 0);
+    EXPECT_FALSE(graphs->stepFieldList(-1));
+}
+
+TEST_F(MainWindowTest, LeftAndRightScrollTheGraphsWhileHeld)
+{
+    start();
+    window->show();
+    window->ShowTab(tabGraphs);
+    QScrollBar* bar = window->graphsPage()->ScrollBar2;
+    bar->setValue(7500);
+    installKeyStateTracker();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &press);
+    EXPECT_EQ(bar->value(), 7600);
+    // Held: it keeps going; released: it stops.
+    ASSERT_TRUE(test::processEventsUntil([bar] { return bar->value() >= 7800; }, 3000));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &release);
+    test::processEventsUntil([] { return false; }, 200);
+    const int stopped = bar->value();
+    test::processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(bar->value(), stopped);
+}
+
+} // namespace
