@@ -2,6 +2,7 @@
 
 #include "standin/json_writer.h"
 #include "standin/random.h"
+#include "standin/update_scripts.h"
 
 #include <httplib.h>
 
@@ -293,6 +294,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     d->sample = SampleData::generate(seed);
     // The program reports its failures here and ignores the reply.
     answer(u"/actcode/apps/faultlog.php"_s, [](const JournalEntry&) { return Reply{}; });
+    registerUpdateScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -102,7 +102,7 @@ TEST_F(StandInTest, EveryRequestIsJournaledInArrivalOrderAndScriptsAnswerTheirPa
         return Reply{200, "{\"Log in\":\"" + e.value(u"l"_s).toUtf8() + "\"}"};
     });
 
-    ASSERT_EQ(client->Get("/viewerversion.php")->status, 404);
+    ASSERT_EQ(client->Get("/nothing-here.php")->status, 404);
     const auto language = postForm("/actcode/apps/getLanguage.php", {{u"l"_s, u"Teken in"_s}});
     ASSERT_TRUE(language);
     EXPECT_EQ(language->status, 200);
@@ -122,7 +122,7 @@ TEST_F(StandInTest, EveryRequestIsJournaledInArrivalOrderAndScriptsAnswerTheirPa
     QStringList seen;
     for (const JournalEntry& e : service.journal())
         seen << e.method + u' ' + e.path;
-    EXPECT_EQ(seen, (QStringList{u"GET /viewerversion.php"_s, u"POST /actcode/apps/getLanguage.php"_s,
+    EXPECT_EQ(seen, (QStringList{u"GET /nothing-here.php"_s, u"POST /actcode/apps/getLanguage.php"_s,
                                  u"POST /actcode/apps/faultlog.php"_s, u"PUT /p.php"_s, u"DELETE /d.php"_s,
                                  u"POST /actcode/apps/getLanguage.php"_s}));
     service.clearJournal();

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/net/ftp_client.h"
+#include "core/net/http_client.h"
+#include "core/thread/my_thread.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace ovira {
+
+// The files of a self-update, all in the running program's folder.
+struct UpdateFiles {
+    explicit UpdateFiles(const QString& programPath);
+
+    QString program;  // the running program, which a new release replaces
+    QString httpTemp; // "hydrovaleviewer.temp", the HTTPS download
+    QString ftpTemp;  // "HydroValeViewer.temp", the FTP download
+    QString old;      // "hydrovaleviewer.old", the program a new release replaced
+};
+
+// Where a new release comes from once the HTTPS tries failed: the service's FTP server in the program.
+// Both calls block and run on the update's worker.
+struct FallbackSource {
+    std::function<qint64(QString* error)> size; // -1 when unknown
+    std::function<bool(const ByteSink& sink, const std::function<void(qint64 received)>& progress, QString* error)>
+        download;
+
+    bool isSet() const { return size && download; }
+};
+
+// The release file on the FTP server of the account; unset when the account names no host.
+FallbackSource ftpFallback(const FtpAccount& account);
+
+// The release over the service root's own scheme: https in use, plain http only for a local stand-in.
+QString releaseUrl(const HttpClient& client);
+
+// Bytes as whole kilobytes, halves to the even neighbour: 1536 bytes give "2", 2560 give "2".
+QString kilobytesText(qint64 bytes);
+// "Downloaded: 12kb" and "Downloaded with FTP: 12kb".
+QString httpProgressText(qint64 bytes);
+QString ftpProgressText(qint64 bytes);
+
+// True for an ELF program of this build's word size; anything else must never replace the program.
+bool isProgramForThisPlatform(const QString& path);
+
+// Puts a checked download in the program's place and keeps the replaced program as "hydrovaleviewer.old".
+// When the download cannot take the program's place, the old program is moved back: the folder is never left
+// without a program. False when the program was not replaced.
+bool installDownloadedProgram(const QString& download, const UpdateFiles& files);
+
+enum class UpdateOutcome {
+    InstalledHttp, // the new release is in place
+    InstalledFtp,  // the same, from the FTP server (the program closes after a countdown)
+    FtpRejected,   // the FTP file arrived, but short or not a program: nothing was replaced
+    Failed,        // no download worked: nothing was replaced
+};
+
+// Progress of a running update, on the thread that runs it.
+struct UpdateEvents {
+    std::function<void(const QString& line)> memoLine;
+    std::function<void()> fallingBackToFtp; // before the first FTP step
+    std::function<void(qint64 bytes)> httpProgress;
+    std::function<void(qint64 bytes)> ftpProgress;
+};
+
+// Downloads the newest release (up to 3 HTTPS tries, then the fallback) and installs it once it is complete and
+// a program for this platform; a download that is not leaves the installed program untouched and is removed.
+// webAddress is where users can download the program themselves. Blocks: it runs on a worker.
+UpdateOutcome downloadAndInstallRelease(const HttpClient& client, const UpdateFiles& files,
+                                        const FallbackSource& fallback, const QString& webAddress,
+                                        const UpdateEvents& events);
+
+// The self-update off the main thread: the events and onDone run on the main thread.
+class TMyThreadSelfUpdate : public MyThread {
+public:
+    TMyThreadSelfUpdate(const HttpClient& client, UpdateFiles files, FallbackSource fallback, QString webAddress)
+        : m_client(client), m_files(std::move(files)), m_fallback(std::move(fallback)),
+          m_webAddress(std::move(webAddress))
+    {}
+
+    UpdateEvents events;
+    std::function<void(UpdateOutcome)> onDone;
+
+protected:
+    void Execute() override;
+    void Synchronized() override;
+
+private:
+    const HttpClient& m_client;
+    UpdateFiles m_files;
+    FallbackSource m_fallback;
+    QString m_webAddress;
+    UpdateOutcome m_outcome = UpdateOutcome::Failed;
+};
+
+} // namespace ovira
