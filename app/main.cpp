@@ -2,6 +2,7 @@
 #include "app/store/keychain_secret_store.h"
 #include "app/tfrm_main.h"
 #include "app/ui/shared_helpers.h"
+#include "app/update/version_gate.h"
 #include "core/paths/app_paths.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char* argv[])
 
     ovira::TfrmMain window(services);
     window.quitProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    window.versionGate = [&services, &window](const std::function<void(bool)>& done) {
+        ovira::CheckLatestVersion(services, &window, done, window.quitProgram);
+    };
     window.FormCreate();
     const int result = app.exec();
     services.shutdown();
