@@ -1,6 +1,7 @@
 #include "standin/standin.h"
 
 #include "standin/json_writer.h"
+#include "standin/language_help_scripts.h"
 #include "standin/random.h"
 #include "standin/update_scripts.h"
 
@@ -292,6 +293,7 @@ QByteArray StandIn::Private::journalJson(const QString& path) const
 StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
 {
     d->sample = SampleData::generate(seed);
+    registerLanguageAndHelpScripts(*this);
     // The program reports its failures here and ignores the reply.
     answer(u"/actcode/apps/faultlog.php"_s, [](const JournalEntry&) { return Reply{}; });
     registerUpdateScripts(*this);

@@ -1,5 +1,7 @@
 #include "app/signin/login_page.h"
 
+#include "app/ui/translation.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,20 +35,33 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     edtPassword = new QLineEdit(box);
     edtPassword->setObjectName(u"edtPassword"_s);
     edtPassword->setEchoMode(QLineEdit::Password);
-    form->addRow(u"Username"_s, edtUsername);
-    form->addRow(u"Password"_s, edtPassword);
-    btnLogin = new QPushButton(u"Log in"_s, box);
+    const auto caption = [box](const QString& english) {
+        auto* label = new QLabel(box);
+        label->setTextFormat(Qt::PlainText);
+        setTranslatableText(label, english);
+        return label;
+    };
+    form->addRow(caption(u"Username"_s), edtUsername);
+    form->addRow(caption(u"Password"_s), edtPassword);
+    btnLogin = new QPushButton(box);
+    btnLogin->setObjectName(u"btnLogin"_s);
+    setTranslatableText(btnLogin, u"Log in"_s);
     form->addRow(QString(), btnLogin);
 
     lbLanguage = new QListWidget(box);
-    lbLanguage->addItems({u"English"_s, u"Spanish"_s});
+    lbLanguage->setObjectName(u"lbLanguage"_s);
+    for (const QString& language : {u"English"_s, u"Spanish"_s})
+        setTranslatableItem(new QListWidgetItem(lbLanguage), language);
     lbLanguage->setFixedHeight(2 * 30 + 4);
-    form->addRow(u"Language"_s, lbLanguage);
+    form->addRow(caption(u"Language"_s), lbLanguage);
 
     lbMetric = new QListWidget(box);
-    auto* metric = new QListWidgetItem(u"Metric (mm / ºC)"_s, lbMetric);
+    lbMetric->setObjectName(u"lbMetric"_s);
+    auto* metric = new QListWidgetItem(lbMetric);
+    setTranslatableItem(metric, u"Metric (mm / ºC)"_s);
     metric->setData(Qt::UserRole, 0);
-    auto* imperial = new QListWidgetItem(u"Imperial (inch / ºF)"_s, lbMetric);
+    auto* imperial = new QListWidgetItem(lbMetric);
+    setTranslatableItem(imperial, u"Imperial (inch / ºF)"_s);
     imperial->setData(Qt::UserRole, 1);
     lbMetric->setFixedHeight(2 * 30 + 4);
     lbMetric->hide();
@@ -62,8 +77,15 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
 
 void LoginPage::selectLanguage(const QString& text)
 {
-    const auto found = lbLanguage->findItems(text, Qt::MatchExactly);
-    lbLanguage->setCurrentItem(found.isEmpty() ? lbLanguage->item(0) : found.first());
+    // The stored text is the item's English one, whatever language the items show now.
+    QListWidgetItem* chosen = lbLanguage->item(0);
+    for (int row = 0; row < lbLanguage->count(); ++row) {
+        if (englishText(lbLanguage->item(row)) == text) {
+            chosen = lbLanguage->item(row);
+            break;
+        }
+    }
+    lbLanguage->setCurrentItem(chosen);
 }
 
 } // namespace ovira

@@ -16,7 +16,7 @@ class LoginPage : public TabPage {
 public:
     explicit LoginPage(QWidget* parent = nullptr);
 
-    // Selects the language item with this text, or the first when none has it.
+    // Selects the language item whose English text this is, or the first when none has it.
     void selectLanguage(const QString& text);
 
     QStackedWidget* tcLoginScreen = nullptr;
