@@ -1,6 +1,9 @@
 #include "app/tfrm_main.h"
 
+#include "app/help/help_pages.h"
+#include "app/help/tfrm_help.h"
 #include "app/home_page.h"
+#include "app/language/language_and_units.h"
 #include "app/program_services.h"
 #include "app/signin/client_pages.h"
 #include "app/signin/login_page.h"
@@ -96,6 +99,15 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     });
     connect(bigScreenPage()->cbAutoRefreshBigScreen, &QCheckBox::toggled, this,
             [this](bool on) { on ? tmrBigScreen.start() : tmrBigScreen.stop(); });
+
+    m_language = new LanguageAndUnits(m_services, *loginPage(), this, this);
+    applyUnitsAndLanguage = [this](TfrmWait* loading, const std::function<void()>& done) {
+        m_language->applyStoredChoices(loading, done);
+    };
+    m_help = new HelpPages(
+        m_services, *homePage(), this, [this] { ShowTab(Tab::tabHome); }, this);
+    m_help->setHelpSizeReference(TabControl1);
+    connect(btnWhatsNew, &QPushButton::clicked, m_help, &HelpPages::btnWhatsNewClick);
 
     qApp->installEventFilter(this);
 }

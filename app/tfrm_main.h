@@ -20,6 +20,8 @@ class QComboBox;
 namespace ovira {
 
 class BigScreenPage;
+class HelpPages;
+class LanguageAndUnits;
 class BugReportPage;
 class GraphsPage;
 class HomePage;
@@ -133,6 +135,8 @@ private:
     ProgramServices& m_services;
     std::array<TabPage*, kTabCount> m_pages{};
     QPointer<TfrmWait> m_loadingWindow;
+    LanguageAndUnits* m_language = nullptr;
+    HelpPages* m_help = nullptr;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;
     bool m_shown = false;

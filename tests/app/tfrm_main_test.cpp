@@ -46,6 +46,15 @@ protected:
         window = std::make_unique<TfrmMain>(*services);
         window->quitProgram = [this] { quit = true; };
         window->FormCreate();
+        // Units and language come first; without a stored language one request is made, which fails here.
+        ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
+    }
+
+    // A key goes where the desktop would send it: the focused control, else the window.
+    void sendKey(QKeyEvent* event)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QApplication::sendEvent(focus ? focus : static_cast<QWidget*>(window.get()), event);
     }
 
     QTemporaryDir dir;
@@ -107,6 +116,7 @@ TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
         done(true);
     };
     window->FormCreate();
+    ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
     EXPECT_EQ(window->activeTab(), tabHome);
     EXPECT_EQ(signIns, 1);
     EXPECT_EQ(window->graphsPage()->cbLoadREadings->currentText(), u"1 year"_s);
@@ -217,21 +227,21 @@ TEST_F(MainWindowTest, F3OpensTheOverviewAndEscLeavesIt)
     window->bigScreenPage()->cbAutoRefreshBigScreen->setChecked(true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &press);
-    QApplication::sendEvent(window.get(), &release);
+    sendKey(&press);
+    sendKey(&release);
     EXPECT_EQ(window->activeTab(), tabBigScreen);
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(window->pnlHeader->isVisible());
     EXPECT_FALSE(window->bigScreenPage()->cbAutoRefreshBigScreen->isChecked());
 
     // F3 on the overview loads it again.
-    QApplication::sendEvent(window.get(), &release);
+    sendKey(&release);
     EXPECT_EQ(requests, 2);
 
     window->bigScreenPage()->cbAutoRefreshBigScreen->setChecked(true);
     EXPECT_TRUE(window->tmrBigScreen.isActive());
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &esc);
+    sendKey(&esc);
     EXPECT_EQ(window->activeTab(), tabAanbevelings);
     EXPECT_TRUE(window->pnlHeader->isVisible());
     EXPECT_FALSE(window->tmrBigScreen.isActive());
@@ -273,12 +283,12 @@ TEST_F(MainWindowTest, LeftAndRightScrollTheGraphsWhileHeld)
     bar->setValue(7500);
     installKeyStateTracker();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &press);
+    sendKey(&press);
     EXPECT_EQ(bar->value(), 7600);
     // Held: it keeps going; released: it stops.
     ASSERT_TRUE(test::processEventsUntil([bar] { return bar->value() >= 7800; }, 3000));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
-    QApplication::sendEvent(window.get(), &release);
+    sendKey(&release);
     test::processEventsUntil([] { return false; }, 200);
     const int stopped = bar->value();
     test::processEventsUntil([] { return false; }, 200);
