@@ -8,6 +8,7 @@
 #include "app/signin/client_pages.h"
 #include "app/signin/login_page.h"
 #include "app/ui/shared_helpers.h"
+#include "app/ui/translation.h"
 #include "app/wait/tfrm_wait.h"
 #include "business/business_pages.h"
 #include "core/version.h"
@@ -46,11 +47,11 @@ namespace {
 QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name, const QString& caption,
                           const QString& hint = {})
 {
-    auto* button = new QPushButton(translated(caption), parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setProperty("englishText", caption);
+    setTranslatableText(button, caption);
     if (!hint.isEmpty())
-        button->setToolTip(translated(hint));
+        setTranslatableToolTip(button, hint);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     layout->addWidget(button);
@@ -155,7 +156,7 @@ void TfrmMain::buildHeader()
     layout->addWidget(pnlGraphRecommendations, 1);
     edtQuickFindLastReading = new QLineEdit(pnlHeader);
     edtQuickFindLastReading->setObjectName(u"edtQuickFindLastReading"_s);
-    edtQuickFindLastReading->setToolTip(translated(u"Quick search last readings of a probe"_s));
+    setTranslatableToolTip(edtQuickFindLastReading, u"Quick search last readings of a probe"_s);
     edtQuickFindLastReading->setMaximumWidth(160);
     layout->addWidget(edtQuickFindLastReading);
     imgReportBug = headerButton(pnlHeader, layout, u"imgReportBug"_s, u"?"_s, u"Report a problem to your agent"_s);
@@ -170,9 +171,12 @@ void TfrmMain::buildFarmPane()
     Panel2->setFixedWidth(245);
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(4, 4, 4, 4);
-    btnRefresh = new QPushButton(translated(u"Refresh list of farms"_s), Panel2);
-    btnAddNewDatabase = new QPushButton(translated(u"Add new client database"_s), Panel2);
-    Button19 = new QPushButton(translated(u"Quotes, Orders, Stock, Jobcards!"_s), Panel2);
+    btnRefresh = new QPushButton(Panel2);
+    setTranslatableText(btnRefresh, u"Refresh list of farms"_s);
+    btnAddNewDatabase = new QPushButton(Panel2);
+    setTranslatableText(btnAddNewDatabase, u"Add new client database"_s);
+    Button19 = new QPushButton(Panel2);
+    setTranslatableText(Button19, u"Quotes, Orders, Stock, Jobcards!"_s);
     edtSearchFarms = new QLineEdit(Panel2);
     cbServiceAreaFilter = new QComboBox(Panel2);
     lbPlase = new QListWidget(Panel2);
@@ -320,7 +324,7 @@ void TfrmMain::finishStartUp()
 {
     delete m_loadingWindow;
     setWindowTitle(u"Hydrovale Ovira"_s);
-    loginPage()->lblVersion->setText(translated(u"Ovira version: "_s) + QString::fromLatin1(kProgramVersionText));
+    setTranslatableText(loginPage()->lblVersion, u"Ovira version: "_s, QString::fromLatin1(kProgramVersionText));
 
     if (!signIn().sCurrentUser.isEmpty() && !signIn().sCurrentPassword.isEmpty()) {
         ShowTab(Tab::tabHome);
