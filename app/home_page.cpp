@@ -1,5 +1,9 @@
 #include "app/home_page.h"
 
+#include "app/ui/translation.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -11,13 +15,32 @@ HomePage::HomePage(QWidget* parent) : TabPage(u"Home"_s, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+
+    pnlConditionsAccept = new QWidget(this);
+    pnlConditionsAccept->setObjectName(u"pnlConditionsAccept"_s);
+    auto* row = new QHBoxLayout(pnlConditionsAccept);
+    row->addStretch(1);
+    btnAcceptConditionsOfSale = new QPushButton(pnlConditionsAccept);
+    btnAcceptConditionsOfSale->setObjectName(u"btnAcceptConditionsOfSale"_s);
+    setTranslatableText(btnAcceptConditionsOfSale, u"Accept"_s);
+    btnLogOutOfOvira = new QPushButton(pnlConditionsAccept);
+    btnLogOutOfOvira->setObjectName(u"btnLogOutOfOvira"_s);
+    setTranslatableText(btnLogOutOfOvira, u"Exit Ovira"_s);
+    row->addWidget(btnAcceptConditionsOfSale);
+    row->addWidget(btnLogOutOfOvira);
+    pnlConditionsAccept->hide();
+    layout->addStretch(1);
+    layout->addWidget(pnlConditionsAccept);
 }
 
 QWebEngineView* HomePage::WebBrowser1()
 {
     if (!m_browser) {
         m_browser = new QWebEngineView(this);
-        layout()->addWidget(m_browser);
+        // The browser takes the stretch's place above the conditions panel.
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        delete column->takeAt(0);
+        column->insertWidget(0, m_browser, 1);
     }
     return m_browser;
 }

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+class QPushButton;
 class QWebEngineView;
 
 namespace ovira {
@@ -18,6 +19,11 @@ public:
     void navigate(const QUrl& address);
     QUrl address() const { return m_address; }
     QWebEngineView* WebBrowser1();
+
+    // At the foot of the page while the conditions of sale wait for acceptance.
+    QWidget* pnlConditionsAccept = nullptr;
+    QPushButton* btnAcceptConditionsOfSale = nullptr; // "Accept"
+    QPushButton* btnLogOutOfOvira = nullptr;          // "Exit Ovira"
 
 private:
     QWebEngineView* m_browser = nullptr;

@@ -1,12 +1,33 @@
 #include "business/business_pages.h"
 
+#include "app/ui/translation.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
 
 AccountingPage::AccountingPage(QWidget* parent) : TabPage(u"Accounting"_s, parent) {}
 
-QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent) {}
+QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
+{
+    auto* row = new QHBoxLayout;
+    btnCaptureNewStock = new QPushButton(this);
+    btnCaptureNewStock->setObjectName(u"btnCaptureNewStock"_s);
+    setTranslatableText(btnCaptureNewStock, u"Capture new stock from supplier"_s);
+    btnRentalStock = new QPushButton(this);
+    btnRentalStock->setObjectName(u"btnRentalStock"_s);
+    setTranslatableText(btnRentalStock, u"Rentals Overview"_s);
+    row->addWidget(btnCaptureNewStock);
+    row->addWidget(btnRentalStock);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(row);
+    column->addStretch(1);
+}
 
 AccountsListPage::AccountsListPage(QWidget* parent) : TabPage(u"Accounts List"_s, parent) {}
 

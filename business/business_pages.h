@@ -2,6 +2,8 @@
 
 #include "app/ui/tab_page.h"
 
+class QPushButton;
+
 namespace ovira {
 
 class AccountingPage : public TabPage {
@@ -14,6 +16,9 @@ class QuotesPage : public TabPage {
     Q_OBJECT
 public:
     explicit QuotesPage(QWidget* parent = nullptr);
+
+    QPushButton* btnCaptureNewStock = nullptr; // "Capture new stock from supplier"
+    QPushButton* btnRentalStock = nullptr;     // "Rentals Overview"
 };
 
 class AccountsListPage : public TabPage {

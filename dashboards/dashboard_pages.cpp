@@ -1,9 +1,12 @@
 #include "dashboards/dashboard_pages.h"
 
+#include "app/ui/translation.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ovira {
@@ -34,7 +37,22 @@ void BigScreenPage::prepare()
     lblBigScreenStatus->clear();
 }
 
-ProbeMonitorPage::ProbeMonitorPage(QWidget* parent) : TabPage(u"Probe Monitor"_s, parent) {}
+ProbeMonitorPage::ProbeMonitorPage(QWidget* parent) : TabPage(u"Probe Monitor"_s, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    tcProbEMonitor = new QTabWidget(this);
+    tcProbEMonitor->setObjectName(u"tcProbEMonitor"_s);
+    tabMonitorProbes = new QWidget(tcProbEMonitor);
+    tbOneViewMonitor = new QWidget(tcProbEMonitor);
+    tabInteligence = new QWidget(tcProbEMonitor);
+    int index = 0;
+    for (auto [tab, caption] : {std::pair{tabMonitorProbes, u"Monitor Probes"_s}, std::pair{tbOneViewMonitor, u"Overview"_s},
+                                std::pair{tabInteligence, u"Assistant"_s}}) {
+        tcProbEMonitor->addTab(tab, caption);
+        setTranslatableTabText(tcProbEMonitor, index++, caption);
+    }
+    layout->addWidget(tcProbEMonitor);
+}
 
 SeasonSummaryPage::SeasonSummaryPage(QWidget* parent) : TabPage(QString(), parent) {}
 

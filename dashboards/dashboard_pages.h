@@ -6,6 +6,7 @@ class QCheckBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
+class QTabWidget;
 
 namespace ovira {
 
@@ -28,6 +29,11 @@ class ProbeMonitorPage : public TabPage {
     Q_OBJECT
 public:
     explicit ProbeMonitorPage(QWidget* parent = nullptr);
+
+    QTabWidget* tcProbEMonitor = nullptr;
+    QWidget* tbOneViewMonitor = nullptr; // the overview
+    QWidget* tabInteligence = nullptr;   // "Assistant"
+    QWidget* tabMonitorProbes = nullptr; // "Monitor Probes"
 };
 
 class SeasonSummaryPage : public TabPage {

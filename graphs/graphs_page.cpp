@@ -1,5 +1,11 @@
 #include "graphs/graphs_page.h"
 
+#include "app/ui/shared_helpers.h"
+#include "app/ui/translation.h"
+
+#include <QAction>
+#include <QPushButton>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -35,6 +41,14 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     options->addWidget(cbLoadREadings);
     options->addWidget(cbShowReadings);
     options->addStretch();
+    imgAccuracy = new QPushButton(this);
+    imgAccuracy->setObjectName(u"imgAccuracy"_s);
+    setTranslatableText(imgAccuracy, u"Show Accuracy Analysis"_s);
+    imgAccuracy->setFlat(true);
+    options->addWidget(imgAccuracy);
+    mnuShowVPD = new QAction(this);
+    mnuShowVPD->setObjectName(u"mnuShowVPD"_s);
+    mnuShowVPD->setText(translated(u"VPD Readings"_s));
     charts->addLayout(options);
     ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
     ScrollBar2->setRange(0, 15000);

@@ -2,7 +2,9 @@
 
 #include "app/ui/tab_page.h"
 
+class QAction;
 class QComboBox;
+class QPushButton;
 class QListWidget;
 class QListWidgetItem;
 class QScrollBar;
@@ -35,6 +37,8 @@ public:
     QWidget* rectCalibrateVisual = nullptr;
     QComboBox* cbLoadREadings = nullptr;
     QComboBox* cbShowReadings = nullptr;
+    QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"
+    QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
 Q_SIGNALS:
     // A field of the list was picked (by click or by the arrow keys).

@@ -2,12 +2,16 @@
 
 #include "app/ui/tab_page.h"
 
+class QPushButton;
+
 namespace ovira {
 
 class ReportPage : public TabPage {
     Q_OBJECT
 public:
     explicit ReportPage(QWidget* parent = nullptr);
+
+    QPushButton* btnStartReporting = nullptr; // "Reports"
 };
 
 } // namespace ovira

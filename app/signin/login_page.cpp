@@ -43,10 +43,17 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     };
     form->addRow(caption(u"Username"_s), edtUsername);
     form->addRow(caption(u"Password"_s), edtPassword);
-    btnLogin = new QPushButton(box);
-    btnLogin->setObjectName(u"btnLogin"_s);
-    setTranslatableText(btnLogin, u"Log in"_s);
-    form->addRow(QString(), btnLogin);
+    setTranslatableText(edtUsername, u"Enter username here"_s);
+    setTranslatableText(edtPassword, u"Enter password here"_s);
+    btnSave = new QPushButton(box);
+    btnSave->setObjectName(u"btnSave"_s);
+    setTranslatableText(btnSave, u"Log in"_s);
+    form->addRow(QString(), btnSave);
+    lblStatus = new QLabel(box);
+    lblStatus->setObjectName(u"lblStatus"_s);
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setWordWrap(true);
+    form->addRow(QString(), lblStatus);
 
     lbLanguage = new QListWidget(box);
     lbLanguage->setObjectName(u"lbLanguage"_s);
@@ -70,6 +77,11 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     lblVersion = new QLabel(box);
     lblVersion->setTextFormat(Qt::PlainText);
     form->addRow(QString(), lblVersion);
+
+    btnLogOut = new QPushButton(box);
+    btnLogOut->setObjectName(u"btnLogOut"_s);
+    setTranslatableText(btnLogOut, u"Log out of Ovira"_s);
+    form->addRow(QString(), btnLogOut);
 
     column->addWidget(box, 0, Qt::AlignHCenter);
     column->addStretch(2);

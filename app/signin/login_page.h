@@ -24,7 +24,9 @@ public:
     QWidget* tabLoginSettings = nullptr;
     QLineEdit* edtUsername = nullptr;
     QLineEdit* edtPassword = nullptr;
-    QPushButton* btnLogin = nullptr;
+    QPushButton* btnSave = nullptr;   // "Log in"
+    QPushButton* btnLogOut = nullptr; // "Log out of Ovira"
+    QLabel* lblStatus = nullptr;
     QListWidget* lbLanguage = nullptr;
     QListWidget* lbMetric = nullptr;
     QLabel* lblVersion = nullptr;

@@ -267,6 +267,17 @@ JsonValue JsonValue::member(std::string_view name) const
     return {};
 }
 
+JsonValue JsonValue::exactMember(std::string_view name) const
+{
+    if (!isObject())
+        return {};
+    for (const JsonValue child : *this) {
+        if (child.rawName() == name)
+            return child;
+    }
+    return {};
+}
+
 int JsonValue::size() const
 {
     return isObject() || isArray() ? int(m_tree->nodes[m_node].length) : 0;

@@ -46,6 +46,8 @@ public:
 
     // First member in document order whose name matches ignoring ASCII case.
     JsonValue member(std::string_view name) const;
+    // First member in document order whose name is exactly `name`.
+    JsonValue exactMember(std::string_view name) const;
 
     // Members (duplicates kept) or array items, in document order.
     int size() const;

@@ -100,7 +100,7 @@ TEST_F(LanguageAndUnitsTest, PickingALanguageStoresItRequestsItsDictionaryAndRet
         EXPECT_EQ(waitingWindows().first()->status(), u"Updating language file"_s);
 
         ASSERT_TRUE(test::processEventsUntil([&] { return installed > before && waitingWindows().isEmpty(); }));
-        EXPECT_EQ(login->btnLogin->text(), c.button);
+        EXPECT_EQ(login->btnSave->text(), c.button);
         EXPECT_EQ(login->lbLanguage->item(0)->text(), c.firstItem);
         const auto labels = login->findChildren<QLabel*>();
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
@@ -149,7 +149,7 @@ TEST_F(LanguageAndUnitsTest, OnlyAnExactKeyTranslates)
     language->LoadThisLanguage(u"xx"_s);
     ASSERT_TRUE(test::processEventsUntil([&] { return installed == 1; }));
     EXPECT_EQ(service.journalFor(kScript).first().value(u"get"_s), u"XX"_s);
-    EXPECT_EQ(login->btnLogin->text(), u"Log in"_s);
+    EXPECT_EQ(login->btnSave->text(), u"Log in"_s);
     EXPECT_EQ(translated(u"Username"_s), u"Username"_s);
     // A value that is not text is its text.
     EXPECT_EQ(translated(u"Password"_s), u"12"_s);

@@ -1,0 +1,187 @@
+#include "core/signin/sign_in_replies.h"
+
+#include "core/store/memory_db.h"
+#include "core/store/sqlite.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+
+namespace {
+
+bool granted(const JsonValue& reply, std::string_view name)
+{
+    const JsonValue value = reply.exactMember(name);
+    return (value.isString() || value.type() == JsonType::True) && value.raw() == "true";
+}
+
+// "sukses" decides; false when the reply is no object or lacks it.
+bool readStatus(const JsonDocument& doc, ReplyStatus* status, QString* message)
+{
+    const JsonValue root = doc.root();
+    const JsonValue sukses = root.exactMember("sukses");
+    if (!doc.isValid() || !root.isObject() || !sukses.isValid()) {
+        *status = ReplyStatus::Unreadable;
+        return false;
+    }
+    if (sukses.raw() != "true") {
+        *status = ReplyStatus::Refused;
+        *message = sukses.text();
+        return false;
+    }
+    *status = ReplyStatus::Accepted;
+    return true;
+}
+
+// Counts the farms of one client-database tree (object of arrays or objects); an empty array is an empty tree.
+int countFarms(const JsonValue& tree)
+{
+    int count = 0;
+    if (!tree.isObject())
+        return 0;
+    for (const JsonValue groep : tree)
+        count += groep.size();
+    return count;
+}
+
+void walkFarms(const JsonValue& tree, const QString& tipe, const QString& defaultKleur, const QString& serviceRoot,
+               ClientListReply* out)
+{
+    if (!tree.isObject())
+        return; // also the empty array the service sends for "nothing"
+    for (const JsonValue groep : tree) {
+        if (!groep.isObject())
+            continue;
+        for (const JsonValue farm : groep) {
+            ++out->farmCount;
+            if (!farm.isObject())
+                continue;
+            ClientRow row;
+            row.groepnaam = groep.name();
+            row.plaasnaam = farm.name();
+            row.tipe = tipe;
+            row.kleur = defaultKleur;
+            row.server = serviceRoot;
+            const auto take = [&farm](std::string_view name, QString* into) {
+                const JsonValue v = farm.exactMember(name);
+                if (v.isValid() && !v.isObject() && !v.isArray())
+                    *into = v.text();
+            };
+            take("kleur", &row.kleur);
+            take("authvar", &row.authvar);
+            take("authvarcomment", &row.authvarcomment);
+            take("fieldcount", &row.fieldcount);
+            take("servicearea", &row.servicearea);
+            take("server", &row.server);
+            out->rows.append(row);
+        }
+    }
+}
+
+} // namespace
+
+Rights readRights(const JsonValue& reply)
+{
+    Rights r;
+    r.mayEditData = granted(reply, "OVIRA_mag_ek_data_edit");
+    r.maySeeAccounting = granted(reply, "OVIRA_mag_ek_acc_sien");
+    r.mayCaptureStock = granted(reply, "OVIRA_mag_ek_stockcapture");
+    r.maySeeQuotes = granted(reply, "OVIRA_mag_ek_quote_sien");
+    r.maySeeReports = granted(reply, "OVIRA_mag_ek_report_sien");
+    r.maySeeSensors = granted(reply, "OVIRA_mag_ek_sensors_sien");
+    return r;
+}
+
+JsonValue userMember(const JsonValue& reply, const QString& userName)
+{
+    const QByteArray exact = userName.toUtf8();
+    const JsonValue found = reply.exactMember(std::string_view(exact.constData(), size_t(exact.size())));
+    if (found.isValid() || !reply.isObject())
+        return found;
+    const QString wanted = userName.trimmed();
+    if (wanted.isEmpty())
+        return {};
+    for (const JsonValue child : reply) {
+        if (child.name().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return child;
+    }
+    return {};
+}
+
+LoginReply readLoginReply(const QByteArray& body, const QString& userName)
+{
+    LoginReply reply;
+    const JsonDocument doc = JsonDocument::parse(body);
+    if (!readStatus(doc, &reply.status, &reply.message))
+        return reply;
+    const JsonValue root = doc.root();
+    reply.rights = readRights(root);
+    const JsonValue mine = userMember(root, userName);
+    if (mine.isValid())
+        reply.clientCount = countFarms(mine);
+    return reply;
+}
+
+ClientListReply readClientListReply(const QByteArray& body, const QString& userName, const QString& serviceRoot)
+{
+    ClientListReply reply;
+    const JsonDocument doc = JsonDocument::parse(body);
+    if (!readStatus(doc, &reply.status, &reply.message))
+        return reply;
+    const JsonValue root = doc.root();
+    reply.mustAcceptConditions = root.exactMember("conditions").raw() == "1";
+    reply.rights = readRights(root);
+    for (const JsonValue url : root.exactMember("urls"))
+        reply.urls.append({url.name(), url.text()});
+    walkFarms(root.exactMember("OWN"), u"OWN"_s, u"none"_s, serviceRoot, &reply);
+    const JsonValue mine = userMember(root, userName);
+    reply.userMemberMissing = !mine.isValid();
+    walkFarms(mine, u"OTHER"_s, u"black"_s, serviceRoot, &reply);
+    return reply;
+}
+
+bool storeClientList(MemoryDatabase& db, const ClientListReply& reply)
+{
+    if (!db.exec(u"DELETE FROM tblURL"_s, {}))
+        return false;
+    BatchInsert urls(db, u"tblURL"_s, {u"OriginalURL"_s, u"ActualURL"_s});
+    for (const auto& [original, actual] : reply.urls)
+        urls.row({original, actual});
+    if (!urls.commit())
+        return false;
+
+    QSet<QString> seen;
+    BatchInsert clients(db, u"tblClients"_s,
+                        {u"groepnaam"_s, u"plaasnaam"_s, u"tipe"_s, u"kleur"_s, u"authvar"_s, u"server"_s,
+                         u"fieldcount"_s, u"authvarcomment"_s, u"servicearea"_s});
+    if (!clients.isValid() || !db.exec(u"DELETE FROM tblClients"_s, {}))
+        return false;
+    for (const ClientRow& r : reply.rows) {
+        const QString key = r.groepnaam + QChar(0) + r.plaasnaam;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        clients.row({r.groepnaam, r.plaasnaam, r.tipe, r.kleur, r.authvar, r.server, r.fieldcount, r.authvarcomment,
+                     r.servicearea});
+    }
+    return clients.commit();
+}
+
+quint32 farmListColour(const QString& kleur, bool own)
+{
+    static const QHash<QString, quint32> colours = {
+        {u"groen"_s, 0xFF008000}, {u"oranje"_s, 0xFFFFA500}, {u"rooi"_s, 0xFFFF0000},
+        {u"blou"_s, 0xFF0000FF},  {u"pink"_s, 0xFFFF00FF},   {u"swart"_s, 0xFF000000},
+    };
+    return colours.value(kleur.toLower(), own ? 0xFF800000 : 0xFF000000);
+}
+
+quint32 steppedFarmColour(const QString& kleur)
+{
+    return farmListColour(kleur, false);
+}
+
+} // namespace ovira
