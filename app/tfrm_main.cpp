@@ -6,6 +6,7 @@
 #include "app/language/language_and_units.h"
 #include "app/program_services.h"
 #include "app/signin/client_pages.h"
+#include "app/signin/farm_map_page.h"
 #include "app/signin/login_page.h"
 #include "app/ui/shared_helpers.h"
 #include "app/ui/translation.h"

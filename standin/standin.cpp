@@ -2,6 +2,7 @@
 
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
+#include "standin/map_newsletter_scripts.h"
 #include "standin/random.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
@@ -298,6 +299,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     // The program reports its failures here and ignores the reply.
     answer(u"/actcode/apps/faultlog.php"_s, [](const JournalEntry&) { return Reply{}; });
     registerUpdateScripts(*this);
+    registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
 }
 

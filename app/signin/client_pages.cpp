@@ -20,6 +20,4 @@ CreateFieldPage::CreateFieldPage(QWidget* parent) : TabPage(u"Create Field"_s, p
 
 NewClientPage::NewClientPage(QWidget* parent) : TabPage(u"New Client"_s, parent) {}
 
-MapPage::MapPage(QWidget* parent) : TabPage(u"Map"_s, parent) {}
-
 } // namespace ovira

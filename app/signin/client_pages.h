@@ -33,10 +33,4 @@ public:
     explicit NewClientPage(QWidget* parent = nullptr);
 };
 
-class MapPage : public TabPage {
-    Q_OBJECT
-public:
-    explicit MapPage(QWidget* parent = nullptr);
-};
-
 } // namespace ovira

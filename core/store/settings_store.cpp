@@ -123,4 +123,33 @@ void SettingsStore::deleteAllSettings()
     }
 }
 
+bool SettingsStore::isNewsletterClosed(const QString& address)
+{
+    QMutexLocker lock(&m_mutex);
+    try {
+        auto query = m_db.prepare("select 1 from tblNewsletters where myurl = ? collate nocase limit 1");
+        query.bind(1, address);
+        return query.step();
+    } catch (const sql::Error& e) {
+        qCWarning(lcSettings) << "could not read the closed newsletters:" << e.what();
+        return false;
+    }
+}
+
+bool SettingsStore::recordClosedNewsletter(const QString& address)
+{
+    QMutexLocker lock(&m_mutex);
+    try {
+        // One statement, so the check and the insert cannot be split by another writer.
+        m_db.prepare("insert into tblNewsletters (myurl) select ?1 "
+                     "where not exists (select 1 from tblNewsletters where myurl = ?1 collate nocase)")
+            .bind(1, address)
+            .exec();
+        return true;
+    } catch (const sql::Error& e) {
+        qCWarning(lcSettings) << "could not record a closed newsletter:" << e.what();
+        return false;
+    }
+}
+
 } // namespace ovira

@@ -38,6 +38,12 @@ public:
     // Log-out: every setting and the remembered password go.
     void deleteAllSettings();
 
+    // Newsletter pages the user closed. An address matches a recorded one exactly, letter case aside;
+    // "%" and "_" are plain characters. A failure reads as not closed.
+    bool isNewsletterClosed(const QString& address);
+    // Records the address once; false when it could not be written.
+    bool recordClosedNewsletter(const QString& address);
+
     // For tests that need to reach under the store.
     sql::Database& database() { return m_db; }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/net/form.h"
+#include "core/thread/my_thread.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QWebEngineView;
+
+namespace ovira {
+
+class HttpClient;
+class ProgramServices;
+
+// True when the address names a page of the service's own site: the same scheme, host and port as the
+// service root, and a path under the root's. Compared as parsed addresses, so "http://host:80.evil/" or
+// "http://host@evil/" are not taken for the service's host.
+bool isServicePage(const QString& address, const QString& serviceRoot);
+
+// Asks the service once whether there is a newsletter page for the user; the reply goes to `done` on the
+// main thread, "failed" when the request did not get an answer.
+class TMyThreadNewsletter final : public MyThread {
+public:
+    TMyThreadNewsletter(const HttpClient& client, QString url, FormFields fields,
+                        std::function<void(const QString&)> done);
+
+protected:
+    void Execute() override;
+    void Synchronized() override { NewsletterDone(); }
+    void NewsletterDone();
+
+private:
+    const HttpClient& m_client;
+    QString m_url;
+    FormFields m_fields;
+    std::function<void(const QString&)> m_done;
+    QString m_reply;
+};
+
+// The white panel over the lower right of the main window that shows one newsletter page, with a Close
+// button at its foot. The browser is made when the panel first shows.
+class NewsletterPopup : public QWidget {
+    Q_OBJECT
+public:
+    NewsletterPopup(const QString& address, QWidget* mainWindow);
+
+    QString address() const { return m_address; }
+    QWebEngineView* browser() const { return m_browser; }
+    QPushButton* btnCloseNewsletter = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString m_address;
+    QWebEngineView* m_browser = nullptr;
+};
+
+// The newsletter check that runs with every reload of the farm list. A page the user closed is recorded in
+// the settings file and not shown again.
+class Newsletter : public QObject {
+    Q_OBJECT
+public:
+    Newsletter(ProgramServices& services, QWidget* mainWindow);
+
+    // Starts the request for the current user, client database and farm. A reply that arrives after
+    // another sign-in is dropped.
+    void start();
+    // Shows the pop-up when the reply names a page of the service that the user has not closed.
+    void ShowNewsletter(const QString& text);
+    // The Close button of a pop-up: the page is recorded as closed and the pop-up goes.
+    void btnCloseNewsletterClick(QObject* sender);
+
+    // The pop-ups not closed yet, oldest first.
+    QList<NewsletterPopup*> popups() const;
+
+Q_SIGNALS:
+    // A reply was handled, whether it showed a pop-up or not.
+    void newsletterChecked(const QString& reply);
+
+private:
+    ProgramServices& m_services;
+    QPointer<QWidget> m_mainWindow;
+};
+
+} // namespace ovira
