@@ -7,7 +7,10 @@
 #include "app/program_services.h"
 #include "app/signin/client_pages.h"
 #include "app/signin/farm_map_page.h"
+#include "app/signin/farm_list.h"
 #include "app/signin/login_page.h"
+#include "app/signin/newsletter.h"
+#include "app/signin/sign_in.h"
 #include "app/ui/shared_helpers.h"
 #include "app/ui/translation.h"
 #include "app/wait/tfrm_wait.h"
@@ -36,6 +39,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 Q_LOGGING_CATEGORY(lcShell, "ovira.shell")
 
@@ -111,6 +115,32 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     m_help->setHelpSizeReference(TabControl1);
     connect(btnWhatsNew, &QPushButton::clicked, m_help, &HelpPages::btnWhatsNewClick);
 
+    m_signInFlow = new SignInFlow(m_services, *this, this);
+    m_signInFlow->quitProgram = [this] {
+        if (quitProgram)
+            quitProgram();
+    };
+    m_farmList = new FarmList(m_services, *this, this);
+    // At start-up the stored log-in goes straight to the farm list, which checks it.
+    connect(this, &TfrmMain::startStoredSignIn, m_farmList, &FarmList::btnRefreshClick);
+    // Every reload of the farm list also asks whether there is a newsletter.
+    m_newsletter = new Newsletter(m_services, this);
+    connect(m_farmList, &FarmList::reloadStarted, m_newsletter, &Newsletter::start);
+
+    auto* map = static_cast<MapPage*>(page(Tab::tabMap));
+    map->setServices(&m_services);
+    connect(map, &MapPage::mapPageRequested, this, [this] { ShowTab(Tab::tabMap); });
+    connect(btnViewGoogleMap, &QPushButton::clicked, map, &MapPage::openMap);
+    connect(btnProbesMonitor, &QPushButton::clicked, this, [this] { btnProbesMonitorClick(); });
+    connect(recommendationsPage(), &RecommendationsPage::KryAanbevelings, this,
+            &TfrmMain::farmRecommendationsRequested);
+
+    m_farmPaneSlide = new QVariantAnimation(this);
+    m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_farmPaneSlide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& width) { Panel2->setFixedWidth(width.toInt()); });
+    applyRights();
+
     qApp->installEventFilter(this);
 }
 
@@ -178,11 +208,27 @@ void TfrmMain::buildFarmPane()
     setTranslatableText(btnAddNewDatabase, u"Add new client database"_s);
     Button19 = new QPushButton(Panel2);
     setTranslatableText(Button19, u"Quotes, Orders, Stock, Jobcards!"_s);
-    edtSearchFarms = new QLineEdit(Panel2);
+    btnRefresh->hide();
+    sb1 = new QLineEdit(Panel2);
+    sb1->setObjectName(u"sb1"_s);
+    sb1->setClearButtonEnabled(true);
+    setTranslatableText(sb1, u"Filter clients"_s);
     cbServiceAreaFilter = new QComboBox(Panel2);
+    cbServiceAreaFilter->setObjectName(u"cbServiceAreaFilter"_s);
     lbPlase = new QListWidget(Panel2);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{btnRefresh, btnAddNewDatabase, Button19, edtSearchFarms, cbServiceAreaFilter})
+    lbPlase->setObjectName(u"lbPlase"_s);
+    Label31 = new QLabel(Panel2);
+    Label31->setObjectName(u"Label31"_s);
+    setTranslatableText(Label31, u"Getting farms list..."_s);
+    AniIndicator2 = new QProgressBar(Panel2);
+    AniIndicator2->setObjectName(u"AniIndicator2"_s);
+    AniIndicator2->setRange(0, 0);
+    AniIndicator2->setTextVisible(false);
+    AniIndicator2->setMaximumHeight(6);
+    AniIndicator2->hide();
+    Label31->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnRefresh, btnAddNewDatabase, Button19, sb1,
+                                                      cbServiceAreaFilter, Label31, AniIndicator2})
         layout->addWidget(w);
     layout->addWidget(lbPlase, 1);
 }
@@ -237,6 +283,10 @@ RecommendationsPage* TfrmMain::recommendationsPage() const
 BigScreenPage* TfrmMain::bigScreenPage() const
 {
     return static_cast<BigScreenPage*>(page(Tab::tabBigScreen));
+}
+ProbeMonitorPage* TfrmMain::probeMonitorPage() const
+{
+    return static_cast<ProbeMonitorPage*>(page(Tab::tabProbesMonitor));
 }
 BugReportPage* TfrmMain::bugReportPage() const
 {
@@ -347,9 +397,92 @@ void TfrmMain::finishStartUp()
 
 void TfrmMain::closeFarmPane()
 {
-    Panel2->setMinimumWidth(0);
+    m_farmPaneSlide->stop();
     Panel2->hide();
 }
+
+void TfrmMain::slideFarmPaneShut()
+{
+    m_farmPaneSlide->stop();
+    m_farmPaneSlide->disconnect(SIGNAL(finished()));
+    if (Panel2->isHidden())
+        return;
+    m_farmPaneSlide->setDuration(400);
+    m_farmPaneSlide->setStartValue(Panel2->width());
+    m_farmPaneSlide->setEndValue(0);
+    connect(m_farmPaneSlide, &QVariantAnimation::finished, Panel2, &QWidget::hide, Qt::SingleShotConnection);
+    m_farmPaneSlide->start();
+}
+
+void TfrmMain::slideFarmPaneOpen()
+{
+    m_farmPaneSlide->stop();
+    m_farmPaneSlide->disconnect(SIGNAL(finished()));
+    Panel2->setFixedWidth(0);
+    Panel2->show();
+    m_farmPaneSlide->setDuration(300);
+    m_farmPaneSlide->setStartValue(0);
+    m_farmPaneSlide->setEndValue(250);
+    m_farmPaneSlide->start();
+}
+
+void TfrmMain::applyRights()
+{
+    const SignInState& state = signIn();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnAddNewDatabase, btnProbesMonitor, cbServiceAreaFilter,
+                                                      edtQuickFindLastReading, graphsPage()->imgAccuracy})
+        w->setVisible(state.bMayEditData);
+    btnImportOldDatabase->setVisible(state.bMayEditData && activeTab() == Tab::tabAanbevelings);
+    btnAccounting->setVisible(state.bMaySeeAccounting);
+    auto* quotes = static_cast<QuotesPage*>(page(Tab::tabQuotes));
+    quotes->btnCaptureNewStock->setVisible(state.bMayCaptureStock);
+    quotes->btnRentalStock->setVisible(state.bMayCaptureStock);
+    Button19->setVisible(state.bMaySeeQuotes);
+    btnSensorData->setVisible(state.bMaySeeSensors);
+    graphsPage()->mnuShowVPD->setVisible(true);
+    static_cast<ReportPage*>(page(Tab::tabReport))->btnStartReporting->setVisible(true);
+}
+
+void TfrmMain::KryAanbevelings(const QString& groep, const QString& plaas)
+{
+    SignInState& state = signIn();
+    state.sCurrentGroep = groep;
+    state.sCurrentPlaas = plaas;
+    if (state.bMustAcceptConditions) {
+        m_signInFlow->ShowConditions();
+        return;
+    }
+    Q_EMIT farmRecommendationsRequested();
+}
+
+void TfrmMain::reloadRecommendations()
+{
+    Q_EMIT farmRecommendationsRequested();
+}
+
+void TfrmMain::btnProbesMonitorClick(bool overview)
+{
+    ProbeMonitorPage* monitor = probeMonitorPage();
+    QWidget* current = monitor->tcProbEMonitor->currentWidget();
+    if (overview)
+        monitor->tcProbEMonitor->setCurrentWidget(monitor->tbOneViewMonitor);
+    else if (current != monitor->tbOneViewMonitor && current != monitor->tabInteligence)
+        monitor->tcProbEMonitor->setCurrentWidget(monitor->tabMonitorProbes);
+    ShowTab(Tab::tabProbesMonitor);
+    sb1->clear();
+    Q_EMIT probesMonitorRequested();
+}
+
+void TfrmMain::showAssistant()
+{
+    ProbeMonitorPage* monitor = probeMonitorPage();
+    monitor->tcProbEMonitor->setCurrentWidget(monitor->tbOneViewMonitor);
+    monitor->tcProbEMonitor->setCurrentWidget(monitor->tabInteligence);
+    ShowTab(Tab::tabProbesMonitor);
+    Q_EMIT assistantRequested();
+}
+
+void TfrmMain::resetBirdsEyeFilter() {}
 
 void TfrmMain::showEvent(QShowEvent* event)
 {

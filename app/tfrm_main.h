@@ -16,10 +16,16 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QComboBox;
+class QProgressBar;
+class QVariantAnimation;
 
 namespace ovira {
 
 class BigScreenPage;
+class FarmList;
+class Newsletter;
+class ProbeMonitorPage;
+class SignInFlow;
 class HelpPages;
 class LanguageAndUnits;
 class BugReportPage;
@@ -94,8 +100,10 @@ public:
     QPushButton* btnAddNewDatabase = nullptr;
     QPushButton* Button19 = nullptr;
     QListWidget* lbPlase = nullptr;
-    QLineEdit* edtSearchFarms = nullptr;
+    QLineEdit* sb1 = nullptr; // the farm list's search box
     QComboBox* cbServiceAreaFilter = nullptr;
+    QProgressBar* AniIndicator2 = nullptr;
+    QLabel* Label31 = nullptr;
 
     QStackedWidget* TabControl1 = nullptr;
     QTimer tmrBigScreen;
@@ -108,12 +116,42 @@ public:
     RecommendationsPage* recommendationsPage() const;
     BigScreenPage* bigScreenPage() const;
     BugReportPage* bugReportPage() const;
+    ProbeMonitorPage* probeMonitorPage() const;
+
+    SignInFlow* signInFlow() const { return m_signInFlow; }
+    FarmList* farmList() const { return m_farmList; }
+
+    // Shows or hides the controls each right allows.
+    void applyRights();
+    // The farm pane slides shut (0.4 s) and hides, or shows and slides open (0.3 s).
+    void slideFarmPaneShut();
+    void slideFarmPaneOpen();
+    // Makes the farm current and loads its recommendations, or shows the conditions of sale while they wait
+    // for acceptance.
+    void KryAanbevelings(const QString& groep, const QString& plaas);
+    // Reloads the current farm's recommendations.
+    void reloadRecommendations();
+    // The header's "Probes Monitor": the Probe Monitor page, on its overview when asked.
+    void btnProbesMonitorClick(bool overview = false);
+    // The Probe Monitor's Assistant tab, loaded for the current farm.
+    void showAssistant();
+    // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
+    void resetBirdsEyeFilter();
 
 Q_SIGNALS:
     // The stored log-in is used as soon as the window shows; the sign-in screens take it from here.
     void startStoredSignIn();
     // F3 asks for the hourly overview of the current farm.
     void bigScreenRequested();
+    // The signed-in user changed or signed out: lists of the previous user must go.
+    void signedOut();
+    // The current farm's recommendations are wanted (farm list, "Other farm" on the graphs, Back).
+    void farmRecommendationsRequested();
+    // The Probe Monitor should load (its overview or monitor tab), or its assistant list.
+    void probesMonitorRequested();
+    void assistantRequested();
+    // The set-up icon of a farm was clicked: Field Setup for the current farm.
+    void fieldSetupRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,6 +174,10 @@ private:
     std::array<TabPage*, kTabCount> m_pages{};
     QPointer<TfrmWait> m_loadingWindow;
     LanguageAndUnits* m_language = nullptr;
+    SignInFlow* m_signInFlow = nullptr;
+    FarmList* m_farmList = nullptr;
+    Newsletter* m_newsletter = nullptr;
+    QVariantAnimation* m_farmPaneSlide = nullptr;
     HelpPages* m_help = nullptr;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

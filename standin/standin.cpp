@@ -102,6 +102,14 @@ bool JournalEntry::hasField(const QString& name) const
     return false;
 }
 
+QStringList JournalEntry::fieldNames() const
+{
+    QStringList names;
+    for (const auto& field : fields)
+        names << field.first;
+    return names;
+}
+
 struct StandIn::Private {
     SampleData sample;
 

@@ -28,6 +28,8 @@ struct JournalEntry {
     // The first field of that name; a null string when there is none.
     QString value(const QString& name) const;
     bool hasField(const QString& name) const;
+    // The names of the fields, in the order sent.
+    QStringList fieldNames() const;
 };
 
 struct Reply {

@@ -1,5 +1,6 @@
 #include "core/signin/sign_in_replies.h"
 
+#include "core/session/sign_in_state.h"
 #include "core/store/memory_db.h"
 #include "core/store/sqlite.h"
 
@@ -82,6 +83,16 @@ void walkFarms(const JsonValue& tree, const QString& tipe, const QString& defaul
 }
 
 } // namespace
+
+void grantRights(SignInState& state, const Rights& rights)
+{
+    state.bMayEditData = rights.mayEditData;
+    state.bMaySeeAccounting = rights.maySeeAccounting;
+    state.bMayCaptureStock = rights.mayCaptureStock;
+    state.bMaySeeQuotes = rights.maySeeQuotes;
+    state.bMaySeeReports = rights.maySeeReports;
+    state.bMaySeeSensors = rights.maySeeSensors;
+}
 
 Rights readRights(const JsonValue& reply)
 {

@@ -13,6 +13,7 @@
 namespace ovira {
 
 class MemoryDatabase;
+class SignInState;
 
 // The six rights a sign-in reply grants.
 struct Rights {
@@ -25,6 +26,9 @@ struct Rights {
 
     friend bool operator==(const Rights&, const Rights&) = default;
 };
+
+// Gives the sign-in state the six rights (the field-edit right is not one of them).
+void grantRights(SignInState& state, const Rights& rights);
 
 // A right is granted only by a member of exactly its name whose value is exactly "true" (as text or literal).
 Rights readRights(const JsonValue& reply);

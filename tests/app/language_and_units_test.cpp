@@ -12,8 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <map>
-
 #include <gtest/gtest.h>
 
 using namespace ovira;
@@ -26,29 +24,11 @@ namespace {
 const QString kScript = u"/actcode/apps/getLanguage.php"_s;
 const QString kFailure = u"Language could not be loaded, reverting to English for this session"_s;
 
-// Remembers the password, so the test can see that it is sent.
-class MemorySecrets : public SecretStore {
-public:
-    std::optional<QString> readSecret(const QString& account) override
-    {
-        const auto found = secrets.find(account);
-        return found == secrets.end() ? std::nullopt : std::optional<QString>(found->second);
-    }
-    bool writeSecret(const QString& account, const QString& secret) override
-    {
-        secrets[account] = secret;
-        return true;
-    }
-    void removeSecret(const QString& account) override { secrets.erase(account); }
-
-    std::map<QString, QString> secrets;
-};
-
 class LanguageAndUnitsTest : public test::ServicesTest {
 protected:
     void SetUp() override
     {
-        startServices(std::make_unique<MemorySecrets>());
+        startServices(std::make_unique<test::MemorySecrets>());
         ASSERT_FALSE(HasFatalFailure());
         services->WriteSetting(u"username"_s, u"Demo"_s);
         services->WriteSetting(u"password"_s, u"p&ss word"_s);

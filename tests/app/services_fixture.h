@@ -8,9 +8,29 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace ovira::test {
+
+// A credential store in memory, so tests can see the password stored and sent.
+class MemorySecrets : public SecretStore {
+public:
+    std::optional<QString> readSecret(const QString& account) override
+    {
+        const auto found = secrets.find(account);
+        return found == secrets.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+    bool writeSecret(const QString& account, const QString& secret) override
+    {
+        secrets[account] = secret;
+        return true;
+    }
+    void removeSecret(const QString& account) override { secrets.erase(account); }
+
+    std::map<QString, QString> secrets;
+};
 
 // A stand-in on a free port, the services a main window owns talking to it (with a pool of their own, which
 // they shut at the end), and a plain widget in the main window's place.

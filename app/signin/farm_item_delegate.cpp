@@ -1,0 +1,201 @@
+#include "app/signin/farm_item_delegate.h"
+
+#include "app/signin/farm_list.h"
+#include "app/ui/shared_helpers.h"
+#include "core/convert/numbers.h"
+#include "core/session/sign_in_state.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPartWidth = 20;
+
+bool isFarm(const QModelIndex& index)
+{
+    return index.data(FarmList::TagStringRole).toString().compare(u"HEADER"_s, Qt::CaseInsensitive) != 0;
+}
+
+} // namespace
+
+void drawFarmPicture(QPainter& painter, const QString& name, const QRectF& target)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(target.width(), target.height());
+    const QRectF box(target.center().x() - side / 2, target.center().y() - side / 2, side, side);
+    if (name == u"iconquickvieworange"_s) {
+        painter.setPen(QPen(QColor(0xFFC06000), 1.2));
+        painter.setBrush(QColor(0xFFFFA500));
+        painter.drawEllipse(box.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2));
+    } else if (name == u"flagred"_s) {
+        painter.setPen(QPen(QColor(0xFF404040), 1.5));
+        painter.drawLine(QPointF(box.left() + side * 0.25, box.top() + side * 0.1),
+                         QPointF(box.left() + side * 0.25, box.bottom() - side * 0.05));
+        QPainterPath flag;
+        flag.moveTo(box.left() + side * 0.27, box.top() + side * 0.12);
+        flag.lineTo(box.right() - side * 0.08, box.top() + side * 0.3);
+        flag.lineTo(box.left() + side * 0.27, box.top() + side * 0.52);
+        flag.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFFE02020));
+        painter.drawPath(flag);
+    } else if (name == u"fieldsetup"_s) {
+        // A cog: eight teeth round a ring.
+        const QPointF c = box.center();
+        const qreal outer = side * 0.46, inner = side * 0.33, hole = side * 0.13;
+        QPainterPath cog;
+        for (int i = 0; i < 16; ++i) {
+            const qreal r = (i % 4 < 2) ? outer : inner;
+            const qreal a = (i * 22.5 - 11.25) * M_PI / 180.0;
+            const QPointF p(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+            i == 0 ? cog.moveTo(p) : cog.lineTo(p);
+        }
+        cog.closeSubpath();
+        cog.addEllipse(c, hole, hole);
+        cog.setFillRule(Qt::OddEvenFill);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFF506070));
+        painter.drawPath(cog);
+    }
+    painter.restore();
+}
+
+FarmItemDelegate::FarmItemDelegate(const SignInState& signIn, QObject* parent)
+    : QStyledItemDelegate(parent), m_signIn(signIn)
+{
+}
+
+FarmItemDelegate::Parts FarmItemDelegate::parts(const QRect& item, const QModelIndex& index) const
+{
+    Parts p;
+    int right = item.right() + 1;
+    if (m_signIn.bMayEditFields) {
+        // As high as the item less 4, rounded half to even, with 3 above and below.
+        const int height = int(roundHalfEven(item.height() - 4.0, 0));
+        p.setup = QRect(right - kPartWidth, item.top() + 3, kPartWidth, std::max(0, height - 6));
+        right -= kPartWidth;
+    }
+    p.fieldCount = QRect(right - kPartWidth, item.top(), kPartWidth, item.height());
+    right -= kPartWidth;
+    if (index.data(FarmList::AuthvarRole).toInt() == 1) {
+        p.marker = QRect(right - kPartWidth, item.top(), kPartWidth, item.height());
+        right -= kPartWidth;
+    }
+    p.text = QRect(item.left() + 4, item.top(), std::max(0, right - item.left() - 8), item.height());
+    return p;
+}
+
+void FarmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!isFarm(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const Parts p = parts(option.rect, index);
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                             : QColor::fromRgba(index.data(FarmList::ColourRole).toUInt()));
+    painter->setFont(option.font);
+    painter->drawText(p.text, Qt::AlignVCenter | Qt::AlignLeft,
+                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                    p.text.width()));
+    if (!p.marker.isEmpty())
+        drawFarmPicture(*painter, u"iconquickvieworange"_s, p.marker);
+    QFont small = option.font;
+    small.setPointSize(9);
+    small.setItalic(true);
+    painter->setFont(small);
+    painter->setPen(QColor(0xFF00BFFF));
+    painter->drawText(p.fieldCount, Qt::AlignVCenter | Qt::AlignRight, index.data(FarmList::FieldCountRole).toString());
+    if (!p.setup.isEmpty()) {
+        painter->setOpacity(m_hoveredSetup == index ? 1.0 : 0.9);
+        const bool marked = index.data(FarmList::AuthvarCommentRole).toString() == u"1"_s;
+        drawFarmPicture(*painter, marked ? u"flagred"_s : u"fieldsetup"_s, p.setup);
+    }
+    painter->restore();
+}
+
+QSize FarmItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), 26));
+    return size;
+}
+
+QListWidgetItem* FarmItemDelegate::itemAt(const QModelIndex& index) const
+{
+    auto* list = qobject_cast<QListWidget*>(parent());
+    return list ? list->itemFromIndex(index) : nullptr;
+}
+
+bool FarmItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    if (!isFarm(index))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const Parts p = parts(option.rect, index);
+    if (event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPersistentModelIndex hovered = p.setup.contains(mouse->position().toPoint()) ? index : QModelIndex();
+        if (hovered != m_hoveredSetup) {
+            m_hoveredSetup = hovered;
+            if (auto* view = qobject_cast<QAbstractItemView*>(parent()))
+                view->viewport()->update();
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(parent()))
+            view->viewport()->setCursor(hovered.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (p.setup.contains(mouse->position().toPoint()))
+            Q_EMIT setupClicked(itemAt(index));
+        else
+            Q_EMIT farmClicked(itemAt(index));
+        return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool FarmItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (!isFarm(index))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const Parts p = parts(option.rect, index);
+    QString hint;
+    if (p.setup.contains(event->pos()))
+        hint = index.data(FarmList::AuthvarCommentRole).toString() == u"1"_s
+                   ? translated(u"MArked for Birds Eye Review, click for field setup"_s)
+                   : translated(u"Field Setup"_s);
+    else if (p.fieldCount.contains(event->pos()))
+        hint = translated(u"Number of active fields"_s);
+    if (hint.isEmpty())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), hint, view);
+    return true;
+}
+
+} // namespace ovira

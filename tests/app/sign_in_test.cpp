@@ -1,0 +1,449 @@
+#include "app/home_page.h"
+#include "app/signin/farm_item_delegate.h"
+#include "app/signin/farm_list.h"
+#include "app/signin/login_page.h"
+#include "app/signin/sign_in.h"
+#include "app/tfrm_main.h"
+#include "business/business_pages.h"
+#include "core/signin/sign_in_replies.h"
+#include "dashboards/dashboard_pages.h"
+#include "graphs/graphs_page.h"
+#include "tests/app/services_fixture.h"
+#include "tests/support/event_loop.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+using enum Tab;
+using standin::Fault;
+
+namespace {
+
+const QString kRights = u"/actcode/apps/getDatabaseList.php"_s;
+const QString kFarms = u"/actcode/apps/getDatabaseList_new.php"_s;
+
+QStringList names(const standin::JournalEntry& entry)
+{
+    return entry.fieldNames();
+}
+
+class SignInTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices(std::make_unique<test::MemorySecrets>());
+        ASSERT_FALSE(HasFatalFailure());
+        window = std::make_unique<TfrmMain>(*services);
+        window->quitProgram = [this] { ++quits; };
+        window->applyUnitsAndLanguage = [](TfrmWait*, const std::function<void()>& done) { done(); };
+        services->settings().close();
+        window->FormCreate();
+        ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
+        QObject::connect(window->farmList(), &FarmList::reloadFinished, [this] { ++reloads; });
+        QObject::connect(window.get(), &TfrmMain::farmRecommendationsRequested, [this] {
+            opened << services->signIn().sCurrentGroep + u" - "_s + services->signIn().sCurrentPlaas;
+        });
+    }
+
+    void TearDown() override { closeMessages(); }
+
+    // Types the credentials and logs in; returns once the farm list that follows has been built.
+    void logIn(const QString& user, const QString& password)
+    {
+        const int before = reloads;
+        window->loginPage()->edtUsername->setText(user);
+        window->loginPage()->edtPassword->setText(password);
+        window->loginPage()->btnSave->click();
+        ASSERT_TRUE(test::processEventsUntil([&] { return reloads > before; }));
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                texts << box->text();
+        return texts;
+    }
+    void closeMessages()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                box->done(QMessageBox::Ok);
+        QCoreApplication::processEvents();
+    }
+
+    // The farm list as shown: headings in brackets, farms by name.
+    QStringList shownList() const
+    {
+        QStringList out;
+        for (int row = 0; row < window->lbPlase->count(); ++row) {
+            QListWidgetItem* item = window->lbPlase->item(row);
+            if (item->isHidden())
+                continue;
+            out << (FarmList::isHeader(item) ? u"["_s + item->text() + u"]"_s : item->text());
+        }
+        return out;
+    }
+    QListWidgetItem* farmItem(const QString& plaas) const
+    {
+        for (int row = 0; row < window->lbPlase->count(); ++row)
+            if (window->lbPlase->item(row)->data(FarmList::PlaasRole).toString() == plaas)
+                return window->lbPlase->item(row);
+        return nullptr;
+    }
+    void click(QListWidgetItem* item, bool onSetupIcon = false)
+    {
+        QListWidget* list = window->lbPlase;
+        const QRect rect = list->visualItemRect(item);
+        const QPoint at = onSetupIcon ? QPoint(rect.right() - 8, rect.center().y()) : rect.center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &event);
+        }
+    }
+    QStringList tableRows(const QString& sql) const
+    {
+        QStringList rows;
+        services->memory().select(sql, {}, [&rows](const sql::Statement& r) { rows << r.text(0); });
+        return rows;
+    }
+
+    std::unique_ptr<TfrmMain> window;
+    int quits = 0;
+    int reloads = 0;
+    QStringList opened;
+};
+
+TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
+{
+    struct Case {
+        QString user, password;
+        bool editData, accounting, stock, quotes, sensors;
+        Tab page;
+    } cases[] = {
+        {u"demo"_s, u"demo"_s, true, true, true, true, true, tabProbesMonitor},
+        {u"viewer"_s, u"viewer"_s, false, false, false, false, false, tabHome},
+        {u"MixedCase"_s, u"Pa&ss=w+rd %1"_s, true, false, false, false, false, tabProbesMonitor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        logIn(c.user, c.password);
+        ASSERT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+        for (QWidget* w : std::initializer_list<QWidget*>{window->btnAddNewDatabase, window->btnProbesMonitor,
+                                                          window->cbServiceAreaFilter, window->edtQuickFindLastReading,
+                                                          window->graphsPage()->imgAccuracy})
+            EXPECT_EQ(!w->isHidden(), c.editData) << w->objectName().toStdString();
+        auto* quotes = static_cast<QuotesPage*>(window->page(tabQuotes));
+        EXPECT_EQ(!window->btnAccounting->isHidden(), c.accounting);
+        EXPECT_EQ(!quotes->btnCaptureNewStock->isHidden(), c.stock);
+        EXPECT_EQ(!quotes->btnRentalStock->isHidden(), c.stock);
+        EXPECT_EQ(!window->Button19->isHidden(), c.quotes);
+        EXPECT_EQ(!window->btnSensorData->isHidden(), c.sensors);
+        EXPECT_EQ(window->activeTab(), c.page);
+        EXPECT_TRUE(window->pnlHeader->isVisible());
+        EXPECT_TRUE(window->loginPage()->btnSave->isEnabled());
+        EXPECT_EQ(window->loginPage()->btnSave->text(), u"Log in"_s);
+        if (c.page == tabProbesMonitor) {
+            const ProbeMonitorPage* monitor = window->probeMonitorPage();
+            EXPECT_EQ(monitor->tcProbEMonitor->currentWidget(), monitor->tbOneViewMonitor);
+        }
+        window->signInFlow()->LogOutOfOvira();
+    }
+}
+
+TEST_F(SignInTest, TheLogInPostsTheCheckThenTheRightsThenTheFarmListTrimmedAndInOrder)
+{
+    logIn(u"  MixedCase "_s, u" Pa&ss=w+rd %1 "_s);
+    const auto check = service.journalFor(u"/actcode/app/getpw.php"_s);
+    ASSERT_EQ(check.size(), 1);
+    EXPECT_EQ(names(check[0]), (QStringList{u"us"_s, u"pw"_s, u"id"_s}));
+    EXPECT_EQ(check[0].value(u"us"_s), u"MixedCase"_s);
+    EXPECT_EQ(check[0].value(u"pw"_s), u"Pa&ss=w+rd %1"_s);
+    const auto rights = service.journalFor(kRights);
+    ASSERT_EQ(rights.size(), 1);
+    EXPECT_EQ(names(rights[0]), (QStringList{u"username"_s, u"password"_s, u"clean"_s, u"id"_s}));
+    EXPECT_EQ(rights[0].value(u"clean"_s), u"0"_s);
+    const auto farms = service.journalFor(kFarms);
+    ASSERT_EQ(farms.size(), 1);
+    EXPECT_EQ(names(farms[0]), (QStringList{u"username"_s, u"password"_s, u"myotp"_s, u"id"_s}));
+    // The stored name comes back in lower case; the password as typed, trimmed.
+    EXPECT_EQ(farms[0].value(u"username"_s), u"mixedcase"_s);
+    EXPECT_EQ(farms[0].value(u"password"_s), u"Pa&ss=w+rd %1"_s);
+
+    // The service names the user's member in lower case: the farms still count, twice for a farm listed under
+    // both OWN and the user, once in the list.
+    EXPECT_EQ(services->signIn().iClientCount, 5);
+    EXPECT_EQ(tableRows(u"select count(*) from tblClients"_s), QStringList{u"4"_s});
+}
+
+TEST_F(SignInTest, TheFarmListHasItsHeadingsColoursMarkersCountsFilterAndSearch)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const standin::SampleData& data = service.sampleData();
+    const standin::User* demo = data.user(u"demo"_s);
+
+    // Own farms under "MY CLIENTS" and their client database; the others under theirs; each farm once.
+    QStringList expected{u"[MY CLIENTS]"_s};
+    QString previous;
+    auto addFarms = [&](QList<standin::FarmRef> refs) {
+        std::sort(refs.begin(), refs.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.groepnaam, a.plaasnaam) < std::pair(b.groepnaam, b.plaasnaam);
+        });
+        previous.clear();
+        for (const auto& ref : refs) {
+            if (ref.groepnaam != previous)
+                expected << u"["_s + ref.groepnaam.toUpper() + u"]"_s;
+            previous = ref.groepnaam;
+            expected << ref.plaasnaam;
+        }
+    };
+    addFarms(demo->ownFarms);
+    addFarms(demo->otherFarms);
+    EXPECT_EQ(shownList(), expected);
+
+    for (const standin::Farm& farm : data.farms) {
+        SCOPED_TRACE(farm.plaasnaam.toStdString());
+        const bool own = std::any_of(demo->ownFarms.begin(), demo->ownFarms.end(),
+                                     [&](const auto& r) { return r.plaasnaam == farm.plaasnaam; });
+        QListWidgetItem* item = farmItem(farm.plaasnaam);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->data(FarmList::TagStringRole).toString(), farm.groepnaam + u" - "_s + farm.plaasnaam);
+        EXPECT_EQ(item->data(FarmList::ColourRole).toUInt(), farmListColour(farm.kleur, own));
+        EXPECT_EQ(item->data(FarmList::FieldCountRole).toString(), QString::number(farm.fields.size()));
+        auto* delegate = static_cast<FarmItemDelegate*>(window->lbPlase->itemDelegate());
+        const auto parts = delegate->parts(QRect(0, 0, 240, 26), window->lbPlase->indexFromItem(item));
+        EXPECT_EQ(!parts.marker.isEmpty(), farm.authvar == 1);
+        EXPECT_FALSE(parts.setup.isEmpty()) << "demo may edit fields";
+    }
+
+    // The service-area filter: only that area's farms; "MY CLIENTS" stays.
+    QComboBox* filter = window->cbServiceAreaFilter;
+    ASSERT_EQ(filter->itemText(0), u"Show All"_s);
+    const QString area = data.farms[0].serviceArea;
+    filter->setCurrentText(area);
+    QStringList inArea{u"[MY CLIENTS]"_s};
+    for (const QString& line : shownList().mid(1)) {
+        if (line.startsWith(u'['))
+            continue;
+        const QListWidgetItem* item = farmItem(line);
+        const auto* farm = data.farm(item->data(FarmList::GroepRole).toString(), line);
+        EXPECT_EQ(farm->serviceArea, area) << line.toStdString();
+    }
+    EXPECT_EQ(shownList().first(), u"[MY CLIENTS]"_s);
+    filter->setCurrentIndex(0);
+    EXPECT_EQ(shownList(), expected);
+
+    // The search narrows the list to the farms that hold the text, with their headings.
+    window->sb1->setText(data.farms[0].plaasnaam.left(4).toLower());
+    EXPECT_TRUE(shownList().contains(data.farms[0].plaasnaam));
+    EXPECT_LT(shownList().size(), expected.size());
+    window->sb1->clear();
+    EXPECT_EQ(shownList(), expected);
+}
+
+TEST_F(SignInTest, ClickingAFarmOpensItsRecommendationsAndTheSetupIconOpensFieldSetup)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const standin::Farm& farm = service.sampleData().farms[2];
+    click(farmItem(farm.plaasnaam));
+    EXPECT_EQ(opened, QStringList{farm.groepnaam + u" - "_s + farm.plaasnaam});
+    EXPECT_EQ(window->activeTab(), tabAanbevelings);
+    EXPECT_FALSE(window->btnAnderPlaas->isHidden());
+
+    int setups = 0;
+    QObject::connect(window.get(), &TfrmMain::fieldSetupRequested, [&setups] { ++setups; });
+    window->farmList()->btnAnderPlaasClick();
+    const standin::Farm& other = service.sampleData().farms[3];
+    click(farmItem(other.plaasnaam), /*onSetupIcon=*/true);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(opened.size(), 1) << "the icon opens Field Setup, not the recommendations";
+    EXPECT_EQ(services->signIn().sCurrentPlaas, other.plaasnaam);
+}
+
+TEST_F(SignInTest, AUserWithOneFarmHasItOpenedWithoutAClick)
+{
+    logIn(u"onefarm"_s, u"onefarm"_s);
+    const standin::Farm* farm = service.sampleData().farmsOf(service.sampleData().user(u"onefarm"_s)->otherFarms)[0];
+    EXPECT_EQ(opened, QStringList{farm->groepnaam + u" - "_s + farm->plaasnaam});
+    EXPECT_EQ(window->activeTab(), tabAanbevelings);
+    EXPECT_FALSE(window->btnAnderPlaas->isHidden());
+}
+
+TEST_F(SignInTest, StoredCredentialsOfAnEditorLandOnTheAssistant)
+{
+    int assistants = 0;
+    QObject::connect(window.get(), &TfrmMain::assistantRequested, [&assistants] { ++assistants; });
+    services->WriteSetting(u"username"_s, u"demo"_s);
+    services->WriteSetting(u"password"_s, u"demo"_s);
+    window->ShowTab(tabHome);
+    Q_EMIT window->startStoredSignIn();
+    ASSERT_TRUE(test::processEventsUntil([this] { return reloads == 1; }));
+    EXPECT_EQ(window->activeTab(), tabProbesMonitor);
+    EXPECT_EQ(window->probeMonitorPage()->tcProbEMonitor->currentWidget(), window->probeMonitorPage()->tabInteligence);
+    EXPECT_EQ(assistants, 1);
+}
+
+TEST_F(SignInTest, ARefusedLogInShowsTheServicesMessageAndReturnsToTheSettingsPage)
+{
+    logIn(u"refused"_s, u"refused"_s);
+    EXPECT_EQ(messages(), QStringList{service.sampleData().user(u"refused"_s)->refusal});
+    EXPECT_EQ(window->activeTab(), tabLogin);
+    EXPECT_FALSE(window->pnlHeader->isVisible());
+    EXPECT_EQ(window->loginPage()->edtUsername->text(), u"refused"_s);
+    EXPECT_EQ(tableRows(u"select count(*) from tblClients"_s), QStringList{u"0"_s});
+}
+
+TEST_F(SignInTest, BlankCredentialsAreRefusedWithoutAskingTheService)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    service.clearJournal();
+    window->loginPage()->edtUsername->setText(u"demo"_s);
+    window->loginPage()->edtPassword->setText(u"   "_s);
+    window->loginPage()->btnSave->click();
+    test::processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(messages(), QStringList{u"Username or password invalid."_s});
+    EXPECT_TRUE(service.journal().isEmpty());
+    EXPECT_TRUE(window->loginPage()->btnSave->isEnabled());
+    EXPECT_EQ(window->lbPlase->count(), 0);
+    EXPECT_FALSE(services->signIn().bMayEditData) << "the previous sign-in is over";
+}
+
+TEST_F(SignInTest, FiveFailedTriesSayTheConnectionFailedAndFreeTheButton)
+{
+    service.setFault(kRights, Fault{Fault::Refuse});
+    service.setFault(u"/actcode/app/getpw.php"_s, Fault{Fault::Refuse});
+    service.setFault(kFarms, Fault{Fault::Refuse});
+    logIn(u"demo"_s, u"demo"_s);
+    EXPECT_EQ(service.journalFor(kRights).size(), 5);
+    EXPECT_TRUE(messages().contains(u"Problem logging in. Please check your internet connection and try again."_s));
+    EXPECT_TRUE(window->loginPage()->btnSave->isEnabled());
+}
+
+TEST_F(SignInTest, ConditionsAreShownAcceptedAndTheListReloaded)
+{
+    logIn(u"newuser"_s, u"newuser"_s);
+    EXPECT_TRUE(services->signIn().bMustAcceptConditions);
+    window->farmList()->btnAnderPlaasClick();
+    const standin::Farm* farm = service.sampleData().farmsOf(service.sampleData().user(u"newuser"_s)->otherFarms)[0];
+    click(farmItem(farm->plaasnaam));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window->activeTab(), tabHome);
+    HomePage* home = window->homePage();
+    EXPECT_FALSE(home->pnlConditionsAccept->isHidden());
+    EXPECT_EQ(home->address().path(), u"/hydrovale/conditionsofsale.php"_s);
+    EXPECT_TRUE(home->address().query().startsWith(u"username=newuser&id="_s));
+
+    const int before = reloads;
+    home->btnAcceptConditionsOfSale->click();
+    EXPECT_EQ(home->btnAcceptConditionsOfSale->text(), u"Just a sec..."_s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return reloads > before; }));
+    const auto accepted = service.journalFor(u"/actcode/apps/acceptconditions.php"_s);
+    ASSERT_EQ(accepted.size(), 1);
+    EXPECT_EQ(names(accepted[0]), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                               u"accepted"_s, u"id"_s}));
+    EXPECT_EQ(accepted[0].value(u"plaasnaam"_s), farm->plaasnaam);
+    EXPECT_EQ(accepted[0].value(u"accepted"_s), u"true"_s);
+    EXPECT_FALSE(services->signIn().bMustAcceptConditions);
+
+    // "Exit Ovira" answered No changes nothing.
+    home->btnLogOutOfOvira->click();
+    QMessageBox* question = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            question = box;
+    ASSERT_NE(question, nullptr);
+    question->done(QMessageBox::No);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(SignInTest, AfterLogOutAndAnotherSignInNothingOfTheFirstUserRemains)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    click(farmItem(service.sampleData().farms[0].plaasnaam));
+    services->memory().exec(u"insert into tblAanbevelings (Groepnaam, Plaasnaam, Land) values (?, ?, ?)"_s,
+                            {u"g"_s, u"p"_s, u"l"_s});
+    window->signInFlow()->LogOutOfOvira();
+    EXPECT_EQ(window->activeTab(), tabLogin);
+    EXPECT_EQ(window->lbPlase->count(), 0);
+    EXPECT_TRUE(services->ReadSetting(u"username"_s).isEmpty());
+    EXPECT_TRUE(services->ReadSetting(u"password"_s).isEmpty());
+    EXPECT_TRUE(services->signIn().sCurrentPlaas.isEmpty());
+    EXPECT_EQ(tableRows(u"select count(*) from tblAanbevelings"_s), QStringList{u"0"_s});
+
+    logIn(u"viewer"_s, u"viewer"_s);
+    const auto viewerFarms = service.sampleData().farmsOf(service.sampleData().user(u"viewer"_s)->otherFarms);
+    QStringList expected;
+    for (const auto* farm : viewerFarms)
+        expected << farm->plaasnaam;
+    expected.sort();
+    QStringList stored = tableRows(u"select plaasnaam from tblClients order by plaasnaam"_s);
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(services->signIn().bMayEditData);
+    EXPECT_TRUE(window->btnAddNewDatabase->isHidden());
+}
+
+TEST_F(SignInTest, AFarmListReplyForAnEarlierSignInIsDropped)
+{
+    service.setFault(kFarms, Fault{Fault::Stall, 1, 600});
+    window->loginPage()->edtUsername->setText(u"demo"_s);
+    window->loginPage()->edtPassword->setText(u"demo"_s);
+    window->loginPage()->btnSave->click();
+    ASSERT_TRUE(test::processEventsUntil([this] { return !service.journalFor(kFarms).isEmpty(); }));
+    window->signInFlow()->LogOutOfOvira();
+    test::processEventsUntil([] { return false; }, 900);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(window->lbPlase->count(), 0);
+    EXPECT_EQ(tableRows(u"select count(*) from tblClients"_s), QStringList{u"0"_s});
+    EXPECT_EQ(window->activeTab(), tabLogin);
+}
+
+TEST_F(SignInTest, TheColourStepRecoloursTheFarmAndAFailureKeepsItsColour)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const standin::Farm& farm = service.sampleData().farms[1];
+    click(farmItem(farm.plaasnaam));
+    QListWidgetItem* item = farmItem(farm.plaasnaam);
+    QLabel heading;
+    window->farmList()->lblPlaasnaamDblClick(&heading);
+    const auto stepped = [&] { return service.journalFor(u"/actcode/apps/setNextColor.php"_s).size(); };
+    ASSERT_TRUE(test::processEventsUntil([&] { return stepped() == 1 && item->data(FarmList::ColourRole).toUInt() !=
+                                                                          farmListColour(farm.kleur, true); }));
+    const auto post = service.journalFor(u"/actcode/apps/setNextColor.php"_s)[0];
+    EXPECT_EQ(names(post), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s}));
+    const quint32 colour = item->data(FarmList::ColourRole).toUInt();
+    EXPECT_EQ(heading.palette().color(QPalette::WindowText).rgba(), colour);
+
+    service.setFault(u"/actcode/apps/setNextColor.php"_s, Fault{Fault::Http500});
+    window->farmList()->lblPlaasnaamDblClick(&heading);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !messages().isEmpty(); }));
+    EXPECT_EQ(item->data(FarmList::ColourRole).toUInt(), colour) << "a failed step does not paint the farm black";
+}
+
+TEST_F(SignInTest, KeysInTheLogInBoxes)
+{
+    LoginPage* page = window->loginPage();
+    page->edtPassword->setText(u"secret"_s);
+    page->edtUsername->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
+    QApplication::sendEvent(page->edtUsername, &press);
+    EXPECT_TRUE(page->edtPassword->text().isEmpty()) << "any key in the user name empties the password";
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page->edtUsername, &enter);
+    EXPECT_EQ(page->window()->focusWidget(), page->edtPassword);
+}
+
+} // namespace
