@@ -4,6 +4,7 @@
 #include "standin/language_help_scripts.h"
 #include "standin/map_newsletter_scripts.h"
 #include "standin/random.h"
+#include "standin/recommendation_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -307,6 +308,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     // The program reports its failures here and ignores the reply.
     answer(u"/actcode/apps/faultlog.php"_s, [](const JournalEntry&) { return Reply{}; });
     registerUpdateScripts(*this);
+    registerRecommendationScripts(*this);
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
 }

@@ -1,0 +1,72 @@
+// How long a farm's recommendations reply takes from bytes to rows in the four memory tables, and its rain
+// columns after it, for the 60-field sample farm and a 150-field farm made from it.
+
+#include "core/recommendations/rain_reply.h"
+#include "core/recommendations/recommendations_reply.h"
+#include "core/store/memory_db.h"
+#include "standin/recommendation_scripts.h"
+#include "standin/sample_data.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace ovira;
+
+namespace {
+
+template <typename F> double medianMs(int runs, F&& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void measure(const standin::Farm& farm)
+{
+    constexpr int runs = 9;
+    const standin::RecommendationOptions options{.today = QDate(2025, 4, 3)};
+    const QByteArray reply = standin::recommendationsReply(farm, options);
+    const QByteArray rain = standin::rainReply(farm, options);
+
+    MemoryDatabase db;
+    db.connect();
+    const double parseMs = medianMs(runs, [&] { (void)parseRecommendationsReply(reply); });
+    const RecommendationsReply parsed = parseRecommendationsReply(reply);
+    const double loadMs = medianMs(runs, [&] { loadRecommendations(db, farm.groepnaam, farm.plaasnaam, parsed); });
+    const double rainMs =
+        medianMs(runs, [&] { loadRainReply(db, farm.groepnaam, farm.plaasnaam, parseRainReply(rain)); });
+    const double fullMs = medianMs(runs, [&] {
+        loadRecommendations(db, farm.groepnaam, farm.plaasnaam, parseRecommendationsReply(reply));
+        loadRainReply(db, farm.groepnaam, farm.plaasnaam, parseRainReply(rain));
+    });
+
+    std::printf("%d fields: reply %.0f KB (%zu blocks, %zu issues, %zu forecast days), rain %.0f KB\n",
+                parsed.fieldCount(), reply.size() / 1e3, parsed.splitRows.size(), parsed.assistantRows.size(),
+                parsed.forecastRows.size(), rain.size() / 1e3);
+    std::printf("  %-34s %8.2f ms\n", "parse (worker thread)", parseMs);
+    std::printf("  %-34s %8.2f ms\n", "load into tables (main thread)", loadMs);
+    std::printf("  %-34s %8.2f ms\n", "rain parse and load", rainMs);
+    std::printf("  %-34s %8.2f ms\n", "all of it", fullMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto sample = standin::SampleData::generate();
+    const standin::Farm& rietvlei = sample.farms.front();
+    measure(rietvlei);
+    measure(standin::widenedFarm(rietvlei, 150));
+    return 0;
+}

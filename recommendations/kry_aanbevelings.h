@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/net/http_client.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace ovira {
+
+class ProgramServices;
+struct RecommendationsResponse;
+struct RainResponse;
+struct SessionStamp;
+
+// Loads the selected farm's recommendations and rain columns into the memory tables and tells the
+// Recommendations page when to draw. The one way into the recommendations for the rest of the program.
+//
+// A reply for a farm the user has left, or of a load that a newer one replaced, is dropped. A reply
+// that cannot be loaded whole leaves the tables as they were. The busy signal always ends false.
+class RecommendationsLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit RecommendationsLoader(ProgramServices& services, QObject* parent = nullptr);
+    ~RecommendationsLoader() override;
+
+    // Loads the farm of the selected farm-list item (selectedFarmTag), or the current farm when no
+    // item is selected. Returns at once.
+    void KryAanbevelings();
+    // Fetches the rain columns of the current farm again; rainReady follows when they are written.
+    void reloadRain();
+
+    // The seven day labels of the last reply loaded.
+    const QStringList& sDayLabels() const { return m_dayLabels; }
+    bool isBusy() const { return m_busy; }
+
+    // Amounts per hectare instead of per field ("showperha").
+    bool bPerHectare = false;
+    // HTTP settings of the recommendations request: connect 10 s, response 120 s.
+    RequestOptions httpOptions;
+
+    // What other screens supply; each may be left empty.
+    std::function<QString()> selectedFarmTag; // "client database - farm" of the selected farm item
+    std::function<void()> ShowConditions;     // the conditions of sale, when they must be accepted first
+    std::function<void()> btnweatherstationClick;
+    std::function<bool()> birdsEyeFilterOn; // the birds-eye filter box is ticked and visible
+    std::function<bool()> bigScreenActive;  // the full-screen overview is the active page
+    std::function<void(const QByteArray&)> LoadBigScreen;
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+    // The caption under the busy indicator, translated.
+    void captionChanged(const QString& caption);
+    // The page title and its colour (ARGB).
+    void titleChanged(const QString& title);
+    void titleColourChanged(quint32 argb);
+    void reportsEnabledChanged(bool enabled);
+    // A load starts: collapse the weather panel, empty the list, show the page, hide the split arrow.
+    void preparing();
+    // The user may not see this farm: the list shows "No valid recommendations found" (not translated).
+    void denied();
+    // The field-edit right as it stands after a reply: the Field Setup button shows exactly with it.
+    void editRightChanged(bool mayEditFields);
+    void birdsEyeFilterShown();
+    // The probe numbers of the last field of the reply.
+    void probesRead(const QString& currentProbe, const QString& secondProbe);
+    // The tables hold the farm with its rain columns: draw the list.
+    void listReady();
+    // Rain columns reloaded by reloadRain: draw the list again.
+    void rainReady();
+    // Shown through ShowMessageTranslated (a service text too, as the service asks).
+    void failed(const QString& message);
+
+private:
+    void setBusy(bool busy);
+    void caption(const QString& english);
+    void startRecommendations(quint64 load);
+    void recommendationsDone(quint64 load, const SessionStamp& stamp, const RecommendationsResponse& response);
+    void startRain(quint64 load, bool reload);
+    void rainDone(bool reload, const SessionStamp& stamp, const RainResponse& response);
+    void endLoad(quint64 load);
+    bool isLatest(quint64 load) const { return load == m_load; }
+
+    ProgramServices& m_services;
+    QStringList m_dayLabels;
+    bool m_busy = false;
+    quint64 m_load = 0; // the newest load; older ones are dropped
+};
+
+} // namespace ovira

@@ -1,0 +1,110 @@
+#include "recommendations/recommendation_threads.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRecommendationThreads, "ovira.recommendations.threads")
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setStatus(StatusText* status, const QString& text)
+{
+    if (status)
+        status->set(text);
+}
+
+void runStep(const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+
+} // namespace
+
+TMyThreadRecommendations::TMyThreadRecommendations()
+    : sReceivedText(u"Recommendations received. Please wait..."_s), sProblemText(u"Problem with connection"_s),
+      httpOptions(recommendationsHttpOptions())
+{}
+
+RequestOptions recommendationsHttpOptions()
+{
+    RequestOptions options;
+    options.connectTimeoutMs = 10000;
+    options.responseTimeoutMs = 120000;
+    return options;
+}
+
+void TMyThreadRecommendations::Execute()
+{
+    setStatus(sStatusText, u"Getting recommendations for "_s + sPlaas.toUpper());
+    const FormFields fields = recommendationsForm(*this, randomId());
+    if (!bEenLand)
+        synchronize([this] { runStep(RecommendationsGetting); });
+
+    const HttpClient client(sServiceRoot);
+    const HttpResult result = client.postForm(recommendationsAddress(sServiceRoot, bEenLand), fields, httpOptions);
+    m_response.transportOk = result.transportOk;
+    if (result.transportOk) {
+        setStatus(sStatusText, sReceivedText);
+        m_response.body = result.body;
+    } else {
+        qCInfo(lcRecommendationThreads) << "recommendations not received:" << result.error;
+        setStatus(sStatusText, sProblemText);
+    }
+    // Reading a large reply is the slow part; it is done here, the tables are filled on the main thread.
+    if (!bEenLand)
+        m_response.reply = std::make_shared<const RecommendationsReply>(parseRecommendationsReply(m_response.body));
+}
+
+void TMyThreadRecommendations::Synchronized()
+{
+    runStep(RecommendationsLoading);
+    if (RecommendationsDone)
+        RecommendationsDone(m_response);
+}
+
+void TMyThreadRecommendations::Dropped()
+{
+    runStep(onDropped);
+}
+
+void TMyThreadRain::Execute()
+{
+    setStatus(sStatusText, u"Getting rain data for "_s + sPlaas.toUpper());
+    const FormFields fields = rainForm(*this, randomId());
+    synchronize([this] { runStep(RainGetting); });
+
+    const HttpResult result = client->postForm(WhichURL(client->url(QString::fromLatin1(kRainScript))), fields);
+    m_response.transportOk = result.transportOk;
+    if (result.transportOk) {
+        setStatus(sStatusText, u"Rain data received. Please wait..."_s);
+        m_response.body = result.body;
+    } else {
+        qCInfo(lcRecommendationThreads) << "rain data not received:" << result.error;
+        setStatus(sStatusText, u"Problem with connection"_s);
+    }
+    if (!bKryReport)
+        m_response.reply = std::make_shared<const RainReply>(parseRainReply(m_response.body));
+}
+
+void TMyThreadRain::Synchronized()
+{
+    runStep(RainPleaseWait);
+    if (RainDone)
+        RainDone(m_response);
+}
+
+void TMyThreadRain::Dropped()
+{
+    runStep(onDropped);
+}
+
+std::function<bool()> wantedWhileCurrent(const SignInState& state, StampScope scope)
+{
+    return [&state, stamp = state.stamp(), scope] { return state.isCurrent(stamp, scope); };
+}
+
+} // namespace ovira

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/net/http_client.h"
+#include "core/net/requests.h"
+#include "core/recommendations/rain_reply.h"
+#include "core/recommendations/recommendation_forms.h"
+#include "core/recommendations/recommendations_reply.h"
+#include "core/session/sign_in_state.h"
+#include "core/thread/my_thread.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ovira {
+
+// What a recommendations request brought back, handed to its result step on the main thread.
+struct RecommendationsResponse {
+    bool transportOk = false;
+    QByteArray body; // empty after a failed request
+    // The reply read on the worker; not in one-field mode, whose reply is nine text lines.
+    std::shared_ptr<const RecommendationsReply> reply;
+};
+
+// Fetches a farm's recommendations ("getaanbevelings.php"), one field's strip (bEenLand) or the hourly
+// overview (bHourly). It has an HTTP client of its own with a short connection time-out and tries once.
+// The starter fills the request fields, the steps and stillWanted, then starts it.
+class TMyThreadRecommendations : public MyThread, public RecommendationsRequest {
+public:
+    TMyThreadRecommendations();
+
+    QString sServiceRoot;              // "http://host/", read when the request starts
+    StatusText* sStatusText = nullptr; // progress for the waiting screens; may be null
+    // Texts the thread writes into sStatusText, translated by the starter on the main thread.
+    QString sReceivedText;
+    QString sProblemText;
+    RequestOptions httpOptions;
+
+    // Main-thread steps, in this order: Getting (not in one-field mode), Loading, Done.
+    std::function<void()> RecommendationsGetting;
+    std::function<void()> RecommendationsLoading;
+    std::function<void(const RecommendationsResponse&)> RecommendationsDone;
+    // Runs instead of the steps above when the result is no longer wanted.
+    std::function<void()> onDropped;
+
+protected:
+    void Execute() override;
+    void Synchronized() override;
+    void Dropped() override;
+
+private:
+    RecommendationsResponse m_response;
+};
+
+// What a rain request brought back.
+struct RainResponse {
+    bool transportOk = false;
+    QByteArray body;
+    // The rain columns read on the worker; not for the annual report (bKryReport).
+    std::shared_ptr<const RainReply> reply;
+};
+
+// Fetches the rain columns of a farm, or with bKryReport the annual rain report of one field
+// ("getrain2.php"), once, through the shared client.
+class TMyThreadRain : public MyThread, public RainRequest {
+public:
+    const HttpClient* client = nullptr; // NetHTTPClient1
+    StatusText* sStatusText = nullptr;
+
+    // Main-thread steps, in this order: Getting, PleaseWait, Done.
+    std::function<void()> RainGetting;
+    std::function<void()> RainPleaseWait;
+    std::function<void(const RainResponse&)> RainDone;
+    std::function<void()> onDropped;
+
+protected:
+    void Execute() override;
+    void Synchronized() override;
+    void Dropped() override;
+
+private:
+    RainResponse m_response;
+};
+
+// Its own client settings: a farm that does not answer should not keep the list waiting long, while the
+// reply itself may take a while (connect 10 s, response 120 s).
+RequestOptions recommendationsHttpOptions();
+
+// Makes a request's result wanted only while the user stays where it was made (and the sign-in lasts).
+// The state must outlive the request's receiver.
+std::function<bool()> wantedWhileCurrent(const SignInState& state, StampScope scope);
+
+} // namespace ovira
