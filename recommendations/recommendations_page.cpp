@@ -1,26 +1,434 @@
 #include "recommendations/recommendations_page.h"
 
+#include "app/program_services.h"
+#include "app/ui/shared_helpers.h"
+#include "app/ui/translation.h"
+#include "recommendations/aanbevelings_list.h"
+#include "recommendations/list_pictures.h"
+
+#include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTabWidget>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
 
+// The header arrow of the split view: the split picture, turned to 90 degrees while every field's
+// blocks are listed and to 270 otherwise.
+class SplitArrow : public QWidget {
+public:
+    explicit SplitArrow(QWidget* parent) : QWidget(parent), m_turn(new QVariantAnimation(this))
+    {
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        m_turn->setDuration(200);
+        m_turn->setEasingCurve(QEasingCurve::InOutSine);
+        QObject::connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_angle = value.toReal();
+            update();
+        });
+    }
+
+    qreal angle() const { return m_angle; }
+    void turnTo(qreal angle)
+    {
+        m_turn->stop();
+        m_turn->setStartValue(m_angle);
+        m_turn->setEndValue(angle);
+        m_turn->start();
+    }
+
+    std::function<void()> clicked;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.translate(rect().center());
+        painter.rotate(m_angle);
+        drawListPicture(painter, u"splitfields"_s, QRectF(-9, -9, 18, 18));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
+            clicked();
+    }
+
+private:
+    QVariantAnimation* m_turn;
+    qreal m_angle = 270;
+};
+
 RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommendations"_s, parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QWidget(this);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(6, 4, 6, 4);
+    lblPlaasnaam = new QLabel(top);
+    lblPlaasnaam->setObjectName(u"lblPlaasnaam"_s);
+    lblPlaasnaam->setTextFormat(Qt::PlainText);
+    QFont titleFont = lblPlaasnaam->font();
+    titleFont.setPixelSize(16);
+    titleFont.setBold(true);
+    lblPlaasnaam->setFont(titleFont);
+    bar->addWidget(lblPlaasnaam);
+    m_splitArrow = new SplitArrow(top);
+    m_splitArrow->clicked = [this] { imgSplitRecommendationsclick(); };
+    imgSplitRecommendations = m_splitArrow;
+    imgSplitRecommendations->setObjectName(u"imgSplitRecommendations"_s);
+    imgSplitRecommendations->hide();
+    bar->addWidget(imgSplitRecommendations);
+    bar->addStretch(1);
+    cbFilterBirdsEye = new QCheckBox(top);
+    cbFilterBirdsEye->setObjectName(u"cbFilterBirdsEye"_s);
+    setTranslatableText(cbFilterBirdsEye, u"Birds Eye View"_s);
+    cbFilterBirdsEye->hide();
+    bar->addWidget(cbFilterBirdsEye);
+    FilterRecommendations = new QLineEdit(top);
+    FilterRecommendations->setObjectName(u"FilterRecommendations"_s);
+    FilterRecommendations->setClearButtonEnabled(true);
+    FilterRecommendations->setMaximumWidth(220);
+    setTranslatableText(FilterRecommendations, u"Search"_s);
+    FilterRecommendations->hide();
+    connect(FilterRecommendations, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    bar->addWidget(FilterRecommendations);
+    column->addWidget(top);
+
+    pnlAanbevelings = new QWidget(this);
+    pnlAanbevelings->setObjectName(u"pnlAanbevelings"_s);
+    auto* list = new QVBoxLayout(pnlAanbevelings);
+    list->setContentsMargins(0, 0, 0, 0);
+    lbAanbevelings = new AanbevelingsListView(pnlAanbevelings);
+    lbAanbevelings->setObjectName(u"lbAanbevelings"_s);
+    lbAanbevelings->onCell = [this](ListMouse kind, int row, const ListCell& cell, const QRect& rect) {
+        onCell(kind, row, cell, rect);
+    };
+    lbAanbevelings->onRow = [this](ListMouse kind, int row) { onRow(kind, row); };
+    list->addWidget(lbAanbevelings);
+    pnlAanbevelings->installEventFilter(this);
+    column->addWidget(pnlAanbevelings, 1);
+
+    // The weather panel opens below the list; the weather screens set its height.
     TabControl14 = new QTabWidget(this);
+    TabControl14->setObjectName(u"TabControl14"_s);
     tbWSList = new QWidget(TabControl14);
     TabControl14->addTab(tbWSList, u"Dashboard"_s);
-    TabControl14->setFixedWidth(320);
-    layout->addWidget(TabControl14);
+    TabControl14->setMaximumHeight(0);
+    column->addWidget(TabControl14);
+}
+
+void RecommendationsPage::setServices(ProgramServices* services)
+{
+    m_services = services;
 }
 
 void RecommendationsPage::showWeatherDashboard()
 {
     TabControl14->setCurrentWidget(tbWSList);
+}
+
+const ListGeometry& RecommendationsPage::geometry() const
+{
+    return lbAanbevelings->aanbevelings()->geometry();
+}
+
+void RecommendationsPage::setTitleColour(quint32 argb)
+{
+    QPalette palette = lblPlaasnaam->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(argb));
+    lblPlaasnaam->setPalette(palette);
+}
+
+void RecommendationsPage::LoadAanbevelingsList()
+{
+    if (!m_services)
+        return;
+    SignInState& signIn = m_services->signIn();
+    const QString G = signIn.sCurrentGroep;
+    const QString P = signIn.sCurrentPlaas;
+
+    lblPlaasnaam->setText(translated(u"Recommendations: "_s) + (G + u" - "_s + P).toUpper());
+    Q_EMIT farmPaneCloseRequested();
+
+    AanbevelingsInputs in;
+    in.groep = G;
+    in.plaas = P;
+    in.dayLabels = m_dayLabels;
+    for (int k = 1; k <= 4; ++k)
+        in.rainHeadings << m_services->ReadSetting(u"reenday"_s + QString::number(k));
+    in.mayEditFields = signIn.bMayEditFields;
+    in.mayEditData = signIn.bMayEditData;
+    in.splitView = bSplitView;
+    in.birdsEyeFilter = cbFilterBirdsEye->isChecked();
+    in.panelWidth = pnlAanbevelings->width();
+    AanbevelingsBuild build = buildAanbevelingsRows(m_services->memory(), in);
+
+    {
+        const QSignalBlocker quiet(FilterRecommendations);
+        FilterRecommendations->clear();
+    }
+    FilterRecommendations->setVisible(searchBoxShown(build.farmRows));
+    imgSplitRecommendations->setVisible(build.anySplit);
+    if (build.anyAreaHeader)
+        sFireDangerArea = build.lastArea;
+
+    // One reset: the old rows go whole and nothing is painted half built.
+    lbAanbevelings->setUpdatesEnabled(false);
+    lbAanbevelings->aanbevelings()->reset(std::move(build.rows), build.geometry);
+    lbAanbevelings->clearSelection();
+    lbAanbevelings->setUpdatesEnabled(true);
+    m_built = true;
+    applyFilter();
+
+    if (build.noFields)
+        setTitleColour(0xFF000000);
+    Q_EMIT listDrawn();
+}
+
+void RecommendationsPage::imgSplitRecommendationsclick()
+{
+    bSplitView = !bSplitView;
+    LoadAanbevelingsList();
+    m_splitArrow->turnTo(bSplitView ? 90 : 270);
+}
+
+int RecommendationsPage::rowOfField(const QString& land) const
+{
+    const auto& rows = lbAanbevelings->aanbevelings()->rows();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (const FieldData* f = rows[i].field(); f && f->land == land)
+            return i;
+    }
+    return -1;
+}
+
+void RecommendationsPage::setFieldMarker(const QString& land, int marker)
+{
+    lbAanbevelings->aanbevelings()->updateRow(
+        rowOfField(land), [marker](ListRow& row) { row.field()->authvar = QString::number(marker); });
+}
+
+void RecommendationsPage::showNextAssistantIssue(const QString& land)
+{
+    const int index = rowOfField(land);
+    if (index < 0 || !m_services)
+        return;
+    const ListRow& row = lbAanbevelings->aanbevelings()->row(index);
+    std::optional<AssistantIssue> next;
+    if (m_services->signIn().bMayEditData)
+        next = newestAssistantIssue(m_services->memory(), row.groep, row.plaas, land);
+    lbAanbevelings->aanbevelings()->updateRow(index, [&next](ListRow& r) { r.field()->issue = next; });
+}
+
+QString RecommendationsPage::selectedField() const
+{
+    const auto* model = lbAanbevelings->aanbevelings();
+    const QModelIndex current = lbAanbevelings->currentIndex();
+    if (current.isValid() && lbAanbevelings->selectionModel()->isSelected(current)) {
+        if (const FieldData* f = model->row(current.row()).field())
+            return f->land;
+    }
+    for (const ListRow& row : model->rows()) {
+        if (const FieldData* f = row.field())
+            return f->land;
+    }
+    return {};
+}
+
+void RecommendationsPage::onRow(ListMouse kind, int index)
+{
+    const ListRow& row = lbAanbevelings->aanbevelings()->row(index);
+    switch (row.kind) {
+    case RowKind::Field:
+        if (kind == ListMouse::Click)
+            lbAanbevelings->setCurrentIndex(lbAanbevelings->aanbevelings()->index(index));
+        else if (kind == ListMouse::DoubleClick && !row.field()->land.trimmed().isEmpty())
+            Q_EMIT fieldGraphsRequested(row.groep, row.plaas, row.field()->land);
+        break;
+    case RowKind::SplitBlock:
+        if (kind == ListMouse::Click)
+            lbAanbevelings->setCurrentIndex(lbAanbevelings->aanbevelings()->index(index));
+        break;
+    case RowKind::AreaHeader:
+        if (kind == ListMouse::Click)
+            Q_EMIT forecastMapRequested(std::get<AreaHeaderData>(row.data).areaKey);
+        break;
+    default:
+        break;
+    }
+}
+
+void RecommendationsPage::onCell(ListMouse kind, int index, const ListCell& cell, const QRect& cellRect)
+{
+    const ListRow& row = lbAanbevelings->aanbevelings()->row(index);
+    const FieldData* field = row.field();
+    const QString land = field ? field->land : row.block() ? row.block()->subland : QString();
+    const QRect onPage = cellRect.translated(lbAanbevelings->viewport()->mapTo(this, QPoint(0, 0)));
+    const bool click = kind == ListMouse::Click;
+    const bool doubleClick = kind == ListMouse::DoubleClick;
+
+    switch (cell.action) {
+    case CellAction::None:
+    case CellAction::Sensor:
+    case CellAction::IssuePanel:
+        break;
+    case CellAction::SeasonBar:
+        if (click || doubleClick)
+            onRow(kind, index);
+        break;
+    case CellAction::Photo:
+        if (click)
+            Q_EMIT photoRequested(row.groep, row.plaas, land, cell.tagText, cell.hint);
+        break;
+    case CellAction::Split:
+        if (click)
+            toggleFieldSplit(index);
+        break;
+    case CellAction::Probe:
+        if (click)
+            Q_EMIT probeQuickViewRequested(row.groep, row.plaas, land, cell.tagText, onPage);
+        else if (doubleClick && !cell.tagText.trimmed().isEmpty())
+            Q_EMIT findLastReadingsRequested(cell.tagText.trimmed());
+        else if (kind == ListMouse::Leave)
+            Q_EMIT probeQuickViewLeft(land);
+        break;
+    case CellAction::Capture:
+        if (click && !cell.tagText.trimmed().isEmpty())
+            Q_EMIT captureRequested(row.groep, row.plaas, cell.tagText, onPage);
+        break;
+    case CellAction::QuickView:
+        if (click)
+            Q_EMIT quickViewRequested(row.groep, row.plaas, cell.tagText);
+        else if (doubleClick)
+            Q_EMIT quickViewMarkerRequested(row.groep, row.plaas, cell.tagText, int(cell.tagNumber));
+        break;
+    case CellAction::VpdHelp:
+        if (click)
+            Q_EMIT helpRequested(cell.tagText);
+        break;
+    case CellAction::UnitSwitch:
+        if (click)
+            Q_EMIT unitSwitchRequested();
+        break;
+    case CellAction::Rain:
+        if (kind == ListMouse::Enter)
+            Q_EMIT rainDetailRequested(row.groep, row.plaas, land, cell.tagText, int(cell.tagNumber), onPage);
+        else if (kind == ListMouse::Leave)
+            Q_EMIT rainDetailLeft();
+        else if (click && cell.opensSummary && field)
+            Q_EMIT monthlyFlowSummaryRequested(row.groep, row.plaas, land, int(cell.tagNumber));
+        break;
+    case CellAction::ForecastDay:
+        if (click) {
+            sFireDangerArea = cell.tagText;
+            Q_EMIT forecastDayClicked(cell.tagText);
+        }
+        break;
+    case CellAction::IssueDismiss:
+        if (click && field && field->issue && !field->issue->dismissing) {
+            const qint64 id = cell.tagNumber;
+            lbAanbevelings->aanbevelings()->updateRow(index, [](ListRow& r) { r.field()->issue->dismissing = true; });
+            Q_EMIT assistantDismissRequested(row.groep, row.plaas, cell.tagText, id);
+        }
+        break;
+    }
+}
+
+void RecommendationsPage::toggleFieldSplit(int index)
+{
+    if (!m_services)
+        return;
+    AanbevelingsModel* model = lbAanbevelings->aanbevelings();
+    const ListRow& row = model->row(index);
+    const FieldData* field = row.field();
+    if (!field || !field->isSplit())
+        return;
+    const QString land = field->land;
+    if (!field->splitOpen) {
+        std::vector<ListRow> blocks = splitBlockRows(m_services->memory(), row.groep, row.plaas, land);
+        model->updateRow(index, [](ListRow& r) { r.field()->splitOpen = true; });
+        model->insertAfter(index, std::move(blocks));
+    } else {
+        int count = 0;
+        while (index + 1 + count < model->rowCount()) {
+            const SplitBlockData* block = model->row(index + 1 + count).block();
+            if (!block || block->land != land)
+                break;
+            ++count;
+        }
+        model->updateRow(index, [](ListRow& r) { r.field()->splitOpen = false; });
+        model->removeRange(index + 1, count);
+    }
+    applyFilter();
+}
+
+void RecommendationsPage::applyFilter()
+{
+    const AanbevelingsModel* model = lbAanbevelings->aanbevelings();
+    const QString needle = FilterRecommendations->text().trimmed();
+    const int n = model->rowCount();
+    std::vector<char> shown(n, 1);
+    if (!needle.isEmpty()) {
+        bool fieldShown = false;
+        for (int i = 0; i < n; ++i) {
+            const ListRow& row = model->row(i);
+            if (row.kind == RowKind::Field) {
+                fieldShown = row.text.contains(needle, Qt::CaseInsensitive);
+                shown[i] = fieldShown;
+            } else if (row.kind == RowKind::SplitBlock) {
+                shown[i] = fieldShown;
+            }
+        }
+        // A header stays only while some field under it is shown.
+        bool inGroup = false, inArea = false;
+        for (int i = n - 1; i >= 0; --i) {
+            const ListRow& row = model->row(i);
+            if (row.kind == RowKind::Field && shown[i]) {
+                inGroup = inArea = true;
+            } else if (row.kind == RowKind::GroupHeader) {
+                shown[i] = inGroup;
+                inGroup = false;
+            } else if (row.kind == RowKind::AreaHeader) {
+                shown[i] = inArea;
+                inArea = false;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        lbAanbevelings->setRowHidden(i, !shown[i]);
+}
+
+void RecommendationsPage::relayoutColumns()
+{
+    AanbevelingsModel* model = lbAanbevelings->aanbevelings();
+    ListGeometry g = model->geometry();
+    const int width = pnlAanbevelings->width();
+    if (!m_built || g.panelWidth == width)
+        return;
+    g.panelWidth = width;
+    g.dayWidth = dayColumnWidth(width, g.weekly, g.volume);
+    model->setGeometry(g);
+    lbAanbevelings->doItemsLayout();
+}
+
+bool RecommendationsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The day columns share the panel's width; they follow it when the window is resized.
+    if (watched == pnlAanbevelings && event->type() == QEvent::Resize)
+        relayoutColumns();
+    return TabPage::eventFilter(watched, event);
 }
 
 } // namespace ovira

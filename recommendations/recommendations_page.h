@@ -1,26 +1,128 @@
 #pragma once
 
 #include "app/ui/tab_page.h"
+#include "recommendations/aanbevelings_rows.h"
 
+#include <QRect>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QTabWidget;
 
 namespace ovira {
 
-// The Recommendations page: the list of the farm's fields, and beside it the weather panel.
+class AanbevelingsListView;
+class ProgramServices;
+class SplitArrow;
+struct ListCell;
+enum class ListMouse;
+
+// The Recommendations page: the list of the farm's fields, and below it the weather panel.
 class RecommendationsPage : public TabPage {
     Q_OBJECT
 public:
     explicit RecommendationsPage(QWidget* parent = nullptr);
 
+    // The memory database and the sign-in state the list is drawn from; the main window's.
+    void setServices(ProgramServices* services);
+
+    // The seven day labels of the last recommendations reply; they head the day columns.
+    void setDayLabels(const QStringList& labels) { m_dayLabels = labels; }
+    const QStringList& dayLabels() const { return m_dayLabels; }
+
+    // Draws the whole list of the current farm from the memory tables; sends no request.
+    void LoadAanbevelingsList();
+
     // Shows the weather panel's "Dashboard" page.
     void showWeatherDashboard();
 
+    // The header arrow: lists the blocks of every split field, or of none, and draws the list again.
+    void imgSplitRecommendationsclick();
+
+    // A field's colour marker changed elsewhere (0 to 5): its quick-view picture follows.
+    void setFieldMarker(const QString& land, int marker);
+    // The assistant issue of a field was dismissed: show its next one from the table, or none.
+    void showNextAssistantIssue(const QString& land);
+
+    void setTitleColour(quint32 argb);
+
+    // The selected field, else the first field of the list; empty when there is none.
+    QString selectedField() const;
+    // The columns as last laid out; the rows built later use them.
+    const ListGeometry& geometry() const;
+
+    // Split view of the whole list: every split field's blocks follow it.
+    bool bSplitView = false;
+    // The area whose forecast the weather panel's spray conditions show (last area header or forecast day).
+    QString sFireDangerArea;
+
+    QLabel* lblPlaasnaam = nullptr;
+    QLineEdit* FilterRecommendations = nullptr;
+    QCheckBox* cbFilterBirdsEye = nullptr;
+    QWidget* imgSplitRecommendations = nullptr; // the header arrow of the split view
+    QWidget* pnlAanbevelings = nullptr;
+    AanbevelingsListView* lbAanbevelings = nullptr;
     QTabWidget* TabControl14 = nullptr;
     QWidget* tbWSList = nullptr;
 
 Q_SIGNALS:
     // Reloads the selected farm's recommendations (the one way in for the rest of the program).
     void KryAanbevelings();
+
+    // Building the list closes the farm pane when it shows.
+    void farmPaneCloseRequested();
+    // The list was drawn anew (the current view is the recommendations now).
+    void listDrawn();
+
+    // A field row was double-clicked: open its moisture graphs.
+    void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
+    // The photo mark of a field: its newest photo.
+    void photoRequested(const QString& groep, const QString& plaas, const QString& land, const QString& photo,
+                        const QString& photoTime);
+    // The capture picture: open the capture panel over the row; cell is in page coordinates.
+    void captureRequested(const QString& groep, const QString& plaas, const QString& land, const QRect& cell);
+    // The quick-view picture: click shows the field summary card, double-click asks for the next colour marker.
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
+    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
+    // The probe cell (with the field-edit right): click toggles the probe's last-readings card, leaving
+    // closes it, double-click searches its last readings.
+    void probeQuickViewRequested(const QString& groep, const QString& plaas, const QString& land, const QString& probe,
+                                 const QRect& cell);
+    void probeQuickViewLeft(const QString& land);
+    void findLastReadingsRequested(const QString& probe);
+    // A help label's keyword ("vpd").
+    void helpRequested(const QString& keyword);
+    // The "Unit" heading: per hectare or for the whole field, then reload.
+    void unitSwitchRequested();
+    // A rain or flow value under the mouse: its detail chart; land is the block name on block rows.
+    void rainDetailRequested(const QString& groep, const QString& plaas, const QString& land, const QString& column,
+                             int gauge, const QRect& cell);
+    void rainDetailLeft();
+    // A 30-days or total rain value: the monthly summary of that gauge.
+    void monthlyFlowSummaryRequested(const QString& groep, const QString& plaas, const QString& land, int gauge);
+    // A forecast day of an area header: the area's spray conditions; the area name: its forecast map.
+    void forecastDayClicked(const QString& area);
+    void forecastMapRequested(const QString& area);
+    // The "Dismiss" button of an assistant issue; the row shows it as on its way.
+    void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCell(ListMouse kind, int row, const ListCell& cell, const QRect& cellRect);
+    void onRow(ListMouse kind, int row);
+    void toggleFieldSplit(int row);
+    void applyFilter();
+    void relayoutColumns();
+    int rowOfField(const QString& land) const;
+
+    ProgramServices* m_services = nullptr;
+    SplitArrow* m_splitArrow = nullptr;
+    QStringList m_dayLabels;
+    bool m_built = false;
 };
 
 } // namespace ovira

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+namespace ovira {
+
+// The program's own pictures of the recommendation lists, drawn rather than shipped, and found by
+// name without regard to case: "photoicon", "photoicongreen", "splitfields", "warning",
+// "batterylow", "batteryearly", "iconcapture", "iconquickview" with its five colours, "harvest",
+// "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",
+// "yrlogo") and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).
+
+// True when a picture of that name exists.
+bool hasListPicture(const QString& name);
+
+// Draws the picture fitted (aspect kept, centred) into target; false, and nothing drawn, when the
+// name is blank or names no picture.
+bool drawListPicture(QPainter& painter, const QString& name, const QRectF& target);
+
+// The picture as a pixmap of that logical size, cached; a null pixmap for an unknown or blank name.
+QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePixelRatio = 1.0);
+
+// The logo of a forecast source: the product's own for an empty source, the Norwegian weather
+// service's for its domain, else the source itself names the picture.
+QString forecastLogoName(const QString& bron);
+
+} // namespace ovira
