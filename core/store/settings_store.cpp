@@ -64,12 +64,18 @@ QString SettingsStore::ReadSetting(const QString& name)
 {
     QMutexLocker lock(&m_mutex);
     if (name == QLatin1String("password")) {
-        if (!m_secrets)
-            return {};
         const QString account = passwordAccount();
         if (account.isEmpty())
             return {};
-        return m_secrets->readSecret(account).value_or(QString());
+        // What was written this run is known without asking the credential store again.
+        if (account == m_sessionAccount)
+            return m_sessionPassword;
+        if (!m_secrets)
+            return {};
+        const QString stored = m_secrets->readSecret(account).value_or(QString());
+        m_sessionAccount = account;
+        m_sessionPassword = stored;
+        return stored;
     }
     QString value;
     try {
@@ -88,9 +94,14 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
 {
     QMutexLocker lock(&m_mutex);
     if (name == QLatin1String("password")) {
-        // The password never goes into the settings file; without a credential store it is not remembered.
+        // The password never goes into the settings file; without a credential store it is kept for this run
+        // only.
         const QString account = passwordAccount();
-        if (!m_secrets || account.isEmpty())
+        if (account.isEmpty())
+            return false;
+        m_sessionAccount = account;
+        m_sessionPassword = value;
+        if (!m_secrets)
             return false;
         if (value.isEmpty()) {
             m_secrets->removeSecret(account);
@@ -116,6 +127,8 @@ void SettingsStore::deleteAllSettings()
     const QString account = passwordAccount();
     if (m_secrets && !account.isEmpty())
         m_secrets->removeSecret(account);
+    m_sessionAccount.clear();
+    m_sessionPassword.clear();
     try {
         m_db.execute("delete from tblSettings");
     } catch (const sql::Error& e) {

@@ -54,6 +54,9 @@ private:
     QMutex m_mutex;
     sql::Database m_db;
     SecretStore* m_secrets;
+    // The password of this run, so that a missing credential store does not sign the user out.
+    QString m_sessionAccount;
+    QString m_sessionPassword;
 };
 
 } // namespace ovira

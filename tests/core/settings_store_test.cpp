@@ -103,13 +103,20 @@ TEST_F(SettingsStoreTest, ThePasswordLivesInTheCredentialStoreNotInTheFile)
     EXPECT_EQ(store.ReadSetting(u"password"_s), QString());
 }
 
-TEST_F(SettingsStoreTest, WithoutACredentialStoreThePasswordIsNotRemembered)
+TEST_F(SettingsStoreTest, WithoutACredentialStoreThePasswordLastsOnlyThisRun)
 {
-    SettingsStore plain(nullptr);
-    plain.open(dir.filePath(u"other.s3db"_s));
-    plain.WriteSetting(u"username"_s, u"demo"_s);
-    EXPECT_FALSE(plain.WriteSetting(u"password"_s, u"s3cret"_s));
-    EXPECT_EQ(plain.ReadSetting(u"password"_s), QString());
+    {
+        SettingsStore plain(nullptr);
+        plain.open(dir.filePath(u"other.s3db"_s));
+        plain.WriteSetting(u"username"_s, u"demo"_s);
+        EXPECT_FALSE(plain.WriteSetting(u"password"_s, u"s3cret"_s)) << "not remembered";
+        EXPECT_EQ(plain.ReadSetting(u"password"_s), u"s3cret"_s) << "but known for the rest of the run";
+        plain.WriteSetting(u"username"_s, u"other"_s);
+        EXPECT_EQ(plain.ReadSetting(u"password"_s), QString()) << "only for the user it was written for";
+    }
+    SettingsStore next(nullptr);
+    next.open(dir.filePath(u"other.s3db"_s));
+    EXPECT_EQ(next.ReadSetting(u"password"_s), QString());
 }
 
 TEST_F(SettingsStoreTest, AMissingFileIsCreatedWithItsThreeTables)
