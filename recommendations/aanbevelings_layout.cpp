@@ -377,7 +377,9 @@ void dayCells(std::vector<ListCell>& cells, const FieldData& f, const ListGeomet
         if (!hiddenValue(f.aanbeveling[k])) {
             const QString& lcr = f.lcr[k];
             const int align = lcr == u"L"_s ? kLeft : lcr == u"R"_s ? kRight : kCentre;
-            ListCell text = label(x, 0, W, 28, f.aanbeveling[k], align, 13);
+            // A comment along the bottom lifts the value above it.
+            const qreal height = f.dayComment[k].isEmpty() ? 28 : 18;
+            ListCell text = label(x, 0, W, height, f.aanbeveling[k], align, 13);
             text.textMargins = QMarginsF(3, 0, 3, 0);
             text.bold = true;
             text.textColour = 0xFF333333;
@@ -401,8 +403,9 @@ void dayCells(std::vector<ListCell>& cells, const FieldData& f, const ListGeomet
         if (f.wind[k] == u"1"_s)
             mark(u"windsock"_s, 0.8, u"Irrigation due to wind"_s);
         if (!f.dayComment[k].isEmpty()) {
-            ListCell comment = label(x, 28 - 11, W, 11, f.dayComment[k], kCentre, 9);
+            ListCell comment = label(x, 28 - 12, W, 12, f.dayComment[k], kCentre, 9);
             comment.textColour = kBlueText;
+            comment.elide = true; // the whole comment is its hint
             comment.opacity = 0.7;
             comment.hand = true;
             comment.hitTest = true;

@@ -49,6 +49,7 @@ struct ListCell {
     quint32 textColour = 0xFF000000;
     int align = 0x0084; // Qt::AlignCenter
     bool wrap = false;
+    bool elide = false; // a single line too long for the cell ends in an ellipsis
     QMarginsF textMargins;
 
     QString picture;

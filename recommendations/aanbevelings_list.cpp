@@ -202,7 +202,10 @@ void paintListCell(QPainter& painter, const ListCell& cell, bool hovered)
         painter.setFont(font);
         painter.setPen(argb(cell.textColour));
         const int flags = cell.align | (cell.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-        painter.drawText(rect.marginsRemoved(cell.textMargins), flags, cell.text);
+        const QRectF area = rect.marginsRemoved(cell.textMargins);
+        const QString text =
+            cell.elide ? painter.fontMetrics().elidedText(cell.text, Qt::ElideRight, int(area.width())) : cell.text;
+        painter.drawText(area, flags, text);
     }
     painter.restore();
 }
