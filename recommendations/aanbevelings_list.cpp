@@ -248,6 +248,10 @@ AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent),
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setSpacing(0);
+    // Rows that move or go end the hover first, while the old rows are still there to be told.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearHover(); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { clearHover(); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { clearHover(); });
 }
 
 int AanbevelingsListView::rowWidth() const
@@ -389,10 +393,11 @@ bool AanbevelingsListView::viewportEvent(QEvent* event)
                 area = hit.rowRect;
             }
         }
+        // Hints carry the service's text: shown as plain text, never as markup.
         if (hint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), hint, viewport(), area);
+            QToolTip::showText(help->globalPos(), u"<qt>"_s + hint.toHtmlEscaped() + u"</qt>"_s, viewport(), area);
         return true;
     }
     return QListView::viewportEvent(event);

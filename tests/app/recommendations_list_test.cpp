@@ -567,6 +567,13 @@ TEST_F(RecommendationsListTest, HandlersGetTheRowsOwnData)
                                 u"summary Chenin Blanc Wes 123 1"_s}));
     EXPECT_TRUE(model()->row(appels).field()->issue->dismissing);
     EXPECT_TRUE(withText(cells(appels), u"👍"_s));
+    // Drawing the list again while the mouse rests on a rain value closes its chart.
+    int left = 0;
+    QObject::connect(page.get(), &RecommendationsPage::rainDetailLeft, [&left] { ++left; });
+    page->LoadAanbevelingsList();
+    EXPECT_EQ(left, 1);
+    mouse(QEvent::MouseMove, 0, cells(0).front());
+    EXPECT_EQ(left, 1);
 
     // The split picture lists the field's blocks below it once, however often it is opened.
     got.clear();
