@@ -19,6 +19,7 @@
 #include "dashboards/dashboard_pages.h"
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/graphs_page.h"
+#include "recommendations/kry_aanbevelings.h"
 #include "recommendations/recommendations_page.h"
 #include "reports/report_page.h"
 #include "weather/weather_pages.h"
@@ -38,6 +39,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -134,6 +136,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     connect(btnProbesMonitor, &QPushButton::clicked, this, [this] { btnProbesMonitorClick(); });
     connect(recommendationsPage(), &RecommendationsPage::KryAanbevelings, this,
             &TfrmMain::farmRecommendationsRequested);
+    wireRecommendations();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -482,7 +485,62 @@ void TfrmMain::showAssistant()
     Q_EMIT assistantRequested();
 }
 
-void TfrmMain::resetBirdsEyeFilter() {}
+void TfrmMain::resetBirdsEyeFilter()
+{
+    QCheckBox* filter = recommendationsPage()->cbFilterBirdsEye;
+    const QSignalBlocker quiet(filter);
+    filter->hide();
+    filter->setChecked(false);
+}
+
+void TfrmMain::wireRecommendations()
+{
+    RecommendationsPage* page = recommendationsPage();
+    page->setServices(&m_services);
+    m_recommendations = new RecommendationsLoader(m_services, this);
+    RecommendationsLoader* loader = m_recommendations;
+    loader->ShowConditions = [this] { m_signInFlow->ShowConditions(); };
+    loader->birdsEyeFilterOn = [page] {
+        return !page->cbFilterBirdsEye->isHidden() && page->cbFilterBirdsEye->isChecked();
+    };
+    loader->bigScreenActive = [this] { return activeTab() == Tab::tabBigScreen; };
+    connect(this, &TfrmMain::farmRecommendationsRequested, loader, &RecommendationsLoader::KryAanbevelings);
+
+    const auto draw = [page, loader] {
+        page->setDayLabels(loader->sDayLabels());
+        page->LoadAanbevelingsList();
+    };
+    connect(loader, &RecommendationsLoader::listReady, page, draw);
+    connect(loader, &RecommendationsLoader::rainReady, page, draw);
+    connect(loader, &RecommendationsLoader::failed, this,
+            [this](const QString& message) { ShowMessageTranslated(message, {}, this); });
+    connect(loader, &RecommendationsLoader::preparing, this, [this, page] {
+        page->clearList();
+        ShowTab(Tab::tabAanbevelings);
+    });
+    connect(loader, &RecommendationsLoader::denied, page,
+            [page] { page->showListMessage(u"No valid recommendations found"_s); });
+    connect(loader, &RecommendationsLoader::busyChanged, page, &RecommendationsPage::setBusy);
+    connect(loader, &RecommendationsLoader::captionChanged, page, &RecommendationsPage::setBusyCaption);
+    connect(this, &TfrmMain::signedOut, page, [page] {
+        page->clearList();
+        page->lblPlaasnaam->clear();
+    });
+    connect(loader, &RecommendationsLoader::titleChanged, page->lblPlaasnaam, &QLabel::setText);
+    connect(loader, &RecommendationsLoader::titleColourChanged, page, &RecommendationsPage::setTitleColour);
+    connect(loader, &RecommendationsLoader::birdsEyeFilterShown, page->cbFilterBirdsEye, &QWidget::show);
+    connect(loader, &RecommendationsLoader::editRightChanged, this, [this](bool mayEditFields) {
+        const Tab tab = activeTab();
+        btnLandOpstelling->setVisible(mayEditFields && (tab == Tab::tabLandOpstellings ||
+                                                        tab == Tab::tabAanbevelings || tab == Tab::tabGraphs));
+    });
+    connect(page, &RecommendationsPage::farmPaneCloseRequested, this, [this] {
+        if (!Panel2->isHidden())
+            slideFarmPaneShut();
+    });
+    connect(page->cbFilterBirdsEye, &QCheckBox::toggled, loader, &RecommendationsLoader::KryAanbevelings);
+    page->lblPlaasnaam->installEventFilter(this);
+}
 
 void TfrmMain::showEvent(QShowEvent* event)
 {
@@ -559,6 +617,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == recommendationsPage()->lblPlaasnaam) {
+        m_farmList->lblPlaasnaamDblClick(recommendationsPage()->lblPlaasnaam);
+        return true;
+    }
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
         // Keys reach the window whichever of its controls has the focus. An unhandled key also travels up
         // through the parents; only its first stop counts: the focus widget, or the window itself.

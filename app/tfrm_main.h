@@ -23,6 +23,7 @@ namespace ovira {
 
 class BigScreenPage;
 class FarmList;
+class RecommendationsLoader;
 class Newsletter;
 class ProbeMonitorPage;
 class SignInFlow;
@@ -119,6 +120,7 @@ public:
     ProbeMonitorPage* probeMonitorPage() const;
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
+    RecommendationsLoader* recommendations() const { return m_recommendations; }
     FarmList* farmList() const { return m_farmList; }
 
     // Shows or hides the controls each right allows.
@@ -162,6 +164,7 @@ private:
     void buildHeader();
     void buildFarmPane();
     void buildPages();
+    void wireRecommendations();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -176,6 +179,7 @@ private:
     LanguageAndUnits* m_language = nullptr;
     SignInFlow* m_signInFlow = nullptr;
     FarmList* m_farmList = nullptr;
+    RecommendationsLoader* m_recommendations = nullptr;
     Newsletter* m_newsletter = nullptr;
     QVariantAnimation* m_farmPaneSlide = nullptr;
     HelpPages* m_help = nullptr;

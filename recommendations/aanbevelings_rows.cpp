@@ -326,6 +326,8 @@ ListRow groupHeader(const QString& landgroep)
     return row;
 }
 
+} // namespace
+
 ListRow messageRow(const QString& text, int height, int fontPx)
 {
     ListRow row;
@@ -336,6 +338,8 @@ ListRow messageRow(const QString& text, int height, int fontPx)
     row.data = MessageData{fontPx};
     return row;
 }
+
+namespace {
 
 } // namespace
 

@@ -202,6 +202,9 @@ struct AanbevelingsBuild {
 // Builds the rows of a farm's recommendation list from the memory tables.
 AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsInputs& in);
 
+// A row that shows one line of text.
+ListRow messageRow(const QString& text, int height = kAanbRowHeight, int fontPx = 15);
+
 // The blocks of one split field, in text order of their names.
 std::vector<ListRow> splitBlockRows(MemoryDatabase& db, const QString& groep, const QString& plaas,
                                     const QString& land);

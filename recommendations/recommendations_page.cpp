@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
@@ -90,6 +91,18 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     imgSplitRecommendations->setObjectName(u"imgSplitRecommendations"_s);
     imgSplitRecommendations->hide();
     bar->addWidget(imgSplitRecommendations);
+    AniIndicator9 = new QProgressBar(top);
+    AniIndicator9->setObjectName(u"AniIndicator9"_s);
+    AniIndicator9->setRange(0, 0);
+    AniIndicator9->setTextVisible(false);
+    AniIndicator9->setMaximumSize(120, 8);
+    AniIndicator9->hide();
+    bar->addWidget(AniIndicator9);
+    Label37 = new QLabel(top);
+    Label37->setObjectName(u"Label37"_s);
+    Label37->setTextFormat(Qt::PlainText);
+    Label37->hide();
+    bar->addWidget(Label37);
     bar->addStretch(1);
     cbFilterBirdsEye = new QCheckBox(top);
     cbFilterBirdsEye->setObjectName(u"cbFilterBirdsEye"_s);
@@ -149,6 +162,31 @@ void RecommendationsPage::setTitleColour(quint32 argb)
     QPalette palette = lblPlaasnaam->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(argb));
     lblPlaasnaam->setPalette(palette);
+}
+
+void RecommendationsPage::clearList()
+{
+    lbAanbevelings->aanbevelings()->reset({}, geometry());
+    FilterRecommendations->hide();
+    imgSplitRecommendations->hide();
+}
+
+void RecommendationsPage::showListMessage(const QString& text)
+{
+    std::vector<ListRow> rows;
+    rows.push_back(messageRow(text));
+    lbAanbevelings->aanbevelings()->reset(std::move(rows), geometry());
+}
+
+void RecommendationsPage::setBusy(bool busy)
+{
+    AniIndicator9->setVisible(busy);
+    Label37->setVisible(busy);
+}
+
+void RecommendationsPage::setBusyCaption(const QString& caption)
+{
+    Label37->setText(caption);
 }
 
 void RecommendationsPage::LoadAanbevelingsList()

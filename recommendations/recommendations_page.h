@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QTabWidget;
 
 namespace ovira {
@@ -35,6 +36,14 @@ public:
     // Draws the whole list of the current farm from the memory tables; sends no request.
     void LoadAanbevelingsList();
 
+    // Empties the list: a load begins, or the user changed.
+    void clearList();
+    // The list shows this one line and nothing else.
+    void showListMessage(const QString& text);
+    // The busy indicator over the list, and the caption under it.
+    void setBusy(bool busy);
+    void setBusyCaption(const QString& caption);
+
     // Shows the weather panel's "Dashboard" page.
     void showWeatherDashboard();
 
@@ -59,6 +68,8 @@ public:
     QString sFireDangerArea;
 
     QLabel* lblPlaasnaam = nullptr;
+    QProgressBar* AniIndicator9 = nullptr;
+    QLabel* Label37 = nullptr;
     QLineEdit* FilterRecommendations = nullptr;
     QCheckBox* cbFilterBirdsEye = nullptr;
     QWidget* imgSplitRecommendations = nullptr; // the header arrow of the split view

@@ -8,6 +8,8 @@
 #include "core/signin/sign_in_replies.h"
 #include "dashboards/dashboard_pages.h"
 #include "graphs/graphs_page.h"
+#include "recommendations/aanbevelings_list.h"
+#include "recommendations/recommendations_page.h"
 #include "tests/app/services_fixture.h"
 #include "tests/support/event_loop.h"
 
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -309,13 +312,20 @@ TEST_F(SignInTest, ARefusedLogInShowsTheServicesMessageAndReturnsToTheSettingsPa
 TEST_F(SignInTest, BlankCredentialsAreRefusedWithoutAskingTheService)
 {
     logIn(u"demo"_s, u"demo"_s);
+    // The newsletter check runs beside the farm list; let it arrive first.
+    ASSERT_TRUE(test::processEventsUntil(
+        [this] { return !service.journalFor(u"/actcode/apps/getNewsletter.php"_s).isEmpty(); }));
     service.clearJournal();
     window->loginPage()->edtUsername->setText(u"demo"_s);
     window->loginPage()->edtPassword->setText(u"   "_s);
     window->loginPage()->btnSave->click();
     test::processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(messages(), QStringList{u"Username or password invalid."_s});
-    EXPECT_TRUE(service.journal().isEmpty());
+    QStringList sent;
+    for (const auto& entry : service.journal())
+        if (entry.method == u"POST"_s) // the newsletter page may still be loading in its browser
+            sent << entry.path;
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(u' ').toStdString();
     EXPECT_TRUE(window->loginPage()->btnSave->isEnabled());
     EXPECT_EQ(window->lbPlase->count(), 0);
     EXPECT_FALSE(services->signIn().bMayEditData) << "the previous sign-in is over";
@@ -431,6 +441,66 @@ TEST_F(SignInTest, TheColourStepRecoloursTheFarmAndAFailureKeepsItsColour)
     window->farmList()->lblPlaasnaamDblClick(&heading);
     ASSERT_TRUE(test::processEventsUntil([&] { return !messages().isEmpty(); }));
     EXPECT_EQ(item->data(FarmList::ColourRole).toUInt(), colour) << "a failed step does not paint the farm black";
+}
+
+// The fields the recommendations list shows, in order.
+QStringList listedFields(RecommendationsPage* page)
+{
+    QStringList fields;
+    for (const ListRow& row : page->lbAanbevelings->aanbevelings()->rows())
+        if (const FieldData* field = row.field())
+            fields << field->land;
+    return fields;
+}
+
+TEST_F(SignInTest, PickingAFarmDrawsItsWholeListAndAFarmOfAnotherUserIsDenied)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    RecommendationsPage* page = window->recommendationsPage();
+    const standin::Farm& big = service.sampleData().farms[0];
+    click(farmItem(big.plaasnaam));
+    ASSERT_TRUE(test::processEventsUntil([&] { return listedFields(page).size() == big.fields.size(); }));
+    EXPECT_TRUE(page->lblPlaasnaam->text().endsWith(big.plaasnaam.toUpper()));
+    EXPECT_FALSE(page->FilterRecommendations->isHidden()) << "more than 15 rows offer the search box";
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->AniIndicator9->isHidden(); }));
+
+    // A farm the signed-in user may not see.
+    window->signInFlow()->LogOutOfOvira();
+    logIn(u"onefarm"_s, u"onefarm"_s);
+    window->KryAanbevelings(big.groepnaam, big.plaasnaam);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        const auto& rows = page->lbAanbevelings->aanbevelings()->rows();
+        return rows.size() == 1 && rows[0].text == u"No valid recommendations found"_s;
+    }));
+    EXPECT_TRUE(page->AniIndicator9->isHidden());
+}
+
+TEST_F(SignInTest, ASlowListForFarmAArrivingAfterFarmBLeavesBsList)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    RecommendationsPage* page = window->recommendationsPage();
+    const standin::Farm& a = service.sampleData().farms[1];
+    const standin::Farm& b = service.sampleData().farms[2];
+    service.setFault(u"/actcode/apps/getaanbevelings.php"_s, Fault{Fault::Stall, 1, 800});
+    click(farmItem(a.plaasnaam));
+    window->farmList()->btnAnderPlaasClick();
+    click(farmItem(b.plaasnaam));
+    const auto bFields = [&] {
+        QStringList names;
+        for (const auto& field : b.fields)
+            names << field.land;
+        return names;
+    }();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !listedFields(page).isEmpty(); }));
+    // A's reply comes in after B's list was drawn.
+    test::processEventsUntil([] { return false; }, 1200);
+    QStringList shown = listedFields(page);
+    QStringList expected = bFields;
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(page->lblPlaasnaam->text().endsWith(b.plaasnaam.toUpper()));
+    EXPECT_EQ(services->signIn().sCurrentPlaas, b.plaasnaam);
 }
 
 TEST_F(SignInTest, KeysInTheLogInBoxes)
