@@ -61,6 +61,8 @@ QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name,
         setTranslatableToolTip(button, hint);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    // On a narrow screen the captions give way rather than widening the window past the screen.
+    button->setMinimumWidth(24);
     layout->addWidget(button);
     return button;
 }
@@ -192,6 +194,7 @@ void TfrmMain::buildHeader()
     edtQuickFindLastReading->setObjectName(u"edtQuickFindLastReading"_s);
     setTranslatableToolTip(edtQuickFindLastReading, u"Quick search last readings of a probe"_s);
     edtQuickFindLastReading->setMaximumWidth(160);
+    edtQuickFindLastReading->setMinimumWidth(40);
     layout->addWidget(edtQuickFindLastReading);
     imgReportBug = headerButton(pnlHeader, layout, u"imgReportBug"_s, u"?"_s, u"Report a problem to your agent"_s);
     btnWeervoorspelling->hide();

@@ -198,6 +198,7 @@ void RecommendationsPage::LoadAanbevelingsList()
     const QString P = signIn.sCurrentPlaas;
 
     lblPlaasnaam->setText(translated(u"Recommendations: "_s) + (G + u" - "_s + P).toUpper());
+    signIn.sCurrentView = u"recommendations"_s;
     Q_EMIT farmPaneCloseRequested();
 
     AanbevelingsInputs in;

@@ -27,6 +27,8 @@ public:
     QString sImperial = QStringLiteral("0");
     QString sHistorySeason;
     QString sReturnTo;
+    // The screen shown: "recommendations", "graphs", "soiltemperatures" or "coldunits".
+    QString sCurrentView;
 
     bool bMayEditData = false;
     bool bMayEditFields = false;
