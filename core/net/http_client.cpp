@@ -23,6 +23,11 @@ struct Transfer {
     const std::atomic<bool>* aborted = nullptr;
     QByteArray* body = nullptr;
     bool sinkRefused = false;
+    // The response time-out: the time since a byte last went either way.
+    QElapsedTimer sinceActivity;
+    curl_off_t sent = -1;
+    curl_off_t received = -1;
+    bool timedOut = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user)
@@ -40,11 +45,19 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t sent)
 {
     auto* transfer = static_cast<Transfer*>(user);
     if (transfer->aborted->load())
         return 1;
+    if (received != transfer->received || sent != transfer->sent) {
+        transfer->received = received;
+        transfer->sent = sent;
+        transfer->sinceActivity.restart();
+    } else if (transfer->sinceActivity.elapsed() > transfer->options->responseTimeoutMs) {
+        transfer->timedOut = true;
+        return 1;
+    }
     if (transfer->options->progress && received > 0)
         transfer->options->progress(received, total);
     return 0;
@@ -120,7 +133,6 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toUtf8();
     const QByteArray agent = m_userAgent.toUtf8();
-    const long responseSeconds = std::max(1, (options.responseTimeoutMs + 999) / 1000);
 
     curl_easy_setopt(easy, CURLOPT_URL, address.constData());
     curl_easy_setopt(easy, CURLOPT_SHARE, m_shared->handle);
@@ -133,9 +145,8 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
-    // No byte for the response time-out ends the transfer, however long a steady download takes.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, responseSeconds);
+    // No byte either way for the response time-out ends the transfer (in onProgress), however long a steady
+    // download takes.
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
@@ -149,13 +160,16 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
 
     QElapsedTimer timer;
     timer.start();
+    transfer.sinceActivity.start();
     const CURLcode code = curl_easy_perform(easy);
     if (code == CURLE_OK) {
         result.transportOk = true;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     } else {
         result.body.clear();
-        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        result.error = transfer.timedOut
+                           ? QStringLiteral("no reply within %1 ms").arg(options.responseTimeoutMs)
+                           : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     }
     qCDebug(lcNet) << method << addressForLog(url) << "->" << (result.transportOk ? result.status : -1)
                    << timer.elapsed() << "ms" << result.error;
