@@ -2,7 +2,6 @@
 
 #include "app/signin/farm_list.h"
 #include "app/ui/shared_helpers.h"
-#include "core/convert/numbers.h"
 #include "core/session/sign_in_state.h"
 
 #include <QAbstractItemView>
@@ -83,9 +82,8 @@ FarmItemDelegate::Parts FarmItemDelegate::parts(const QRect& item, const QModelI
     Parts p;
     int right = item.right() + 1;
     if (m_signIn.bMayEditFields) {
-        // As high as the item less 4, rounded half to even, with 3 above and below.
-        const int height = int(roundHalfEven(item.height() - 4.0, 0));
-        p.setup = QRect(right - kPartWidth, item.top() + 3, kPartWidth, std::max(0, height - 6));
+        // Right-aligned with margins of 3 above and below.
+        p.setup = QRect(right - kPartWidth, item.top() + 3, kPartWidth, std::max(0, item.height() - 6));
         right -= kPartWidth;
     }
     p.fieldCount = QRect(right - kPartWidth, item.top(), kPartWidth, item.height());
@@ -107,16 +105,23 @@ void FarmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
     background.text.clear();
+    const bool selected = option.state & QStyle::State_Selected;
+    background.state &= ~QStyle::State_Selected;
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : nullptr;
     if (style)
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    if (selected) {
+        // A light mark, so that the farm's own colour stays readable on it.
+        QColor mark = option.palette.color(QPalette::Highlight);
+        mark.setAlpha(60);
+        painter->fillRect(option.rect, mark);
+    }
 
     const Parts p = parts(option.rect, index);
     painter->save();
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                             : QColor::fromRgba(index.data(FarmList::ColourRole).toUInt()));
+    // The farm keeps its colour when selected, so a colour step on the current farm shows.
+    painter->setPen(QColor::fromRgba(index.data(FarmList::ColourRole).toUInt()));
     painter->setFont(option.font);
     painter->drawText(p.text, Qt::AlignVCenter | Qt::AlignLeft,
                       option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,

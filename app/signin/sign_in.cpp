@@ -124,7 +124,7 @@ bool SignInFlow::eventFilter(QObject* watched, QEvent* event)
     LoginPage* page = m_main.loginPage();
     const bool down = event->type() == QEvent::KeyPress;
     const bool up = event->type() == QEvent::KeyRelease;
-    if (!down && !up)
+    if ((!down && !up) || isLoggingIn())
         return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (watched == page->edtUsername) {
@@ -199,26 +199,33 @@ void SignInFlow::btnSaveClick()
     thread->stillWanted = [this, stamp] {
         return m_services.signIn().isCurrent(stamp, StampScope::SignIn);
     };
-    thread->onReply = [this](const QByteArray& reply) { loginDone(reply); };
+    const Typed typed{page->edtUsername->text(), user, password};
+    thread->onReply = [this, typed](const QByteArray& reply) { loginDone(typed, reply); };
+    // What was typed is what is checked; the boxes wait for the answer.
+    setEditsReadOnly(true);
     m_statusTimer.start();
     thread->Start(this, m_services.pool());
 }
 
-void SignInFlow::loginDone(const QByteArray& reply)
+void SignInFlow::setEditsReadOnly(bool readOnly)
+{
+    m_main.loginPage()->edtUsername->setReadOnly(readOnly);
+    m_main.loginPage()->edtPassword->setReadOnly(readOnly);
+}
+
+void SignInFlow::loginDone(const Typed& typed, const QByteArray& reply)
 {
     SignInState& state = m_services.signIn();
-    LoginPage* page = m_main.loginPage();
     m_statusTimer.stop();
+    setEditsReadOnly(false);
     state.bLoginBusy = false;
-    LoadLoginReply(reply);
+    applyLoginReply(reply, typed.name);
 
     // The settings hold what was typed, and so does the sign-in state.
-    const QString user = page->edtUsername->text().trimmed();
-    const QString password = page->edtPassword->text().trimmed();
-    m_services.WriteSetting(u"username"_s, user);
-    m_services.WriteSetting(u"password"_s, password);
-    state.sCurrentUser = user;
-    state.sCurrentPassword = password;
+    m_services.WriteSetting(u"username"_s, typed.user);
+    m_services.WriteSetting(u"password"_s, typed.password);
+    state.sCurrentUser = typed.user;
+    state.sCurrentPassword = typed.password;
     restoreLogInButton();
 
     m_main.farmList()->btnRefreshClick();
@@ -241,7 +248,12 @@ void SignInFlow::loginDone(const QByteArray& reply)
 
 void SignInFlow::LoadLoginReply(const QByteArray& body)
 {
-    const LoginReply reply = readLoginReply(body, m_main.loginPage()->edtUsername->text());
+    applyLoginReply(body, m_main.loginPage()->edtUsername->text());
+}
+
+void SignInFlow::applyLoginReply(const QByteArray& body, const QString& typedName)
+{
+    const LoginReply reply = readLoginReply(body, typedName);
     if (reply.status == ReplyStatus::Unreadable) {
         ShowMessageTranslated(u"Problem logging in. Please check your internet connection and try again."_s, {},
                               &m_main);
@@ -348,6 +360,7 @@ void SignInFlow::LogOutOfOvira()
         edit->setEnabled(true);
     }
     m_statusTimer.stop();
+    setEditsReadOnly(false);
     state.bLoginBusy = false;
     restoreLogInButton();
     m_main.btnAnderPlaas->hide();

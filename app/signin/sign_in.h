@@ -45,7 +45,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void loginDone(const QByteArray& reply);
+    // The log-in as typed when it started: the name untrimmed (the reply names the user's member after it), the
+    // credentials trimmed.
+    struct Typed {
+        QString name;
+        QString user;
+        QString password;
+    };
+    void loginDone(const Typed& typed, const QByteArray& reply);
+    void applyLoginReply(const QByteArray& reply, const QString& typedName);
+    void setEditsReadOnly(bool readOnly);
     void restoreLogInButton();
     void forgetPreviousUser();
 

@@ -57,9 +57,9 @@ void walkFarms(const JsonValue& tree, const QString& tipe, const QString& defaul
         if (!groep.isObject())
             continue;
         for (const JsonValue farm : groep) {
-            ++out->farmCount;
             if (!farm.isObject())
-                continue;
+                continue; // a farm that cannot be read is skipped and not counted
+            ++out->farmCount;
             ClientRow row;
             row.groepnaam = groep.name();
             row.plaasnaam = farm.name();

@@ -503,6 +503,24 @@ TEST_F(SignInTest, ASlowListForFarmAArrivingAfterFarmBLeavesBsList)
     EXPECT_EQ(services->signIn().sCurrentPlaas, b.plaasnaam);
 }
 
+TEST_F(SignInTest, TypingWhileTheLogInRunsChangesNothingOfWhatIsChecked)
+{
+    service.setFault(kRights, Fault{Fault::Stall, 1, 400});
+    LoginPage* page = window->loginPage();
+    page->edtUsername->setText(u"demo"_s);
+    page->edtPassword->setText(u"demo"_s);
+    page->btnSave->click();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    QApplication::sendEvent(page->edtUsername, &press);
+    EXPECT_EQ(page->edtPassword->text(), u"demo"_s);
+    EXPECT_FALSE(page->btnSave->isEnabled());
+    ASSERT_TRUE(test::processEventsUntil([this] { return reloads == 1; }));
+    EXPECT_EQ(services->ReadSetting(u"username"_s), u"demo"_s);
+    EXPECT_EQ(services->ReadSetting(u"password"_s), u"demo"_s);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(page->edtUsername->isReadOnly());
+}
+
 TEST_F(SignInTest, KeysInTheLogInBoxes)
 {
     LoginPage* page = window->loginPage();
