@@ -538,9 +538,19 @@ void TfrmMain::wireRecommendations()
                                                         tab == Tab::tabAanbevelings || tab == Tab::tabGraphs));
     });
     connect(page, &RecommendationsPage::farmPaneCloseRequested, this, [this] {
-        if (!Panel2->isHidden())
+        if (!Panel2->isHidden()) {
             slideFarmPaneShut();
+            btnAnderPlaas->show();
+        }
     });
+    // The "Unit" heading: per hectare or for the whole field.
+    connect(page, &RecommendationsPage::unitSwitchRequested, loader, [loader] {
+        loader->bPerHectare = !loader->bPerHectare;
+        loader->KryAanbevelings();
+    });
+    connect(page, &RecommendationsPage::helpRequested, m_help, &HelpPages::showMeHelp);
+    connect(loader, &RecommendationsLoader::reportsEnabledChanged,
+            static_cast<ReportPage*>(this->page(Tab::tabReport))->btnStartReporting, &QWidget::setEnabled);
     connect(page->cbFilterBirdsEye, &QCheckBox::toggled, loader, &RecommendationsLoader::KryAanbevelings);
     page->lblPlaasnaam->installEventFilter(this);
 }

@@ -93,6 +93,7 @@ void RecommendationsLoader::startRecommendations(quint64 load)
     thread->sReceivedText = translated(thread->sReceivedText);
     thread->sProblemText = translated(thread->sProblemText);
     thread->httpOptions = httpOptions;
+    thread->client = &m_services.NetHTTPClient1();
 
     const SessionStamp stamp = state.stamp();
     const auto current = wantedWhileCurrent(state, StampScope::Farm);

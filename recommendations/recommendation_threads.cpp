@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcRecommendationThreads, "ovira.recommendations.threads")
 
 namespace ovira {
@@ -44,8 +46,9 @@ void TMyThreadRecommendations::Execute()
     if (!bEenLand)
         synchronize([this] { runStep(RecommendationsGetting); });
 
-    const HttpClient client(sServiceRoot);
-    const HttpResult result = client.postForm(recommendationsAddress(sServiceRoot, bEenLand), fields, httpOptions);
+    std::optional<HttpClient> own;
+    const HttpClient& http = client ? *client : own.emplace(sServiceRoot);
+    const HttpResult result = http.postForm(recommendationsAddress(sServiceRoot, bEenLand), fields, httpOptions);
     m_response.transportOk = result.transportOk;
     if (result.transportOk) {
         setStatus(sStatusText, sReceivedText);

@@ -37,6 +37,9 @@ public:
     QString sReceivedText;
     QString sProblemText;
     RequestOptions httpOptions;
+    // The program's shared client, so that closing the program ends this request too; the thread's own
+    // time-outs go with each request. Without it the thread makes a client of its own.
+    const HttpClient* client = nullptr;
 
     // Main-thread steps, in this order: Getting (not in one-field mode), Loading, Done.
     std::function<void()> RecommendationsGetting;

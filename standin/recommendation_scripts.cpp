@@ -270,13 +270,18 @@ void writeField(JsonWriter& json, const Farm& farm, const FieldPlan& plan, const
     json.member("authvar", QString::number(plan.authvar));
     json.member("comment", plan.flagged ? "1" : "0");
     json.member("lastseenconsultant", plan.lastSeen);
-    json.member("foto", plan.photo ? "1" : "0");
+    // The newest photo's file name, or nothing.
+    json.member("foto", plan.photo ? QString(u"IMG_"_s + QString::number(hashName(f.land.toUtf8()) % 9000 + 1000) +
+                                             u".jpg"_s)
+                                   : QString());
     json.member("fotots",
                 plan.photo ? today.addDays(-plan.photoDaysAgo).toString(u"yyyy/MM/dd"_s) + u" 10:15:00"_s : QString());
     json.member("fotokleur", plan.photoDaysAgo < 7 ? "1" : "2");
-    json.member("foutief", plan.faulty ? "1" : "0");
-    json.member("foutiefbattery", plan.battery1 ? "1" : "0");
-    json.member("foutiefbattery2", plan.battery2 ? "1" : "0");
+    const QString probe = f.probes.value(0);
+    json.member("foutief", plan.faulty ? u"Probe "_s + probe + u" reads out of range"_s : u"0"_s);
+    json.member("foutiefbattery", plan.battery1 ? u"Battery of "_s + probe + u" is low: replace it now"_s : u"0"_s);
+    json.member("foutiefbattery2",
+                plan.battery2 ? u"Battery of "_s + probe + u" will need replacing soon"_s : u"0"_s);
     json.member("split", plan.split ? "1" : "0");
     for (int d = 0; d < 7; ++d)
         json.member("wind" + std::to_string(d + 1), plan.wind[size_t(d)]);

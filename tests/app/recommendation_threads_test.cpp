@@ -14,10 +14,7 @@ const QString kProblemReceived = u"Problem with recommendations received. Please
 
 QStringList names(const standin::JournalEntry& entry)
 {
-    QStringList list;
-    for (const auto& field : entry.fields)
-        list << field.first;
-    return list;
+    return entry.fieldNames();
 }
 
 // The loader as the main window uses it, with every signal written down.
@@ -196,6 +193,16 @@ TEST_F(RecommendationThreadsTest, AReplyForAFarmTheUserHasLeftIsDropped)
                               {u"Grünhof"_s},
                               [&withRain](const sql::Statement& row) { withRain = int(row.integer(0)); });
     EXPECT_EQ(withRain, 0);
+}
+
+TEST_F(RecommendationThreadsTest, ClosingTheProgramEndsARequestTheServiceLeavesHanging)
+{
+    service.setFault(kRecommendations, Fault{Fault::Stall, -1, 30000});
+    const auto farms = service.sampleData().farmsOf(service.sampleData().user(u"demo"_s)->ownFarms);
+    pick(farms[1]->groepnaam, farms[1]->plaasnaam);
+    ASSERT_TRUE(service.waitForRequests(kRecommendations, 1, 5000));
+    services->shutdown();
+    EXPECT_TRUE(pool.waitForDone(5000)) << "the worker still waits for the service";
 }
 
 } // namespace
