@@ -51,18 +51,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A flat header button as wide as its caption (a push button keeps a wide minimum of its own).
+class HeaderButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 14, QPushButton::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name, const QString& caption,
                           const QString& hint = {})
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new HeaderButton(parent);
     button->setObjectName(name);
     setTranslatableText(button, caption);
     if (!hint.isEmpty())
         setTranslatableToolTip(button, hint);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    // On a narrow screen the captions give way rather than widening the window past the screen.
-    button->setMinimumWidth(24);
+    // Compact captions, so that the header fits a laptop screen.
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    button->setFont(font);
     layout->addWidget(button);
     return button;
 }
