@@ -66,6 +66,7 @@ QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name,
                           const QString& hint = {})
 {
     auto* button = new HeaderButton(parent);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     button->setObjectName(name);
     setTranslatableText(button, caption);
     if (!hint.isEmpty())
@@ -209,6 +210,7 @@ void TfrmMain::buildHeader()
     edtQuickFindLastReading->setMaximumWidth(160);
     edtQuickFindLastReading->setMinimumWidth(40);
     layout->addWidget(edtQuickFindLastReading);
+    layout->addStretch(1);
     imgReportBug = headerButton(pnlHeader, layout, u"imgReportBug"_s, u"?"_s, u"Report a problem to your agent"_s);
     btnWeervoorspelling->hide();
     btnImportOldDatabase->hide();
