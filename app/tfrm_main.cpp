@@ -425,20 +425,20 @@ void TfrmMain::closeFarmPane()
 void TfrmMain::slideFarmPaneShut()
 {
     m_farmPaneSlide->stop();
-    m_farmPaneSlide->disconnect(SIGNAL(finished()));
+    disconnect(m_farmPaneHidesAtEnd);
     if (Panel2->isHidden())
         return;
     m_farmPaneSlide->setDuration(400);
     m_farmPaneSlide->setStartValue(Panel2->width());
     m_farmPaneSlide->setEndValue(0);
-    connect(m_farmPaneSlide, &QVariantAnimation::finished, Panel2, &QWidget::hide, Qt::SingleShotConnection);
+    m_farmPaneHidesAtEnd = connect(m_farmPaneSlide, &QVariantAnimation::finished, Panel2, &QWidget::hide);
     m_farmPaneSlide->start();
 }
 
 void TfrmMain::slideFarmPaneOpen()
 {
     m_farmPaneSlide->stop();
-    m_farmPaneSlide->disconnect(SIGNAL(finished()));
+    disconnect(m_farmPaneHidesAtEnd);
     Panel2->setFixedWidth(0);
     Panel2->show();
     m_farmPaneSlide->setDuration(300);

@@ -182,6 +182,7 @@ private:
     RecommendationsLoader* m_recommendations = nullptr;
     Newsletter* m_newsletter = nullptr;
     QVariantAnimation* m_farmPaneSlide = nullptr;
+    QMetaObject::Connection m_farmPaneHidesAtEnd; // while sliding shut
     HelpPages* m_help = nullptr;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

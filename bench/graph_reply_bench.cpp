@@ -1,6 +1,7 @@
 // How long a twelve-month hourly graph reply takes from bytes to rows in the memory tables,
 // beside a bare parse and a bare bulk insert of the same rows.
 
+#include "bench/bench_timing.h"
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
 #include "core/store/memory_db.h"
@@ -127,18 +128,7 @@ void insert(MemoryDatabase& db, const Extracted& data)
     }
 }
 
-template <typename F> double medianMs(int runs, F&& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // How long a farm's recommendations reply takes from bytes to rows in the four memory tables, and its rain
 // columns after it, for the 60-field sample farm and a 150-field farm made from it.
 
+#include "bench/bench_timing.h"
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
 #include "core/store/memory_db.h"
@@ -18,18 +19,7 @@ using namespace ovira;
 
 namespace {
 
-template <typename F> double medianMs(int runs, F&& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
 
 void measure(const standin::Farm& farm)
 {

@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include <optional>
-
 Q_LOGGING_CATEGORY(lcRecommendationThreads, "ovira.recommendations.threads")
 
 namespace ovira {
@@ -46,9 +44,7 @@ void TMyThreadRecommendations::Execute()
     if (!bEenLand)
         synchronize([this] { runStep(RecommendationsGetting); });
 
-    std::optional<HttpClient> own;
-    const HttpClient& http = client ? *client : own.emplace(sServiceRoot);
-    const HttpResult result = http.postForm(recommendationsAddress(sServiceRoot, bEenLand), fields, httpOptions);
+    const HttpResult result = client->postForm(recommendationsAddress(sServiceRoot, bEenLand), fields, httpOptions);
     m_response.transportOk = result.transportOk;
     if (result.transportOk) {
         setStatus(sStatusText, sReceivedText);

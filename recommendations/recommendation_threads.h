@@ -37,8 +37,8 @@ public:
     QString sReceivedText;
     QString sProblemText;
     RequestOptions httpOptions;
-    // The program's shared client, so that closing the program ends this request too; the thread's own
-    // time-outs go with each request. Without it the thread makes a client of its own.
+    // The program's shared client (NetHTTPClient1), so that closing the program ends this request too; the
+    // thread's own time-outs go with each request.
     const HttpClient* client = nullptr;
 
     // Main-thread steps, in this order: Getting (not in one-field mode), Loading, Done.

@@ -111,6 +111,24 @@ void writeFarmTree(JsonWriter& json, const SampleData& data, const QList<FarmRef
     json.endObject();
 }
 
+// The object both farm-list scripts answer: the refusal, or "sukses" followed by what body writes.
+Reply databaseListReply(const SampleData& data, const JournalEntry& request,
+                        const std::function<void(JsonWriter&, const User&)>& body)
+{
+    JsonWriter out;
+    out.beginObject();
+    QString refusal;
+    const User* user = signedIn(data, request.value(u"username"_s), request.value(u"password"_s), &refusal);
+    if (user) {
+        out.member("sukses", "true");
+        body(out, *user);
+    } else {
+        out.member("sukses", refusal);
+    }
+    out.endObject();
+    return json(out);
+}
+
 QString farmKey(const QString& groep, const QString& plaas)
 {
     return groep + u" - "_s + plaas;
@@ -126,51 +144,31 @@ void registerSignInScripts(StandIn& service)
     service.answer(u"/actcode/app/getpw.php"_s, [](const JournalEntry&) { return Reply{200, "ok"}; });
 
     service.answer(u"/actcode/apps/getDatabaseList.php"_s, [&data](const JournalEntry& request) {
-        JsonWriter out;
-        out.beginObject();
-        QString refusal;
-        const User* user = signedIn(data, request.value(u"username"_s), request.value(u"password"_s), &refusal);
-        if (!user) {
-            out.member("sukses", refusal);
-            out.endObject();
-            return json(out);
-        }
-        out.member("sukses", "true");
-        writeRights(out, user->rights);
-        out.key(user->name.toLower());
-        writeFarmTree(out, data, user->ownFarms + userMemberFarms(*user), false, {});
-        out.endObject();
-        return json(out);
+        return databaseListReply(data, request, [&data](JsonWriter& out, const User& user) {
+            writeRights(out, user.rights);
+            out.key(user.name.toLower());
+            writeFarmTree(out, data, user.ownFarms + userMemberFarms(user), false, {});
+        });
     });
 
     service.answer(u"/actcode/apps/getDatabaseList_new.php"_s, [&data, memory, &service](const JournalEntry& request) {
-        JsonWriter out;
-        out.beginObject();
-        QString refusal;
-        const User* user = signedIn(data, request.value(u"username"_s), request.value(u"password"_s), &refusal);
-        if (!user) {
-            out.member("sukses", refusal);
+        return databaseListReply(data, request, [&](JsonWriter& out, const User& user) {
+            QMutexLocker lock(&memory->mutex);
+            const bool mustAccept = user.mustAcceptConditions && !memory->accepted.contains(user.name.toLower());
+            out.member("conditions", mustAccept ? "1" : "0");
+            writeRights(out, user.rights);
+            out.key("urls");
+            out.beginObject();
+            out.member(service.rootUrl().toStdString(), service.rootUrl());
             out.endObject();
-            return json(out);
-        }
-        QMutexLocker lock(&memory->mutex);
-        const bool mustAccept = user->mustAcceptConditions && !memory->accepted.contains(user->name.toLower());
-        out.member("sukses", "true");
-        out.member("conditions", mustAccept ? "1" : "0");
-        writeRights(out, user->rights);
-        out.key("urls");
-        out.beginObject();
-        out.member(service.rootUrl().toStdString(), service.rootUrl());
-        out.endObject();
-        const auto kleurOf = [memory](const Farm& farm) {
-            return memory->kleur.value(farmKey(farm.groepnaam, farm.plaasnaam), farm.kleur);
-        };
-        out.key("OWN");
-        writeFarmTree(out, data, user->ownFarms, true, kleurOf);
-        out.key(user->name.toLower());
-        writeFarmTree(out, data, userMemberFarms(*user), true, kleurOf);
-        out.endObject();
-        return json(out);
+            const auto kleurOf = [memory](const Farm& farm) {
+                return memory->kleur.value(farmKey(farm.groepnaam, farm.plaasnaam), farm.kleur);
+            };
+            out.key("OWN");
+            writeFarmTree(out, data, user.ownFarms, true, kleurOf);
+            out.key(user.name.toLower());
+            writeFarmTree(out, data, userMemberFarms(user), true, kleurOf);
+        });
     });
 
     service.answer(u"/actcode/apps/acceptconditions.php"_s, [&data, memory](const JournalEntry& request) {

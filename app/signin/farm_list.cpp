@@ -272,9 +272,6 @@ void FarmList::applySearch()
         headingUsed = headingUsed || shown;
     }
     closeHeading();
-    // "MY CLIENTS" heads the own farms whatever the search leaves of them.
-    if (list->count() > 0 && isHeader(list->item(0)) && text.isEmpty())
-        list->item(0)->setHidden(false);
 }
 
 void FarmList::AfterDatabaseList()

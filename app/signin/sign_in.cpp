@@ -28,6 +28,21 @@ namespace {
 
 const QString kBusy = u"Busy, please wait... "_s;
 
+// Up to five tries, saying "Checking login details..." before each; true once one got an answer.
+bool postCheckingLogin(const HttpClient& client, const QString& url, const FormFields& fields, StatusText& status)
+{
+    int failures = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        status.set(u"Checking login details..."_s);
+        if (client.postForm(url, fields).transportOk) {
+            status.set(u"Please wait..."_s);
+            return true;
+        }
+        status.set(kBusy + QString::number(++failures));
+    }
+    return false;
+}
+
 // Posts the log-in check, then asks for the rights and the farm count; five tries each.
 class TMyThreadLogin final : public MyThread {
 public:
@@ -42,16 +57,7 @@ protected:
     {
         status->set(u"Busy, please wait..."_s);
         const FormFields check{{u"us"_s, sUser}, {u"pw"_s, sPW}, {u"id"_s, QString::number(randomId())}};
-        const QString checkUrl = WhichURL(client->url(u"/actcode/app/getpw.php"_s));
-        int failures = 0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            status->set(u"Checking login details..."_s);
-            if (client->postForm(checkUrl, check).transportOk) {
-                status->set(u"Please wait..."_s);
-                break;
-            }
-            status->set(kBusy + QString::number(++failures));
-        }
+        postCheckingLogin(*client, WhichURL(client->url(u"/actcode/app/getpw.php"_s)), check, *status);
 
         const FormFields rights{{u"username"_s, sUser},
                                 {u"password"_s, sPW},
@@ -80,18 +86,7 @@ public:
     std::function<void()> onDone;
 
 protected:
-    void Execute() override
-    {
-        int failures = 0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            status->set(u"Checking login details..."_s);
-            if (client->postForm(url, fields).transportOk) {
-                status->set(u"Please wait..."_s);
-                return;
-            }
-            status->set(kBusy + QString::number(++failures));
-        }
-    }
+    void Execute() override { postCheckingLogin(*client, url, fields, *status); }
     void Synchronized() override { onDone(); }
 };
 

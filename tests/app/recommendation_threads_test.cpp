@@ -12,11 +12,6 @@ const QString kRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
 const QString kRain = u"/actcode/apps/getrain2.php"_s;
 const QString kProblemReceived = u"Problem with recommendations received. Please try again."_s;
 
-QStringList names(const standin::JournalEntry& entry)
-{
-    return entry.fieldNames();
-}
-
 // The loader as the main window uses it, with every signal written down.
 class RecommendationThreadsTest : public test::ServicesTest {
 protected:
@@ -85,14 +80,14 @@ TEST_F(RecommendationThreadsTest, AFarmLoadsWithItsRainColumnsThenTheListIsDrawn
 
     const auto requests = service.journalFor(kRecommendations);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(names(requests[0]), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
+    EXPECT_EQ(requests[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
                                                u"imperial"_s, u"showperha"_s, u"birdseye"_s}));
     EXPECT_EQ(requests[0].value(u"groepnaam"_s), u"Breede Sitrus"_s);
     EXPECT_EQ(requests[0].value(u"plaasnaam"_s), u"Rietvlei"_s);
     EXPECT_EQ(requests[0].value(u"password"_s), u"demo"_s);
     const auto rain = service.journalFor(kRain);
     ASSERT_EQ(rain.size(), 1);
-    EXPECT_EQ(names(rain[0]), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
+    EXPECT_EQ(rain[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
                                            u"wattersensor"_s, u"showperha"_s}));
     EXPECT_EQ(rain[0].value(u"wattersensor"_s), u""_s);
 

@@ -36,11 +36,6 @@ namespace {
 const QString kRights = u"/actcode/apps/getDatabaseList.php"_s;
 const QString kFarms = u"/actcode/apps/getDatabaseList_new.php"_s;
 
-QStringList names(const standin::JournalEntry& entry)
-{
-    return entry.fieldNames();
-}
-
 class SignInTest : public test::ServicesTest {
 protected:
     void SetUp() override
@@ -172,16 +167,16 @@ TEST_F(SignInTest, TheLogInPostsTheCheckThenTheRightsThenTheFarmListTrimmedAndIn
     logIn(u"  MixedCase "_s, u" Pa&ss=w+rd %1 "_s);
     const auto check = service.journalFor(u"/actcode/app/getpw.php"_s);
     ASSERT_EQ(check.size(), 1);
-    EXPECT_EQ(names(check[0]), (QStringList{u"us"_s, u"pw"_s, u"id"_s}));
+    EXPECT_EQ(check[0].fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"id"_s}));
     EXPECT_EQ(check[0].value(u"us"_s), u"MixedCase"_s);
     EXPECT_EQ(check[0].value(u"pw"_s), u"Pa&ss=w+rd %1"_s);
     const auto rights = service.journalFor(kRights);
     ASSERT_EQ(rights.size(), 1);
-    EXPECT_EQ(names(rights[0]), (QStringList{u"username"_s, u"password"_s, u"clean"_s, u"id"_s}));
+    EXPECT_EQ(rights[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"clean"_s, u"id"_s}));
     EXPECT_EQ(rights[0].value(u"clean"_s), u"0"_s);
     const auto farms = service.journalFor(kFarms);
     ASSERT_EQ(farms.size(), 1);
-    EXPECT_EQ(names(farms[0]), (QStringList{u"username"_s, u"password"_s, u"myotp"_s, u"id"_s}));
+    EXPECT_EQ(farms[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"myotp"_s, u"id"_s}));
     // The stored name comes back in lower case; the password as typed, trimmed.
     EXPECT_EQ(farms[0].value(u"username"_s), u"mixedcase"_s);
     EXPECT_EQ(farms[0].value(u"password"_s), u"Pa&ss=w+rd %1"_s);
@@ -237,15 +232,26 @@ TEST_F(SignInTest, TheFarmListHasItsHeadingsColoursMarkersCountsFilterAndSearch)
     ASSERT_EQ(filter->itemText(0), u"Show All"_s);
     const QString area = data.farms[0].serviceArea;
     filter->setCurrentText(area);
-    QStringList inArea{u"[MY CLIENTS]"_s};
-    for (const QString& line : shownList().mid(1)) {
-        if (line.startsWith(u'['))
+    // The full list less the farms of other areas and the headings left without a farm; "MY CLIENTS" stays.
+    QStringList inArea{expected.first()};
+    QString heading;
+    for (const QString& line : expected.mid(1)) {
+        if (line.startsWith(u'[')) {
+            heading = line;
             continue;
-        const QListWidgetItem* item = farmItem(line);
-        const auto* farm = data.farm(item->data(FarmList::GroepRole).toString(), line);
-        EXPECT_EQ(farm->serviceArea, area) << line.toStdString();
+        }
+        const auto farm = std::find_if(data.farms.begin(), data.farms.end(),
+                                       [&line](const standin::Farm& f) { return f.plaasnaam == line; });
+        ASSERT_NE(farm, data.farms.end());
+        if (farm->serviceArea != area)
+            continue;
+        if (!heading.isEmpty())
+            inArea << heading;
+        heading.clear();
+        inArea << line;
     }
-    EXPECT_EQ(shownList().first(), u"[MY CLIENTS]"_s);
+    ASSERT_LT(inArea.size(), expected.size());
+    EXPECT_EQ(shownList(), inArea);
     filter->setCurrentIndex(0);
     EXPECT_EQ(shownList(), expected);
 
@@ -362,7 +368,7 @@ TEST_F(SignInTest, ConditionsAreShownAcceptedAndTheListReloaded)
     ASSERT_TRUE(test::processEventsUntil([&] { return reloads > before; }));
     const auto accepted = service.journalFor(u"/actcode/apps/acceptconditions.php"_s);
     ASSERT_EQ(accepted.size(), 1);
-    EXPECT_EQ(names(accepted[0]), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+    EXPECT_EQ(accepted[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                                u"accepted"_s, u"id"_s}));
     EXPECT_EQ(accepted[0].value(u"plaasnaam"_s), farm->plaasnaam);
     EXPECT_EQ(accepted[0].value(u"accepted"_s), u"true"_s);
@@ -433,7 +439,7 @@ TEST_F(SignInTest, TheColourStepRecoloursTheFarmAndAFailureKeepsItsColour)
     ASSERT_TRUE(test::processEventsUntil([&] { return stepped() == 1 && item->data(FarmList::ColourRole).toUInt() !=
                                                                           farmListColour(farm.kleur, true); }));
     const auto post = service.journalFor(u"/actcode/apps/setNextColor.php"_s)[0];
-    EXPECT_EQ(names(post), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s}));
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s}));
     const quint32 colour = item->data(FarmList::ColourRole).toUInt();
     EXPECT_EQ(heading.palette().color(QPalette::WindowText).rgba(), colour);
 
