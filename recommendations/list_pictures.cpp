@@ -515,6 +515,41 @@ void weatherSymbol(QPainter& p, const QRectF& b, const Symbol& s)
     }
 }
 
+// A cog: eight teeth round a ring.
+void fieldSetup(QPainter& p, const QRectF& b)
+{
+    const QPointF c = b.center();
+    const qreal side = std::min(b.width(), b.height());
+    const qreal outer = side * 0.46, inner = side * 0.33, hole = side * 0.13;
+    QPainterPath cog;
+    for (int i = 0; i < 16; ++i) {
+        const qreal r = (i % 4 < 2) ? outer : inner;
+        const qreal a = (i * 22.5 - 11.25) * std::numbers::pi / 180.0;
+        const QPointF point(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        i == 0 ? cog.moveTo(point) : cog.lineTo(point);
+    }
+    cog.closeSubpath();
+    cog.addEllipse(c, hole, hole);
+    cog.setFillRule(Qt::OddEvenFill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF506070));
+    p.drawPath(cog);
+}
+
+void redFlag(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF404040), 1.5));
+    p.drawLine(at(b, 0.25, 0.10), at(b, 0.25, 0.95));
+    QPainterPath shape;
+    shape.moveTo(at(b, 0.27, 0.12));
+    shape.lineTo(at(b, 0.92, 0.30));
+    shape.lineTo(at(b, 0.27, 0.52));
+    shape.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFFE02020));
+    p.drawPath(shape);
+}
+
 const QHash<QString, Picture>& pictures()
 {
     static const QHash<QString, Picture> all = [] {
@@ -534,6 +569,8 @@ const QHash<QString, Picture>& pictures()
             const QColor c = QColor::fromRgba(colour);
             p.insert(QString::fromLatin1(name), {1.0, [c](QPainter& q, const QRectF& b) { quickView(q, b, c); }});
         }
+        p.insert(u"fieldsetup"_s, {1.0, fieldSetup});
+        p.insert(u"flagred"_s, {1.0, redFlag});
         p.insert(u"harvest"_s, {1.0, harvest});
         p.insert(u"windsock"_s, {1.0, windsock});
         p.insert(u"sensorsrain"_s, {1.0, sensorRain});

@@ -3,16 +3,15 @@
 #include "app/signin/farm_list.h"
 #include "app/ui/shared_helpers.h"
 #include "core/session/sign_in_state.h"
+#include "recommendations/list_pictures.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
-#include <cmath>
 
 namespace ovira {
 
@@ -28,49 +27,6 @@ bool isFarm(const QModelIndex& index)
 }
 
 } // namespace
-
-void drawFarmPicture(QPainter& painter, const QString& name, const QRectF& target)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(target.width(), target.height());
-    const QRectF box(target.center().x() - side / 2, target.center().y() - side / 2, side, side);
-    if (name == u"iconquickvieworange"_s) {
-        painter.setPen(QPen(QColor(0xFFC06000), 1.2));
-        painter.setBrush(QColor(0xFFFFA500));
-        painter.drawEllipse(box.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2));
-    } else if (name == u"flagred"_s) {
-        painter.setPen(QPen(QColor(0xFF404040), 1.5));
-        painter.drawLine(QPointF(box.left() + side * 0.25, box.top() + side * 0.1),
-                         QPointF(box.left() + side * 0.25, box.bottom() - side * 0.05));
-        QPainterPath flag;
-        flag.moveTo(box.left() + side * 0.27, box.top() + side * 0.12);
-        flag.lineTo(box.right() - side * 0.08, box.top() + side * 0.3);
-        flag.lineTo(box.left() + side * 0.27, box.top() + side * 0.52);
-        flag.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFFE02020));
-        painter.drawPath(flag);
-    } else if (name == u"fieldsetup"_s) {
-        // A cog: eight teeth round a ring.
-        const QPointF c = box.center();
-        const qreal outer = side * 0.46, inner = side * 0.33, hole = side * 0.13;
-        QPainterPath cog;
-        for (int i = 0; i < 16; ++i) {
-            const qreal r = (i % 4 < 2) ? outer : inner;
-            const qreal a = (i * 22.5 - 11.25) * M_PI / 180.0;
-            const QPointF p(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-            i == 0 ? cog.moveTo(p) : cog.lineTo(p);
-        }
-        cog.closeSubpath();
-        cog.addEllipse(c, hole, hole);
-        cog.setFillRule(Qt::OddEvenFill);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFF506070));
-        painter.drawPath(cog);
-    }
-    painter.restore();
-}
 
 FarmItemDelegate::FarmItemDelegate(const SignInState& signIn, QObject* parent)
     : QStyledItemDelegate(parent), m_signIn(signIn)
@@ -127,7 +83,7 @@ void FarmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                       option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                     p.text.width()));
     if (!p.marker.isEmpty())
-        drawFarmPicture(*painter, u"iconquickvieworange"_s, p.marker);
+        drawListPicture(*painter, u"iconquickvieworange"_s, p.marker);
     QFont small = option.font;
     small.setPointSize(9);
     small.setItalic(true);
@@ -137,7 +93,7 @@ void FarmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (!p.setup.isEmpty()) {
         painter->setOpacity(m_hoveredSetup == index ? 1.0 : 0.9);
         const bool marked = index.data(FarmList::AuthvarCommentRole).toString() == u"1"_s;
-        drawFarmPicture(*painter, marked ? u"flagred"_s : u"fieldsetup"_s, p.setup);
+        drawListPicture(*painter, marked ? u"flagred"_s : u"fieldsetup"_s, p.setup);
     }
     painter->restore();
 }

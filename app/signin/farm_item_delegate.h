@@ -42,7 +42,4 @@ private:
     QPersistentModelIndex m_hoveredSetup;
 };
 
-// The farm list's pictures: "iconquickvieworange", "fieldsetup", "flagred".
-void drawFarmPicture(QPainter& painter, const QString& name, const QRectF& target);
-
 } // namespace ovira
