@@ -1,7 +1,7 @@
-#include "app/program_services.h"
-#include "app/store/keychain_secret_store.h"
+#include "ui/program_services.h"
+#include "ui/store/keychain_secret_store.h"
 #include "app/tfrm_main.h"
-#include "app/ui/shared_helpers.h"
+#include "ui/shared_helpers.h"
 #include "app/update/version_gate.h"
 #include "core/paths/app_paths.h"
 

@@ -2,24 +2,24 @@
 
 #include "app/help/help_pages.h"
 #include "app/help/tfrm_help.h"
-#include "app/home_page.h"
+#include "signin/home_page.h"
 #include "app/language/language_and_units.h"
-#include "app/program_services.h"
-#include "app/signin/client_pages.h"
-#include "app/signin/farm_map_page.h"
-#include "app/signin/farm_list.h"
-#include "app/signin/login_page.h"
-#include "app/signin/newsletter.h"
-#include "app/signin/sign_in.h"
-#include "app/ui/shared_helpers.h"
-#include "app/ui/translation.h"
-#include "app/wait/tfrm_wait.h"
+#include "ui/program_services.h"
+#include "signin/client_pages.h"
+#include "signin/farm_map_page.h"
+#include "signin/farm_list.h"
+#include "signin/login_page.h"
+#include "signin/newsletter.h"
+#include "signin/sign_in.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+#include "ui/wait/tfrm_wait.h"
 #include "business/business_pages.h"
 #include "core/version.h"
 #include "dashboards/dashboard_pages.h"
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/graphs_page.h"
-#include "recommendations/kry_aanbevelings.h"
+#include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
 #include "reports/report_page.h"
 #include "weather/weather_pages.h"
@@ -144,6 +144,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     // Every reload of the farm list also asks whether there is a newsletter.
     m_newsletter = new Newsletter(m_services, this);
     connect(m_farmList, &FarmList::reloadStarted, m_newsletter, &Newsletter::start);
+    connect(m_farmList, &FarmList::fieldSetupRequested, this, &TfrmMain::fieldSetupRequested);
 
     auto* map = static_cast<MapPage*>(page(Tab::tabMap));
     map->setServices(&m_services);

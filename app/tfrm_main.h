@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/net/posting_threads.h"
-#include "app/tabs.h"
+#include "ui/net/posting_threads.h"
+#include "ui/tabs.h"
+#include "signin/sign_in_shell.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,7 +42,7 @@ class TfrmWait;
 
 // The main window: hosts the pages, the header bar, the farm pane, the timers, the keys and the
 // close handling. What each page does belongs to the page.
-class TfrmMain : public QMainWindow, public PostingOperations {
+class TfrmMain : public QMainWindow, public PostingOperations, public SignInShell {
     Q_OBJECT
 public:
     explicit TfrmMain(ProgramServices& services, QWidget* parent = nullptr);
@@ -52,8 +53,8 @@ public:
     void FormCreate();
 
     // Makes a page active and sets the header buttons for it.
-    void ShowTab(Tab tab);
-    Tab activeTab() const;
+    void ShowTab(Tab tab) override;
+    Tab activeTab() const override;
     TabPage* page(Tab tab) const { return m_pages[static_cast<int>(tab)]; }
 
     // Decides whether closing goes back a page (false) or ends the program (true).
@@ -71,16 +72,14 @@ public:
     // PostingOperations
     void showPlainMessage(const QString& text) override;
 
-    // Header controls, named as the rest of the program knows them.
-    QWidget* pnlHeader = nullptr;
-    QPushButton* btnAnderPlaas = nullptr;
-    QPushButton* btnWeervoorspelling = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* btnAanbevelings = nullptr;
+    // SignInShell
+    QWidget* shellWindow() override { return this; }
+    void userSignedOut() override { Q_EMIT signedOut(); }
+
+    // Header controls, named as the rest of the program knows them (those of the sign-in are in SignInShell).
     QPushButton* btnReportBug = nullptr;
     QPushButton* btnLandOpstelling = nullptr;
     QPushButton* btnImportOldDatabase = nullptr;
-    QPushButton* btnProbesMonitor = nullptr;
     QPushButton* btnAccounting = nullptr;
     QPushButton* btnSoilTemp = nullptr;
     QPushButton* btnViewGoogleMap = nullptr;
@@ -95,24 +94,17 @@ public:
     QLineEdit* edtQuickFindLastReading = nullptr;
     QPushButton* imgReportBug = nullptr;
 
-    // The farm pane.
-    QWidget* Panel2 = nullptr;
-    QPushButton* btnRefresh = nullptr;
+    // The farm pane (its list and search are in SignInShell).
     QPushButton* btnAddNewDatabase = nullptr;
     QPushButton* Button19 = nullptr;
-    QListWidget* lbPlase = nullptr;
-    QLineEdit* sb1 = nullptr; // the farm list's search box
-    QComboBox* cbServiceAreaFilter = nullptr;
-    QProgressBar* AniIndicator2 = nullptr;
-    QLabel* Label31 = nullptr;
 
     QStackedWidget* TabControl1 = nullptr;
     QTimer tmrBigScreen;
     QTimer tmrRefreshWeatherstation;
     QTimer tmrAutoReloadRecommendations;
 
-    HomePage* homePage() const;
-    LoginPage* loginPage() const;
+    HomePage* homePage() const override;
+    LoginPage* loginPage() const override;
     GraphsPage* graphsPage() const;
     RecommendationsPage* recommendationsPage() const;
     BigScreenPage* bigScreenPage() const;
@@ -121,24 +113,24 @@ public:
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
     RecommendationsLoader* recommendations() const { return m_recommendations; }
-    FarmList* farmList() const { return m_farmList; }
+    FarmList* farmList() const override { return m_farmList; }
 
     // Shows or hides the controls each right allows.
-    void applyRights();
+    void applyRights() override;
     // The farm pane slides shut (0.4 s) and hides, or shows and slides open (0.3 s).
-    void slideFarmPaneShut();
-    void slideFarmPaneOpen();
+    void slideFarmPaneShut() override;
+    void slideFarmPaneOpen() override;
     // Makes the farm current and loads its recommendations, or shows the conditions of sale while they wait
     // for acceptance.
-    void KryAanbevelings(const QString& groep, const QString& plaas);
+    void KryAanbevelings(const QString& groep, const QString& plaas) override;
     // Reloads the current farm's recommendations.
-    void reloadRecommendations();
+    void reloadRecommendations() override;
     // The header's "Probes Monitor": the Probe Monitor page, on its overview when asked.
-    void btnProbesMonitorClick(bool overview = false);
+    void btnProbesMonitorClick(bool overview = false) override;
     // The Probe Monitor's Assistant tab, loaded for the current farm.
-    void showAssistant();
+    void showAssistant() override;
     // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
-    void resetBirdsEyeFilter();
+    void resetBirdsEyeFilter() override;
 
 Q_SIGNALS:
     // The stored log-in is used as soon as the window shows; the sign-in screens take it from here.

@@ -2,10 +2,10 @@
 // 60 and of 150 fields. With arguments, the 60-field page and the 150-field page in split view are
 // also written there as PNG files.
 
-#include "app/program_services.h"
+#include "ui/program_services.h"
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
-#include "recommendations/aanbevelings_list.h"
+#include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/sample_data.h"

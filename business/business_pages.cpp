@@ -1,6 +1,6 @@
 #include "business/business_pages.h"
 
-#include "app/ui/translation.h"
+#include "ui/translation.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

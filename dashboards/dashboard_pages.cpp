@@ -1,6 +1,6 @@
 #include "dashboards/dashboard_pages.h"
 
-#include "app/ui/translation.h"
+#include "ui/translation.h"
 
 #include <QCheckBox>
 #include <QLabel>

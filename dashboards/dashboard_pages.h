@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/tab_page.h"
+#include "ui/tab_page.h"
 
 class QCheckBox;
 class QLabel;

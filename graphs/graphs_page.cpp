@@ -1,7 +1,7 @@
 #include "graphs/graphs_page.h"
 
-#include "app/ui/shared_helpers.h"
-#include "app/ui/translation.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "recommendations/recommendations_page.h"
 
-#include "app/program_services.h"
-#include "app/ui/shared_helpers.h"
-#include "app/ui/translation.h"
-#include "recommendations/aanbevelings_list.h"
-#include "recommendations/list_pictures.h"
+#include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+#include "recommendations/recommendations_list.h"
+#include "ui/list_pictures.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/tab_page.h"
-#include "recommendations/aanbevelings_rows.h"
+#include "ui/tab_page.h"
+#include "recommendations/recommendations_rows.h"
 
 #include <QRect>
 #include <QStringList>

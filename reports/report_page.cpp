@@ -1,6 +1,6 @@
 #include "reports/report_page.h"
 
-#include "app/ui/translation.h"
+#include "ui/translation.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

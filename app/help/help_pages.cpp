@@ -1,8 +1,8 @@
 #include "app/help/help_pages.h"
 
 #include "app/help/tfrm_help.h"
-#include "app/home_page.h"
-#include "app/program_services.h"
+#include "signin/home_page.h"
+#include "ui/program_services.h"
 #include "core/convert/numbers.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"

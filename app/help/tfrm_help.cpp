@@ -1,6 +1,6 @@
 #include "app/help/tfrm_help.h"
 
-#include "app/ui/translation.h"
+#include "ui/translation.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>

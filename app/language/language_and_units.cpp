@@ -1,10 +1,10 @@
 #include "app/language/language_and_units.h"
 
-#include "app/program_services.h"
-#include "app/signin/login_page.h"
-#include "app/ui/shared_helpers.h"
-#include "app/ui/translation.h"
-#include "app/wait/tfrm_wait.h"
+#include "ui/program_services.h"
+#include "signin/login_page.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+#include "ui/wait/tfrm_wait.h"
 #include "core/i18n/language_dictionary.h"
 
 #include <QListWidget>

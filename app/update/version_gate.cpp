@@ -1,9 +1,9 @@
 #include "app/update/version_gate.h"
 
-#include "app/program_services.h"
-#include "app/ui/shared_helpers.h"
-#include "app/update/kry_update.h"
-#include "app/wait/tfrm_wait.h"
+#include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+#include "app/update/update_job.h"
+#include "ui/wait/tfrm_wait.h"
 #include "core/update/version_check.h"
 #include "core/version.h"
 

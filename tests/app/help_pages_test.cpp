@@ -1,7 +1,7 @@
 #include "app/help/help_pages.h"
 #include "app/help/tfrm_help.h"
-#include "app/home_page.h"
-#include "tests/app/services_fixture.h"
+#include "signin/home_page.h"
+#include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "app/signin/login_page.h"
+#include "signin/login_page.h"
 #include "app/tfrm_main.h"
-#include "app/ui/shared_helpers.h"
+#include "ui/shared_helpers.h"
 #include "core/i18n/language_dictionary.h"
-#include "tests/app/services_fixture.h"
+#include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 
 #include <QLabel>

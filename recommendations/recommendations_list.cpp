@@ -1,0 +1,406 @@
+#include "recommendations/recommendations_list.h"
+
+#include "ui/list_pictures.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 kSeasonBar = 0xFF9FB1B4;
+constexpr quint32 kSeasonBarHover = 0xFF003666;
+constexpr quint32 kSelection = 0xFFCFE3F7;
+
+QColor argb(quint32 value)
+{
+    return QColor::fromRgba(value);
+}
+
+// A rectangle with only some corners rounded.
+QPainterPath roundedPath(const QRectF& r, qreal radius, quint8 corners)
+{
+    QPainterPath path;
+    if (radius <= 0 || corners == 0) {
+        path.addRect(r);
+        return path;
+    }
+    const qreal d = std::min({radius * 2, r.width(), r.height()});
+    auto corner = [&](quint8 which) { return (corners & which) != 0; };
+    path.moveTo(r.left() + (corner(CornerTopLeft) ? d / 2 : 0), r.top());
+    if (corner(CornerTopRight))
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    else
+        path.lineTo(r.topRight());
+    if (corner(CornerBottomRight))
+        path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+    else
+        path.lineTo(r.bottomRight());
+    if (corner(CornerBottomLeft))
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    else
+        path.lineTo(r.bottomLeft());
+    if (corner(CornerTopLeft))
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    else
+        path.lineTo(r.topLeft());
+    path.closeSubpath();
+    return path;
+}
+
+bool actsOnEnterLeave(CellAction action)
+{
+    return action == CellAction::Rain || action == CellAction::SeasonBar || action == CellAction::Probe;
+}
+
+} // namespace
+
+// ---- model
+
+int AanbevelingsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant AanbevelingsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const ListRow& r = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.text;
+    case KindRole:
+        return int(r.kind);
+    case TagTextRole:
+        if (r.kind == RowKind::SplitBlock)
+            return u"split"_s;
+        return r.kind == RowKind::Field ? r.text : QString();
+    case GroepRole:
+        return r.groep;
+    case PlaasRole:
+        return r.plaas;
+    case Qt::SizeHintRole:
+        return QSize(0, r.height);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags AanbevelingsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return Qt::NoItemFlags;
+    return m_rows[index.row()].selectable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
+void AanbevelingsModel::reset(std::vector<ListRow> rows, const ListGeometry& geometry)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_geometry = geometry;
+    endResetModel();
+}
+
+void AanbevelingsModel::setGeometry(const ListGeometry& geometry)
+{
+    m_geometry = geometry;
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
+void AanbevelingsModel::updateRow(int row, const std::function<void(ListRow&)>& change)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    change(m_rows[row]);
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
+void AanbevelingsModel::insertAfter(int row, std::vector<ListRow> rows)
+{
+    if (rows.empty() || row < 0 || row >= int(m_rows.size()))
+        return;
+    beginInsertRows({}, row + 1, row + int(rows.size()));
+    m_rows.insert(m_rows.begin() + row + 1, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
+void AanbevelingsModel::removeRange(int first, int count)
+{
+    if (count <= 0 || first < 0 || first + count > int(m_rows.size()))
+        return;
+    beginRemoveRows({}, first, first + count - 1);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    endRemoveRows();
+}
+
+// ---- painting
+
+void paintListCell(QPainter& painter, const ListCell& cell, bool hovered)
+{
+    painter.save();
+    painter.setOpacity(cell.opacity * (cell.disabled ? 0.7 : 1.0));
+    QRectF rect = cell.rect;
+
+    if (cell.barWidth >= 0) {
+        // The season bar: a white track with the part of the season gone.
+        if (hovered)
+            rect.setTop(rect.bottom() - 4);
+        painter.fillRect(rect, argb(cell.fill));
+        painter.fillRect(QRectF(rect.left(), rect.top(), cell.barWidth, rect.height()),
+                         argb(hovered ? kSeasonBarHover : kSeasonBar));
+        painter.restore();
+        return;
+    }
+
+    if (cell.fill != 0) {
+        if (cell.radius > 0 && cell.corners != 0) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(roundedPath(rect, cell.radius, cell.corners), argb(cell.fill));
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        } else {
+            painter.fillRect(rect, argb(cell.fill));
+        }
+    }
+    if (cell.borders != 0) {
+        painter.setPen(QPen(argb(cell.borderColour), 1));
+        const QRectF b = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        if (cell.borders & BorderLeft)
+            painter.drawLine(b.topLeft(), b.bottomLeft());
+        if (cell.borders & BorderTop)
+            painter.drawLine(b.topLeft(), b.topRight());
+        if (cell.borders & BorderRight)
+            painter.drawLine(b.topRight(), b.bottomRight());
+        if (cell.borders & BorderBottom)
+            painter.drawLine(b.bottomLeft(), b.bottomRight());
+    }
+    if (!cell.picture.isEmpty()) {
+        const QRectF target = rect.marginsRemoved(cell.pictureMargins);
+        QSizeF size = target.size();
+        if (cell.rotation == 90 || cell.rotation == 270)
+            size.transpose();
+        const QPixmap pixmap = LoadResourceImage(cell.picture, size.toSize(), painter.device()->devicePixelRatioF());
+        if (!pixmap.isNull()) {
+            painter.save();
+            painter.translate(target.center());
+            painter.rotate(cell.rotation);
+            painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), pixmap);
+            painter.restore();
+        }
+    }
+    if (!cell.text.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(cell.fontPx);
+        font.setBold(cell.bold);
+        painter.setFont(font);
+        painter.setPen(argb(cell.textColour));
+        const int flags = cell.align | (cell.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        const QRectF area = rect.marginsRemoved(cell.textMargins);
+        const QString text =
+            cell.elide ? painter.fontMetrics().elidedText(cell.text, Qt::ElideRight, int(area.width())) : cell.text;
+        painter.drawText(area, flags, text);
+    }
+    painter.restore();
+}
+
+AanbevelingsDelegate::AanbevelingsDelegate(AanbevelingsListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+void AanbevelingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const AanbevelingsModel* model = m_view->aanbevelings();
+    const ListRow& row = model->row(index.row());
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->translate(option.rect.topLeft());
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(QRect(0, 0, option.rect.width(), option.rect.height()), argb(kSelection));
+    const auto cells = layoutRow(row, model->geometry(), option.rect.width());
+    const int hovered = m_view->hoveredCell(index.row());
+    // Cells are in row coordinates; the translation above carries the row's place.
+    for (int i = 0; i < int(cells.size()); ++i)
+        paintListCell(*painter, cells[i], i == hovered);
+    painter->restore();
+}
+
+QSize AanbevelingsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    return {m_view->rowWidth(), m_view->aanbevelings()->row(index.row()).height};
+}
+
+// ---- view
+
+AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent), m_model(new AanbevelingsModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new AanbevelingsDelegate(this));
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setSpacing(0);
+    // Rows that move or go end the hover first, while the old rows are still there to be told.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearHover(); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { clearHover(); });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { clearHover(); });
+}
+
+int AanbevelingsListView::rowWidth() const
+{
+    // Headers span the panel; a panel narrower than the columns scrolls sideways.
+    return std::max(viewport()->width(), m_model->geometry().rowContentRight() + 4);
+}
+
+std::vector<ListCell> AanbevelingsListView::cellsOf(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return layoutRow(m_model->row(row), m_model->geometry(), visualRect(m_model->index(row)).width());
+}
+
+QRect AanbevelingsListView::cellRect(int row, const ListCell& cell) const
+{
+    const QRect rowRect = visualRect(m_model->index(row));
+    return cell.rect.translated(rowRect.topLeft()).toAlignedRect();
+}
+
+AanbevelingsListView::Hit AanbevelingsListView::hitAt(const QPoint& pos) const
+{
+    Hit hit;
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return hit;
+    hit.row = index.row();
+    hit.rowRect = visualRect(index);
+    hit.cells = layoutRow(m_model->row(hit.row), m_model->geometry(), hit.rowRect.width());
+    hit.cell = hitTestCell(hit.cells, QPointF(pos - hit.rowRect.topLeft()));
+    return hit;
+}
+
+void AanbevelingsListView::clearHover()
+{
+    if (m_hoverRow >= 0 && m_hoverCell >= 0 && actsOnEnterLeave(m_hoverTarget.action) && onCell)
+        onCell(ListMouse::Leave, m_hoverRow, m_hoverTarget, QRect());
+    if (m_hoverRow >= 0 && m_hoverRow < m_model->rowCount())
+        viewport()->update(visualRect(m_model->index(m_hoverRow)));
+    m_hoverRow = -1;
+    m_hoverCell = -1;
+    m_hoverTarget = {};
+}
+
+void AanbevelingsListView::setHover(const Hit& hit)
+{
+    if (hit.row == m_hoverRow && hit.cell == m_hoverCell)
+        return;
+    clearHover();
+    m_hoverRow = hit.row;
+    m_hoverCell = hit.cell;
+    if (hit.row < 0)
+        return;
+    viewport()->update(hit.rowRect);
+    if (hit.cell >= 0) {
+        m_hoverTarget = hit.cells[hit.cell];
+        if (actsOnEnterLeave(m_hoverTarget.action) && onCell)
+            onCell(ListMouse::Enter, hit.row, m_hoverTarget,
+                   m_hoverTarget.rect.translated(hit.rowRect.topLeft()).toAlignedRect());
+    }
+}
+
+void AanbevelingsListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const Hit hit = hitAt(event->position().toPoint());
+    setHover(hit);
+    bool hand = false;
+    if (hit.row >= 0) {
+        const bool rowHand = m_model->row(hit.row).hand;
+        if (hit.cell < 0)
+            hand = rowHand;
+        else
+            hand = hit.cells[hit.cell].hand || (hit.cells[hit.cell].action == CellAction::None && rowHand);
+    }
+    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void AanbevelingsListView::leaveEvent(QEvent* event)
+{
+    clearHover();
+    QListView::leaveEvent(event);
+}
+
+void AanbevelingsListView::dispatch(ListMouse kind, const QPoint& pos)
+{
+    const Hit hit = hitAt(pos);
+    if (hit.row < 0)
+        return;
+    if (hit.cell >= 0 && hit.cells[hit.cell].action != CellAction::None) {
+        const ListCell& cell = hit.cells[hit.cell];
+        if (!cell.disabled && onCell)
+            onCell(kind, hit.row, cell, cell.rect.translated(hit.rowRect.topLeft()).toAlignedRect());
+        return;
+    }
+    if (onRow)
+        onRow(kind, hit.row);
+}
+
+void AanbevelingsListView::mousePressEvent(QMouseEvent* event)
+{
+    // Clicks act on release, as buttons do; the press only takes the focus.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void AanbevelingsListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dispatch(ListMouse::Click, event->position().toPoint());
+    event->accept();
+}
+
+void AanbevelingsListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dispatch(ListMouse::DoubleClick, event->position().toPoint());
+    event->accept();
+}
+
+bool AanbevelingsListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Hit hit = hitAt(help->pos());
+        QString hint;
+        QRect area;
+        if (hit.row >= 0) {
+            // The topmost cell that has a hint, else the row's own.
+            for (int i = int(hit.cells.size()) - 1; i >= 0 && hint.isEmpty(); --i) {
+                const ListCell& c = hit.cells[i];
+                if (c.hitTest && !c.hint.isEmpty() && c.rect.contains(QPointF(help->pos() - hit.rowRect.topLeft()))) {
+                    hint = c.hint;
+                    area = c.rect.translated(hit.rowRect.topLeft()).toAlignedRect();
+                }
+            }
+            if (hint.isEmpty()) {
+                hint = m_model->row(hit.row).hint;
+                area = hit.rowRect;
+            }
+        }
+        // Hints carry the service's text: shown as plain text, never as markup.
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), u"<qt>"_s + hint.toHtmlEscaped() + u"</qt>"_s, viewport(), area);
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+} // namespace ovira

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "recommendations/recommendations_layout.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace ovira {
+
+// The rows of a recommendation list. Each row carries its field, client database and farm, so a
+// handler never has to find a row again by its text.
+class AanbevelingsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { KindRole = Qt::UserRole + 1, TagTextRole, GroepRole, PlaasRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Replaces every row: the list is built whole each time.
+    void reset(std::vector<ListRow> rows, const ListGeometry& geometry);
+    void setGeometry(const ListGeometry& geometry);
+    const ListGeometry& geometry() const { return m_geometry; }
+
+    const ListRow& row(int index) const { return m_rows.at(index); }
+    // Changes a row in place and repaints it.
+    void updateRow(int index, const std::function<void(ListRow&)>& change);
+    void insertAfter(int index, std::vector<ListRow> rows);
+    void removeRange(int first, int count);
+    const std::vector<ListRow>& rows() const { return m_rows; }
+
+private:
+    std::vector<ListRow> m_rows;
+    ListGeometry m_geometry;
+};
+
+// Where the mouse did something on a row.
+enum class ListMouse { Click, DoubleClick, Enter, Leave };
+
+// The list itself: rows paint their own cells and the view hit-tests them; no child widgets.
+class AanbevelingsListView : public QListView {
+    Q_OBJECT
+public:
+    explicit AanbevelingsListView(QWidget* parent = nullptr);
+
+    AanbevelingsModel* aanbevelings() const { return m_model; }
+
+    // A cell with an action under the mouse; cellRect is in viewport coordinates.
+    std::function<void(ListMouse, int row, const ListCell& cell, const QRect& cellRect)> onCell;
+    // A click or double-click on a row where no cell acts.
+    std::function<void(ListMouse, int row)> onRow;
+
+    // The cells of a row as drawn now, and the hovered cell's index in them (or -1).
+    std::vector<ListCell> cellsOf(int row) const;
+    int hoveredCell(int row) const { return row == m_hoverRow ? m_hoverCell : -1; }
+    // The viewport rectangle of a cell of a row.
+    QRect cellRect(int row, const ListCell& cell) const;
+    int rowWidth() const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct Hit {
+        int row = -1;
+        int cell = -1;
+        std::vector<ListCell> cells;
+        QRect rowRect;
+    };
+    Hit hitAt(const QPoint& pos) const;
+    void setHover(const Hit& hit);
+    void clearHover();
+    void dispatch(ListMouse kind, const QPoint& pos);
+
+    AanbevelingsModel* m_model;
+    int m_hoverRow = -1;
+    int m_hoverCell = -1;
+    ListCell m_hoverTarget;
+};
+
+// Paints the rows of AanbevelingsListView.
+class AanbevelingsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit AanbevelingsDelegate(AanbevelingsListView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    AanbevelingsListView* m_view;
+};
+
+// Draws one cell; the season bar grows and darkens while hovered.
+void paintListCell(QPainter& painter, const ListCell& cell, bool hovered);
+
+} // namespace ovira

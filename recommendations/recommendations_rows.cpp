@@ -1,0 +1,504 @@
+#include "recommendations/recommendations_rows.h"
+
+#include "ui/shared_helpers.h"
+#include "core/convert/colours.h"
+#include "core/convert/numbers.h"
+#include "core/store/memory_db.h"
+#include "ui/list_pictures.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 kGreen = 0xFF008000;
+constexpr quint32 kRed = 0xFFFF0000;
+constexpr quint32 kBlue = 0xFF0000FF;
+
+// The service writes decimals with "."; a comma is not a separator here.
+std::optional<double> decimal(const QString& text)
+{
+    if (text.contains(u','))
+        return std::nullopt;
+    return parseNumber(QStringView(text));
+}
+
+QString numbered(const char* prefix, int n, const char* suffix = "")
+{
+    return QLatin1String(prefix) + QString::number(n) + QLatin1String(suffix);
+}
+
+// The columns of tblAanbevelings the list reads, and where each stands in a fetched row.
+class FieldColumns {
+public:
+    FieldColumns()
+    {
+        for (const char* name :
+             {"land",         "landgroep",    "gebied",        "gewas",       "kleurland",      "lastseen",
+              "plantoes",     "plantoespers", "foto",          "fotots",      "fotokleur",      "split",
+              "foutief",      "laasgemeet",   "probe1",        "probe2",      "foutiefbattery", "foutiefbattery2",
+              "authvar",      "kleurDesc",    "tekortbo",      "tekgembo",    "besproeibo",     "kleurbo",
+              "tekortonder",  "tekgemonder",  "besproeionder", "kleuronder",  "eenheid",        "oesdag",
+              "eerstesensor", "tweedesensor", "gebruikweek",   "verdampweek", "totaalweek",     "volumewater",
+              "comment"})
+            add(QString::fromLatin1(name));
+        for (int n = 1; n <= 7; ++n) {
+            add(numbered("aanbeveling", n));
+            add(numbered("aanb", n, "_LCR"));
+            add(numbered("aanb", n, "comment"));
+            add(numbered("wind", n));
+            add(numbered("rain1_", n, "_value"));
+            add(numbered("rain2_", n, "_value"));
+            for (const char* measure : {"thi", "vpd"})
+                for (const char* suffix : {"", "_level", "_colorb", "_colort"})
+                    add(numbered(measure, n, suffix));
+        }
+    }
+
+    QString select() const
+    {
+        return u"select "_s + m_names.join(u", "_s) +
+               u" from tblAanbevelings where groepnaam = ? and plaasnaam = ? order by landgroep, gebied, orde"_s;
+    }
+    int count() const { return int(m_names.size()); }
+    int index(const QString& name) const { return m_index.value(name, -1); }
+
+private:
+    void add(const QString& name)
+    {
+        m_index.insert(name, int(m_names.size()));
+        m_names << name;
+    }
+
+    QStringList m_names;
+    QHash<QString, int> m_index;
+};
+
+const FieldColumns& fieldColumns()
+{
+    static const FieldColumns columns;
+    return columns;
+}
+
+struct Record {
+    QStringList values;
+    const QString& operator[](const QString& name) const
+    {
+        static const QString none;
+        const int i = fieldColumns().index(name);
+        return i >= 0 ? values.at(i) : none;
+    }
+};
+
+FieldData fieldFrom(const Record& r)
+{
+    FieldData f;
+    f.land = r[u"land"_s];
+    f.landgroep = r[u"landgroep"_s];
+    f.gebied = r[u"gebied"_s];
+    f.gewas = r[u"gewas"_s];
+    f.kleurland = r[u"kleurland"_s];
+    f.lastseen = r[u"lastseen"_s];
+    f.plantoes = r[u"plantoes"_s];
+    f.plantoespers = r[u"plantoespers"_s];
+    f.foto = r[u"foto"_s];
+    f.fotots = r[u"fotots"_s];
+    f.fotokleur = r[u"fotokleur"_s];
+    f.split = r[u"split"_s];
+    f.foutief = r[u"foutief"_s];
+    f.laasgemeet = r[u"laasgemeet"_s];
+    f.probe1 = r[u"probe1"_s];
+    f.probe2 = r[u"probe2"_s];
+    f.foutiefbattery = r[u"foutiefbattery"_s];
+    f.foutiefbattery2 = r[u"foutiefbattery2"_s];
+    f.authvar = r[u"authvar"_s];
+    f.kleurDesc = r[u"kleurDesc"_s];
+    f.tekortbo = r[u"tekortbo"_s];
+    f.tekgembo = r[u"tekgembo"_s];
+    f.besproeibo = r[u"besproeibo"_s];
+    f.kleurbo = r[u"kleurbo"_s];
+    f.tekortonder = r[u"tekortonder"_s];
+    f.tekgemonder = r[u"tekgemonder"_s];
+    f.besproeionder = r[u"besproeionder"_s];
+    f.kleuronder = r[u"kleuronder"_s];
+    f.eenheid = r[u"eenheid"_s];
+    f.oesdag = r[u"oesdag"_s];
+    f.eerstesensor = r[u"eerstesensor"_s];
+    f.tweedesensor = r[u"tweedesensor"_s];
+    f.gebruikweek = r[u"gebruikweek"_s];
+    f.verdampweek = r[u"verdampweek"_s];
+    f.totaalweek = r[u"totaalweek"_s];
+    f.volumewater = r[u"volumewater"_s];
+    f.comment = r[u"comment"_s];
+    for (int n = 1; n <= 7; ++n) {
+        f.aanbeveling[n - 1] = r[numbered("aanbeveling", n)];
+        f.lcr[n - 1] = r[numbered("aanb", n, "_LCR")];
+        f.dayComment[n - 1] = r[numbered("aanb", n, "comment")];
+        f.wind[n - 1] = r[numbered("wind", n)];
+        f.rain1[n - 1] = r[numbered("rain1_", n, "_value")];
+        f.rain2[n - 1] = r[numbered("rain2_", n, "_value")];
+    }
+    return f;
+}
+
+DayMeasure measureFrom(const Record& r, const char* measure, int n)
+{
+    return {r[numbered(measure, n)], r[numbered(measure, n, "_level")], r[numbered(measure, n, "_colorb")],
+            r[numbered(measure, n, "_colort")]};
+}
+
+// The birds-eye filter keeps only fields flagged for review; an empty flag counts as 0.
+bool flaggedForReview(const QString& comment)
+{
+    const QString value = comment.trimmed();
+    if (value.isEmpty())
+        return false;
+    const auto number = parseNumber(QStringView(value));
+    return !number || *number != 0;
+}
+
+bool anyRow(MemoryDatabase& db, const QString& condition, const QString& groep, const QString& plaas,
+            const sql::Value& value)
+{
+    bool found = false;
+    db.select(u"select 1 from tblAanbevelings where groepnaam = ? and plaasnaam = ? and "_s + condition + u" limit 1"_s,
+              {groep, plaas, value}, [&found](const sql::Statement&) { found = true; });
+    return found;
+}
+
+struct ForecastRow {
+    ForecastDayData day;
+    QString opsomming;
+    QString weerhint;
+};
+
+// The farm's forecasts: the first row of each area and day, and the first row of each area.
+struct Forecasts {
+    QHash<QString, ForecastRow> byAreaDay;
+    QHash<QString, ForecastRow> firstOfArea;
+
+    static QString key(const QString& area, const QString& day) { return area + QChar(0x1f) + day; }
+};
+
+Forecasts readForecasts(MemoryDatabase& db, const QString& groep, const QString& plaas)
+{
+    Forecasts f;
+    db.select(u"select gebied, dag, bron, sid, tempmin, tempmaks, weerbeskryf, windbeskryf, opsomming, weerhint "
+              u"from tblWeervoorspelling where Groepnaam = ? and Plaasnaam = ? order by dag, rowid"_s,
+              {groep, plaas}, [&f](const sql::Statement& q) {
+                  ForecastRow row;
+                  row.day.present = true;
+                  row.day.bron = q.text(2);
+                  row.day.sid = q.text(3);
+                  row.day.tempmin = q.text(4);
+                  row.day.tempmaks = q.text(5);
+                  row.day.weer = q.text(6);
+                  row.day.wind = q.text(7);
+                  row.opsomming = q.text(8);
+                  row.weerhint = q.text(9);
+                  const QString area = q.text(0);
+                  const QString key = Forecasts::key(area, q.text(1));
+                  if (!f.byAreaDay.contains(key))
+                      f.byAreaDay.insert(key, row);
+                  if (!f.firstOfArea.contains(area))
+                      f.firstOfArea.insert(area, row);
+              });
+    return f;
+}
+
+AssistantIssue issueFrom(const sql::Statement& q)
+{
+    AssistantIssue issue;
+    issue.id = q.text(1);
+    if (const auto number = parseNumber(QStringView(issue.id));
+        number && std::floor(*number) == *number && std::abs(*number) < 9.0e15)
+        issue.idNumber = qint64(*number);
+    issue.description = q.text(2);
+    issue.canDismiss = q.text(3) == u"1"_s;
+    return issue;
+}
+
+// The newest issue of every field of the farm: rows in id order, the last one wins.
+QHash<QString, AssistantIssue> readIssues(MemoryDatabase& db, const QString& groep, const QString& plaas)
+{
+    QHash<QString, AssistantIssue> issues;
+    db.select(u"select land, id, description, candismiss from tblAssistant where groepnaam = ? and plaasnaam = ? "
+              u"order by id, rowid"_s,
+              {groep, plaas}, [&issues](const sql::Statement& q) { issues.insert(q.text(0), issueFrom(q)); });
+    return issues;
+}
+
+ListRow blockRowFrom(const sql::Statement& q, const QString& groep, const QString& plaas)
+{
+    SplitBlockData block;
+    block.land = q.text(0);
+    block.subland = q.text(1);
+    block.pers = q.text(2);
+    for (int k = 0; k < 7; ++k)
+        block.aanbeveling[k] = q.text(3 + k);
+    for (int k = 0; k < 6; ++k)
+        block.rain[k] = q.text(10 + k);
+    ListRow row;
+    row.kind = RowKind::SplitBlock;
+    row.height = 24;
+    row.text = block.subland;
+    row.groep = groep;
+    row.plaas = plaas;
+    row.selectable = true;
+    row.data = std::move(block);
+    return row;
+}
+
+const QString kBlockColumns = u"land, subland, pers, aanbeveling1, aanbeveling2, aanbeveling3, aanbeveling4, "
+                              u"aanbeveling5, aanbeveling6, aanbeveling7, rain1, rain2, rain3, rain4, rain5, rain6"_s;
+
+QHash<QString, std::vector<ListRow>> readBlocks(MemoryDatabase& db, const QString& groep, const QString& plaas)
+{
+    QHash<QString, std::vector<ListRow>> blocks;
+    db.select(u"select "_s + kBlockColumns +
+                  u" from tblAanbSplit where groepnaam = ? and plaasnaam = ? order by land, subland, rowid"_s,
+              {groep, plaas},
+              [&](const sql::Statement& q) { blocks[q.text(0)].push_back(blockRowFrom(q, groep, plaas)); });
+    return blocks;
+}
+
+ListRow columnHeader(const AanbevelingsInputs& in, const Record& firstShown)
+{
+    ColumnHeaderData h;
+    h.fieldName = translated(u"Field name"_s);
+    h.unit = translated(u"Unit"_s);
+    h.unitHint = translated(u"Click to switch between per hectare, or for the entire field"_s);
+    for (int k = 0; k < 7; ++k)
+        h.dayLabels[k] = in.dayLabels.value(k);
+    for (int k = 0; k < 4; ++k)
+        h.rainHeadings[k] = in.rainHeadings.value(k);
+    h.days30 = translated(u"30d"_s);
+    h.rainTotal = translated(u"Total"_s);
+    h.weekly = {translated(u"Trans"_s), translated(u"Evap"_s), translated(u"Total"_s)};
+    h.volume = translated(u"Water / wk (m³)"_s);
+    h.vpdHint = u" Click for info about VPD"_s;
+    for (int n = 1; n <= 7; ++n) {
+        h.thi[n - 1] = measureFrom(firstShown, "thi", n);
+        h.vpd[n - 1] = measureFrom(firstShown, "vpd", n);
+    }
+    ListRow row;
+    row.kind = RowKind::ColumnHeader;
+    row.height = 40;
+    row.data = std::move(h);
+    return row;
+}
+
+ListRow areaHeader(const QString& area, const QStringList& dayLabels, const Forecasts& forecasts)
+{
+    AreaHeaderData h;
+    h.areaKey = area;
+    h.area = area.toUpper();
+    h.summaryHint = translated(u"Compared to last week"_s);
+    if (auto it = forecasts.firstOfArea.constFind(area); it != forecasts.firstOfArea.constEnd()) {
+        h.summary = it->opsomming;
+        h.summaryHint = it->weerhint;
+    }
+    for (int k = 0; k < 7; ++k) {
+        if (auto it = forecasts.byAreaDay.constFind(Forecasts::key(area, dayLabels.value(k)));
+            it != forecasts.byAreaDay.constEnd() && k < dayLabels.size())
+            h.days[k] = it->day;
+    }
+    h.logo = forecastLogoName(h.days[0].present ? h.days[0].bron : QString());
+    ListRow row;
+    row.kind = RowKind::AreaHeader;
+    row.height = 55;
+    row.hand = true;
+    row.data = std::move(h);
+    return row;
+}
+
+ListRow groupHeader(const QString& landgroep)
+{
+    ListRow row;
+    row.kind = RowKind::GroupHeader;
+    row.height = 20;
+    row.data = GroupHeaderData{landgroep.toUpper()};
+    return row;
+}
+
+} // namespace
+
+ListRow messageRow(const QString& text, int height, int fontPx)
+{
+    ListRow row;
+    row.kind = RowKind::Message;
+    row.height = height;
+    row.text = text;
+    row.hand = true;
+    row.data = MessageData{fontPx};
+    return row;
+}
+
+namespace {
+
+} // namespace
+
+int ListGeometry::rowContentRight() const
+{
+    return afterDaysX() + kSensorWidth + 4 * kRainWidth + 2 * kWideRainWidth + (weekly ? 3 * kWeeklyWidth : 0) +
+           (volume ? kVolumeWidth : 0);
+}
+
+int dayColumnWidth(int panelWidth, bool weekly, bool volume)
+{
+    double w = roundHalfEven((panelWidth - (weekly ? 719.0 : 599.0)) / 7.0);
+    if (volume)
+        w = roundHalfEven(w - 40.0 / 7.0);
+    return std::max(kMinDayWidth, int(w));
+}
+
+quint32 deficitColour(const QString& deficit, const QString& irrigation, const QString& colourColumn)
+{
+    quint32 colour = kGreen;
+    const auto tekort = decimal(deficit);
+    const auto besproei = decimal(irrigation);
+    if (tekort && besproei) {
+        if (*besproei < *tekort)
+            colour = kRed;
+        else
+            colour = *tekort >= 0 ? kGreen : kBlue;
+    }
+    if (const auto stored = parseArgb(QStringView(colourColumn)))
+        colour = *stored;
+    return colour;
+}
+
+int FieldData::marker() const
+{
+    bool ok = false;
+    const int value = authvar.trimmed().toInt(&ok);
+    return ok && value >= 0 && value <= 5 ? value : 0;
+}
+
+std::optional<AssistantIssue> newestAssistantIssue(MemoryDatabase& db, const QString& groep, const QString& plaas,
+                                                   const QString& land)
+{
+    std::optional<AssistantIssue> newest;
+    db.select(u"select land, id, description, candismiss from tblAssistant where groepnaam = ? and plaasnaam = ? "
+              u"and land = ? order by id, rowid"_s,
+              {groep, plaas, land}, [&newest](const sql::Statement& q) { newest = issueFrom(q); });
+    return newest;
+}
+
+std::vector<ListRow> splitBlockRows(MemoryDatabase& db, const QString& groep, const QString& plaas, const QString& land)
+{
+    std::vector<ListRow> rows;
+    db.select(u"select "_s + kBlockColumns +
+                  u" from tblAanbSplit where groepnaam = ? and plaasnaam = ? and land = ? order by subland, rowid"_s,
+              {groep, plaas, land}, [&](const sql::Statement& q) { rows.push_back(blockRowFrom(q, groep, plaas)); });
+    return rows;
+}
+
+AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsInputs& in)
+{
+    AanbevelingsBuild out;
+    const QString& G = in.groep;
+    const QString& P = in.plaas;
+
+    out.geometry.panelWidth = in.panelWidth;
+    out.geometry.volume = anyRow(db, u"volumewater <> ?"_s, G, P, QString());
+    out.geometry.weekly = anyRow(db, u"showtransp > ?"_s, G, P, qint64(0));
+    out.geometry.dayWidth = dayColumnWidth(in.panelWidth, out.geometry.weekly, out.geometry.volume);
+
+    // Everything the rows need besides their own record is read once, not per field.
+    const Forecasts forecasts = readForecasts(db, G, P);
+    const QHash<QString, AssistantIssue> issues =
+        in.mayEditData ? readIssues(db, G, P) : QHash<QString, AssistantIssue>();
+    QHash<QString, std::vector<ListRow>> blocks;
+    if (in.splitView)
+        blocks = readBlocks(db, G, P);
+
+    const QString captureHint = translated(u"Click to capture irrigation, rainfall or a note"_s);
+    const QString quickViewHint = translated(u"Quick view"_s);
+    const QString probeSearchHint = translated(u" (Double-click to search last readings)"_s);
+    const QString detailHint = u" "_s + translated(u"Click to view more detail"_s);
+
+    QString previousArea;
+    QString previousGroup;
+    bool columnHeaderAdded = false;
+    const FieldColumns& columns = fieldColumns();
+    db.select(columns.select(), {G, P}, [&](const sql::Statement& q) {
+        ++out.farmRows;
+        Record record;
+        record.values.reserve(columns.count());
+        for (int i = 0; i < columns.count(); ++i)
+            record.values << q.text(i);
+
+        if (in.birdsEyeFilter && !flaggedForReview(record[u"comment"_s])) {
+            ++out.filtered;
+            return;
+        }
+        FieldData field = fieldFrom(record);
+        if (field.gebied != previousArea) {
+            previousArea = field.gebied;
+            out.rows.push_back(areaHeader(field.gebied, in.dayLabels, forecasts));
+            out.lastArea = field.gebied;
+            out.anyAreaHeader = true;
+        }
+        if (!columnHeaderAdded) {
+            out.rows.push_back(columnHeader(in, record));
+            columnHeaderAdded = true;
+        }
+        if (field.landgroep != previousGroup) {
+            previousGroup = field.landgroep;
+            out.rows.push_back(groupHeader(field.landgroep));
+        }
+
+        field.mayEditFields = in.mayEditFields;
+        field.captureHint = captureHint;
+        field.quickViewHint = quickViewHint;
+        field.probeSearchHint = probeSearchHint;
+        field.detailHint = detailHint;
+        field.splitOpen = in.splitView;
+        if (auto it = issues.constFind(field.land); it != issues.constEnd())
+            field.issue = *it;
+        out.anySplit = out.anySplit || field.isSplit();
+
+        ListRow row;
+        row.kind = RowKind::Field;
+        row.text = field.land;
+        row.groep = G;
+        row.plaas = P;
+        row.selectable = true;
+        row.hand = true;
+        if (!field.lastseen.isEmpty())
+            row.hint = u"Graphs for "_s + field.land + u" was last seen by consultant "_s + field.lastseen;
+        const QString land = field.land;
+        row.data = std::move(field);
+        out.rows.push_back(std::move(row));
+
+        if (in.splitView) {
+            if (auto it = blocks.find(land); it != blocks.end()) {
+                for (auto& block : *it)
+                    out.rows.push_back(std::move(block));
+                blocks.erase(it);
+            }
+        }
+    });
+
+    if (out.filtered > 0) {
+        const QString n = QString::number(out.filtered);
+        const QString text = out.filtered == out.farmRows ? u"🦅 Birds Eye View filtered all "_s + n +
+                                                                u" fields, remove the tick to view your fields"_s
+                                                          : u"🦅 Birds Eye View filtered "_s + n + u" fields"_s;
+        out.rows.push_back(messageRow(translated(text), 40, 15));
+    } else if (out.farmRows == 0) {
+        out.rows.clear();
+        out.noFields = true;
+        out.rows.push_back(
+            messageRow(translated(u"No active fields currently set up on "_s) + (G + u" - "_s + P).toUpper(), 40, 15));
+    }
+    return out;
+}
+
+} // namespace ovira

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QListWidgetItem;
+
+namespace ovira {
+
+class ProgramServices;
+class SignInShell;
+class TfrmWait;
+struct ClientListReply;
+
+// The farm pane: the client databases and farms the user may see, reloaded from the service, stored in
+// tblClients and listed under their headings; picking a farm opens its recommendations.
+class FarmList : public QObject {
+    Q_OBJECT
+public:
+    // Item data of lbPlase: the farm's "groep - plaas" text (or "HEADER") and what its item draws.
+    enum Role {
+        TagStringRole = Qt::UserRole,
+        GroepRole,
+        PlaasRole,
+        AuthvarRole,         // the marker: 1 shows the orange picture
+        FieldCountRole,      // text beside the farm
+        AuthvarCommentRole,  // "1": marked for the birds-eye review
+        ColourRole,          // ARGB of the farm's name
+    };
+
+    FarmList(ProgramServices& services, SignInShell& shell, QObject* parent = nullptr);
+
+    // Reloads the list in the background; returns at once.
+    void btnRefreshClick();
+    // Applies a reply of the farm-list request on the main thread.
+    void loadfarmsUpdateList(const QByteArray& reply);
+    // Rebuilds lbPlase from tblClients, through the service-area filter.
+    void LoadClientList();
+    // Chooses the page once the list is built.
+    void AfterDatabaseList();
+
+    void lbitem1Click(QListWidgetItem* item);
+    // Opens the farm named "groep - plaas" (a dashboard row's text), whatever the search box held.
+    void lblplaasnaamclick(const QString& tagString);
+    void btnAnderPlaasClick();
+    // Steps the current farm's colour; the heading that was double-clicked takes it too.
+    void lblPlaasnaamDblClick(QWidget* heading);
+
+    // The setup icon of a farm item was clicked.
+    void imgFieldSetupClick(QListWidgetItem* item);
+
+    static bool isHeader(const QListWidgetItem* item);
+
+Q_SIGNALS:
+    // A reload started; the newsletter check goes with it.
+    void reloadStarted();
+    // A reload ended (the list is built and the page chosen, or the reply was refused).
+    void reloadFinished();
+    // The set-up icon of a farm was clicked: Field Setup for that farm, now current.
+    void fieldSetupRequested();
+
+private:
+    void lbPlaseClick(QListWidgetItem* item, bool hideAtOnce);
+    void LoginReplyFailed();
+    void applySearch();
+    void setBusyText(const QString& english);
+    void finishReload(TfrmWait* waiting);
+
+    ProgramServices& m_services;
+    SignInShell& m_shell;
+};
+
+} // namespace ovira

@@ -1,0 +1,54 @@
+#include "signin/home_page.h"
+
+#include "ui/translation.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+HomePage::HomePage(QWidget* parent) : TabPage(u"Home"_s, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    pnlConditionsAccept = new QWidget(this);
+    pnlConditionsAccept->setObjectName(u"pnlConditionsAccept"_s);
+    auto* row = new QHBoxLayout(pnlConditionsAccept);
+    row->addStretch(1);
+    btnAcceptConditionsOfSale = new QPushButton(pnlConditionsAccept);
+    btnAcceptConditionsOfSale->setObjectName(u"btnAcceptConditionsOfSale"_s);
+    setTranslatableText(btnAcceptConditionsOfSale, u"Accept"_s);
+    btnLogOutOfOvira = new QPushButton(pnlConditionsAccept);
+    btnLogOutOfOvira->setObjectName(u"btnLogOutOfOvira"_s);
+    setTranslatableText(btnLogOutOfOvira, u"Exit Ovira"_s);
+    row->addWidget(btnAcceptConditionsOfSale);
+    row->addWidget(btnLogOutOfOvira);
+    pnlConditionsAccept->hide();
+    layout->addStretch(1);
+    layout->addWidget(pnlConditionsAccept);
+}
+
+QWebEngineView* HomePage::WebBrowser1()
+{
+    if (!m_browser) {
+        m_browser = new QWebEngineView(this);
+        // The browser takes the stretch's place above the conditions panel.
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        delete column->takeAt(0);
+        column->insertWidget(0, m_browser, 1);
+    }
+    return m_browser;
+}
+
+void HomePage::navigate(const QUrl& address)
+{
+    m_address = address;
+    WebBrowser1()->load(address);
+}
+
+} // namespace ovira

@@ -1,0 +1,57 @@
+#include "ui/program_services.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcProgram, "ovira.program")
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+ProgramServices::ProgramServices(QString dataFolder, QString serviceRoot, std::unique_ptr<SecretStore> secrets,
+                                 RequestPool& pool)
+    : m_dataFolder(std::move(dataFolder)), m_pool(pool), m_secrets(std::move(secrets)), m_http(std::move(serviceRoot)),
+      m_settings(m_secrets.get()), m_faultLog(m_http, m_pool, [this] { return m_settings.ReadSetting(u"username"_s); }),
+      m_memory([this](const QString& reason) { m_faultLog.faultlog(reason); })
+{}
+
+ProgramServices::~ProgramServices()
+{
+    shutdown();
+}
+
+bool ProgramServices::openDatabases(QString* movedAside)
+{
+    const QString path = QDir(m_dataFolder).filePath(QString::fromLatin1(SettingsStore::kFileName));
+    try {
+        m_settings.open(path);
+    } catch (const sql::Error& e) {
+        // An unreadable settings file is kept for the user to look at, and a new one takes its place.
+        qCWarning(lcProgram) << "settings file cannot be opened:" << e.what();
+        const QString aside = path + u".broken-"_s + QDateTime::currentDateTime().toString(u"yyyyMMddhhmmss"_s);
+        if (!QFile::rename(path, aside))
+            return false;
+        if (movedAside)
+            *movedAside = aside;
+        try {
+            m_settings.open(path);
+        } catch (const sql::Error& again) {
+            qCWarning(lcProgram) << "new settings file cannot be created:" << again.what();
+            return false;
+        }
+    }
+    return m_memory.connect();
+}
+
+void ProgramServices::shutdown()
+{
+    m_http.abortAll();
+    m_pool.shutdown(10000);
+    m_settings.close();
+    m_memory.close();
+}
+
+} // namespace ovira

@@ -1,0 +1,266 @@
+#include "ui/shared_helpers.h"
+
+#include "ui/wait/tfrm_wait.h"
+#include "core/i18n/language_dictionary.h"
+#include "core/util/files.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+LanguageDictionary& languageDictionary()
+{
+    static LanguageDictionary dictionary;
+    return dictionary;
+}
+
+QString translated(const QString& text)
+{
+    return languageDictionary().translate(text);
+}
+
+namespace {
+
+QWidget* dialogParent(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+QMessageBox* showMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                                dialogParent(parent));
+    // Texts may come from the service: never read them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (onClosed)
+        QObject::connect(box, &QMessageBox::finished, box, [onClosed](int) { onClosed(); });
+    box->open();
+    return box;
+}
+
+void saveWithDialog(const QString& name, const QString& ext, const QString& filter, const QString& title,
+                    QWidget* parent, std::function<bool(const QString&)> write, const SaveDone& done)
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    auto* dialog = new QFileDialog(dialogParent(parent), title, QDir(downloads).filePath(name + ext), filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] {
+        if (done)
+            done(SaveOutcome::Cancelled, {});
+    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [ext, write, done](const QString& chosen) {
+        const QString path = withExtension(chosen, ext);
+        const bool saved = write(path);
+        if (saved)
+            OpenWithShell(path);
+        if (done)
+            done(saved ? SaveOutcome::Saved : SaveOutcome::Failed, path);
+    });
+    dialog->open();
+}
+
+bool writeBytes(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+} // namespace
+
+QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
+{
+    return showMessage(translated(text), onClosed, parent);
+}
+
+QMessageBox* ShowPlainMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
+{
+    return showMessage(text, onClosed, parent);
+}
+
+TfrmWait* LoadWaitForm(const QString& text, QWidget* owner)
+{
+    auto* wait = new TfrmWait(owner);
+    wait->setStatus(translated(text));
+    wait->show();
+    return wait;
+}
+
+void OpenWithShell(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done)
+{
+    saveWithDialog(
+        name, u".pdf"_s, u"PDF Documents (*.pdf)"_s, u"Save to PDF"_s, parent,
+        [data](const QString& path) { return writeBytes(path, data); }, done);
+}
+
+void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done)
+{
+    saveWithDialog(
+        name, u".csv"_s, u"Excel (CSV files) (*.csv)"_s, u"Save to CSV (Excel)"_s, parent,
+        [text](const QString& path) { return writeTextUtf8(path, text); }, done);
+}
+
+void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder)
+{
+    const QString folder = QDir(dataFolder).filePath(u"Google KMLs"_s);
+    if (!QDir().mkpath(folder)) {
+        ShowMessageTranslated(u"Could not save file, try running Ovira as Administrator"_s);
+        return;
+    }
+    const QString path = safeChildPath(folder, u"Probes for "_s + name + u".kml"_s);
+    if (writeBytes(path, data))
+        OpenWithShell(path);
+}
+
+namespace {
+
+struct ArrowKeys {
+    bool left = false;
+    bool right = false;
+};
+
+ArrowKeys& arrowKeys()
+{
+    static ArrowKeys keys;
+    return keys;
+}
+
+class KeyStateTracker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool down = event->type() == QEvent::KeyPress;
+            if (key->key() == Qt::Key_Left)
+                arrowKeys().left = down;
+            else if (key->key() == Qt::Key_Right)
+                arrowKeys().right = down;
+        } else if (event->type() == QEvent::ApplicationDeactivate) {
+            arrowKeys() = {};
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void setOpacity(QWidget* sender, qreal opacity)
+{
+    if (!sender)
+        return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(sender->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(sender);
+        sender->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+class HoverOpacity : public QObject {
+public:
+    HoverOpacity(QWidget* picture, void (*onEnter)(QWidget*), void (*onLeave)(QWidget*))
+        : QObject(picture), m_enter(onEnter), m_leave(onLeave)
+    {
+        picture->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            m_enter(static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::Leave)
+            m_leave(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void (*m_enter)(QWidget*);
+    void (*m_leave)(QWidget*);
+};
+
+} // namespace
+
+bool IsShiftKeyPressed()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+bool IsCtrlKeyPressed()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool IsLeftKeyPressed()
+{
+    return arrowKeys().left;
+}
+
+bool IsRightKeyPressed()
+{
+    return arrowKeys().right;
+}
+
+bool IsLeftButtonPressed()
+{
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+void installKeyStateTracker()
+{
+    static KeyStateTracker* tracker = nullptr;
+    if (!tracker && qApp) {
+        tracker = new KeyStateTracker(qApp);
+        qApp->installEventFilter(tracker);
+    }
+}
+
+void imgOpacityFull(QWidget* sender)
+{
+    setOpacity(sender, 1.0);
+}
+
+void imgOpacityMedium(QWidget* sender)
+{
+    setOpacity(sender, 0.9);
+}
+
+void imgOpacityLow(QWidget* sender)
+{
+    setOpacity(sender, 0.4);
+}
+
+void imgOpacityVeryLow(QWidget* sender)
+{
+    setOpacity(sender, 0.2);
+}
+
+void bindHoverOpacity(QWidget* picture, void (*onEnter)(QWidget*), void (*onLeave)(QWidget*))
+{
+    new HoverOpacity(picture, onEnter, onLeave);
+}
+
+} // namespace ovira

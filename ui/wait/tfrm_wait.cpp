@@ -1,0 +1,88 @@
+#include "ui/wait/tfrm_wait.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ovira {
+
+namespace {
+constexpr int kLogoHeight = 73;
+constexpr int kStatusHeight = 69;
+} // namespace
+
+TfrmWait::TfrmWait(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmWait"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(371, 247);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, kLogoHeight, 12, 0);
+    layout->setSpacing(4);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->hide();
+    layout->addWidget(Memo1, 1);
+    layout->addStretch();
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->hide();
+    layout->addWidget(ProgressBar1);
+
+    Label1 = new QLabel(QStringLiteral("Please wait"), this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    Label1->setWordWrap(true);
+    Label1->setFixedHeight(kStatusHeight);
+    Label1->setStyleSheet(QStringLiteral("color: #ffffff; padding-bottom: 12px;"));
+    layout->addWidget(Label1);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmWait::setStatus(const QString& text)
+{
+    Label1->setText(text);
+}
+
+QString TfrmWait::status() const
+{
+    return Label1->text();
+}
+
+void TfrmWait::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, QColor(0x1d, 0x5f, 0x8c));
+    background.setColorAt(1, QColor(0x0e, 0x3a, 0x57));
+    painter.fillRect(rect(), background);
+
+    // The logo band: a drop and the service's name.
+    QFont font = painter.font();
+    font.setPointSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.setBrush(QColor(0x5c, 0xc8, 0xf0));
+    QPainterPath drop;
+    drop.moveTo(34, 18);
+    drop.cubicTo(46, 34, 50, 40, 50, 48);
+    drop.arcTo(18, 32, 32, 32, 0, -180);
+    drop.cubicTo(18, 40, 22, 34, 34, 18);
+    painter.drawPath(drop);
+    painter.drawText(QRect(62, 0, width() - 70, kLogoHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("Hydrovale"));
+}
+
+} // namespace ovira
