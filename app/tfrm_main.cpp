@@ -186,6 +186,7 @@ void TfrmMain::buildHeader()
     btnWeervoorspelling = headerButton(pnlHeader, layout, u"btnWeervoorspelling"_s, u"Weatherforecast"_s);
     Button1 = headerButton(pnlHeader, layout, u"Button1"_s, u"Settings"_s, u"Log out or change settings"_s);
     btnAanbevelings = headerButton(pnlHeader, layout, u"btnAanbevelings"_s, u"Recommendations"_s);
+    connect(btnAanbevelings, &QPushButton::clicked, this, &TfrmMain::btnAanbevelingsClick);
     btnReportBug = headerButton(pnlHeader, layout, u"btnReportBug"_s, u"Report Problem"_s);
     btnLandOpstelling = headerButton(pnlHeader, layout, u"btnLandOpstelling"_s, u"Field Setup"_s);
     btnImportOldDatabase = headerButton(pnlHeader, layout, u"btnImportOldDatabase"_s, u"Import"_s);
@@ -462,14 +463,14 @@ void TfrmMain::applyRights()
     Button19->setVisible(state.bMaySeeQuotes);
     btnSensorData->setVisible(state.bMaySeeSensors);
     graphsPage()->mnuShowVPD->setVisible(true);
-    static_cast<ReportPage*>(page(Tab::tabReport))->btnStartReporting->setVisible(true);
 }
 
 void TfrmMain::KryAanbevelings(const QString& groep, const QString& plaas)
 {
     SignInState& state = signIn();
-    state.sCurrentGroep = groep;
-    state.sCurrentPlaas = plaas;
+    // The list's halves may carry the service's surrounding blanks.
+    state.sCurrentGroep = groep.trimmed();
+    state.sCurrentPlaas = plaas.trimmed();
     if (state.bMustAcceptConditions) {
         m_signInFlow->ShowConditions();
         return;
@@ -480,6 +481,18 @@ void TfrmMain::KryAanbevelings(const QString& groep, const QString& plaas)
 void TfrmMain::reloadRecommendations()
 {
     Q_EMIT farmRecommendationsRequested();
+}
+
+void TfrmMain::btnRefreshClick()
+{
+    m_farmList->btnRefreshClick();
+}
+
+void TfrmMain::btnAanbevelingsClick()
+{
+    reloadRecommendations();
+    if (activeTab() != Tab::tabAanbevelings)
+        ShowTab(Tab::tabAanbevelings);
 }
 
 void TfrmMain::btnProbesMonitorClick(bool overview)
@@ -565,8 +578,7 @@ void TfrmMain::wireRecommendations()
         loader->KryAanbevelings();
     });
     connect(page, &RecommendationsPage::helpRequested, m_help, &HelpPages::showMeHelp);
-    connect(loader, &RecommendationsLoader::reportsEnabledChanged,
-            static_cast<ReportPage*>(this->page(Tab::tabReport))->btnStartReporting, &QWidget::setEnabled);
+    connect(loader, &RecommendationsLoader::reportsEnabledChanged, page->btnStartReporting, &QWidget::setEnabled);
     connect(page->cbFilterBirdsEye, &QCheckBox::toggled, loader, &RecommendationsLoader::KryAanbevelings);
     page->lblPlaasnaam->installEventFilter(this);
 }
@@ -587,7 +599,7 @@ void TfrmMain::leaveBigScreen()
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     showMaximized();
     pnlHeader->show();
-    ShowTab(Tab::tabAanbevelings); // the recommendations button's own action
+    btnAanbevelingsClick();
     tmrBigScreen.stop();
     bigScreenPage()->cbAutoRefreshBigScreen->setChecked(false);
 }

@@ -71,6 +71,8 @@ public:
 
     // PostingOperations
     void showPlainMessage(const QString& text) override;
+    // A post that changed the client databases reloads the farm list.
+    void btnRefreshClick() override;
 
     // SignInShell
     QWidget* shellWindow() override { return this; }
@@ -125,6 +127,9 @@ public:
     void KryAanbevelings(const QString& groep, const QString& plaas) override;
     // Reloads the current farm's recommendations.
     void reloadRecommendations() override;
+    // The header's "Recommendations" (also leaving the full-screen overview): reloads the farm's
+    // recommendations and shows them.
+    void btnAanbevelingsClick();
     // The header's "Probes Monitor": the Probe Monitor page, on its overview when asked.
     void btnProbesMonitorClick(bool overview = false) override;
     // The Probe Monitor's Assistant tab, loaded for the current farm.

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMetaMethod>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -109,6 +111,13 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     setTranslatableText(cbFilterBirdsEye, u"Birds Eye View"_s);
     cbFilterBirdsEye->hide();
     bar->addWidget(cbFilterBirdsEye);
+    // "Reports" opens the report list of the farm's fields; it stays hidden until that page is built.
+    btnStartReporting = new QPushButton(top);
+    btnStartReporting->setObjectName(u"btnStartReporting"_s);
+    setTranslatableText(btnStartReporting, u"Reports"_s);
+    btnStartReporting->setFixedSize(104, 31);
+    btnStartReporting->hide();
+    bar->addWidget(btnStartReporting);
     FilterRecommendations = new QLineEdit(top);
     FilterRecommendations->setObjectName(u"FilterRecommendations"_s);
     FilterRecommendations->setClearButtonEnabled(true);
@@ -209,6 +218,7 @@ void RecommendationsPage::LoadAanbevelingsList()
         in.rainHeadings << m_services->ReadSetting(u"reenday"_s + QString::number(k));
     in.mayEditFields = signIn.bMayEditFields;
     in.mayEditData = signIn.bMayEditData;
+    in.mayDismissIssues = isSignalConnected(QMetaMethod::fromSignal(&RecommendationsPage::assistantDismissRequested));
     in.splitView = bSplitView;
     in.birdsEyeFilter = cbFilterBirdsEye->isChecked();
     in.panelWidth = pnlAanbevelings->width();

@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QTabWidget;
 
 namespace ovira {
@@ -72,6 +73,7 @@ public:
     QLabel* Label37 = nullptr;
     QLineEdit* FilterRecommendations = nullptr;
     QCheckBox* cbFilterBirdsEye = nullptr;
+    QPushButton* btnStartReporting = nullptr; // "Reports": off while a farm loads
     QWidget* imgSplitRecommendations = nullptr; // the header arrow of the split view
     QWidget* pnlAanbevelings = nullptr;
     AanbevelingsListView* lbAanbevelings = nullptr;

@@ -412,8 +412,10 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
 
     // Everything the rows need besides their own record is read once, not per field.
     const Forecasts forecasts = readForecasts(db, G, P);
-    const QHash<QString, AssistantIssue> issues =
-        in.mayEditData ? readIssues(db, G, P) : QHash<QString, AssistantIssue>();
+    QHash<QString, AssistantIssue> issues = in.mayEditData ? readIssues(db, G, P) : QHash<QString, AssistantIssue>();
+    if (!in.mayDismissIssues)
+        for (AssistantIssue& issue : issues)
+            issue.canDismiss = false;
     QHash<QString, std::vector<ListRow>> blocks;
     if (in.splitView)
         blocks = readBlocks(db, G, P);

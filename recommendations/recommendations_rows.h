@@ -183,6 +183,8 @@ struct AanbevelingsInputs {
     QStringList rainHeadings; // settings "reenday1" .. "reenday4"
     bool mayEditFields = false;
     bool mayEditData = false;
+    // "Dismiss" is offered only while something acts on it; a button that sends nothing must not look done.
+    bool mayDismissIssues = false;
     bool splitView = false;
     bool birdsEyeFilter = false;
     int panelWidth = 0;

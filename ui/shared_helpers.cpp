@@ -3,6 +3,7 @@
 #include "ui/wait/tfrm_wait.h"
 #include "core/i18n/language_dictionary.h"
 #include "core/util/files.h"
+#include "core/util/text.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -57,7 +58,9 @@ void saveWithDialog(const QString& name, const QString& ext, const QString& filt
                     QWidget* parent, std::function<bool(const QString&)> write, const SaveDone& done)
 {
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    auto* dialog = new QFileDialog(dialogParent(parent), title, QDir(downloads).filePath(name + ext), filter);
+    // The proposed name often comes from the service (a farm or field name): it must not name another folder.
+    auto* dialog =
+        new QFileDialog(dialogParent(parent), title, QDir(downloads).filePath(SafeFileName(name) + ext), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -152,6 +152,9 @@ TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
         EXPECT_EQ(!window->btnSensorData->isHidden(), c.sensors);
         EXPECT_EQ(window->activeTab(), c.page);
         EXPECT_TRUE(window->pnlHeader->isVisible());
+        // Several farms: the list is open, and "Other farm" shows as on every page but the graphs.
+        EXPECT_TRUE(window->lbPlase->isVisible());
+        EXPECT_FALSE(window->btnAnderPlaas->isHidden());
         EXPECT_TRUE(window->loginPage()->btnSave->isEnabled());
         EXPECT_EQ(window->loginPage()->btnSave->text(), u"Log in"_s);
         if (c.page == tabProbesMonitor) {
@@ -280,6 +283,31 @@ TEST_F(SignInTest, ClickingAFarmOpensItsRecommendationsAndTheSetupIconOpensField
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(opened.size(), 1) << "the icon opens Field Setup, not the recommendations";
     EXPECT_EQ(services->signIn().sCurrentPlaas, other.plaasnaam);
+}
+
+TEST_F(SignInTest, TheHeadersRecommendationsAndAChangedClientListReload)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const standin::Farm& farm = service.sampleData().farms[2];
+    click(farmItem(farm.plaasnaam));
+    ASSERT_EQ(opened.size(), 1);
+
+    window->ShowTab(tabMap);
+    ASSERT_TRUE(window->btnAanbevelings->isVisible());
+    window->btnAanbevelings->click();
+    EXPECT_EQ(opened, QStringList(2, farm.groepnaam + u" - "_s + farm.plaasnaam));
+    EXPECT_EQ(window->activeTab(), tabAanbevelings);
+
+    // A post that changed the client databases asks the main window for a new farm list.
+    const qsizetype lists = service.journalFor(kFarms).size();
+    const int before = reloads;
+    static_cast<PostingOperations*>(window.get())->btnRefreshClick();
+    ASSERT_TRUE(test::processEventsUntil([&] { return reloads > before; }));
+    EXPECT_EQ(service.journalFor(kFarms).size(), lists + 1);
+
+    // Names as the list carries them, blanks and all, open the farm by its trimmed names.
+    window->KryAanbevelings(u"  "_s + farm.groepnaam + u" "_s, u" "_s + farm.plaasnaam + u"  "_s);
+    EXPECT_EQ(opened.last(), farm.groepnaam + u" - "_s + farm.plaasnaam);
 }
 
 TEST_F(SignInTest, AUserWithOneFarmHasItOpenedWithoutAClick)

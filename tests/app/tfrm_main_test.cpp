@@ -222,7 +222,9 @@ TEST_F(MainWindowTest, F3OpensTheOverviewAndEscLeavesIt)
     start();
     window->show();
     int requests = 0;
+    int reloads = 0;
     QObject::connect(window.get(), &TfrmMain::bigScreenRequested, [&requests] { ++requests; });
+    QObject::connect(window.get(), &TfrmMain::farmRecommendationsRequested, [&reloads] { ++reloads; });
     window->ShowTab(tabAanbevelings);
     window->bigScreenPage()->cbAutoRefreshBigScreen->setChecked(true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
@@ -243,6 +245,7 @@ TEST_F(MainWindowTest, F3OpensTheOverviewAndEscLeavesIt)
     QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     sendKey(&esc);
     EXPECT_EQ(window->activeTab(), tabAanbevelings);
+    EXPECT_EQ(reloads, 1) << "leaving the overview reloads the recommendations";
     EXPECT_TRUE(window->pnlHeader->isVisible());
     EXPECT_FALSE(window->tmrBigScreen.isActive());
     EXPECT_FALSE(window->bigScreenPage()->cbAutoRefreshBigScreen->isChecked());

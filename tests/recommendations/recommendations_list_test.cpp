@@ -441,6 +441,12 @@ TEST_F(RecommendationsListTest, AssistantIssueNeedsTheDataEditRight)
 
     signIn().bMayEditData = true;
     page->LoadAanbevelingsList();
+    // Nothing acts on "Dismiss" yet: the issue shows, the button does not.
+    EXPECT_TRUE(withAction(cells(rowOf(u"Appels 1"_s)), CellAction::IssuePanel));
+    EXPECT_FALSE(withAction(cells(rowOf(u"Appels 1"_s)), CellAction::IssueDismiss));
+
+    QObject::connect(page.get(), &RecommendationsPage::assistantDismissRequested, [] {});
+    page->LoadAanbevelingsList();
     const auto appels1 = cells(rowOf(u"Appels 1"_s));
     const ListCell* panel = withAction(appels1, CellAction::IssuePanel);
     ASSERT_TRUE(panel);
@@ -512,7 +518,6 @@ TEST_F(RecommendationsListTest, HandlersGetTheRowsOwnData)
     fillRietvlei();
     signIn().bMayEditFields = true;
     signIn().bMayEditData = true;
-    page->LoadAanbevelingsList();
 
     QStringList got;
     QObject::connect(page.get(), &RecommendationsPage::fieldGraphsRequested,
@@ -534,6 +539,7 @@ TEST_F(RecommendationsListTest, HandlersGetTheRowsOwnData)
     QObject::connect(
         page.get(), &RecommendationsPage::monthlyFlowSummaryRequested,
         [&](auto, auto, auto land, int gauge) { got << u"summary "_s + land + u' ' + QString::number(gauge); });
+    page->LoadAanbevelingsList();
 
     // With the search box narrowing the list, the row under the mouse is still the one acted on.
     page->FilterRecommendations->setText(u"perske"_s);

@@ -3,6 +3,8 @@
 #include "core/i18n/language_dictionary.h"
 #include "tests/support/event_loop.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -39,4 +41,18 @@ TEST(SharedHelpers, MessagesAreTranslatedOnExactMatchAndShownAsPlainText)
     EXPECT_EQ(wait->size(), QSize(371, 247));
     delete wait;
     languageDictionary().clear();
+}
+
+TEST(SharedHelpers, TheProposedFileNameStaysInTheDownloadFolder)
+{
+    QWidget parent;
+    SaveAndOpenCSV(u"x"_s, u"../../etc/Farm: A/B"_s, &parent, {});
+    auto* dialog = parent.findChild<QFileDialog*>();
+    ASSERT_TRUE(dialog);
+    const QStringList proposed = dialog->selectedFiles();
+    ASSERT_EQ(proposed.size(), 1);
+    const QFileInfo file(proposed.first());
+    // One name in the folder the dialog opened on, not a path into another folder.
+    EXPECT_EQ(file.fileName(), u".. .. etc Farm  A B.csv"_s);
+    dialog->reject();
 }
