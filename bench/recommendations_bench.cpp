@@ -61,8 +61,7 @@ void measureRain(const standin::Farm& farm)
     db.connect();
     loadRecommendations(db, farm.groepnaam, farm.plaasnaam, parsed);
     const double loadMs = medianMs(runs, [&] { loadRainReply(db, farm.groepnaam, farm.plaasnaam, rain); });
-    std::printf("rain load, %4d fields (%zu blocks): %8.2f ms\n", parsed.fieldCount(), parsed.splitRows.size(),
-                loadMs);
+    std::printf("rain load, %4d fields (%zu blocks): %8.2f ms\n", parsed.fieldCount(), parsed.splitRows.size(), loadMs);
 }
 
 } // namespace

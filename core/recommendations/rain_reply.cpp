@@ -139,8 +139,7 @@ bool loadRainReply(MemoryDatabase& db, const QString& groepnaam, const QString& 
            [](int n) -> QString { return u"rain1_"_s + QString::number(n) + u"_value"_s; });
     gather(reply.gauge2, recommendations, fields, fieldUpdate,
            [](int n) -> QString { return u"rain2_"_s + QString::number(n) + u"_value"_s; });
-    gather(reply.blocks, split, blocks, blockUpdate,
-           [](int n) -> QString { return u"rain"_s + QString::number(n); });
+    gather(reply.blocks, split, blocks, blockUpdate, [](int n) -> QString { return u"rain"_s + QString::number(n); });
 
     std::vector<sql::Value> binds;
     for (const RowUpdate& update : updates) {

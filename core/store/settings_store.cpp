@@ -22,7 +22,8 @@ struct SettingsTable {
 };
 
 const SettingsTable kTables[] = {
-    {"tblSettings", "CREATE TABLE IF NOT EXISTS tblSettings ( SettingName TEXT , SettingValue TEXT  )",
+    {"tblSettings",
+     "CREATE TABLE IF NOT EXISTS tblSettings ( SettingName TEXT , SettingValue TEXT  )",
      {"SettingName", "SettingValue"}},
     {"tblNewsletters", "CREATE TABLE IF NOT EXISTS tblNewsletters ( myurl TEXT )", {"myurl"}},
     {"tblMLReasons", "CREATE TABLE IF NOT EXISTS tblMLReasons ( reason TEXT , ts TEXT )", {"reason", "ts"}},

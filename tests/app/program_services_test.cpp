@@ -42,11 +42,11 @@ TEST(KeychainSecretStoreTest, WithoutACredentialStoreThatIsSaidOncePerRun)
 {
     static QStringList lines;
     lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context,
-                                                                const QString& text) {
-        if (QLatin1String(context.category) == "ovira.keychain"_L1)
-            lines << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == "ovira.keychain"_L1)
+                lines << text;
+        });
     {
         KeychainSecretStore store(u"Ovira tests"_s);
         const std::optional<QString> first = store.readSecret(u"nobody-here"_s);

@@ -327,10 +327,10 @@ TEST_F(RainLoaderTest, UnreadableRepliesWriteNothing)
 TEST_F(RainLoaderTest, EveryRowOfAFieldOnThisFarmTakesItsValuesAndNoOtherRow)
 {
     // A field in two rows of this farm, the same field name on another farm, a block name that is also a field.
-    for (const auto& [plaas, land] : {std::pair(P, u"Navel 1"_s), std::pair(u"Ander"_s, u"Navel 1"_s),
-                                      std::pair(P, u"Kamp A"_s)})
-        ASSERT_TRUE(db.exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land) values (?, ?, ?)"_s,
-                            {G, plaas, land}));
+    for (const auto& [plaas, land] :
+         {std::pair(P, u"Navel 1"_s), std::pair(u"Ander"_s, u"Navel 1"_s), std::pair(P, u"Kamp A"_s)})
+        ASSERT_TRUE(
+            db.exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land) values (?, ?, ?)"_s, {G, plaas, land}));
     ASSERT_TRUE(db.exec(u"insert into tblAanbSplit (groepnaam, plaasnaam, land, subland) values (?, ?, ?, ?)"_s,
                         {G, u"Ander"_s, u"Kamp \"Nuut\""_s, u"Kamp A"_s}));
     // A name given twice: its later values count, column by column.
@@ -367,8 +367,8 @@ TEST_F(RecommendationsLoaderTest, TheRainColumnsWorkGrowsInStepWithTheFields)
             gauge += (i ? ",\"" : "\"") + name + R"(": {"1": "1", "2": "2", "7": "7"})";
             blocks += (i ? ",\"" : "\"") + name + R"( A": {"1": "1", "6": "6"})";
         }
-        const RainReply rain = parseRainReply("{\"1\": " + gauge + "}, \"2\": " + gauge + "}, \"split\": " +
-                                              blocks + "}}");
+        const RainReply rain =
+            parseRainReply("{\"1\": " + gauge + "}, \"2\": " + gauge + "}, \"split\": " + blocks + "}}");
         qint64 steps = 0;
         sqlite3_progress_handler(
             db.database().handle(), 100,

@@ -172,8 +172,9 @@ TEST_F(SettingsStoreTest, ACredentialStoreThatGaveNoAnswerIsAskedAgain)
 TEST_F(SettingsStoreTest, ATableWithoutItsColumnsMakesTheFileUnreadable)
 {
     store.close();
-    for (const char* table : {"CREATE TABLE tblSettings ( name TEXT, value TEXT )",
-                              "CREATE TABLE tblNewsletters ( url TEXT )", "CREATE TABLE tblMLReasons ( reason TEXT )"}) {
+    for (const char* table :
+         {"CREATE TABLE tblSettings ( name TEXT, value TEXT )", "CREATE TABLE tblNewsletters ( url TEXT )",
+          "CREATE TABLE tblMLReasons ( reason TEXT )"}) {
         SCOPED_TRACE(table);
         QFile::remove(path());
         {

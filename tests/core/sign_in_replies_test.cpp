@@ -99,9 +99,9 @@ TEST_F(ClientListTest, AFarmUnderOwnAndUnderTheUserIsStoredOnceAsOwnAndCountedTw
 
 TEST_F(ClientListTest, AnInsertThatFailsLeavesBothTablesAsTheyWere)
 {
-    ASSERT_TRUE(storeClientList(db, readClientListReply(
-                                        R"({"sukses":"true","urls":{"https://a/":"https://b/"},"demo":{"G":{"P":{}}}})",
-                                        u"demo"_s, u"r"_s)));
+    ASSERT_TRUE(storeClientList(
+        db, readClientListReply(R"({"sukses":"true","urls":{"https://a/":"https://b/"},"demo":{"G":{"P":{}}}})",
+                                u"demo"_s, u"r"_s)));
     const auto urls = [this] {
         QStringList out;
         db.select(u"select OriginalURL || '>' || ActualURL from tblURL order by rowid"_s, {},
