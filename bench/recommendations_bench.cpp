@@ -1,5 +1,6 @@
 // How long a farm's recommendations reply takes from bytes to rows in the four memory tables, and its rain
-// columns after it, for the 60-field sample farm and a 150-field farm made from it.
+// columns after it, for the 60-field sample farm and a 150-field farm made from it; then the rain columns
+// alone (main thread) for farms of up to 960 fields, where a per-field cost that grows with the table shows.
 
 #include "bench/bench_timing.h"
 #include "core/recommendations/rain_reply.h"
@@ -49,6 +50,20 @@ void measure(const standin::Farm& farm)
     std::printf("  %-34s %8.2f ms\n", "all of it", fullMs);
 }
 
+// The rain reply written into a farm already loaded: the part that runs on the main thread.
+void measureRain(const standin::Farm& farm)
+{
+    constexpr int runs = 9;
+    const standin::RecommendationOptions options{.today = QDate(2025, 4, 3)};
+    const RecommendationsReply parsed = parseRecommendationsReply(standin::recommendationsReply(farm, options));
+    const RainReply rain = parseRainReply(standin::rainReply(farm, options));
+    MemoryDatabase db;
+    db.connect();
+    loadRecommendations(db, farm.groepnaam, farm.plaasnaam, parsed);
+    const double loadMs = medianMs(runs, [&] { loadRainReply(db, farm.groepnaam, farm.plaasnaam, rain); });
+    std::printf("rain load, %4d fields (%zu blocks): %8.2f ms\n", parsed.fieldCount(), parsed.splitRows.size(), loadMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,5 +73,7 @@ int main(int argc, char** argv)
     const standin::Farm& rietvlei = sample.farms.front();
     measure(rietvlei);
     measure(standin::widenedFarm(rietvlei, 150));
+    for (const int fields : {240, 480, 960})
+        measureRain(standin::widenedFarm(rietvlei, fields));
     return 0;
 }

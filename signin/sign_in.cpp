@@ -174,7 +174,8 @@ void SignInFlow::btnSaveClick()
     const QString password = page->edtPassword->text().trimmed();
     forgetPreviousUser();
     m_services.WriteSetting(u"username"_s, user);
-    m_services.WriteSetting(u"password"_s, password);
+    // Kept under the user being signed in, whatever name the settings file holds.
+    m_services.settings().writePassword(user, password);
     state.sCurrentUser = user;
     state.sCurrentPassword = password;
 
@@ -218,7 +219,7 @@ void SignInFlow::loginDone(const Typed& typed, const QByteArray& reply)
 
     // The settings hold what was typed, and so does the sign-in state.
     m_services.WriteSetting(u"username"_s, typed.user);
-    m_services.WriteSetting(u"password"_s, typed.password);
+    m_services.settings().writePassword(typed.user, typed.password);
     state.sCurrentUser = typed.user;
     state.sCurrentPassword = typed.password;
     restoreLogInButton();

@@ -1,5 +1,8 @@
 #include "ui/program_services.h"
 
+#include "app/ui/shared_helpers.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,7 +19,15 @@ ProgramServices::ProgramServices(QString dataFolder, QString serviceRoot, std::u
     : m_dataFolder(std::move(dataFolder)), m_pool(pool), m_secrets(std::move(secrets)), m_http(std::move(serviceRoot)),
       m_settings(m_secrets.get()), m_faultLog(m_http, m_pool, [this] { return m_settings.ReadSetting(u"username"_s); }),
       m_memory([this](const QString& reason) { m_faultLog.faultlog(reason); })
-{}
+{
+    m_settings.setWriteFailureReport([] {
+        // Queued: the write may come from a worker thread, and the box must not open in the middle of one.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] { ShowMessageTranslated(u"Ovira could not save your settings. Changes will not be kept."_s); },
+                Qt::QueuedConnection);
+    });
+}
 
 ProgramServices::~ProgramServices()
 {

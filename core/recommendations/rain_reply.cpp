@@ -4,6 +4,8 @@
 #include "core/recommendations/reply_tables.h"
 #include "core/store/memory_db.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
 
 namespace ovira {
@@ -79,41 +81,78 @@ bool loadRainReply(MemoryDatabase& db, const QString& groepnaam, const QString& 
     if (reply.gauge1.empty() && reply.gauge2.empty() && reply.blocks.empty())
         return true;
     ReplyTables tables(db);
-    // One statement per row and kind: the table has no index, so every statement is a scan of it.
+    // Neither table has an index on the field, so an update by field would scan the table once per field.
+    // One select maps each field of the farm to its rows instead, and the updates go by rowid.
+    using RowsByName = QHash<QString, QList<qint64>>;
+    const auto rowsOf = [&](const QString& table, const QString& key, RowsByName& rows) {
+        return db.select(u"select rowid, "_s + key + u" from "_s + table +
+                             u" where groepnaam = ? and plaasnaam = ? and "_s + key + u" is not null order by rowid"_s,
+                         {groepnaam, plaasnaam},
+                         [&rows](const sql::Statement& row) { rows[row.text(1)].append(row.integer(0)); });
+    };
+    RowsByName fields;
+    RowsByName blocks;
+    if ((!reply.gauge1.empty() || !reply.gauge2.empty()) && !rowsOf(u"tblAanbevelings"_s, u"land"_s, fields))
+        return false;
+    if (!reply.blocks.empty() && !rowsOf(u"tblAanbSplit"_s, u"subland"_s, blocks))
+        return false;
+
+    // Every value of a row is gathered first (of a repeated column the last counts), so each row is
+    // written once, both gauges together.
+    struct RowUpdate {
+        const QString* table;
+        qint64 rowid;
+        QMap<QString, QString> columns;
+    };
+    std::vector<RowUpdate> updates;
+    QHash<qint64, size_t> fieldUpdate;
+    QHash<qint64, size_t> blockUpdate;
     // Column names come from the column number alone, never from the reply's text.
-    const auto write = [&](const std::vector<RainReply::Value>& values, const QString& table, const QString& key,
-                           const auto& columnOf) {
-        for (size_t first = 0; first < values.size();) {
-            size_t end = first;
-            QMap<int, QString> row; // column number -> value; of a repeated column the last counts
-            while (end < values.size() && values[end].name == values[first].name) {
-                row.insert(values[end].column, values[end].value);
-                ++end;
+    const auto gather = [&](const std::vector<RainReply::Value>& values, const QString& table,
+                            const RowsByName& rowsByName, QHash<qint64, size_t>& updateOf, const auto& columnOf) {
+        // Each column number is looked up in the schema once, not once per field.
+        QString known[8];
+        for (int n = 1; n < 8; ++n) {
+            if (const QString column = columnOf(n); ReplyTables::isKnownColumn(table, column))
+                known[n] = column;
+        }
+        for (const RainReply::Value& value : values) {
+            const QString& column = value.column > 0 && value.column < 8 ? known[value.column] : known[0];
+            if (column.isEmpty())
+                continue;
+            const auto rows = rowsByName.constFind(value.name);
+            if (rows == rowsByName.cend())
+                continue; // a field the farm does not have
+            for (const qint64 rowid : *rows) {
+                auto slot = updateOf.constFind(rowid);
+                if (slot == updateOf.cend()) {
+                    slot = updateOf.insert(rowid, updates.size());
+                    updates.push_back({&table, rowid, {}});
+                }
+                updates[*slot].columns.insert(column, value.value);
             }
-            QStringList assignments;
-            std::vector<sql::Value> binds;
-            for (auto it = row.cbegin(); it != row.cend(); ++it) {
-                const QString column = columnOf(it.key());
-                if (!ReplyTables::isKnownColumn(table, column))
-                    continue;
-                assignments << column + u" = ?"_s;
-                binds.emplace_back(it.value());
-            }
-            if (!assignments.isEmpty()) {
-                binds.insert(binds.end(), {groepnaam, plaasnaam, values[first].name});
-                tables.run(u"update "_s + table + u" set "_s + assignments.join(u", "_s) +
-                               u" where groepnaam = ? and plaasnaam = ? and "_s + key + u" = ?"_s,
-                           binds);
-            }
-            first = end;
         }
     };
-    write(reply.gauge1, u"tblAanbevelings"_s, u"land"_s,
-          [](int n) -> QString { return u"rain1_"_s + QString::number(n) + u"_value"_s; });
-    write(reply.gauge2, u"tblAanbevelings"_s, u"land"_s,
-          [](int n) -> QString { return u"rain2_"_s + QString::number(n) + u"_value"_s; });
-    write(reply.blocks, u"tblAanbSplit"_s, u"subland"_s,
-          [](int n) -> QString { return u"rain"_s + QString::number(n); });
+    const QString recommendations = u"tblAanbevelings"_s;
+    const QString split = u"tblAanbSplit"_s;
+    gather(reply.gauge1, recommendations, fields, fieldUpdate,
+           [](int n) -> QString { return u"rain1_"_s + QString::number(n) + u"_value"_s; });
+    gather(reply.gauge2, recommendations, fields, fieldUpdate,
+           [](int n) -> QString { return u"rain2_"_s + QString::number(n) + u"_value"_s; });
+    gather(reply.blocks, split, blocks, blockUpdate, [](int n) -> QString { return u"rain"_s + QString::number(n); });
+
+    std::vector<sql::Value> binds;
+    for (const RowUpdate& update : updates) {
+        QStringList assignments;
+        binds.clear();
+        for (auto it = update.columns.cbegin(); it != update.columns.cend(); ++it) {
+            assignments << it.key() + u" = ?"_s;
+            binds.emplace_back(it.value());
+        }
+        binds.emplace_back(update.rowid);
+        tables.run(u"update "_s + *update.table + u" set "_s + assignments.join(u", "_s) + u" where rowid = ?"_s,
+                   binds);
+    }
     return tables.commit();
 }
 

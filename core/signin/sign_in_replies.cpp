@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -156,29 +158,48 @@ ClientListReply readClientListReply(const QByteArray& body, const QString& userN
 
 bool storeClientList(MemoryDatabase& db, const ClientListReply& reply)
 {
-    if (!db.exec(u"DELETE FROM tblURL"_s, {}))
-        return false;
-    BatchInsert urls(db, u"tblURL"_s, {u"OriginalURL"_s, u"ActualURL"_s});
-    for (const auto& [original, actual] : reply.urls)
-        urls.row({original, actual});
-    if (!urls.commit())
-        return false;
+    // Both tables in one transaction: a failure part-way rolls both back.
+    QString step = u"begin"_s;
+    // Outside the try, so that the failure is reported before the rollback.
+    std::optional<sql::Transaction> transaction;
+    try {
+        if (!db.isConnected() && !db.connect())
+            throw sql::Error("not connected");
+        sql::Database& connection = db.database();
+        transaction.emplace(connection);
+        step = u"DELETE FROM tblURL"_s;
+        connection.execute("DELETE FROM tblURL");
+        step = u"insert into tblURL (OriginalURL, ActualURL) values (?, ?)"_s;
+        sql::Statement url = connection.prepare(step.toStdString());
+        for (const auto& [original, actual] : reply.urls) {
+            url.bindAll({original, actual}).exec();
+            url.reset();
+        }
 
-    QSet<QString> seen;
-    BatchInsert clients(db, u"tblClients"_s,
-                        {u"groepnaam"_s, u"plaasnaam"_s, u"tipe"_s, u"kleur"_s, u"authvar"_s, u"server"_s,
-                         u"fieldcount"_s, u"authvarcomment"_s, u"servicearea"_s});
-    if (!clients.isValid() || !db.exec(u"DELETE FROM tblClients"_s, {}))
+        step = u"DELETE FROM tblClients"_s;
+        connection.execute("DELETE FROM tblClients");
+        step = u"insert into tblClients (groepnaam, plaasnaam, tipe, kleur, authvar, server, fieldcount, "
+               u"authvarcomment, servicearea) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+        sql::Statement client = connection.prepare(step.toStdString());
+        QSet<QString> seen;
+        for (const ClientRow& r : reply.rows) {
+            const QString key = r.groepnaam + QChar(0) + r.plaasnaam;
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            client
+                .bindAll({r.groepnaam, r.plaasnaam, r.tipe, r.kleur, r.authvar, r.server, r.fieldcount,
+                          r.authvarcomment, r.servicearea})
+                .exec();
+            client.reset();
+        }
+        step = u"commit"_s;
+        transaction->commit();
+        return true;
+    } catch (const sql::Error&) {
+        db.reportFailure(step);
         return false;
-    for (const ClientRow& r : reply.rows) {
-        const QString key = r.groepnaam + QChar(0) + r.plaasnaam;
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        clients.row({r.groepnaam, r.plaasnaam, r.tipe, r.kleur, r.authvar, r.server, r.fieldcount, r.authvarcomment,
-                     r.servicearea});
     }
-    return clients.commit();
 }
 
 quint32 farmListColour(const QString& kleur, bool own)

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(lcSettings, "ovira.settings")
 
@@ -14,13 +15,44 @@ bool isKey(const QString& name, const char* key)
     return name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
 }
 
+struct SettingsTable {
+    const char* name;
+    const char* create;
+    std::initializer_list<const char*> columns;
+};
+
+const SettingsTable kTables[] = {
+    {"tblSettings",
+     "CREATE TABLE IF NOT EXISTS tblSettings ( SettingName TEXT , SettingValue TEXT  )",
+     {"SettingName", "SettingValue"}},
+    {"tblNewsletters", "CREATE TABLE IF NOT EXISTS tblNewsletters ( myurl TEXT )", {"myurl"}},
+    {"tblMLReasons", "CREATE TABLE IF NOT EXISTS tblMLReasons ( reason TEXT , ts TEXT )", {"reason", "ts"}},
+};
+
 } // namespace
+
+void SettingsStore::setWriteFailureReport(std::function<void()> report)
+{
+    QMutexLocker lock(&m_mutex);
+    m_writeFailureReport = std::move(report);
+}
+
+void SettingsStore::writeFailed()
+{
+    // Called with the lock held. Once is enough: every later write would fail the same way.
+    if (m_writeFailureReported)
+        return;
+    m_writeFailureReported = true;
+    if (m_writeFailureReport)
+        m_writeFailureReport();
+}
 
 void SettingsStore::open(const QString& path)
 {
     QMutexLocker lock(&m_mutex);
     m_db.open(path);
     createTables();
+    checkColumns();
 }
 
 void SettingsStore::close()
@@ -37,46 +69,76 @@ bool SettingsStore::isOpen() const
 void SettingsStore::createTables()
 {
     // Each table on its own, so one that fails does not keep the others away.
-    for (const char* statement : {"CREATE TABLE IF NOT EXISTS tblSettings ( SettingName TEXT , SettingValue TEXT  )",
-                                  "CREATE TABLE IF NOT EXISTS tblNewsletters ( myurl TEXT )",
-                                  "CREATE TABLE IF NOT EXISTS tblMLReasons ( reason TEXT , ts TEXT )"}) {
+    for (const SettingsTable& table : kTables) {
         try {
-            m_db.execute(statement);
+            m_db.execute(table.create);
         } catch (const sql::Error& e) {
             qCWarning(lcSettings) << "could not create a settings table:" << e.what();
         }
     }
 }
 
-QString SettingsStore::passwordAccount()
+void SettingsStore::checkColumns()
 {
-    // Called with the lock held; the account is the user name as it reads back.
+    // "IF NOT EXISTS" keeps a table of the same name whatever its columns; every read and write of such a
+    // table would fail, so the file counts as unreadable.
+    for (const SettingsTable& table : kTables) {
+        QStringList have;
+        auto query = m_db.prepare("select name from pragma_table_info(?)");
+        query.bind(1, QString::fromLatin1(table.name));
+        while (query.step())
+            have << query.text(0);
+        if (have.isEmpty())
+            continue; // a table that could not be created was reported then
+        for (const char* column : table.columns) {
+            if (!have.contains(QLatin1String(column), Qt::CaseInsensitive)) {
+                m_db.close();
+                throw sql::Error(std::string("settings table ") + table.name + " lacks column " + column);
+            }
+        }
+    }
+}
+
+QString SettingsStore::storedUserName()
+{
+    // Called with the lock held.
+    if (m_unsavedUserName)
+        return m_unsavedUserName->toLower();
     try {
         auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
         query.bind(1, QStringLiteral("username"));
         return query.step() ? query.text(0).toLower() : QString();
-    } catch (const sql::Error&) {
+    } catch (const sql::Error& e) {
+        qCWarning(lcSettings) << "could not read a setting:" << e.what();
         return {};
     }
+}
+
+QString SettingsStore::passwordOf(const QString& account)
+{
+    // Called with the lock held.
+    if (account.isEmpty())
+        return {};
+    // What was written or read this run is known without asking the credential store again.
+    if (account == m_sessionAccount)
+        return m_sessionPassword;
+    if (!m_secrets)
+        return {};
+    const std::optional<QString> stored = m_secrets->readSecret(account);
+    if (!stored)
+        return {}; // no answer is not "no password": the next read asks again
+    m_sessionAccount = account;
+    m_sessionPassword = *stored;
+    return *stored;
 }
 
 QString SettingsStore::ReadSetting(const QString& name)
 {
     QMutexLocker lock(&m_mutex);
-    if (name == QLatin1String("password")) {
-        const QString account = passwordAccount();
-        if (account.isEmpty())
-            return {};
-        // What was written this run is known without asking the credential store again.
-        if (account == m_sessionAccount)
-            return m_sessionPassword;
-        if (!m_secrets)
-            return {};
-        const QString stored = m_secrets->readSecret(account).value_or(QString());
-        m_sessionAccount = account;
-        m_sessionPassword = stored;
-        return stored;
-    }
+    if (name == QLatin1String("password"))
+        return passwordOf(storedUserName());
+    if (name == QLatin1String("username"))
+        return storedUserName();
     QString value;
     try {
         auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
@@ -94,45 +156,66 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
 {
     QMutexLocker lock(&m_mutex);
     if (name == QLatin1String("password")) {
-        // The password never goes into the settings file; without a credential store it is kept for this run
-        // only.
-        const QString account = passwordAccount();
-        if (account.isEmpty())
-            return false;
-        m_sessionAccount = account;
-        m_sessionPassword = value;
-        if (!m_secrets)
-            return false;
-        if (value.isEmpty()) {
-            m_secrets->removeSecret(account);
-            return true;
-        }
-        return m_secrets->writeSecret(account, value);
+        // Only writePassword knows whose password it is.
+        qCWarning(lcSettings) << "the password is not a setting; it was not written";
+        return false;
     }
+    const bool userName = name == QLatin1String("username");
     try {
         sql::Transaction transaction(m_db);
         m_db.prepare("delete from tblSettings where SettingName = ?").bind(1, name).exec();
         m_db.prepare("insert into tblSettings (SettingName, SettingValue) values (?, ?)").bindAll({name, value}).exec();
         transaction.commit();
+        if (userName)
+            m_unsavedUserName.reset();
         return true;
     } catch (const sql::Error& e) {
         qCWarning(lcSettings) << "could not write a setting:" << e.what();
+        if (userName)
+            m_unsavedUserName = value;
+        writeFailed();
         return false;
     }
+}
+
+bool SettingsStore::writePassword(const QString& user, const QString& password)
+{
+    QMutexLocker lock(&m_mutex);
+    // The password never goes into the settings file; without a credential store it is kept for this run only.
+    const QString account = user.toLower();
+    if (account.isEmpty())
+        return false;
+    m_sessionAccount = account;
+    m_sessionPassword = password;
+    if (!m_secrets)
+        return false;
+    if (password.isEmpty()) {
+        m_secrets->removeSecret(account);
+        return true;
+    }
+    return m_secrets->writeSecret(account, password);
+}
+
+QString SettingsStore::readPassword(const QString& user)
+{
+    QMutexLocker lock(&m_mutex);
+    return passwordOf(user.toLower());
 }
 
 void SettingsStore::deleteAllSettings()
 {
     QMutexLocker lock(&m_mutex);
-    const QString account = passwordAccount();
+    const QString account = storedUserName();
     if (m_secrets && !account.isEmpty())
         m_secrets->removeSecret(account);
     m_sessionAccount.clear();
     m_sessionPassword.clear();
+    m_unsavedUserName.reset();
     try {
         m_db.execute("delete from tblSettings");
     } catch (const sql::Error& e) {
         qCWarning(lcSettings) << "could not delete the settings:" << e.what();
+        writeFailed();
     }
 }
 
@@ -161,6 +244,7 @@ bool SettingsStore::recordClosedNewsletter(const QString& address)
         return true;
     } catch (const sql::Error& e) {
         qCWarning(lcSettings) << "could not record a closed newsletter:" << e.what();
+        writeFailed();
         return false;
     }
 }

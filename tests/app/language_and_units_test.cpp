@@ -31,7 +31,7 @@ protected:
         startServices(std::make_unique<test::MemorySecrets>());
         ASSERT_FALSE(HasFatalFailure());
         services->WriteSetting(u"username"_s, u"Demo"_s);
-        services->WriteSetting(u"password"_s, u"p&ss word"_s);
+        services->settings().writePassword(u"Demo"_s, u"p&ss word"_s);
         languageDictionary().clear();
         login = new LoginPage(mainWindow.get());
         language = std::make_unique<LanguageAndUnits>(*services, *login, mainWindow.get());

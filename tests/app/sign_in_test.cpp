@@ -40,7 +40,9 @@ class SignInTest : public test::ServicesTest {
 protected:
     void SetUp() override
     {
-        startServices(std::make_unique<test::MemorySecrets>());
+        auto store = std::make_unique<test::MemorySecrets>();
+        secrets = store.get();
+        startServices(std::move(store));
         ASSERT_FALSE(HasFatalFailure());
         window = std::make_unique<TfrmMain>(*services);
         window->quitProgram = [this] { ++quits; };
@@ -119,6 +121,7 @@ protected:
         return rows;
     }
 
+    test::MemorySecrets* secrets = nullptr;
     std::unique_ptr<TfrmMain> window;
     int quits = 0;
     int reloads = 0;
@@ -324,7 +327,7 @@ TEST_F(SignInTest, StoredCredentialsOfAnEditorLandOnTheAssistant)
     int assistants = 0;
     QObject::connect(window.get(), &TfrmMain::assistantRequested, [&assistants] { ++assistants; });
     services->WriteSetting(u"username"_s, u"demo"_s);
-    services->WriteSetting(u"password"_s, u"demo"_s);
+    services->settings().writePassword(u"demo"_s, u"demo"_s);
     window->ShowTab(tabHome);
     Q_EMIT window->startStoredSignIn();
     ASSERT_TRUE(test::processEventsUntil([this] { return reloads == 1; }));
@@ -553,6 +556,39 @@ TEST_F(SignInTest, TypingWhileTheLogInRunsChangesNothingOfWhatIsChecked)
     EXPECT_EQ(services->ReadSetting(u"password"_s), u"demo"_s);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(page->edtUsername->isReadOnly());
+}
+
+// A settings file that takes no writes (as a read-only file does): demo is stored, then viewer signs in.
+TEST_F(SignInTest, WithASettingsFileThatRefusesWritesEachPasswordStaysWithItsUser)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    ASSERT_TRUE(messages().isEmpty());
+    services->settings().database().execute("PRAGMA query_only = 1");
+    service.clearJournal();
+
+    logIn(u"viewer"_s, u"viewer"_s);
+    EXPECT_EQ(secrets->secrets[u"demo"_s], u"demo"_s) << "viewer's password is not stored under demo";
+    EXPECT_EQ(secrets->secrets[u"viewer"_s], u"viewer"_s);
+    const auto sent = service.journal();
+    ASSERT_FALSE(sent.isEmpty());
+    for (const standin::JournalEntry& request : sent) {
+        SCOPED_TRACE(request.path.toStdString());
+        if (!request.hasField(u"us"_s) && !request.hasField(u"username"_s))
+            continue;
+        const QString user = request.hasField(u"us"_s) ? request.value(u"us"_s) : request.value(u"username"_s);
+        const QString password = request.hasField(u"pw"_s) ? request.value(u"pw"_s) : request.value(u"password"_s);
+        EXPECT_EQ(user, u"viewer"_s);
+        EXPECT_EQ(password, u"viewer"_s);
+    }
+    // The farm list is viewer's, and the user hears once that the settings are not saved.
+    EXPECT_FALSE(services->signIn().bMayEditData);
+    const auto viewerFarms = service.sampleData().farmsOf(service.sampleData().user(u"viewer"_s)->otherFarms);
+    EXPECT_EQ(tableRows(u"select count(*) from tblClients"_s), QStringList{QString::number(viewerFarms.size())});
+    EXPECT_EQ(messages(), QStringList{u"Ovira could not save your settings. Changes will not be kept."_s});
+    closeMessages();
+    window->signInFlow()->Image1Click();
+    logIn(u"viewer"_s, u"viewer"_s);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
 
 TEST_F(SignInTest, KeysInTheLogInBoxes)

@@ -4,6 +4,7 @@
 #include "core/store/memory_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -321,6 +322,72 @@ TEST_F(RainLoaderTest, UnreadableRepliesWriteNothing)
     EXPECT_EQ(fieldValue(u"Navel 1"_s, u"rain1_1_value"_s), u"3"_s);
     EXPECT_EQ(fieldValue(u"Kamp \"Nuut\""_s, u"rain1_1_value"_s), u""_s);
     EXPECT_EQ(rain.labels, (QList<QPair<int, QString>>{{1, u"Mon"_s}}));
+}
+
+TEST_F(RainLoaderTest, EveryRowOfAFieldOnThisFarmTakesItsValuesAndNoOtherRow)
+{
+    // A field in two rows of this farm, the same field name on another farm, a block name that is also a field.
+    for (const auto& [plaas, land] :
+         {std::pair(P, u"Navel 1"_s), std::pair(u"Ander"_s, u"Navel 1"_s), std::pair(P, u"Kamp A"_s)})
+        ASSERT_TRUE(
+            db.exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land) values (?, ?, ?)"_s, {G, plaas, land}));
+    ASSERT_TRUE(db.exec(u"insert into tblAanbSplit (groepnaam, plaasnaam, land, subland) values (?, ?, ?, ?)"_s,
+                        {G, u"Ander"_s, u"Kamp \"Nuut\""_s, u"Kamp A"_s}));
+    // A name given twice: its later values count, column by column.
+    ASSERT_TRUE(loadRain(R"({
+      "1": {"Navel 1": {"1": "3", "2": "4"}, "Kamp A": {"1": "7"}, "Gone": {"1": "9"}, "Navel 1": {"2": "5"}},
+      "2": {"Navel 1": {"1": "6"}},
+      "split": {"Kamp A": {"1": "2.5"}, "Kamp B": {"6": "1"}, "Navel 1": {"1": "8"}}
+    })"));
+    const QString gauges = u"plaasnaam || '|' || land || '|' || ifnull(rain1_1_value, '') || '|' || "
+                           u"ifnull(rain1_2_value, '') || '|' || ifnull(rain2_1_value, '')"_s;
+    EXPECT_EQ(column(u"tblAanbevelings"_s, gauges),
+              (QStringList{P + u"|Navel 1|3|5|6"_s, P + u"|Kamp \"Nuut\"|||"_s, P + u"|Navel 1|3|5|6"_s,
+                           u"Ander|Navel 1|||"_s, P + u"|Kamp A|7||"_s}));
+    EXPECT_EQ(column(u"tblAanbSplit"_s, u"plaasnaam || '|' || subland || '|' || ifnull(rain1, '') || '|' || "
+                                        u"ifnull(rain6, '')"_s),
+              (QStringList{P + u"|Kamp A|2.5|"_s, P + u"|Kamp B||1"_s, u"Ander|Kamp A||"_s}));
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+// The rain columns run on the main thread: their work must grow with the fields, not with their square.
+// Counted in SQLite's virtual-machine steps, which do not depend on the machine's speed.
+TEST_F(RecommendationsLoaderTest, TheRainColumnsWorkGrowsInStepWithTheFields)
+{
+    const auto stepsFor = [this](int fieldCount) -> qint64 {
+        EXPECT_TRUE(db.connect());
+        QByteArray gauge = "{";
+        QByteArray blocks = "{";
+        for (int i = 0; i < fieldCount; ++i) {
+            const QString land = u"Land "_s + QString::number(i);
+            db.exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land) values (?, ?, ?)"_s, {G, P, land});
+            db.exec(u"insert into tblAanbSplit (groepnaam, plaasnaam, land, subland) values (?, ?, ?, ?)"_s,
+                    {G, P, land, QString(land + u" A"_s)});
+            const QByteArray name = land.toUtf8();
+            gauge += (i ? ",\"" : "\"") + name + R"(": {"1": "1", "2": "2", "7": "7"})";
+            blocks += (i ? ",\"" : "\"") + name + R"( A": {"1": "1", "6": "6"})";
+        }
+        const RainReply rain =
+            parseRainReply("{\"1\": " + gauge + "}, \"2\": " + gauge + "}, \"split\": " + blocks + "}}");
+        qint64 steps = 0;
+        sqlite3_progress_handler(
+            db.database().handle(), 100,
+            [](void* counter) {
+                ++*static_cast<qint64*>(counter);
+                return 0;
+            },
+            &steps);
+        EXPECT_TRUE(loadRainReply(db, G, P, rain));
+        sqlite3_progress_handler(db.database().handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(column(u"tblAanbevelings"_s, u"count(*)"_s, u"rain2_7_value = '7'"_s),
+                  QStringList{QString::number(fieldCount)});
+        return steps;
+    };
+    const qint64 small = stepsFor(150);
+    const qint64 large = stepsFor(600);
+    ASSERT_GT(small, 0);
+    // Four times the fields: four times the work, give or take; a scan per field would make it sixteen.
+    EXPECT_LT(double(large) / double(small), 6.0) << small << " steps, then " << large;
 }
 
 TEST(RecommendationFormsTest, FieldsInTheScriptsOrder)

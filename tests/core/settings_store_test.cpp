@@ -18,8 +18,11 @@ class FakeSecrets : public SecretStore {
 public:
     std::optional<QString> readSecret(const QString& account) override
     {
-        if (!secrets.contains(account))
+        ++reads;
+        if (unanswered > 0) {
+            --unanswered; // as a read that timed out
             return std::nullopt;
+        }
         return secrets.value(account);
     }
     bool writeSecret(const QString& account, const QString& secret) override
@@ -30,6 +33,8 @@ public:
     void removeSecret(const QString& account) override { secrets.remove(account); }
 
     QHash<QString, QString> secrets;
+    int unanswered = 0;
+    int reads = 0;
 };
 
 class SettingsStoreTest : public ::testing::Test {
@@ -87,10 +92,12 @@ TEST_F(SettingsStoreTest, AWriteThatFailsKeepsTheRowItHad)
 TEST_F(SettingsStoreTest, ThePasswordLivesInTheCredentialStoreNotInTheFile)
 {
     store.WriteSetting(u"username"_s, u"Demo"_s);
-    EXPECT_TRUE(store.WriteSetting(u"password"_s, u"s3cret&\"x"_s));
+    EXPECT_TRUE(store.writePassword(u"Demo"_s, u"s3cret&\"x"_s));
     EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret&\"x"_s);
     EXPECT_EQ(secrets.secrets.value(u"demo"_s), u"s3cret&\"x"_s);
+    EXPECT_FALSE(store.WriteSetting(u"password"_s, u"other"_s)) << "only writePassword knows whose it is";
     EXPECT_EQ(rowsFor(u"password"_s), 0);
+    EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret&\"x"_s);
 
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -109,7 +116,7 @@ TEST_F(SettingsStoreTest, WithoutACredentialStoreThePasswordLastsOnlyThisRun)
         SettingsStore plain(nullptr);
         plain.open(dir.filePath(u"other.s3db"_s));
         plain.WriteSetting(u"username"_s, u"demo"_s);
-        EXPECT_FALSE(plain.WriteSetting(u"password"_s, u"s3cret"_s)) << "not remembered";
+        EXPECT_FALSE(plain.writePassword(u"demo"_s, u"s3cret"_s)) << "not remembered";
         EXPECT_EQ(plain.ReadSetting(u"password"_s), u"s3cret"_s) << "but known for the rest of the run";
         plain.WriteSetting(u"username"_s, u"other"_s);
         EXPECT_EQ(plain.ReadSetting(u"password"_s), QString()) << "only for the user it was written for";
@@ -117,6 +124,76 @@ TEST_F(SettingsStoreTest, WithoutACredentialStoreThePasswordLastsOnlyThisRun)
     SettingsStore next(nullptr);
     next.open(dir.filePath(u"other.s3db"_s));
     EXPECT_EQ(next.ReadSetting(u"password"_s), QString());
+}
+
+// A settings file that refuses writes (read-only) while another user signs in.
+TEST_F(SettingsStoreTest, ThePasswordIsKeptUnderTheUserGivenNeverTheNameTheFileHolds)
+{
+    int reported = 0;
+    store.setWriteFailureReport([&reported] { ++reported; });
+    ASSERT_TRUE(store.WriteSetting(u"username"_s, u"alice"_s));
+    ASSERT_TRUE(store.writePassword(u"alice"_s, u"alice-pw"_s));
+    store.database().execute("PRAGMA query_only = 1");
+
+    EXPECT_FALSE(store.WriteSetting(u"username"_s, u"Bob"_s));
+    EXPECT_TRUE(store.writePassword(u"Bob"_s, u"bob-pw"_s));
+    EXPECT_EQ(secrets.secrets.value(u"alice"_s), u"alice-pw"_s);
+    EXPECT_EQ(secrets.secrets.value(u"bob"_s), u"bob-pw"_s);
+    // For the rest of the run the user signed in is bob, with bob's password; never alice with bob's.
+    EXPECT_EQ(store.ReadSetting(u"username"_s), u"bob"_s);
+    EXPECT_EQ(store.ReadSetting(u"password"_s), u"bob-pw"_s);
+    EXPECT_EQ(store.readPassword(u"alice"_s), u"alice-pw"_s);
+
+    // Every later write fails the same way; the user is told once.
+    EXPECT_FALSE(store.WriteSetting(u"imperial"_s, u"1"_s));
+    EXPECT_FALSE(store.recordClosedNewsletter(u"https://news/1"_s));
+    store.deleteAllSettings();
+    EXPECT_EQ(reported, 1);
+
+    // The file still holds alice, and alice's password is hers.
+    SettingsStore next(&secrets);
+    next.open(path());
+    EXPECT_EQ(next.ReadSetting(u"username"_s), u"alice"_s);
+    EXPECT_EQ(next.ReadSetting(u"password"_s), u"alice-pw"_s);
+}
+
+TEST_F(SettingsStoreTest, ACredentialStoreThatGaveNoAnswerIsAskedAgain)
+{
+    store.WriteSetting(u"username"_s, u"demo"_s);
+    secrets.secrets.insert(u"demo"_s, u"s3cret"_s);
+    secrets.unanswered = 1;
+    EXPECT_EQ(store.ReadSetting(u"password"_s), QString());
+    EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret"_s);
+    // An answer is kept for the run.
+    EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret"_s);
+    EXPECT_EQ(secrets.reads, 2);
+}
+
+TEST_F(SettingsStoreTest, ATableWithoutItsColumnsMakesTheFileUnreadable)
+{
+    store.close();
+    for (const char* table :
+         {"CREATE TABLE tblSettings ( name TEXT, value TEXT )", "CREATE TABLE tblNewsletters ( url TEXT )",
+          "CREATE TABLE tblMLReasons ( reason TEXT )"}) {
+        SCOPED_TRACE(table);
+        QFile::remove(path());
+        {
+            sql::Database raw;
+            raw.open(path());
+            raw.execute(table);
+        }
+        EXPECT_THROW(store.open(path()), sql::Error);
+        EXPECT_FALSE(store.isOpen());
+    }
+    // Extra columns are no fault.
+    QFile::remove(path());
+    {
+        sql::Database raw;
+        raw.open(path());
+        raw.execute("CREATE TABLE tblSettings ( SettingName TEXT, SettingValue TEXT, Note TEXT )");
+    }
+    EXPECT_NO_THROW(store.open(path()));
+    EXPECT_TRUE(store.WriteSetting(u"imperial"_s, u"1"_s));
 }
 
 TEST_F(SettingsStoreTest, AMissingFileIsCreatedWithItsThreeTables)

@@ -97,6 +97,38 @@ TEST_F(ClientListTest, AFarmUnderOwnAndUnderTheUserIsStoredOnceAsOwnAndCountedTw
     EXPECT_EQ(rows(), QStringList{u"G|P|OTHER|black|0|r|||"_s});
 }
 
+TEST_F(ClientListTest, AnInsertThatFailsLeavesBothTablesAsTheyWere)
+{
+    ASSERT_TRUE(storeClientList(
+        db, readClientListReply(R"({"sukses":"true","urls":{"https://a/":"https://b/"},"demo":{"G":{"P":{}}}})",
+                                u"demo"_s, u"r"_s)));
+    const auto urls = [this] {
+        QStringList out;
+        db.select(u"select OriginalURL || '>' || ActualURL from tblURL order by rowid"_s, {},
+                  [&out](const sql::Statement& r) { out << r.text(0); });
+        return out;
+    };
+    ASSERT_EQ(urls(), QStringList{u"https://a/>https://b/"_s});
+    const QStringList before = rows();
+    ASSERT_EQ(before.size(), 1);
+
+    // The second farm of the next list cannot go in: by then tblURL was already replaced in the same store.
+    ASSERT_TRUE(db.cnMemoryExec(u"create trigger refuse before insert on tblClients when new.plaasnaam = 'Bad' "
+                                u"begin select raise(abort, 'refused'); end"_s));
+    const ClientListReply next = readClientListReply(
+        R"({"sukses":"true","urls":{"https://c/":"https://d/"},"demo":{"G":{"Q":{},"Bad":{}}}})", u"demo"_s, u"r"_s);
+    ASSERT_EQ(next.rows.size(), 2);
+    EXPECT_FALSE(storeClientList(db, next));
+    EXPECT_EQ(urls(), QStringList{u"https://a/>https://b/"_s});
+    EXPECT_EQ(rows(), before);
+
+    // And the store is usable afterwards: a later list goes in whole.
+    ASSERT_TRUE(db.cnMemoryExec(u"drop trigger refuse"_s));
+    EXPECT_TRUE(storeClientList(db, next));
+    EXPECT_EQ(urls(), QStringList{u"https://c/>https://d/"_s});
+    EXPECT_EQ(rows().size(), 2);
+}
+
 TEST_F(ClientListTest, AMissingUserMemberIsReported)
 {
     const ClientListReply reply =

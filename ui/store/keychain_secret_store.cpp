@@ -52,12 +52,15 @@ KeychainSecretStore::Outcome KeychainSecretStore::run(Kind kind, const QString& 
         job->setAutoDelete(true);
         job->setKey(account);
         QObject::connect(job, &QKeychain::Job::finished, [=](QKeychain::Job* finished) {
-            outcome->ok = finished->error() == QKeychain::NoError;
-            outcome->noBackend =
-                finished->error() == QKeychain::NoBackendAvailable || finished->error() == QKeychain::NotImplemented;
-            if (outcome->ok && kind == Kind::Read)
+            const QKeychain::Error error = finished->error();
+            // Nothing kept for the account is an answer: no password.
+            outcome->ok = error == QKeychain::NoError || (kind != Kind::Write && error == QKeychain::EntryNotFound);
+            // Without a secret service on the session bus the store says only "Unknown error" (OtherError).
+            outcome->noBackend = error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+                                 error == QKeychain::OtherError;
+            if (error == QKeychain::NoError && kind == Kind::Read)
                 outcome->secret = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
-            if (!outcome->ok && finished->error() != QKeychain::EntryNotFound)
+            if (!outcome->ok && !outcome->noBackend)
                 qCInfo(lcKeychain) << "credential store:" << finished->errorString();
             done->release();
         });
@@ -70,6 +73,15 @@ KeychainSecretStore::Outcome KeychainSecretStore::run(Kind kind, const QString& 
     return *outcome;
 }
 
+void KeychainSecretStore::noteOutcome(const Outcome& outcome)
+{
+    // Called with the lock held. Said once: every later job would fail the same way.
+    if (!outcome.noBackend || m_unavailable)
+        return;
+    m_unavailable = true;
+    qCInfo(lcKeychain) << "no credential store is running: the password is kept for this run only";
+}
+
 std::optional<QString> KeychainSecretStore::readSecret(const QString& account)
 {
     QMutexLocker lock(&m_mutex);
@@ -78,7 +90,8 @@ std::optional<QString> KeychainSecretStore::readSecret(const QString& account)
     if (m_unavailable)
         return std::nullopt;
     const Outcome outcome = run(Kind::Read, account, {});
-    m_unavailable = outcome.noBackend;
+    noteOutcome(outcome);
+    // A read that failed or timed out is not cached: the next read asks again.
     if (!outcome.ok)
         return std::nullopt;
     m_cache.insert(account, outcome.secret);
@@ -91,7 +104,7 @@ bool KeychainSecretStore::writeSecret(const QString& account, const QString& sec
     if (m_unavailable)
         return false;
     const Outcome outcome = run(Kind::Write, account, secret);
-    m_unavailable = outcome.noBackend;
+    noteOutcome(outcome);
     if (outcome.ok)
         m_cache.insert(account, secret);
     return outcome.ok;
@@ -102,7 +115,7 @@ void KeychainSecretStore::removeSecret(const QString& account)
     QMutexLocker lock(&m_mutex);
     m_cache.remove(account);
     if (!m_unavailable)
-        m_unavailable = run(Kind::Remove, account, {}).noBackend;
+        noteOutcome(run(Kind::Remove, account, {}));
 }
 
 } // namespace ovira

@@ -10,7 +10,7 @@ namespace ovira {
 
 // The remembered password in the desktop's credential store. The store answers asynchronously, so
 // its jobs run on a thread of their own and a caller waits at most a few seconds. Without a store
-// (no secret service running) nothing is remembered.
+// (no secret service running) nothing is remembered, which is said once per run.
 class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("Ovira"));
@@ -28,6 +28,7 @@ private:
         QString secret;
     };
     Outcome run(Kind kind, const QString& account, const QString& secret);
+    void noteOutcome(const Outcome& outcome);
 
     QString m_service;
     QThread m_thread;
