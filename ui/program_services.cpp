@@ -1,6 +1,6 @@
 #include "ui/program_services.h"
 
-#include "app/ui/shared_helpers.h"
+#include "ui/shared_helpers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "app/program_services.h"
-#include "app/store/keychain_secret_store.h"
+#include "ui/program_services.h"
+#include "ui/store/keychain_secret_store.h"
 
 #include <QDir>
 #include <QFile>
