@@ -277,7 +277,11 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
         result = performOnce(lease.get(), address, options, prepare, followRedirects, &redirect);
         if (redirect.isEmpty())
             break;
-        if (redirects == kMaxRedirects || !mayFollowRedirect(address, redirect)) {
+        if (redirects == kMaxRedirects) {
+            qCInfo(lcNet) << method << addressForLog(url) << "more than" << kMaxRedirects << "redirects";
+            break;
+        }
+        if (!mayFollowRedirect(address, redirect)) {
             qCInfo(lcNet) << method << addressForLog(url) << "redirect to" << originForLog(originOf(redirect))
                           << "not followed";
             break;
