@@ -99,7 +99,7 @@ struct Transfer {
     QByteArray* body = nullptr;
     bool followRedirects = false;
     bool started = false;
-    bool skipBody = false; // the body of a redirect that is followed: neither kept nor handed to the sink
+    bool skipBody = false; // the page of a redirect answering a GET: neither kept nor handed to the sink
     bool sinkRefused = false;
     bool tooLarge = false;
     // The response time-out: the time since a byte last went either way.
@@ -117,10 +117,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
         transfer->started = true;
         long status = 0;
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        // curl knows the redirect's address only once the transfer ended, so the status decides here.
         transfer->skipBody = transfer->followRedirects && isRedirectStatus(status);
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (!transfer->options->sink && announced > transfer->options->maxReplyBytes) {
+        if (!transfer->skipBody && !transfer->options->sink && announced > transfer->options->maxReplyBytes) {
             transfer->tooLarge = true;
             return 0;
         }
