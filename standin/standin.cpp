@@ -39,8 +39,8 @@ const QByteArray serverErrorPage = "<!DOCTYPE html>\n<html><head><title>500 Inte
 std::optional<Fault::Kind> faultKindNamed(const QString& name)
 {
     static const QHash<QString, Fault::Kind> kinds = {
-        {u"none"_s, Fault::None},       {u"refuse"_s, Fault::Refuse},   {u"stall"_s, Fault::Stall},
-        {u"http500"_s, Fault::Http500}, {u"garbage"_s, Fault::Garbage}, {u"empty"_s, Fault::Empty},
+        {u"none"_s, Fault::None},         {u"refuse"_s, Fault::Refuse},   {u"stall"_s, Fault::Stall},
+        {u"http500"_s, Fault::Http500},   {u"garbage"_s, Fault::Garbage}, {u"empty"_s, Fault::Empty},
         {u"redirect"_s, Fault::Redirect}, {u"unsized"_s, Fault::Unsized}, {u"truncated"_s, Fault::Truncated},
     };
     const auto it = kinds.constFind(name.toLower());
@@ -188,14 +188,14 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
     const Reply reply = script ? script(entry) : Reply{404, notFoundPage};
     if (fault.kind == Fault::Unsized) {
         res.status = reply.status;
-        res.set_chunked_content_provider(reply.contentType.toStdString(), [body = reply.body](size_t offset,
-                                                                                            httplib::DataSink& sink) {
-            if (offset < size_t(body.size()))
-                sink.write(body.constData() + offset, size_t(body.size()) - offset);
-            else
-                sink.done();
-            return true;
-        });
+        res.set_chunked_content_provider(reply.contentType.toStdString(),
+                                         [body = reply.body](size_t offset, httplib::DataSink& sink) {
+                                             if (offset < size_t(body.size()))
+                                                 sink.write(body.constData() + offset, size_t(body.size()) - offset);
+                                             else
+                                                 sink.done();
+                                             return true;
+                                         });
     } else if (fault.kind == Fault::Truncated) {
         res.status = reply.status;
         res.set_content_provider(size_t(reply.body.size()), reply.contentType.toStdString(),
@@ -227,8 +227,9 @@ void StandIn::Private::control(const JournalEntry& entry, httplib::Response& res
         const QString path = entry.value(u"path"_s);
         const auto kind = faultKindNamed(entry.value(u"kind"_s));
         if (path.isEmpty() || !kind) {
-            setText(res, 400, "fault needs path and kind (refuse, stall, http500, garbage, empty, redirect, unsized, "
-                              "truncated or none)");
+            setText(res, 400,
+                    "fault needs path and kind (refuse, stall, http500, garbage, empty, redirect, unsized, "
+                    "truncated or none)");
             return;
         }
         Fault fault{*kind};

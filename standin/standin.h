@@ -42,11 +42,11 @@ struct Reply {
 struct Fault {
     enum Kind {
         None,
-        Refuse,  // the connection drops before a complete reply
-        Stall,   // waits delayMs (until stop() when delayMs <= 0), then answers normally
-        Http500, // status 500 with an HTML error page
-        Garbage, // 200 with text that no reader can use
-        Empty,   // 200 with an empty body
+        Refuse,    // the connection drops before a complete reply
+        Stall,     // waits delayMs (until stop() when delayMs <= 0), then answers normally
+        Http500,   // status 500 with an HTML error page
+        Garbage,   // 200 with text that no reader can use
+        Empty,     // 200 with an empty body
         Redirect,  // redirectStatus with a Location of location, and a short page
         Unsized,   // the script's reply, sent in chunks without a length
         Truncated, // the script's reply with its whole length announced, cut off after half the body
