@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
 {
     // Numbers and dates are converted by the program's own rules, never the desktop's locale.
     QLocale::setDefault(QLocale::c());
+    // Debug lines (one per request among them) only when asked for: QT_LOGGING_RULES overrides this rule.
+    QLoggingCategory::setFilterRules(QStringLiteral("ovira.*.debug=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Hydrovale"));

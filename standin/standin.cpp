@@ -39,8 +39,9 @@ const QByteArray serverErrorPage = "<!DOCTYPE html>\n<html><head><title>500 Inte
 std::optional<Fault::Kind> faultKindNamed(const QString& name)
 {
     static const QHash<QString, Fault::Kind> kinds = {
-        {u"none"_s, Fault::None},       {u"refuse"_s, Fault::Refuse},   {u"stall"_s, Fault::Stall},
-        {u"http500"_s, Fault::Http500}, {u"garbage"_s, Fault::Garbage}, {u"empty"_s, Fault::Empty},
+        {u"none"_s, Fault::None},         {u"refuse"_s, Fault::Refuse},   {u"stall"_s, Fault::Stall},
+        {u"http500"_s, Fault::Http500},   {u"garbage"_s, Fault::Garbage}, {u"empty"_s, Fault::Empty},
+        {u"redirect"_s, Fault::Redirect}, {u"unsized"_s, Fault::Unsized}, {u"truncated"_s, Fault::Truncated},
     };
     const auto it = kinds.constFind(name.toLower());
     if (it == kinds.constEnd())
@@ -166,10 +167,16 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
     case Fault::Empty:
         setReply(res, {200, {}});
         return;
+    case Fault::Redirect:
+        setReply(res, {fault.redirectStatus, "<html><body>Moved</body></html>"});
+        res.set_header("Location", fault.location.toStdString());
+        return;
     case Fault::Stall:
         stall(fault.delayMs);
         break;
     case Fault::None:
+    case Fault::Unsized:
+    case Fault::Truncated:
         break;
     }
 
@@ -178,7 +185,29 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
         std::lock_guard lock(mutex);
         script = scripts.value(entry.path);
     }
-    setReply(res, script ? script(entry) : Reply{404, notFoundPage});
+    const Reply reply = script ? script(entry) : Reply{404, notFoundPage};
+    if (fault.kind == Fault::Unsized) {
+        res.status = reply.status;
+        res.set_chunked_content_provider(reply.contentType.toStdString(),
+                                         [body = reply.body](size_t offset, httplib::DataSink& sink) {
+                                             if (offset < size_t(body.size()))
+                                                 sink.write(body.constData() + offset, size_t(body.size()) - offset);
+                                             else
+                                                 sink.done();
+                                             return true;
+                                         });
+    } else if (fault.kind == Fault::Truncated) {
+        res.status = reply.status;
+        res.set_content_provider(size_t(reply.body.size()), reply.contentType.toStdString(),
+                                 [body = reply.body](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = size_t(body.size()) / 2;
+                                     if (offset < half)
+                                         sink.write(body.constData() + offset, half - offset);
+                                     return offset < half; // false drops the connection
+                                 });
+    } else {
+        setReply(res, reply);
+    }
 }
 
 void StandIn::Private::control(const JournalEntry& entry, httplib::Response& res)
@@ -198,13 +227,18 @@ void StandIn::Private::control(const JournalEntry& entry, httplib::Response& res
         const QString path = entry.value(u"path"_s);
         const auto kind = faultKindNamed(entry.value(u"kind"_s));
         if (path.isEmpty() || !kind) {
-            setText(res, 400, "fault needs path and kind (refuse, stall, http500, garbage, empty or none)");
+            setText(res, 400,
+                    "fault needs path and kind (refuse, stall, http500, garbage, empty, redirect, unsized, "
+                    "truncated or none)");
             return;
         }
         Fault fault{*kind};
         if (entry.hasField(u"times"_s))
             fault.times = entry.value(u"times"_s).toInt();
         fault.delayMs = entry.value(u"delayMs"_s).toInt();
+        fault.location = entry.value(u"location"_s);
+        if (entry.hasField(u"status"_s))
+            fault.redirectStatus = entry.value(u"status"_s).toInt();
         setFault(path, fault);
         setText(res, 200, "ok");
     } else {

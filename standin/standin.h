@@ -42,22 +42,28 @@ struct Reply {
 struct Fault {
     enum Kind {
         None,
-        Refuse,  // the connection drops before a complete reply
-        Stall,   // waits delayMs (until stop() when delayMs <= 0), then answers normally
-        Http500, // status 500 with an HTML error page
-        Garbage, // 200 with text that no reader can use
-        Empty,   // 200 with an empty body
+        Refuse,    // the connection drops before a complete reply
+        Stall,     // waits delayMs (until stop() when delayMs <= 0), then answers normally
+        Http500,   // status 500 with an HTML error page
+        Garbage,   // 200 with text that no reader can use
+        Empty,     // 200 with an empty body
+        Redirect,  // redirectStatus with a Location of location, and a short page
+        Unsized,   // the script's reply, sent in chunks without a length
+        Truncated, // the script's reply with its whole length announced, cut off after half the body
     };
     Kind kind = None;
     int times = -1; // requests that fail before the script answers normally again; -1 = always
     int delayMs = 0;
+    QString location = {};    // Redirect only: an absolute address
+    int redirectStatus = 307; // Redirect only
 };
 
 using Script = std::function<Reply(const JournalEntry&)>;
 
 // A fake of the service on 127.0.0.1 for the tests and the demo. Every request is journaled, answered by the
 // script registered for its path (404 otherwise), or failed by a fault set for that path. The same controls are
-// reachable over HTTP under "/_standin/" (journal, clear, clearfaults, fault?path=&kind=&times=&delayMs=), so a
+// reachable over HTTP under "/_standin/" (journal, clear, clearfaults,
+// fault?path=&kind=&times=&delayMs=&location=&status=), so a
 // program in another process can use them too; those requests are not journaled.
 class StandIn {
 public:

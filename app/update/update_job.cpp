@@ -84,9 +84,11 @@ UpdateJob updateJobFor(ProgramServices& services, const QString& programPath)
     job.pool = &services.pool();
     job.programPath = programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath;
     job.webAddress = services.NetHTTPClient1().serviceRoot();
+    // Closing the program aborts the shared client, and with it a running FTP step.
     job.fallback = ftpFallback({services.ReadSetting(QString::fromLatin1(kUpdateFtpHostKey)),
                                 services.ReadSetting(QString::fromLatin1(kUpdateFtpUserKey)),
-                                services.ReadSetting(QString::fromLatin1(kUpdateFtpPasswordKey))});
+                                services.ReadSetting(QString::fromLatin1(kUpdateFtpPasswordKey))},
+                               services.NetHTTPClient1().abortFlag());
     return job;
 }
 
@@ -120,6 +122,9 @@ void KryUpdate(TfrmWait& window, const UpdateJob& job, std::function<void()> fin
             break;
         case UpdateOutcome::Failed:
             endWithoutRelease(*w, webAddress, finished);
+            break;
+        case UpdateOutcome::Cancelled:
+            finished();
             break;
         }
     };

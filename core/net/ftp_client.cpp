@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcFtp, "ovira.ftp")
+Q_LOGGING_CATEGORY(lcFtp, "ovira.ftp", QtInfoMsg)
 
 namespace ovira {
 
@@ -25,6 +25,7 @@ using Easy = std::unique_ptr<CURL, EasyDeleter>;
 struct Download {
     const ByteSink* sink = nullptr;
     const std::function<void(qint64)>* progress = nullptr;
+    const std::atomic<bool>* abort = nullptr;
 };
 
 size_t writeToSink(char* data, size_t size, size_t count, void* user)
@@ -34,10 +35,13 @@ size_t writeToSink(char* data, size_t size, size_t count, void* user)
     return (*download->sink)(data, static_cast<qsizetype>(bytes)) ? bytes : 0;
 }
 
+// curl calls this about once a second even while the server is silent, so an abort ends a stalled call too.
 int reportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
 {
     auto* download = static_cast<Download*>(user);
-    if (*download->progress && received > 0)
+    if (download->abort && download->abort->load())
+        return 1;
+    if (download->progress && *download->progress && received > 0)
         (*download->progress)(received);
     return 0;
 }
@@ -57,11 +61,17 @@ QByteArray serverAddress(const QString& host)
 }
 
 // One transfer handle set up for the account; the credentials travel as options, never in the address.
-Easy openTransfer(const FtpAccount& account, const QString& fileName, char* errorText, QString* error)
+Easy openTransfer(const FtpAccount& account, const QString& fileName, char* errorText, Download* download,
+                  QString* error)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
+    if (download->abort && download->abort->load()) {
+        if (error)
+            *error = u"cancelled"_s;
+        return {};
+    }
     const QByteArray server = serverAddress(account.host);
     if (server.isEmpty()) {
         if (error)
@@ -94,14 +104,19 @@ Easy openTransfer(const FtpAccount& account, const QString& fileName, char* erro
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 120L);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, download);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     return easy;
 }
 
-bool finish(CURLcode code, const char* errorText, QString* error)
+bool finish(CURLcode code, const char* errorText, const Download& download, QString* error)
 {
     if (code == CURLE_OK)
         return true;
-    const QString reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    const bool aborted = download.abort && download.abort->load();
+    const QString reason =
+        aborted ? u"cancelled"_s : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     qCInfo(lcFtp) << "FTP transfer failed:" << reason;
     if (error)
         *error = reason;
@@ -110,14 +125,15 @@ bool finish(CURLcode code, const char* errorText, QString* error)
 
 } // namespace
 
-qint64 ftpFileSize(const FtpAccount& account, const QString& fileName, QString* error)
+qint64 ftpFileSize(const FtpAccount& account, const QString& fileName, QString* error, const std::atomic<bool>* abort)
 {
     char errorText[CURL_ERROR_SIZE] = {};
-    Easy easy = openTransfer(account, fileName, errorText, error);
+    Download asking{nullptr, nullptr, abort};
+    Easy easy = openTransfer(account, fileName, errorText, &asking, error);
     if (!easy)
         return -1;
     curl_easy_setopt(easy.get(), CURLOPT_NOBODY, 1L);
-    if (!finish(curl_easy_perform(easy.get()), errorText, error))
+    if (!finish(curl_easy_perform(easy.get()), errorText, asking, error))
         return -1;
     curl_off_t size = -1;
     curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
@@ -127,19 +143,16 @@ qint64 ftpFileSize(const FtpAccount& account, const QString& fileName, QString* 
 }
 
 bool ftpDownload(const FtpAccount& account, const QString& fileName, const ByteSink& sink,
-                 const std::function<void(qint64)>& progress, QString* error)
+                 const std::function<void(qint64)>& progress, QString* error, const std::atomic<bool>* abort)
 {
     char errorText[CURL_ERROR_SIZE] = {};
-    Easy easy = openTransfer(account, fileName, errorText, error);
+    Download download{&sink, &progress, abort};
+    Easy easy = openTransfer(account, fileName, errorText, &download, error);
     if (!easy)
         return false;
-    Download download{&sink, &progress};
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &writeToSink);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &download);
-    curl_easy_setopt(easy.get(), CURLOPT_XFERINFOFUNCTION, &reportProgress);
-    curl_easy_setopt(easy.get(), CURLOPT_XFERINFODATA, &download);
-    curl_easy_setopt(easy.get(), CURLOPT_NOPROGRESS, 0L);
-    return finish(curl_easy_perform(easy.get()), errorText, error);
+    return finish(curl_easy_perform(easy.get()), errorText, download, error);
 }
 
 } // namespace ovira

@@ -21,10 +21,14 @@ struct HttpResult {
     bool transportOk = false;
     long status = 0;
     QByteArray body;
-    QString error; // the transport's reason when it failed; never holds the address or the body
+    QString error;             // the transport's reason when it failed; never holds the address or the body
+    qint64 contentLength = -1; // the length the reply announced; -1 when it gave none
 
     bool isHttpOk() const { return transportOk && status == 200; }
 };
+
+// Far above the biggest reply the service sends (a year of 10-minute readings is about 45 MB).
+inline constexpr qint64 kDefaultMaxReplyBytes = qint64(256) * 1024 * 1024;
 
 struct RequestOptions {
     int connectTimeoutMs = 120000;
@@ -34,6 +38,8 @@ struct RequestOptions {
     std::function<void(qint64 received, qint64 total)> progress;
     // When set, the body goes here instead of into HttpResult::body; returning false aborts.
     std::function<bool(const char* data, qsizetype size)> sink;
+    // A reply kept in HttpResult::body that grows past this fails as a transport failure; a sink keeps its own rule.
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 // One part of a multipart post: a text field, or a file when fileName is set.
@@ -44,8 +50,12 @@ struct MultipartPart {
     QByteArray contentType;
 };
 
-// The one client configuration all requests go through. Every request has its own transfer
-// and may run on any thread; connections, name look-ups and TLS sessions are shared.
+// The one client configuration all requests go through. Every request may run on any thread. Name look-ups and
+// TLS sessions are shared by all threads; open connections are kept per thread, because curl cannot share a
+// connection cache between transfers that run at the same time.
+//
+// Posts never follow a redirect, so credentials in a form never go to an address the service did not name.
+// GETs follow a redirect only within their own origin and only over https (or plain http on this machine).
 class HttpClient {
 public:
     explicit HttpClient(QString serviceRoot, QString userAgent = QString::fromLatin1(kUserAgent));
@@ -67,11 +77,19 @@ public:
     // Ends every running transfer with a failure and refuses new ones; for shut-down.
     void abortAll();
     bool isAborted() const { return m_aborted->load(); }
+    // The flag abortAll sets, for transfers that do not go through this client (the FTP fallback).
+    std::shared_ptr<const std::atomic<bool>> abortFlag() const { return m_aborted; }
+
+    // The transfer handles that threads keep between requests; each goes when its thread ends.
+    static int threadHandleCount();
 
 private:
     struct Shared;
     HttpResult perform(const char* method, const QString& url, const RequestOptions& options,
-                       const std::function<void(void* easy)>& prepare) const;
+                       const std::function<void(void* easy)>& prepare, bool followRedirects) const;
+    HttpResult performOnce(void* easy, const QString& url, const RequestOptions& options,
+                           const std::function<void(void* easy)>& prepare, bool followRedirects,
+                           QString* redirect) const;
 
     QString m_serviceRoot;
     QString m_userAgent;
@@ -84,5 +102,12 @@ QString WhichURL(const QString& address);
 
 // The address without its query string, safe to write to a log.
 QString addressForLog(const QString& url);
+
+// Plain http to this machine (127.x.x.x, ::1, localhost): how the stand-in runs.
+bool isLoopbackHttp(const QString& url);
+// https, or plain http to this machine: an address a download may trust to arrive unaltered.
+bool isSecureAddress(const QString& url);
+// True when a GET of `from` may follow a redirect to `to`: the same scheme, host and port, and a secure address.
+bool mayFollowRedirect(const QString& from, const QString& to);
 
 } // namespace ovira

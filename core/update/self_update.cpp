@@ -9,7 +9,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcUpdate, "ovira.update")
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcUpdate, "ovira.update", QtInfoMsg)
 
 namespace ovira {
 
@@ -45,8 +49,24 @@ private:
     qint64 m_last = -1;
 };
 
-// Streams a download into a file created afresh; fetch gets the sink. The byte count, or -1 when the file
-// could not be written.
+// Flushes a written file to the disk, so that a crash after the rename cannot leave an empty program.
+bool syncToDisk(QFile& file)
+{
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+// Makes a rename in the folder last through a power cut.
+void syncFolder(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Streams a download into a file created afresh and flushed to the disk; fetch gets the sink. The byte count, or
+// -1 when the file could not be written.
 qint64 downloadInto(const QString& path, const std::function<bool(const ByteSink&)>& fetch, bool* fetched)
 {
     QFile file(path);
@@ -65,8 +85,9 @@ qint64 downloadInto(const QString& path, const std::function<bool(const ByteSink
         written += size;
         return true;
     });
+    const bool synced = syncToDisk(file);
     file.close();
-    return writeFailed || file.error() != QFileDevice::NoError ? -1 : written;
+    return writeFailed || !synced || file.error() != QFileDevice::NoError ? -1 : written;
 }
 
 void say(const UpdateEvents& events, const QString& line)
@@ -77,8 +98,12 @@ void say(const UpdateEvents& events, const QString& line)
 
 bool tryHttp(const HttpClient& client, const UpdateFiles& files, const UpdateEvents& events)
 {
+    const QString address = releaseUrl(client);
+    if (address.isEmpty()) {
+        qCWarning(lcUpdate) << "the service root is not https; the release is not downloaded from it";
+        return false;
+    }
     ProgressThrottle throttle(events.httpProgress);
-    qint64 announced = 0;
     HttpResult reply;
     bool fetched = false;
     const qint64 received = downloadInto(
@@ -86,28 +111,26 @@ bool tryHttp(const HttpClient& client, const UpdateFiles& files, const UpdateEve
         [&](const ByteSink& sink) {
             RequestOptions options;
             options.sink = sink;
-            options.progress = [&](qint64 bytes, qint64 total) {
-                if (total > 0)
-                    announced = total;
-                throttle.step(bytes);
-            };
-            reply = client.get(releaseUrl(client), options);
+            options.progress = [&](qint64 bytes, qint64) { throttle.step(bytes); };
+            reply = client.get(address, options);
             return reply.isHttpOk();
         },
         &fetched);
     throttle.finish(received);
 
-    const bool complete = fetched && received > 0 && (announced <= 0 || received == announced);
+    // A reply without a length may have ended early without the transport noticing.
+    const bool complete = fetched && received > 0 && received == reply.contentLength;
     if (!complete || !isProgramForThisPlatform(files.httpTemp)) {
         qCWarning(lcUpdate) << "release download unusable: status" << reply.status << "bytes" << received << "of"
-                            << announced << reply.error;
+                            << reply.contentLength << reply.error;
         return false;
     }
     say(events, u"Updating viewer"_s);
     return installDownloadedProgram(files.httpTemp, files);
 }
 
-UpdateOutcome tryFallback(const FallbackSource& fallback, const UpdateFiles& files, const UpdateEvents& events)
+UpdateOutcome tryFallback(const HttpClient& client, const FallbackSource& fallback, const UpdateFiles& files,
+                          const UpdateEvents& events)
 {
     if (!fallback.isSet()) {
         qCInfo(lcUpdate) << "no FTP server configured; the fallback is skipped";
@@ -120,6 +143,8 @@ UpdateOutcome tryFallback(const FallbackSource& fallback, const UpdateFiles& fil
 
     QString error;
     const qint64 size = fallback.size(&error);
+    if (client.isAborted())
+        return UpdateOutcome::Cancelled;
     if (size < 0) {
         qCWarning(lcUpdate) << "FTP size unknown:" << error;
         return UpdateOutcome::Failed;
@@ -132,11 +157,19 @@ UpdateOutcome tryFallback(const FallbackSource& fallback, const UpdateFiles& fil
     const qint64 received = downloadInto(
         files.ftpTemp,
         [&](const ByteSink& sink) {
+            // Refusing more bytes ends the download once the program is closing.
+            const ByteSink unlessClosing = [&](const char* data, qsizetype size) {
+                return !client.isAborted() && sink(data, size);
+            };
             return fallback.download(
-                sink, [&](qint64 bytes) { throttle.step(bytes); }, &error);
+                unlessClosing, [&](qint64 bytes) { throttle.step(bytes); }, &error);
         },
         &fetched);
     throttle.finish(received);
+    if (client.isAborted()) {
+        QFile::remove(files.ftpTemp);
+        return UpdateOutcome::Cancelled;
+    }
     if (!fetched || received < 0) {
         qCWarning(lcUpdate) << "FTP download failed:" << error;
         QFile::remove(files.ftpTemp);
@@ -163,21 +196,23 @@ UpdateFiles::UpdateFiles(const QString& programPath) : program(programPath)
     old = folder.filePath(u"hydrovaleviewer.old"_s);
 }
 
-FallbackSource ftpFallback(const FtpAccount& account)
+FallbackSource ftpFallback(const FtpAccount& account, std::shared_ptr<const std::atomic<bool>> abort)
 {
     if (!account.isSet())
         return {};
     const QString file = QString::fromLatin1(kReleaseFile);
     return {
-        [account, file](QString* error) { return ftpFileSize(account, file, error); },
-        [account, file](const ByteSink& sink, const std::function<void(qint64)>& progress, QString* error) {
-            return ftpDownload(account, file, sink, progress, error);
+        [account, file, abort](QString* error) { return ftpFileSize(account, file, error, abort.get()); },
+        [account, file, abort](const ByteSink& sink, const std::function<void(qint64)>& progress, QString* error) {
+            return ftpDownload(account, file, sink, progress, error, abort.get());
         },
     };
 }
 
 QString releaseUrl(const HttpClient& client)
 {
+    if (!isSecureAddress(client.serviceRoot()))
+        return {};
     return client.url(u"/hydrovale/"_s + QString::fromLatin1(kReleaseFile));
 }
 
@@ -213,22 +248,30 @@ bool isProgramForThisPlatform(const QString& path)
 bool installDownloadedProgram(const QString& download, const UpdateFiles& files)
 {
     const QFileDevice::Permissions permissions = QFile::permissions(files.program);
-    QFile::remove(files.old);
-    if (!QFile::rename(files.program, files.old)) {
-        qCWarning(lcUpdate) << "cannot move the program aside";
-        return false;
-    }
-    if (!QFile::rename(download, files.program)) {
-        qCWarning(lcUpdate) << "cannot put the new release in place; the old program goes back";
-        QFile::rename(files.old, files.program);
-        return false;
-    }
     QFileDevice::Permissions executable = permissions | QFileDevice::ExeOwner | QFileDevice::ExeUser;
     if (permissions & QFileDevice::ReadGroup)
         executable |= QFileDevice::ExeGroup;
     if (permissions & QFileDevice::ReadOther)
         executable |= QFileDevice::ExeOther;
-    QFile::setPermissions(files.program, executable);
+    if (!QFile::setPermissions(download, executable)) {
+        qCWarning(lcUpdate) << "the new release cannot be made executable";
+        return false;
+    }
+
+    // A second name for the program keeps it as "old" while the program's own name never goes missing.
+    const QByteArray program = QFile::encodeName(files.program);
+    const QByteArray old = QFile::encodeName(files.old);
+    QFile::remove(files.old);
+    if (::link(program.constData(), old.constData()) != 0 && !QFile::copy(files.program, files.old))
+        qCWarning(lcUpdate) << "cannot keep the replaced program as" << files.old;
+
+    // rename() replaces the program's name in one step; QFile::rename would refuse an existing target.
+    if (std::rename(QFile::encodeName(download).constData(), program.constData()) != 0) {
+        qCWarning(lcUpdate) << "cannot put the new release in place; the program stays as it was";
+        QFile::remove(files.old);
+        return false;
+    }
+    syncFolder(files.program);
     return true;
 }
 
@@ -237,14 +280,18 @@ UpdateOutcome downloadAndInstallRelease(const HttpClient& client, const UpdateFi
                                         const UpdateEvents& events)
 {
     for (int attempt = 0; attempt < kHttpTries; ++attempt) {
+        if (client.isAborted())
+            return UpdateOutcome::Cancelled;
         say(events, u"Downloading new version"_s);
         if (tryHttp(client, files, events))
             return UpdateOutcome::InstalledHttp;
         QFile::remove(files.httpTemp);
+        if (client.isAborted())
+            return UpdateOutcome::Cancelled;
         say(events, u"Error with updating"_s);
         say(events, u"Visit "_s + webAddress + u" to update ,anually"_s);
     }
-    return tryFallback(fallback, files, events);
+    return tryFallback(client, fallback, files, events);
 }
 
 void TMyThreadSelfUpdate::Execute()

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace ovira {
 
@@ -30,10 +32,12 @@ struct FallbackSource {
     bool isSet() const { return size && download; }
 };
 
-// The release file on the FTP server of the account; unset when the account names no host.
-FallbackSource ftpFallback(const FtpAccount& account);
+// The release file on the FTP server of the account; unset when the account names no host. Setting abort (the
+// HTTP client's abortFlag) ends a running FTP step.
+FallbackSource ftpFallback(const FtpAccount& account, std::shared_ptr<const std::atomic<bool>> abort = {});
 
-// The release over the service root's own scheme: https in use, plain http only for a local stand-in.
+// The release under the service root: https, or plain http only to this machine (the stand-in). Empty for any
+// other root: a program must never arrive over a connection anyone on the way could alter.
 QString releaseUrl(const HttpClient& client);
 
 // Bytes as whole kilobytes, halves to the even neighbour: 1536 bytes give "2", 2560 give "2".
@@ -45,9 +49,11 @@ QString ftpProgressText(qint64 bytes);
 // True for an ELF program of this build's word size; anything else must never replace the program.
 bool isProgramForThisPlatform(const QString& path);
 
-// Puts a checked download in the program's place and keeps the replaced program as "hydrovaleviewer.old".
-// When the download cannot take the program's place, the old program is moved back: the folder is never left
-// without a program. False when the program was not replaced.
+// Puts a checked download (a file in the program's folder, already on disk) in the program's place: it gets the
+// program's mode with the execute bits, the replaced program stays as "hydrovaleviewer.old" (a second name of
+// the same file), and one rename puts the release under the program's name, so there is no moment without a
+// program. False when the program
+// was not replaced; then no "hydrovaleviewer.old" is left either.
 bool installDownloadedProgram(const QString& download, const UpdateFiles& files);
 
 enum class UpdateOutcome {
@@ -55,6 +61,7 @@ enum class UpdateOutcome {
     InstalledFtp,  // the same, from the FTP server (the program closes after a countdown)
     FtpRejected,   // the FTP file arrived, but short or not a program: nothing was replaced
     Failed,        // no download worked: nothing was replaced
+    Cancelled,     // the program is closing (the client was aborted): nothing was replaced, nothing more tried
 };
 
 // Progress of a running update, on the thread that runs it.
@@ -65,8 +72,9 @@ struct UpdateEvents {
     std::function<void(qint64 bytes)> ftpProgress;
 };
 
-// Downloads the newest release (up to 3 HTTPS tries, then the fallback) and installs it once it is complete and
-// a program for this platform; a download that is not leaves the installed program untouched and is removed.
+// Downloads the newest release (up to 3 HTTPS tries, then the fallback) and installs it once it is complete (as
+// long as its announced length) and a program for this platform; a download that is not leaves the installed
+// program untouched and is removed. Once the client is aborted nothing more is tried, the fallback included.
 // webAddress is where users can download the program themselves. Blocks: it runs on a worker.
 UpdateOutcome downloadAndInstallRelease(const HttpClient& client, const UpdateFiles& files,
                                         const FallbackSource& fallback, const QString& webAddress,

@@ -248,4 +248,35 @@ TEST_F(VersionGateTest, TheFtpFallbackRejectsAShortFileAndCountsDownAfterAWholeO
     }
 }
 
+// Closing the program while the release downloads ends the update: no FTP step and no end message follow.
+TEST_F(VersionGateTest, ClosingTheProgramDuringTheUpdateEndsItWithoutTheFtpFallback)
+{
+    service.setFault(kReleasePath, {Fault::Stall, -1, 0});
+    std::atomic<bool> fallbackAsked{false};
+    TfrmWait window;
+    window.show();
+    UpdateJob job = updateJobFor(*services, programPath);
+    job.fallback = {[&fallbackAsked](QString*) {
+                        fallbackAsked = true;
+                        return qint64(-1);
+                    },
+                    [&fallbackAsked](const ByteSink&, const std::function<void(qint64)>&, QString*) {
+                        fallbackAsked = true;
+                        return false;
+                    }};
+    bool finished = false;
+    KryUpdate(window, job, [&finished] { finished = true; });
+    ASSERT_TRUE(service.waitForRequests(kReleasePath, 1, 10000));
+
+    services->shutdown();
+    EXPECT_TRUE(pool.waitForDone(30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fallbackAsked);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(findWindow<QMessageBox>(), nullptr);
+    EXPECT_EQ(service.journalFor(kReleasePath).size(), 1);
+    EXPECT_EQ(contents(programPath), kInstalled);
+    EXPECT_FALSE(QFile::exists(oldPath));
+}
+
 } // namespace

@@ -5,9 +5,15 @@
 #include "core/thread/my_thread.h"
 #include "standin/standin.h"
 
+#include <httplib.h>
+
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -216,6 +222,7 @@ TEST_F(RequestsTest, NoPasswordFormBodyOrQueryStringReachesTheLog)
 
     qInstallMessageHandler(previous);
     capturedLog = nullptr;
+    QLoggingCategory::setFilterRules({});
     ASSERT_FALSE(log.isEmpty()) << "requests are logged, without their secrets";
     for (const auto& line : log) {
         EXPECT_FALSE(line.contains(u"secret"_s)) << qPrintable(line);
@@ -246,6 +253,271 @@ TEST_F(RequestsTest, ADownloadGoesToItsSinkAndReportsProgress)
     // A sink that refuses more ends the download as a failure.
     options.sink = [](const char*, qsizetype) { return false; };
     EXPECT_FALSE(client->get(client->url(u"/hydrovale/sqlite3.dll"_s), options).transportOk);
+}
+
+} // namespace
+
+namespace {
+
+// A second stand-in on another port: where a redirect would take the request.
+class RedirectTest : public RequestsTest {
+protected:
+    void SetUp() override
+    {
+        RequestsTest::SetUp();
+        ASSERT_TRUE(elsewhere.start());
+        elsewhere.answer(u"/actcode/apps/setValue.php"_s, [](const auto&) { return Reply{200, "sukses"}; });
+    }
+
+    void redirect(const QString& path, const QString& location, int status)
+    {
+        Fault fault{Fault::Redirect};
+        fault.location = location;
+        fault.redirectStatus = status;
+        service.setFault(path, fault);
+    }
+
+    standin::StandIn elsewhere;
+};
+
+TEST_F(RedirectTest, CredentialsNeverFollowARedirect)
+{
+    const QString path = u"/actcode/apps/setValue.php"_s;
+    const QString elsewhereRoot = elsewhere.rootUrl();
+    const QString sameHostOtherName = u"http://localhost:"_s + QString::number(service.port()) + path;
+    struct Case {
+        const char* name;
+        QString location;
+        int status;
+    };
+    const Case cases[] = {
+        {"307 to another port", elsewhereRoot + u"actcode/apps/setValue.php"_s, 307},
+        {"308 to another port", elsewhereRoot + u"actcode/apps/setValue.php"_s, 308},
+        {"302 to another host name", sameHostOtherName, 302},
+        {"307 to the same address", client->url(path), 307},
+    };
+    const FormFields fields{{u"us"_s, u"demo"_s}, {u"pw"_s, u"secret"_s}};
+    const QList<MultipartPart> parts{{u"user"_s, "demo", {}, {}}, {u"password"_s, "secret", {}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearJournal();
+        redirect(path, c.location, c.status);
+
+        const HttpResult form = client->postForm(client->url(path), fields);
+        const HttpResult multipart = client->postMultipart(client->url(path), parts);
+        for (const HttpResult& result : {form, multipart}) {
+            EXPECT_TRUE(result.transportOk);
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_FALSE(isSukses(result));
+        }
+        EXPECT_EQ(service.journalFor(path).size(), 2) << "each post is sent once";
+        EXPECT_TRUE(elsewhere.journal().isEmpty());
+    }
+}
+
+TEST_F(RedirectTest, AGetFollowsARedirectOnlyWithinItsOrigin)
+{
+    service.answer(u"/hydrovale/moved.txt"_s, [](const auto&) { return Reply{200, "moved here"}; });
+    elsewhere.answer(u"/hydrovale/moved.txt"_s, [](const auto&) { return Reply{200, "elsewhere"}; });
+    const QString path = u"/hydrovale/sqlite3.dll"_s;
+    struct Case {
+        const char* name;
+        QString location;
+        int status;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"302 within the origin", client->url(u"/hydrovale/moved.txt"_s), 302, true},
+        {"301 within the origin", client->url(u"/hydrovale/moved.txt"_s), 301, true},
+        {"307 to another port", elsewhere.rootUrl() + u"hydrovale/moved.txt"_s, 307, false},
+        {"302 to another host name",
+         u"http://localhost:"_s + QString::number(service.port()) + u"/hydrovale/moved.txt"_s, 302, false},
+        {"302 to https", u"https://127.0.0.1:"_s + QString::number(service.port()) + u"/hydrovale/moved.txt"_s, 302,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearJournal();
+        redirect(path, c.location, c.status);
+
+        const HttpResult result = client->get(QueryBuilder().add(u"us"_s, u"demo"_s).appendTo(client->url(path)));
+        ASSERT_TRUE(result.transportOk) << qPrintable(result.error);
+        if (c.followed) {
+            EXPECT_EQ(result.status, 200);
+            EXPECT_EQ(result.body, "moved here") << "the redirect's own page is not part of the reply";
+            EXPECT_EQ(service.journalFor(u"/hydrovale/moved.txt"_s).size(), 1);
+        } else {
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_TRUE(result.body.isEmpty());
+            EXPECT_TRUE(service.journalFor(u"/hydrovale/moved.txt"_s).isEmpty());
+        }
+        EXPECT_TRUE(elsewhere.journal().isEmpty());
+    }
+
+    // A redirect that points back at itself ends after a few hops.
+    service.clearJournal();
+    redirect(path, client->url(path), 302);
+    const HttpResult loop = client->get(client->url(path));
+    EXPECT_EQ(loop.status, 302);
+    EXPECT_EQ(service.journalFor(path).size(), 6);
+}
+
+TEST(RedirectRule, OnlySameOriginSecureAddressesAreFollowed)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://app.example/a.php", "https://app.example/b.php", true},
+        {"https://app.example/a.php", "https://APP.example:443/b.php?x=1", true},
+        {"https://app.example/a.php", "http://app.example/b.php", false},
+        {"https://app.example/a.php", "https://app.example:8443/b.php", false},
+        {"https://app.example/a.php", "https://evil.example/b.php", false},
+        {"https://app.example/a.php", "https://app.example.evil.example/b.php", false},
+        {"https://app.example/a.php", "ftp://app.example/b.php", false},
+        {"https://app.example/a.php", "not an address", false},
+        {"http://app.example/a.php", "http://app.example/b.php", false},
+        {"http://app.example/a.php", "https://app.example/b.php", false},
+        {"http://127.0.0.1:8080/a.php", "http://127.0.0.1:8080/b.php", true},
+        {"http://localhost:8080/a.php", "http://localhost:8080/b.php", true},
+        {"http://[::1]:8080/a.php", "http://[::1]:8080/b.php", true},
+        {"http://127.0.0.1:8080/a.php", "http://127.0.0.1:9090/b.php", false},
+        {"http://127.0.0.1.evil.example/a.php", "http://127.0.0.1.evil.example/b.php", false},
+        {"http://0.0.0.0:8080/a.php", "http://0.0.0.0:8080/b.php", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mayFollowRedirect(QString::fromLatin1(c.from), QString::fromLatin1(c.to)), c.allowed)
+            << c.from << " -> " << c.to;
+}
+
+TEST_F(RequestsTest, AReplyOverTheSizeCapFailsAndKeepsNothing)
+{
+    const QByteArray big(5000, 'r');
+    service.answer(u"/actcode/apps/getgrafieke.php"_s, [big](const auto&) { return Reply{200, big}; });
+    struct Case {
+        const char* name;
+        Fault fault;
+        qint64 cap;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"announced length over the cap", {}, 4999, false},
+        {"no length, over the cap", {Fault::Unsized}, 4999, false},
+        {"exactly the cap", {}, 5000, true},
+        {"no length, exactly the cap", {Fault::Unsized}, 5000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.setFault(u"/actcode/apps/getgrafieke.php"_s, c.fault);
+        RequestOptions options;
+        options.maxReplyBytes = c.cap;
+        const HttpResult result = client->postForm(client->url(u"/actcode/apps/getgrafieke.php"_s), {}, options);
+        EXPECT_EQ(result.transportOk, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(result.body, big);
+            continue;
+        }
+        EXPECT_TRUE(result.body.isEmpty());
+        EXPECT_EQ(result.body.capacity(), 0);
+        EXPECT_EQ(result.error, u"the reply is larger than 4999 bytes"_s);
+    }
+
+    // A download to a sink is not held in memory, so the cap does not apply to it.
+    RequestOptions toSink;
+    toSink.maxReplyBytes = 100;
+    qint64 written = 0;
+    toSink.sink = [&written](const char*, qsizetype size) {
+        written += size;
+        return true;
+    };
+    EXPECT_TRUE(client->postForm(client->url(u"/actcode/apps/getgrafieke.php"_s), {}, toSink).isHttpOk());
+    EXPECT_EQ(written, big.size());
+}
+
+TEST_F(RequestsTest, ARequestWritesNoDebugLineUnlessAskedFor)
+{
+    QStringList log;
+    capturedLog = &log;
+    const auto previous = qInstallMessageHandler(captureMessage);
+    client->postForm(client->url(u"/actcode/apps/setValue.php"_s), {{u"id"_s, u"1"_s}});
+    client->get(client->url(u"/viewerversion.php"_s));
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+    EXPECT_TRUE(log.isEmpty()) << qPrintable(log.join(u'\n'));
+    EXPECT_FALSE(lcNet().isDebugEnabled());
+    EXPECT_TRUE(lcNet().isInfoEnabled());
+}
+
+// A server that keeps connections open and notes the client port of every request: one port per connection.
+class KeepAliveServer {
+public:
+    KeepAliveServer()
+    {
+        m_server.Get("/port", [this](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::to_string(req.remote_port), "text/plain");
+        });
+        // Short, so that stopping does not wait long for the connections the client keeps.
+        m_server.set_keep_alive_timeout(1);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~KeepAliveServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString url() const { return u"http://127.0.0.1:"_s + QString::number(m_port) + u"/port"_s; }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(RequestConnections, EachThreadKeepsItsOwnConnectionsAndFreesThemWhenItEnds)
+{
+    KeepAliveServer server;
+    HttpClient client(u"http://127.0.0.1/"_s);
+    const auto clientPort = [&] { return client.get(server.url()).body; };
+
+    const QByteArray first = clientPort();
+    ASSERT_FALSE(first.isEmpty());
+    const int handles = HttpClient::threadHandleCount();
+    QByteArray onOtherThread;
+    std::thread other([&] { onOtherThread = clientPort(); });
+    other.join();
+
+    EXPECT_NE(onOtherThread, first) << "another thread never uses this thread's connection";
+    EXPECT_EQ(clientPort(), first) << "a thread reuses its own connection";
+    EXPECT_EQ(HttpClient::threadHandleCount(), handles) << "the other thread's handle went with it";
+}
+
+TEST_F(RequestsTest, PostsFromManyThreadsAtOnceEachArriveOnce)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPosts = 10;
+    std::vector<std::thread> threads;
+    std::atomic<int> sukses{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPosts; ++i) {
+                const FormFields fields{{u"id"_s, QString::number(t * kPosts + i)}};
+                if (isSukses(client->postForm(client->url(u"/actcode/apps/setValue.php"_s), fields)))
+                    ++sukses;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(sukses.load(), kThreads * kPosts);
+    std::set<QString> ids;
+    for (const auto& entry : service.journalFor(u"/actcode/apps/setValue.php"_s))
+        ids.insert(entry.value(u"id"_s));
+    EXPECT_EQ(ids.size(), size_t(kThreads * kPosts));
 }
 
 } // namespace

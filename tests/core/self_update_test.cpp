@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 using standin::Fault;
@@ -133,14 +140,18 @@ TEST_F(SelfUpdateTest, ADownloadThatIsNotACompleteProgramForThisPlatformNeverRep
         {"empty body", {Fault::Empty, -1, 0}, {}},
         {"program of the other word size", {}, otherWordSize},
         {"a Windows program", {}, QByteArray("MZ\x90\x00", 4) + QByteArray(5000, 'x')},
+        {"no length", {Fault::Unsized}, {}},
+        {"a 32-byte program without a length", {Fault::Unsized}, standin::sampleReleaseProgram().left(32)},
+        {"cut short after its length", {Fault::Truncated}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         service.clearJournal();
         memo.clear();
         service.setFault(kReleasePath, c.fault);
-        if (!c.body.isEmpty())
-            service.answer(kReleasePath, [body = c.body](const auto&) { return Reply{200, body}; });
+        service.answer(kReleasePath, [body = c.body.isEmpty() ? standin::sampleReleaseProgram() : c.body](const auto&) {
+            return Reply{200, body, "application/octet-stream"};
+        });
 
         EXPECT_EQ(run(), UpdateOutcome::Failed);
         expectUntouched();
@@ -196,6 +207,136 @@ TEST_F(SelfUpdateTest, AReleaseThatCannotTakeTheProgramsPlacePutsTheOldProgramBa
     EXPECT_FALSE(installDownloadedProgram(QDir(folder.path()).filePath(u"vanished.temp"_s), files));
     EXPECT_EQ(contents(files.program), kInstalled);
     EXPECT_FALSE(QFile::exists(files.old));
+}
+
+TEST(SelfUpdateAddress, TheReleaseComesOnlyOverHttpsOrFromThisMachine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://app.example/", "https://app.example/hydrovale/hydrovaleviewer.exe"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/hydrovale/hydrovaleviewer.exe"},
+        {"http://localhost:8080", "http://localhost:8080/hydrovale/hydrovaleviewer.exe"},
+        {"http://app.example/", ""},
+        {"http://127.0.0.1.app.example/", ""},
+        {"http://0.0.0.0:8080/", ""},
+        {"ftp://app.example/", ""},
+    };
+    for (const auto& [root, release] : cases)
+        EXPECT_EQ(releaseUrl(HttpClient(QString::fromLatin1(root))), QString::fromLatin1(release)) << root;
+}
+
+TEST_F(SelfUpdateTest, APlainHttpServiceRootElsewhereIsNeverAsked)
+{
+    // 0.0.0.0 reaches the stand-in on this machine, but is not a loopback address: nothing may come from it.
+    HttpClient plain(u"http://0.0.0.0:"_s + QString::number(service.port()) + u'/');
+    EXPECT_EQ(downloadAndInstallRelease(plain, files, {}, u"https://web.example/"_s, events), UpdateOutcome::Failed);
+    EXPECT_TRUE(service.journal().isEmpty());
+    expectUntouched();
+}
+
+TEST_F(SelfUpdateTest, AReleaseIsTakenFromARedirectOnlyWithinTheServiceOrigin)
+{
+    standin::StandIn elsewhere;
+    ASSERT_TRUE(elsewhere.start());
+    const QString moved = u"/hydrovale/moved.exe"_s;
+    service.answer(moved, [](const auto&) { return Reply{200, standin::sampleReleaseProgram()}; });
+    struct Case {
+        const char* name;
+        QString location;
+        UpdateOutcome outcome;
+    };
+    const Case cases[] = {
+        {"another port", elsewhere.rootUrl() + kReleasePath.mid(1), UpdateOutcome::Failed},
+        {"https on another port", u"https://127.0.0.1:"_s + QString::number(elsewhere.port()) + kReleasePath,
+         UpdateOutcome::Failed},
+        {"the same origin", client->url(moved), UpdateOutcome::InstalledHttp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fault fault{Fault::Redirect};
+        fault.location = c.location;
+        fault.redirectStatus = 302;
+        service.setFault(kReleasePath, fault);
+
+        EXPECT_EQ(run(), c.outcome);
+        EXPECT_TRUE(elsewhere.journal().isEmpty());
+        if (c.outcome == UpdateOutcome::Failed)
+            expectUntouched();
+        else
+            EXPECT_EQ(contents(files.program), standin::sampleReleaseProgram());
+    }
+}
+
+TEST_F(SelfUpdateTest, ClosingTheProgramEndsTheUpdateWithoutTheFtpFallback)
+{
+    service.setFault(kReleasePath, {Fault::Stall, -1, 0});
+    std::atomic<bool> fallbackAsked{false};
+    const FallbackSource recorder{[&](QString*) {
+                                      fallbackAsked = true;
+                                      return qint64(-1);
+                                  },
+                                  [&](const ByteSink&, const std::function<void(qint64)>&, QString*) {
+                                      fallbackAsked = true;
+                                      return false;
+                                  }};
+    auto outcome = std::async(std::launch::async, [&] { return run(recorder); });
+    ASSERT_TRUE(service.waitForRequests(kReleasePath, 1, 10000));
+    client->abortAll();
+
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(outcome.get(), UpdateOutcome::Cancelled);
+    EXPECT_FALSE(fallbackAsked);
+    EXPECT_FALSE(memo.contains(u"[ftp]"_s));
+    EXPECT_EQ(service.journalFor(kReleasePath).size(), 1);
+    expectUntouched();
+}
+
+// A server that accepts connections and never says a word: an FTP client waits there for the greeting.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_socket, 4) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+
+    QString host() const { return u"127.0.0.1:"_s + QString::number(m_port); }
+    // True once a client connected, within timeoutMs.
+    bool connected(int timeoutMs) const
+    {
+        pollfd wait{m_socket, POLLIN, 0};
+        return ::poll(&wait, 1, timeoutMs) == 1;
+    }
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+};
+
+TEST_F(SelfUpdateTest, ClosingTheProgramEndsARunningFtpStep)
+{
+    SilentServer ftp;
+    const FallbackSource fallback = ftpFallback({ftp.host(), u"update"_s, u"secret"_s}, client->abortFlag());
+    QString error;
+    auto size = std::async(std::launch::async, [&] { return fallback.size(&error); });
+    ASSERT_TRUE(ftp.connected(10000));
+    client->abortAll();
+    ASSERT_EQ(size.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(size.get(), -1);
+    EXPECT_EQ(error, u"cancelled"_s);
+
+    // Once closing, no FTP step starts at all.
+    SilentServer untouched;
+    const FallbackSource later = ftpFallback({untouched.host(), u"update"_s, u"secret"_s}, client->abortFlag());
+    EXPECT_FALSE(later.download([](const char*, qsizetype) { return true; }, {}, &error));
+    EXPECT_EQ(error, u"cancelled"_s);
+    EXPECT_FALSE(untouched.connected(0));
 }
 
 TEST(SelfUpdateText, KilobytesRoundHalvesToEven)

@@ -73,6 +73,29 @@ TEST_F(FaultsTest, EachKindFailsAsTheClientSeesItThenTheScriptAnswersAgain)
     }
 }
 
+TEST_F(FaultsTest, RedirectUnsizedAndTruncatedRepliesLookAsTheirNamesSay)
+{
+    ASSERT_EQ(client
+                  ->Get("/_standin/fault?path=/actcode/apps/getDatabaseList.php&kind=redirect&times=1&status=302&"
+                        "location=http%3A%2F%2F127.0.0.1%3A1%2Fmoved.php")
+                  ->status,
+              200);
+    const auto moved = postForm(std::string(path.toUtf8()), {});
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->status, 302);
+    EXPECT_EQ(moved->get_header_value("Location"), "http://127.0.0.1:1/moved.php");
+
+    service.setFault(path, {Fault::Unsized, 1});
+    const auto unsized = postForm(std::string(path.toUtf8()), {});
+    ASSERT_TRUE(unsized);
+    EXPECT_FALSE(unsized->has_header("Content-Length"));
+    EXPECT_EQ(unsized->body, "{\"sukses\":\"true\"}");
+
+    service.setFault(path, {Fault::Truncated, 1});
+    EXPECT_FALSE(postForm(std::string(path.toUtf8()), {})) << "the connection ends before the announced length";
+    expectNormalAnswer();
+}
+
 TEST_F(FaultsTest, AFaultWithoutCountLastsUntilCleared)
 {
     service.setFault(path, {Fault::Http500});
