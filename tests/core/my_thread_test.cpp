@@ -120,4 +120,19 @@ TEST(MyThreadTest, NothingIsDeliveredOnceThePoolIsShut)
     EXPECT_FALSE(late.executed);
 }
 
+TEST(MyThreadTest, AResultQueuedBeforeItsPoolWasDestroyedIsNotDelivered)
+{
+    QObject receiver;
+    Record record;
+    auto pool = std::make_unique<RequestPool>();
+    std::make_shared<RecordingThread>(record)->Start(&receiver, *pool);
+    // Once the pool is done the result step is queued; the pool goes before it runs.
+    ASSERT_TRUE(pool->waitForDone(10000));
+    ASSERT_TRUE(record.executed);
+    pool.reset();
+    test::processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(record.delivered, 0);
+    EXPECT_EQ(record.dropped, 0);
+}
+
 } // namespace
