@@ -167,7 +167,7 @@ TEST_F(RecommendationThreadsTest, AReplyForAFarmTheUserHasLeftIsDropped)
     ASSERT_TRUE(test::processEventsUntil([this] { return lists == 1; }));
     EXPECT_FALSE(loader->isBusy());
     // Let A's reply arrive; it changes nothing.
-    test::processEventsUntil([] { return false; }, 2500);
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(rows(u"Rietvlei"_s), 0);
     EXPECT_GT(rows(u"De Hoek"_s), 0);
     EXPECT_EQ(lists, 1);
@@ -181,7 +181,7 @@ TEST_F(RecommendationThreadsTest, AReplyForAFarmTheUserHasLeftIsDropped)
     ASSERT_TRUE(test::processEventsUntil([this] { return service.journalFor(kRain).size() == 2; }));
     services->signIn().sCurrentPlaas = u"Waterval"_s;
     ASSERT_TRUE(settled());
-    test::processEventsUntil([] { return false; }, 1500);
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(lists, 0);
     int withRain = -1;
     services->memory().select(u"select count(*) from tblAanbevelings where plaasnaam = ? and rain1_5_value <> ''"_s,
@@ -207,9 +207,8 @@ TEST_F(RecommendationThreadsTest, AReplyThatComesAfterTheLoaderIsGoneIsLeftAlone
         pick(u"Breede Sitrus"_s, u"Rietvlei"_s);
         ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(c.script).size() == 1; }));
         loader.reset();
-        ASSERT_TRUE(pool.waitForDone(20000));
         // The reply's steps now find no loader; none of them may reach it or the tables.
-        test::processEventsUntil([] { return false; }, 100);
+        ASSERT_TRUE(test::finishRequests(pool));
         EXPECT_EQ(rows(u"Rietvlei"_s), c.fieldRows);
         int withRain = -1;
         services->memory().select(u"select count(*) from tblAanbevelings where rain1_5_value <> ''"_s, {},

@@ -110,13 +110,14 @@ TEST(MyThreadTest, NothingIsDeliveredOnceThePoolIsShut)
     std::make_shared<RecordingThread>(record, 100)->Start(&receiver, pool);
     EXPECT_TRUE(pool.shutdown(5000));
     EXPECT_TRUE(record.executed);
-    test::processEventsUntil([] { return false; }, 100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(record.delivered, 0);
 
     // A pool that is shut takes no new work.
     Record late;
     std::make_shared<RecordingThread>(late)->Start(&receiver, pool);
-    test::processEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(pool.waitForDone(10000));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(late.executed);
 }
 
@@ -130,7 +131,7 @@ TEST(MyThreadTest, AResultQueuedBeforeItsPoolWasDestroyedIsNotDelivered)
     ASSERT_TRUE(pool->waitForDone(10000));
     ASSERT_TRUE(record.executed);
     pool.reset();
-    test::processEventsUntil([] { return false; }, 100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(record.delivered, 0);
     EXPECT_EQ(record.dropped, 0);
 }
