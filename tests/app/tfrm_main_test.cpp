@@ -111,6 +111,7 @@ TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
     services->WriteSetting(u"showreadings"_s, u"not an item"_s);
     services->settings().close();
     window = std::make_unique<TfrmMain>(*services);
+    window->findChild<LanguageAndUnits*>()->failureShownMs = 10;
     int signIns = 0;
     QObject::connect(window.get(), &TfrmMain::startStoredSignIn, [&signIns] { ++signIns; });
     // Without a credential store there is no stored password; give it as the store would.
