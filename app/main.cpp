@@ -10,6 +10,10 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,15 @@ void applyProgramFont()
     if (!QFontDatabase::families().contains(QStringLiteral("Trebuchet MS")))
         font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
+}
+
+// The embedded browser's sandbox refuses to start as root, and the browser process then ends the whole
+// program at the first web page, right after sign-in. Say so at start-up instead.
+bool browserSandboxRefusesToStart(const QStringList& arguments)
+{
+    return geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
+           !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox")) &&
+           !arguments.contains(QStringLiteral("--no-sandbox"));
 }
 
 } // namespace
@@ -36,6 +49,24 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Ovira"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
     applyProgramFont();
+
+    if (browserSandboxRefusesToStart(QCoreApplication::arguments())) {
+        const QString text = QStringLiteral(
+            "Ovira is running as root. Its embedded browser cannot start its sandbox as root, so the program "
+            "would end at the first web page.\n\nRun Ovira as a normal user, or start it with the environment "
+            "variable QTWEBENGINE_DISABLE_SANDBOX=1 set.");
+        std::fprintf(stderr, "ovira: %s\n", qUtf8Printable(text));
+        // Without a screen to show it on, the text on stderr is all there is.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+            QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
+            box.show();
+            app.exec();
+        }
+        return 1;
+    }
 
     const QString folder = ovira::dataFolder();
     ovira::ProgramServices services(folder, ovira::serviceRootFrom(folder),

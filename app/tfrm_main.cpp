@@ -167,6 +167,10 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
 TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
+    // The sign-in and the farm list reach the window through its SignInShell side, which is gone before
+    // the pages are: they go first.
+    delete m_signInFlow;
+    delete m_farmList;
 }
 
 SignInState& TfrmMain::signIn()

@@ -7,6 +7,7 @@
 #include "recommendations/recommendation_threads.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcRecommendations, "ovira.recommendations")
 
@@ -98,7 +99,11 @@ void RecommendationsLoader::startRecommendations(quint64 load)
     const SessionStamp stamp = state.stamp();
     const auto current = wantedWhileCurrent(state, StampScope::Farm);
     thread->stillWanted = [this, load, current] { return isLatest(load) && current(); };
-    thread->onDropped = [this, load] { endLoad(load); };
+    // Also runs when the loader is gone, so it must not reach it then.
+    thread->onDropped = [loader = QPointer(this), load] {
+        if (loader)
+            loader->endLoad(load);
+    };
     thread->RecommendationsGetting = [this] { caption(u"Getting recommendations"_s); };
     thread->RecommendationsLoading = [this] { caption(u"Loading Recommendations"_s); };
     thread->RecommendationsDone = [this, load, stamp](const RecommendationsResponse& response) {
@@ -180,7 +185,10 @@ void RecommendationsLoader::startRain(quint64 load, bool reload)
     const auto current = wantedWhileCurrent(state, StampScope::Farm);
     thread->stillWanted = [this, load, current] { return isLatest(load) && current(); };
     if (!reload) {
-        thread->onDropped = [this, load] { endLoad(load); };
+        thread->onDropped = [loader = QPointer(this), load] {
+            if (loader)
+                loader->endLoad(load);
+        };
         thread->RainGetting = [this] { caption(u"Getting rain data"_s); };
         thread->RainPleaseWait = [this] { caption(u"Please wait"_s); };
     }

@@ -116,11 +116,13 @@ SignInFlow::SignInFlow(ProgramServices& services, SignInShell& shell, QObject* p
 
 bool SignInFlow::eventFilter(QObject* watched, QEvent* event)
 {
-    LoginPage* page = m_shell.loginPage();
+    // The edits also see events while the main window is being destroyed: nothing of the window may be
+    // touched before the event is known to be a key.
     const bool down = event->type() == QEvent::KeyPress;
     const bool up = event->type() == QEvent::KeyRelease;
     if ((!down && !up) || isLoggingIn())
         return QObject::eventFilter(watched, event);
+    LoginPage* page = m_shell.loginPage();
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (watched == page->edtUsername) {
         if (down) {

@@ -20,9 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How long the failure text stays in the waiting window before the call ends.
-constexpr int kFailureShownMs = 2000;
-
 class TMyThreadLanguage final : public MyThread {
 public:
     const HttpClient* client = nullptr;
@@ -100,7 +97,7 @@ void LanguageAndUnits::LoadThisLanguage(const QString& code, TfrmWait* window, s
                               << (result.transportOk ? u"status "_s + QString::number(result.status) : result.error);
         if (shown)
             shown->setStatus(u"Language could not be loaded, reverting to English for this session"_s);
-        QTimer::singleShot(kFailureShownMs, this, finish);
+        QTimer::singleShot(failureShownMs, this, finish);
     };
     thread->Start(this, m_services.pool());
 }

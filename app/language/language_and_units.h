@@ -38,6 +38,9 @@ public:
     // waiting window, then the stored language item is selected and `done` runs.
     void applyStoredChoices(TfrmWait* loadingWindow, std::function<void()> done);
 
+    // How long the failure text stays in the waiting window before the call ends; tests shorten it.
+    int failureShownMs = 2000;
+
 Q_SIGNALS:
     // A new dictionary is installed and the remembered captions show it; painted views repaint.
     void translationsChanged();

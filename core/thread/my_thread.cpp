@@ -27,14 +27,14 @@ RequestPool& RequestPool::global()
 
 void RequestPool::run(std::function<void()> work)
 {
-    if (m_shutDown.load())
+    if (m_shutDown->load())
         return;
     m_pool.start(std::move(work));
 }
 
 bool RequestPool::shutdown(int waitMs)
 {
-    m_shutDown.store(true);
+    m_shutDown->store(true);
     return m_pool.waitForDone(waitMs);
 }
 
@@ -44,7 +44,7 @@ void MyThread::Start(QObject* receiver, RequestPool& pool)
 {
     m_receiver = receiver;
     m_hasReceiver = receiver != nullptr;
-    m_pool = &pool;
+    m_poolShutDown = pool.shutDownFlag();
     auto self = shared_from_this();
     pool.run([self] {
         try {
@@ -61,13 +61,13 @@ void MyThread::Start(QObject* receiver, RequestPool& pool)
 void MyThread::synchronize(std::function<void()> step)
 {
     auto* app = QCoreApplication::instance();
-    if (!app || m_pool->isShutDown())
+    if (!app || m_poolShutDown->load())
         return;
     auto self = shared_from_this();
     QMetaObject::invokeMethod(
         app,
         [self, step = std::move(step)] {
-            if (self->m_pool->isShutDown())
+            if (self->m_poolShutDown->load())
                 return;
             try {
                 if ((self->m_hasReceiver && !self->m_receiver) || (self->stillWanted && !self->stillWanted()))

@@ -21,12 +21,14 @@ public:
     void run(std::function<void()> work);
     // From now on no result step runs; waits up to waitMs for running work. True when all ended.
     bool shutdown(int waitMs);
-    bool isShutDown() const { return m_shutDown.load(); }
+    bool isShutDown() const { return m_shutDown->load(); }
     bool waitForDone(int waitMs) { return m_pool.waitForDone(waitMs); }
+    // The shut-down state on its own, for result steps that may run after the pool is gone.
+    std::shared_ptr<const std::atomic<bool>> shutDownFlag() const { return m_shutDown; }
 
 private:
     QThreadPool m_pool;
-    std::atomic<bool> m_shutDown{false};
+    std::shared_ptr<std::atomic<bool>> m_shutDown = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Base of the request threads: Execute runs on a worker and must not touch a widget or a local
@@ -54,7 +56,8 @@ protected:
 private:
     QPointer<QObject> m_receiver;
     bool m_hasReceiver = false;
-    RequestPool* m_pool = nullptr;
+    // Outlives the pool: a queued step may run after the pool that started it was destroyed.
+    std::shared_ptr<const std::atomic<bool>> m_poolShutDown;
 };
 
 } // namespace ovira

@@ -7,7 +7,6 @@
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,6 +34,8 @@ protected:
         languageDictionary().clear();
         login = new LoginPage(mainWindow.get());
         language = std::make_unique<LanguageAndUnits>(*services, *login, mainWindow.get());
+        // Long enough to be seen by the test, short enough not to be waited out.
+        language->failureShownMs = 500;
         QObject::connect(language.get(), &LanguageAndUnits::translationsChanged, [this] { ++installed; });
     }
 
@@ -135,7 +136,7 @@ TEST_F(LanguageAndUnitsTest, OnlyAnExactKeyTranslates)
     EXPECT_EQ(translated(u"Password"_s), u"12"_s);
 }
 
-TEST_F(LanguageAndUnitsTest, AFailedRequestKeepsTheDictionaryAndSaysSoForTwoSecondsWithoutFreezing)
+TEST_F(LanguageAndUnitsTest, AFailedRequestKeepsTheDictionaryAndSaysSoForAWhileWithoutFreezing)
 {
     struct Case {
         const char* name;
@@ -158,17 +159,16 @@ TEST_F(LanguageAndUnitsTest, AFailedRequestKeepsTheDictionaryAndSaysSoForTwoSeco
         TfrmWait* given = c.givenWindow ? new TfrmWait(mainWindow.get()) : nullptr;
 
         bool done = false;
-        QElapsedTimer clock;
-        clock.start();
         language->LoadThisLanguage(u"es"_s, given, [&done] { done = true; });
-        EXPECT_LT(clock.elapsed(), 500);
+        // The call returns while its request runs.
         EXPECT_FALSE(done);
+        ASSERT_EQ(waitingWindows().size(), 1);
+        EXPECT_EQ(waitingWindows().first()->status(), u"Updating language file"_s);
 
         ASSERT_TRUE(test::processEventsUntil(
             [&] { return !waitingWindows().isEmpty() && waitingWindows().first()->status() == kFailure; }));
-        const qint64 failedAt = clock.elapsed();
-        ASSERT_TRUE(test::processEventsUntil([&] { return done; }, 5000));
-        EXPECT_GE(clock.elapsed() - failedAt, 1800); // a coarse timer may fire a little early
+        EXPECT_FALSE(done) << "the failure text stays until its time is up";
+        ASSERT_TRUE(test::processEventsUntil([&] { return done; }));
         EXPECT_EQ(translated(u"Log in"_s), u"Entrar"_s);
         EXPECT_EQ(installed, 0);
         // A window the caller gave stays open with the failure text; one made for the call is gone.

@@ -356,7 +356,7 @@ TEST_F(SignInTest, BlankCredentialsAreRefusedWithoutAskingTheService)
     window->loginPage()->edtUsername->setText(u"demo"_s);
     window->loginPage()->edtPassword->setText(u"   "_s);
     window->loginPage()->btnSave->click();
-    test::processEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::processEventsUntil([this] { return !messages().isEmpty(); }));
     EXPECT_EQ(messages(), QStringList{u"Username or password invalid."_s});
     QStringList sent;
     for (const auto& entry : service.journal())
@@ -451,7 +451,7 @@ TEST_F(SignInTest, AFarmListReplyForAnEarlierSignInIsDropped)
     window->loginPage()->btnSave->click();
     ASSERT_TRUE(test::processEventsUntil([this] { return !service.journalFor(kFarms).isEmpty(); }));
     window->signInFlow()->LogOutOfOvira();
-    test::processEventsUntil([] { return false; }, 900);
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(window->lbPlase->count(), 0);
     EXPECT_EQ(tableRows(u"select count(*) from tblClients"_s), QStringList{u"0"_s});
@@ -530,7 +530,7 @@ TEST_F(SignInTest, ASlowListForFarmAArrivingAfterFarmBLeavesBsList)
     }();
     ASSERT_TRUE(test::processEventsUntil([&] { return !listedFields(page).isEmpty(); }));
     // A's reply comes in after B's list was drawn.
-    test::processEventsUntil([] { return false; }, 1200);
+    ASSERT_TRUE(test::finishRequests(pool));
     QStringList shown = listedFields(page);
     QStringList expected = bFields;
     std::sort(shown.begin(), shown.end());

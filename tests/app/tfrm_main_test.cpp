@@ -1,3 +1,4 @@
+#include "app/language/language_and_units.h"
 #include "ui/program_services.h"
 #include "signin/client_pages.h"
 #include "signin/login_page.h"
@@ -45,8 +46,10 @@ protected:
         }
         window = std::make_unique<TfrmMain>(*services);
         window->quitProgram = [this] { quit = true; };
+        // Units and language come first; without a stored language one request is made, which fails here,
+        // and its failure text need not be waited out.
+        window->findChild<LanguageAndUnits*>()->failureShownMs = 10;
         window->FormCreate();
-        // Units and language come first; without a stored language one request is made, which fails here.
         ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
     }
 
@@ -108,6 +111,7 @@ TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
     services->WriteSetting(u"showreadings"_s, u"not an item"_s);
     services->settings().close();
     window = std::make_unique<TfrmMain>(*services);
+    window->findChild<LanguageAndUnits*>()->failureShownMs = 10;
     int signIns = 0;
     QObject::connect(window.get(), &TfrmMain::startStoredSignIn, [&signIns] { ++signIns; });
     // Without a credential store there is no stored password; give it as the store would.
@@ -289,7 +293,7 @@ TEST_F(MainWindowTest, LeftAndRightScrollTheGraphsWhileHeld)
     sendKey(&press);
     EXPECT_EQ(bar->value(), 7600);
     // Held: it keeps going; released: it stops.
-    ASSERT_TRUE(test::processEventsUntil([bar] { return bar->value() >= 7800; }, 3000));
+    ASSERT_TRUE(test::processEventsUntil([bar] { return bar->value() >= 7800; }));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
     sendKey(&release);
     test::processEventsUntil([] { return false; }, 200);

@@ -110,14 +110,30 @@ TEST(MyThreadTest, NothingIsDeliveredOnceThePoolIsShut)
     std::make_shared<RecordingThread>(record, 100)->Start(&receiver, pool);
     EXPECT_TRUE(pool.shutdown(5000));
     EXPECT_TRUE(record.executed);
-    test::processEventsUntil([] { return false; }, 100);
+    QCoreApplication::processEvents();
     EXPECT_EQ(record.delivered, 0);
 
     // A pool that is shut takes no new work.
     Record late;
     std::make_shared<RecordingThread>(late)->Start(&receiver, pool);
-    test::processEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(pool.waitForDone(10000));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(late.executed);
+}
+
+TEST(MyThreadTest, AResultQueuedBeforeItsPoolWasDestroyedIsNotDelivered)
+{
+    QObject receiver;
+    Record record;
+    auto pool = std::make_unique<RequestPool>();
+    std::make_shared<RecordingThread>(record)->Start(&receiver, *pool);
+    // Once the pool is done the result step is queued; the pool goes before it runs.
+    ASSERT_TRUE(pool->waitForDone(10000));
+    ASSERT_TRUE(record.executed);
+    pool.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record.delivered, 0);
+    EXPECT_EQ(record.dropped, 0);
 }
 
 } // namespace

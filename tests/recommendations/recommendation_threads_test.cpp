@@ -80,15 +80,15 @@ TEST_F(RecommendationThreadsTest, AFarmLoadsWithItsRainColumnsThenTheListIsDrawn
 
     const auto requests = service.journalFor(kRecommendations);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
-                                               u"imperial"_s, u"showperha"_s, u"birdseye"_s}));
+    EXPECT_EQ(requests[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                     u"id"_s, u"imperial"_s, u"showperha"_s, u"birdseye"_s}));
     EXPECT_EQ(requests[0].value(u"groepnaam"_s), u"Breede Sitrus"_s);
     EXPECT_EQ(requests[0].value(u"plaasnaam"_s), u"Rietvlei"_s);
     EXPECT_EQ(requests[0].value(u"password"_s), u"demo"_s);
     const auto rain = service.journalFor(kRain);
     ASSERT_EQ(rain.size(), 1);
     EXPECT_EQ(rain[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
-                                           u"wattersensor"_s, u"showperha"_s}));
+                                                 u"wattersensor"_s, u"showperha"_s}));
     EXPECT_EQ(rain[0].value(u"wattersensor"_s), u""_s);
 
     EXPECT_EQ(rows(u"Rietvlei"_s), 60);
@@ -167,7 +167,7 @@ TEST_F(RecommendationThreadsTest, AReplyForAFarmTheUserHasLeftIsDropped)
     ASSERT_TRUE(test::processEventsUntil([this] { return lists == 1; }));
     EXPECT_FALSE(loader->isBusy());
     // Let A's reply arrive; it changes nothing.
-    test::processEventsUntil([] { return false; }, 2500);
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(rows(u"Rietvlei"_s), 0);
     EXPECT_GT(rows(u"De Hoek"_s), 0);
     EXPECT_EQ(lists, 1);
@@ -181,13 +181,42 @@ TEST_F(RecommendationThreadsTest, AReplyForAFarmTheUserHasLeftIsDropped)
     ASSERT_TRUE(test::processEventsUntil([this] { return service.journalFor(kRain).size() == 2; }));
     services->signIn().sCurrentPlaas = u"Waterval"_s;
     ASSERT_TRUE(settled());
-    test::processEventsUntil([] { return false; }, 1500);
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(lists, 0);
     int withRain = -1;
     services->memory().select(u"select count(*) from tblAanbevelings where plaasnaam = ? and rain1_5_value <> ''"_s,
                               {u"Grünhof"_s},
                               [&withRain](const sql::Statement& row) { withRain = int(row.integer(0)); });
     EXPECT_EQ(withRain, 0);
+}
+
+TEST_F(RecommendationThreadsTest, AReplyThatComesAfterTheLoaderIsGoneIsLeftAlone)
+{
+    struct Case {
+        QString script;
+        int fieldRows; // the recommendations come before the rain
+    };
+    for (const Case& c : {Case{kRecommendations, 0}, Case{kRain, 60}}) {
+        SCOPED_TRACE(c.script.toStdString());
+        if (!loader) {
+            loader = std::make_unique<RecommendationsLoader>(*services);
+            loader->selectedFarmTag = [this] { return selected; };
+        }
+        services->memory().connect();
+        service.setFault(c.script, {Fault::Stall, 1, 300});
+        pick(u"Breede Sitrus"_s, u"Rietvlei"_s);
+        ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(c.script).size() == 1; }));
+        loader.reset();
+        // The reply's steps now find no loader; none of them may reach it or the tables.
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(rows(u"Rietvlei"_s), c.fieldRows);
+        int withRain = -1;
+        services->memory().select(u"select count(*) from tblAanbevelings where rain1_5_value <> ''"_s, {},
+                                  [&withRain](const sql::Statement& row) { withRain = int(row.integer(0)); });
+        EXPECT_EQ(withRain, 0);
+        service.clearJournal();
+        service.clearFaults();
+    }
 }
 
 TEST_F(RecommendationThreadsTest, ClosingTheProgramEndsARequestTheServiceLeavesHanging)

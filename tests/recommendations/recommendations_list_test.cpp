@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -241,19 +242,21 @@ protected:
 
     std::vector<ListCell> cells(int row) const { return list()->cellsOf(row); }
 
-    static const ListCell* find(const std::vector<ListCell>& cells, const std::function<bool(const ListCell&)>& match)
+    // A copy, not a pointer: the cells are often a temporary that is gone after the statement.
+    static std::optional<ListCell> find(const std::vector<ListCell>& cells,
+                                        const std::function<bool(const ListCell&)>& match)
     {
         for (const ListCell& c : cells) {
             if (match(c))
-                return &c;
+                return c;
         }
-        return nullptr;
+        return std::nullopt;
     }
-    static const ListCell* withAction(const std::vector<ListCell>& cells, CellAction action)
+    static std::optional<ListCell> withAction(const std::vector<ListCell>& cells, CellAction action)
     {
         return find(cells, [action](const ListCell& c) { return c.action == action; });
     }
-    static const ListCell* withText(const std::vector<ListCell>& cells, const QString& text)
+    static std::optional<ListCell> withText(const std::vector<ListCell>& cells, const QString& text)
     {
         return find(cells, [&text](const ListCell& c) { return c.text == text; });
     }
@@ -341,7 +344,7 @@ TEST_F(RecommendationsListTest, RowsFollowTheTablesInOrder)
     const int appels = rowOf(u"Appels 1"_s);
     const auto row = cells(appels);
     const auto day1 = dayCells(appels, 1);
-    const ListCell* twelve = withText(day1, u"12"_s);
+    const auto twelve = withText(day1, u"12"_s);
     ASSERT_TRUE(twelve);
     EXPECT_EQ(twelve->align, int(Qt::AlignLeft | Qt::AlignVCenter));
     for (int day : {2, 3}) {
@@ -351,30 +354,30 @@ TEST_F(RecommendationsListTest, RowsFollowTheTablesInOrder)
     EXPECT_TRUE(withText(dayCells(appels, 4), u"0.00"_s));
     EXPECT_TRUE(find(dayCells(appels, 3), [](const ListCell& c) { return c.picture == u"harvest"_s; }));
     EXPECT_TRUE(find(dayCells(appels, 5), [](const ListCell& c) { return c.picture == u"windsock"_s; }));
-    const ListCell* comment = withText(dayCells(appels, 6), u"Pump off"_s);
+    const auto comment = withText(dayCells(appels, 6), u"Pump off"_s);
     ASSERT_TRUE(comment);
     EXPECT_EQ(comment->hint, u"Pump off"_s);
 
-    const ListCell* probe = withText(row, u"---"_s);
+    const auto probe = withText(row, u"---"_s);
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->hint, u"Probe Number: P100 & P101"_s);
     EXPECT_EQ(probe->action, CellAction::None); // no field-edit right
     EXPECT_EQ(withText(row, u"5"_s)->fill, 0xFFFF0000u);
     EXPECT_EQ(withText(row, u"-2"_s)->fill, 0xFF0000FFu);
 
-    const ListCell* photo = withAction(row, CellAction::Photo);
+    const auto photo = withAction(row, CellAction::Photo);
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->picture, u"photoicongreen"_s);
     EXPECT_EQ(photo->tagText, u"appels1.jpg"_s);
     EXPECT_EQ(withAction(row, CellAction::QuickView)->picture, u"iconquickviewblue"_s);
 
     // Rain: a "0" is shown but does not react; the 30-days and total values of gauge 1 open the summary.
-    const ListCell* total = find(row, [](const ListCell& c) { return c.tagText == u"reen5"_s && c.tagNumber == 1; });
+    const auto total = find(row, [](const ListCell& c) { return c.tagText == u"reen5"_s && c.tagNumber == 1; });
     ASSERT_TRUE(total);
     EXPECT_EQ(total->text, u"12"_s);
     EXPECT_TRUE(total->hitTest && total->opensSummary);
     EXPECT_EQ(total->hint, u"Unit: mm Click to view more detail"_s);
-    const ListCell* zero = find(row, [](const ListCell& c) { return c.tagText == u"reen5"_s && c.tagNumber == 2; });
+    const auto zero = find(row, [](const ListCell& c) { return c.tagText == u"reen5"_s && c.tagNumber == 2; });
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->text, u"0"_s);
     EXPECT_FALSE(zero->hitTest);
@@ -397,15 +400,15 @@ TEST_F(RecommendationsListTest, ColumnAndAreaHeaders)
 
     // THI and VPD of the first shown row: both on day 1, none on day 2, VPD alone on day 3.
     const auto header = cells(1);
-    const ListCell* thi = withText(header, u"72"_s);
-    const ListCell* vpd = withText(header, u"1.2"_s);
+    const auto thi = withText(header, u"72"_s);
+    const auto vpd = withText(header, u"1.2"_s);
     ASSERT_TRUE(thi && vpd);
     EXPECT_EQ(thi->fill, 0xFFFF0000u);
     EXPECT_EQ(vpd->rect.width(), qRound(W / 2.0));
     EXPECT_EQ(vpd->action, CellAction::VpdHelp);
     EXPECT_EQ(withText(header, kDays[0])->rect.top(), 6);
     EXPECT_EQ(withText(header, kDays[1])->rect.top(), 1);
-    const ListCell* vpdAlone = withText(header, u"0.8"_s);
+    const auto vpdAlone = withText(header, u"0.8"_s);
     ASSERT_TRUE(vpdAlone);
     EXPECT_EQ(vpdAlone->rect.width(), W - 4);
 
@@ -424,7 +427,7 @@ TEST_F(RecommendationsListTest, ColumnAndAreaHeaders)
     EXPECT_TRUE(suid.days[1].present);
     EXPECT_TRUE(suid.summaryHint.isEmpty()); // its first forecast row has no hint
     const auto suidCells = cells(suidRow);
-    const ListCell* day1 = find(suidCells, [&](const ListCell& c) {
+    const auto day1 = find(suidCells, [&](const ListCell& c) {
         return c.action == CellAction::ForecastDay && c.rect.left() == page->geometry().firstDayX;
     });
     ASSERT_TRUE(day1);
@@ -448,12 +451,12 @@ TEST_F(RecommendationsListTest, AssistantIssueNeedsTheDataEditRight)
     QObject::connect(page.get(), &RecommendationsPage::assistantDismissRequested, [] {});
     page->LoadAanbevelingsList();
     const auto appels1 = cells(rowOf(u"Appels 1"_s));
-    const ListCell* panel = withAction(appels1, CellAction::IssuePanel);
+    const auto panel = withAction(appels1, CellAction::IssuePanel);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->rect.left(), kFirstDayX);
     EXPECT_EQ(panel->tagText, u"Kliente"_s);
     EXPECT_TRUE(withText(appels1, u"Probe offline"_s)); // id 12, not the text-wise larger 9
-    const ListCell* dismiss = withAction(appels1, CellAction::IssueDismiss);
+    const auto dismiss = withAction(appels1, CellAction::IssueDismiss);
     ASSERT_TRUE(dismiss);
     EXPECT_EQ(dismiss->tagNumber, 12);
     EXPECT_EQ(dismiss->tagText, u"Appels 1"_s);
@@ -480,7 +483,7 @@ TEST_F(RecommendationsListTest, SplitViewListsBlocksInTextOrder)
     EXPECT_TRUE(withText(ten, u"40"_s));
     EXPECT_FALSE(withText(ten, u"0.0"_s));
     EXPECT_TRUE(withText(ten, u"0.00"_s));
-    const ListCell* rain = withText(ten, u"3"_s);
+    const auto rain = withText(ten, u"3"_s);
     ASSERT_TRUE(rain);
     EXPECT_EQ(rain->tagText, u"reen1"_s);
     EXPECT_EQ(rain->action, CellAction::Rain);
@@ -564,7 +567,7 @@ TEST_F(RecommendationsListTest, HandlersGetTheRowsOwnData)
     click(appels, *withAction(cells(appels), CellAction::IssueDismiss)); // on its way: no second request
     // Chenin has no issue over its rain columns.
     const int chenin = rowOf(u"Chenin Blanc Wes 123"_s);
-    const ListCell* days30 =
+    const auto days30 =
         find(cells(chenin), [](const ListCell& c) { return c.tagText == u"reen6"_s && c.tagNumber == 1; });
     ASSERT_TRUE(days30);
     mouse(QEvent::MouseMove, chenin, *days30);
@@ -609,7 +612,7 @@ TEST_F(RecommendationsListTest, ProbeCellActsOnlyWithTheFieldEditRight)
     QObject::connect(page.get(), &RecommendationsPage::findLastReadingsRequested,
                      [&](auto probe) { got << u"readings "_s + probe; });
     const int perske = rowOf(u"Perske \"Oud\""_s);
-    const ListCell* probe = find(cells(perske), [](const ListCell& c) { return c.tagText == u" P7 "_s; });
+    const auto probe = find(cells(perske), [](const ListCell& c) { return c.tagText == u" P7 "_s; });
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->textColour, 0xFF000000u);
     doubleClick(perske, *probe); // no action of its own: the row opens the graphs

@@ -117,10 +117,9 @@ TEST_F(FaultsTest, StopEndsAnEndlessStall)
     service.setFault(path, {Fault::Stall, -1, 0});
     std::thread poster([this] { postForm(std::string(path.toUtf8()), {}); });
     ASSERT_TRUE(service.waitForRequests(path, 1, 5000));
-    QElapsedTimer timer;
-    timer.start();
+    // Without the stall ending, stop() would not return and CTest's time-out would fail the test.
     service.stop();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(service.isRunning());
     poster.join();
 }
 

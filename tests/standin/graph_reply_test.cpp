@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <rapidjson/document.h>
 
@@ -46,10 +45,8 @@ protected:
 TEST_F(GraphReplyTest, AYearGivesHourlyRecordsAndTheMembersInTheServiceOrder)
 {
     ASSERT_EQ(field.probes.size(), 2);
-    QElapsedTimer timer;
-    timer.start();
+    // How fast a year is built is measured in bench/graph_reply_bench.
     const QByteArray reply = graphReply(field, 365, SampleData::defaultSeed, fixedEnd);
-    EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_NO_FATAL_FAILURE(parse(reply));
 
     QStringList members;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/thread/my_thread.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -19,6 +21,23 @@ inline bool processEventsUntil(const std::function<bool()>& condition, int timeo
         QThread::msleep(2);
     }
     return true;
+}
+
+// Lets every request of the pool end and its result steps run, also the requests those steps start; false
+// when work is still running at the ceiling. For tests that check what a late reply did not change.
+inline bool finishRequests(RequestPool& pool, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!pool.waitForDone(20))
+            continue;
+        // Only the main thread starts requests: idle after its queued steps ran means nothing is left.
+        QCoreApplication::processEvents();
+        if (pool.waitForDone(0))
+            return true;
+    }
+    return false;
 }
 
 } // namespace ovira::test

@@ -1,9 +1,12 @@
+#include "tests/support/test_tmp.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    ovira::test::useBuildTempFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Pages with a browser run in the test process; the browser's own sandbox refuses to start as root.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
