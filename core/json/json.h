@@ -86,7 +86,7 @@ private:
 class JsonDocument {
 public:
     // Never throws: an empty, truncated or non-JSON body gives an invalid document.
-    // A body that is not valid UTF-8 is read as Windows-1252.
+    // A string (value or name) that is not valid UTF-8 is read as Windows-1252; the others stay UTF-8.
     static JsonDocument parse(const QByteArray& body);
 
     bool isValid() const { return m_tree != nullptr; }
