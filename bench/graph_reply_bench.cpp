@@ -182,7 +182,12 @@ int main(int argc, char** argv)
         standin::graphReply(field, 365, standin::SampleData::defaultSeed, QDateTime(QDate(2026, 6, 30), QTime(23, 0)));
     constexpr int runs = 15;
 
+    // The first parse meets fresh memory, as a reply in the program usually does; the medians below
+    // run on memory the allocator hands back.
+    QElapsedTimer coldTimer;
+    coldTimer.start();
     const JsonDocument parsedOnce = JsonDocument::parse(reply);
+    const double coldMs = coldTimer.nsecsElapsed() / 1e6;
     const Extracted rows = extract(parsedOnce);
 
     const double parseMs = medianMs(runs, [&] { (void)JsonDocument::parse(reply); });
@@ -205,6 +210,7 @@ int main(int argc, char** argv)
     std::printf("%-28s %9.1f ms\n", "  of it: the padded copy", copyMs);
     std::printf("%-28s %9.1f ms\n", "RapidJSON alone (floor)", floorParseMs);
     std::printf("reader / floor = %.2f\n", parseMs / floorParseMs);
+    std::printf("%-28s %9.1f ms\n", "first parse (fresh memory)", coldMs);
     std::printf("%-28s %9.1f ms\n", "bare bulk insert", insertMs);
     std::printf("%-28s %9.1f ms\n", "parse and load", fullMs);
     std::printf("parse and load / (parse + insert) = %.2f\n", fullMs / (parseMs + insertMs));

@@ -17,18 +17,19 @@ namespace detail {
 struct JsonNode {
     quint32 nameBegin;
     quint32 nameLength;
-    // Scalars: their text in JsonTree::text. Containers: their children in JsonTree::children.
+    // Scalars: their text in JsonTree::text. Containers: their first child in JsonTree::nodes and their
+    // number of children, which follow one another there.
     quint32 begin;
     quint32 length;
     JsonType type;
 };
 
-// The whole reply lives in three flat arrays, so a reply of many thousand values costs a few allocations.
+// The whole reply lives in two flat arrays, so a reply of many thousand values costs two allocations.
 struct JsonTree {
     // The body and its padding; the parser unescapes strings in place and the nodes point into it.
     std::unique_ptr<char[]> text;
+    // Every container's children side by side, the root last.
     std::vector<JsonNode> nodes;
-    std::vector<quint32> children;
 };
 
 } // namespace detail
@@ -70,18 +71,19 @@ public:
     bool StartArray() { return open(JsonType::Array); }
     bool EndArray(rapidjson::SizeType) { return close(); }
 
-private:
-    struct OpenContainer {
-        quint32 node;
-        size_t firstPending;
-    };
+    // The root is the one value left waiting once the parse is done.
+    void finish()
+    {
+        m_tree.nodes.insert(m_tree.nodes.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
 
+private:
     quint32 offsetOf(const char* text) const { return quint32(text - m_tree.text.get()); }
 
     bool add(JsonType type, quint32 begin, quint32 length)
     {
-        m_pending.push_back(quint32(m_tree.nodes.size()));
-        m_tree.nodes.push_back({m_nameBegin, m_nameLength, begin, length, type});
+        m_pending.push_back({m_nameBegin, m_nameLength, begin, length, type});
         m_nameBegin = m_nameLength = 0;
         return true;
     }
@@ -89,28 +91,27 @@ private:
     bool open(JsonType type)
     {
         add(type, 0, 0);
-        m_open.push_back({m_pending.back(), m_pending.size()});
+        m_open.push_back(m_pending.size());
         return true;
     }
 
-    // Children wait on m_pending until their container ends, then move as one run into the
-    // children array, so every container's children sit side by side there.
+    // Values wait on m_pending until their container ends, then move as one run into the nodes, so
+    // every container's children sit side by side there and a walk over them reads memory in order.
     bool close()
     {
-        const OpenContainer container = m_open.back();
+        const size_t firstChild = m_open.back();
         m_open.pop_back();
-        JsonNode& node = m_tree.nodes[container.node];
-        node.begin = quint32(m_tree.children.size());
-        node.length = quint32(m_pending.size() - container.firstPending);
-        m_tree.children.insert(m_tree.children.end(), m_pending.begin() + qsizetype(container.firstPending),
-                               m_pending.end());
-        m_pending.resize(container.firstPending);
+        JsonNode& node = m_pending[firstChild - 1];
+        node.begin = quint32(m_tree.nodes.size());
+        node.length = quint32(m_pending.size() - firstChild);
+        m_tree.nodes.insert(m_tree.nodes.end(), m_pending.begin() + qsizetype(firstChild), m_pending.end());
+        m_pending.resize(firstChild);
         return true;
     }
 
     JsonTree& m_tree;
-    std::vector<quint32> m_pending;
-    std::vector<OpenContainer> m_open;
+    std::vector<JsonNode> m_pending;
+    std::vector<size_t> m_open; // where the children of each open container start on m_pending
     quint32 m_nameBegin = 0;
     quint32 m_nameLength = 0;
 };
@@ -145,16 +146,17 @@ rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t v
     std::memcpy(tree.text.get(), text.data(), text.size());
     std::memset(tree.text.get() + text.size(), 0, kPadding);
     tree.nodes.clear();
-    tree.children.clear();
     tree.nodes.reserve(values);
-    tree.children.reserve(values);
     TreeBuilder builder(tree);
     rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
     // Iterative, so deeply nested garbage cannot exhaust the stack.
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    return reader.Parse<flags>(stream, builder);
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    if (!result.IsError())
+        builder.finish();
+    return result;
 }
 
 // Strict UTF-8 as RapidJSON checks it: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -315,7 +317,7 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
 
 JsonValue JsonDocument::root() const
 {
-    return m_tree ? JsonValue(m_tree.get(), 0) : JsonValue();
+    return m_tree ? JsonValue(m_tree.get(), quint32(m_tree->nodes.size() - 1)) : JsonValue();
 }
 
 JsonType JsonValue::type() const
@@ -402,18 +404,18 @@ JsonValue JsonValue::at(int i) const
 {
     if (i < 0 || i >= size())
         return {};
-    return JsonValue(m_tree, m_tree->children[m_tree->nodes[m_node].begin + quint32(i)]);
+    return JsonValue(m_tree, m_tree->nodes[m_node].begin + quint32(i));
 }
 
 JsonValue::Iterator JsonValue::begin() const
 {
-    return Iterator(m_tree, size() > 0 ? m_tree->children.data() + m_tree->nodes[m_node].begin : nullptr);
+    return Iterator(m_tree, size() > 0 ? m_tree->nodes[m_node].begin : 0);
 }
 
 JsonValue::Iterator JsonValue::end() const
 {
     Iterator it = begin();
-    it.m_child += size();
+    it.m_node += quint32(size());
     return it;
 }
 

@@ -65,20 +65,21 @@ private:
 
 class JsonValue::Iterator {
 public:
-    JsonValue operator*() const { return JsonValue(m_tree, *m_child); }
+    JsonValue operator*() const { return JsonValue(m_tree, m_node); }
     Iterator& operator++()
     {
-        ++m_child;
+        ++m_node;
         return *this;
     }
-    bool operator==(const Iterator& other) const { return m_child == other.m_child; }
+    bool operator==(const Iterator& other) const { return m_node == other.m_node; }
 
 private:
     friend class JsonValue;
-    Iterator(const detail::JsonTree* tree, const quint32* child) : m_tree(tree), m_child(child) {}
+    // A container's children are consecutive nodes.
+    Iterator(const detail::JsonTree* tree, quint32 node) : m_tree(tree), m_node(node) {}
 
     const detail::JsonTree* m_tree;
-    const quint32* m_child;
+    quint32 m_node;
 };
 
 // One parsed reply. Keeps member order and repeated names, and every number as the text received.

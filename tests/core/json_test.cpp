@@ -174,6 +174,8 @@ TEST(JsonTest, RejectsRepliesCutInsideAUtf8Sequence)
             EXPECT_FALSE(JsonDocument::parse("{\"" + lead).isValid()) << lead.toHex().toStdString();
         }
     }
+    // Found by the fuzzer: a name cut after a four-byte lead and one more byte.
+    EXPECT_FALSE(JsonDocument::parse(QByteArray("{\"athi_colortext 7rP\xF4:", 22)).isValid());
     // Complete sequences right at the end of a string still read.
     const JsonDocument doc = JsonDocument::parse("{\"farm name\":\"Caf\xC3\xA9\",\"x\":\"\xF0\x9F\x98\x80\"}");
     ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
