@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace ovira;
@@ -135,15 +136,26 @@ void insert(MemoryDatabase& db, const Extracted& data)
 
 using bench::medianMs;
 
-// The parse work alone: the reader's flags, in place, every event dropped. Each run gets its own
-// copy of the body, made before its timer starts.
-double floorMs(int runs, const QByteArray& reply)
+double median(std::vector<double> times)
 {
-    std::vector<double> times;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The reader's parse and the parse work alone (the reader's flags, in place, every event dropped),
+// taken in turns so that a change in the machine's load falls on both. Each floor run gets its own
+// copy of the body, made before its timer starts.
+std::pair<double, double> readerAndFloorMs(int runs, const QByteArray& reply)
+{
+    std::vector<double> readerTimes, floorTimes;
     for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)JsonDocument::parse(reply);
+        readerTimes.push_back(timer.nsecsElapsed() / 1e6);
+
         std::vector<char> text(reply.begin(), reply.end());
         text.resize(text.size() + 4, '\0');
-        QElapsedTimer timer;
         timer.start();
         rapidjson::BaseReaderHandler<> ignore;
         rapidjson::InsituStringStream stream(text.data());
@@ -152,10 +164,9 @@ double floorMs(int runs, const QByteArray& reply)
                                    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
         if (reader.Parse<flags>(stream, ignore).IsError())
             std::printf("the floor parse failed\n");
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        floorTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(readerTimes), median(floorTimes)};
 }
 
 // The reader parses a padded copy of the body, since it unescapes in place and the caller's bytes
@@ -180,7 +191,7 @@ int main(int argc, char** argv)
     const standin::Field& field = sample.farms.front().fields.front();
     const QByteArray reply =
         standin::graphReply(field, 365, standin::SampleData::defaultSeed, QDateTime(QDate(2026, 6, 30), QTime(23, 0)));
-    constexpr int runs = 15;
+    constexpr int runs = 21;
 
     // The first parse meets fresh memory, as a reply in the program usually does; the medians below
     // run on memory the allocator hands back.
@@ -190,8 +201,7 @@ int main(int argc, char** argv)
     const double coldMs = coldTimer.nsecsElapsed() / 1e6;
     const Extracted rows = extract(parsedOnce);
 
-    const double parseMs = medianMs(runs, [&] { (void)JsonDocument::parse(reply); });
-    const double floorParseMs = floorMs(runs, reply);
+    const auto [parseMs, floorParseMs] = readerAndFloorMs(runs, reply);
     const double copyMs = paddedCopyMs(runs, reply);
     const double insertMs = medianMs(runs, [&] {
         MemoryDatabase db;
