@@ -235,22 +235,26 @@ std::string windows1252StringsToUtf8(std::string_view text)
     out.reserve(text.size() + text.size() / 4);
     size_t i = 0;
     while (i < text.size()) {
-        const size_t quote = text.find('"', i);
-        if (quote == std::string_view::npos) {
+        const size_t open = text.find('"', i);
+        if (open == std::string_view::npos) {
             out += text.substr(i);
             break;
         }
-        out += text.substr(i, quote + 1 - i);
-        size_t end = quote + 1;
-        while (end < text.size() && text[end] != '"')
-            end += text[end] == '\\' ? 2 : 1;
-        end = std::min(end, text.size());
-        const std::string_view content = text.substr(quote + 1, end - quote - 1);
+        out += text.substr(i, open + 1 - i);
+        size_t close = open + 1;
+        while (close < text.size() && text[close] != '"')
+            close += text[close] == '\\' ? 2 : 1;
+        close = std::min(close, text.size());
+        const std::string_view content = text.substr(open + 1, close - open - 1);
         if (isUtf8(content))
             out += content;
         else
             appendWindows1252AsUtf8(out, content);
-        i = end;
+        if (close < text.size()) {
+            out += '"';
+            ++close;
+        }
+        i = close;
     }
     return out;
 }
