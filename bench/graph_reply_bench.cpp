@@ -1,5 +1,6 @@
 // How long a twelve-month hourly graph reply takes from bytes to rows in the memory tables,
-// beside a bare parse and a bare bulk insert of the same rows.
+// beside a bare parse and a bare bulk insert of the same rows. The reader's parse is set against
+// RapidJSON parsing the same bytes with the same flags into a handler that keeps nothing: the floor.
 
 #include "bench/bench_timing.h"
 #include "core/convert/numbers.h"
@@ -12,8 +13,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <rapidjson/reader.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace ovira;
@@ -130,6 +136,52 @@ void insert(MemoryDatabase& db, const Extracted& data)
 
 using bench::medianMs;
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The reader's parse and the parse work alone (the reader's flags, in place, every event dropped),
+// taken in turns so that a change in the machine's load falls on both. Each floor run gets its own
+// copy of the body, made before its timer starts.
+std::pair<double, double> readerAndFloorMs(int runs, const QByteArray& reply)
+{
+    std::vector<double> readerTimes, floorTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)JsonDocument::parse(reply);
+        readerTimes.push_back(timer.nsecsElapsed() / 1e6);
+
+        std::vector<char> text(reply.begin(), reply.end());
+        text.resize(text.size() + 4, '\0');
+        timer.start();
+        rapidjson::BaseReaderHandler<> ignore;
+        rapidjson::InsituStringStream stream(text.data());
+        rapidjson::Reader reader;
+        constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                                   rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+        if (reader.Parse<flags>(stream, ignore).IsError())
+            std::printf("the floor parse failed\n");
+        floorTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return {median(readerTimes), median(floorTimes)};
+}
+
+// The reader parses a padded copy of the body, since it unescapes in place and the caller's bytes
+// are const; this is what that copy costs on its own, into fresh memory like the reader's.
+double paddedCopyMs(int runs, const QByteArray& reply)
+{
+    return medianMs(runs, [&] {
+        auto text = std::make_unique_for_overwrite<char[]>(size_t(reply.size()) + 4);
+        std::memcpy(text.get(), reply.constData(), size_t(reply.size()));
+        std::memset(text.get() + reply.size(), 0, 4);
+        volatile char last = text[size_t(reply.size()) - 1];
+        (void)last;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,12 +191,18 @@ int main(int argc, char** argv)
     const standin::Field& field = sample.farms.front().fields.front();
     const QByteArray reply =
         standin::graphReply(field, 365, standin::SampleData::defaultSeed, QDateTime(QDate(2026, 6, 30), QTime(23, 0)));
-    constexpr int runs = 7;
+    constexpr int runs = 21;
 
+    // The first parse meets fresh memory, as a reply in the program usually does; the medians below
+    // run on memory the allocator hands back.
+    QElapsedTimer coldTimer;
+    coldTimer.start();
     const JsonDocument parsedOnce = JsonDocument::parse(reply);
+    const double coldMs = coldTimer.nsecsElapsed() / 1e6;
     const Extracted rows = extract(parsedOnce);
 
-    const double parseMs = medianMs(runs, [&] { (void)JsonDocument::parse(reply); });
+    const auto [parseMs, floorParseMs] = readerAndFloorMs(runs, reply);
+    const double copyMs = paddedCopyMs(runs, reply);
     const double insertMs = medianMs(runs, [&] {
         MemoryDatabase db;
         db.connect();
@@ -158,7 +216,11 @@ int main(int argc, char** argv)
 
     std::printf("graph reply: %.1f MB, %zu hourly records, %zu depth readings\n", reply.size() / 1e6, rows.rows.size(),
                 rows.depths.size());
-    std::printf("%-28s %9.1f ms\n", "bare parse", parseMs);
+    std::printf("%-28s %9.1f ms\n", "bare parse (reader)", parseMs);
+    std::printf("%-28s %9.1f ms\n", "  of it: the padded copy", copyMs);
+    std::printf("%-28s %9.1f ms\n", "RapidJSON alone (floor)", floorParseMs);
+    std::printf("reader / floor = %.2f\n", parseMs / floorParseMs);
+    std::printf("%-28s %9.1f ms\n", "first parse (fresh memory)", coldMs);
     std::printf("%-28s %9.1f ms\n", "bare bulk insert", insertMs);
     std::printf("%-28s %9.1f ms\n", "parse and load", fullMs);
     std::printf("parse and load / (parse + insert) = %.2f\n", fullMs / (parseMs + insertMs));

@@ -3,7 +3,9 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,17 +17,19 @@ namespace detail {
 struct JsonNode {
     quint32 nameBegin;
     quint32 nameLength;
-    // Scalars: their text in JsonTree::buffer. Containers: their children in JsonTree::children.
+    // Scalars: their text in JsonTree::text. Containers: their first child in JsonTree::nodes and their
+    // number of children, which follow one another there.
     quint32 begin;
     quint32 length;
     JsonType type;
 };
 
-// The whole reply lives in three flat arrays, so a reply of many thousand values costs a few allocations.
+// The whole reply lives in two flat arrays, so a reply of many thousand values costs two allocations.
 struct JsonTree {
-    std::string buffer; // the body; the parser unescapes strings in place, nodes point into it
+    // The body and its padding; the parser unescapes strings in place and the nodes point into it.
+    std::unique_ptr<char[]> text;
+    // Every container's children side by side, the root last.
     std::vector<JsonNode> nodes;
-    std::vector<quint32> children;
 };
 
 } // namespace detail
@@ -34,6 +38,13 @@ namespace {
 
 using detail::JsonNode;
 using detail::JsonTree;
+
+// RapidJSON's UTF-8 check takes a whole sequence (up to three bytes after its lead byte) before it
+// looks at them, so a body ending right after a lead byte is read that far past its end. Zeros there
+// end the sequence as invalid and the parse as a whole.
+constexpr size_t kPadding = 4;
+// Node offsets are 32-bit.
+constexpr size_t kLargestBody = 0xFFFFFFFFu - kPadding;
 
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
@@ -60,18 +71,19 @@ public:
     bool StartArray() { return open(JsonType::Array); }
     bool EndArray(rapidjson::SizeType) { return close(); }
 
-private:
-    struct OpenContainer {
-        quint32 node;
-        size_t firstPending;
-    };
+    // The root is the one value left waiting once the parse is done.
+    void finish()
+    {
+        m_tree.nodes.insert(m_tree.nodes.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
 
-    quint32 offsetOf(const char* text) const { return quint32(text - m_tree.buffer.data()); }
+private:
+    quint32 offsetOf(const char* text) const { return quint32(text - m_tree.text.get()); }
 
     bool add(JsonType type, quint32 begin, quint32 length)
     {
-        m_pending.push_back(quint32(m_tree.nodes.size()));
-        m_tree.nodes.push_back({m_nameBegin, m_nameLength, begin, length, type});
+        m_pending.push_back({m_nameBegin, m_nameLength, begin, length, type});
         m_nameBegin = m_nameLength = 0;
         return true;
     }
@@ -79,45 +91,113 @@ private:
     bool open(JsonType type)
     {
         add(type, 0, 0);
-        m_open.push_back({m_pending.back(), m_pending.size()});
+        m_open.push_back(m_pending.size());
         return true;
     }
 
-    // Children wait on m_pending until their container ends, then move as one run into the
-    // children array, so every container's children sit side by side there.
+    // Values wait on m_pending until their container ends, then move as one run into the nodes, so
+    // every container's children sit side by side there and a walk over them reads memory in order.
     bool close()
     {
-        const OpenContainer container = m_open.back();
+        const size_t firstChild = m_open.back();
         m_open.pop_back();
-        JsonNode& node = m_tree.nodes[container.node];
-        node.begin = quint32(m_tree.children.size());
-        node.length = quint32(m_pending.size() - container.firstPending);
-        m_tree.children.insert(m_tree.children.end(), m_pending.begin() + qsizetype(container.firstPending),
-                               m_pending.end());
-        m_pending.resize(container.firstPending);
+        JsonNode& node = m_pending[firstChild - 1];
+        node.begin = quint32(m_tree.nodes.size());
+        node.length = quint32(m_pending.size() - firstChild);
+        m_tree.nodes.insert(m_tree.nodes.end(), m_pending.begin() + qsizetype(firstChild), m_pending.end());
+        m_pending.resize(firstChild);
         return true;
     }
 
     JsonTree& m_tree;
-    std::vector<quint32> m_pending;
-    std::vector<OpenContainer> m_open;
+    std::vector<JsonNode> m_pending;
+    std::vector<size_t> m_open; // where the children of each open container start on m_pending
     quint32 m_nameBegin = 0;
     quint32 m_nameLength = 0;
 };
 
-rapidjson::ParseResult parseInto(JsonTree& tree, std::string text)
+// How many values `text` can hold at most: the root, one per comma and one per opening bracket
+// (commas in strings only make it larger). Blocks of fixed length so that the compiler vectorises.
+size_t valueBound(std::string_view text)
 {
-    tree.buffer = std::move(text);
+    constexpr size_t block = 64;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t count = 1;
+    size_t i = 0;
+    for (; i + block <= size; i += block) {
+        unsigned char inBlock = 0;
+        for (size_t k = 0; k < block; ++k) {
+            const unsigned char c = bytes[i + k];
+            // '[' and '{' differ only in 0x20.
+            inBlock += (c == ',') + ((c | 0x20) == '{');
+        }
+        count += inBlock;
+    }
+    for (; i < size; ++i)
+        count += (bytes[i] == ',') + ((bytes[i] | 0x20) == '{');
+    return count;
+}
+
+// Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
+rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t values)
+{
+    tree.text = std::make_unique_for_overwrite<char[]>(text.size() + kPadding);
+    std::memcpy(tree.text.get(), text.data(), text.size());
+    std::memset(tree.text.get() + text.size(), 0, kPadding);
     tree.nodes.clear();
-    tree.children.clear();
-    tree.nodes.reserve(tree.buffer.size() / 16);
+    tree.nodes.reserve(values);
     TreeBuilder builder(tree);
-    rapidjson::InsituStringStream stream(tree.buffer.data());
+    rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
     // Iterative, so deeply nested garbage cannot exhaust the stack.
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    return reader.Parse<flags>(stream, builder);
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    if (!result.IsError())
+        builder.finish();
+    return result;
+}
+
+// Strict UTF-8 as RapidJSON checks it: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t tail = 0;
+        unsigned char low = 0x80, high = 0xBF; // the allowed range of the first continuation byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            tail = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            tail = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            tail = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size_t(end - p) <= tail || p[1] < low || p[1] > high)
+            return false;
+        for (size_t k = 2; k <= tail; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return false;
+        }
+        p += tail + 1;
+    }
+    return true;
 }
 
 void appendUtf8(std::string& out, char16_t code)
@@ -135,17 +215,46 @@ void appendUtf8(std::string& out, char16_t code)
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unassigned bytes keep their C1 code.
-std::string windows1252ToUtf8(std::string_view text)
+void appendWindows1252AsUtf8(std::string& out, std::string_view text)
 {
     static constexpr std::array<char16_t, 32> specials = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         appendUtf8(out, byte >= 0x80 && byte < 0xA0 ? specials[byte - 0x80] : char16_t(byte));
+    }
+}
+
+// The body with every string literal that is not UTF-8 re-encoded from Windows-1252, escapes and all
+// (they are ASCII either way); UTF-8 strings and everything between strings stay as they are.
+std::string windows1252StringsToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find('"', i);
+        if (open == std::string_view::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, open + 1 - i);
+        size_t close = open + 1;
+        while (close < text.size() && text[close] != '"')
+            close += text[close] == '\\' ? 2 : 1;
+        close = std::min(close, text.size());
+        const std::string_view content = text.substr(open + 1, close - open - 1);
+        if (isUtf8(content))
+            out += content;
+        else
+            appendWindows1252AsUtf8(out, content);
+        if (close < text.size()) {
+            out += '"';
+            ++close;
+        }
+        i = close;
     }
     return out;
 }
@@ -181,10 +290,22 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
         std::string_view text(body.constData(), size_t(body.size()));
         if (text.starts_with("\xEF\xBB\xBF"))
             text.remove_prefix(3);
+        if (text.size() > kLargestBody) {
+            document.m_error = QStringLiteral("The reply is too large to read.");
+            return document;
+        }
         auto tree = std::make_shared<JsonTree>();
-        rapidjson::ParseResult result = parseInto(*tree, std::string(text));
-        if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
-            result = parseInto(*tree, windows1252ToUtf8(text));
+        const size_t values = valueBound(text);
+        rapidjson::ParseResult result = parseInto(*tree, text, values);
+        if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding) {
+            // Older parts of the service send some texts in Windows-1252; only those are re-read.
+            const std::string decoded = windows1252StringsToUtf8(text);
+            if (decoded.size() > kLargestBody) {
+                document.m_error = QStringLiteral("The reply is too large to read.");
+                return document;
+            }
+            result = parseInto(*tree, decoded, values);
+        }
         if (result.IsError()) {
             document.m_error = QStringLiteral("%1 (at byte %2)")
                                    .arg(QString::fromLatin1(rapidjson::GetParseError_En(result.Code())))
@@ -200,7 +321,7 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
 
 JsonValue JsonDocument::root() const
 {
-    return m_tree ? JsonValue(m_tree.get(), 0) : JsonValue();
+    return m_tree ? JsonValue(m_tree.get(), quint32(m_tree->nodes.size() - 1)) : JsonValue();
 }
 
 JsonType JsonValue::type() const
@@ -218,7 +339,7 @@ std::string_view JsonValue::raw() const
     case JsonType::Number:
     case JsonType::String: {
         const JsonNode& node = m_tree->nodes[m_node];
-        return {m_tree->buffer.data() + node.begin, node.length};
+        return {m_tree->text.get() + node.begin, node.length};
     }
     default:
         return {};
@@ -248,7 +369,7 @@ std::string_view JsonValue::rawName() const
     if (!m_tree)
         return {};
     const JsonNode& node = m_tree->nodes[m_node];
-    return {m_tree->buffer.data() + node.nameBegin, node.nameLength};
+    return {m_tree->text.get() + node.nameBegin, node.nameLength};
 }
 
 QString JsonValue::name() const
@@ -287,18 +408,18 @@ JsonValue JsonValue::at(int i) const
 {
     if (i < 0 || i >= size())
         return {};
-    return JsonValue(m_tree, m_tree->children[m_tree->nodes[m_node].begin + quint32(i)]);
+    return JsonValue(m_tree, m_tree->nodes[m_node].begin + quint32(i));
 }
 
 JsonValue::Iterator JsonValue::begin() const
 {
-    return Iterator(m_tree, size() > 0 ? m_tree->children.data() + m_tree->nodes[m_node].begin : nullptr);
+    return Iterator(m_tree, size() > 0 ? m_tree->nodes[m_node].begin : 0);
 }
 
 JsonValue::Iterator JsonValue::end() const
 {
     Iterator it = begin();
-    it.m_child += size();
+    it.m_node += quint32(size());
     return it;
 }
 

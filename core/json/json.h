@@ -65,20 +65,21 @@ private:
 
 class JsonValue::Iterator {
 public:
-    JsonValue operator*() const { return JsonValue(m_tree, *m_child); }
+    JsonValue operator*() const { return JsonValue(m_tree, m_node); }
     Iterator& operator++()
     {
-        ++m_child;
+        ++m_node;
         return *this;
     }
-    bool operator==(const Iterator& other) const { return m_child == other.m_child; }
+    bool operator==(const Iterator& other) const { return m_node == other.m_node; }
 
 private:
     friend class JsonValue;
-    Iterator(const detail::JsonTree* tree, const quint32* child) : m_tree(tree), m_child(child) {}
+    // A container's children are consecutive nodes.
+    Iterator(const detail::JsonTree* tree, quint32 node) : m_tree(tree), m_node(node) {}
 
     const detail::JsonTree* m_tree;
-    const quint32* m_child;
+    quint32 m_node;
 };
 
 // One parsed reply. Keeps member order and repeated names, and every number as the text received.
@@ -86,7 +87,7 @@ private:
 class JsonDocument {
 public:
     // Never throws: an empty, truncated or non-JSON body gives an invalid document.
-    // A body that is not valid UTF-8 is read as Windows-1252.
+    // A string (value or name) that is not valid UTF-8 is read as Windows-1252; the others stay UTF-8.
     static JsonDocument parse(const QByteArray& body);
 
     bool isValid() const { return m_tree != nullptr; }

@@ -138,6 +138,51 @@ TEST(JsonTest, ReadsWindows1252WhenNotUtf8)
     EXPECT_EQ(doc.root().at(1).name(), QStringLiteral("\u00C5land"));
 }
 
+// One Windows-1252 text must not turn the reply's correct UTF-8 texts into mojibake.
+TEST(JsonTest, DecodesEachStringOnItsOwn)
+{
+    const JsonDocument doc = JsonDocument::parse("{\"farms\":[{\"farm name\":\"Caf\xC3\xA9\"},{\"farm name\":\"Caf\xE9\"}],"
+                                                 "\"\xC3\x89tat\":\"\xC3\xA9t\xC3\xA9\",\"\xC9tat\":\"\xE9t\xE9\","
+                                                 "\"mixed\":\"\\u00e9 \xE9 \\\" \x93\",\"after\":\"\xE2\x82\xAC\"}");
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    const JsonValue root = doc.root();
+    const JsonValue farms = root.member("farms");
+    EXPECT_EQ(farms.at(0).member("farm name").text(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(farms.at(1).member("farm name").text(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(root.at(1).name(), QStringLiteral("\u00C9tat"));
+    EXPECT_EQ(root.at(1).text(), QStringLiteral("\u00E9t\u00E9"));
+    EXPECT_EQ(root.at(2).name(), QStringLiteral("\u00C9tat"));
+    EXPECT_EQ(root.at(2).text(), QStringLiteral("\u00E9t\u00E9"));
+    // Escapes are read after the string's bytes are decoded, so they keep their meaning.
+    EXPECT_EQ(root.member("mixed").text(), QStringLiteral("\u00E9 \u00E9 \" \u201C"));
+    EXPECT_EQ(root.member("after").text(), QStringLiteral("\u20AC"));
+}
+
+// A reply cut off inside a string just after the first byte of a UTF-8 sequence, of every length
+// of sequence, once in a short body and once in one long enough to live on the heap.
+TEST(JsonTest, RejectsRepliesCutInsideAUtf8Sequence)
+{
+    const QByteArray leads[] = {"\xC3", "\xE2", "\xE2\x82", "\xED", "\xF0", "\xF0\x9F", "\xF0\x9F\x98", "\xF4", "\xFF"};
+    for (const QByteArray& prefix : {QByteArray(R"({"farm name":"Caf)"), QByteArray(R"(")"),
+                                     QByteArray(R"({"a":[{"b":"x"},{"farm name":"Caf)")}) {
+        for (const QByteArray& lead : leads) {
+            const QByteArray body = prefix + lead;
+            const JsonDocument doc = JsonDocument::parse(body);
+            EXPECT_FALSE(doc.isValid()) << body.toHex().toStdString();
+            EXPECT_FALSE(doc.errorText().isEmpty());
+            // The same bytes as a name rather than a value.
+            EXPECT_FALSE(JsonDocument::parse("{\"" + lead).isValid()) << lead.toHex().toStdString();
+        }
+    }
+    // Found by the fuzzer: a name cut after a four-byte lead and one more byte.
+    EXPECT_FALSE(JsonDocument::parse(QByteArray("{\"athi_colortext 7rP\xF4:", 22)).isValid());
+    // Complete sequences right at the end of a string still read.
+    const JsonDocument doc = JsonDocument::parse("{\"farm name\":\"Caf\xC3\xA9\",\"x\":\"\xF0\x9F\x98\x80\"}");
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    EXPECT_EQ(doc.root().member("farm name").text(), QStringLiteral("Caf\u00E9"));
+    EXPECT_EQ(doc.root().member("x").text(), QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
 TEST(JsonTest, AcceptsByteOrderMarkAndTrailingBlanks)
 {
     const JsonDocument doc = JsonDocument::parse("\xEF\xBB\xBF{\"a\":\"\xC3\xA9\"}\r\n\n  ");
