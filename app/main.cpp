@@ -4,24 +4,10 @@
 #include "ui/shared_helpers.h"
 #include "app/update/version_gate.h"
 #include "core/paths/app_paths.h"
+#include "app/program_font.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLocale>
-
-namespace {
-
-// The program's font: Trebuchet MS at 12 where it is installed, the desktop's sans-serif otherwise.
-void applyProgramFont()
-{
-    QFont font(QStringLiteral("Trebuchet MS"), 12);
-    if (!QFontDatabase::families().contains(QStringLiteral("Trebuchet MS")))
-        font.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(font);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -32,7 +18,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Hydrovale"));
     QApplication::setApplicationName(QStringLiteral("Ovira"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
-    applyProgramFont();
+    QApplication::setFont(ovira::programFont());
 
     const QString folder = ovira::dataFolder();
     ovira::ProgramServices services(folder, ovira::serviceRootFrom(folder),

@@ -38,8 +38,12 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QStackedWidget>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -81,10 +85,78 @@ QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name,
     return button;
 }
 
+// The smallest a pane caption is drawn before it is cut short.
+constexpr qreal kPaneCaptionMinScale = 0.8;
+
 // The embedded browser has no registry value to set on this platform.
 void UpdateRegistrySelf() {}
 
 } // namespace
+
+QSize PaneButton::sizeHint() const
+{
+    // The pane is narrow and fixed: the caption adapts to the button, not the button to the caption.
+    return {0, QPushButton::sizeHint().height()};
+}
+
+QSize PaneButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+int PaneButton::captionWidth() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    return std::max(0, width() - 2 * (margin + frame));
+}
+
+QFont PaneButton::shownFont() const
+{
+    QFont smaller = font();
+    const qreal full = smaller.pointSizeF() > 0 ? smaller.pointSizeF() : smaller.pixelSize();
+    const auto setSize = [&smaller, &full](qreal scale) {
+        if (smaller.pointSizeF() > 0)
+            smaller.setPointSizeF(full * scale);
+        else
+            smaller.setPixelSize(std::max(1, qRound(full * scale)));
+    };
+    for (qreal scale = 1.0; scale > kPaneCaptionMinScale - 0.01; scale -= 0.05) {
+        setSize(scale);
+        if (QFontMetrics(smaller).horizontalAdvance(text()) <= captionWidth())
+            return smaller;
+    }
+    setSize(kPaneCaptionMinScale);
+    return smaller;
+}
+
+QString PaneButton::shownCaption() const
+{
+    return QFontMetrics(shownFont()).elidedText(text(), Qt::ElideRight, captionWidth());
+}
+
+void PaneButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QFont font = shownFont();
+    painter.setFont(font);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = shownCaption();
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+bool PaneButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownCaption() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QPushButton::event(event);
+}
 
 TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(parent), m_services(services)
 {
@@ -224,11 +296,11 @@ void TfrmMain::buildFarmPane()
     Panel2->setFixedWidth(245);
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(4, 4, 4, 4);
-    btnRefresh = new QPushButton(Panel2);
+    btnRefresh = new PaneButton(Panel2);
     setTranslatableText(btnRefresh, u"Refresh list of farms"_s);
-    btnAddNewDatabase = new QPushButton(Panel2);
+    btnAddNewDatabase = new PaneButton(Panel2);
     setTranslatableText(btnAddNewDatabase, u"Add new client database"_s);
-    Button19 = new QPushButton(Panel2);
+    Button19 = new PaneButton(Panel2);
     setTranslatableText(Button19, u"Quotes, Orders, Stock, Jobcards!"_s);
     btnRefresh->hide();
     sb1 = new QLineEdit(Panel2);
@@ -239,6 +311,8 @@ void TfrmMain::buildFarmPane()
     cbServiceAreaFilter->setObjectName(u"cbServiceAreaFilter"_s);
     lbPlase = new QListWidget(Panel2);
     lbPlase->setObjectName(u"lbPlase"_s);
+    setTranslatableAccessibleName(lbPlase, u"Farms"_s);
+    setTranslatableAccessibleName(sb1, u"Filter clients"_s);
     Label31 = new QLabel(Panel2);
     Label31->setObjectName(u"Label31"_s);
     setTranslatableText(Label31, u"Getting farms list..."_s);

@@ -5,6 +5,7 @@
 #include "signin/sign_in_shell.h"
 
 #include <QMainWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 
@@ -39,6 +40,25 @@ class RecommendationsPage;
 class SignInState;
 class TabPage;
 class TfrmWait;
+
+// A button of the narrow farm pane: a caption too wide for it is drawn a little smaller, and what still does
+// not fit ends in an ellipsis and shows whole as the button's hint, rather than being cut at both ends.
+class PaneButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The caption and font as drawn at the button's present width.
+    QString shownCaption() const;
+    QFont shownFont() const;
+    // The width the caption may take inside the button's frame.
+    int captionWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
 
 // The main window: hosts the pages, the header bar, the farm pane, the timers, the keys and the
 // close handling. What each page does belongs to the page.

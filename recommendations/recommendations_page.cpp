@@ -114,6 +114,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     FilterRecommendations->setClearButtonEnabled(true);
     FilterRecommendations->setMaximumWidth(220);
     setTranslatableText(FilterRecommendations, u"Search"_s);
+    setTranslatableAccessibleName(FilterRecommendations, u"Search"_s);
     FilterRecommendations->hide();
     connect(FilterRecommendations, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     bar->addWidget(FilterRecommendations);
@@ -125,6 +126,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     list->setContentsMargins(0, 0, 0, 0);
     lbAanbevelings = new AanbevelingsListView(pnlAanbevelings);
     lbAanbevelings->setObjectName(u"lbAanbevelings"_s);
+    setTranslatableAccessibleName(lbAanbevelings, u"Recommendations"_s);
     lbAanbevelings->onCell = [this](ListMouse kind, int row, const ListCell& cell, const QRect& rect) {
         onCell(kind, row, cell, rect);
     };

@@ -102,6 +102,10 @@ QSize FarmItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), 26));
+    // No item is wider than the list shows: a long heading ends in an ellipsis (its hint holds it whole)
+    // rather than widening every row and pushing the counts and set-up icons out of sight.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()))
+        size.setWidth(std::min(size.width(), view->viewport()->width()));
     return size;
 }
 

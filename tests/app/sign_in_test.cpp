@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,41 @@ TEST_F(SignInTest, TheFarmListHasItsHeadingsColoursMarkersCountsFilterAndSearch)
     EXPECT_LT(shownList().size(), expected.size());
     window->sb1->clear();
     EXPECT_EQ(shownList(), expected);
+}
+
+TEST_F(SignInTest, ALongHeadingIsCutWithAHintAndEveryCountAndCogStaysInsideTheNarrowPane)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const QString heading = u"A client database whose name is far longer than the farm pane is wide"_s;
+    services->memory().exec(u"insert into tblClients (groepnaam, plaasnaam, tipe, kleur, authvar, fieldcount, "
+                            u"authvarcomment, servicearea) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                            {heading, u"Verre Plaas"_s, u"OTHER"_s, QString(), qint64(1), u"128"_s, u"1"_s, QString()});
+    window->farmList()->LoadClientList();
+    QListWidget* list = window->lbPlase;
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->isVisible() && window->Panel2->width() >= 245; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    auto* delegate = static_cast<FarmItemDelegate*>(list->itemDelegate());
+    const int right = list->viewport()->rect().right();
+    bool headingSeen = false;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        SCOPED_TRACE(item->text().toStdString());
+        const QRect rect = list->visualItemRect(item);
+        EXPECT_LE(rect.right(), right);
+        if (FarmList::isHeader(item)) {
+            EXPECT_EQ(item->toolTip(), item->text()) << "a heading cut short shows whole as its hint";
+            headingSeen = headingSeen || item->text() == heading.toUpper();
+            continue;
+        }
+        const auto parts = delegate->parts(rect, list->indexFromItem(item));
+        EXPECT_LE(parts.fieldCount.right(), right);
+        EXPECT_LE(parts.setup.right(), right);
+        EXPECT_GT(parts.text.width(), 0);
+    }
+    EXPECT_TRUE(headingSeen);
 }
 
 TEST_F(SignInTest, ClickingAFarmOpensItsRecommendationsAndTheSetupIconOpensFieldSetup)
