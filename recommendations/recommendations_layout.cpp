@@ -38,13 +38,13 @@ bool flagSet(const QString& value)
     return !value.isEmpty() && value != u"0"_s;
 }
 
-// A text too big for its cell is drawn smaller, down to three quarters of its size; what still does not fit
+// A text too big for its cell is drawn smaller, down to two thirds of its size; what still does not fit
 // is one line ending in an ellipsis, and the cell's hint then starts with the whole text.
 void fitText(ListCell& c)
 {
     if (c.text.isEmpty() || textFits(c))
         return;
-    const int smallest = std::max(kMinCellFontPx, (c.fontPx * 3 + 3) / 4);
+    const int smallest = std::max(kMinCellFontPx, (c.fontPx * 2 + 2) / 3);
     while (c.fontPx > smallest) {
         --c.fontPx;
         if (textFits(c))
@@ -127,7 +127,10 @@ void columnHeaderCells(std::vector<ListCell>& cells, const ColumnHeaderData& h, 
         const DayMeasure& thi = h.thi[k];
         const DayMeasure& vpd = h.vpd[k];
         if (!thi.shown() && !vpd.shown()) {
-            cells.push_back(label(x, 1, W, 38, h.dayLabels[k]));
+            // A narrow day puts its date under its weekday rather than cutting the label.
+            ListCell day = label(x, 1, W, 38, h.dayLabels[k]);
+            day.wrap = true;
+            cells.push_back(day);
             continue;
         }
         // The label moves up and a strip along its bottom holds the two boxes.
@@ -222,14 +225,25 @@ void areaHeaderCells(std::vector<ListCell>& cells, const AreaHeaderData& h, cons
         const ForecastDayData& day = h.days[k];
         if (!day.present)
             continue;
-        if (!day.sid.isEmpty())
-            cells.push_back(picture(QRectF(x + 3, 1 + 3, W / 3, H / 3 + 2 * H / 9), u"yr"_s + day.sid));
+        ListCell symbol = picture(QRectF(x + 3, 1 + 3, W / 3, H / 3 + 2 * H / 9), u"yr"_s + day.sid);
         ListCell maks = label(x + W / 3, 1, 2 * W / 3, H / 3, day.tempmaks + u"ºC"_s, kCentre, 16);
         maks.bold = true;
         maks.textColour = kNavy;
-        cells.push_back(maks);
         ListCell min = label(x + W / 3, 1 + H / 3, 2 * W / 3, 2 * H / 9, day.tempmin + u"ºC"_s, kCentre, 10);
         min.textColour = kNavy;
+        // Beside the symbol a narrow day has no room for its temperatures even a size smaller: they take the
+        // day's width and the symbol stays behind them, faint, rather than a temperature losing its digits.
+        ListCell smaller = maks;
+        smaller.fontPx = 12;
+        if (!textFits(smaller)) {
+            maks.rect.setLeft(x);
+            min.rect.setLeft(x);
+            symbol.rect = QRectF(x, 1, W, H / 3 + 2 * H / 9).marginsRemoved(QMarginsF(2, 2, 2, 2));
+            symbol.opacity = 0.3;
+        }
+        if (!day.sid.isEmpty())
+            cells.push_back(symbol);
+        cells.push_back(maks);
         cells.push_back(min);
         const qreal y = 1 + H / 3 + 2 * H / 9;
         const qreal bottom = 4 * H / 9;

@@ -97,9 +97,8 @@ FarmList::FarmList(ProgramServices& services, SignInShell& shell, QObject* paren
     auto* delegate = new FarmItemDelegate(m_services.signIn(), shell.lbPlase);
     shell.lbPlase->setItemDelegate(delegate);
     shell.lbPlase->setMouseTracking(true);
-    // The pane is narrow: rows fit its width and are laid out again when it changes, never scrolled sideways.
+    // The pane is narrow and never scrolls sideways: the delegate fits each item to what shows.
     shell.lbPlase->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    shell.lbPlase->setResizeMode(QListView::Adjust);
     shell.lbPlase->setTextElideMode(Qt::ElideRight);
     connect(delegate, &FarmItemDelegate::farmClicked, this, &FarmList::lbitem1Click);
     connect(delegate, &FarmItemDelegate::setupClicked, this, &FarmList::imgFieldSetupClick);

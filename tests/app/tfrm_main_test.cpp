@@ -347,6 +347,7 @@ TEST_F(MainWindowTest, FarmPaneCaptionsShrinkOrEndInAnEllipsisWithTheirWholeText
         QApplication::sendEvent(button, &tip);
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), shown == caption ? QString() : caption);
         QToolTip::hideText();
+        ASSERT_TRUE(test::processEventsUntil([] { return !QToolTip::isVisible(); }));
     }
     EXPECT_EQ(static_cast<PaneButton*>(window->Button19)->shownCaption(), u"Refresh"_s);
     window.reset();
