@@ -711,7 +711,15 @@ bool textFits(const ListCell& cell)
         if (metrics.horizontalAdvance(word) > area.width() + slack)
             return false;
     }
-    return metrics.boundingRect(area, cell.align | Qt::TextWordWrap, cell.text).height() <= area.height() + slack;
+    return metrics.boundingRect(area, cell.align | Qt::TextWordWrap, wrappedText(cell.text)).height() <=
+           area.height() + slack;
+}
+
+QString wrappedText(const QString& text)
+{
+    QString joined = text;
+    // A word joiner after each slash takes away the break the line breaker would allow there.
+    return joined.replace(u'/', u"/\u2060"_s);
 }
 
 int hitTestCell(const std::vector<ListCell>& cells, const QPointF& point)

@@ -84,6 +84,9 @@ QFont cellFont(const ListCell& cell);
 // underscores included), and no word wider than the cell, so nothing is cut or broken inside a word.
 bool textFits(const ListCell& cell);
 
+// The text a wrapped cell lays out: lines break between words only, never after a "/" ("km/h").
+QString wrappedText(const QString& text);
+
 // The smallest text size a cell is shrunk to before its text is cut short with an ellipsis.
 inline constexpr int kMinCellFontPx = 7;
 

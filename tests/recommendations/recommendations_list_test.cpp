@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -648,6 +649,25 @@ QImage textInk(const ListCell& cell, const QSize& rowSize, int grow = 0)
     return image;
 }
 
+// Where a wrapped cell's lines start: every line after the first must follow a space, or a word was broken.
+bool breaksOnlyBetweenWords(const ListCell& cell)
+{
+    const QString text = wrappedText(cell.text);
+    QTextLayout layout(text, cellFont(cell));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(cell.rect.marginsRemoved(cell.textMargins).width());
+    layout.endLayout();
+    for (int i = 1; i < layout.lineCount(); ++i) {
+        if (!text.at(layout.lineAt(i).textStart() - 1).isSpace())
+            return false;
+    }
+    return true;
+}
+
 int inkPixels(const QImage& image)
 {
     int count = 0;
@@ -657,6 +677,19 @@ int inkPixels(const QImage& image)
             count += qGray(line[x]) < 128;
     }
     return count;
+}
+
+TEST(RecommendationsListText, WrappedTextBreaksBetweenWordsNeverInsideAUnit)
+{
+    // A cell just wide enough for "N 19 km/" tempts the line breaker to leave the "h" for the next line.
+    ListCell wind;
+    wind.text = u"N 19 km/h"_s;
+    wind.fontPx = 10;
+    wind.wrap = true;
+    const qreal tempting = QFontMetricsF(cellFont(wind)).horizontalAdvance(u"N 19 km/"_s) + 1;
+    wind.rect = QRectF(0, 0, tempting, 30);
+    EXPECT_TRUE(breaksOnlyBetweenWords(wind));
+    EXPECT_TRUE(textFits(wind));
 }
 
 TEST_F(RecommendationsListTest, UnderscoresDescendersAndLongTextsAreDrawnWholeOrCutWithAHint)
@@ -773,6 +806,7 @@ TEST_F(RecommendationsListTest, AtEveryWindowWidthTheTextsFitInsideTheListWithou
                 const QImage ink = textInk(cell, rowSize);
                 if (!cell.elide) {
                     EXPECT_EQ(inkPixels(ink), inkPixels(textInk(cell, rowSize, 20)));
+                    EXPECT_TRUE(!cell.wrap || breaksOnlyBetweenWords(cell)) << "no \"km/ h\"";
                 } else if (cell.clipped) {
                     EXPECT_TRUE(cell.hint.contains(cell.text));
                 }
