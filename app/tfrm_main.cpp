@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcShell, "ovira.shell")
 
 namespace ovira {
@@ -55,22 +57,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A flat header button as wide as its caption (a push button keeps a wide minimum of its own).
-class HeaderButton : public QPushButton {
+// A flat header button as wide as its caption (a push button keeps a wide minimum of its own). Where a
+// translated header is wider than the window, captions are drawn a little smaller, and only then end in an
+// ellipsis, rather than the window growing past the screen's edge.
+constexpr qreal kHeaderSmallestScale = 0.8;
+
+class HeaderButton : public PaneButton {
 public:
-    using QPushButton::QPushButton;
+    using PaneButton::PaneButton;
     QSize sizeHint() const override
     {
         return {fontMetrics().horizontalAdvance(text()) + 14, QPushButton::sizeHint().height()};
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        // No narrower than the caption at its smallest size, so squeezing shrinks the text and never cuts it.
+        return {int(std::ceil(fontMetrics().horizontalAdvance(text()) * kHeaderSmallestScale)) + 16,
+                QPushButton::sizeHint().height()};
+    }
 };
 
 QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name, const QString& caption,
                           const QString& hint = {})
 {
     auto* button = new HeaderButton(parent);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    button->setSmallestScale(kHeaderSmallestScale);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     button->setObjectName(name);
     setTranslatableText(button, caption);
     if (!hint.isEmpty())
@@ -84,9 +96,6 @@ QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name,
     layout->addWidget(button);
     return button;
 }
-
-// The smallest a pane caption is drawn before it is cut short.
-constexpr qreal kPaneCaptionMinScale = 0.8;
 
 // The embedded browser has no registry value to set on this platform.
 void UpdateRegistrySelf() {}
@@ -123,12 +132,12 @@ QFont PaneButton::shownFont() const
         else
             smaller.setPixelSize(std::max(1, qRound(full * scale)));
     };
-    for (qreal scale = 1.0; scale > kPaneCaptionMinScale - 0.01; scale -= 0.05) {
+    for (qreal scale = 1.0; scale > m_smallestScale - 0.01; scale -= 0.02) {
         setSize(scale);
         if (QFontMetrics(smaller).horizontalAdvance(text()) <= captionWidth())
             return smaller;
     }
-    setSize(kPaneCaptionMinScale);
+    setSize(m_smallestScale);
     return smaller;
 }
 
@@ -151,8 +160,10 @@ void PaneButton::paintEvent(QPaintEvent*)
 
 bool PaneButton::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownCaption() != text()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    if (event->type() == QEvent::ToolTip && shownCaption() != text()) {
+        // The whole caption first, then the button's own hint.
+        const QString hint = toolTip().isEmpty() ? text() : text() + u": "_s + toolTip();
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this);
         return true;
     }
     return QPushButton::event(event);

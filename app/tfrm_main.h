@@ -47,6 +47,9 @@ class PaneButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // How much smaller than its font the caption may be drawn before it is cut short (1: not at all).
+    void setSmallestScale(qreal scale) { m_smallestScale = scale; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The caption and font as drawn at the button's present width.
@@ -58,6 +61,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+
+private:
+    qreal m_smallestScale = 0.8;
 };
 
 // The main window: hosts the pages, the header bar, the farm pane, the timers, the keys and the

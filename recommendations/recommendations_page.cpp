@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,31 @@ private:
     qreal m_angle = 270;
 };
 
+// The page title: a long client database and farm end in an ellipsis, shown whole as the hint, instead of
+// widening the page past the window.
+class TitleLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown());
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && shown() != text()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            return true;
+        }
+        return QLabel::event(event);
+    }
+};
+
 RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommendations"_s, parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -77,7 +104,8 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     auto* top = new QWidget(this);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(6, 4, 6, 4);
-    lblPlaasnaam = new QLabel(top);
+    lblPlaasnaam = new TitleLabel(top);
+    lblPlaasnaam->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     lblPlaasnaam->setObjectName(u"lblPlaasnaam"_s);
     lblPlaasnaam->setTextFormat(Qt::PlainText);
     QFont titleFont = lblPlaasnaam->font();
