@@ -72,8 +72,8 @@ public:
     QSize minimumSizeHint() const override
     {
         // No narrower than the caption at its smallest size, so squeezing shrinks the text and never cuts it.
-        return {int(std::ceil(fontMetrics().horizontalAdvance(text()) * kHeaderSmallestScale)) + 16,
-                QPushButton::sizeHint().height()};
+        const int smallest = int(std::ceil(fontMetrics().horizontalAdvance(text()) * kHeaderSmallestScale)) + 16;
+        return {std::min(smallest, sizeHint().width()), QPushButton::sizeHint().height()};
     }
 };
 
@@ -143,7 +143,11 @@ QFont PaneButton::shownFont() const
 
 QString PaneButton::shownCaption() const
 {
-    return QFontMetrics(shownFont()).elidedText(text(), Qt::ElideRight, captionWidth());
+    // The same whole-pixel measure as the font's choice, so a caption that fits exactly is not cut.
+    const QFontMetrics metrics(shownFont());
+    if (metrics.horizontalAdvance(text()) <= captionWidth())
+        return text();
+    return metrics.elidedText(text(), Qt::ElideRight, captionWidth());
 }
 
 void PaneButton::paintEvent(QPaintEvent*)

@@ -354,4 +354,41 @@ TEST_F(MainWindowTest, FarmPaneCaptionsShrinkOrEndInAnEllipsisWithTheirWholeText
     QApplication::setFont(before);
 }
 
+TEST_F(MainWindowTest, TheHeaderShowsWholeCaptionsAndALongerTranslationDoesNotWidenTheWindow)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(programFont());
+    start();
+    window->ShowTab(tabAanbevelings);
+    window->pnlHeader->show();
+    window->resize(1180, 732);
+    test::processEventsUntil([] { return false; }, 100);
+    const auto shownButtons = [this] {
+        QList<PaneButton*> shown;
+        for (PaneButton* button : window->pnlHeader->findChildren<PaneButton*>())
+            if (button->isVisible())
+                shown << button;
+        return shown;
+    };
+    ASSERT_GT(shownButtons().size(), 5);
+    for (PaneButton* button : shownButtons())
+        EXPECT_EQ(button->shownCaption(), button->text());
+
+    // A window a little narrower than the header wants, as a longer translation makes it: the window keeps
+    // its width and the captions are drawn a little smaller, still whole.
+    const int narrower = window->pnlHeader->sizeHint().width() * 92 / 100;
+    window->resize(narrower, 732);
+    test::processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(window->width(), narrower);
+    int widths = 0, hints = 0;
+    for (PaneButton* button : shownButtons()) {
+        EXPECT_EQ(button->shownCaption(), button->text());
+        widths += button->width();
+        hints += button->sizeHint().width();
+    }
+    EXPECT_LT(widths, hints);
+    window.reset();
+    QApplication::setFont(before);
+}
+
 } // namespace
