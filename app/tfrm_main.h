@@ -5,8 +5,8 @@
 #include "signin/sign_in_shell.h"
 
 #include <QMainWindow>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <array>

@@ -298,7 +298,7 @@ void paintListCell(QPainter& painter, const ListCell& cell, bool hovered)
         painter.setPen(argb(cell.textColour));
         const int flags = cell.align | (cell.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
         const QRectF area = rect.marginsRemoved(cell.textMargins);
-        const QString text = cell.elide ? QFontMetricsF(font).elidedText(cell.text, Qt::ElideRight, area.width())
+        const QString text = cell.elide  ? QFontMetricsF(font).elidedText(cell.text, Qt::ElideRight, area.width())
                              : cell.wrap ? wrappedText(cell.text)
                                          : cell.text;
         painter.drawText(area, flags, text);

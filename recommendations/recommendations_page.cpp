@@ -8,15 +8,15 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 

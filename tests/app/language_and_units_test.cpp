@@ -88,8 +88,8 @@ TEST_F(LanguageAndUnitsTest, PickingALanguageStoresItRequestsItsDictionaryAndRet
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                                 [&](const QLabel* label) { return label->text() == c.usernameCaption; }));
         // What a screen reader announces for the two boxes follows the language too.
-        for (const auto& [edit, name] : {std::pair{login->edtUsername, c.usernameCaption},
-                                         std::pair{login->edtPassword, c.passwordCaption}}) {
+        for (const auto& [edit, name] :
+             {std::pair{login->edtUsername, c.usernameCaption}, std::pair{login->edtPassword, c.passwordCaption}}) {
             QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->text(QAccessible::Name), name);

@@ -11,14 +11,14 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
-#include <QPainter>
-#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
