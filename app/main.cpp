@@ -4,10 +4,9 @@
 #include "ui/shared_helpers.h"
 #include "app/update/version_gate.h"
 #include "core/paths/app_paths.h"
+#include "app/program_font.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -16,15 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The program's font: Trebuchet MS at 12 where it is installed, the desktop's sans-serif otherwise.
-void applyProgramFont()
-{
-    QFont font(QStringLiteral("Trebuchet MS"), 12);
-    if (!QFontDatabase::families().contains(QStringLiteral("Trebuchet MS")))
-        font.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(font);
-}
 
 // The embedded browser's sandbox refuses to start as root, and the browser process then ends the whole
 // program at the first web page, right after sign-in. Say so at start-up instead.
@@ -48,7 +38,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Hydrovale"));
     QApplication::setApplicationName(QStringLiteral("Ovira"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
-    applyProgramFont();
+    QApplication::setFont(ovira::programFont());
 
     if (browserSandboxRefusesToStart(QCoreApplication::arguments())) {
         const QString text = QStringLiteral(

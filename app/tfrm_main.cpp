@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +41,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcShell, "ovira.shell")
 
@@ -51,22 +57,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A flat header button as wide as its caption (a push button keeps a wide minimum of its own).
-class HeaderButton : public QPushButton {
+// A flat header button as wide as its caption (a push button keeps a wide minimum of its own). Where a
+// translated header is wider than the window, captions are drawn a little smaller, and only then end in an
+// ellipsis, rather than the window growing past the screen's edge.
+constexpr qreal kHeaderSmallestScale = 0.8;
+
+class HeaderButton : public PaneButton {
 public:
-    using QPushButton::QPushButton;
+    using PaneButton::PaneButton;
     QSize sizeHint() const override
     {
         return {fontMetrics().horizontalAdvance(text()) + 14, QPushButton::sizeHint().height()};
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        // No narrower than the caption at its smallest size, so squeezing shrinks the text and never cuts it.
+        const int smallest = int(std::ceil(fontMetrics().horizontalAdvance(text()) * kHeaderSmallestScale)) + 16;
+        return {std::min(smallest, sizeHint().width()), QPushButton::sizeHint().height()};
+    }
 };
 
 QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name, const QString& caption,
                           const QString& hint = {})
 {
     auto* button = new HeaderButton(parent);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    button->setSmallestScale(kHeaderSmallestScale);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     button->setObjectName(name);
     setTranslatableText(button, caption);
     if (!hint.isEmpty())
@@ -85,6 +101,77 @@ QPushButton* headerButton(QWidget* parent, QLayout* layout, const QString& name,
 void UpdateRegistrySelf() {}
 
 } // namespace
+
+QSize PaneButton::sizeHint() const
+{
+    // The pane is narrow and fixed: the caption adapts to the button, not the button to the caption.
+    return {0, QPushButton::sizeHint().height()};
+}
+
+QSize PaneButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+int PaneButton::captionWidth() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    return std::max(0, width() - 2 * (margin + frame));
+}
+
+QFont PaneButton::shownFont() const
+{
+    QFont smaller = font();
+    const qreal full = smaller.pointSizeF() > 0 ? smaller.pointSizeF() : smaller.pixelSize();
+    const auto setSize = [&smaller, &full](qreal scale) {
+        if (smaller.pointSizeF() > 0)
+            smaller.setPointSizeF(full * scale);
+        else
+            smaller.setPixelSize(std::max(1, qRound(full * scale)));
+    };
+    for (qreal scale = 1.0; scale > m_smallestScale - 0.01; scale -= 0.02) {
+        setSize(scale);
+        if (QFontMetrics(smaller).horizontalAdvance(text()) <= captionWidth())
+            return smaller;
+    }
+    setSize(m_smallestScale);
+    return smaller;
+}
+
+QString PaneButton::shownCaption() const
+{
+    // The same whole-pixel measure as the font's choice, so a caption that fits exactly is not cut.
+    const QFontMetrics metrics(shownFont());
+    if (metrics.horizontalAdvance(text()) <= captionWidth())
+        return text();
+    return metrics.elidedText(text(), Qt::ElideRight, captionWidth());
+}
+
+void PaneButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QFont font = shownFont();
+    painter.setFont(font);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = shownCaption();
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+bool PaneButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && shownCaption() != text()) {
+        // The whole caption first, then the button's own hint.
+        const QString hint = toolTip().isEmpty() ? text() : text() + u": "_s + toolTip();
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this);
+        return true;
+    }
+    return QPushButton::event(event);
+}
 
 TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(parent), m_services(services)
 {
@@ -229,11 +316,11 @@ void TfrmMain::buildFarmPane()
     Panel2->setFixedWidth(245);
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(4, 4, 4, 4);
-    btnRefresh = new QPushButton(Panel2);
+    btnRefresh = new PaneButton(Panel2);
     setTranslatableText(btnRefresh, u"Refresh list of farms"_s);
-    btnAddNewDatabase = new QPushButton(Panel2);
+    btnAddNewDatabase = new PaneButton(Panel2);
     setTranslatableText(btnAddNewDatabase, u"Add new client database"_s);
-    Button19 = new QPushButton(Panel2);
+    Button19 = new PaneButton(Panel2);
     setTranslatableText(Button19, u"Quotes, Orders, Stock, Jobcards!"_s);
     btnRefresh->hide();
     sb1 = new QLineEdit(Panel2);
@@ -244,6 +331,8 @@ void TfrmMain::buildFarmPane()
     cbServiceAreaFilter->setObjectName(u"cbServiceAreaFilter"_s);
     lbPlase = new QListWidget(Panel2);
     lbPlase->setObjectName(u"lbPlase"_s);
+    setTranslatableAccessibleName(lbPlase, u"Farms"_s);
+    setTranslatableAccessibleName(sb1, u"Filter clients"_s);
     Label31 = new QLabel(Panel2);
     Label31->setObjectName(u"Label31"_s);
     setTranslatableText(Label31, u"Getting farms list..."_s);

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <array>
@@ -39,6 +40,31 @@ class RecommendationsPage;
 class SignInState;
 class TabPage;
 class TfrmWait;
+
+// A button of the narrow farm pane: a caption too wide for it is drawn a little smaller, and what still does
+// not fit ends in an ellipsis and shows whole as the button's hint, rather than being cut at both ends.
+class PaneButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    // How much smaller than its font the caption may be drawn before it is cut short (1: not at all).
+    void setSmallestScale(qreal scale) { m_smallestScale = scale; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The caption and font as drawn at the button's present width.
+    QString shownCaption() const;
+    QFont shownFont() const;
+    // The width the caption may take inside the button's frame.
+    int captionWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    qreal m_smallestScale = 0.8;
+};
 
 // The main window: hosts the pages, the header bar, the farm pane, the timers, the keys and the
 // close handling. What each page does belongs to the page.

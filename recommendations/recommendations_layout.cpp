@@ -4,6 +4,9 @@
 #include "core/convert/colours.h"
 #include "core/convert/numbers.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
 #include <cmath>
 
 namespace ovira {
@@ -33,6 +36,32 @@ quint32 colourOr(const QString& text, quint32 fallback)
 bool flagSet(const QString& value)
 {
     return !value.isEmpty() && value != u"0"_s;
+}
+
+// A text too big for its cell is drawn smaller, down to two thirds of its size; what still does not fit
+// is one line ending in an ellipsis, and the cell's hint then starts with the whole text.
+void fitText(ListCell& c)
+{
+    if (c.text.isEmpty() || textFits(c))
+        return;
+    const int smallest = std::max(kMinCellFontPx, (c.fontPx * 2 + 2) / 3);
+    while (c.fontPx > smallest) {
+        --c.fontPx;
+        if (textFits(c))
+            return;
+    }
+    c.wrap = false;
+    c.elide = true;
+    while (!textFits(c) && c.fontPx > kMinCellFontPx - 1)
+        --c.fontPx;
+    const QRectF area = c.rect.marginsRemoved(c.textMargins);
+    if (QFontMetricsF(cellFont(c)).horizontalAdvance(c.text) <= area.width())
+        return;
+    c.clipped = true;
+    if (c.hint.isEmpty())
+        c.hint = c.text;
+    else if (!c.hint.contains(c.text))
+        c.hint = c.text + u" - "_s + c.hint;
 }
 
 ListCell box(qreal x, qreal y, qreal w, qreal h)
@@ -79,7 +108,12 @@ void columnHeaderCells(std::vector<ListCell>& cells, const ColumnHeaderData& h, 
     cells.push_back(label(x, 1, 160, 38, h.fieldName, kLeft));
     x += 160 + 149;
 
+    // The unit heading keeps its right edge over the unit column and grows to the left, over the headless
+    // deficit column, when the caption (a translated one above all) is wider than the column.
     ListCell unit = label(x, 1, 30, 38, h.unit);
+    const qreal unitWidth = QFontMetricsF(cellFont(unit)).horizontalAdvance(h.unit) + 4;
+    if (unitWidth > unit.rect.width())
+        unit.rect.setLeft(std::max<qreal>(x + 30 - unitWidth, 165));
     unit.textColour = kBlueText;
     unit.hand = true;
     unit.hitTest = true;
@@ -93,7 +127,10 @@ void columnHeaderCells(std::vector<ListCell>& cells, const ColumnHeaderData& h, 
         const DayMeasure& thi = h.thi[k];
         const DayMeasure& vpd = h.vpd[k];
         if (!thi.shown() && !vpd.shown()) {
-            cells.push_back(label(x, 1, W, 38, h.dayLabels[k]));
+            // A narrow day puts its date under its weekday rather than cutting the label.
+            ListCell day = label(x, 1, W, 38, h.dayLabels[k]);
+            day.wrap = true;
+            cells.push_back(day);
             continue;
         }
         // The label moves up and a strip along its bottom holds the two boxes.
@@ -188,25 +225,42 @@ void areaHeaderCells(std::vector<ListCell>& cells, const AreaHeaderData& h, cons
         const ForecastDayData& day = h.days[k];
         if (!day.present)
             continue;
-        if (!day.sid.isEmpty())
-            cells.push_back(picture(QRectF(x + 3, 1 + 3, W / 3, H / 3 + 2 * H / 9), u"yr"_s + day.sid));
+        ListCell symbol = picture(QRectF(x + 3, 1 + 3, W / 3, H / 3 + 2 * H / 9), u"yr"_s + day.sid);
         ListCell maks = label(x + W / 3, 1, 2 * W / 3, H / 3, day.tempmaks + u"ºC"_s, kCentre, 16);
         maks.bold = true;
         maks.textColour = kNavy;
-        cells.push_back(maks);
         ListCell min = label(x + W / 3, 1 + H / 3, 2 * W / 3, 2 * H / 9, day.tempmin + u"ºC"_s, kCentre, 10);
         min.textColour = kNavy;
+        // Beside the symbol a narrow day has no room for its temperatures even a size smaller: they take the
+        // day's width and the symbol stays behind them, faint, rather than a temperature losing its digits.
+        ListCell smaller = maks;
+        smaller.fontPx = 12;
+        if (!textFits(smaller)) {
+            maks.rect.setLeft(x);
+            min.rect.setLeft(x);
+            symbol.rect = QRectF(x, 1, W, H / 3 + 2 * H / 9).marginsRemoved(QMarginsF(2, 2, 2, 2));
+            symbol.opacity = 0.3;
+        }
+        if (!day.sid.isEmpty())
+            cells.push_back(symbol);
+        cells.push_back(maks);
         cells.push_back(min);
         const qreal y = 1 + H / 3 + 2 * H / 9;
+        const qreal bottom = 4 * H / 9;
         const bool weather = !day.weer.isEmpty();
-        ListCell wind = label(x, y, weather ? W / 2 : W, 4 * H / 9, day.wind, kCentre, 10);
+        ListCell wind = label(x, y, weather ? W / 2 : W, bottom, day.wind, kCentre, 10);
         wind.wrap = true;
-        cells.push_back(wind);
-        if (weather) {
-            ListCell weer = label(x + W / 2, y, W / 2, 4 * H / 9, day.weer, kCentre, 10);
-            weer.wrap = true;
-            cells.push_back(weer);
+        ListCell weer = label(x + W / 2, y, W / 2, bottom, day.weer, kCentre, 10);
+        weer.wrap = true;
+        // Side by side the two halves of a narrow day break words ("artly loud", "km/ h"); there they go
+        // one above the other, each a line as wide as the day.
+        if (weather && (!textFits(wind) || !textFits(weer))) {
+            wind = label(x, y, W, bottom / 2, day.wind, kCentre, 10);
+            weer = label(x, y + bottom / 2, W, bottom / 2, day.weer, kCentre, 10);
         }
+        cells.push_back(wind);
+        if (weather)
+            cells.push_back(weer);
     }
 
     const qreal logoX = stripX + 7 * W;
@@ -232,18 +286,36 @@ void groupHeaderCells(std::vector<ListCell>& cells, const GroupHeaderData& h, in
 void nameCell(std::vector<ListCell>& cells, const FieldData& f)
 {
     cells.push_back(gridCell(1, 160, BorderBottom, 0.8));
+    // The design's 14 and 11 pixel lines are too low for a name's descenders and underscores in most fonts:
+    // each line is as high as its font, within the row.
     ListCell name = label(4, 0, 157, 14, f.land, kLeft, f.land.size() > 20 ? 11 : 13);
     name.textColour = colourOr(f.kleurland, kBlack);
     name.opacity = 0.8;
     name.bold = true;
-    cells.push_back(name);
     ListCell crop = label(4, 14, 157, 11, f.gewas, kLeft, 9);
     crop.textColour = 0xFF667172;
     crop.opacity = 0.8;
+    // The season bar takes the row's bottom two pixels.
+    const qreal cropLine = QFontMetricsF(cellFont(crop)).height();
+    const qreal nameLine = std::max<qreal>(14, QFontMetricsF(cellFont(name)).height());
+    name.rect.setHeight(std::min(nameLine, kAanbRowHeight - 2 - cropLine));
+    crop.rect.moveTop(name.rect.bottom());
+    crop.rect.setHeight(cropLine);
+
+    // Marks stand against the cell's right edge, the first one outermost; the name and crop end before them.
+    const qreal cropHeight = 11;
+    qreal marksWidth = 0;
+    if (!f.foto.isEmpty())
+        marksWidth += 2 + 1.4 * cropHeight;
+    if (f.isSplit())
+        marksWidth += 2 + cropHeight;
+    if (flagSet(f.foutief))
+        marksWidth += 2 + cropHeight;
+    name.rect.setRight(161 - marksWidth - 1);
+    crop.rect.setRight(161 - marksWidth - 1);
+    cells.push_back(name);
     cells.push_back(crop);
 
-    // Marks stand against the cell's right edge, the first one outermost.
-    const qreal cropHeight = 11;
     qreal right = 161;
     auto mark = [&](qreal w, const QString& pictureName) -> ListCell& {
         right -= 2 + w;
@@ -490,6 +562,8 @@ void issueCells(std::vector<ListCell>& cells, const ListRow& row, const Assistan
                 int width, const QString& land)
 {
     const qreal x = g.firstDayX;
+    if (g.viewWidth > 0)
+        width = std::min(width, g.viewWidth);
     ListCell panel = box(x, 0, std::max<qreal>(0, width - x), 28);
     panel.fill = kWhite;
     panel.borders = BorderLeft | BorderTop | BorderRight | BorderBottom;
@@ -605,7 +679,47 @@ std::vector<ListCell> layoutRow(const ListRow& row, const ListGeometry& geometry
                 cells.push_back(label(8, 0, std::max(0, rowWidth - 8), row.height, row.text, kLeft, data.fontPx));
         },
         row.data);
+    for (ListCell& cell : cells)
+        fitText(cell);
     return cells;
+}
+
+QFont cellFont(const ListCell& cell)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(std::max(1, cell.fontPx));
+    font.setBold(cell.bold);
+    return font;
+}
+
+bool textFits(const ListCell& cell)
+{
+    if (cell.text.isEmpty())
+        return true;
+    // Half a pixel of rounding either way is no cut.
+    constexpr qreal slack = 0.5;
+    const QRectF area = cell.rect.marginsRemoved(cell.textMargins);
+    const QFontMetricsF metrics(cellFont(cell));
+    if (metrics.height() > area.height() + slack)
+        return false;
+    if (cell.elide)
+        return true;
+    if (!cell.wrap)
+        return metrics.horizontalAdvance(cell.text) <= area.width() + slack;
+    const QStringList words = cell.text.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        if (metrics.horizontalAdvance(word) > area.width() + slack)
+            return false;
+    }
+    return metrics.boundingRect(area, cell.align | Qt::TextWordWrap, wrappedText(cell.text)).height() <=
+           area.height() + slack;
+}
+
+QString wrappedText(const QString& text)
+{
+    QString joined = text;
+    // A word joiner after each slash takes away the break the line breaker would allow there.
+    return joined.replace(u'/', u"/\u2060"_s);
 }
 
 int hitTestCell(const std::vector<ListCell>& cells, const QPointF& point)

@@ -2,6 +2,7 @@
 
 #include "recommendations/recommendations_rows.h"
 
+#include <QFont>
 #include <QMarginsF>
 #include <QRectF>
 
@@ -49,7 +50,8 @@ struct ListCell {
     quint32 textColour = 0xFF000000;
     int align = 0x0084; // Qt::AlignCenter
     bool wrap = false;
-    bool elide = false; // a single line too long for the cell ends in an ellipsis
+    bool elide = false;   // a single line too long for the cell ends in an ellipsis
+    bool clipped = false; // the text did not fit its cell: its hint holds the whole text
     QMarginsF textMargins;
 
     QString picture;
@@ -73,5 +75,19 @@ std::vector<ListCell> layoutRow(const ListRow& row, const ListGeometry& geometry
 
 // The topmost hit-testable cell under a point of the row; -1 when there is none.
 int hitTestCell(const std::vector<ListCell>& cells, const QPointF& point);
+
+// The font a cell's text is drawn in: the program's font at the cell's pixel size and weight. Layout and
+// painting both use it, so that what is measured is what is drawn.
+QFont cellFont(const ListCell& cell);
+
+// Whether a cell's text fits its rectangle less its margins: every line at its full height (descenders and
+// underscores included), and no word wider than the cell, so nothing is cut or broken inside a word.
+bool textFits(const ListCell& cell);
+
+// The text a wrapped cell lays out: lines break between words only, never after a "/" ("km/h").
+QString wrappedText(const QString& text);
+
+// The smallest text size a cell is shrunk to before its text is cut short with an ellipsis.
+inline constexpr int kMinCellFontPx = 7;
 
 } // namespace ovira

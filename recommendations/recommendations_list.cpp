@@ -2,6 +2,7 @@
 
 #include "ui/list_pictures.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +55,92 @@ QPainterPath roundedPath(const QRectF& r, qreal radius, quint8 corners)
     return path;
 }
 
+// What a screen reader says for a painted row: the words its cells show, in reading order.
+QString accessibleText(const ListRow& r, const ColumnHeaderData* header)
+{
+    QStringList parts;
+    const auto add = [&parts](const QString& text) {
+        if (!text.trimmed().isEmpty())
+            parts << text.trimmed();
+    };
+    // Words joined by single spaces, empty ones left out.
+    const auto words = [](std::initializer_list<QString> list) {
+        QStringList kept;
+        for (const QString& word : list) {
+            if (!word.trimmed().isEmpty())
+                kept << word.trimmed();
+        }
+        return kept.join(u' ');
+    };
+    const auto dayLabel = [header](int k) {
+        const QString label = header ? header->dayLabels[k] : QString();
+        return label.isEmpty() ? u"Day "_s + QString::number(k + 1) : label;
+    };
+    if (const FieldData* f = r.field()) {
+        add(f->land);
+        add(f->gewas);
+        if (!f->tekortbo.isEmpty() || !f->tekortonder.isEmpty())
+            add(u"Deficit "_s + f->tekortbo + u" / "_s + f->tekortonder + u' ' + f->eenheid);
+        for (int k = 0; k < 7; ++k) {
+            const bool value = !hiddenValue(f->aanbeveling[k]) && !f->aanbeveling[k].isEmpty();
+            if (value || !f->dayComment[k].trimmed().isEmpty())
+                add(dayLabel(k) + u": "_s +
+                    words({value ? f->aanbeveling[k] : QString(), value ? f->eenheid : QString(), f->dayComment[k]}));
+        }
+        if (!f->rain1[5].isEmpty())
+            add(u"Rain 30d: "_s + f->rain1[5]);
+        if (!f->rain1[4].isEmpty())
+            add(u"Rain total: "_s + f->rain1[4]);
+        if (f->issue)
+            add(u"Issue: "_s + f->issue->description);
+    } else if (const SplitBlockData* b = r.block()) {
+        add(b->subland);
+        for (int k = 0; k < 7; ++k) {
+            if (!hiddenValue(b->aanbeveling[k]) && !b->aanbeveling[k].isEmpty())
+                add(dayLabel(k) + u": "_s + b->aanbeveling[k]);
+        }
+    } else if (const auto* area = std::get_if<AreaHeaderData>(&r.data)) {
+        add(area->area);
+        add(area->summary);
+        for (int k = 0; k < 7; ++k) {
+            const ForecastDayData& day = area->days[k];
+            if (day.present)
+                add(dayLabel(k) + u": "_s +
+                    words({day.tempmaks + u"ºC / "_s + day.tempmin + u"ºC"_s, day.weer, day.wind}));
+        }
+    } else if (const auto* columns = std::get_if<ColumnHeaderData>(&r.data)) {
+        add(columns->fieldName);
+        add(columns->unit);
+        for (const QString& day : columns->dayLabels)
+            add(day);
+    } else if (const auto* group = std::get_if<GroupHeaderData>(&r.data)) {
+        add(group->title);
+    } else {
+        add(r.text);
+    }
+    return parts.join(u", "_s);
+}
+
+// The row's state a screen reader adds after its text: the probe's last reading and what is wrong with it.
+QString accessibleDescription(const ListRow& r)
+{
+    const FieldData* f = r.field();
+    if (!f)
+        return r.hint;
+    QStringList parts;
+    if (!f->laasgemeet.isEmpty())
+        parts << u"Last reading: "_s + f->laasgemeet;
+    for (const QString* flag : {&f->foutief, &f->foutiefbattery, &f->foutiefbattery2}) {
+        if (!flag->isEmpty() && *flag != u"0"_s)
+            parts << *flag;
+    }
+    if (!f->plantoes.isEmpty())
+        parts << f->plantoes;
+    if (!r.hint.isEmpty())
+        parts << r.hint;
+    return parts.join(u". "_s);
+}
+
 bool actsOnEnterLeave(CellAction action)
 {
     return action == CellAction::Rain || action == CellAction::SeasonBar || action == CellAction::Probe;
@@ -88,6 +175,16 @@ QVariant AanbevelingsModel::data(const QModelIndex& index, int role) const
         return r.plaas;
     case Qt::SizeHintRole:
         return QSize(0, r.height);
+    case Qt::AccessibleTextRole: {
+        const ColumnHeaderData* header = nullptr;
+        for (const ListRow& row : m_rows) {
+            if ((header = std::get_if<ColumnHeaderData>(&row.data)))
+                break;
+        }
+        return accessibleText(r, header);
+    }
+    case Qt::AccessibleDescriptionRole:
+        return accessibleDescription(r);
     default:
         return {};
     }
@@ -196,15 +293,14 @@ void paintListCell(QPainter& painter, const ListCell& cell, bool hovered)
         }
     }
     if (!cell.text.isEmpty()) {
-        QFont font = painter.font();
-        font.setPixelSize(cell.fontPx);
-        font.setBold(cell.bold);
+        const QFont font = cellFont(cell);
         painter.setFont(font);
         painter.setPen(argb(cell.textColour));
         const int flags = cell.align | (cell.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
         const QRectF area = rect.marginsRemoved(cell.textMargins);
-        const QString text =
-            cell.elide ? painter.fontMetrics().elidedText(cell.text, Qt::ElideRight, int(area.width())) : cell.text;
+        const QString text = cell.elide  ? QFontMetricsF(font).elidedText(cell.text, Qt::ElideRight, area.width())
+                             : cell.wrap ? wrappedText(cell.text)
+                                         : cell.text;
         painter.drawText(area, flags, text);
     }
     painter.restore();
@@ -221,7 +317,7 @@ void AanbevelingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->translate(option.rect.topLeft());
     if (option.state & QStyle::State_Selected)
         painter->fillRect(QRect(0, 0, option.rect.width(), option.rect.height()), argb(kSelection));
-    const auto cells = layoutRow(row, model->geometry(), option.rect.width());
+    const auto cells = layoutRow(row, m_view->layoutGeometry(), option.rect.width());
     const int hovered = m_view->hoveredCell(index.row());
     // Cells are in row coordinates; the translation above carries the row's place.
     for (int i = 0; i < int(cells.size()); ++i)
@@ -264,7 +360,14 @@ std::vector<ListCell> AanbevelingsListView::cellsOf(int row) const
 {
     if (row < 0 || row >= m_model->rowCount())
         return {};
-    return layoutRow(m_model->row(row), m_model->geometry(), visualRect(m_model->index(row)).width());
+    return layoutRow(m_model->row(row), layoutGeometry(), visualRect(m_model->index(row)).width());
+}
+
+ListGeometry AanbevelingsListView::layoutGeometry() const
+{
+    ListGeometry geometry = m_model->geometry();
+    geometry.viewWidth = viewport()->width();
+    return geometry;
 }
 
 QRect AanbevelingsListView::cellRect(int row, const ListCell& cell) const
@@ -281,7 +384,7 @@ AanbevelingsListView::Hit AanbevelingsListView::hitAt(const QPoint& pos) const
         return hit;
     hit.row = index.row();
     hit.rowRect = visualRect(index);
-    hit.cells = layoutRow(m_model->row(hit.row), m_model->geometry(), hit.rowRect.width());
+    hit.cells = layoutRow(m_model->row(hit.row), layoutGeometry(), hit.rowRect.width());
     hit.cell = hitTestCell(hit.cells, QPointF(pos - hit.rowRect.topLeft()));
     return hit;
 }
@@ -383,7 +486,9 @@ bool AanbevelingsListView::viewportEvent(QEvent* event)
             // The topmost cell that has a hint, else the row's own.
             for (int i = int(hit.cells.size()) - 1; i >= 0 && hint.isEmpty(); --i) {
                 const ListCell& c = hit.cells[i];
-                if (c.hitTest && !c.hint.isEmpty() && c.rect.contains(QPointF(help->pos() - hit.rowRect.topLeft()))) {
+                // A text cut short shows its whole text, also where the cell takes no clicks.
+                if ((c.hitTest || c.clipped) && !c.hint.isEmpty() &&
+                    c.rect.contains(QPointF(help->pos() - hit.rowRect.topLeft()))) {
                     hint = c.hint;
                     area = c.rect.translated(hit.rowRect.topLeft()).toAlignedRect();
                 }

@@ -62,6 +62,8 @@ public:
     // The viewport rectangle of a cell of a row.
     QRect cellRect(int row, const ListCell& cell) const;
     int rowWidth() const;
+    // The columns as the rows are laid out now: the model's, with the list's visible width.
+    ListGeometry layoutGeometry() const;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -70,6 +72,31 @@ private:
     qreal m_angle = 270;
 };
 
+// The page title: a long client database and farm end in an ellipsis, shown whole as the hint, instead of
+// widening the page past the window.
+class TitleLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown());
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && shown() != text()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            return true;
+        }
+        return QLabel::event(event);
+    }
+};
+
 RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommendations"_s, parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -79,7 +106,8 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     auto* top = new QWidget(this);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(6, 4, 6, 4);
-    lblPlaasnaam = new QLabel(top);
+    lblPlaasnaam = new TitleLabel(top);
+    lblPlaasnaam->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     lblPlaasnaam->setObjectName(u"lblPlaasnaam"_s);
     lblPlaasnaam->setTextFormat(Qt::PlainText);
     QFont titleFont = lblPlaasnaam->font();
@@ -123,6 +151,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     FilterRecommendations->setClearButtonEnabled(true);
     FilterRecommendations->setMaximumWidth(220);
     setTranslatableText(FilterRecommendations, u"Search"_s);
+    setTranslatableAccessibleName(FilterRecommendations, u"Search"_s);
     FilterRecommendations->hide();
     connect(FilterRecommendations, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     bar->addWidget(FilterRecommendations);
@@ -134,6 +163,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     list->setContentsMargins(0, 0, 0, 0);
     lbAanbevelings = new AanbevelingsListView(pnlAanbevelings);
     lbAanbevelings->setObjectName(u"lbAanbevelings"_s);
+    setTranslatableAccessibleName(lbAanbevelings, u"Recommendations"_s);
     lbAanbevelings->onCell = [this](ListMouse kind, int row, const ListCell& cell, const QRect& rect) {
         onCell(kind, row, cell, rect);
     };

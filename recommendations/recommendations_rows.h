@@ -57,6 +57,9 @@ struct ListGeometry {
     int persX = kPersX;
     int persWidth = kPersWidth;
     int rowHeight = kAanbRowHeight;
+    // The width the list shows, when known: a narrow list scrolls sideways, and what must be seen whole
+    // (an assistant issue and its button) ends there rather than at the row's far end.
+    int viewWidth = 0;
 
     // Where the columns after the seven days begin.
     int afterDaysX() const { return firstDayX + 7 * dayWidth; }

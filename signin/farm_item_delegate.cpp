@@ -33,6 +33,16 @@ FarmItemDelegate::FarmItemDelegate(const SignInState& signIn, QObject* parent)
 {
 }
 
+QRect FarmItemDelegate::shownRect(const QRect& item) const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    if (!view)
+        return item;
+    QRect shown = item;
+    shown.setRight(std::min(item.right(), view->viewport()->width() - 1));
+    return shown;
+}
+
 FarmItemDelegate::Parts FarmItemDelegate::parts(const QRect& item, const QModelIndex& index) const
 {
     Parts p;
@@ -55,7 +65,9 @@ FarmItemDelegate::Parts FarmItemDelegate::parts(const QRect& item, const QModelI
 void FarmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!isFarm(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem heading = option;
+        heading.rect = shownRect(option.rect);
+        QStyledItemDelegate::paint(painter, heading, index);
         return;
     }
     QStyleOptionViewItem background = option;
@@ -74,7 +86,7 @@ void FarmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->fillRect(option.rect, mark);
     }
 
-    const Parts p = parts(option.rect, index);
+    const Parts p = parts(shownRect(option.rect), index);
     painter->save();
     // The farm keeps its colour when selected, so a colour step on the current farm shows.
     painter->setPen(QColor::fromRgba(index.data(FarmList::ColourRole).toUInt()));
@@ -116,7 +128,7 @@ bool FarmItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
 {
     if (!isFarm(index))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const Parts p = parts(option.rect, index);
+    const Parts p = parts(shownRect(option.rect), index);
     if (event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPersistentModelIndex hovered = p.setup.contains(mouse->position().toPoint()) ? index : QModelIndex();
@@ -145,7 +157,7 @@ bool FarmItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
 {
     if (!isFarm(index))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const Parts p = parts(option.rect, index);
+    const Parts p = parts(shownRect(option.rect), index);
     QString hint;
     if (p.setup.contains(event->pos()))
         hint = index.data(FarmList::AuthvarCommentRole).toString() == u"1"_s

@@ -30,6 +30,9 @@ public:
         QRect text, marker, fieldCount, setup;
     };
     Parts parts(const QRect& item, const QModelIndex& index) const;
+    // The part of an item the list shows. A long heading makes every item as wide as itself; the list never
+    // scrolls sideways, so the parts are laid out in what shows and the heading ends in an ellipsis.
+    QRect shownRect(const QRect& item) const;
 
 Q_SIGNALS:
     void farmClicked(QListWidgetItem* item);

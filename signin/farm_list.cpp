@@ -84,6 +84,8 @@ QListWidgetItem* headerItem(const QString& text, const QColor& colour)
         item->setForeground(colour);
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(FarmList::TagStringRole, kHeader);
+    // A heading longer than the pane is cut short; the hint shows it whole.
+    item->setToolTip(text);
     return item;
 }
 
@@ -95,6 +97,9 @@ FarmList::FarmList(ProgramServices& services, SignInShell& shell, QObject* paren
     auto* delegate = new FarmItemDelegate(m_services.signIn(), shell.lbPlase);
     shell.lbPlase->setItemDelegate(delegate);
     shell.lbPlase->setMouseTracking(true);
+    // The pane is narrow and never scrolls sideways: the delegate fits each item to what shows.
+    shell.lbPlase->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shell.lbPlase->setTextElideMode(Qt::ElideRight);
     connect(delegate, &FarmItemDelegate::farmClicked, this, &FarmList::lbitem1Click);
     connect(delegate, &FarmItemDelegate::setupClicked, this, &FarmList::imgFieldSetupClick);
     connect(shell.sb1, &QLineEdit::textChanged, this, &FarmList::applySearch);

@@ -45,6 +45,9 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     form->addRow(caption(u"Password"_s), edtPassword);
     setTranslatableText(edtUsername, u"Enter username here"_s);
     setTranslatableText(edtPassword, u"Enter password here"_s);
+    // A placeholder vanishes once typed over; screen readers need a name that stays.
+    setTranslatableAccessibleName(edtUsername, u"Username"_s);
+    setTranslatableAccessibleName(edtPassword, u"Password"_s);
     btnSave = new QPushButton(box);
     btnSave->setObjectName(u"btnSave"_s);
     setTranslatableText(btnSave, u"Log in"_s);
@@ -60,6 +63,7 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     for (const QString& language : {u"English"_s, u"Spanish"_s})
         setTranslatableItem(new QListWidgetItem(lbLanguage), language);
     lbLanguage->setFixedHeight(2 * 30 + 4);
+    setTranslatableAccessibleName(lbLanguage, u"Language"_s);
     form->addRow(caption(u"Language"_s), lbLanguage);
 
     lbMetric = new QListWidget(box);
@@ -71,6 +75,7 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     setTranslatableItem(imperial, u"Imperial (inch / ºF)"_s);
     imperial->setData(Qt::UserRole, 1);
     lbMetric->setFixedHeight(2 * 30 + 4);
+    setTranslatableAccessibleName(lbMetric, u"Units"_s);
     lbMetric->hide();
     form->addRow(QString(), lbMetric);
 

@@ -19,6 +19,7 @@ constexpr char kText[] = "englishText";
 constexpr char kTail[] = "englishTextTail";
 constexpr char kTitle[] = "englishTitle";
 constexpr char kToolTip[] = "englishToolTip";
+constexpr char kAccessibleName[] = "englishAccessibleName";
 // Kept on the tab's page, so the text follows the page when tabs move.
 constexpr char kTabText[] = "englishTabText";
 // Away from Qt::UserRole, which lists use for their rows' own data (the units list's tags).
@@ -47,6 +48,9 @@ void applyToWidget(QWidget* widget)
     const QVariant tip = widget->property(kToolTip);
     if (tip.isValid())
         widget->setToolTip(translated(tip.toString()));
+    const QVariant accessibleName = widget->property(kAccessibleName);
+    if (accessibleName.isValid())
+        widget->setAccessibleName(translated(accessibleName.toString()));
 
     if (auto* list = qobject_cast<QListWidget*>(widget)) {
         for (int row = 0; row < list->count(); ++row) {
@@ -89,6 +93,12 @@ void setTranslatableToolTip(QWidget* widget, const QString& english)
 {
     widget->setProperty(kToolTip, english);
     widget->setToolTip(translated(english));
+}
+
+void setTranslatableAccessibleName(QWidget* widget, const QString& english)
+{
+    widget->setProperty(kAccessibleName, english);
+    widget->setAccessibleName(translated(english));
 }
 
 void setTranslatableItem(QListWidgetItem* item, const QString& english)

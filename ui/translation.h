@@ -17,6 +17,8 @@ namespace ovira {
 void setTranslatableText(QWidget* widget, const QString& english, const QString& tail = {});
 void setTranslatableTitle(QWidget* window, const QString& english);
 void setTranslatableToolTip(QWidget* widget, const QString& english);
+// The name assistive technology reads for a control that shows no caption of its own (an edit, a list).
+void setTranslatableAccessibleName(QWidget* widget, const QString& english);
 void setTranslatableItem(QListWidgetItem* item, const QString& english);
 void setTranslatableItem(QComboBox* combo, int index, const QString& english);
 void setTranslatableTabText(QTabWidget* tabs, int index, const QString& english);

@@ -7,7 +7,9 @@
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -64,12 +66,12 @@ TEST_F(LanguageAndUnitsTest, PickingALanguageStoresItRequestsItsDictionaryAndRet
     QLabel serviceText(u"Log in"_s, login);
 
     struct Case {
-        QString item, code, button, usernameCaption, firstItem;
+        QString item, code, button, usernameCaption, passwordCaption, firstItem;
     };
     // Spanish first, then English: the empty English dictionary must bring the English captions back.
     const Case cases[] = {
-        {u"Spanish"_s, u"ES"_s, u"Iniciar sesión"_s, u"Usuario"_s, u"Inglés"_s},
-        {u"English"_s, u"EN"_s, u"Log in"_s, u"Username"_s, u"English"_s},
+        {u"Spanish"_s, u"ES"_s, u"Iniciar sesión"_s, u"Usuario"_s, u"Contraseña"_s, u"Inglés"_s},
+        {u"English"_s, u"EN"_s, u"Log in"_s, u"Username"_s, u"Password"_s, u"English"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
@@ -86,6 +88,13 @@ TEST_F(LanguageAndUnitsTest, PickingALanguageStoresItRequestsItsDictionaryAndRet
         const auto labels = login->findChildren<QLabel*>();
         EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                                 [&](const QLabel* label) { return label->text() == c.usernameCaption; }));
+        // What a screen reader announces for the two boxes follows the language too.
+        for (const auto& [edit, name] :
+             {std::pair{login->edtUsername, c.usernameCaption}, std::pair{login->edtPassword, c.passwordCaption}}) {
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(QAccessible::Name), name);
+        }
     }
     EXPECT_EQ(ownWindow.text(), u"Settings"_s);
     EXPECT_EQ(serviceText.text(), u"Log in"_s);

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -269,9 +270,60 @@ TEST_F(SignInTest, TheFarmListHasItsHeadingsColoursMarkersCountsFilterAndSearch)
     EXPECT_EQ(shownList(), expected);
 }
 
+TEST_F(SignInTest, ALongHeadingIsCutWithAHintAndEveryCountAndCogStaysInsideTheNarrowPane)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const QString heading = u"A client database whose name is far longer than the farm pane is wide"_s;
+    services->memory().exec(u"insert into tblClients (groepnaam, plaasnaam, tipe, kleur, authvar, fieldcount, "
+                            u"authvarcomment, servicearea) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                            {heading, u"Verre Plaas"_s, u"OTHER"_s, QString(), qint64(1), u"128"_s, u"1"_s, QString()});
+    window->farmList()->LoadClientList();
+    QListWidget* list = window->lbPlase;
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->isVisible() && window->Panel2->width() >= 245; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    auto* delegate = static_cast<FarmItemDelegate*>(list->itemDelegate());
+    const int right = list->viewport()->rect().right();
+    bool headingSeen = false;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        SCOPED_TRACE(item->text().toStdString());
+        const QRect rect = delegate->shownRect(list->visualItemRect(item));
+        EXPECT_LE(rect.right(), right);
+        if (FarmList::isHeader(item)) {
+            EXPECT_EQ(item->toolTip(), item->text()) << "a heading cut short shows whole as its hint";
+            headingSeen = headingSeen || item->text() == heading.toUpper();
+            continue;
+        }
+        const auto parts = delegate->parts(rect, list->indexFromItem(item));
+        EXPECT_LE(parts.fieldCount.right(), right);
+        EXPECT_LE(parts.setup.right(), right);
+        EXPECT_GT(parts.text.width(), 0);
+    }
+    EXPECT_TRUE(headingSeen);
+
+    // The cog at the pane's visible edge is the one that answers.
+    int setups = 0;
+    QObject::connect(window.get(), &TfrmMain::fieldSetupRequested, [&setups] { ++setups; });
+    QListWidgetItem* far = farmItem(u"Verre Plaas"_s);
+    ASSERT_NE(far, nullptr);
+    const QPoint at(right - 8, list->visualItemRect(far).center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(services->signIn().sCurrentPlaas, u"Verre Plaas"_s);
+}
+
 TEST_F(SignInTest, ClickingAFarmOpensItsRecommendationsAndTheSetupIconOpensFieldSetup)
 {
     logIn(u"demo"_s, u"demo"_s);
+    int drawn = 0;
+    QObject::connect(window->recommendationsPage(), &RecommendationsPage::listDrawn, [&drawn] { ++drawn; });
     const standin::Farm& farm = service.sampleData().farms[2];
     click(farmItem(farm.plaasnaam));
     EXPECT_EQ(opened, QStringList{farm.groepnaam + u" - "_s + farm.plaasnaam});
@@ -280,7 +332,10 @@ TEST_F(SignInTest, ClickingAFarmOpensItsRecommendationsAndTheSetupIconOpensField
 
     int setups = 0;
     QObject::connect(window.get(), &TfrmMain::fieldSetupRequested, [&setups] { ++setups; });
+    // The icon is clicked where it shows: the list drawn (which shuts the pane), then the pane slid open.
+    ASSERT_TRUE(test::processEventsUntil([&drawn] { return drawn > 0; }));
     window->farmList()->btnAnderPlaasClick();
+    ASSERT_TRUE(test::processEventsUntil([this] { return window->Panel2->width() >= 245; }));
     const standin::Farm& other = service.sampleData().farms[3];
     click(farmItem(other.plaasnaam), /*onSetupIcon=*/true);
     EXPECT_EQ(setups, 1);

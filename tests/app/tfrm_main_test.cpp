@@ -2,6 +2,7 @@
 #include "ui/program_services.h"
 #include "signin/client_pages.h"
 #include "signin/login_page.h"
+#include "app/program_font.h"
 #include "app/tfrm_main.h"
 #include "ui/shared_helpers.h"
 #include "dashboards/dashboard_pages.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +305,97 @@ TEST_F(MainWindowTest, LeftAndRightScrollTheGraphsWhileHeld)
     const int stopped = bar->value();
     test::processEventsUntil([] { return false; }, 200);
     EXPECT_EQ(bar->value(), stopped);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheProgramFontIsTheDesignsOrAnArialMetricFace)
+{
+    const QStringList installed = QFontDatabase::families();
+    QString expected;
+    for (const QString& family : programFontFamilies()) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            expected = family;
+            break;
+        }
+    }
+    if (expected.isEmpty())
+        GTEST_SKIP() << "neither Trebuchet MS nor an Arial-metric face (fonts-liberation) is installed";
+    const QFont font = programFont();
+    EXPECT_EQ(QFontInfo(font).family(), expected) << "resolved, not merely asked for";
+    EXPECT_EQ(font.pointSize(), 12);
+}
+
+TEST_F(MainWindowTest, FarmPaneCaptionsShrinkOrEndInAnEllipsisWithTheirWholeTextAsHint)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(programFont());
+    start();
+    window->Panel2->show();
+    window->Panel2->setFixedWidth(245);
+    window->Button19->show();
+    const QString captions[] = {
+        u"Quotes, Orders, Stock, Jobcards!"_s,
+        u"¡Cotizaciones, pedidos, existencias, tarjetas de trabajo!"_s,
+        u"Refresh"_s,
+    };
+    for (const QString& caption : captions) {
+        SCOPED_TRACE(caption.toStdString());
+        window->Button19->setText(caption);
+        ASSERT_TRUE(test::processEventsUntil([&] { return window->Button19->width() > 200; }));
+        auto* button = static_cast<PaneButton*>(window->Button19);
+        const QString shown = button->shownCaption();
+        EXPECT_LE(QFontMetrics(button->shownFont()).horizontalAdvance(shown), button->captionWidth());
+        EXPECT_TRUE(shown == caption || shown.endsWith(QChar(0x2026)));
+        EXPECT_LE(button->width(), 245);
+        QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &tip);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), shown == caption ? QString() : caption);
+        QToolTip::hideText();
+        ASSERT_TRUE(test::processEventsUntil([] { return !QToolTip::isVisible(); }));
+    }
+    EXPECT_EQ(static_cast<PaneButton*>(window->Button19)->shownCaption(), u"Refresh"_s);
+    window.reset();
+    QApplication::setFont(before);
+}
+
+TEST_F(MainWindowTest, TheHeaderShowsWholeCaptionsAndALongerTranslationDoesNotWidenTheWindow)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(programFont());
+    start();
+    window->ShowTab(tabAanbevelings);
+    window->pnlHeader->show();
+    window->resize(1180, 732);
+    test::processEventsUntil([] { return false; }, 100);
+    const auto shownButtons = [this] {
+        QList<PaneButton*> shown;
+        for (PaneButton* button : window->pnlHeader->findChildren<PaneButton*>())
+            if (button->isVisible())
+                shown << button;
+        return shown;
+    };
+    ASSERT_GT(shownButtons().size(), 5);
+    for (PaneButton* button : shownButtons())
+        EXPECT_EQ(button->shownCaption(), button->text());
+
+    // A window a little narrower than the header wants, as a longer translation makes it: the window keeps
+    // its width and the captions are drawn a little smaller, still whole.
+    const int narrower = window->pnlHeader->sizeHint().width() * 92 / 100;
+    window->resize(narrower, 732);
+    test::processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(window->width(), narrower);
+    int widths = 0, hints = 0;
+    for (PaneButton* button : shownButtons()) {
+        EXPECT_EQ(button->shownCaption(), button->text());
+        widths += button->width();
+        hints += button->sizeHint().width();
+    }
+    EXPECT_LT(widths, hints);
+    window.reset();
+    QApplication::setFont(before);
 }
 
 } // namespace

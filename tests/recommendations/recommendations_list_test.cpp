@@ -3,12 +3,22 @@
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
 
+#include "tests/support/event_loop.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -387,9 +397,17 @@ TEST_F(RecommendationsListTest, RowsFollowTheTablesInOrder)
     EXPECT_FALSE(page->imgSplitRecommendations->isHidden());
     EXPECT_EQ(rowOf(u"10"_s, RowKind::SplitBlock), -1);
 
-    // Name size by length.
-    EXPECT_EQ(withText(cells(rowOf(u"Sauvignon Blanc Oos 1"_s)), u"Sauvignon Blanc Oos 1"_s)->fontPx, 11);
-    EXPECT_EQ(withText(cells(rowOf(u"Chenin Blanc Wes 123"_s)), u"Chenin Blanc Wes 123"_s)->fontPx, 13);
+    // Name size by length: 13, 11 beyond 20 characters; smaller still only where the font cannot hold the name.
+    const auto sauvignonCells = cells(rowOf(u"Sauvignon Blanc Oos 1"_s));
+    const auto cheninCells = cells(rowOf(u"Chenin Blanc Wes 123"_s));
+    const auto sauvignon = withText(sauvignonCells, u"Sauvignon Blanc Oos 1"_s);
+    const auto chenin = withText(cheninCells, u"Chenin Blanc Wes 123"_s);
+    ASSERT_TRUE(sauvignon && chenin);
+    EXPECT_LE(sauvignon->fontPx, 11);
+    EXPECT_GT(chenin->fontPx, sauvignon->fontPx);
+    ListCell designSize = *chenin;
+    designSize.fontPx = 13;
+    EXPECT_EQ(chenin->fontPx == 13, textFits(designSize));
 }
 
 TEST_F(RecommendationsListTest, ColumnAndAreaHeaders)
@@ -617,6 +635,236 @@ TEST_F(RecommendationsListTest, ProbeCellActsOnlyWithTheFieldEditRight)
     EXPECT_EQ(probe->textColour, 0xFF000000u);
     doubleClick(perske, *probe); // no action of its own: the row opens the graphs
     EXPECT_EQ(got, QStringList{u"graphs Perske \"Oud\""_s});
+}
+
+// ---- what the user sees: texts drawn whole, inside the list, not over each other
+
+// The ink of one cell's text alone, in row coordinates: white where nothing is drawn.
+QImage textInk(const ListCell& cell, const QSize& rowSize, int grow = 0)
+{
+    ListCell text = cell;
+    text.fill = 0;
+    text.borders = 0;
+    text.picture.clear();
+    text.opacity = 1;
+    text.textColour = 0xFF000000;
+    // Grown on every side (only up and down for wrapped text, whose lines follow the width): what was cut shows.
+    text.rect.adjust(cell.wrap ? 0 : -grow, -grow, cell.wrap ? 0 : grow, grow);
+    QImage image(rowSize + QSize(2 * grow, 2 * grow), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(grow, grow);
+    paintListCell(painter, text, false);
+    return image;
+}
+
+// Where a wrapped cell's lines start: every line after the first must follow a space, or a word was broken.
+bool breaksOnlyBetweenWords(const ListCell& cell)
+{
+    const QString text = wrappedText(cell.text);
+    QTextLayout layout(text, cellFont(cell));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(cell.rect.marginsRemoved(cell.textMargins).width());
+    layout.endLayout();
+    for (int i = 1; i < layout.lineCount(); ++i) {
+        if (!text.at(layout.lineAt(i).textStart() - 1).isSpace())
+            return false;
+    }
+    return true;
+}
+
+int inkPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(line[x]) < 128;
+    }
+    return count;
+}
+
+TEST(RecommendationsListText, WrappedTextBreaksBetweenWordsNeverInsideAUnit)
+{
+    // A cell just wide enough for "N 19 km/" tempts the line breaker to leave the "h" for the next line.
+    ListCell wind;
+    wind.text = u"N 19 km/h"_s;
+    wind.fontPx = 10;
+    wind.wrap = true;
+    const qreal tempting = QFontMetricsF(cellFont(wind)).horizontalAdvance(u"N 19 km/"_s) + 1;
+    wind.rect = QRectF(0, 0, tempting, 30);
+    EXPECT_TRUE(breaksOnlyBetweenWords(wind));
+    EXPECT_TRUE(textFits(wind));
+}
+
+TEST_F(RecommendationsListTest, UnderscoresDescendersAndLongTextsAreDrawnWholeOrCutWithAHint)
+{
+    struct Case {
+        QString land, crop, lastReading, unit;
+    };
+    const Case cases[] = {
+        {u"a_b"_s, u"Grapes (Shiraz)"_s, u"2026/12/13 15:00"_s, u"mm"_s},
+        {u"_"_s, u"jpqy gjpqy"_s, u"12h"_s, u"m³/ha"_s},
+        {u"50%_Block"_s, u"Apples"_s, u"1970/01/01h"_s, u"in"_s},
+        {u"A field name far too long for its cell, ending in_"_s, u"Citrus"_s, u"3h"_s, u"mm"_s},
+    };
+    for (const Case& c : cases)
+        field({{u"land"_s, c.land},
+               {u"gewas"_s, c.crop},
+               {u"laasgemeet"_s, c.lastReading},
+               {u"eenheid"_s, c.unit},
+               {u"foto"_s, u"f.jpg"_s},
+               {u"foutief"_s, u"Probe reads out of range"_s}});
+    page->LoadAanbevelingsList();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.land.toStdString());
+        const int row = rowOf(c.land);
+        ASSERT_GE(row, 0);
+        const QSize rowSize(list()->rowWidth(), model()->row(row).height);
+        for (const ListCell& cell : cells(row)) {
+            if (cell.text.isEmpty())
+                continue;
+            SCOPED_TRACE(cell.text.toStdString());
+            // Drawn in its cell, the text leaves as much ink as drawn with room to spare: nothing was cut.
+            const int inCell = inkPixels(textInk(cell, rowSize));
+            EXPECT_GT(inCell, 0);
+            if (!cell.elide) {
+                EXPECT_EQ(inCell, inkPixels(textInk(cell, rowSize, 20)));
+            } else if (cell.clipped) {
+                EXPECT_TRUE(cell.hint.contains(cell.text)) << "a text cut short shows whole as the hint";
+            }
+        }
+        const auto rowCells = cells(row);
+        const auto name = withText(rowCells, c.land);
+        ASSERT_TRUE(name);
+        EXPECT_GE(name->rect.height(), QFontMetricsF(cellFont(*name)).height()) << "descent and underline included";
+    }
+
+    // "a_b" and "a b" differ by the underscore alone; a name of one "_" draws that line.
+    const auto abCells = cells(rowOf(u"a_b"_s));
+    const auto ab = withText(abCells, u"a_b"_s);
+    ASSERT_TRUE(ab);
+    ListCell spaced = *ab;
+    spaced.text = u"a b"_s;
+    const QSize size(200, kAanbRowHeight);
+    EXPECT_GT(inkPixels(textInk(*ab, size)), inkPixels(textInk(spaced, size)));
+
+    // The long name ends in an ellipsis before the photo and warning marks and shows whole as a hint.
+    const int longRow = rowOf(cases[3].land);
+    const auto longCells = cells(longRow);
+    const auto longName = withText(longCells, cases[3].land);
+    ASSERT_TRUE(longName);
+    EXPECT_TRUE(longName->clipped);
+    EXPECT_EQ(longName->hint, cases[3].land);
+    const auto photo = withAction(longCells, CellAction::Photo);
+    ASSERT_TRUE(photo);
+    EXPECT_LE(longName->rect.right(), photo->rect.left());
+    QHelpEvent tip(QEvent::ToolTip, list()->cellRect(longRow, *longName).topLeft() + QPoint(4, 4), QPoint());
+    QApplication::sendEvent(list()->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), u"<qt>"_s + cases[3].land.toHtmlEscaped() + u"</qt>"_s);
+    QToolTip::hideText();
+}
+
+TEST_F(RecommendationsListTest, AtEveryWindowWidthTheTextsFitInsideTheListWithoutOverlapping)
+{
+    fillRietvlei();
+    // Words as wide as the service sends them: a long weather text and wind with its unit, a translated unit
+    // heading, a wide reading time.
+    db().exec(u"update tblWeervoorspelling set weerbeskryf = ?, windbeskryf = ?"_s,
+              {u"Partly cloudy"_s, u"W 27 km/h"_s});
+    db().exec(u"update tblAanbevelings set laasgemeet = ? where land = ?"_s, {u"2026/12/13 15:00"_s, u"Appels 1"_s});
+    // The weekly and volume columns make the row wide enough to scroll sideways when the farm pane is open.
+    db().exec(u"update tblAanbevelings set showtransp = ?, volumewater = ? where land = ?"_s,
+              {qint64(1), u"1250"_s, u"Appels 1"_s});
+    signIn().bMayEditData = true;
+    QObject::connect(page.get(), &RecommendationsPage::assistantDismissRequested, [] {}); // "Dismiss" shows
+    // The window's default width and a wide screen, each with the farm pane shut and open (it takes 250).
+    const int widths[] = {1180, 1180 - 250, 1600, 1600 - 250};
+    for (int width : widths) {
+        SCOPED_TRACE(width);
+        page->resize(width, 700);
+        ASSERT_TRUE(test::processEventsUntil([&] { return page->pnlAanbevelings->width() == width; }));
+        page->LoadAanbevelingsList();
+        QCoreApplication::processEvents();
+        const int viewport = list()->viewport()->width();
+
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const auto rowCells = cells(row);
+            const QSize rowSize(list()->rowWidth(), model()->row(row).height);
+            const bool issue = model()->row(row).field() && model()->row(row).field()->issue;
+            QImage owner(rowSize, QImage::Format_Grayscale8);
+            owner.fill(0);
+            for (int i = 0; i < int(rowCells.size()); ++i) {
+                const ListCell& cell = rowCells[i];
+                // Everything drawn lies in the row; an issue and its button lie in sight as well, also
+                // where the row is wider than the list.
+                if (cell.fill != 0 || cell.borders != 0 || !cell.text.isEmpty()) {
+                    EXPECT_LE(cell.rect.right(), list()->rowWidth()) << cell.text.toStdString();
+                }
+                if (cell.action == CellAction::IssuePanel || cell.action == CellAction::IssueDismiss) {
+                    EXPECT_LE(list()->cellRect(row, cell).right(), viewport);
+                }
+                if (cell.text.isEmpty())
+                    continue;
+                SCOPED_TRACE(cell.text.toStdString());
+                const QImage ink = textInk(cell, rowSize);
+                if (!cell.elide) {
+                    EXPECT_EQ(inkPixels(ink), inkPixels(textInk(cell, rowSize, 20)));
+                    EXPECT_TRUE(!cell.wrap || breaksOnlyBetweenWords(cell)) << "no \"km/ h\"";
+                } else if (cell.clipped) {
+                    EXPECT_TRUE(cell.hint.contains(cell.text));
+                }
+                // The issue panel covers the row's day cells by design; elsewhere no text is drawn over another.
+                if (issue)
+                    continue;
+                int shared = 0;
+                for (int y = 0; y < ink.height(); ++y) {
+                    for (int x = 0; x < ink.width(); ++x) {
+                        if (qGray(ink.pixel(x, y)) >= 128)
+                            continue;
+                        uchar* seen = owner.scanLine(y) + x;
+                        shared += *seen != 0;
+                        *seen = 1;
+                    }
+                }
+                EXPECT_EQ(shared, 0);
+            }
+        }
+    }
+}
+
+TEST_F(RecommendationsListTest, PaintedRowsTellAssistiveTechnologyWhatTheyShow)
+{
+    fillRietvlei();
+    signIn().bMayEditData = true;
+    page->LoadAanbevelingsList();
+    const int appels = rowOf(u"Appels 1"_s);
+    const QString text = model()->data(model()->index(appels), Qt::AccessibleTextRole).toString();
+    for (const QString& part : {u"Appels 1"_s, u"Apples"_s, u"Mon 14: 12"_s, u"Thu 17: 0.00"_s, u"Sat 19: Pump off"_s,
+                                u"Rain total: 12"_s, u"Issue: Probe offline"_s})
+        EXPECT_TRUE(text.contains(part)) << text.toStdString() << " lacks " << part.toStdString();
+    EXPECT_FALSE(text.contains(u"Tue 15"_s)) << "a hidden 0 is not read out either";
+    EXPECT_TRUE(model()
+                    ->data(model()->index(appels), Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .contains(u"Last reading: 1970/01/01H"_s));
+    const QString area = model()->data(model()->index(0), Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(area.startsWith(u"NOORD, Warmer than last week, Mon 14: 26ºC / 11ºC"_s)) << area.toStdString();
+
+    // What a screen reader gets from the list itself.
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->text(QAccessible::Name), u"Recommendations"_s);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    QAccessibleInterface* item = view->tableInterface()->cellAt(appels, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name), text);
 }
 
 } // namespace
