@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -116,7 +117,7 @@ struct Shell {
         window.setGeometry(x, 30, 1400, 900);
         window.show();
         list->LoadAanbevelingsList();
-        settle(300);
+        settle(500);
     }
 };
 
@@ -124,7 +125,6 @@ struct Shell {
 double hoverCost(Shell& shell, int* paintsPerRun)
 {
     QWidget* viewport = shell.list->lbAanbevelings->viewport();
-    QWindow* window = shell.window.windowHandle();
     PaintCounter counter;
     viewport->installEventFilter(&counter);
     std::vector<double> perMove;
@@ -135,9 +135,16 @@ double hoverCost(Shell& shell, int* paintsPerRun)
             const QPoint inViewport(20 + (move * 37) % qMax(40, viewport->width() - 40),
                                     10 + (move * 11) % qMax(20, viewport->height() - 20));
             const QPoint inWindow = viewport->mapTo(&shell.window, inViewport);
-            QMouseEvent event(QEvent::MouseMove, inWindow, inWindow, viewport->mapToGlobal(inViewport), Qt::NoButton,
+            QMouseEvent event(QEvent::MouseMove, inViewport, inWindow, viewport->mapToGlobal(inViewport), Qt::NoButton,
                               Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(window, &event);
+            const int paintsBefore = counter.paints;
+            QCoreApplication::sendEvent(viewport, &event);
+            // The repaint may wait for the window's next frame: let it come (idle waiting costs no CPU).
+            QTimer ceiling;
+            ceiling.setSingleShot(true);
+            ceiling.start(40);
+            while (counter.paints == paintsBefore && ceiling.isActive())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::processEvents();
         }
         perMove.push_back((cpuMs() - start) / kMovesPerRun);
@@ -205,6 +212,8 @@ int main(int argc, char** argv)
     int paints = 0;
     {
         Shell shell(services, dayLabels, 0);
+        // On a freshly shown list the first pass paints nothing (see the paint count): a warm-up only.
+        report("warm-up pass, not a figure", hoverCost(shell, &paints), paints);
         report("no web page shown yet", hoverCost(shell, &paints), paints);
 
         auto* home = new HomePage(shell.stack);
