@@ -7,7 +7,6 @@
 // Needs a real X display: run it under xvfb-run. The offscreen platform never composes through OpenGL, so it
 // cannot show the difference.
 
-#include "ui/program_services.h"
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
 #include "recommendations/recommendations_list.h"
@@ -16,6 +15,7 @@
 #include "signin/newsletter.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/sample_data.h"
+#include "ui/program_services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,8 +171,8 @@ bool waitForLoad(QWebEngineView* view)
 
 void report(const char* what, double ms, int paints)
 {
-    std::printf("%-58s %6.2f ms CPU per move  (%3d list paints per %d moves)  resident %6.1f MB\n", what, ms,
-                paints, kMovesPerRun, residentMb());
+    std::printf("%-58s %6.2f ms CPU per move  (%3d list paints per %d moves)  resident %6.1f MB\n", what, ms, paints,
+                kMovesPerRun, residentMb());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "ui/window_slot.h"
-#include "ui/shared_helpers.h"
 #include "tests/support/event_loop.h"
+#include "ui/shared_helpers.h"
+#include "ui/window_slot.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,10 +52,7 @@ protected:
     }
 
     QRect slotOnScreen() const { return {slot->mapToGlobal(QPoint(0, 0)), slot->size()}; }
-    bool holderOverSlot() const
-    {
-        return slot->holder()->isVisible() && slot->holder()->geometry() == slotOnScreen();
-    }
+    bool holderOverSlot() const { return slot->holder()->isVisible() && slot->holder()->geometry() == slotOnScreen(); }
 
     std::unique_ptr<QWidget> main;
     QLabel* header = nullptr;
