@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPropertyAnimation>
@@ -177,6 +178,8 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
 {
     setObjectName(u"frmMain"_s);
     resize(1180, 732);
+    // Messages raised while no window is active (the program in the background) still stay over this one.
+    setMainWindowForMessages(this);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -743,10 +746,14 @@ void TfrmMain::shutDown()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_closing || FormCloseQuery())
-        event->accept();
-    else
+    if (!m_closing && !FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // A message still open goes with the window; nobody is left to answer it.
+    for (QMessageBox* box : findChildren<QMessageBox*>())
+        box->hide();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

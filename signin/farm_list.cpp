@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -135,13 +137,22 @@ void FarmList::btnRefreshClick()
     thread->client = &m_services.NetHTTPClient1();
     thread->status = &m_services.sStatusText();
     thread->setBusyText = [this](const QString& text) { setBusyText(text); };
-    thread->loadfarmsUpdateList = [this](const QByteArray& reply) { loadfarmsUpdateList(reply); };
+    const bool logInFailureShown = std::exchange(m_nextReloadFollowsFailedLogIn, false);
+    thread->loadfarmsUpdateList = [this, logInFailureShown](const QByteArray& reply) {
+        loadfarmsUpdateList(reply, logInFailureShown);
+    };
     thread->UploaderDone = [this](TfrmWait* waiting) { finishReload(waiting); };
     // A reply for a user who has since signed out or signed in again is not theirs to see.
     const SessionStamp stamp = state.stamp();
     thread->stillWanted = [this, stamp] { return m_services.signIn().isCurrent(stamp, StampScope::SignIn); };
     thread->Start(this, m_services.pool());
     Q_EMIT reloadStarted();
+}
+
+void FarmList::reloadAfterFailedLogIn()
+{
+    m_nextReloadFollowsFailedLogIn = true;
+    btnRefreshClick();
 }
 
 void FarmList::finishReload(TfrmWait* waiting)
@@ -165,15 +176,17 @@ void FarmList::LoginReplyFailed()
     m_shell.ShowTab(Tab::tabLogin);
 }
 
-void FarmList::loadfarmsUpdateList(const QByteArray& body)
+void FarmList::loadfarmsUpdateList(const QByteArray& body, bool logInFailureShown)
 {
     SignInState& state = m_services.signIn();
     const ClientListReply reply =
         readClientListReply(body, m_services.ReadSetting(u"username"_s), m_services.NetHTTPClient1().serviceRoot());
     if (reply.status == ReplyStatus::Unreadable) {
-        ShowMessageTranslated(u"Problem with login details. Ensure you are using the correct username and password "
-                              u"then try again. Also ensure you are connected to the internet"_s,
-                              {}, m_shell.shellWindow());
+        // One failure, one message: after a failed log-in the user has been told already.
+        if (!logInFailureShown)
+            ShowMessageTranslated(u"Problem with login details. Ensure you are using the correct username and "
+                                  u"password then try again. Also ensure you are connected to the internet"_s,
+                                  {}, m_shell.shellWindow());
         return;
     }
     if (reply.status == ReplyStatus::Refused) {

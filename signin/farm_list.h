@@ -33,8 +33,11 @@ public:
 
     // Reloads the list in the background; returns at once.
     void btnRefreshClick();
+    // The reload that follows a log-in the service refused or did not answer: the log-in has told the user
+    // already, so an unreadable reply here shows no second message.
+    void reloadAfterFailedLogIn();
     // Applies a reply of the farm-list request on the main thread.
-    void loadfarmsUpdateList(const QByteArray& reply);
+    void loadfarmsUpdateList(const QByteArray& reply, bool logInFailureShown = false);
     // Rebuilds lbPlase from tblClients, through the service-area filter.
     void LoadClientList();
     // Chooses the page once the list is built.
@@ -69,6 +72,7 @@ private:
 
     ProgramServices& m_services;
     SignInShell& m_shell;
+    bool m_nextReloadFollowsFailedLogIn = false;
 };
 
 } // namespace ovira

@@ -2,6 +2,7 @@
 
 #include "ui/program_services.h"
 #include "ui/translation.h"
+#include "ui/window_slot.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
 
@@ -51,9 +52,13 @@ MapPage::MapPage(QWidget* parent) : TabPage(u"Map"_s, parent)
 QWebEngineView* MapPage::WebBrowser3()
 {
     if (!m_browser) {
-        m_browser = new QWebEngineView(this);
+        // In a window of its own over the page, so the main window never becomes an OpenGL surface.
+        auto* slot = new WindowSlot(this);
+        slot->setObjectName(u"WebBrowser3Slot"_s);
+        m_browser = new QWebEngineView();
         m_browser->setObjectName(u"WebBrowser3"_s);
-        static_cast<QVBoxLayout*>(layout())->addWidget(m_browser, 1);
+        slot->setContent(m_browser);
+        static_cast<QVBoxLayout*>(layout())->addWidget(slot, 1);
     }
     return m_browser;
 }

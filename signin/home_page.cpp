@@ -1,6 +1,7 @@
 #include "signin/home_page.h"
 
 #include "ui/translation.h"
+#include "ui/window_slot.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -36,11 +37,16 @@ HomePage::HomePage(QWidget* parent) : TabPage(u"Home"_s, parent)
 QWebEngineView* HomePage::WebBrowser1()
 {
     if (!m_browser) {
-        m_browser = new QWebEngineView(this);
+        // In a window of its own over the page, so the main window never becomes an OpenGL surface.
+        auto* slot = new WindowSlot(this);
+        slot->setObjectName(u"WebBrowser1Slot"_s);
+        m_browser = new QWebEngineView();
+        m_browser->setObjectName(u"WebBrowser1"_s);
+        slot->setContent(m_browser);
         // The browser takes the stretch's place above the conditions panel.
         auto* column = static_cast<QVBoxLayout*>(layout());
         delete column->takeAt(0);
-        column->insertWidget(0, m_browser, 1);
+        column->insertWidget(0, slot, 1);
     }
     return m_browser;
 }

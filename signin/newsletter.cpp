@@ -1,6 +1,7 @@
 #include "signin/newsletter.h"
 
 #include "ui/program_services.h"
+#include "ui/window_slot.h"
 #include "core/convert/numbers.h"
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
@@ -70,20 +71,31 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     : QWidget(mainWindow), m_address(address)
 {
     setObjectName(u"recNewsletter"_s);
-    // Solid white and no border, whatever the main window's own style says.
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#recNewsletter, #tbNewsletter { background: #ffffff; border: none; }"_s);
 
     const int windowWidth = mainWindow->width();
     const int windowHeight = mainWindow->height();
     const int height = int(roundHalfEven(windowHeight / 3.0 * 2.5));
     setGeometry(windowWidth - kPopupWidth - 200, windowHeight - height - 50, kPopupWidth, height);
 
-    auto* layout = new QVBoxLayout(this);
+    // The page and its Close button sit in a window of their own over the panel's place: a browser inside
+    // the main window would make the whole window an OpenGL surface. Above the pages' own browsers.
+    m_slot = new WindowSlot(this);
+    m_slot->setObjectName(u"recNewsletterSlot"_s);
+    m_slot->setStackLevel(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_slot);
+
+    auto* panel = new QWidget();
+    panel->setObjectName(u"pnlNewsletter"_s);
+    // Solid white and no border, whatever the main window's own style says.
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(u"#pnlNewsletter, #tbNewsletter { background: #ffffff; border: none; }"_s);
+    auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* toolBar = new QWidget(this);
+    auto* toolBar = new QWidget(panel);
     toolBar->setObjectName(u"tbNewsletter"_s);
     toolBar->setAttribute(Qt::WA_StyledBackground);
     auto* bar = new QHBoxLayout(toolBar);
@@ -104,6 +116,7 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     // The browser goes above the tool bar when the panel first shows.
     layout->addStretch(1);
     layout->addWidget(toolBar);
+    m_slot->setContent(panel);
 }
 
 void NewsletterPopup::showEvent(QShowEvent* event)
@@ -111,9 +124,9 @@ void NewsletterPopup::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_browser)
         return;
-    m_browser = new QWebEngineView(this);
+    m_browser = new QWebEngineView();
     m_browser->setObjectName(u"wbNewsletter"_s);
-    auto* column = static_cast<QVBoxLayout*>(layout());
+    auto* column = static_cast<QVBoxLayout*>(m_slot->content()->layout());
     delete column->takeAt(0); // the stretch that held the browser's place
     column->insertWidget(0, m_browser, 1);
     m_browser->load(QUrl(m_address));

@@ -18,6 +18,7 @@ namespace ovira {
 
 class HttpClient;
 class ProgramServices;
+class WindowSlot;
 
 // True when the address names a page of the service's own site: the same scheme, host and port as the
 // service root, and a path under the root's. Compared as parsed addresses, so "http://host:80.evil/" or
@@ -45,7 +46,8 @@ private:
 };
 
 // The white panel over the lower right of the main window that shows one newsletter page, with a Close
-// button at its foot. The browser is made when the panel first shows.
+// button at its foot. The page and the button are in a window of their own kept over the panel's place; the
+// browser is made when the panel first shows.
 class NewsletterPopup : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +62,7 @@ protected:
 
 private:
     QString m_address;
+    WindowSlot* m_slot = nullptr;
     QWebEngineView* m_browser = nullptr;
 };
 

@@ -217,7 +217,7 @@ void SignInFlow::loginDone(const Typed& typed, const QByteArray& reply)
     m_statusTimer.stop();
     setEditsReadOnly(false);
     state.bLoginBusy = false;
-    applyLoginReply(reply, typed.name);
+    const bool accepted = applyLoginReply(reply, typed.name);
 
     // The settings hold what was typed, and so does the sign-in state.
     m_services.WriteSetting(u"username"_s, typed.user);
@@ -226,7 +226,11 @@ void SignInFlow::loginDone(const Typed& typed, const QByteArray& reply)
     state.sCurrentPassword = typed.password;
     restoreLogInButton();
 
-    m_shell.farmList()->btnRefreshClick();
+    // The farm list still checks the credentials; a failed log-in has shown its one message already.
+    if (accepted)
+        m_shell.farmList()->btnRefreshClick();
+    else
+        m_shell.farmList()->reloadAfterFailedLogIn();
 
     if (state.iClientCount == 1) {
         m_shell.slideFarmPaneShut();
@@ -249,17 +253,17 @@ void SignInFlow::LoadLoginReply(const QByteArray& body)
     applyLoginReply(body, m_shell.loginPage()->edtUsername->text());
 }
 
-void SignInFlow::applyLoginReply(const QByteArray& body, const QString& typedName)
+bool SignInFlow::applyLoginReply(const QByteArray& body, const QString& typedName)
 {
     const LoginReply reply = readLoginReply(body, typedName);
     if (reply.status == ReplyStatus::Unreadable) {
         ShowMessageTranslated(u"Problem logging in. Please check your internet connection and try again."_s, {},
                               m_shell.shellWindow());
-        return;
+        return false;
     }
     if (reply.status == ReplyStatus::Refused) {
         ShowMessageTranslated(reply.message, {}, m_shell.shellWindow());
-        return;
+        return false;
     }
     SignInState& state = m_services.signIn();
     grantRights(state, reply.rights);
@@ -267,11 +271,12 @@ void SignInFlow::applyLoginReply(const QByteArray& body, const QString& typedNam
     if (!reply.clientCount) {
         // No member for this user: there is no count to tell; the farm list will say what is wrong.
         m_shell.loginPage()->lblStatus->clear();
-        return;
+        return true;
     }
     state.iClientCount = *reply.clientCount;
     m_shell.loginPage()->lblStatus->setText(translated(u"You have access to "_s) +
                                            QString::number(state.iClientCount) + translated(u" farms."_s));
+    return true;
 }
 
 void SignInFlow::Image1Click()

@@ -53,7 +53,8 @@ private:
         QString password;
     };
     void loginDone(const Typed& typed, const QByteArray& reply);
-    void applyLoginReply(const QByteArray& reply, const QString& typedName);
+    // True when the service accepted the log-in; otherwise its one message has been shown.
+    bool applyLoginReply(const QByteArray& reply, const QString& typedName);
     void setEditsReadOnly(bool readOnly);
     void restoreLogInButton();
     void forgetPreviousUser();

@@ -14,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -35,9 +36,27 @@ QString translated(const QString& text)
 
 namespace {
 
+QPointer<QWidget>& mainWindowForMessages()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// A message belongs to the window the user works in, at the moment it shows: a box tied to it stays over it
+// and does not keep the program running once that window is closed. Never to a page's browser window over
+// the main window, nor to nothing when the program is in the background.
 QWidget* dialogParent(QWidget* parent)
 {
-    return parent ? parent : QApplication::activeWindow();
+    QWidget* owner = parent ? parent : QApplication::activeWindow();
+    // Before the main window shows there is nothing to stay over.
+    if (!owner && mainWindowForMessages() && mainWindowForMessages()->isVisible())
+        owner = mainWindowForMessages();
+    if (!owner)
+        return nullptr;
+    owner = owner->window();
+    while (owner->windowType() == Qt::Tool && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    return owner;
 }
 
 QMessageBox* showMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
@@ -86,6 +105,11 @@ bool writeBytes(const QString& path, const QByteArray& data)
 }
 
 } // namespace
+
+void setMainWindowForMessages(QWidget* window)
+{
+    mainWindowForMessages() = window;
+}
 
 QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
 {

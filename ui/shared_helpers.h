@@ -17,7 +17,10 @@ class TfrmWait;
 LanguageDictionary& languageDictionary();
 QString translated(const QString& text);
 
-// Shows a translated message with an OK button. It does not block: onClosed runs once the user closed it.
+// The window messages belong to when no parent is given and no window is active; the main window sets itself.
+void setMainWindowForMessages(QWidget* window);
+
+// Shows a translated message with an OK button, over the parent's window (or the active one). It does not block: onClosed runs once the user closed it.
 QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed = {},
                                    QWidget* parent = nullptr);
 // The same without translation, for the few messages that are shown as received.

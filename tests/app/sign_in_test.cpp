@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -432,6 +434,83 @@ TEST_F(SignInTest, FiveFailedTriesSayTheConnectionFailedAndFreeTheButton)
     EXPECT_EQ(service.journalFor(kRights).size(), 5);
     EXPECT_TRUE(messages().contains(u"Problem logging in. Please check your internet connection and try again."_s));
     EXPECT_TRUE(window->loginPage()->btnSave->isEnabled());
+}
+
+TEST_F(SignInTest, AFailedLogInShowsOneMessageWhateverTheFarmListAnswers)
+{
+    const QString invalid = u"Invalid username or password."_s;
+    const QString noAnswer = u"Problem logging in. Please check your internet connection and try again."_s;
+    struct Case {
+        const char* what;
+        QString password;
+        Fault rights;
+        Fault farms;
+        QString message;
+    };
+    const Case cases[] = {
+        {"wrong password", u"not the password"_s, {}, {}, invalid},
+        {"wrong password, farm list server error", u"not the password"_s, {}, {Fault::Http500}, invalid},
+        {"no answer to either", u"demo"_s, {Fault::Refuse}, {Fault::Refuse}, noAnswer},
+        {"unreadable replies to both", u"demo"_s, {Fault::Garbage}, {Fault::Garbage}, noAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearFaults();
+        service.setFault(kRights, c.rights);
+        service.setFault(kFarms, c.farms);
+        logIn(u"demo"_s, c.password);
+        // Anything the farm list would add has been shown by now: its reload has ended.
+        EXPECT_EQ(messages().join(u" | "_s).toStdString(), c.message.toStdString());
+        closeMessages();
+        window->signInFlow()->LogOutOfOvira();
+    }
+
+    // A log-in that worked still hears about a farm list that did not.
+    service.clearFaults();
+    service.setFault(kFarms, Fault{Fault::Garbage});
+    logIn(u"demo"_s, u"demo"_s);
+    EXPECT_EQ(messages().join(u" | "_s).toStdString(),
+              "Problem with login details. Ensure you are using the correct username and password then try again. "
+              "Also ensure you are connected to the internet");
+}
+
+TEST_F(SignInTest, ASignInMessageStaysOverTheWindowWhenAWebPageOpensAndGoesWithTheWindow)
+{
+    const WId nativeWindow = window->winId();
+    logIn(u"demo"_s, u"not the password"_s);
+    QPointer<QMessageBox> box;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QMessageBox*>(w); found && found->isVisible())
+            box = found;
+    ASSERT_FALSE(box.isNull());
+
+    // A page of the service opens in the Home page's browser while the message is up.
+    window->ShowTab(tabHome);
+    window->homePage()->navigate(QUrl(service.rootUrl() + u"hydrovale/conditionsofsale.php?username=demo"_s));
+    auto* browser = window->homePage()->findChild<QWidget*>(u"WebBrowser1"_s);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([browser] { return browser->isVisible(); }));
+    // The browser is not inside the main window, so the window keeps its native window and plain surface.
+    EXPECT_NE(browser->window(), window.get());
+    EXPECT_EQ(window->winId(), nativeWindow);
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowHandle()->transientParent(), window->windowHandle());
+    EXPECT_EQ(QApplication::activeModalWidget(), box.data());
+
+    // Closing the window ends the program; the unanswered message goes with it.
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    bool timedOut = false;
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    QObject::connect(&ceiling, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    ceiling.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timedOut) << "something kept the program running";
+    EXPECT_TRUE(box.isNull() || !box->isVisible());
 }
 
 TEST_F(SignInTest, ConditionsAreShownAcceptedAndTheListReloaded)

@@ -136,6 +136,8 @@ TEST_F(FarmMapTest, TheServiceReceivesTheFieldsAsTypedAndTheMapIsCopiedToTheClip
 
     const auto* browser = map->findChild<QWidget*>(u"WebBrowser3"_s);
     ASSERT_NE(browser, nullptr);
+    // The map draws in a window of its own over the page, never inside the main window.
+    EXPECT_NE(browser->window(), mainWindow.get());
     map->Image21->click();
     const QImage copied = clipboard->image();
     EXPECT_FALSE(copied.isNull());

@@ -4,7 +4,9 @@
 #include "tests/support/event_loop.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,32 @@ TEST_F(NewsletterTest, APageOfTheServiceShowsOverTheLowerRightWithItsCloseButton
     EXPECT_EQ(popup->geometry(), QRect(600, 83, 400, 667));
     EXPECT_EQ(popup->btnCloseNewsletter->text(), u"Close"_s);
     EXPECT_EQ(popup->btnCloseNewsletter->width(), 100);
+}
+
+TEST_F(NewsletterTest, AShownPopupKeepsItsPageAndCloseButtonOutOfTheMainWindow)
+{
+    mainWindow->show();
+    newsletter->ShowNewsletter(page());
+    ASSERT_EQ(newsletter->popups().size(), 1);
+    NewsletterPopup* popup = newsletter->popups().first();
+    auto* browser = popup->findChild<QWidget*>(u"wbNewsletter"_s);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([browser] { return browser->isVisible(); }));
+
+    // The page and its Close button share a window of their own, exactly over the pop-up's place.
+    QPointer<QWidget> pageWindow = browser->window();
+    EXPECT_NE(pageWindow.data(), mainWindow.get());
+    EXPECT_EQ(popup->btnCloseNewsletter->window(), pageWindow.data());
+    EXPECT_EQ(pageWindow->geometry(), QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+    EXPECT_EQ(pageWindow->windowHandle()->transientParent(), mainWindow->windowHandle());
+
+    // Closed, the window and its browser go.
+    popup->btnCloseNewsletter->click();
+    EXPECT_FALSE(pageWindow->isVisible());
+    EXPECT_TRUE(test::processEventsUntil([&pageWindow] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return pageWindow.isNull();
+    }));
 }
 
 TEST_F(NewsletterTest, RepliesThatNameNoPageOfTheServiceShowNothing)

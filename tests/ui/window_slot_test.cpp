@@ -1,0 +1,152 @@
+#include "tests/support/event_loop.h"
+#include "ui/shared_helpers.h"
+#include "ui/window_slot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A main window with two pages; the first holds a slot under a header, like a page with a browser.
+class WindowSlotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<QWidget>();
+        main->setGeometry(100, 80, 800, 600);
+        auto* column = new QVBoxLayout(main.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        header = new QLabel(u"header"_s, main.get());
+        header->setFixedHeight(40);
+        column->addWidget(header);
+        pages = new QStackedWidget(main.get());
+        column->addWidget(pages);
+        auto* page = new QWidget(pages);
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(10, 10, 10, 10);
+        slot = new WindowSlot(page);
+        content = new QLabel(u"page"_s);
+        slot->setContent(content);
+        pageColumn->addWidget(slot);
+        pages->addWidget(page);
+        pages->addWidget(new QWidget(pages));
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                box->hide();
+        setMainWindowForMessages(nullptr);
+    }
+
+    QRect slotOnScreen() const { return {slot->mapToGlobal(QPoint(0, 0)), slot->size()}; }
+    bool holderOverSlot() const { return slot->holder()->isVisible() && slot->holder()->geometry() == slotOnScreen(); }
+
+    std::unique_ptr<QWidget> main;
+    QLabel* header = nullptr;
+    QStackedWidget* pages = nullptr;
+    WindowSlot* slot = nullptr;
+    QLabel* content = nullptr;
+};
+
+TEST_F(WindowSlotTest, TheContentIsInAWindowOfItsOwnKeptOverTheSlotsPlace)
+{
+    main->show();
+    ASSERT_TRUE(test::processEventsUntil([this] { return holderOverSlot(); }));
+    // The main window never holds the content, so it keeps its own plain surface.
+    EXPECT_NE(content->window(), main.get());
+    EXPECT_EQ(content->window(), slot->holder());
+    EXPECT_TRUE(slot->holder()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(slot->holder()->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_EQ(main->windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+    // The main window moves, a widget above the slot grows, the window is resized: the holder follows.
+    main->move(300, 200);
+    EXPECT_TRUE(test::processEventsUntil([this] { return holderOverSlot(); })) << "after a move";
+    header->setFixedHeight(90);
+    EXPECT_TRUE(test::processEventsUntil([this] { return holderOverSlot(); })) << "after a layout change";
+    main->resize(640, 480);
+    EXPECT_TRUE(test::processEventsUntil([this] { return holderOverSlot(); })) << "after a resize";
+}
+
+TEST_F(WindowSlotTest, TheHolderShowsOnlyWhileTheSlotsPageDoes)
+{
+    main->show();
+    ASSERT_TRUE(test::processEventsUntil([this] { return slot->holder()->isVisible(); }));
+    pages->setCurrentIndex(1);
+    EXPECT_FALSE(slot->holder()->isVisible());
+    pages->setCurrentIndex(0);
+    EXPECT_TRUE(test::processEventsUntil([this] { return holderOverSlot(); }));
+    main->hide();
+    EXPECT_FALSE(slot->holder()->isVisible());
+
+    // A slot without content shows nothing; deleting the slot takes its window and content with it.
+    QPointer<QWidget> holder = slot->holder();
+    QPointer<QLabel> shown = content;
+    delete slot;
+    EXPECT_TRUE(holder.isNull());
+    EXPECT_TRUE(shown.isNull());
+}
+
+TEST_F(WindowSlotTest, MessagesBelongToTheMainWindowWhateverIsActive)
+{
+    setMainWindowForMessages(main.get());
+    main->show();
+    ASSERT_TRUE(test::processEventsUntil([this] { return slot->holder()->isVisible(); }));
+    struct Case {
+        const char* what;
+        QWidget* active;
+        QWidget* parent;
+    } cases[] = {
+        {"nothing active", nullptr, nullptr},
+        {"the page's own window active", slot->holder(), nullptr},
+        {"a control of the page's window given", nullptr, content},
+        {"a control of the main window given", nullptr, header},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setActiveWindow(c.active);
+        QMessageBox* box = ShowMessageTranslated(u"Problem logging in."_s, {}, c.parent);
+        EXPECT_EQ(box->parentWidget(), main.get());
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), main->windowHandle());
+        EXPECT_TRUE(box->isVisible());
+        box->hide();
+    }
+}
+
+TEST_F(WindowSlotTest, TheProgramEndsWhenItsWindowClosesWithAMessageOpen)
+{
+    setMainWindowForMessages(main.get());
+    main->show();
+    ASSERT_TRUE(test::processEventsUntil([this] { return slot->holder()->isVisible(); }));
+    // Raised while the program is in the background: no window is active.
+    QApplication::setActiveWindow(nullptr);
+    ShowMessageTranslated(u"Problem logging in."_s);
+
+    QTimer::singleShot(0, main.get(), [this] { main->close(); });
+    bool timedOut = false;
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    QObject::connect(&ceiling, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    ceiling.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timedOut) << "a message kept the program running";
+}
+
+} // namespace
