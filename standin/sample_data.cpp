@@ -69,7 +69,7 @@ const QList<FarmPlan>& farmPlans()
     return plans;
 }
 
-const QStringList groepNames = {u"Breede Sitrus"_s, u"Karoo Vrugte"_s, u"Sundays River"_s};
+const QStringList groepNames = {u"Breede Sitrus"_s, u"Karoo Vrugte en Groente Boerdery (Edms) Bpk"_s, u"Sundays River"_s};
 const QStringList serviceAreas = {u"Boland"_s, u"Karoo"_s, u"Eastern Cape"_s};
 
 class Builder {
@@ -172,6 +172,9 @@ void fillLargeFarm(Builder& b, Farm& farm)
             QString name = g.prefix + QString::number(n);
             if (g.landgroep == u"Jong Aanplanting"_s && n == g.count)
                 name = u"Kamp \"Nuut\""_s;
+            // Names as people type them: an underscore that a clipped cell would hide.
+            if (g.landgroep == u"Jong Aanplanting"_s && n == 1)
+                name = u"50%_Block"_s;
             farm.fields.append(
                 b.makeField(farm, name, g.landgroep, citrus, g.cultivar, farm.areas[index < 30 ? 0 : 1]));
         }
