@@ -15,6 +15,7 @@
 #include "signin/newsletter.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/sample_data.h"
+#include "bench/bench_farm.h"
 #include "ui/program_services.h"
 
 #include <QApplication>
@@ -46,16 +47,6 @@ constexpr int kRuns = 7;
 const QString kPage = u"data:text/html,<html><body style='background:%23e8f4e8'><h1>Ovira</h1>"
                       u"<p>A page of the service.</p></body></html>"_s;
 
-QStringList fillFarm(ProgramServices& services, const standin::Farm& farm)
-{
-    const RecommendationsReply reply = parseRecommendationsReply(standin::recommendationsReply(farm));
-    loadRecommendations(services.memory(), farm.groepnaam, farm.plaasnaam, reply);
-    const RainReply rain = parseRainReply(standin::rainReply(farm));
-    for (const auto& [column, label] : rain.labels)
-        services.WriteSetting(RainReply::labelSetting(column), label);
-    loadRainReply(services.memory(), farm.groepnaam, farm.plaasnaam, rain);
-    return reply.dayLabels.value_or(QStringList());
-}
 
 double cpuMs()
 {
@@ -205,7 +196,7 @@ int main(int argc, char** argv)
     services.signIn().sCurrentPlaas = farm.plaasnaam;
     services.signIn().bMayEditFields = true;
     services.signIn().bMayEditData = true;
-    const QStringList dayLabels = fillFarm(services, farm);
+    const QStringList dayLabels = bench::fillFarm(services, farm);
 
     std::printf("Mouse moves across the Recommendations list (%d fields), median of %d runs of %d moves\n",
                 int(farm.fields.size()), kRuns, kMovesPerRun);

@@ -2,6 +2,7 @@
 // 60 and of 150 fields. With arguments, the 60-field page and the 150-field page in split view are
 // also written there as PNG files.
 
+#include "bench/bench_farm.h"
 #include "ui/program_services.h"
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
@@ -23,22 +24,6 @@
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Fills the memory tables with a farm's recommendations and rain columns the way the loader does, from the
-// stand-in's replies; returns the day labels of the reply.
-QStringList fillFarm(ProgramServices& services, const standin::Farm& farm)
-{
-    const RecommendationsReply reply = parseRecommendationsReply(standin::recommendationsReply(farm));
-    loadRecommendations(services.memory(), farm.groepnaam, farm.plaasnaam, reply);
-    const RainReply rain = parseRainReply(standin::rainReply(farm));
-    for (const auto& [column, label] : rain.labels)
-        services.WriteSetting(RainReply::labelSetting(column), label);
-    loadRainReply(services.memory(), farm.groepnaam, farm.plaasnaam, rain);
-    return reply.dayLabels.value_or(QStringList());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,7 +53,7 @@ int main(int argc, char** argv)
 
     for (int fields : {60, 150}) {
         page.bSplitView = fields == 150; // the larger farm also lists its blocks
-        page.setDayLabels(fillFarm(services, fields == 60 ? rietvlei : standin::widenedFarm(rietvlei, fields)));
+        page.setDayLabels(bench::fillFarm(services, fields == 60 ? rietvlei : standin::widenedFarm(rietvlei, fields)));
         std::vector<double> times;
         for (int run = 0; run < 15; ++run) {
             QElapsedTimer clock;

@@ -2,7 +2,7 @@
 
 #include "ui/program_services.h"
 #include "ui/translation.h"
-#include "ui/window_slot.h"
+#include "signin/browser_slot.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
 
@@ -52,12 +52,8 @@ MapPage::MapPage(QWidget* parent) : TabPage(u"Map"_s, parent)
 QWebEngineView* MapPage::WebBrowser3()
 {
     if (!m_browser) {
-        // In a window of its own over the page, so the main window never becomes an OpenGL surface.
-        auto* slot = new WindowSlot(this);
-        slot->setObjectName(u"WebBrowser3Slot"_s);
-        m_browser = new QWebEngineView();
-        m_browser->setObjectName(u"WebBrowser3"_s);
-        slot->setContent(m_browser);
+        WindowSlot* slot = nullptr;
+        m_browser = newBrowserInSlot(this, u"WebBrowser3"_s, slot);
         static_cast<QVBoxLayout*>(layout())->addWidget(slot, 1);
     }
     return m_browser;

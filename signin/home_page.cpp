@@ -1,7 +1,7 @@
 #include "signin/home_page.h"
 
 #include "ui/translation.h"
-#include "ui/window_slot.h"
+#include "signin/browser_slot.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -37,12 +37,8 @@ HomePage::HomePage(QWidget* parent) : TabPage(u"Home"_s, parent)
 QWebEngineView* HomePage::WebBrowser1()
 {
     if (!m_browser) {
-        // In a window of its own over the page, so the main window never becomes an OpenGL surface.
-        auto* slot = new WindowSlot(this);
-        slot->setObjectName(u"WebBrowser1Slot"_s);
-        m_browser = new QWebEngineView();
-        m_browser->setObjectName(u"WebBrowser1"_s);
-        slot->setContent(m_browser);
+        WindowSlot* slot = nullptr;
+        m_browser = newBrowserInSlot(this, u"WebBrowser1"_s, slot);
         // The browser takes the stretch's place above the conditions panel.
         auto* column = static_cast<QVBoxLayout*>(layout());
         delete column->takeAt(0);
