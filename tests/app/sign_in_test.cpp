@@ -500,16 +500,7 @@ TEST_F(SignInTest, ASignInMessageStaysOverTheWindowWhenAWebPageOpensAndGoesWithT
 
     // Closing the window ends the program; the unanswered message goes with it.
     QTimer::singleShot(0, window.get(), [this] { window->close(); });
-    bool timedOut = false;
-    QTimer ceiling;
-    ceiling.setSingleShot(true);
-    QObject::connect(&ceiling, &QTimer::timeout, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    ceiling.start(20000);
-    EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_FALSE(timedOut) << "something kept the program running";
+    EXPECT_TRUE(test::programEndsWithin()) << "something kept the program running";
     EXPECT_TRUE(box.isNull() || !box->isVisible());
 }
 

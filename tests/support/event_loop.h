@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,6 +39,21 @@ inline bool finishRequests(RequestPool& pool, int timeoutMs = 30000)
             return true;
     }
     return false;
+}
+
+// Runs the application's event loop as the program does; true when the program ended by itself (exit code
+// 0) before the ceiling.
+inline bool programEndsWithin(int ceilingMs = 20000)
+{
+    bool timedOut = false;
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    QObject::connect(&ceiling, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    ceiling.start(ceilingMs);
+    return QCoreApplication::exec() == 0 && !timedOut;
 }
 
 } // namespace ovira::test

@@ -137,16 +137,7 @@ TEST_F(WindowSlotTest, TheProgramEndsWhenItsWindowClosesWithAMessageOpen)
     ShowMessageTranslated(u"Problem logging in."_s);
 
     QTimer::singleShot(0, main.get(), [this] { main->close(); });
-    bool timedOut = false;
-    QTimer ceiling;
-    ceiling.setSingleShot(true);
-    QObject::connect(&ceiling, &QTimer::timeout, [&timedOut] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    ceiling.start(20000);
-    EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_FALSE(timedOut) << "a message kept the program running";
+    EXPECT_TRUE(test::programEndsWithin()) << "a message kept the program running";
 }
 
 } // namespace
