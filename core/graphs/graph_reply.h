@@ -89,7 +89,8 @@ struct EtoRow {
 //
 // Where the service's data is broken, this reader keeps what it can: a record with a stamp that cannot be read,
 // a probe or EC value that is not a number, a "vwkchanges" depth that is not a whole number, or a photo colour
-// that is neither six hexadecimal digits nor "hide"/"null" is skipped on its own; the other records stay.
+// that is neither six hexadecimal digits nor "hide"/"null" is skipped on its own; the other records stay. A photo
+// without a colour member is kept with "null" there (drawn on neither chart).
 struct GrafiekeReply {
     // How far the reply could be read; the loader writes what the steps up to there gave.
     enum class Reached {

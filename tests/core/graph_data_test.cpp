@@ -249,6 +249,23 @@ TEST_F(GraphDataTest, FourHundredAndOneRecordsAreAllWritten)
               401);
 }
 
+TEST(LoadSequenceTest, OnlyTheNewestTokenOfAPageIsCurrent)
+{
+    LoadSequence graphs;
+    EXPECT_FALSE(graphs.isNewest(LoadToken{})); // a result with no token never counts
+    const LoadToken a = graphs.next(u"G"_s, u"F"_s, u"Block A"_s);
+    EXPECT_TRUE(graphs.isNewest(a));
+    const LoadToken b = graphs.next(u"G"_s, u"F"_s, u"Block B"_s);
+    EXPECT_FALSE(graphs.isNewest(a));
+    EXPECT_TRUE(graphs.isNewest(b));
+    EXPECT_TRUE(b.isSameField(u"G"_s, u"F"_s, u"Block B"_s));
+    EXPECT_FALSE(b.isSameField(u"G"_s, u"F"_s, u"Block B2"_s));
+    // Another page's sequence does not touch this one.
+    LoadSequence weather;
+    weather.next(u"G"_s, u"F"_s, u"Block A"_s);
+    EXPECT_TRUE(graphs.isNewest(b));
+}
+
 TEST_F(GraphDataTest, SensorFaultColoursAndDepths)
 {
     const GrafiekeReply reply = parseGrafiekeReply(
