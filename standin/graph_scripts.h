@@ -33,7 +33,8 @@ QDateTime archivedSeasonEnd(const QString& seisoen);
 // "/actcode/apps/getgrafieke.php" and "/actcode/apps/getGrafiekeHist.php" (fields "username", "password",
 // "groepnaam", "plaasnaam", "field", "load", "show", "seisoen", "summary"), and
 // "/actcode/apps/getIrrigationsGiven.php" ("output" = "analysis" or "email", "start" = "yyyy/mm/dd"). Wrong
-// credentials, a farm the user may not see or an unknown field give "Denied".
+// credentials, a farm the user may not see, an unknown field or an archived season that names no year give
+// "Denied". A slow reply for one field is a Stall fault with whenField "field" (StandIn::setFault).
 void registerGraphScripts(StandIn& service);
 
 } // namespace ovira::standin
