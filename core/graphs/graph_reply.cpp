@@ -62,7 +62,8 @@ public:
     void grafieke(const JsonValue& grafieke);
     void probeList(const JsonValue& pnrs);
     static std::optional<double> lastNumber(const JsonValue& object, bool& present);
-    void depthReadings(const JsonValue& readings, int valueCount, std::vector<DepthReading>& out, bool ec);
+    enum class ReadingKind { FirstProbe, SecondProbe, Ec };
+    void depthReadings(const JsonValue& readings, ReadingKind kind, std::vector<DepthReading>& out);
     void photos(const JsonValue& photos);
     void stampedTexts(const JsonValue& object, std::vector<StampedText>& out);
     void fcChanges(const JsonValue& changes);
@@ -153,13 +154,12 @@ std::optional<double> Reader::lastNumber(const JsonValue& object, bool& present)
     return parseNumber(object.at(object.size() - 1).raw()).value_or(0.0);
 }
 
-void Reader::depthReadings(const JsonValue& readings, int valueCount, std::vector<DepthReading>& out, bool ec)
+void Reader::depthReadings(const JsonValue& readings, ReadingKind kind, std::vector<DepthReading>& out)
 {
     static constexpr std::array<std::string_view, 18> probeKeys{"D1", "D2", "D3", "D4", "D5", "D6", "P1", "P2", "P3",
                                                                 "P4", "P5", "P6", "T1", "T2", "T3", "T4", "T5", "T6"};
-    static constexpr std::array<std::string_view, 18> ecKeys{"ec1", "ec2", "ec3", "ec4", "ec5", "ec6", "-", "-", "-",
-                                                             "-",   "-",   "-",   "-",   "-",   "-",   "-", "-", "-"};
-    const auto& keys = ec ? ecKeys : probeKeys;
+    static constexpr std::array<std::string_view, depthCount> depthKeys{"D1", "D2", "D3", "D4", "D5", "D6"};
+    static constexpr std::array<std::string_view, depthCount> ecKeys{"ec1", "ec2", "ec3", "ec4", "ec5", "ec6"};
     out.reserve(size_t(readings.size()));
     for (const JsonValue reading : readings) {
         const std::optional<GraphStamp> ts = stamp(reading.rawName());
@@ -169,15 +169,21 @@ void Reader::depthReadings(const JsonValue& readings, int valueCount, std::vecto
         }
         DepthReading row;
         row.ts = *ts;
-        const auto values = pick(reading, keys);
+        // A missing value reads as 0; one that is not a number loses its reading, and only that one.
         bool bad = false;
-        for (int i = 0; i < valueCount && !bad; ++i) {
-            if (!values[size_t(i)].isValid())
-                continue; // a missing depth reads as 0
-            const std::optional<double> number = parseNumber(values[size_t(i)].raw());
-            bad = !number;
-            row.values[size_t(i)] = number.value_or(0.0);
-        }
+        const auto read = [&](const auto& values) {
+            for (size_t i = 0; i < values.size() && !bad; ++i) {
+                if (!values[i].isValid())
+                    continue;
+                const std::optional<double> number = parseNumber(values[i].raw());
+                bad = !number;
+                row.values[i] = number.value_or(0.0);
+            }
+        };
+        if (kind == ReadingKind::FirstProbe)
+            read(pick(reading, probeKeys));
+        else
+            read(pick(reading, kind == ReadingKind::Ec ? ecKeys : depthKeys));
         if (bad) {
             ++r.skippedRecords;
             continue;
@@ -186,7 +192,7 @@ void Reader::depthReadings(const JsonValue& readings, int valueCount, std::vecto
         const bool anyNonZero = std::any_of(d.begin(), d.end(), [](double v) { return v != 0; });
         const bool allNonZero = std::all_of(d.begin(), d.end(), [](double v) { return v != 0; });
         // The second probe's line breaks where any depth is missing; the first probe's only where all are.
-        if ((valueCount == depthCount && !ec) ? allNonZero : anyNonZero)
+        if (kind == ReadingKind::SecondProbe ? allNonZero : anyNonZero)
             out.push_back(row);
     }
 }
@@ -437,12 +443,13 @@ GrafiekeReply parseGrafiekeReply(const QByteArray& body)
         return reply;
 
     if (!reply.currentProbe.isEmpty()) {
-        reader.depthReadings(root.exactMember(reply.currentProbe.toStdString()), 18, reply.firstProbeRows, false);
-        reader.depthReadings(m[SentekEc], depthCount, reply.ecRows, true);
+        reader.depthReadings(root.exactMember(reply.currentProbe.toStdString()), Reader::ReadingKind::FirstProbe,
+                             reply.firstProbeRows);
+        reader.depthReadings(m[SentekEc], Reader::ReadingKind::Ec, reply.ecRows);
     }
     if (!reply.secondProbe.isEmpty())
-        reader.depthReadings(root.exactMember(reply.secondProbe.toStdString()), depthCount, reply.secondProbeRows,
-                             false);
+        reader.depthReadings(root.exactMember(reply.secondProbe.toStdString()), Reader::ReadingKind::SecondProbe,
+                             reply.secondProbeRows);
     reader.photos(m[Photos]);
     reader.stampedTexts(m[Dnp], reply.cropStages);
     reader.fcChanges(m[VwkChanges]);
