@@ -62,8 +62,9 @@ TEST_F(GraphScriptsTest, TheLoadPeriodSummaryAndArchivedSeasonShapeTheReply)
         ASSERT_NO_FATAL_FAILURE(grafieke(postForm(c.path, form(plain, c.load, c.more)), doc));
         const auto& records = doc["Grafieke"];
         EXPECT_EQ(records.MemberCount(), c.records) << c.load.toStdString();
-        if (c.path == kHistory) // the archived season ends on the last day of July
+        if (c.path == kHistory) { // the archived season ends on the last day of July
             EXPECT_STREQ((records.MemberEnd() - 1)->name.GetString(), "2024/07/31 23:00:00");
+        }
     }
     // The journal shows the fields as posted.
     const auto posted = service.journalFor(QString::fromStdString(kHistory));
