@@ -1,9 +1,13 @@
 // How long a twelve-month hourly graph reply takes from bytes to rows in the memory tables,
 // beside a bare parse and a bare bulk insert of the same rows. The reader's parse is set against
 // RapidJSON parsing the same bytes with the same flags into a handler that keeps nothing: the floor.
+// Then the program's own path, reply bytes -> parseGrafiekeReply -> LoadGrafiekData, for six and twelve
+// months, beside the bare parse and a prepared bulk insert of exactly the rows the loader writes.
 
 #include "bench/bench_timing.h"
 #include "core/convert/numbers.h"
+#include "core/graphs/graph_reply.h"
+#include "core/graphs/graph_tables.h"
 #include "core/json/json.h"
 #include "core/store/memory_db.h"
 #include "standin/graph_reply.h"
@@ -182,6 +186,103 @@ double paddedCopyMs(int runs, const QByteArray& reply)
     });
 }
 
+// The median of several runs of `work` on a fresh, connected memory database; connecting is not timed.
+template <typename F> double onFreshDatabaseMs(int runs, F&& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        MemoryDatabase db;
+        db.connect();
+        QElapsedTimer timer;
+        timer.start();
+        work(db);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+// The floor of the loader's writes: the same rows, one prepared statement per table, one transaction each,
+// with no checks and no choices left to make.
+void bulkInsert(MemoryDatabase& db, const LoadToken& load, const GrafiekeReply& reply,
+                const std::vector<const GrafiekeRecord*>& soil, const std::vector<const GrafiekeRecord*>& crop)
+{
+    const QStringList keys{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s};
+    const auto records = [&](const QString& table, const QStringList& columns,
+                             const std::vector<const GrafiekeRecord*>& rows, std::initializer_list<int> values) {
+        BatchInsert batch(db, table, keys + columns);
+        for (const GrafiekeRecord* row : rows) {
+            auto& s = batch.statement();
+            s.bind(1, load.groepnaam).bind(2, load.plaasnaam).bind(3, load.land).bind(4, row->ts.text);
+            int index = 5;
+            for (int key : values)
+                s.bind(index++, row->values[size_t(key)]);
+            batch.next();
+        }
+        batch.commit();
+    };
+    using K = GrafiekeRecord::Key;
+    records(u"tblProbeLesingsBoGrond"_s, soilColumns(), soil,
+            {K::TB, K::TO, K::PVR, K::BB, K::BO, K::TBSim, K::Reen, K::Flow, K::TOSim, K::stress, K::verwelp,
+             K::pvronder, K::stressonder, K::verwelponder, K::GebUur, K::roots});
+    records(u"tblGewasfaktore"_s, cropFactorColumns(), crop, {K::GF, K::U, K::US, K::UR});
+    const auto depths = [&](const QString& table, const QString& probe, const std::vector<DepthReading>& rows,
+                            int count) {
+        BatchInsert batch(db, table, keys + depthColumns(count > 6));
+        for (const DepthReading& row : rows) {
+            auto& s = batch.statement();
+            s.bind(1, load.groepnaam).bind(2, load.plaasnaam).bind(3, load.land).bind(4, probe).bind(5, row.ts.text);
+            for (int i = 0; i < count; ++i)
+                s.bind(6 + i, row.values[size_t(i)]);
+            batch.next();
+        }
+        batch.commit();
+    };
+    depths(u"tblProbeLesingsDiepte"_s, reply.currentProbe, reply.firstProbeRows, 18);
+    depths(u"tblProbeLesingsDiepte"_s, reply.secondProbe, reply.secondProbeRows, 6);
+    depths(u"tblECDieptes"_s, reply.currentProbe, reply.ecRows, 6);
+    BatchInsert eto(db, u"tblETo"_s, keys + QStringList{u"DatumTyd"_s, u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s});
+    for (const EtoRow& row : reply.eto) {
+        auto& s = eto.statement();
+        s.bind(1, load.groepnaam).bind(2, load.plaasnaam).bind(3, load.land).bind(4, row.ts.text);
+        s.bind(5, row.lt).bind(6, row.actual).bind(7, row.forecast);
+        eto.next();
+    }
+    eto.commit();
+}
+
+void loaderFigures(const standin::Field& field, int days, int runs)
+{
+    const QByteArray reply =
+        standin::graphReply(field, days, standin::SampleData::defaultSeed, QDateTime(QDate(2026, 6, 30), QTime(23, 0)));
+    const LoadToken load{1, field.groepnaam, field.plaasnaam, field.land};
+    const GrafiekeReply parsed = parseGrafiekeReply(reply);
+    std::vector<const GrafiekeRecord*> soil, crop;
+    for (const GrafiekeRecord& record : parsed.records) {
+        if (record.makesSoilRow())
+            soil.push_back(&record);
+        if (record.makesCropRow())
+            crop.push_back(&record);
+    }
+    const size_t rows = soil.size() + crop.size() + parsed.firstProbeRows.size() + parsed.secondProbeRows.size() +
+                        parsed.ecRows.size() + parsed.eto.size();
+
+    const double bareParseMs = medianMs(runs, [&] { (void)JsonDocument::parse(reply); });
+    const double readerMs = medianMs(runs, [&] { (void)parseGrafiekeReply(reply); });
+    const double loadMs = onFreshDatabaseMs(runs, [&](MemoryDatabase& db) { LoadGrafiekData(db, load, parsed); });
+    const double floorInsertMs =
+        onFreshDatabaseMs(runs, [&](MemoryDatabase& db) { bulkInsert(db, load, parsed, soil, crop); });
+    const double wholeMs =
+        onFreshDatabaseMs(runs, [&](MemoryDatabase& db) { LoadGrafiekData(db, load, parseGrafiekeReply(reply)); });
+
+    std::printf("\n%d days, two probes: %.1f MB, %zu rows written\n", days, reply.size() / 1e6, rows);
+    std::printf("%-34s %9.1f ms\n", "bare parse (JsonDocument)", bareParseMs);
+    std::printf("%-34s %9.1f ms\n", "reader (parseGrafiekeReply)", readerMs);
+    std::printf("%-34s %9.1f ms\n", "prepared bulk insert (floor)", floorInsertMs);
+    std::printf("%-34s %9.1f ms\n", "LoadGrafiekData", loadMs);
+    std::printf("%-34s %9.1f ms\n", "bytes -> reader -> tables", wholeMs);
+    std::printf("whole / (bare parse + bulk insert) = %.2f\n", wholeMs / (bareParseMs + floorInsertMs));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,5 +325,13 @@ int main(int argc, char** argv)
     std::printf("%-28s %9.1f ms\n", "bare bulk insert", insertMs);
     std::printf("%-28s %9.1f ms\n", "parse and load", fullMs);
     std::printf("parse and load / (parse + insert) = %.2f\n", fullMs / (parseMs + insertMs));
+
+    const standin::Field* twoProbes = &field;
+    for (const standin::Farm& farm : sample.farms)
+        for (const standin::Field& f : farm.fields)
+            if (twoProbes->probes.size() < 2 && f.probes.size() == 2)
+                twoProbes = &f;
+    for (int days : {182, 365})
+        loaderFigures(*twoProbes, days, runs);
     return 0;
 }

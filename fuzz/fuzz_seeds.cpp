@@ -43,8 +43,13 @@ int main(int argc, char** argv)
     options.today = QDate(2026, 6, 25);
     bool ok = write(folder, QStringLiteral("recommendations.json"), recommendationsReply(farm, options));
     ok &= write(folder, QStringLiteral("rain.json"), rainReply(farm, options));
-    ok &= write(folder, QStringLiteral("graph.json"),
-                graphReply(farm.fields.front(), 1, SampleData::defaultSeed,
-                           QDateTime(QDate(2026, 6, 30), QTime(23, 0))));
+    ok &=
+        write(folder, QStringLiteral("graph.json"),
+              graphReply(farm.fields.front(), 1, SampleData::defaultSeed, QDateTime(QDate(2026, 6, 30), QTime(23, 0))));
+    GraphReplyShape odd;
+    odd.hours = 30;
+    odd.end = QDateTime(QDate(2026, 6, 30), QTime(23, 0));
+    odd.agentNotesFirst = odd.commentsAbsent = odd.oddPhotos = odd.etoGaps = true;
+    ok &= write(folder, QStringLiteral("graph_odd.json"), graphReply(farm.fields.front(), odd));
     return ok ? 0 : 1;
 }

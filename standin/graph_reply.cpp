@@ -276,7 +276,8 @@ void GraphSimulation::run(const QDate& firstDate, int firstHour, int count)
 
 class ReplyWriter {
 public:
-    ReplyWriter(GraphSimulation& sim, const QDate& endDate) : sim(sim), endDate(endDate)
+    ReplyWriter(GraphSimulation& sim, const QDate& endDate, const GraphReplyShape& shape)
+        : sim(sim), endDate(endDate), shape(shape)
     {
         stamps.reserve(sim.hours.size());
         for (const HourRecord& r : sim.hours)
@@ -307,6 +308,7 @@ private:
 
     GraphSimulation& sim;
     QDate endDate;
+    const GraphReplyShape& shape;
     std::vector<std::string> stamps;
     JsonWriter json;
 };
@@ -383,8 +385,13 @@ void ReplyWriter::grafieke()
 void ReplyWriter::fieldInformation()
 {
     const Field& f = sim.field;
-    json.member("rawdata", sim.rng.chance(0.5) ? "1" : "0");
-    json.member("agentnotes", sim.rng.chance(0.1) ? "1" : "0");
+    if (shape.agentNotesFirst) {
+        json.member("agentnotes", "1");
+        json.member("rawdata", "1");
+    } else {
+        json.member("rawdata", sim.rng.chance(0.5) ? "1" : "0");
+        json.member("agentnotes", sim.rng.chance(0.1) ? "1" : "0");
+    }
     std::string hectares;
     appendDecimal(hectares, f.hectares, 2);
     json.member("field_hectares", hectares + " ha");
@@ -401,11 +408,13 @@ void ReplyWriter::fieldInformation()
 void ReplyWriter::probes()
 {
     const Field& f = sim.field;
-    json.key("pnrs");
-    json.beginObject();
-    for (int i = 0; i < f.probes.size(); ++i)
-        json.member(std::to_string(i + 1), f.probes[i]);
-    json.endObject();
+    if (!shape.withoutProbeList) {
+        json.key("pnrs");
+        json.beginObject();
+        for (int i = 0; i < f.probes.size(); ++i)
+            json.member(std::to_string(i + 1), f.probes[i]);
+        json.endObject();
+    }
     json.member("compareseasons", sim.rng.chance(0.5) ? "1" : "0");
     json.member("showAnalysisTools", sim.rng.chance(0.3) ? "1" : "0");
 
@@ -418,7 +427,8 @@ void ReplyWriter::probes()
     json.member("blou", "0");
     json.member("oranje", "0");
     json.member("rooi", "0");
-    json.member("probe", f.probes.size() > 1 && sim.rng.chance(0.5) ? utf8(f.probes[1]) : std::string());
+    // A field's second probe is installed upside down, so its line is drawn inverted.
+    json.member("probe", f.probes.size() > 1 ? utf8(f.probes[1]) : std::string());
     json.endObject();
     json.key("maksdiepte");
     json.beginObject();
@@ -491,10 +501,29 @@ void ReplyWriter::photos()
                                      std::to_string(sim.rng.between(1000, 9999)));
             json.member("comme", texts[i]);
             json.member("distance", std::to_string(sim.rng.between(2, 40)));
-            json.member("kleurbo", "4278222848");
-            json.member("kleuronder", "4294944000");
+            json.member("kleurbo", "008000");
+            json.member("kleuronder", "FFA500");
             json.member("ybo", std::to_string(sim.rng.between(5, 30)));
             json.member("yonder", std::to_string(sim.rng.between(5, 30)));
+            json.endObject();
+        }
+    }
+    if (shape.oddPhotos && !stamps.empty()) {
+        // Shown on one chart only, on neither, and a colour in the service's other notation.
+        static constexpr std::array<std::array<const char*, 2>, 3> colours{
+            {{"hide", "00FF00"}, {"null", "NULL"}, {"4278222848", "FFA500"}}};
+        for (size_t i = 0; i < colours.size(); ++i) {
+            json.key(stamps[stamps.size() * (i + 1) / 4]);
+            json.beginObject();
+            json.member("f", firstProbe() + "_odd" + std::to_string(i + 1) + ".jpg");
+            json.member("u", "demo");
+            json.member("coord", "-33.61234,19.41234");
+            json.member("comme", "Odd+colour");
+            json.member("distance", "5");
+            json.member("kleurbo", colours[i][0]);
+            json.member("kleuronder", colours[i][1]);
+            json.member("ybo", "10");
+            json.member("yonder", "12");
             json.endObject();
         }
     }
@@ -528,6 +557,8 @@ void ReplyWriter::fieldCapacityChanges()
 
 void ReplyWriter::comments()
 {
+    if (shape.commentsAbsent)
+        return;
     json.key("comments");
     if (stamps.empty() || sim.rng.chance(0.5)) {
         json.raw("null");
@@ -566,7 +597,9 @@ void ReplyWriter::eto()
         json.key(stamp(date, 0));
         json.beginObject();
         json.decimalMember("l", lt, 2);
-        if (!future)
+        if (shape.etoGaps && i % 10 == 2)
+            json.member("r", "n/a");
+        else if (!future)
             json.decimalMember("r", sim.days[size_t(i)].eto, 2);
         if (i >= count - 7)
             json.decimalMember("f", lt + 0.4 * sim.rng.bell(), 2);
@@ -603,17 +636,26 @@ void ReplyWriter::depths()
 
 QByteArray graphReply(const Field& field, int days, quint64 seed, const QDateTime& end)
 {
-    QDateTime last = end.isValid() ? end : QDateTime::currentDateTime();
-    const int count = std::max(0, days) * 24;
+    GraphReplyShape shape;
+    shape.days = days;
+    shape.seed = seed;
+    shape.end = end;
+    return graphReply(field, shape);
+}
+
+QByteArray graphReply(const Field& field, const GraphReplyShape& shape)
+{
+    const QDateTime last = shape.end.isValid() ? shape.end : QDateTime::currentDateTime();
+    const int count = shape.hours >= 0 ? shape.hours : std::max(0, shape.days) * 24;
     // Count back from the last hour on the calendar, without time-zone shifts.
     const int lastHour = last.time().hour();
     const qint64 back = count > 0 ? count - 1 : 0;
     const QDate firstDate = last.date().addDays(-((back - lastHour + 23) / 24));
     const int firstHour = int(((lastHour - back) % 24 + 24) % 24);
 
-    GraphSimulation sim(field, seed);
+    GraphSimulation sim(field, shape.seed);
     sim.run(firstDate, firstHour, count);
-    return ReplyWriter(sim, last.date()).write();
+    return ReplyWriter(sim, last.date(), shape).write();
 }
 
 } // namespace ovira::standin

@@ -14,4 +14,18 @@ namespace ovira::standin {
 QByteArray graphReply(const Field& field, int days = 365, quint64 seed = SampleData::defaultSeed,
                       const QDateTime& end = {});
 
+// The ways a reply may stray from the usual one, which the program must still read.
+struct GraphReplyShape {
+    int days = 365;
+    int hours = -1; // hourly records when >= 0, in place of days x 24
+    quint64 seed = SampleData::defaultSeed;
+    QDateTime end;                 // the last record's hour; invalid: the current hour
+    bool agentNotesFirst = false;  // "agentnotes" stands before "rawdata"
+    bool withoutProbeList = false; // no "pnrs": the program draws nothing
+    bool commentsAbsent = false;   // no "comments" member at all (not even null)
+    bool oddPhotos = false;        // photos coloured "hide", "null" and one colour that is not six hex digits
+    bool etoGaps = false;          // some ETo days with "r" as text that is not a number
+};
+QByteArray graphReply(const Field& field, const GraphReplyShape& shape);
+
 } // namespace ovira::standin

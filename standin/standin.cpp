@@ -1,5 +1,6 @@
 #include "standin/standin.h"
 
+#include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
 #include "standin/map_newsletter_scripts.h"
@@ -119,7 +120,7 @@ struct StandIn::Private {
     mutable std::condition_variable journalChanged;
     QList<JournalEntry> journal;
     QHash<QString, Script> scripts;
-    QHash<QString, Fault> faults;
+    QHash<QString, QList<Fault>> faults; // per path, at most one per condition
 
     std::mutex stallMutex; // guards stopping
     std::condition_variable stallWake;
@@ -133,7 +134,7 @@ struct StandIn::Private {
     void handle(const httplib::Request& req, httplib::Response& res);
     void control(const JournalEntry& entry, httplib::Response& res);
     void record(const JournalEntry& entry);
-    Fault takeFault(const QString& path);
+    Fault takeFault(const JournalEntry& entry);
     void setFault(const QString& path, Fault fault);
     void stall(int delayMs);
     QByteArray garbage();
@@ -150,7 +151,7 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
     }
     record(entry);
 
-    const Fault fault = takeFault(entry.path);
+    const Fault fault = takeFault(entry);
     switch (fault.kind) {
     case Fault::Refuse:
         // httplib cannot drop an accepted connection before replying; a chunked body that fails at once makes the
@@ -237,6 +238,8 @@ void StandIn::Private::control(const JournalEntry& entry, httplib::Response& res
             fault.times = entry.value(u"times"_s).toInt();
         fault.delayMs = entry.value(u"delayMs"_s).toInt();
         fault.location = entry.value(u"location"_s);
+        fault.whenField = entry.value(u"whenField"_s);
+        fault.whenValue = entry.value(u"whenValue"_s);
         if (entry.hasField(u"status"_s))
             fault.redirectStatus = entry.value(u"status"_s).toInt();
         setFault(path, fault);
@@ -255,14 +258,29 @@ void StandIn::Private::record(const JournalEntry& entry)
     journalChanged.notify_all();
 }
 
-Fault StandIn::Private::takeFault(const QString& path)
+Fault StandIn::Private::takeFault(const JournalEntry& entry)
 {
     std::lock_guard lock(mutex);
-    const auto it = faults.find(path);
+    const auto it = faults.find(entry.path);
     if (it == faults.end())
         return {};
-    const Fault fault = *it;
-    if (it->times > 0 && --it->times == 0)
+    QList<Fault>& list = *it;
+    qsizetype chosen = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Fault& f = list[i];
+        if (!f.whenField.isEmpty() && entry.hasField(f.whenField) && entry.value(f.whenField) == f.whenValue) {
+            chosen = i;
+            break;
+        }
+        if (f.whenField.isEmpty() && chosen < 0)
+            chosen = i;
+    }
+    if (chosen < 0)
+        return {};
+    const Fault fault = list[chosen];
+    if (list[chosen].times > 0 && --list[chosen].times == 0)
+        list.removeAt(chosen);
+    if (list.isEmpty())
         faults.erase(it);
     return fault;
 }
@@ -270,10 +288,12 @@ Fault StandIn::Private::takeFault(const QString& path)
 void StandIn::Private::setFault(const QString& path, Fault fault)
 {
     std::lock_guard lock(mutex);
-    if (fault.kind == Fault::None || fault.times == 0)
+    QList<Fault>& list = faults[path];
+    list.removeIf([&](const Fault& f) { return f.whenField == fault.whenField && f.whenValue == fault.whenValue; });
+    if (fault.kind != Fault::None && fault.times != 0)
+        list.append(fault);
+    if (list.isEmpty())
         faults.remove(path);
-    else
-        faults.insert(path, fault);
 }
 
 void StandIn::Private::stall(int delayMs)
@@ -343,6 +363,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     answer(u"/actcode/apps/faultlog.php"_s, [](const JournalEntry&) { return Reply{}; });
     registerUpdateScripts(*this);
     registerRecommendationScripts(*this);
+    registerGraphScripts(*this);
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
 }

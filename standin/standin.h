@@ -56,6 +56,11 @@ struct Fault {
     int delayMs = 0;
     QString location = {};    // Redirect only: an absolute address
     int redirectStatus = 307; // Redirect only
+    // When whenField is set, the fault meets only requests whose form field of that name holds whenValue (a slow
+    // reply for one field of a farm, say). A path keeps one fault per condition; a matching one wins over the
+    // unconditional one.
+    QString whenField = {};
+    QString whenValue = {};
 };
 
 using Script = std::function<Reply(const JournalEntry&)>;
@@ -63,7 +68,7 @@ using Script = std::function<Reply(const JournalEntry&)>;
 // A fake of the service on 127.0.0.1 for the tests and the demo. Every request is journaled, answered by the
 // script registered for its path (404 otherwise), or failed by a fault set for that path. The same controls are
 // reachable over HTTP under "/_standin/" (journal, clear, clearfaults,
-// fault?path=&kind=&times=&delayMs=&location=&status=), so a
+// fault?path=&kind=&times=&delayMs=&location=&status=&whenField=&whenValue=), so a
 // program in another process can use them too; those requests are not journaled.
 class StandIn {
 public:

@@ -1,0 +1,323 @@
+#include "core/graphs/graph_tables.h"
+
+#include "core/store/memory_db.h"
+#include "core/store/memory_schema.h"
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcGraphTables, "ovira.graphs.tables")
+
+using Key = GrafiekeRecord::Key;
+
+struct ColumnKey {
+    QString column;
+    Key key;
+};
+
+const std::vector<ColumnKey>& soilKeys()
+{
+    static const std::vector<ColumnKey> keys{{u"TekortBo"_s, Key::TB},
+                                             {u"TekortOnder"_s, Key::TO},
+                                             {u"PlekVirReen"_s, Key::PVR},
+                                             {u"BesprBo"_s, Key::BB},
+                                             {u"BesprOnder"_s, Key::BO},
+                                             {u"TekortBoSim"_s, Key::TBSim},
+                                             {u"Reen"_s, Key::Reen},
+                                             {u"Flow"_s, Key::Flow},
+                                             {u"TekortOnderSim"_s, Key::TOSim},
+                                             {u"stress"_s, Key::stress},
+                                             {u"verwelp"_s, Key::verwelp},
+                                             {u"PlekVirReenOnder"_s, Key::pvronder},
+                                             {u"stressonder"_s, Key::stressonder},
+                                             {u"verwelponder"_s, Key::verwelponder},
+                                             {u"GebUur"_s, Key::GebUur},
+                                             {u"roots"_s, Key::roots}};
+    return keys;
+}
+
+const std::vector<ColumnKey>& cropKeys()
+{
+    static const std::vector<ColumnKey> keys{{u"Gewasfaktor"_s, Key::GF},
+                                             {u"GebruikDag"_s, Key::U},
+                                             {u"GebruikDagStress"_s, Key::US},
+                                             {u"GebruikDagReen"_s, Key::UR}};
+    return keys;
+}
+
+// One load's statements in one transaction; the first failure rolls everything back.
+class Writer {
+public:
+    Writer(MemoryDatabase& db, const LoadToken& load)
+        : m_db(db), m_groep(load.groepnaam.toUtf8()), m_plaas(load.plaasnaam.toUtf8()), m_land(load.land.toUtf8())
+    {
+        try {
+            if (!m_db.isConnected() && !m_db.connect())
+                throw sql::Error("not connected");
+            m_transaction = std::make_unique<sql::Transaction>(m_db.database());
+        } catch (const sql::Error&) {
+            fail(u"begin"_s);
+        }
+    }
+
+    bool ok() const { return !m_failed; }
+
+    void run(const QString& statement)
+    {
+        if (m_failed)
+            return;
+        try {
+            m_db.database().execute(statement.toStdString());
+        } catch (const sql::Error&) {
+            fail(statement);
+        }
+    }
+
+    // Prepares "insert into table (Groepnaam, Plaasnaam, Land, columns...)"; names must be in the schema.
+    std::unique_ptr<sql::Statement> insert(const QString& table, const QStringList& columns)
+    {
+        if (m_failed)
+            return nullptr;
+        const QStringList names = QStringList{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s} + columns;
+        QStringList marks;
+        marks.fill(u"?"_s, names.size());
+        const QString statement =
+            u"insert into "_s + table + u" ("_s + names.join(u", "_s) + u") values ("_s + marks.join(u", "_s) + u')';
+        const TableDef* def = findMemoryTable(table);
+        for (const QString& column : names) {
+            if (!def || !def->hasColumn(column)) {
+                fail(statement);
+                return nullptr;
+            }
+        }
+        try {
+            return std::make_unique<sql::Statement>(m_db.database(), statement.toStdString());
+        } catch (const sql::Error&) {
+            fail(statement);
+            return nullptr;
+        }
+    }
+
+    // Binds the field of the load to 1..3 and `fourth` (the stamp, or the probe) to 4; the caller binds the rest.
+    void bindKeys(sql::Statement& statement, std::string_view fourth)
+    {
+        statement.bind(1, view(m_groep)).bind(2, view(m_plaas)).bind(3, view(m_land)).bind(4, fourth);
+    }
+
+    void step(sql::Statement& statement, const QString& table)
+    {
+        if (m_failed)
+            return;
+        try {
+            statement.exec();
+            statement.reset();
+        } catch (const sql::Error&) {
+            fail(u"insert into "_s + table);
+        }
+    }
+
+    bool commit()
+    {
+        if (m_failed)
+            return false;
+        try {
+            m_transaction->commit();
+            m_transaction.reset();
+            return true;
+        } catch (const sql::Error&) {
+            fail(u"commit"_s);
+            return false;
+        }
+    }
+
+private:
+    static std::string_view view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
+
+    void fail(const QString& statement)
+    {
+        if (m_failed)
+            return;
+        m_failed = true;
+        qCWarning(lcGraphTables) << "graph load rolled back at" << statement;
+        m_db.reportFailure(statement);
+        m_transaction.reset(); // rolls back
+    }
+
+    MemoryDatabase& m_db;
+    QByteArray m_groep, m_plaas, m_land;
+    std::unique_ptr<sql::Transaction> m_transaction;
+    bool m_failed = false;
+};
+
+void writeRecords(Writer& w, const GrafiekeReply& reply, const QString& table, const std::vector<ColumnKey>& keys,
+                  bool (GrafiekeRecord::*makesRow)() const)
+{
+    QStringList columns{u"DatumTyd"_s};
+    for (const ColumnKey& k : keys)
+        columns << k.column;
+    const std::unique_ptr<sql::Statement> insert = w.insert(table, columns);
+    if (!insert)
+        return;
+    for (const GrafiekeRecord& record : reply.records) {
+        if (!(record.*makesRow)())
+            continue;
+        w.bindKeys(*insert, record.ts.text);
+        int index = 5;
+        for (const ColumnKey& k : keys)
+            insert->bind(index++, record.values[k.key]);
+        w.step(*insert, table);
+        if (!w.ok())
+            return;
+    }
+}
+
+void writeDepths(Writer& w, const QString& table, const QString& probe, const std::vector<DepthReading>& rows,
+                 int valueCount)
+{
+    const std::unique_ptr<sql::Statement> insert = w.insert(table, depthColumns(valueCount > 6));
+    if (!insert)
+        return;
+    const QByteArray probeno = probe.trimmed().toUtf8();
+    for (const DepthReading& row : rows) {
+        w.bindKeys(*insert, std::string_view(probeno.constData(), size_t(probeno.size())));
+        insert->bind(5, row.ts.text);
+        for (int i = 0; i < valueCount; ++i)
+            insert->bind(6 + i, row.values[size_t(i)]);
+        w.step(*insert, table);
+        if (!w.ok())
+            return;
+    }
+}
+
+void writeTexts(Writer& w, const QString& table, const QString& stampColumn, const QString& textColumn,
+                const std::vector<StampedText>& rows)
+{
+    const std::unique_ptr<sql::Statement> insert = w.insert(table, {stampColumn, textColumn});
+    if (!insert)
+        return;
+    for (const StampedText& row : rows) {
+        w.bindKeys(*insert, row.ts.text);
+        insert->bind(5, row.text);
+        w.step(*insert, table);
+    }
+}
+
+} // namespace
+
+const QStringList& soilColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{u"DatumTyd"_s};
+        for (const ColumnKey& k : soilKeys())
+            c << k.column;
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList& cropFactorColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{u"DatumTyd"_s};
+        for (const ColumnKey& k : cropKeys())
+            c << k.column;
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList& depthColumns(bool withPercentAndTemperature)
+{
+    static const QStringList all = [] {
+        QStringList c{u"probeno"_s, u"DatumTyd"_s};
+        for (const char* prefix : {"D", "P", "T"})
+            for (int i = 1; i <= 6; ++i)
+                c << QString::fromLatin1(prefix) + QString::number(i);
+        return c;
+    }();
+    static const QStringList depthsOnly = all.mid(0, 8);
+    return withPercentAndTemperature ? all : depthsOnly;
+}
+
+bool LoadGrafiekData(MemoryDatabase& db, const LoadToken& load, const GrafiekeReply& reply)
+{
+    Writer w(db, load);
+    for (const char* table :
+         {"tblProbeLesingsBoGrond", "tblProbeLesingsDiepte", "tblECDieptes", "tblGewasfaktore", "tblETo"})
+        w.run(u"delete from "_s + QLatin1StringView(table));
+
+    // Rows need the field they belong to; a load without one only empties the tables.
+    const bool hasField = !load.groepnaam.isEmpty() && !load.plaasnaam.isEmpty() && !load.land.isEmpty();
+    if (hasField) {
+        writeRecords(w, reply, u"tblProbeLesingsBoGrond"_s, soilKeys(), &GrafiekeRecord::makesSoilRow);
+        writeRecords(w, reply, u"tblGewasfaktore"_s, cropKeys(), &GrafiekeRecord::makesCropRow);
+    }
+    if (!reply.isComplete()) {
+        w.commit(); // what the reply gave up to where it broke off stays, as the service's users know it
+        return false;
+    }
+
+    if (hasField) {
+        if (!reply.currentProbe.isEmpty()) {
+            writeDepths(w, u"tblProbeLesingsDiepte"_s, reply.currentProbe, reply.firstProbeRows, 18);
+            writeDepths(w, u"tblECDieptes"_s, reply.currentProbe, reply.ecRows, 6);
+        }
+        if (!reply.secondProbe.isEmpty())
+            writeDepths(w, u"tblProbeLesingsDiepte"_s, reply.secondProbe, reply.secondProbeRows, 6);
+    }
+
+    w.run(u"delete from tblPhotos"_s);
+    if (hasField) {
+        if (auto insert =
+                w.insert(u"tblPhotos"_s, {u"ts"_s, u"distance"_s, u"file"_s, u"user"_s, u"coordinates"_s, u"comment"_s,
+                                          u"kleurbo"_s, u"kleuronder"_s, u"ybo"_s, u"yonder"_s})) {
+            for (const PhotoRow& p : reply.photos) {
+                w.bindKeys(*insert, p.ts.text);
+                insert->bind(5, p.distance).bind(6, p.file).bind(7, p.user).bind(8, p.coordinates).bind(9, p.comment);
+                insert->bind(10, p.kleurbo).bind(11, p.kleuronder).bind(12, p.ybo).bind(13, p.yonder);
+                w.step(*insert, u"tblPhotos"_s);
+            }
+        }
+    }
+    w.run(u"delete from tblDNP"_s);
+    if (hasField)
+        writeTexts(w, u"tblDNP"_s, u"ts"_s, u"dnp"_s, reply.cropStages);
+    w.run(u"delete from tblVWKChanges"_s);
+    if (hasField)
+        writeTexts(w, u"tblVWKChanges"_s, u"ts"_s, u"diepte"_s, reply.fcChanges);
+    if (reply.comments) {
+        w.run(u"delete from tblComments"_s);
+        if (hasField) {
+            if (auto insert =
+                    w.insert(u"tblComments"_s, {u"ts"_s, u"user"_s, u"comment"_s, u"tipe"_s, u"filename"_s})) {
+                for (const CommentRow& c : *reply.comments) {
+                    w.bindKeys(*insert, c.ts.text);
+                    insert->bind(5, c.user).bind(6, c.comment).bind(7, c.tipe).bind(8, c.filename);
+                    w.step(*insert, u"tblComments"_s);
+                }
+            }
+        }
+    }
+    w.run(u"delete from tblgeoimages"_s);
+    if (hasField)
+        writeTexts(w, u"tblgeoimages"_s, u"ts"_s, u"url"_s, reply.geoImages);
+    if (hasField) {
+        if (auto insert = w.insert(u"tblETo"_s, {u"DatumTyd"_s, u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s})) {
+            for (const EtoRow& e : reply.eto) {
+                w.bindKeys(*insert, e.ts.text);
+                insert->bind(5, e.lt).bind(6, e.actual).bind(7, e.forecast);
+                w.step(*insert, u"tblETo"_s);
+            }
+        }
+    }
+    return w.commit();
+}
+
+} // namespace ovira

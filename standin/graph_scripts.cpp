@@ -1,0 +1,181 @@
+#include "standin/graph_scripts.h"
+
+#include "standin/json_writer.h"
+#include "standin/random.h"
+#include "standin/standin.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin {
+
+namespace {
+
+Reply denied()
+{
+    return Reply{200, "Denied", "text/html; charset=UTF-8"};
+}
+
+Reply jsonReply(QByteArray body)
+{
+    return Reply{200, std::move(body), "application/json; charset=UTF-8"};
+}
+
+// The field named by the request, when the credentials match a sample user who may see its farm.
+const Field* fieldFor(const SampleData& data, const JournalEntry& request)
+{
+    const User* user = data.user(request.value(u"username"_s));
+    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
+        return nullptr;
+    const QString groep = request.value(u"groepnaam"_s);
+    const QString plaas = request.value(u"plaasnaam"_s);
+    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
+        if (farm->groepnaam == groep && farm->plaasnaam == plaas)
+            return data.field(groep, plaas, request.value(u"field"_s));
+    return nullptr;
+}
+
+Reply graphData(const SampleData& data, const JournalEntry& request, bool history)
+{
+    const Field* field = fieldFor(data, request);
+    if (!field)
+        return denied();
+    GraphReplyShape shape;
+    shape.seed = data.seed;
+    shape.days = graphDaysFor(request.value(u"load"_s));
+    if (history) {
+        shape.end = archivedSeasonEnd(request.value(u"seisoen"_s));
+        if (!shape.end.isValid())
+            return denied();
+        shape.seed ^= hashName(request.value(u"seisoen"_s).toUtf8());
+    }
+    // The season summary asks with "summary" = "1" and reads the same records; "show" is always empty.
+    switch (graphQuirkOf(data, *field)) {
+    case GraphQuirk::EmptyReply:
+        return jsonReply({});
+    case GraphQuirk::WithoutProbeList:
+        shape.withoutProbeList = true;
+        break;
+    case GraphQuirk::Short:
+        shape.hours = 401;
+        break;
+    case GraphQuirk::Odd:
+        shape.agentNotesFirst = shape.commentsAbsent = shape.oddPhotos = shape.etoGaps = true;
+        break;
+    case GraphQuirk::None:
+        break;
+    }
+    return jsonReply(graphReply(*field, shape));
+}
+
+// Per day from the start: what was given and what was recommended, with the day's bar colour.
+Reply irrigationsGiven(const SampleData& data, const JournalEntry& request)
+{
+    const Field* field = fieldFor(data, request);
+    if (!field)
+        return denied();
+    if (request.value(u"output"_s) == u"email"_s)
+        return Reply{200, "sukses", "text/html; charset=UTF-8"};
+    QDate start = QDate::fromString(request.value(u"start"_s), u"yyyy/MM/dd"_s);
+    const QDate today = QDate::currentDate();
+    if (!start.isValid() || start > today)
+        start = today.addMonths(-3);
+    SplitMix64 rng(hashName((field->groepnaam + u'|' + field->plaasnaam + u'|' + field->land).toUtf8(), data.seed));
+    JsonWriter json;
+    json.beginObject();
+    for (QDate day = start; day <= today; day = day.addDays(1)) {
+        const bool asked = rng.chance(0.3);
+        const double gevra = asked ? std::round(rng.uniform(4, 20)) : 0.0;
+        const double gegee = asked && rng.chance(0.8) ? std::round(gevra * rng.uniform(0.7, 1.3)) : 0.0;
+        json.key(day.toString(u"yyyy/MM/dd"_s));
+        json.beginObject();
+        json.decimalMember("gegee", gegee, 0);
+        json.decimalMember("gevra", gevra, 0);
+        // Too much or too little water shows in red.
+        json.member("gegeekleur", std::abs(gegee - gevra) > 5 ? "$FFFF0000" : "$FF0026FF");
+        json.endObject();
+    }
+    json.endObject();
+    return jsonReply(json.take());
+}
+
+} // namespace
+
+GraphQuirk graphQuirkOf(const SampleData& data, const Field& field)
+{
+    for (GraphQuirk quirk :
+         {GraphQuirk::WithoutProbeList, GraphQuirk::EmptyReply, GraphQuirk::Short, GraphQuirk::Odd}) {
+        const Field* f = fieldWithGraphQuirk(data, quirk);
+        if (f && f->groepnaam == field.groepnaam && f->plaasnaam == field.plaasnaam && f->land == field.land)
+            return quirk;
+    }
+    return GraphQuirk::None;
+}
+
+const Field* fieldWithGraphQuirk(const SampleData& data, GraphQuirk quirk)
+{
+    if (data.farms.isEmpty())
+        return nullptr;
+    const QList<Field>& fields = data.farms.first().fields;
+    switch (quirk) {
+    case GraphQuirk::WithoutProbeList:
+        return fields.size() > 1 ? &fields[1] : nullptr;
+    case GraphQuirk::EmptyReply:
+        return fields.size() > 2 ? &fields[2] : nullptr;
+    case GraphQuirk::Short:
+        return fields.size() > 3 ? &fields[3] : nullptr;
+    case GraphQuirk::Odd:
+        for (qsizetype i = 4; i < fields.size(); ++i)
+            if (fields[i].probes.size() == 2)
+                return &fields[i];
+        return nullptr;
+    case GraphQuirk::None:
+        break;
+    }
+    return nullptr;
+}
+
+int graphDaysFor(const QString& load)
+{
+    static const QRegularExpression pattern(u"^\\s*(\\d+)\\s*(day|week|month|year)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(load);
+    if (!match.hasMatch())
+        return 365;
+    const int count = match.captured(1).toInt();
+    const QString unit = match.captured(2).toLower();
+    int days = count;
+    if (unit == u"week"_s)
+        days = count * 7;
+    else if (unit == u"month"_s)
+        days = count == 12 ? 365 : int(std::lround(count * 30.4375));
+    else if (unit == u"year"_s)
+        days = count * 365;
+    return std::clamp(days, 1, 3 * 365);
+}
+
+QDateTime archivedSeasonEnd(const QString& seisoen)
+{
+    static const QRegularExpression year(u"(\\d{4})"_s);
+    const QRegularExpressionMatch match = year.match(seisoen);
+    if (!match.hasMatch())
+        return {};
+    return QDateTime(QDate(match.captured(1).toInt() + 1, 7, 31), QTime(23, 0));
+}
+
+void registerGraphScripts(StandIn& service)
+{
+    const SampleData* data = &service.sampleData();
+    service.answer(u"/actcode/apps/getgrafieke.php"_s,
+                   [data](const JournalEntry& request) { return graphData(*data, request, false); });
+    service.answer(u"/actcode/apps/getGrafiekeHist.php"_s,
+                   [data](const JournalEntry& request) { return graphData(*data, request, true); });
+    service.answer(u"/actcode/apps/getIrrigationsGiven.php"_s,
+                   [data](const JournalEntry& request) { return irrigationsGiven(*data, request); });
+}
+
+} // namespace ovira::standin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "standin/graph_reply.h"
+#include "standin/sample_data.h"
+
+#include <QString>
+
+namespace ovira::standin {
+
+class StandIn;
+
+// Fields of the first farm whose graph replies stray on purpose; every other field gets the usual reply.
+enum class GraphQuirk {
+    None,
+    WithoutProbeList, // no "pnrs"
+    EmptyReply,       // an empty body
+    Short,            // 401 hourly records, whatever the period asked for
+    Odd,              // "agentnotes" before "rawdata", no "comments", odd photo colours, ETo gaps (two probes)
+};
+
+GraphQuirk graphQuirkOf(const SampleData& data, const Field& field);
+// The field that has the quirk; null for None.
+const Field* fieldWithGraphQuirk(const SampleData& data, GraphQuirk quirk);
+
+// Days of hourly records a "load" text asks for: "2 weeks (fastest)", "3 months", "12 months", "45days"...; empty
+// (the full view) and anything unreadable give a season of 365 days.
+int graphDaysFor(const QString& load);
+
+// The last hour of an archived season ("2023/2024", "2023"): 31 July 23:00 of the year after the season's first
+// year; invalid when the text names no year.
+QDateTime archivedSeasonEnd(const QString& seisoen);
+
+// "/actcode/apps/getgrafieke.php" and "/actcode/apps/getGrafiekeHist.php" (fields "username", "password",
+// "groepnaam", "plaasnaam", "field", "load", "show", "seisoen", "summary"), and
+// "/actcode/apps/getIrrigationsGiven.php" ("output" = "analysis" or "email", "start" = "yyyy/mm/dd"). Wrong
+// credentials, a farm the user may not see, an unknown field or an archived season that names no year give
+// "Denied". A slow reply for one field is a Stall fault with whenField "field" (StandIn::setFault).
+void registerGraphScripts(StandIn& service);
+
+} // namespace ovira::standin

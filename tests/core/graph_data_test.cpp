@@ -1,0 +1,286 @@
+#include "core/graphs/graph_reply.h"
+#include "core/graphs/graph_request.h"
+#include "core/graphs/graph_tables.h"
+#include "core/store/memory_db.h"
+#include "standin/graph_reply.h"
+#include "standin/graph_scripts.h"
+#include "standin/sample_data.h"
+
+#include <gtest/gtest.h>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const LoadToken kFieldA{7, u"Breede Sitrus"_s, u"Rietvlei"_s, u"Navel 1"_s};
+const QDateTime kEnd(QDate(2026, 6, 30), QTime(23, 0));
+
+class GraphDataTest : public ::testing::Test {
+protected:
+    GraphDataTest() : db([this](const QString& reason) { faults << reason; }) {}
+
+    void SetUp() override { ASSERT_TRUE(db.connect()); }
+
+    GrafiekeReply load(const QByteArray& body, const LoadToken& token = kFieldA)
+    {
+        GrafiekeReply reply = parseGrafiekeReply(body);
+        loaded = LoadGrafiekData(db, token, reply);
+        return reply;
+    }
+
+    QStringList column(const QString& table, const QString& name, const QString& where = u"1 = 1"_s)
+    {
+        QStringList values;
+        db.select(u"select "_s + name + u" from "_s + table + u" where "_s + where + u" order by rowid"_s, {},
+                  [&](const sql::Statement& row) { values << (row.isNull(0) ? u"<null>"_s : row.text(0)); });
+        return values;
+    }
+    int count(const QString& table, const QString& where = u"1 = 1"_s)
+    {
+        return column(table, u"count(*)"_s, where).value(0).toInt();
+    }
+
+    MemoryDatabase db;
+    QStringList faults;
+    bool loaded = false;
+};
+
+// A reply of the service's shape with the members a test needs; `extra` goes before the closing brace.
+QByteArray handReply(const QByteArray& grafieke, const QByteArray& extra = {})
+{
+    return R"({"sensorfaults": {}, "Grafieke": {)" + grafieke +
+           R"(}, "pnrs": {"1": "P1", "2": "P2"}, "skeddiepte": {"1": "400"}, "inverted": {"probe": "P2"},
+               "maksdiepte": {"1": "800"})" +
+           (extra.isEmpty() ? QByteArray() : ", " + extra) + "}";
+}
+
+TEST(GraphRequestTest, FieldsGoInTheScriptsOrderWithSeasonAndSummaryOnlyWhenAsked)
+{
+    GraphRequest request{u"demo"_s, u"p&w"_s, u"G"_s, u"F"_s, u"Block A"_s, u"3 months"_s, u"2023/2024"_s};
+    struct Case {
+        bool history, summary;
+        QStringList names;
+    } cases[] = {
+        {false,
+         false,
+         {u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s, u"load"_s, u"show"_s, u"id"_s}},
+        {true,
+         false,
+         {u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s, u"load"_s, u"show"_s, u"seisoen"_s,
+          u"id"_s}},
+        {false,
+         true,
+         {u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s, u"load"_s, u"show"_s, u"summary"_s,
+          u"id"_s}},
+    };
+    for (const Case& c : cases) {
+        request.bHistory = c.history;
+        request.bSummary = c.summary;
+        const FormFields form = grafiekeForm(request, 4242);
+        QStringList names;
+        for (const FormField& f : form.items())
+            names << f.first;
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(form.value(u"field"_s), u"Block A"_s);
+        EXPECT_EQ(form.value(u"show"_s), QString());
+        EXPECT_EQ(form.value(u"id"_s), u"4242"_s);
+        EXPECT_EQ(form.value(u"summary"_s), c.summary ? u"1"_s : QString());
+        EXPECT_STREQ(grafiekeScript(c.history),
+                     c.history ? "/actcode/apps/getGrafiekeHist.php" : "/actcode/apps/getgrafieke.php");
+    }
+    EXPECT_EQ(grafiekeForm(request, 1).encoded().count("p%26w"), 1);
+}
+
+TEST_F(GraphDataTest, AYearOfTheStandInsReplyLandsUnderTheFieldAskedForInTimeOrder)
+{
+    const auto data = standin::SampleData::generate();
+    const standin::Field* field = standin::fieldWithGraphQuirk(data, standin::GraphQuirk::Odd);
+    ASSERT_TRUE(field);
+    standin::GraphReplyShape shape;
+    shape.end = kEnd;
+    shape.agentNotesFirst = shape.oddPhotos = shape.etoGaps = true;
+    const GrafiekeReply reply = load(standin::graphReply(*field, shape));
+
+    ASSERT_TRUE(loaded) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(reply.currentProbe, field->probes[0]);
+    EXPECT_EQ(reply.secondProbe, field->probes[1]);
+    EXPECT_EQ(reply.invertedProbe, field->probes[1]);
+    EXPECT_EQ(reply.skippedRecords, 1); // the photo in the other colour notation
+    EXPECT_TRUE(reply.agentNotes);
+    EXPECT_TRUE(reply.rawDataAllowed);
+
+    const int soil = int(std::count_if(reply.records.begin(), reply.records.end(),
+                                       [](const GrafiekeRecord& r) { return r.makesSoilRow(); }));
+    EXPECT_EQ(reply.records.size(), 365u * 24u);
+    EXPECT_EQ(count(u"tblProbeLesingsBoGrond"_s), soil);
+    EXPECT_GT(soil, 8000);
+    // Every row of every table carries the field of the request, nothing else.
+    const QString other = u"Groepnaam <> 'Breede Sitrus' or Plaasnaam <> 'Rietvlei' or Land <> 'Navel 1'"_s;
+    for (const QString& table :
+         {u"tblProbeLesingsBoGrond"_s, u"tblGewasfaktore"_s, u"tblProbeLesingsDiepte"_s, u"tblETo"_s, u"tblPhotos"_s})
+        EXPECT_EQ(count(table, other), 0) << table.toStdString();
+    EXPECT_EQ(count(u"tblProbeLesingsDiepte"_s, u"probeno = '"_s + field->probes[0] + u'\''), 365 * 24);
+    EXPECT_GT(count(u"tblProbeLesingsDiepte"_s, u"probeno = '"_s + field->probes[1] + u'\''), 0);
+    EXPECT_EQ(count(u"tblETo"_s), 365 + 7);
+    EXPECT_GT(count(u"tblETo"_s, u"ActualETo = -1"_s), 7); // future days and the days sent as "n/a"
+    EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo in ('hide', 'null')"_s), 2);
+    EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo = '4278222848'"_s), 0);
+
+    const QStringList stamps = column(u"tblProbeLesingsBoGrond"_s, u"DatumTyd"_s);
+    EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
+    EXPECT_EQ(stamps.last(), u"2026/06/30 23:00:00"_s);
+}
+
+TEST_F(GraphDataTest, ABadRecordIsSkippedAloneAndTheRestOfItsSectionStays)
+{
+    const QByteArray reply = handReply(
+        R"("2025/04/03 01:00:00": {"TB": "1"}, "2025/13/45 99:00:00": {"TB": "2"}, "2025/04/03 03:00:00": {"TB": "3,5"})",
+        R"("P1": {"2025/04/03 01:00:00": {"D1": "10", "D2": "11", "D3": "12", "D4": "13", "D5": "14", "D6": "15"},
+                  "2025/04/03 02:00:00": {"D1": "10", "D2": "eleven", "D3": "12"},
+                  "2025/04/03 03:00:00": {"D1": "20"}},
+           "P2": {"2025/04/03 01:00:00": {"D1": "1", "D2": "1", "D3": "1", "D4": "1", "D5": "1", "D6": "1"},
+                  "2025/04/03 02:00:00": {"D1": "1", "D2": "1", "D3": "0", "D4": "1", "D5": "1", "D6": "1"}},
+           "sentekec": {"2025/04/03 01:00:00": {"ec1": "x"}, "2025/04/03 02:00:00": {"ec1": "0.5"}},
+           "photos": {"2025/04/03 01:00:00": {"f": "a.jpg", "kleurbo": "00ff00", "kleuronder": "HIDE"},
+                      "2025/04/03 02:00:00": {"f": "b.jpg", "kleurbo": "$FF00FF00", "kleuronder": "null"},
+                      "2025/04/03 03:00:00": {"f": "c.jpg", "kleurbo": "Null", "kleuronder": "0f0",
+                                              "comme": "Vrug+%26+blom"}},
+           "vwkchanges": {"2": {"2025/04/03 01:00:00": "1"}, "x": {"2025/04/03 02:00:00": "1"}},
+           "eto": {"2025/04/03 00:00:00": {"l": "4.2", "r": "-"}})");
+    const GrafiekeReply parsed = load(reply);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(column(u"tblProbeLesingsBoGrond"_s, u"TekortBo"_s), (QStringList{u"1.0"_s, u"3.5"_s}));
+    // The first probe keeps its row with five depths at 0; the second drops the reading with one depth at 0.
+    EXPECT_EQ(column(u"tblProbeLesingsDiepte"_s, u"DatumTyd"_s, u"probeno = 'P1'"_s),
+              (QStringList{u"2025/04/03 01:00:00"_s, u"2025/04/03 03:00:00"_s}));
+    EXPECT_EQ(column(u"tblProbeLesingsDiepte"_s, u"DatumTyd"_s, u"probeno = 'P2'"_s),
+              (QStringList{u"2025/04/03 01:00:00"_s}));
+    EXPECT_EQ(column(u"tblECDieptes"_s, u"D1"_s), (QStringList{u"0.5"_s}));
+    EXPECT_EQ(column(u"tblPhotos"_s, u"file"_s), (QStringList{u"a.jpg"_s}));
+    EXPECT_EQ(column(u"tblVWKChanges"_s, u"diepte"_s), (QStringList{u"2"_s}));
+    EXPECT_EQ(column(u"tblETo"_s, u"LTEto || ' ' || ActualETo || ' ' || FCETo"_s), (QStringList{u"4.2 -1.0 -1.0"_s}));
+    EXPECT_EQ(parsed.skippedRecords, 6);
+}
+
+TEST_F(GraphDataTest, RowRulesStampsOrderAndProbeList)
+{
+    const QByteArray reply = R"({"Grafieke": {
+            "2025/04/03 05:00:00": {"Flow": "9", "roots": "600"},
+            "2025/04/03 03:00:00": {"GF": "0.7"},
+            "2025/4/3 4:00": {"Reen": "2"}},
+        "agentnotes": "0", "rawdata": "1",
+        "pnrs": {"1": " ", "2": "P7", "3": "P8", "4": "P9"}, "skeddiepte": {"1": "300", "2": "450"},
+        "maksdiepte": {}, "comments": null})";
+    const GrafiekeReply parsed = load(reply);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(parsed.rawDataAllowed);
+    EXPECT_EQ(parsed.currentProbe, u"P7"_s);
+    EXPECT_EQ(parsed.secondProbe, u"P8"_s);
+    EXPECT_EQ(parsed.skedDiepte, 450.0);
+    EXPECT_FALSE(parsed.maksDiepte.has_value()); // an empty object leaves the old depth
+    // Flow alone makes no soil row; a stamp in a shorter form is stored in the one form; rows go in time order.
+    EXPECT_EQ(column(u"tblProbeLesingsBoGrond"_s, u"DatumTyd"_s), (QStringList{u"2025/04/03 04:00:00"_s}));
+    EXPECT_EQ(column(u"tblGewasfaktore"_s, u"DatumTyd"_s), (QStringList{u"2025/04/03 03:00:00"_s}));
+}
+
+TEST_F(GraphDataTest, CommentsAndMarksAreReplacedNotDoubledAndAnAbsentMemberKeepsThem)
+{
+    const QByteArray marks =
+        R"("photos": {"2025/04/03 01:00:00": {"f": "a.jpg", "kleurbo": "hide", "kleuronder": "00FF00"}},
+        "dnp": {"2025/04/01 00:00:00": "Full bloom"}, "geoimages": {"2025/04/02 00:00:00": "/img.jpg"},
+        "vwkchanges": {"3": {"2025/04/02 00:00:00": "1"}})";
+    const QByteArray withComments = handReply({}, marks + R"(, "comments": {"2025/04/03 08:00:00":
+        {"u": "agent", "comme": "Valve \"3\"'); drop table tblComments; --"}})");
+    load(withComments);
+    load(withComments);
+    ASSERT_TRUE(loaded);
+    for (const QString& table : {u"tblPhotos"_s, u"tblDNP"_s, u"tblgeoimages"_s, u"tblVWKChanges"_s})
+        EXPECT_EQ(count(table), 1) << table.toStdString();
+    EXPECT_EQ(column(u"tblComments"_s, u"comment || '|' || tipe || '|' || filename"_s),
+              (QStringList{u"Valve \"3\"'); drop table tblComments; --||"_s}));
+
+    load(handReply({}, marks)); // no "comments" at all
+    EXPECT_EQ(count(u"tblComments"_s), 1);
+    load(handReply({}, marks + R"(, "comments": null)"));
+    EXPECT_EQ(count(u"tblComments"_s), 0);
+}
+
+TEST_F(GraphDataTest, AnIncompleteReplyIsNotDrawnAndKeepsTheMarksOfTheLastOne)
+{
+    load(handReply(R"("2025/04/03 01:00:00": {"TB": "1"})",
+                   R"("photos": {"2025/04/03 01:00:00": {"f": "a.jpg", "kleurbo": "hide", "kleuronder": "null"}})"));
+    ASSERT_TRUE(loaded);
+
+    struct Case {
+        const char* name;
+        QByteArray body;
+        GrafiekeReply::Reached reached;
+        int soilRows;
+    } cases[] = {
+        {"not json", "<b>Warning</b>", GrafiekeReply::Reached::NotJson, 0},
+        {"empty", "", GrafiekeReply::Reached::NotJson, 0},
+        {"no Grafieke", R"({"pnrs": {"1": "P1"}})", GrafiekeReply::Reached::NoGrafieke, 0},
+        {"no pnrs", R"({"Grafieke": {"2025/04/03 01:00:00": {"TB": "4"}}, "skeddiepte": {"1": "1"}})",
+         GrafiekeReply::Reached::NoProbeList, 1},
+        {"no maksdiepte", R"({"Grafieke": {}, "pnrs": {"1": "P1"}, "skeddiepte": {"1": "1"}})",
+         GrafiekeReply::Reached::NoMaximumDepth, 0},
+    };
+    for (const Case& c : cases) {
+        const GrafiekeReply reply = load(c.body);
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_EQ(reply.reached, c.reached) << c.name;
+        EXPECT_EQ(count(u"tblProbeLesingsBoGrond"_s), c.soilRows) << c.name;
+        EXPECT_EQ(count(u"tblPhotos"_s), 1) << c.name;
+    }
+    EXPECT_TRUE(faults.isEmpty());
+}
+
+TEST_F(GraphDataTest, FourHundredAndOneRecordsAreAllWritten)
+{
+    const auto data = standin::SampleData::generate();
+    standin::GraphReplyShape shape;
+    shape.hours = 401;
+    shape.end = kEnd;
+    load(standin::graphReply(data.farms.first().fields.first(), shape));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(count(u"tblGewasfaktore"_s), 401);
+    EXPECT_EQ(count(u"tblProbeLesingsDiepte"_s, u"probeno = '"_s + data.farms.first().fields.first().probes[0] + u'\''),
+              401);
+}
+
+TEST(LoadSequenceTest, OnlyTheNewestTokenOfAPageIsCurrent)
+{
+    LoadSequence graphs;
+    EXPECT_FALSE(graphs.isNewest(LoadToken{})); // a result with no token never counts
+    const LoadToken a = graphs.next(u"G"_s, u"F"_s, u"Block A"_s);
+    EXPECT_TRUE(graphs.isNewest(a));
+    const LoadToken b = graphs.next(u"G"_s, u"F"_s, u"Block B"_s);
+    EXPECT_FALSE(graphs.isNewest(a));
+    EXPECT_TRUE(graphs.isNewest(b));
+    EXPECT_TRUE(b.isSameField(u"G"_s, u"F"_s, u"Block B"_s));
+    EXPECT_FALSE(b.isSameField(u"G"_s, u"F"_s, u"Block B2"_s));
+    // Another page's sequence does not touch this one.
+    LoadSequence weather;
+    weather.next(u"G"_s, u"F"_s, u"Block A"_s);
+    EXPECT_TRUE(graphs.isNewest(b));
+}
+
+TEST_F(GraphDataTest, SensorFaultColoursAndDepths)
+{
+    const GrafiekeReply reply = parseGrafiekeReply(
+        handReply(
+            {}, R"("whc_levels": {"1": "31,5", "7": "9"}, "dieptes": {"1": "10cm", "6": "90cm"}, "totalrain": "412.5")")
+            .replace(R"("sensorfaults": {})",
+                     R"("sensorfaults": {"2": {"color": "$FFFFE4E1"},
+                                                                   "5": {"description": "x"}, "9": {"color": "red"}})"));
+    ASSERT_TRUE(reply.isComplete());
+    EXPECT_EQ(reply.sensorFaultColours[1], 0xFFFFE4E1u);
+    EXPECT_EQ(reply.sensorFaultColours[4], 0xFFFFFFFFu);
+    EXPECT_FALSE(reply.sensorFaultColours[0].has_value());
+    EXPECT_EQ(reply.whcLevels[0], 31.5);
+    EXPECT_EQ(reply.depthCaptions[5], u"90cm"_s);
+    EXPECT_EQ(reply.totalRain, u"412.5"_s);
+}
+
+} // namespace

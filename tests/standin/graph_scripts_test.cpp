@@ -1,0 +1,162 @@
+#include "standin/graph_scripts.h"
+#include "tests/standin/standin_fixture.h"
+
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin::test {
+namespace {
+
+const std::string kGraphs = "/actcode/apps/getgrafieke.php";
+const std::string kHistory = "/actcode/apps/getGrafiekeHist.php";
+
+class GraphScriptsTest : public StandInTest {
+protected:
+    Fields form(const Field& field, const QString& load, const Fields& more = {})
+    {
+        Fields fields{{u"username"_s, u"demo"_s},
+                      {u"password"_s, u"demo"_s},
+                      {u"groepnaam"_s, field.groepnaam},
+                      {u"plaasnaam"_s, field.plaasnaam},
+                      {u"field"_s, field.land},
+                      {u"load"_s, load},
+                      {u"show"_s, QString()}};
+        return fields + more;
+    }
+
+    // The reply's "Grafieke" object, or a failure when the reply is no JSON object with one.
+    void grafieke(const httplib::Result& result, rapidjson::Document& doc)
+    {
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+        doc.Parse(result->body.c_str(), result->body.size());
+        ASSERT_FALSE(doc.HasParseError());
+        ASSERT_TRUE(doc.IsObject() && doc.HasMember("Grafieke"));
+    }
+
+    const SampleData& data = service.sampleData();
+    const Field& plain = data.farms.first().fields.first();
+};
+
+TEST_F(GraphScriptsTest, TheLoadPeriodSummaryAndArchivedSeasonShapeTheReply)
+{
+    struct Case {
+        std::string path;
+        QString load;
+        Fields more;
+        rapidjson::SizeType records;
+    } cases[] = {
+        {kGraphs, u"2 weeks (fastest)"_s, {}, 14 * 24},
+        {kGraphs, u"4 weeks (fast)"_s, {}, 28 * 24},
+        {kGraphs, u"3 months"_s, {}, 91 * 24},
+        {kGraphs, u""_s, {}, 365 * 24},
+        {kGraphs, u"45days"_s, {{u"summary"_s, u"1"_s}, {u"id"_s, u"12"_s}}, 45 * 24},
+        {kHistory, u"2 months"_s, {{u"seisoen"_s, u"2023/2024"_s}, {u"id"_s, u"3"_s}}, 61 * 24},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document doc;
+        ASSERT_NO_FATAL_FAILURE(grafieke(postForm(c.path, form(plain, c.load, c.more)), doc));
+        const auto& records = doc["Grafieke"];
+        EXPECT_EQ(records.MemberCount(), c.records) << c.load.toStdString();
+        if (c.path == kHistory) { // the archived season ends on the last day of July
+            EXPECT_STREQ((records.MemberEnd() - 1)->name.GetString(), "2024/07/31 23:00:00");
+        }
+    }
+    // The journal shows the fields as posted.
+    const auto posted = service.journalFor(QString::fromStdString(kHistory));
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.first().value(u"seisoen"_s), u"2023/2024"_s);
+}
+
+TEST_F(GraphScriptsTest, StrangersGetDeniedAndTheQuirkyFieldsStrayAsNamed)
+{
+    Fields wrong = form(plain, {});
+    wrong[1].second = u"nope"_s;
+    EXPECT_EQ(postForm(kGraphs, wrong)->body, "Denied");
+    Fields unknown = form(plain, {});
+    unknown[4].second = u"No such field"_s;
+    EXPECT_EQ(postForm(kGraphs, unknown)->body, "Denied");
+
+    EXPECT_EQ(postForm(kGraphs, form(*fieldWithGraphQuirk(data, GraphQuirk::EmptyReply), {}))->body, "");
+
+    rapidjson::Document doc;
+    ASSERT_NO_FATAL_FAILURE(
+        grafieke(postForm(kGraphs, form(*fieldWithGraphQuirk(data, GraphQuirk::WithoutProbeList), {})), doc));
+    EXPECT_FALSE(doc.HasMember("pnrs"));
+    ASSERT_NO_FATAL_FAILURE(grafieke(postForm(kGraphs, form(*fieldWithGraphQuirk(data, GraphQuirk::Short), {})), doc));
+    EXPECT_EQ(doc["Grafieke"].MemberCount(), 401u);
+
+    ASSERT_NO_FATAL_FAILURE(grafieke(postForm(kGraphs, form(*fieldWithGraphQuirk(data, GraphQuirk::Odd), {})), doc));
+    EXPECT_FALSE(doc.HasMember("comments"));
+    EXPECT_EQ(doc["pnrs"].MemberCount(), 2u);
+    std::vector<std::string> order;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
+        order.emplace_back(it->name.GetString());
+    EXPECT_LT(std::find(order.begin(), order.end(), "agentnotes"), std::find(order.begin(), order.end(), "rawdata"));
+    std::set<std::string> colours;
+    for (auto it = doc["photos"].MemberBegin(); it != doc["photos"].MemberEnd(); ++it)
+        colours.insert(it->value["kleurbo"].GetString());
+    EXPECT_TRUE(colours.count("hide") && colours.count("null") && colours.count("4278222848"));
+}
+
+TEST_F(GraphScriptsTest, AFaultCanMeetOneFieldOnly)
+{
+    const Field& slow = data.farms.first().fields[5];
+    service.setFault(u"/actcode/apps/getgrafieke.php"_s, {Fault::Stall, -1, 0, {}, 307, u"field"_s, slow.land});
+
+    std::atomic<bool> slowAnswered = false;
+    std::thread poster([&] {
+        httplib::Client own("127.0.0.1", service.port());
+        own.set_read_timeout(60);
+        own.Post(kGraphs.c_str(), formBody(form(slow, u"2 weeks (fastest)"_s)), "application/x-www-form-urlencoded");
+        slowAnswered = true;
+    });
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/getgrafieke.php"_s, 1, 10000));
+    rapidjson::Document doc;
+    ASSERT_NO_FATAL_FAILURE(grafieke(postForm(kGraphs, form(plain, u"2 weeks (fastest)"_s)), doc));
+    EXPECT_FALSE(slowAnswered); // still held while the other field was answered
+    service.stop();             // ends the stall
+    poster.join();
+    EXPECT_TRUE(slowAnswered);
+}
+
+TEST_F(GraphScriptsTest, TheControlAddressSetsAFieldsFaultToo)
+{
+    const Field& other = data.farms.first().fields[6];
+    const auto set =
+        client->Get("/_standin/fault?path=%2Factcode%2Fapps%2Fgetgrafieke.php&kind=empty&whenField=field&whenValue=" +
+                    QUrl::toPercentEncoding(other.land).toStdString());
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->status, 200);
+    EXPECT_EQ(postForm(kGraphs, form(other, u"2 weeks (fastest)"_s))->body, "");
+    rapidjson::Document doc;
+    ASSERT_NO_FATAL_FAILURE(grafieke(postForm(kGraphs, form(plain, u"2 weeks (fastest)"_s)), doc));
+}
+
+TEST_F(GraphScriptsTest, TheAnalysisAnswersEveryDayFromTheStart)
+{
+    const QDate start = QDate::currentDate().addDays(-9);
+    const Fields fields{{u"username"_s, u"demo"_s},
+                        {u"password"_s, u"demo"_s},
+                        {u"groepnaam"_s, plain.groepnaam},
+                        {u"plaasnaam"_s, plain.plaasnaam},
+                        {u"field"_s, plain.land},
+                        {u"output"_s, u"analysis"_s},
+                        {u"start"_s, start.toString(u"yyyy/MM/dd"_s)}};
+    const auto result = postForm("/actcode/apps/getIrrigationsGiven.php", fields);
+    ASSERT_TRUE(result);
+    rapidjson::Document doc;
+    doc.Parse(result->body.c_str(), result->body.size());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc.MemberCount(), 10u);
+    EXPECT_EQ(doc.MemberBegin()->name.GetString(), start.toString(u"yyyy/MM/dd"_s).toStdString());
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
+        EXPECT_TRUE(it->value.HasMember("gegee") && it->value.HasMember("gevra") && it->value.HasMember("gegeekleur"));
+}
+
+} // namespace
+} // namespace ovira::standin::test
