@@ -49,15 +49,13 @@ TEST(GraphDateIncrement, FollowsTheViewLength)
         double increment;
     };
     const Case cases[] = {
-        {1, 0.07},  // 1/14 in hundredths
-        {2, 0.14},  // 0.142857 in hundredths
-        {3, 0},     // 0.214 rounds to 0: the ticker chooses
-        {7, 0},     // a half rounds to even
-        {21, 2},    // 1.5 to even
-        {28, 2},
-        {35, 2},    // 2.5 to even
-        {42, 3},
-        {365, 26},
+        {1, 0.07},          // 1/14 in hundredths
+        {2, 0.14},          // 0.142857 in hundredths
+        {3, 0},             // 0.214 rounds to 0: the ticker chooses
+        {7, 0},             // a half rounds to even
+        {21, 2},            // 1.5 to even
+        {28, 2},   {35, 2}, // 2.5 to even
+        {42, 3},   {365, 26},
     };
     const double end = at("2026/06/15 12:00:00");
     for (const Case& c : cases) {
@@ -100,8 +98,8 @@ TEST(DateTicker, ShortViewsStepInHoursAndKeepTheDateAtMidnight)
     TimeChart chart;
     chart.setTimeWindow(at("2026/06/16 00:00:00"), 2); // 0.14 day becomes a four-hour step
     const auto labels = labelsOver(chart.dateTicker(), chart.timeRange().lower, chart.timeRange().upper);
-    const QVector<QString> expected{u"2026/06/14"_s, u"04:00"_s, u"08:00"_s, u"12:00"_s, u"16:00"_s,
-                                    u"20:00"_s,      u"2026/06/15"_s, u"04:00"_s, u"08:00"_s, u"12:00"_s,
+    const QVector<QString> expected{u"2026/06/14"_s, u"04:00"_s,      u"08:00"_s,     u"12:00"_s, u"16:00"_s,
+                                    u"20:00"_s,      u"2026/06/15"_s, u"04:00"_s,     u"08:00"_s, u"12:00"_s,
                                     u"16:00"_s,      u"20:00"_s,      u"2026/06/16"_s};
     EXPECT_EQ(labels, expected);
 }
@@ -149,8 +147,8 @@ TEST_F(TimeChartTest, HoursAroundDaylightSavingChangesStayEvenlySpaced)
 
             chart->dateTicker().setIncrement(1 / 24.0);
             const auto labels = labelsOver(chart->dateTicker(), midnight, midnight + 5 / 24.0);
-            const QVector<QString> expected{QString::fromLatin1(day), u"01:00"_s, u"02:00"_s,
-                                            u"03:00"_s, u"04:00"_s, u"05:00"_s};
+            const QVector<QString> expected{
+                QString::fromLatin1(day), u"01:00"_s, u"02:00"_s, u"03:00"_s, u"04:00"_s, u"05:00"_s};
             EXPECT_EQ(labels, expected);
             chart->clearSeries();
         }
@@ -239,8 +237,8 @@ TEST_F(TimeChartTest, SeriesAreFoundByPositionAndTitle)
 TEST_F(TimeChartTest, DataIsKeptInTimeOrderWithItsColoursAndLabels)
 {
     auto& comments = chart->addSeries(SeriesKind::Points, u"comment"_s, Qt::darkBlue);
-    comments.setData({{3, 1, 2, 1}, {30, 10, 20, 11}, {Qt::red, Qt::green, QColor(), Qt::blue},
-                      {u"c"_s, u"a1"_s, u"b"_s, u"a2"_s}});
+    comments.setData(
+        {{3, 1, 2, 1}, {30, 10, 20, 11}, {Qt::red, Qt::green, QColor(), Qt::blue}, {u"c"_s, u"a1"_s, u"b"_s, u"a2"_s}});
     ASSERT_EQ(comments.pointCount(), 4);
     const double times[] = {1, 1, 2, 3};
     const double values[] = {10, 11, 20, 30};
@@ -288,9 +286,11 @@ TEST_F(TimeChartTest, ShortViewsSwapLinesForMarkers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);
         chart->applyViewLength(c.days);
-        const std::pair<ChartSeries*, Expect> checks[] = {
-            {&topDeficit, c.top}, {&bottomDeficit, c.bottom}, {&simulated, c.sim}, {&cropFactor, c.cf},
-            {&photos, c.photo}};
+        const std::pair<ChartSeries*, Expect> checks[] = {{&topDeficit, c.top},
+                                                          {&bottomDeficit, c.bottom},
+                                                          {&simulated, c.sim},
+                                                          {&cropFactor, c.cf},
+                                                          {&photos, c.photo}};
         for (const auto& [series, expect] : checks) {
             SCOPED_TRACE(series->position());
             EXPECT_EQ(series->lineDrawn(), expect.line);
@@ -381,12 +381,12 @@ TEST_F(TimeChartTest, AMouseMoveRepaintsOnlyTheCrosshairLayer)
     int fullReplots = 0;
     QObject::connect(chart.get(), &QCustomPlot::beforeReplot, [&] { ++fullReplots; });
     std::vector<double> moves;
-    QObject::connect(chart.get(), &TimeChart::cursorMoved, [&](double time, double, QPointF) { moves.push_back(time); });
+    QObject::connect(chart.get(), &TimeChart::cursorMoved,
+                     [&](double time, double, QPointF) { moves.push_back(time); });
     const QRect plot = chart->axisRect()->rect();
     for (int step = 0; step < 5; ++step) {
         const QPointF pos(plot.left() + 40 + step * 30, plot.center().y());
-        QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(chart.get(), &move);
     }
     chart->setCornerText(Corner::BottomRight, u"12.5 mm"_s);
@@ -418,7 +418,8 @@ TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)
     chart->replotChart();
 
     std::vector<std::pair<int, int>> clicks;
-    QObject::connect(chart.get(), &TimeChart::pointClicked, [&](int position, int index) { clicks.emplace_back(position, index); });
+    QObject::connect(chart.get(), &TimeChart::pointClicked,
+                     [&](int position, int index) { clicks.emplace_back(position, index); });
     const QPointF onSecond = photos.plottable()->coordsToPixels(2.5, 6) + QPointF(3, -2);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, onSecond, chart->mapToGlobal(onSecond), Qt::LeftButton,

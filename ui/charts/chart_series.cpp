@@ -15,8 +15,7 @@ class SeriesGraph : public QCPGraph {
 public:
     SeriesGraph(const ChartSeries& owner, QCPAxis* keyAxis, QCPAxis* valueAxis)
         : QCPGraph(keyAxis, valueAxis), owner(owner)
-    {
-    }
+    {}
 
 protected:
     void draw(QCPPainter* painter) override
@@ -33,8 +32,7 @@ class SeriesBars : public QCPBars {
 public:
     SeriesBars(const ChartSeries& owner, QCPAxis* keyAxis, QCPAxis* valueAxis)
         : QCPBars(keyAxis, valueAxis), owner(owner)
-    {
-    }
+    {}
 
 protected:
     void draw(QCPPainter* painter) override
@@ -60,10 +58,9 @@ template <typename T> void permute(std::vector<T>& items, const std::vector<size
 
 } // namespace
 
-ChartSeries::ChartSeries(TimeChart& chart, int position, SeriesKind kind, const QString& title,
-                         const QColor& colour, AxisSide side)
-    : chart(chart), pos(position), seriesKind(kind), seriesTitle(title), legend(title), seriesColour(colour),
-      side(side)
+ChartSeries::ChartSeries(TimeChart& chart, int position, SeriesKind kind, const QString& title, const QColor& colour,
+                         AxisSide side)
+    : chart(chart), pos(position), seriesKind(kind), seriesTitle(title), legend(title), seriesColour(colour), side(side)
 {
     if (kind == SeriesKind::Bars || kind == SeriesKind::StackedBars) {
         barsPlot = new SeriesBars(*this, chart.xAxis, chart.axis(side));
@@ -105,8 +102,7 @@ void ChartSeries::setData(SeriesData data)
     if (!std::is_sorted(data.times.begin(), data.times.end())) {
         std::vector<size_t> order(count);
         std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return data.times[a] < data.times[b]; });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return data.times[a] < data.times[b]; });
         permute(data.times, order);
         permute(data.values, order);
         permute(data.colours, order);

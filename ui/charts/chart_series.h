@@ -73,7 +73,11 @@ public:
 
     // Sizes are half-extents in pixels, as a marker of size 1 is a dot of three pixels.
     void setMarkers(MarkerMode mode, MarkerShape shape = MarkerShape::Circle, double size = 1);
-    void setMarkerOutline(const QColor& colour) { markerOutline = colour; applyLook(); }
+    void setMarkerOutline(const QColor& colour)
+    {
+        markerOutline = colour;
+        applyLook();
+    }
     // While a view is `maxViewDays` long or shorter the series takes `mode`; longer views show the plain line.
     void setShortViewMarkers(double maxViewDays, MarkerMode mode, double size = 1);
     void applyViewLength(double days);

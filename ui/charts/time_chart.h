@@ -34,8 +34,7 @@ public:
     ~TimeChart() override;
 
     // Series registry. Positions count from 0 in order of creation; clearing empties the list.
-    ChartSeries& addSeries(SeriesKind kind, const QString& title, const QColor& colour,
-                           AxisSide side = AxisSide::Left);
+    ChartSeries& addSeries(SeriesKind kind, const QString& title, const QColor& colour, AxisSide side = AxisSide::Left);
     void clearSeries();
     int seriesCount() const { return int(seriesList.size()); }
     ChartSeries* series(int position) const;
@@ -81,7 +80,10 @@ public:
 
     void setCrosshairShown(bool shown);
     // Time and value under the pointer while it is over the plot.
-    std::optional<double> cursorTime() const { return cursorAt ? std::optional(xAxis->pixelToCoord(cursorAt->x())) : std::nullopt; }
+    std::optional<double> cursorTime() const
+    {
+        return cursorAt ? std::optional(xAxis->pixelToCoord(cursorAt->x())) : std::nullopt;
+    }
     std::optional<QPointF> cursorPosition() const { return cursorAt; }
     QCPLayer* cursorLayer() const { return crosshairLayer; }
     QCPLayer* underlayLayer() const { return bandsLayer; }
