@@ -407,6 +407,27 @@ TEST_F(TimeChartTest, AMouseMoveRepaintsOnlyTheCrosshairLayer)
     EXPECT_EQ(fullReplots, 0);
 }
 
+TEST_F(TimeChartTest, ARebuildInsideAnUpdatePaintsOnceAtItsEnd)
+{
+    chart->show();
+    QApplication::processEvents();
+    int fullReplots = 0;
+    QObject::connect(chart.get(), &QCustomPlot::beforeReplot, [&] { ++fullReplots; });
+    {
+        ChartUpdate outer(*chart);
+        {
+            ChartUpdate inner(*chart);
+            auto& line = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+            line.setData({{1, 2}, {3, 4}, {}, {}});
+            chart->replotChart();
+        }
+        chart->replotChart();
+        EXPECT_EQ(fullReplots, 0);
+    }
+    EXPECT_EQ(fullReplots, 1);
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(3, 4)); // the automatic ends follow at the end
+}
+
 TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)
 {
     chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black).setData({{1, 2, 3}, {5, 6, 7}, {}, {}});

@@ -9,8 +9,7 @@ namespace ovira {
 
 namespace {
 
-// The chart's plottables call back into their series for what QCustomPlot does not draw itself:
-// markers in per-point colours and text marks at an angle.
+// Lines call back into their series for the markers, which QCustomPlot draws in one colour only.
 class SeriesGraph : public QCPGraph {
 public:
     SeriesGraph(const ChartSeries& owner, QCPAxis* keyAxis, QCPAxis* valueAxis)
@@ -21,23 +20,6 @@ protected:
     void draw(QCPPainter* painter) override
     {
         QCPGraph::draw(painter);
-        owner.drawExtras(painter);
-    }
-
-private:
-    const ChartSeries& owner;
-};
-
-class SeriesBars : public QCPBars {
-public:
-    SeriesBars(const ChartSeries& owner, QCPAxis* keyAxis, QCPAxis* valueAxis)
-        : QCPBars(keyAxis, valueAxis), owner(owner)
-    {}
-
-protected:
-    void draw(QCPPainter* painter) override
-    {
-        QCPBars::draw(painter);
         owner.drawExtras(painter);
     }
 
@@ -63,7 +45,7 @@ ChartSeries::ChartSeries(TimeChart& chart, int position, SeriesKind kind, const 
     : chart(chart), pos(position), seriesKind(kind), seriesTitle(title), legend(title), seriesColour(colour), side(side)
 {
     if (kind == SeriesKind::Bars || kind == SeriesKind::StackedBars) {
-        barsPlot = new SeriesBars(*this, chart.xAxis, chart.axis(side));
+        barsPlot = new QCPBars(chart.xAxis, chart.axis(side));
         barsPlot->setWidthType(QCPBars::wtAbsolute);
         barsPlot->setWidth(3);
         barsPlot->setStackingGap(0);
@@ -263,7 +245,7 @@ template <typename Visit> void ChartSeries::forVisiblePoints(Visit visit) const
     const QCPRange keys = chart.xAxis->range();
     auto walk = [&](const auto& container) {
         const auto first = container->constBegin();
-        for (auto it = container->findBegin(keys.lower); it != container->findEnd(keys.upper); ++it)
+        for (auto it = container->findBegin(keys.lower, false); it != container->findEnd(keys.upper, false); ++it)
             visit(int(it - first), plot->coordsToPixels(it->mainKey(), it->mainValue()));
     };
     if (graphPlot)
@@ -311,11 +293,16 @@ void ChartSeries::drawExtras(QCPPainter* painter) const
         });
         painter->restore();
     }
-    if (marksShown && !labels.empty())
-        forVisiblePoints([&](int index, const QPointF& at) {
-            if (const QString& text = labels[size_t(index)]; !text.isEmpty())
-                drawTextMark(painter, at, text);
-        });
+}
+
+void ChartSeries::drawTextMarks(QCPPainter* painter) const
+{
+    if (!marksShown || labels.empty() || !plot->visible())
+        return;
+    forVisiblePoints([&](int index, const QPointF& at) {
+        if (const QString& text = labels[size_t(index)]; !text.isEmpty())
+            drawTextMark(painter, at, text);
+    });
 }
 
 int ChartSeries::pointAt(const QPointF& pos, double tolerance) const

@@ -100,6 +100,8 @@ public:
 
     // Called by the plottables while they draw.
     void drawExtras(QCPPainter* painter) const;
+    // Called by the chart's marks layer, which may draw past the plot's edges.
+    void drawTextMarks(QCPPainter* painter) const;
     // The index of the point whose marker covers `pos` (pixels), or -1.
     int pointAt(const QPointF& pos, double tolerance) const;
 

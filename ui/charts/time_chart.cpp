@@ -33,6 +33,23 @@ private:
     TimeChart& chart;
 };
 
+// Text marks above the series and axes, unclipped, so a mark at the plot's edge stays readable.
+class ChartMarks : public QCPLayerable {
+public:
+    ChartMarks(TimeChart& chart, const QString& layer) : QCPLayerable(&chart, layer), chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(true); }
+    void draw(QCPPainter* painter) override
+    {
+        for (const auto& s : chart.seriesList)
+            s->drawTextMarks(painter);
+    }
+
+private:
+    TimeChart& chart;
+};
+
 // The crosshair and the corner read-outs, alone on a buffered layer.
 class ChartOverlay : public QCPLayerable {
 public:
@@ -59,11 +76,12 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
     xAxis->setRange(0, 1);
     xAxis2->setVisible(false);
     yAxis2->setVisible(false);
-    yAxis->setNumberFormat(QStringLiteral("f"));
 
     addLayer(QStringLiteral("bands"), layer(QStringLiteral("grid")), QCustomPlot::limBelow);
     bandsLayer = layer(QStringLiteral("bands"));
     new ChartUnderlay(*this, QStringLiteral("bands"));
+    addLayer(QStringLiteral("marks"), layer(QStringLiteral("axes")), QCustomPlot::limAbove);
+    new ChartMarks(*this, QStringLiteral("marks"));
     addLayer(QStringLiteral("cursor"), layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
     crosshairLayer = layer(QStringLiteral("cursor"));
     // Its own paint buffer: redrawing the crosshair leaves the series' buffer as it is.

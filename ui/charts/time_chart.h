@@ -118,6 +118,7 @@ protected:
 private:
     friend class ChartUnderlay;
     friend class ChartOverlay;
+    friend class ChartMarks;
     void restack();
     AxisLimits& limitsOf(AxisSide side);
     const AxisLimits& limitsOf(AxisSide side) const;
