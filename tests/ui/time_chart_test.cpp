@@ -390,6 +390,7 @@ TEST_F(TimeChartTest, AMouseMoveRepaintsOnlyTheCrosshairLayer)
         QApplication::sendEvent(chart.get(), &move);
     }
     chart->setCornerText(Corner::BottomRight, u"12.5 mm"_s);
+    chart->setCrosshair(at("2026/05/20 00:00:00"), 10); // following a neighbouring chart
     QApplication::processEvents();
 
     EXPECT_EQ(fullReplots, 0);
@@ -426,6 +427,71 @@ TEST_F(TimeChartTest, ARebuildInsideAnUpdatePaintsOnceAtItsEnd)
     }
     EXPECT_EQ(fullReplots, 1);
     EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(3, 4)); // the automatic ends follow at the end
+}
+
+TEST_F(TimeChartTest, ReadOutsTakeTheLastPointLessThanTheReachAway)
+{
+    const double t = at("2026/06/10 12:00:00");
+    const double minute = 1 / 1440.0;
+    auto& volts = chart->addSeries(SeriesKind::Line, u"volts"_s, Qt::black);
+    struct Case {
+        std::vector<double> times;
+        int expected;
+    };
+    const Case cases[] = {
+        {{t - 60 * minute, t - 8 * minute, t + 4 * minute, t + 30 * minute}, 2}, // both near: the later wins
+        {{t - 60 * minute, t - 4 * minute, t + 8 * minute}, 2},
+        {{t - 10 * minute, t + 10 * minute}, -1}, // ten whole minutes is not near
+        {{}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        volts.setData({c.times, std::vector<double>(c.times.size(), 4), {}, {}});
+        EXPECT_EQ(volts.lastPointNear(t, 10 * minute), c.expected);
+    }
+}
+
+TEST_F(TimeChartTest, FittingToTheViewTakesOnlyPointsInsideTheTimeWindow)
+{
+    auto& line = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    line.setData({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {90, 80, 70, 40, 35, 30, 60, 10, 5, 0}, {}, {}});
+    chart->setTimeWindow(6, 2);
+    chart->refreshValueAxes();
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(0, 90));
+    chart->setValueFitToView(AxisSide::Left, true);
+    chart->refreshValueAxes();
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(30, 40));
+}
+
+TEST_F(TimeChartTest, DraggingMovesTheTimeWindowAndReportsItOnRelease)
+{
+    chart->addSeries(SeriesKind::Points, u"photo"_s, Qt::yellow).setData({{5}, {50}, {}, {}});
+    chart->setTimeWindow(10, 10);
+    chart->setTimePanning(true);
+    chart->show();
+    chart->replotChart();
+    std::vector<std::pair<double, double>> panned;
+    QObject::connect(chart.get(), &TimeChart::timePanned,
+                     [&](double minimum, double maximum) { panned.emplace_back(minimum, maximum); });
+    int clicks = 0;
+    QObject::connect(chart.get(), &TimeChart::pointClicked, [&] { ++clicks; });
+
+    const QRect plot = chart->axisRect()->rect();
+    const QPointF from(plot.center().x(), plot.center().y());
+    const QPointF to = from + QPointF(plot.width() / 10.0, 0); // a tenth of the width: one day earlier
+    QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &release);
+
+    ASSERT_EQ(panned.size(), 1u);
+    EXPECT_NEAR(panned[0].first, -1, 0.02);
+    EXPECT_NEAR(panned[0].second, 9, 0.02);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)

@@ -132,6 +132,25 @@ QString ChartSeries::label(int index) const
     return index >= 0 && size_t(index) < labels.size() ? labels[size_t(index)] : QString();
 }
 
+int ChartSeries::lastPointNear(double time, double within) const
+{
+    int found = -1;
+    auto scan = [&](const auto& container) {
+        const auto first = container->constBegin();
+        for (auto it = container->findBegin(time - within, false); it != container->constEnd(); ++it) {
+            if (it->mainKey() >= time + within)
+                break;
+            if (std::abs(it->mainKey() - time) < within)
+                found = int(it - first);
+        }
+    };
+    if (graphPlot)
+        scan(graphPlot->data());
+    else
+        scan(barsPlot->data());
+    return found;
+}
+
 void ChartSeries::setLineWidth(double lineWidth)
 {
     width = lineWidth;

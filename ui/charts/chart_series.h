@@ -58,6 +58,8 @@ public:
     double valueAt(int index) const;
     QColor pointColour(int index) const;
     QString label(int index) const;
+    // The last point, in time order, less than `within` days from `time`; -1 when none is that near.
+    int lastPointNear(double time, double within) const;
 
     void setLineWidth(double width);
     double lineWidth() const { return width; }

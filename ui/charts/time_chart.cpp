@@ -186,6 +186,18 @@ void TimeChart::setValueAxisShown(AxisSide side, bool shown)
     axis(side)->setVisible(shown);
 }
 
+void TimeChart::setValueFitToView(AxisSide side, bool fit)
+{
+    fitToView[int(side)] = fit;
+}
+
+void TimeChart::setTimePanning(bool on)
+{
+    setInteraction(QCP::iRangeDrag, on);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeDragAxes(xAxis, nullptr);
+}
+
 void TimeChart::refreshValueAxes()
 {
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
@@ -196,7 +208,8 @@ void TimeChart::refreshValueAxes()
             if (s->axisSide() != side || !s->shown())
                 continue;
             bool seriesFound = false;
-            const QCPRange range = s->plottable()->getValueRange(seriesFound);
+            const QCPRange range = s->plottable()->getValueRange(seriesFound, QCP::sdBoth,
+                                                                 fitToView[int(side)] ? xAxis->range() : QCPRange());
             if (!seriesFound)
                 continue;
             data = found ? QCPRange(std::min(data.lower, range.lower), std::max(data.upper, range.upper)) : range;
@@ -303,15 +316,32 @@ void TimeChart::setCrosshairShown(bool shown)
     crosshairLayer->replot();
 }
 
+void TimeChart::setCrosshair(std::optional<double> time, std::optional<double> value)
+{
+    crossTime = time;
+    crossValue = value;
+    crosshairLayer->replot();
+}
+
 void TimeChart::paintOverlay(QCPPainter* painter) const
 {
     const QRect plotArea = axisRect()->rect();
-    if (crosshairShown && cursorAt) {
+    if (crosshairShown) {
         painter->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
-        const int x = int(std::lround(cursorAt->x()));
-        const int y = int(std::lround(cursorAt->y()));
-        painter->drawLine(QLine(x, plotArea.top(), x, plotArea.bottom()));
-        painter->drawLine(QLine(plotArea.left(), y, plotArea.right(), y));
+        std::optional<double> x = cursorAt ? std::optional(cursorAt->x()) : std::nullopt;
+        std::optional<double> y = cursorAt ? std::optional(cursorAt->y()) : std::nullopt;
+        if (!cursorAt && crossTime)
+            x = timeToPixel(*crossTime);
+        if (!cursorAt && crossValue)
+            y = yAxis->coordToPixel(*crossValue);
+        if (x && *x >= plotArea.left() && *x <= plotArea.right()) {
+            const int at = int(std::lround(*x));
+            painter->drawLine(QLine(at, plotArea.top(), at, plotArea.bottom()));
+        }
+        if (y && *y >= plotArea.top() && *y <= plotArea.bottom()) {
+            const int at = int(std::lround(*y));
+            painter->drawLine(QLine(plotArea.left(), at, plotArea.right(), at));
+        }
     }
     const QFontMetrics metrics(font());
     painter->setPen(Qt::black);
@@ -384,6 +414,7 @@ void TimeChart::endUpdate()
 void TimeChart::mousePressEvent(QMouseEvent* event)
 {
     pressAt = event->position();
+    pressRange = xAxis->range();
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -403,7 +434,13 @@ void TimeChart::mouseMoveEvent(QMouseEvent* event)
 void TimeChart::mouseReleaseEvent(QMouseEvent* event)
 {
     QCustomPlot::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || (event->position() - pressAt).manhattanLength() > 3)
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (xAxis->range() != pressRange) {
+        Q_EMIT timePanned(xAxis->range().lower, xAxis->range().upper);
+        return;
+    }
+    if ((event->position() - pressAt).manhattanLength() > 3)
         return;
     if (const auto hit = pointAt(event->position()))
         Q_EMIT pointClicked(hit->position, hit->index);

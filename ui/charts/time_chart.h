@@ -58,8 +58,12 @@ public:
     bool valueInverted(AxisSide side) const { return axis(side)->rangeReversed(); }
     void setValueAxisShown(AxisSide side, bool shown);
     QCPAxis* axis(AxisSide side) const { return side == AxisSide::Left ? yAxis : yAxis2; }
+    // Automatic ends from the points inside the time window only, rather than from all points.
+    void setValueFitToView(AxisSide side, bool fit);
     // Applies the automatic ends from the data now shown.
     void refreshValueAxes();
+    // Dragging with the left button moves the time window; timePanned reports it when the button is released.
+    void setTimePanning(bool on);
 
     void setTitle(const QString& text);
     QString title() const;
@@ -79,6 +83,9 @@ public:
     QString cornerText(Corner corner) const;
 
     void setCrosshairShown(bool shown);
+    // Places the cursor lines from outside, as when the pointer moves over a neighbouring chart: a vertical
+    // line at `time`, a horizontal one at `value`; an empty one is hidden. Repaints the crosshair layer only.
+    void setCrosshair(std::optional<double> time, std::optional<double> value);
     // Time and value under the pointer while it is over the plot.
     std::optional<double> cursorTime() const
     {
@@ -108,6 +115,7 @@ Q_SIGNALS:
     void valueAxisClicked(AxisSide side);
     void timeAxisClicked();
     void pointClicked(int position, int index);
+    void timePanned(double minimum, double maximum);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -134,6 +142,10 @@ private:
     QCPLayer* crosshairLayer = nullptr;
     QCPTextElement* titleElement = nullptr;
     std::optional<QPointF> cursorAt;
+    std::optional<double> crossTime;
+    std::optional<double> crossValue;
+    bool fitToView[2] = {false, false};
+    QCPRange pressRange;
     bool crosshairShown = true;
     QString corners[4];
     int updateDepth = 0;
