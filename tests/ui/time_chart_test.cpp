@@ -429,6 +429,30 @@ TEST_F(TimeChartTest, ARebuildInsideAnUpdatePaintsOnceAtItsEnd)
     EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(3, 4)); // the automatic ends follow at the end
 }
 
+TEST_F(TimeChartTest, APictureOfTheChartLeavesTheCursorLinesOut)
+{
+    chart->setTimeWindow(10, 10);
+    chart->setValueLimits(AxisSide::Left, {0, 100});
+    chart->show();
+    chart->replotChart();
+    chart->setCrosshair(5.3, 41.7);
+    QApplication::processEvents();
+    const QPoint cross(chart->timeToPixel(5.3), int(std::lround(chart->yAxis->coordToPixel(41.7))));
+    // Inked pixels along the vertical line, between the top and the horizontal line (the lines are dashed).
+    auto inked = [&](const QImage& image) {
+        int count = 0;
+        for (int y = chart->bandTop() + 5; y < cross.y() - 5; ++y)
+            count += image.pixelColor(cross.x(), y) != QColor(Qt::white);
+        return count;
+    };
+
+    const QImage screen = chart->grab().toImage();
+    EXPECT_GT(inked(screen), 10);
+    const QImage picture = chart->picture().toImage();
+    ASSERT_EQ(picture.size(), screen.size());
+    EXPECT_EQ(inked(picture), 0);
+}
+
 TEST_F(TimeChartTest, ReadOutsTakeTheLastPointLessThanTheReachAway)
 {
     const double t = at("2026/06/10 12:00:00");

@@ -360,6 +360,17 @@ void TimeChart::paintOverlay(QCPPainter* painter) const
     }
 }
 
+QPixmap TimeChart::picture(int width, int height)
+{
+    const bool wasShown = crosshairShown;
+    crosshairShown = false;
+    const QPixmap result = toPixmap(width, height);
+    crosshairShown = wasShown;
+    // Drawing at another size leaves the screen's buffers behind; they catch up on the next paint.
+    replot(rpQueuedReplot);
+    return result;
+}
+
 std::optional<TimeChart::PointHit> TimeChart::pointAt(const QPointF& pos, double tolerance) const
 {
     std::optional<PointHit> hit;

@@ -102,6 +102,10 @@ public:
     };
     std::optional<PointHit> pointAt(const QPointF& pos, double tolerance = 4) const;
 
+    // The chart drawn as the screen draws it but without the cursor lines, for the clipboard, files and the
+    // printer; 0 keeps the widget's size.
+    QPixmap picture(int width = 0, int height = 0);
+
     // Repaints now, or once at the end of the update when one is open.
     void replotChart();
     void beginUpdate();
