@@ -433,6 +433,8 @@ TEST_F(TimeChartTest, APictureOfTheChartLeavesTheCursorLinesOut)
 {
     chart->setTimeWindow(10, 10);
     chart->setValueLimits(AxisSide::Left, {0, 100});
+    chart->yAxis->grid()->setVisible(false); // only the cursor lines may ink the plot
+    chart->xAxis->grid()->setVisible(false);
     chart->show();
     chart->replotChart();
     chart->setCrosshair(5.3, 41.7);
