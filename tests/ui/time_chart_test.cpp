@@ -520,6 +520,36 @@ TEST_F(TimeChartTest, DraggingMovesTheTimeWindowAndReportsItOnRelease)
     EXPECT_EQ(clicks, 0);
 }
 
+void click(QWidget& widget, QPointF at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+}
+
+TEST_F(TimeChartTest, ClicksOnTheValueAxisAndTheTitleAreReported)
+{
+    chart->setTitle(u"Topsoil"_s);
+    chart->setValueLimits(AxisSide::Left, {0, 100});
+    chart->show();
+    chart->replotChart();
+    std::vector<AxisSide> axes;
+    QObject::connect(chart.get(), &TimeChart::valueAxisClicked, [&](AxisSide side) { axes.push_back(side); });
+    std::vector<QString> titles;
+    QObject::connect(chart.get(), &TimeChart::titleClicked, [&](const QString& text) { titles.push_back(text); });
+
+    const QRect plot = chart->axisRect()->rect();
+    click(*chart, QPointF(plot.left() - 12, plot.center().y()));
+    click(*chart, plot.center());
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(axes[0], AxisSide::Left);
+    EXPECT_TRUE(titles.empty());
+    click(*chart, chart->plotLayout()->element(0, 0)->rect().center());
+    EXPECT_EQ(titles, std::vector<QString>{u"Topsoil"_s});
+}
+
 TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)
 {
     chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black).setData({{1, 2, 3}, {5, 6, 7}, {}, {}});
