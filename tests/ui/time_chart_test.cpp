@@ -228,6 +228,14 @@ TEST_F(TimeChartTest, SeriesAreFoundByPositionAndTitle)
     EXPECT_EQ(chart->findSeries(u"missing"_s), nullptr);
     EXPECT_EQ(chart->plottableCount(), 5);
 
+    chart->removeSeries(1);
+    EXPECT_EQ(chart->seriesCount(), 4);
+    EXPECT_EQ(chart->plottableCount(), 4);
+    EXPECT_EQ(chart->series(1), &spare);
+    EXPECT_EQ(spare.position(), 1);
+    EXPECT_EQ(wi.position(), 3);
+    EXPECT_EQ(chart->findSeries(u"tekortebespr"_s), &spare);
+
     chart->clearSeries();
     EXPECT_EQ(chart->seriesCount(), 0);
     EXPECT_EQ(chart->plottableCount(), 0);

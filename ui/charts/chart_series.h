@@ -108,6 +108,7 @@ public:
     int pointAt(const QPointF& pos, double tolerance) const;
 
 private:
+    friend class TimeChart;
     void applyLook();
     QColor withTransparency(QColor colour) const;
     void drawMarker(QCPPainter* painter, const QPointF& at) const;

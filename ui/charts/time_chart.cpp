@@ -114,6 +114,15 @@ void TimeChart::clearSeries()
     seriesList.clear();
 }
 
+void TimeChart::removeSeries(int position)
+{
+    if (position < 0 || size_t(position) >= seriesList.size())
+        return;
+    seriesList.erase(seriesList.begin() + position);
+    for (size_t i = size_t(position); i < seriesList.size(); ++i)
+        seriesList[i]->pos = int(i);
+}
+
 ChartSeries* TimeChart::series(int position) const
 {
     return position >= 0 && size_t(position) < seriesList.size() ? seriesList[size_t(position)].get() : nullptr;

@@ -36,9 +36,11 @@ public:
     // Series registry. Positions count from 0 in order of creation; clearing empties the list.
     ChartSeries& addSeries(SeriesKind kind, const QString& title, const QColor& colour, AxisSide side = AxisSide::Left);
     void clearSeries();
+    // Frees one series; those behind it move up one position.
+    void removeSeries(int position);
     int seriesCount() const { return int(seriesList.size()); }
     ChartSeries* series(int position) const;
-    // First series with this title or legend title, compared without regard to case.
+    // First series with this title, or with this legend title, compared without regard to case.
     ChartSeries* findSeries(const QString& title) const;
     ChartSeries* findSeriesByLegend(const QString& legendTitle) const;
     // The markers-instead-of-line rule of every series for a view of this many days.
@@ -86,7 +88,7 @@ public:
     // Places the cursor lines from outside, as when the pointer moves over a neighbouring chart: a vertical
     // line at `time`, a horizontal one at `value`; an empty one is hidden. Repaints the crosshair layer only.
     void setCrosshair(std::optional<double> time, std::optional<double> value);
-    // Time and value under the pointer while it is over the plot.
+    // Time under the pointer while it is over the plot.
     std::optional<double> cursorTime() const
     {
         return cursorAt ? std::optional(xAxis->pixelToCoord(cursorAt->x())) : std::nullopt;
