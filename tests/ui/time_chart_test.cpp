@@ -1,0 +1,585 @@
+#include "core/convert/dates.h"
+#include "ui/charts/time_chart.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double at(const char* text)
+{
+    return *parseDateTime(std::string_view(text));
+}
+
+class TimeChartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chart = std::make_unique<TimeChart>();
+        chart->resize(800, 400);
+    }
+
+    // A year of hourly values on one line, so there is data under the axes and the crosshair.
+    void fillHourly(ChartSeries& series, double start, int hours)
+    {
+        SeriesData data;
+        for (int i = 0; i < hours; ++i) {
+            data.times.push_back(start + i / 24.0);
+            data.values.push_back(std::sin(i / 50.0) * 40);
+        }
+        series.setData(std::move(data));
+    }
+
+    std::unique_ptr<TimeChart> chart;
+};
+
+TEST(GraphDateIncrement, FollowsTheViewLength)
+{
+    struct Case {
+        double viewLength;
+        double increment;
+    };
+    const Case cases[] = {
+        {1, 0.07},          // 1/14 in hundredths
+        {2, 0.14},          // 0.142857 in hundredths
+        {3, 0},             // 0.214 rounds to 0: the ticker chooses
+        {7, 0},             // a half rounds to even
+        {21, 2},            // 1.5 to even
+        {28, 2},   {35, 2}, // 2.5 to even
+        {42, 3},   {365, 26},
+    };
+    const double end = at("2026/06/15 12:00:00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewLength);
+        EXPECT_DOUBLE_EQ(graphDateIncrement(end - c.viewLength, end, c.viewLength), c.increment);
+        TimeChart chart;
+        chart.setTimeWindow(end, c.viewLength);
+        EXPECT_DOUBLE_EQ(chart.timeRange().lower, end - c.viewLength);
+        EXPECT_DOUBLE_EQ(chart.timeRange().upper, end);
+        EXPECT_DOUBLE_EQ(chart.dateTicker().incrementDays(), c.increment);
+    }
+}
+
+QVector<QString> labelsOver(DateTicker& ticker, double from, double to, QVector<double>* ticks = nullptr)
+{
+    QVector<double> tickVector;
+    QVector<QString> labels;
+    ticker.generate(QCPRange(from, to), QLocale::c(), u'f', 0, tickVector, nullptr, &labels);
+    if (ticks)
+        *ticks = tickVector;
+    return labels;
+}
+
+TEST(DateTicker, WholeDayStepsFallOnMidnightsAndShowTheDate)
+{
+    TimeChart chart;
+    chart.setTimeWindow(at("2026/06/28 15:00:00"), 28);
+    QVector<double> ticks;
+    const auto labels = labelsOver(chart.dateTicker(), chart.timeRange().lower, chart.timeRange().upper, &ticks);
+    ASSERT_FALSE(ticks.isEmpty());
+    for (double tick : ticks)
+        EXPECT_EQ(tick, std::floor(tick));
+    EXPECT_EQ(ticks.size(), 14);
+    EXPECT_EQ(labels.front(), formatDate(ticks.front()));
+    EXPECT_TRUE(labels.contains(u"2026/06/20"_s) || labels.contains(u"2026/06/21"_s));
+}
+
+TEST(DateTicker, ShortViewsStepInHoursAndKeepTheDateAtMidnight)
+{
+    TimeChart chart;
+    chart.setTimeWindow(at("2026/06/16 00:00:00"), 2); // 0.14 day becomes a four-hour step
+    const auto labels = labelsOver(chart.dateTicker(), chart.timeRange().lower, chart.timeRange().upper);
+    const QVector<QString> expected{u"2026/06/14"_s, u"04:00"_s,      u"08:00"_s,     u"12:00"_s, u"16:00"_s,
+                                    u"20:00"_s,      u"2026/06/15"_s, u"04:00"_s,     u"08:00"_s, u"12:00"_s,
+                                    u"16:00"_s,      u"20:00"_s,      u"2026/06/16"_s};
+    EXPECT_EQ(labels, expected);
+}
+
+// Restores the zone the tests started with.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(const char* zone) : saved(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (had)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray saved;
+    bool had;
+};
+
+TEST_F(TimeChartTest, HoursAroundDaylightSavingChangesStayEvenlySpaced)
+{
+    for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
+        ZoneGuard guard(zone);
+        // Spring forward (the local 02:00 does not exist) and fall back (01:00 or 02:00 comes twice).
+        for (const char* day : {"2026/03/29", "2026/03/08", "2026/10/25", "2026/11/01"}) {
+            SCOPED_TRACE(std::string(zone) + " " + day);
+            const double midnight = *parseDate(std::string_view(day));
+            auto& line = chart->addSeries(SeriesKind::Line, u"hourly"_s, Qt::black);
+            fillHourly(line, midnight, 7);
+            chart->setTimeWindow(midnight + 0.25, 0.25);
+            chart->replotChart();
+            for (int i = 1; i < 7; ++i)
+                EXPECT_NEAR(line.timeAt(i) - line.timeAt(i - 1), 1 / 24.0, 1e-9);
+            const double first = chart->xAxis->coordToPixel(line.timeAt(0));
+            const double spacing = chart->xAxis->coordToPixel(line.timeAt(1)) - first;
+            for (int i = 2; i < 7; ++i)
+                EXPECT_NEAR(chart->xAxis->coordToPixel(line.timeAt(i)) - first, i * spacing, 1e-6);
+
+            chart->dateTicker().setIncrement(1 / 24.0);
+            const auto labels = labelsOver(chart->dateTicker(), midnight, midnight + 5 / 24.0);
+            const QVector<QString> expected{
+                QString::fromLatin1(day), u"01:00"_s, u"02:00"_s, u"03:00"_s, u"04:00"_s, u"05:00"_s};
+            EXPECT_EQ(labels, expected);
+            chart->clearSeries();
+        }
+    }
+}
+
+TEST_F(TimeChartTest, ValueLimitsNeverPutTheMinimumAboveTheMaximum)
+{
+    auto& line = chart->addSeries(SeriesKind::Line, u"line"_s, Qt::black);
+    SeriesData data{{1, 2, 3}, {5, 40, 12}, {}, {}};
+    line.setData(data);
+
+    struct Step {
+        const char* what;
+        std::optional<double> minimum, maximum;
+        bool accepted;
+        double lower, upper;
+    };
+    const Step steps[] = {
+        {"automatic follows the data", {}, {}, true, 5, 40},
+        {"fixed", 100, 200, true, 100, 200},
+        {"wholly below the old range", -50, -10, true, -50, -10},
+        {"wholly above the old range", 300, 900, true, 300, 900},
+        {"maximum equal to the minimum is refused", 10, 10, false, 300, 900},
+        {"maximum below the minimum is refused", 80, -20, false, 300, 900},
+        {"not a number is refused", std::numeric_limits<double>::quiet_NaN(), 5, false, 300, 900},
+        {"fixed from a negative minimum", -20, 80, true, -20, 80},
+        {"fixed minimum, automatic maximum", 0, {}, true, 0, 40},
+        {"automatic minimum, fixed maximum below the data", {}, 2, true, 1, 2},
+        {"back to automatic", {}, {}, true, 5, 40},
+    };
+    for (bool inverted : {false, true}) {
+        chart->setValueInverted(AxisSide::Left, inverted);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.what) + (inverted ? " (inverted)" : ""));
+            EXPECT_EQ(chart->setValueLimits(AxisSide::Left, {s.minimum, s.maximum}), s.accepted);
+            const QCPRange range = chart->axis(AxisSide::Left)->range();
+            EXPECT_DOUBLE_EQ(range.lower, s.lower);
+            EXPECT_DOUBLE_EQ(range.upper, s.upper);
+            EXPECT_EQ(chart->valueInverted(AxisSide::Left), inverted);
+        }
+    }
+}
+
+TEST_F(TimeChartTest, AutomaticEndsFollowOnlyTheirAxisAndShownSeries)
+{
+    chart->addSeries(SeriesKind::Line, u"left"_s, Qt::black).setData({{1, 2}, {10, 20}, {}, {}});
+    auto& right = chart->addSeries(SeriesKind::Line, u"EC"_s, Qt::red, AxisSide::Right);
+    right.setData({{1, 2}, {-3, -1}, {}, {}});
+    auto& rain = chart->addSeries(SeriesKind::Bars, u"reen"_s, Qt::cyan);
+    rain.setData({{1}, {500}, {}, {}});
+    rain.setShown(false);
+    chart->refreshValueAxes();
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(10, 20));
+    EXPECT_EQ(chart->axis(AxisSide::Right)->range(), QCPRange(-3, -1));
+}
+
+TEST_F(TimeChartTest, SeriesAreFoundByPositionAndTitle)
+{
+    auto& deficit = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    auto& irrigation = chart->addSeries(SeriesKind::Line, u"tekortebespr"_s, Qt::blue);
+    auto& spare = chart->addSeries(SeriesKind::Line, u"tekortebespr"_s, Qt::blue);
+    auto& rain = chart->addSeries(SeriesKind::Bars, u"reen"_s, Qt::cyan);
+    auto& wi = chart->addSeries(SeriesKind::Line, u"WI"_s, Qt::blue);
+    wi.setLegendTitle(u"P123"_s);
+
+    EXPECT_EQ(chart->seriesCount(), 5);
+    EXPECT_EQ(&deficit, chart->series(0));
+    EXPECT_EQ(&spare, chart->series(2));
+    EXPECT_EQ(rain.position(), 3);
+    EXPECT_EQ(chart->series(5), nullptr);
+    EXPECT_EQ(chart->series(-1), nullptr);
+    EXPECT_EQ(chart->findSeries(u"TEKORTEBESPR"_s), &irrigation); // the first of two with one title
+    EXPECT_EQ(chart->findSeries(u"wi"_s), &wi);
+    EXPECT_EQ(chart->findSeriesByLegend(u"p123"_s), &wi);
+    EXPECT_EQ(wi.plottable()->name(), u"P123"_s);
+    EXPECT_EQ(chart->findSeries(u"missing"_s), nullptr);
+    EXPECT_EQ(chart->plottableCount(), 5);
+
+    chart->removeSeries(1);
+    EXPECT_EQ(chart->seriesCount(), 4);
+    EXPECT_EQ(chart->plottableCount(), 4);
+    EXPECT_EQ(chart->series(1), &spare);
+    EXPECT_EQ(spare.position(), 1);
+    EXPECT_EQ(wi.position(), 3);
+    EXPECT_EQ(chart->findSeries(u"tekortebespr"_s), &spare);
+
+    chart->clearSeries();
+    EXPECT_EQ(chart->seriesCount(), 0);
+    EXPECT_EQ(chart->plottableCount(), 0);
+    EXPECT_EQ(chart->addSeries(SeriesKind::Points, u"photo"_s, Qt::yellow).position(), 0);
+}
+
+TEST_F(TimeChartTest, DataIsKeptInTimeOrderWithItsColoursAndLabels)
+{
+    auto& comments = chart->addSeries(SeriesKind::Points, u"comment"_s, Qt::darkBlue);
+    comments.setData(
+        {{3, 1, 2, 1}, {30, 10, 20, 11}, {Qt::red, Qt::green, QColor(), Qt::blue}, {u"c"_s, u"a1"_s, u"b"_s, u"a2"_s}});
+    ASSERT_EQ(comments.pointCount(), 4);
+    const double times[] = {1, 1, 2, 3};
+    const double values[] = {10, 11, 20, 30};
+    const QString labels[] = {u"a1"_s, u"a2"_s, u"b"_s, u"c"_s};
+    const QColor colours[] = {Qt::green, Qt::blue, QColor(Qt::darkBlue), Qt::red};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(comments.timeAt(i), times[i]);
+        EXPECT_EQ(comments.valueAt(i), values[i]);
+        EXPECT_EQ(comments.label(i), labels[i]);
+        EXPECT_EQ(comments.pointColour(i), colours[i]);
+    }
+    // A second set replaces the first whole; colour and label lists of the wrong length are dropped.
+    comments.setData({{5, 6}, {0, 0}, {Qt::red}, {}});
+    EXPECT_EQ(comments.pointCount(), 2);
+    EXPECT_EQ(comments.pointColour(0), QColor(Qt::darkBlue));
+    EXPECT_EQ(comments.label(1), QString());
+}
+
+TEST_F(TimeChartTest, ShortViewsSwapLinesForMarkers)
+{
+    auto& topDeficit = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    topDeficit.setShortViewMarkers(4, MarkerMode::InsteadOfLine, 1);
+    auto& bottomDeficit = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    bottomDeficit.setShortViewMarkers(3, MarkerMode::InsteadOfLine, 1);
+    auto& simulated = chart->addSeries(SeriesKind::Line, u"tekortesim"_s, Qt::cyan);
+    simulated.setShortViewMarkers(3, MarkerMode::OnLine, 1);
+    auto& cropFactor = chart->addSeries(SeriesKind::Line, u"CF"_s, Qt::black);
+    cropFactor.setMarkers(MarkerMode::InsteadOfLine);
+    auto& photos = chart->addSeries(SeriesKind::Points, u"photo"_s, Qt::yellow);
+
+    struct Expect {
+        bool line, markers;
+    };
+    struct Case {
+        double days;
+        Expect top, bottom, sim, cf, photo;
+    };
+    const Case cases[] = {
+        {3, {false, true}, {false, true}, {true, true}, {false, true}, {false, true}},
+        {4, {false, true}, {true, false}, {true, false}, {false, true}, {false, true}},
+        {5, {true, false}, {true, false}, {true, false}, {false, true}, {false, true}},
+        {3, {false, true}, {false, true}, {true, true}, {false, true}, {false, true}}, // and back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        chart->applyViewLength(c.days);
+        const std::pair<ChartSeries*, Expect> checks[] = {{&topDeficit, c.top},
+                                                          {&bottomDeficit, c.bottom},
+                                                          {&simulated, c.sim},
+                                                          {&cropFactor, c.cf},
+                                                          {&photos, c.photo}};
+        for (const auto& [series, expect] : checks) {
+            SCOPED_TRACE(series->position());
+            EXPECT_EQ(series->lineDrawn(), expect.line);
+            EXPECT_EQ(series->markersDrawn(), expect.markers);
+            EXPECT_EQ(series->graph()->lineStyle(), expect.line ? QCPGraph::lsLine : QCPGraph::lsNone);
+        }
+    }
+}
+
+TEST_F(TimeChartTest, BarsStackByGroupAndSeriesDrawInZOrder)
+{
+    auto& first = chart->addSeries(SeriesKind::StackedBars, u"Calc CF 1"_s, Qt::cyan);
+    first.setStackGroup(1);
+    auto& second = chart->addSeries(SeriesKind::StackedBars, u"Calc CF 2"_s, Qt::blue);
+    second.setStackGroup(1);
+    auto& other = chart->addSeries(SeriesKind::StackedBars, u"Usage / Hr"_s, Qt::red);
+    other.setStackGroup(2);
+    second.setBarWidthPixels(2);
+    EXPECT_EQ(first.bars()->barBelow(), nullptr);
+    EXPECT_EQ(second.bars()->barBelow(), first.bars());
+    EXPECT_EQ(other.bars()->barBelow(), nullptr);
+    EXPECT_EQ(second.bars()->widthType(), QCPBars::wtAbsolute);
+    EXPECT_EQ(second.bars()->width(), 2);
+
+    chart->clearSeries();
+    auto& deficit = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    deficit.setZOrder(100);
+    auto& whc = chart->addSeries(SeriesKind::Line, u"WHC"_s, Qt::red);
+    whc.setZOrder(10);
+    auto& zero = chart->addSeries(SeriesKind::Line, u"0lyn"_s, Qt::black);
+    auto& second2 = chart->addSeries(SeriesKind::Line, u"WI"_s, QColor(0xFF8A2BE2));
+    second2.setTransparency(70);
+    chart->replotChart();
+    QList<QCPLayerable*> drawn = chart->layer(u"main"_s)->children();
+    drawn.removeIf([](QCPLayerable* item) { return !qobject_cast<QCPAbstractPlottable*>(item); });
+    const QList<QCPLayerable*> expected{zero.plottable(), second2.plottable(), whc.plottable(), deficit.plottable()};
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(second2.graph()->pen().color().alpha(), 77); // 30 % of 255
+}
+
+TEST_F(TimeChartTest, PaintersRunUnderTheSeriesAndAFailingOneStopsAlone)
+{
+    int painted = 0;
+    chart->addUnderlayPainter([](QCPPainter&, const TimeChart&) { throw std::runtime_error("no axis"); });
+    chart->addUnderlayPainter([&](QCPPainter& painter, const TimeChart& c) {
+        ++painted;
+        painter.fillRect(QRect(c.timeToPixel(1), c.bandTop() + 2, 10, c.bandBottom() - c.bandTop() - 4),
+                         QColor(0xFFF5F5F5));
+    });
+    chart->show();
+    painted = 0;
+    chart->replotChart();
+    EXPECT_EQ(painted, 1);
+    const auto layers = chart->underlayLayer()->index() < chart->layer(u"grid"_s)->index() &&
+                        chart->layer(u"grid"_s)->index() < chart->layer(u"main"_s)->index();
+    EXPECT_TRUE(layers);
+}
+
+TEST_F(TimeChartTest, InstantsMapToClampedWholePixels)
+{
+    chart->setTimeWindow(10, 10);
+    chart->show();
+    chart->replotChart();
+    const int left = chart->axisRect()->left();
+    const int right = chart->axisRect()->right();
+    EXPECT_EQ(chart->timeToPixel(0), left);
+    EXPECT_EQ(chart->timeToPixel(-5), left);
+    EXPECT_EQ(chart->timeToPixel(10), right);
+    EXPECT_EQ(chart->timeToPixel(99), right);
+    const double middle = left + (right - left) / 2.0;
+    EXPECT_EQ(chart->timeToPixel(5), int(std::nearbyint(middle)));
+}
+
+TEST_F(TimeChartTest, AMouseMoveRepaintsOnlyTheCrosshairLayer)
+{
+    auto& line = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    fillHourly(line, at("2025/06/01 00:00:00"), 24 * 365);
+    int underlayPaints = 0;
+    chart->addUnderlayPainter([&](QCPPainter&, const TimeChart&) { ++underlayPaints; });
+    chart->setTimeWindow(at("2026/06/01 00:00:00"), 28);
+    chart->show();
+    chart->replotChart();
+    QApplication::processEvents();
+    underlayPaints = 0;
+    EXPECT_EQ(chart->cursorLayer()->mode(), QCPLayer::lmBuffered);
+    EXPECT_EQ(chart->layer(u"main"_s)->mode(), QCPLayer::lmLogical);
+
+    int fullReplots = 0;
+    QObject::connect(chart.get(), &QCustomPlot::beforeReplot, [&] { ++fullReplots; });
+    std::vector<double> moves;
+    QObject::connect(chart.get(), &TimeChart::cursorMoved,
+                     [&](double time, double, QPointF) { moves.push_back(time); });
+    const QRect plot = chart->axisRect()->rect();
+    for (int step = 0; step < 5; ++step) {
+        const QPointF pos(plot.left() + 40 + step * 30, plot.center().y());
+        QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart.get(), &move);
+    }
+    chart->setCornerText(Corner::BottomRight, u"12.5 mm"_s);
+    chart->setCrosshair(at("2026/05/20 00:00:00"), 10); // following a neighbouring chart
+    QApplication::processEvents();
+
+    EXPECT_EQ(fullReplots, 0);
+    EXPECT_EQ(underlayPaints, 0);
+    ASSERT_EQ(moves.size(), 5u);
+    const QPointF last(plot.left() + 40 + 4 * 30, plot.center().y());
+    ASSERT_TRUE(chart->cursorTime());
+    EXPECT_DOUBLE_EQ(*chart->cursorTime(), chart->xAxis->pixelToCoord(last.x()));
+    EXPECT_DOUBLE_EQ(moves.back(), *chart->cursorTime());
+    EXPECT_EQ(chart->cornerText(Corner::BottomRight), u"12.5 mm"_s);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chart.get(), &leave);
+    EXPECT_FALSE(chart->cursorTime());
+    EXPECT_EQ(fullReplots, 0);
+}
+
+TEST_F(TimeChartTest, ARebuildInsideAnUpdatePaintsOnceAtItsEnd)
+{
+    chart->show();
+    QApplication::processEvents();
+    int fullReplots = 0;
+    QObject::connect(chart.get(), &QCustomPlot::beforeReplot, [&] { ++fullReplots; });
+    {
+        ChartUpdate outer(*chart);
+        {
+            ChartUpdate inner(*chart);
+            auto& line = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+            line.setData({{1, 2}, {3, 4}, {}, {}});
+            chart->replotChart();
+        }
+        chart->replotChart();
+        EXPECT_EQ(fullReplots, 0);
+    }
+    EXPECT_EQ(fullReplots, 1);
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(3, 4)); // the automatic ends follow at the end
+}
+
+TEST_F(TimeChartTest, APictureOfTheChartLeavesTheCursorLinesOut)
+{
+    chart->setTimeWindow(10, 10);
+    chart->setValueLimits(AxisSide::Left, {0, 100});
+    chart->yAxis->grid()->setVisible(false); // only the cursor lines may ink the plot
+    chart->xAxis->grid()->setVisible(false);
+    chart->show();
+    chart->replotChart();
+    chart->setCrosshair(5.3, 41.7);
+    QApplication::processEvents();
+    const QPoint cross(chart->timeToPixel(5.3), int(std::lround(chart->yAxis->coordToPixel(41.7))));
+    // Inked pixels along the vertical line, between the top and the horizontal line (the lines are dashed).
+    auto inked = [&](const QImage& image) {
+        int count = 0;
+        for (int y = chart->bandTop() + 5; y < cross.y() - 5; ++y)
+            count += image.pixelColor(cross.x(), y) != QColor(Qt::white);
+        return count;
+    };
+
+    const QImage screen = chart->grab().toImage();
+    EXPECT_GT(inked(screen), 10);
+    const QImage picture = chart->picture().toImage();
+    ASSERT_EQ(picture.size(), screen.size());
+    EXPECT_EQ(inked(picture), 0);
+}
+
+TEST_F(TimeChartTest, ReadOutsTakeTheLastPointLessThanTheReachAway)
+{
+    const double t = at("2026/06/10 12:00:00");
+    const double minute = 1 / 1440.0;
+    auto& volts = chart->addSeries(SeriesKind::Line, u"volts"_s, Qt::black);
+    struct Case {
+        std::vector<double> times;
+        int expected;
+    };
+    const Case cases[] = {
+        {{t - 60 * minute, t - 8 * minute, t + 4 * minute, t + 30 * minute}, 2}, // both near: the later wins
+        {{t - 60 * minute, t - 4 * minute, t + 8 * minute}, 2},
+        {{t - 10 * minute, t + 10 * minute}, -1}, // ten whole minutes is not near
+        {{}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        volts.setData({c.times, std::vector<double>(c.times.size(), 4), {}, {}});
+        EXPECT_EQ(volts.lastPointNear(t, 10 * minute), c.expected);
+    }
+}
+
+TEST_F(TimeChartTest, FittingToTheViewTakesOnlyPointsInsideTheTimeWindow)
+{
+    auto& line = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    line.setData({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {90, 80, 70, 40, 35, 30, 60, 10, 5, 0}, {}, {}});
+    chart->setTimeWindow(6, 2);
+    chart->refreshValueAxes();
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(0, 90));
+    chart->setValueFitToView(AxisSide::Left, true);
+    chart->refreshValueAxes();
+    EXPECT_EQ(chart->axis(AxisSide::Left)->range(), QCPRange(30, 40));
+}
+
+TEST_F(TimeChartTest, DraggingMovesTheTimeWindowAndReportsItOnRelease)
+{
+    chart->addSeries(SeriesKind::Points, u"photo"_s, Qt::yellow).setData({{5}, {50}, {}, {}});
+    chart->setTimeWindow(10, 10);
+    chart->setTimePanning(true);
+    chart->show();
+    chart->replotChart();
+    std::vector<std::pair<double, double>> panned;
+    QObject::connect(chart.get(), &TimeChart::timePanned,
+                     [&](double minimum, double maximum) { panned.emplace_back(minimum, maximum); });
+    int clicks = 0;
+    QObject::connect(chart.get(), &TimeChart::pointClicked, [&] { ++clicks; });
+
+    const QRect plot = chart->axisRect()->rect();
+    const QPointF from(plot.center().x(), plot.center().y());
+    const QPointF to = from + QPointF(plot.width() / 10.0, 0); // a tenth of the width: one day earlier
+    QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(chart.get(), &release);
+
+    ASSERT_EQ(panned.size(), 1u);
+    EXPECT_NEAR(panned[0].first, -1, 0.02);
+    EXPECT_NEAR(panned[0].second, 9, 0.02);
+    EXPECT_EQ(clicks, 0);
+}
+
+void click(QWidget& widget, QPointF at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+}
+
+TEST_F(TimeChartTest, ClicksOnTheValueAxisAndTheTitleAreReported)
+{
+    chart->setTitle(u"Topsoil"_s);
+    chart->setValueLimits(AxisSide::Left, {0, 100});
+    chart->show();
+    chart->replotChart();
+    std::vector<AxisSide> axes;
+    QObject::connect(chart.get(), &TimeChart::valueAxisClicked, [&](AxisSide side) { axes.push_back(side); });
+    std::vector<QString> titles;
+    QObject::connect(chart.get(), &TimeChart::titleClicked, [&](const QString& text) { titles.push_back(text); });
+
+    const QRect plot = chart->axisRect()->rect();
+    click(*chart, QPointF(plot.left() - 12, plot.center().y()));
+    click(*chart, plot.center());
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(axes[0], AxisSide::Left);
+    EXPECT_TRUE(titles.empty());
+    click(*chart, chart->plotLayout()->element(0, 0)->rect().center());
+    EXPECT_EQ(titles, std::vector<QString>{u"Topsoil"_s});
+}
+
+TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)
+{
+    chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black).setData({{1, 2, 3}, {5, 6, 7}, {}, {}});
+    auto& photos = chart->addSeries(SeriesKind::Points, u"photo"_s, QColor(0xFFFFA500));
+    photos.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
+    photos.setData({{1.5, 2.5}, {5, 6}, {}, {}});
+    chart->setTimeWindow(4, 4);
+    chart->show();
+    chart->replotChart();
+
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(chart.get(), &TimeChart::pointClicked,
+                     [&](int position, int index) { clicks.emplace_back(position, index); });
+    const QPointF onSecond = photos.plottable()->coordsToPixels(2.5, 6) + QPointF(3, -2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, onSecond, chart->mapToGlobal(onSecond), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart.get(), &click);
+    }
+    const std::vector<std::pair<int, int>> expected{{1, 1}};
+    EXPECT_EQ(clicks, expected);
+    EXPECT_FALSE(chart->pointAt(photos.plottable()->coordsToPixels(2, 5.5)));
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "ui/charts/chart_series.h"
+
+#include "ui/charts/time_chart.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace ovira {
+
+namespace {
+
+// Lines call back into their series for the markers, which QCustomPlot draws in one colour only.
+class SeriesGraph : public QCPGraph {
+public:
+    SeriesGraph(const ChartSeries& owner, QCPAxis* keyAxis, QCPAxis* valueAxis)
+        : QCPGraph(keyAxis, valueAxis), owner(owner)
+    {}
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        QCPGraph::draw(painter);
+        owner.drawExtras(painter);
+    }
+
+private:
+    const ChartSeries& owner;
+};
+
+template <typename T> void permute(std::vector<T>& items, const std::vector<size_t>& order)
+{
+    if (items.size() != order.size())
+        return;
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
+}
+
+} // namespace
+
+ChartSeries::ChartSeries(TimeChart& chart, int position, SeriesKind kind, const QString& title, const QColor& colour,
+                         AxisSide side)
+    : chart(chart), pos(position), seriesKind(kind), seriesTitle(title), legend(title), seriesColour(colour), side(side)
+{
+    if (kind == SeriesKind::Bars || kind == SeriesKind::StackedBars) {
+        barsPlot = new QCPBars(chart.xAxis, chart.axis(side));
+        barsPlot->setWidthType(QCPBars::wtAbsolute);
+        barsPlot->setWidth(3);
+        barsPlot->setStackingGap(0);
+        plot = barsPlot;
+    } else {
+        graphPlot = new SeriesGraph(*this, chart.xAxis, chart.axis(side));
+        graphPlot->setAdaptiveSampling(true);
+        plot = graphPlot;
+        if (kind == SeriesKind::Points)
+            baseMode = activeMode = MarkerMode::InsteadOfLine;
+    }
+    plot->setSelectable(QCP::stNone);
+    applyLook();
+}
+
+ChartSeries::~ChartSeries()
+{
+    chart.removePlottable(plot);
+}
+
+void ChartSeries::setLegendTitle(const QString& text)
+{
+    legend = text;
+    plot->setName(text);
+}
+
+void ChartSeries::setData(SeriesData data)
+{
+    const size_t count = std::min(data.times.size(), data.values.size());
+    data.times.resize(count);
+    data.values.resize(count);
+    if (data.colours.size() != count)
+        data.colours.clear();
+    if (data.labels.size() != count)
+        data.labels.clear();
+    if (!std::is_sorted(data.times.begin(), data.times.end())) {
+        std::vector<size_t> order(count);
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return data.times[a] < data.times[b]; });
+        permute(data.times, order);
+        permute(data.values, order);
+        permute(data.colours, order);
+        permute(data.labels, order);
+    }
+    if (graphPlot) {
+        QVector<QCPGraphData> points(static_cast<qsizetype>(count));
+        for (size_t i = 0; i < count; ++i)
+            points[qsizetype(i)] = QCPGraphData(data.times[i], data.values[i]);
+        graphPlot->data()->set(points, true);
+    } else {
+        QVector<QCPBarsData> points(static_cast<qsizetype>(count));
+        for (size_t i = 0; i < count; ++i)
+            points[qsizetype(i)] = QCPBarsData(data.times[i], data.values[i]);
+        barsPlot->data()->set(points, true);
+    }
+    colours = std::move(data.colours);
+    labels = std::move(data.labels);
+}
+
+int ChartSeries::pointCount() const
+{
+    return graphPlot ? graphPlot->dataCount() : barsPlot->dataCount();
+}
+
+double ChartSeries::timeAt(int index) const
+{
+    return graphPlot ? graphPlot->dataMainKey(index) : barsPlot->dataMainKey(index);
+}
+
+double ChartSeries::valueAt(int index) const
+{
+    return graphPlot ? graphPlot->dataMainValue(index) : barsPlot->dataMainValue(index);
+}
+
+QColor ChartSeries::pointColour(int index) const
+{
+    if (index >= 0 && size_t(index) < colours.size() && colours[size_t(index)].isValid())
+        return colours[size_t(index)];
+    return seriesColour;
+}
+
+QString ChartSeries::label(int index) const
+{
+    return index >= 0 && size_t(index) < labels.size() ? labels[size_t(index)] : QString();
+}
+
+int ChartSeries::lastPointNear(double time, double within) const
+{
+    int found = -1;
+    auto scan = [&](const auto& container) {
+        const auto first = container->constBegin();
+        for (auto it = container->findBegin(time - within, false); it != container->constEnd(); ++it) {
+            if (it->mainKey() >= time + within)
+                break;
+            if (std::abs(it->mainKey() - time) < within)
+                found = int(it - first);
+        }
+    };
+    if (graphPlot)
+        scan(graphPlot->data());
+    else
+        scan(barsPlot->data());
+    return found;
+}
+
+void ChartSeries::setLineWidth(double lineWidth)
+{
+    width = lineWidth;
+    applyLook();
+}
+
+void ChartSeries::setZOrder(int order)
+{
+    z = order;
+}
+
+void ChartSeries::setTransparency(int percent)
+{
+    transparencyPercent = std::clamp(percent, 0, 100);
+    applyLook();
+}
+
+void ChartSeries::setShown(bool shown)
+{
+    plot->setVisible(shown);
+}
+
+bool ChartSeries::shown() const
+{
+    return plot->visible();
+}
+
+void ChartSeries::setMarkers(MarkerMode mode, MarkerShape markerShape, double size)
+{
+    if (seriesKind == SeriesKind::Points && mode == MarkerMode::None)
+        mode = MarkerMode::InsteadOfLine;
+    baseMode = activeMode = mode;
+    shape = markerShape;
+    markerSize = size;
+    applyLook();
+}
+
+void ChartSeries::setShortViewMarkers(double maxViewDays, MarkerMode mode, double size)
+{
+    shortViewDays = maxViewDays;
+    shortViewMode = mode;
+    shortViewSize = size;
+}
+
+void ChartSeries::applyViewLength(double days)
+{
+    if (shortViewDays < 0)
+        return;
+    if (days <= shortViewDays) {
+        activeMode = shortViewMode;
+        markerSize = shortViewSize;
+    } else {
+        activeMode = baseMode;
+    }
+    applyLook();
+}
+
+bool ChartSeries::lineDrawn() const
+{
+    return seriesKind == SeriesKind::Line && activeMode != MarkerMode::InsteadOfLine;
+}
+
+bool ChartSeries::markersDrawn() const
+{
+    return graphPlot && activeMode != MarkerMode::None;
+}
+
+void ChartSeries::setBarWidthPixels(double pixels)
+{
+    if (barsPlot) {
+        barsPlot->setWidthType(QCPBars::wtAbsolute);
+        barsPlot->setWidth(pixels);
+    }
+}
+
+void ChartSeries::setStackGroup(int group)
+{
+    if (!barsPlot)
+        return;
+    stack = group;
+    // Stands on the latest earlier bar series of its group.
+    QCPBars* below = nullptr;
+    for (int i = 0; i < pos; ++i)
+        if (ChartSeries* other = chart.series(i);
+            other && other->barsPlot && other->seriesKind == SeriesKind::StackedBars && other->stack == group)
+            below = other->barsPlot;
+    barsPlot->moveAbove(below);
+}
+
+QColor ChartSeries::withTransparency(QColor colour) const
+{
+    colour.setAlphaF(colour.alphaF() * (100 - transparencyPercent) / 100.0);
+    return colour;
+}
+
+void ChartSeries::applyLook()
+{
+    plot->setName(legend);
+    if (graphPlot) {
+        graphPlot->setPen(QPen(withTransparency(seriesColour), width));
+        graphPlot->setLineStyle(lineDrawn() ? QCPGraph::lsLine : QCPGraph::lsNone);
+        graphPlot->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    } else {
+        barsPlot->setPen(QPen(withTransparency(seriesColour), 1));
+        barsPlot->setBrush(withTransparency(seriesColour));
+    }
+}
+
+template <typename Visit> void ChartSeries::forVisiblePoints(Visit visit) const
+{
+    const QCPRange keys = chart.xAxis->range();
+    auto walk = [&](const auto& container) {
+        const auto first = container->constBegin();
+        for (auto it = container->findBegin(keys.lower, false); it != container->findEnd(keys.upper, false); ++it)
+            visit(int(it - first), plot->coordsToPixels(it->mainKey(), it->mainValue()));
+    };
+    if (graphPlot)
+        walk(graphPlot->data());
+    else
+        walk(barsPlot->data());
+}
+
+void ChartSeries::drawMarker(QCPPainter* painter, const QPointF& at) const
+{
+    const double half = markerSize + 0.5;
+    const QRectF box(at.x() - half, at.y() - half, 2 * half, 2 * half);
+    if (shape == MarkerShape::Circle)
+        painter->drawEllipse(box);
+    else
+        painter->drawRect(box);
+}
+
+void ChartSeries::drawTextMark(QCPPainter* painter, const QPointF& at, const QString& text) const
+{
+    const QFontMetricsF metrics(painter->font());
+    const QSizeF size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
+    painter->save();
+    painter->translate(at);
+    painter->rotate(-markStyle.angle);
+    const QRectF box(4, -size.height() / 2, size.width(), size.height());
+    painter->setPen(markStyle.frame ? QPen(markStyle.font) : QPen(Qt::NoPen));
+    painter->setBrush(markStyle.background);
+    painter->drawRoundedRect(box, markStyle.cornerRadius, markStyle.cornerRadius);
+    painter->setPen(markStyle.font);
+    painter->drawText(box, Qt::AlignCenter, text);
+    painter->restore();
+}
+
+void ChartSeries::drawExtras(QCPPainter* painter) const
+{
+    if (markersDrawn()) {
+        painter->save();
+        const QColor outline = markerOutline.isValid() ? withTransparency(markerOutline) : QColor();
+        forVisiblePoints([&](int index, const QPointF& at) {
+            const QColor fill = withTransparency(pointColour(index));
+            painter->setPen(outline.isValid() ? outline : fill);
+            painter->setBrush(fill);
+            drawMarker(painter, at);
+        });
+        painter->restore();
+    }
+}
+
+void ChartSeries::drawTextMarks(QCPPainter* painter) const
+{
+    if (!marksShown || labels.empty() || !plot->visible())
+        return;
+    forVisiblePoints([&](int index, const QPointF& at) {
+        if (const QString& text = labels[size_t(index)]; !text.isEmpty())
+            drawTextMark(painter, at, text);
+    });
+}
+
+int ChartSeries::pointAt(const QPointF& pos, double tolerance) const
+{
+    if (!plot->visible())
+        return -1;
+    const double reach = markerSize + 0.5 + tolerance;
+    int found = -1;
+    forVisiblePoints([&](int index, const QPointF& at) {
+        if (std::abs(at.x() - pos.x()) <= reach && std::abs(at.y() - pos.y()) <= reach)
+            found = index;
+    });
+    return found;
+}
+
+} // namespace ovira

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "ui/charts/qcustomplot_include.h"
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+namespace ovira {
+
+class TimeChart;
+
+enum class SeriesKind { Line, Bars, StackedBars, Points };
+enum class AxisSide { Left, Right };
+enum class MarkerShape { Circle, Square };
+// Line series: no markers, markers drawn on the line, or markers alone where the line would be.
+enum class MarkerMode { None, OnLine, InsteadOfLine };
+
+// A series' points, prepared in one pass from its table and handed over whole.
+struct SeriesData {
+    std::vector<double> times; // day counts (see core/convert/dates.h)
+    std::vector<double> values;
+    std::vector<QColor> colours; // empty, or one per point; an invalid colour means the series colour
+    std::vector<QString> labels; // empty, or one per point (the text marks)
+};
+
+struct TextMarkStyle {
+    double angle = 0; // degrees, counter-clockwise
+    double cornerRadius = 0;
+    QColor font = Qt::black;
+    QColor background = Qt::white;
+    bool frame = false;
+};
+
+// One series of a TimeChart: its place in the chart's list, its titles and its look. The chart owns it;
+// the plottable it draws with belongs to the chart's plot.
+class ChartSeries {
+public:
+    ChartSeries(TimeChart& chart, int position, SeriesKind kind, const QString& title, const QColor& colour,
+                AxisSide side);
+    ~ChartSeries();
+    ChartSeries(const ChartSeries&) = delete;
+    ChartSeries& operator=(const ChartSeries&) = delete;
+
+    int position() const { return pos; }
+    SeriesKind kind() const { return seriesKind; }
+    AxisSide axisSide() const { return side; }
+    const QString& title() const { return seriesTitle; }
+    const QString& legendTitle() const { return legend; }
+    void setLegendTitle(const QString& text);
+    QColor colour() const { return seriesColour; }
+
+    // Replaces every point. Points out of time order are sorted (stably, so equal times keep their order).
+    void setData(SeriesData data);
+    int pointCount() const;
+    double timeAt(int index) const;
+    double valueAt(int index) const;
+    QColor pointColour(int index) const;
+    QString label(int index) const;
+    // The last point, in time order, less than `within` days from `time`; -1 when none is that near.
+    int lastPointNear(double time, double within) const;
+
+    void setLineWidth(double width);
+    double lineWidth() const { return width; }
+    // Higher draws in front; equal values keep the order of creation.
+    void setZOrder(int z);
+    int zOrder() const { return z; }
+    // 0 opaque .. 100 invisible.
+    void setTransparency(int percent);
+    int transparency() const { return transparencyPercent; }
+    // Not drawn at all, but kept with its points.
+    void setShown(bool shown);
+    bool shown() const;
+
+    // Sizes are half-extents in pixels, as a marker of size 1 is a dot of three pixels.
+    void setMarkers(MarkerMode mode, MarkerShape shape = MarkerShape::Circle, double size = 1);
+    void setMarkerOutline(const QColor& colour)
+    {
+        markerOutline = colour;
+        applyLook();
+    }
+    // While a view is `maxViewDays` long or shorter the series takes `mode`; longer views show the plain line.
+    void setShortViewMarkers(double maxViewDays, MarkerMode mode, double size = 1);
+    void applyViewLength(double days);
+    MarkerMode markerMode() const { return activeMode; }
+    bool lineDrawn() const;
+    bool markersDrawn() const;
+
+    // Bars: a fixed width in pixels; stacked bars of the same group stand on each other in creation order.
+    void setBarWidthPixels(double pixels);
+    void setStackGroup(int group);
+    int stackGroup() const { return stack; }
+
+    void setTextMarkStyle(const TextMarkStyle& style) { markStyle = style; }
+    void setTextMarksShown(bool shown) { marksShown = shown; }
+    bool textMarksShown() const { return marksShown; }
+
+    QCPAbstractPlottable* plottable() const { return plot; }
+    QCPGraph* graph() const { return graphPlot; }
+    QCPBars* bars() const { return barsPlot; }
+
+    // Called by the plottables while they draw.
+    void drawExtras(QCPPainter* painter) const;
+    // Called by the chart's marks layer, which may draw past the plot's edges.
+    void drawTextMarks(QCPPainter* painter) const;
+    // The index of the point whose marker covers `pos` (pixels), or -1.
+    int pointAt(const QPointF& pos, double tolerance) const;
+
+private:
+    friend class TimeChart;
+    void applyLook();
+    QColor withTransparency(QColor colour) const;
+    void drawMarker(QCPPainter* painter, const QPointF& at) const;
+    void drawTextMark(QCPPainter* painter, const QPointF& at, const QString& text) const;
+    template <typename Visit> void forVisiblePoints(Visit visit) const;
+
+    TimeChart& chart;
+    int pos;
+    SeriesKind seriesKind;
+    QString seriesTitle;
+    QString legend;
+    QColor seriesColour;
+    AxisSide side;
+    double width = 1;
+    int z = 0;
+    int transparencyPercent = 0;
+    MarkerMode baseMode = MarkerMode::None;
+    MarkerMode activeMode = MarkerMode::None;
+    MarkerShape shape = MarkerShape::Circle;
+    double markerSize = 1;
+    QColor markerOutline;
+    double shortViewDays = -1;
+    MarkerMode shortViewMode = MarkerMode::None;
+    double shortViewSize = 1;
+    int stack = 0;
+    bool marksShown = false;
+    TextMarkStyle markStyle;
+    std::vector<QColor> colours;
+    std::vector<QString> labels;
+    QCPAbstractPlottable* plot = nullptr;
+    QCPGraph* graphPlot = nullptr;
+    QCPBars* barsPlot = nullptr;
+};
+
+} // namespace ovira

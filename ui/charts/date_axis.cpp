@@ -1,0 +1,107 @@
+#include "ui/charts/date_axis.h"
+
+#include "core/convert/dates.h"
+
+#include <array>
+#include <cfenv>
+#include <cmath>
+
+namespace ovira {
+
+namespace {
+
+constexpr double hour = 1.0 / 24.0;
+// Sub-day steps that divide a day evenly, so every tick lands on the same clock times each day.
+constexpr std::array<double, 8> hourSteps{1 * hour, 2 * hour, 3 * hour, 4 * hour, 6 * hour, 8 * hour, 12 * hour, 1.0};
+constexpr std::array<double, 9> daySteps{1, 2, 3, 7, 14, 28, 56, 91, 182};
+
+// Rounds halves to even whatever rounding mode a caller left behind.
+double roundHalfEven(double value)
+{
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(previous);
+    return rounded;
+}
+
+} // namespace
+
+double graphDateIncrement(double minimum, double maximum, double viewLength)
+{
+    const double fourteenth = (maximum - minimum) / 14.0;
+    if (viewLength > 2)
+        return roundHalfEven(fourteenth);
+    return roundHalfEven(fourteenth * 100.0) / 100.0;
+}
+
+double DateTicker::calendarStep(double span) const
+{
+    if (increment >= 1)
+        return std::round(increment);
+    if (increment > 0) {
+        for (double step : hourSteps)
+            if (step >= increment - 1e-9)
+                return step;
+        return 1;
+    }
+    // Chosen: the smallest calendar step that keeps the ticks near the wished count.
+    const double wished = span / std::max(1, tickCount());
+    for (double step : hourSteps)
+        if (step >= wished)
+            return step;
+    for (double step : daySteps)
+        if (step >= wished)
+            return step;
+    return std::ceil(wished / 365.0) * 365.0;
+}
+
+QString DateTicker::label(double tick, double step)
+{
+    const double minutes = std::round((tick - std::floor(tick)) * 24 * 60);
+    if (step >= 1 - 1e-9 || minutes == 0 || minutes == 24 * 60)
+        return formatDate(tick);
+    const int m = int(minutes);
+    return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+double DateTicker::getTickStep(const QCPRange& range)
+{
+    currentStep = calendarStep(range.size());
+    return currentStep;
+}
+
+int DateTicker::getSubTickCount(double tickStep)
+{
+    Q_UNUSED(tickStep)
+    return 0;
+}
+
+QString DateTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
+{
+    Q_UNUSED(locale)
+    Q_UNUSED(formatChar)
+    Q_UNUSED(precision)
+    return label(tick, currentStep);
+}
+
+QVector<double> DateTicker::createTickVector(double tickStep, const QCPRange& range)
+{
+    QVector<double> ticks;
+    if (!(tickStep > 0) || !std::isfinite(range.lower) || !std::isfinite(range.upper))
+        return ticks;
+    // Whole-day steps count from day 0 and hour steps from midnight, in whole seconds, so ticks are
+    // exact calendar instants rather than sums of rounded fractions.
+    const qint64 stepSeconds = qint64(std::llround(tickStep * 86400));
+    if (stepSeconds <= 0)
+        return ticks;
+    const qint64 first = qint64(std::ceil(range.lower * 86400 / double(stepSeconds) - 1e-9));
+    const qint64 last = qint64(std::floor(range.upper * 86400 / double(stepSeconds) + 1e-9));
+    if (last - first > 10000)
+        return ticks;
+    for (qint64 i = first; i <= last; ++i)
+        ticks.append(double(i * stepSeconds) / 86400.0);
+    return ticks;
+}
+
+} // namespace ovira

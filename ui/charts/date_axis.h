@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/charts/qcustomplot_include.h"
+
+namespace ovira {
+
+// The time axis step for a view of `viewLength` days over [minimum, maximum] (day counts): a fourteenth
+// of the span, in whole days (halves to even) above two days, else in hundredths of a day. 0 means
+// the ticker chooses.
+double graphDateIncrement(double minimum, double maximum, double viewLength);
+
+// Ticks and labels on day counts, by plain calendar arithmetic: no time zone ever touches them, so a
+// daylight-saving change neither drops nor repeats an hour. Whole-day steps fall on midnights and read
+// "yyyy/mm/dd"; shorter steps fall on whole hours of the day and read "hh:nn" (midnight keeps its date).
+class DateTicker : public QCPAxisTicker {
+public:
+    // 0 lets the ticker choose a calendar step from the span and the tick count.
+    void setIncrement(double days) { increment = days; }
+    double incrementDays() const { return increment; }
+    // The step the ticker uses for a span: the increment snapped to a calendar step.
+    double calendarStep(double span) const;
+
+    static QString label(double tick, double step);
+
+protected:
+    double getTickStep(const QCPRange& range) override;
+    int getSubTickCount(double tickStep) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
+
+private:
+    double increment = 0;
+    double currentStep = 1;
+};
+
+} // namespace ovira

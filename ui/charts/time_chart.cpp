@@ -1,0 +1,479 @@
+#include "ui/charts/time_chart.h"
+
+#include <QMouseEvent>
+
+#include <cfenv>
+#include <cmath>
+
+namespace ovira {
+
+namespace {
+
+int roundHalfEven(double value)
+{
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(previous);
+    return int(rounded);
+}
+
+} // namespace
+
+// Runs the chart's painters on the layer under the grid and the series.
+class ChartUnderlay : public QCPLayerable {
+public:
+    ChartUnderlay(TimeChart& chart, const QString& layer) : QCPLayerable(&chart, layer), chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override { chart.paintUnderlay(painter); }
+
+private:
+    TimeChart& chart;
+};
+
+// Text marks above the series and axes, unclipped, so a mark at the plot's edge stays readable.
+class ChartMarks : public QCPLayerable {
+public:
+    ChartMarks(TimeChart& chart, const QString& layer) : QCPLayerable(&chart, layer), chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(true); }
+    void draw(QCPPainter* painter) override
+    {
+        for (const auto& s : chart.seriesList)
+            s->drawTextMarks(painter);
+    }
+
+private:
+    TimeChart& chart;
+};
+
+// The crosshair and the corner read-outs, alone on a buffered layer.
+class ChartOverlay : public QCPLayerable {
+public:
+    ChartOverlay(TimeChart& chart, const QString& layer) : QCPLayerable(&chart, layer), chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override { chart.paintOverlay(painter); }
+
+private:
+    TimeChart& chart;
+};
+
+TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTicker)
+{
+    setBackground(Qt::white);
+    setInteractions({});
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setAutoAddPlottableToLegend(true);
+    legend->setVisible(false);
+
+    xAxis->setTicker(ticker);
+    xAxis->setRange(0, 1);
+    xAxis2->setVisible(false);
+    yAxis2->setVisible(false);
+
+    addLayer(QStringLiteral("bands"), layer(QStringLiteral("grid")), QCustomPlot::limBelow);
+    bandsLayer = layer(QStringLiteral("bands"));
+    new ChartUnderlay(*this, QStringLiteral("bands"));
+    addLayer(QStringLiteral("marks"), layer(QStringLiteral("axes")), QCustomPlot::limAbove);
+    new ChartMarks(*this, QStringLiteral("marks"));
+    addLayer(QStringLiteral("cursor"), layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+    crosshairLayer = layer(QStringLiteral("cursor"));
+    // Its own paint buffer: redrawing the crosshair leaves the series' buffer as it is.
+    crosshairLayer->setMode(QCPLayer::lmBuffered);
+    new ChartOverlay(*this, QStringLiteral("cursor"));
+
+    connect(this, &QCustomPlot::axisClick, this, [this](QCPAxis* clicked, QCPAxis::SelectablePart, QMouseEvent*) {
+        if (clicked == yAxis)
+            Q_EMIT valueAxisClicked(AxisSide::Left);
+        else if (clicked == yAxis2)
+            Q_EMIT valueAxisClicked(AxisSide::Right);
+        else if (clicked == xAxis)
+            Q_EMIT timeAxisClicked();
+    });
+}
+
+TimeChart::~TimeChart()
+{
+    seriesList.clear();
+}
+
+ChartSeries& TimeChart::addSeries(SeriesKind kind, const QString& title, const QColor& colour, AxisSide side)
+{
+    seriesList.push_back(std::make_unique<ChartSeries>(*this, int(seriesList.size()), kind, title, colour, side));
+    return *seriesList.back();
+}
+
+void TimeChart::clearSeries()
+{
+    seriesList.clear();
+}
+
+void TimeChart::removeSeries(int position)
+{
+    if (position < 0 || size_t(position) >= seriesList.size())
+        return;
+    seriesList.erase(seriesList.begin() + position);
+    for (size_t i = size_t(position); i < seriesList.size(); ++i)
+        seriesList[i]->pos = int(i);
+}
+
+ChartSeries* TimeChart::series(int position) const
+{
+    return position >= 0 && size_t(position) < seriesList.size() ? seriesList[size_t(position)].get() : nullptr;
+}
+
+ChartSeries* TimeChart::findSeries(const QString& title) const
+{
+    for (const auto& s : seriesList)
+        if (s->title().compare(title, Qt::CaseInsensitive) == 0)
+            return s.get();
+    return nullptr;
+}
+
+ChartSeries* TimeChart::findSeriesByLegend(const QString& legendTitle) const
+{
+    for (const auto& s : seriesList)
+        if (s->legendTitle().compare(legendTitle, Qt::CaseInsensitive) == 0)
+            return s.get();
+    return nullptr;
+}
+
+void TimeChart::applyViewLength(double days)
+{
+    for (const auto& s : seriesList)
+        s->applyViewLength(days);
+}
+
+void TimeChart::setTimeWindow(double endDate, double viewLength)
+{
+    if (!std::isfinite(endDate) || !std::isfinite(viewLength) || viewLength <= 0)
+        return;
+    const double minimum = endDate - viewLength;
+    xAxis->setRange(minimum, endDate);
+    ticker->setIncrement(graphDateIncrement(minimum, endDate, viewLength));
+}
+
+void TimeChart::setTimeLabelsShown(bool shown)
+{
+    xAxis->setTickLabels(shown);
+}
+
+AxisLimits& TimeChart::limitsOf(AxisSide side)
+{
+    return side == AxisSide::Left ? leftLimits : rightLimits;
+}
+
+const AxisLimits& TimeChart::limitsOf(AxisSide side) const
+{
+    return side == AxisSide::Left ? leftLimits : rightLimits;
+}
+
+bool TimeChart::setValueLimits(AxisSide side, AxisLimits limits)
+{
+    if ((limits.minimum && !std::isfinite(*limits.minimum)) || (limits.maximum && !std::isfinite(*limits.maximum)))
+        return false;
+    if (limits.minimum && limits.maximum && !(*limits.maximum > *limits.minimum))
+        return false;
+    limitsOf(side) = limits;
+    refreshValueAxes();
+    return true;
+}
+
+void TimeChart::setValueInverted(AxisSide side, bool inverted)
+{
+    axis(side)->setRangeReversed(inverted);
+}
+
+void TimeChart::setValueAxisShown(AxisSide side, bool shown)
+{
+    axis(side)->setVisible(shown);
+}
+
+void TimeChart::setValueFitToView(AxisSide side, bool fit)
+{
+    fitToView[int(side)] = fit;
+}
+
+void TimeChart::setTimePanning(bool on)
+{
+    setInteraction(QCP::iRangeDrag, on);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeDragAxes(xAxis, nullptr);
+}
+
+void TimeChart::refreshValueAxes()
+{
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
+        const AxisLimits& limits = limitsOf(side);
+        QCPRange data;
+        bool found = false;
+        for (const auto& s : seriesList) {
+            if (s->axisSide() != side || !s->shown())
+                continue;
+            bool seriesFound = false;
+            const QCPRange range = s->plottable()->getValueRange(seriesFound, QCP::sdBoth,
+                                                                 fitToView[int(side)] ? xAxis->range() : QCPRange());
+            if (!seriesFound)
+                continue;
+            data = found ? QCPRange(std::min(data.lower, range.lower), std::max(data.upper, range.upper)) : range;
+            found = true;
+        }
+        if (!found)
+            data = QCPRange(0, 1);
+        double lower = limits.minimum.value_or(data.lower);
+        double upper = limits.maximum.value_or(data.upper);
+        if (!(upper > lower)) {
+            // Flat data, or data wholly beyond a fixed end: the automatic end keeps a span of one.
+            if (limits.minimum && !limits.maximum)
+                upper = lower + 1;
+            else if (limits.maximum && !limits.minimum)
+                lower = upper - 1;
+            else {
+                lower -= 0.5;
+                upper += 0.5;
+            }
+        }
+        // Both ends in one step: no moment where the minimum stands above the maximum.
+        axis(side)->setRange(lower, upper);
+    }
+}
+
+void TimeChart::setTitle(const QString& text)
+{
+    if (!titleElement) {
+        plotLayout()->insertRow(0);
+        titleElement = new QCPTextElement(this, text, QFont(font().family(), 10, QFont::Bold));
+        plotLayout()->addElement(0, 0, titleElement);
+        connect(titleElement, &QCPTextElement::clicked, this,
+                [this](QMouseEvent*) { Q_EMIT titleClicked(titleElement->text()); });
+    }
+    titleElement->setText(text);
+}
+
+QString TimeChart::title() const
+{
+    return titleElement ? titleElement->text() : QString();
+}
+
+void TimeChart::addUnderlayPainter(Painter painter)
+{
+    painters.push_back(std::move(painter));
+}
+
+void TimeChart::clearUnderlayPainters()
+{
+    painters.clear();
+}
+
+int TimeChart::timeToPixel(double time) const
+{
+    const QCPRange range = xAxis->range();
+    const double start = axisRect()->left();
+    const double end = axisRect()->right();
+    if (!(range.upper > range.lower) || !std::isfinite(time))
+        return int(start);
+    const double x = start + (time - range.lower) / (range.upper - range.lower) * (end - start);
+    return roundHalfEven(std::clamp(x, start, end));
+}
+
+int TimeChart::bandTop() const
+{
+    return axisRect()->top();
+}
+
+int TimeChart::bandBottom() const
+{
+    return axisRect()->bottom();
+}
+
+void TimeChart::paintUnderlay(QCPPainter* painter) const
+{
+    for (const Painter& paint : painters) {
+        painter->save();
+        try {
+            paint(*painter, *this);
+        } catch (...) {
+            // A painter that fails leaves what it drew and the chart goes on.
+        }
+        painter->restore();
+    }
+}
+
+void TimeChart::setCornerText(Corner corner, const QString& text)
+{
+    QString& slot = corners[int(corner)];
+    if (slot == text)
+        return;
+    slot = text;
+    crosshairLayer->replot();
+}
+
+QString TimeChart::cornerText(Corner corner) const
+{
+    return corners[int(corner)];
+}
+
+void TimeChart::setCrosshairShown(bool shown)
+{
+    crosshairShown = shown;
+    crosshairLayer->replot();
+}
+
+void TimeChart::setCrosshair(std::optional<double> time, std::optional<double> value)
+{
+    crossTime = time;
+    crossValue = value;
+    crosshairLayer->replot();
+}
+
+void TimeChart::paintOverlay(QCPPainter* painter) const
+{
+    const QRect plotArea = axisRect()->rect();
+    if (crosshairShown) {
+        painter->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
+        std::optional<double> x = cursorAt ? std::optional(cursorAt->x()) : std::nullopt;
+        std::optional<double> y = cursorAt ? std::optional(cursorAt->y()) : std::nullopt;
+        if (!cursorAt && crossTime)
+            x = timeToPixel(*crossTime);
+        if (!cursorAt && crossValue)
+            y = yAxis->coordToPixel(*crossValue);
+        if (x && *x >= plotArea.left() && *x <= plotArea.right()) {
+            const int at = int(std::lround(*x));
+            painter->drawLine(QLine(at, plotArea.top(), at, plotArea.bottom()));
+        }
+        if (y && *y >= plotArea.top() && *y <= plotArea.bottom()) {
+            const int at = int(std::lround(*y));
+            painter->drawLine(QLine(plotArea.left(), at, plotArea.right(), at));
+        }
+    }
+    const QFontMetrics metrics(font());
+    painter->setPen(Qt::black);
+    painter->setFont(font());
+    for (int c = 0; c < 4; ++c) {
+        if (corners[c].isEmpty())
+            continue;
+        const QSize size = metrics.size(0, corners[c]) + QSize(4, 2);
+        const Corner corner = Corner(c);
+        const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
+        const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
+        const int x = right ? plotArea.right() - size.width() : plotArea.left() + 3;
+        const int y = bottom ? plotArea.bottom() - size.height() : plotArea.top() + 2;
+        painter->drawText(QRect(QPoint(x, y), size), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                          corners[c]);
+    }
+}
+
+QPixmap TimeChart::picture(int width, int height)
+{
+    const bool wasShown = crosshairShown;
+    crosshairShown = false;
+    const QPixmap result = toPixmap(width, height);
+    crosshairShown = wasShown;
+    // Drawing at another size leaves the screen's buffers behind; they catch up on the next paint.
+    replot(rpQueuedReplot);
+    return result;
+}
+
+std::optional<TimeChart::PointHit> TimeChart::pointAt(const QPointF& pos, double tolerance) const
+{
+    std::optional<PointHit> hit;
+    int hitZ = 0;
+    // Drawing order decides: a later or higher series covers an earlier one.
+    for (const auto& s : seriesList) {
+        if (s->kind() != SeriesKind::Points || (hit && s->zOrder() < hitZ))
+            continue;
+        if (const int index = s->pointAt(pos, tolerance); index >= 0) {
+            hit = PointHit{s->position(), index};
+            hitZ = s->zOrder();
+        }
+    }
+    return hit;
+}
+
+void TimeChart::restack()
+{
+    std::vector<ChartSeries*> order;
+    order.reserve(seriesList.size());
+    for (const auto& s : seriesList)
+        order.push_back(s.get());
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->zOrder() < b->zOrder(); });
+    QCPLayer* main = layer(QStringLiteral("main"));
+    for (ChartSeries* s : order)
+        s->plottable()->setLayer(main);
+}
+
+void TimeChart::replotChart()
+{
+    if (updating()) {
+        replotPending = true;
+        return;
+    }
+    replotPending = false;
+    restack();
+    refreshValueAxes();
+    replot();
+}
+
+void TimeChart::beginUpdate()
+{
+    ++updateDepth;
+}
+
+void TimeChart::endUpdate()
+{
+    if (updateDepth > 0 && --updateDepth == 0)
+        replotChart();
+}
+
+void TimeChart::mousePressEvent(QMouseEvent* event)
+{
+    pressAt = event->position();
+    pressRange = xAxis->range();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void TimeChart::mouseMoveEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseMoveEvent(event);
+    const QPointF at = event->position();
+    if (axisRect()->rect().contains(at.toPoint()))
+        cursorAt = at;
+    else
+        cursorAt.reset();
+    crosshairLayer->replot();
+    if (cursorAt)
+        Q_EMIT cursorMoved(xAxis->pixelToCoord(at.x()), yAxis->pixelToCoord(at.y()), at);
+}
+
+void TimeChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (xAxis->range() != pressRange) {
+        Q_EMIT timePanned(xAxis->range().lower, xAxis->range().upper);
+        return;
+    }
+    if ((event->position() - pressAt).manhattanLength() > 3)
+        return;
+    if (const auto hit = pointAt(event->position()))
+        Q_EMIT pointClicked(hit->position, hit->index);
+}
+
+void TimeChart::leaveEvent(QEvent* event)
+{
+    QCustomPlot::leaveEvent(event);
+    if (cursorAt) {
+        cursorAt.reset();
+        crosshairLayer->replot();
+    }
+    Q_EMIT cursorLeft();
+}
+
+} // namespace ovira

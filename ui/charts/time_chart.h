@@ -1,0 +1,178 @@
+#pragma once
+
+#include "ui/charts/chart_series.h"
+#include "ui/charts/date_axis.h"
+
+#include "ui/charts/qcustomplot_include.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ovira {
+
+// A value axis' limits: an empty end follows the data.
+struct AxisLimits {
+    std::optional<double> minimum;
+    std::optional<double> maximum;
+};
+
+enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+
+// The plot every time chart of the program is built on: a day-count time axis, left and right value
+// axes, a registry of series by position, painters under the series and a crosshair layer that a mouse
+// move repaints on its own. Screens configure it; they do not subclass it.
+class TimeChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    using Painter = std::function<void(QCPPainter&, const TimeChart&)>;
+
+    explicit TimeChart(QWidget* parent = nullptr);
+    ~TimeChart() override;
+
+    // Series registry. Positions count from 0 in order of creation; clearing empties the list.
+    ChartSeries& addSeries(SeriesKind kind, const QString& title, const QColor& colour, AxisSide side = AxisSide::Left);
+    void clearSeries();
+    // Frees one series; those behind it move up one position.
+    void removeSeries(int position);
+    int seriesCount() const { return int(seriesList.size()); }
+    ChartSeries* series(int position) const;
+    // First series with this title, or with this legend title, compared without regard to case.
+    ChartSeries* findSeries(const QString& title) const;
+    ChartSeries* findSeriesByLegend(const QString& legendTitle) const;
+    // The markers-instead-of-line rule of every series for a view of this many days.
+    void applyViewLength(double days);
+
+    // Time axis: [endDate - viewLength, endDate] in day counts, stepped by graphDateIncrement.
+    void setTimeWindow(double endDate, double viewLength);
+    QCPRange timeRange() const { return xAxis->range(); }
+    DateTicker& dateTicker() const { return *ticker; }
+    void setTimeLabelsShown(bool shown);
+
+    // Value axes. Fixed limits need the maximum above the minimum; other limits are refused and leave
+    // the axis as it was. Both ends move together, so the minimum never passes the maximum.
+    bool setValueLimits(AxisSide side, AxisLimits limits);
+    AxisLimits valueLimits(AxisSide side) const { return limitsOf(side); }
+    void setValueInverted(AxisSide side, bool inverted);
+    bool valueInverted(AxisSide side) const { return axis(side)->rangeReversed(); }
+    void setValueAxisShown(AxisSide side, bool shown);
+    QCPAxis* axis(AxisSide side) const { return side == AxisSide::Left ? yAxis : yAxis2; }
+    // Automatic ends from the points inside the time window only, rather than from all points.
+    void setValueFitToView(AxisSide side, bool fit);
+    // Applies the automatic ends from the data now shown.
+    void refreshValueAxes();
+    // Dragging with the left button moves the time window; timePanned reports it when the button is released.
+    void setTimePanning(bool on);
+
+    void setTitle(const QString& text);
+    QString title() const;
+
+    // Painted under the series and the grid on every full redraw, in the order added. A painter that
+    // throws ends that painter's drawing and nothing else.
+    void addUnderlayPainter(Painter painter);
+    void clearUnderlayPainters();
+    // Where an instant falls on the time axis: clamped to the axis' pixel ends, halves to even.
+    int timeToPixel(double time) const;
+    // The vertical pixel ends of the value axis, top first.
+    int bandTop() const;
+    int bandBottom() const;
+
+    // Read-outs in the plot's corners, drawn on the crosshair layer.
+    void setCornerText(Corner corner, const QString& text);
+    QString cornerText(Corner corner) const;
+
+    void setCrosshairShown(bool shown);
+    // Places the cursor lines from outside, as when the pointer moves over a neighbouring chart: a vertical
+    // line at `time`, a horizontal one at `value`; an empty one is hidden. Repaints the crosshair layer only.
+    void setCrosshair(std::optional<double> time, std::optional<double> value);
+    // Time under the pointer while it is over the plot.
+    std::optional<double> cursorTime() const
+    {
+        return cursorAt ? std::optional(xAxis->pixelToCoord(cursorAt->x())) : std::nullopt;
+    }
+    std::optional<QPointF> cursorPosition() const { return cursorAt; }
+    QCPLayer* cursorLayer() const { return crosshairLayer; }
+    QCPLayer* underlayLayer() const { return bandsLayer; }
+
+    // The front-most point series' point under `pos`: its position and index.
+    struct PointHit {
+        int position = -1;
+        int index = -1;
+    };
+    std::optional<PointHit> pointAt(const QPointF& pos, double tolerance = 4) const;
+
+    // The chart drawn as the screen draws it but without the cursor lines, for the clipboard, files and the
+    // printer; 0 keeps the widget's size.
+    QPixmap picture(int width = 0, int height = 0);
+
+    // Repaints now, or once at the end of the update when one is open.
+    void replotChart();
+    void beginUpdate();
+    void endUpdate();
+    bool updating() const { return updateDepth > 0; }
+
+Q_SIGNALS:
+    void cursorMoved(double time, double value, QPointF pos);
+    void cursorLeft();
+    void titleClicked(const QString& title);
+    void valueAxisClicked(AxisSide side);
+    void timeAxisClicked();
+    void pointClicked(int position, int index);
+    void timePanned(double minimum, double maximum);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    friend class ChartUnderlay;
+    friend class ChartOverlay;
+    friend class ChartMarks;
+    void restack();
+    AxisLimits& limitsOf(AxisSide side);
+    const AxisLimits& limitsOf(AxisSide side) const;
+    void paintUnderlay(QCPPainter* painter) const;
+    void paintOverlay(QCPPainter* painter) const;
+
+    std::vector<std::unique_ptr<ChartSeries>> seriesList;
+    QSharedPointer<DateTicker> ticker;
+    AxisLimits leftLimits;
+    AxisLimits rightLimits;
+    std::vector<Painter> painters;
+    QCPLayer* bandsLayer = nullptr;
+    QCPLayer* crosshairLayer = nullptr;
+    QCPTextElement* titleElement = nullptr;
+    std::optional<QPointF> cursorAt;
+    std::optional<double> crossTime;
+    std::optional<double> crossValue;
+    bool fitToView[2] = {false, false};
+    QCPRange pressRange;
+    bool crosshairShown = true;
+    QString corners[4];
+    int updateDepth = 0;
+    bool replotPending = false;
+    QPointF pressAt;
+};
+
+// Holds a chart's repaint for the life of a scope, so a rebuild paints once.
+class ChartUpdate {
+public:
+    explicit ChartUpdate(TimeChart& chart) : chart(&chart) { chart.beginUpdate(); }
+    ~ChartUpdate()
+    {
+        if (chart)
+            chart->endUpdate();
+    }
+    ChartUpdate(const ChartUpdate&) = delete;
+    ChartUpdate& operator=(const ChartUpdate&) = delete;
+
+private:
+    QPointer<TimeChart> chart;
+};
+
+} // namespace ovira
