@@ -7,6 +7,7 @@
 #include "standin/sample_data.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace ovira::bench {
 
@@ -22,5 +23,25 @@ inline QStringList fillFarm(ProgramServices& services, const standin::Farm& farm
     loadRainReply(services.memory(), farm.groepnaam, farm.plaasnaam, rain);
     return reply.dayLabels.value_or(QStringList());
 }
+
+// The program's services on a scratch folder, signed in with every right on the sample world's first farm
+// (60 fields), as the list benches start from. Check ok() before use.
+struct SampleFarmServices {
+    QTemporaryDir dir;
+    RequestPool pool;
+    ProgramServices services{dir.path(), QStringLiteral("http://127.0.0.1:9/"), nullptr, pool};
+    standin::SampleData world = standin::SampleData::generate();
+    const standin::Farm& farm = world.farms.front();
+    bool opened = services.openDatabases();
+
+    SampleFarmServices()
+    {
+        SignInState& state = services.signIn();
+        state.sCurrentGroep = farm.groepnaam;
+        state.sCurrentPlaas = farm.plaasnaam;
+        state.bMayEditFields = true;
+        state.bMayEditData = true;
+    }
+};
 
 } // namespace ovira::bench

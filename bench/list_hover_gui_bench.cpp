@@ -183,19 +183,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bool embedded = app.arguments().contains(u"--embedded"_s);
 
-    QTemporaryDir dir;
-    RequestPool pool;
-    ProgramServices services(dir.path(), u"http://127.0.0.1:9/"_s, nullptr, pool);
-    if (!services.openDatabases()) {
+    bench::SampleFarmServices sample;
+    if (!sample.opened) {
         std::fprintf(stderr, "cannot open the databases\n");
         return 1;
     }
-    const standin::SampleData world = standin::SampleData::generate();
-    const standin::Farm& farm = world.farms.front();
-    services.signIn().sCurrentGroep = farm.groepnaam;
-    services.signIn().sCurrentPlaas = farm.plaasnaam;
-    services.signIn().bMayEditFields = true;
-    services.signIn().bMayEditData = true;
+    ProgramServices& services = sample.services;
+    const standin::Farm& farm = sample.farm;
     const QStringList dayLabels = bench::fillFarm(services, farm);
 
     std::printf("Mouse moves across the Recommendations list (%d fields), median of %d runs of %d moves\n",

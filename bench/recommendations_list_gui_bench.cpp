@@ -30,20 +30,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    RequestPool pool;
-    ProgramServices services(dir.path(), u"http://127.0.0.1:9/"_s, nullptr, pool);
-    if (!services.openDatabases()) {
+    bench::SampleFarmServices sample;
+    if (!sample.opened) {
         std::fprintf(stderr, "cannot open the databases\n");
         return 1;
     }
+    ProgramServices& services = sample.services;
     // The sample world's first farm has 60 fields; the larger one repeats them.
-    const standin::SampleData world = standin::SampleData::generate();
-    const standin::Farm& rietvlei = world.farms.front();
-    services.signIn().sCurrentGroep = rietvlei.groepnaam;
-    services.signIn().sCurrentPlaas = rietvlei.plaasnaam;
-    services.signIn().bMayEditFields = true;
-    services.signIn().bMayEditData = true;
+    const standin::Farm& rietvlei = sample.farm;
 
     RecommendationsPage page;
     page.setServices(&services);

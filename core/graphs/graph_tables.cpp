@@ -1,9 +1,8 @@
 #include "core/graphs/graph_tables.h"
 
+#include "core/store/load_transaction.h"
 #include "core/store/memory_db.h"
 #include "core/store/memory_schema.h"
-
-#include <QLoggingCategory>
 
 #include <memory>
 
@@ -12,8 +11,6 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcGraphTables, "ovira.graphs.tables")
 
 using Key = GrafiekeRecord::Key;
 
@@ -52,57 +49,19 @@ const std::vector<ColumnKey>& cropKeys()
     return keys;
 }
 
-// One load's statements in one transaction; the first failure rolls everything back.
-class Writer {
+// One load's statements in one transaction, every row under the field the load was asked for.
+class Writer : public LoadTransaction {
 public:
     Writer(MemoryDatabase& db, const LoadToken& load)
-        : m_db(db), m_groep(load.groepnaam.toUtf8()), m_plaas(load.plaasnaam.toUtf8()), m_land(load.land.toUtf8())
+        : LoadTransaction(db), m_groep(load.groepnaam.toUtf8()), m_plaas(load.plaasnaam.toUtf8()),
+          m_land(load.land.toUtf8())
     {
-        try {
-            if (!m_db.isConnected() && !m_db.connect())
-                throw sql::Error("not connected");
-            m_transaction = std::make_unique<sql::Transaction>(m_db.database());
-        } catch (const sql::Error&) {
-            fail(u"begin"_s);
-        }
     }
 
-    bool ok() const { return !m_failed; }
-
-    void run(const QString& statement)
+    // "insert into table (Groepnaam, Plaasnaam, Land, columns...)"; names must be in the schema.
+    sql::Statement* insert(const QString& table, const QStringList& columns)
     {
-        if (m_failed)
-            return;
-        try {
-            m_db.database().execute(statement.toStdString());
-        } catch (const sql::Error&) {
-            fail(statement);
-        }
-    }
-
-    // Prepares "insert into table (Groepnaam, Plaasnaam, Land, columns...)"; names must be in the schema.
-    std::unique_ptr<sql::Statement> insert(const QString& table, const QStringList& columns)
-    {
-        if (m_failed)
-            return nullptr;
-        const QStringList names = QStringList{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s} + columns;
-        QStringList marks;
-        marks.fill(u"?"_s, names.size());
-        const QString statement =
-            u"insert into "_s + table + u" ("_s + names.join(u", "_s) + u") values ("_s + marks.join(u", "_s) + u')';
-        const TableDef* def = findMemoryTable(table);
-        for (const QString& column : names) {
-            if (!def || !def->hasColumn(column)) {
-                fail(statement);
-                return nullptr;
-            }
-        }
-        try {
-            return std::make_unique<sql::Statement>(m_db.database(), statement.toStdString());
-        } catch (const sql::Error&) {
-            fail(statement);
-            return nullptr;
-        }
+        return preparedInsert(table, QStringList{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s} + columns);
     }
 
     // Binds the field of the load to 1..3 and `fourth` (the stamp, or the probe) to 4; the caller binds the rest.
@@ -111,49 +70,10 @@ public:
         statement.bind(1, view(m_groep)).bind(2, view(m_plaas)).bind(3, view(m_land)).bind(4, fourth);
     }
 
-    void step(sql::Statement& statement, const QString& table)
-    {
-        if (m_failed)
-            return;
-        try {
-            statement.exec();
-            statement.reset();
-        } catch (const sql::Error&) {
-            fail(u"insert into "_s + table);
-        }
-    }
-
-    bool commit()
-    {
-        if (m_failed)
-            return false;
-        try {
-            m_transaction->commit();
-            m_transaction.reset();
-            return true;
-        } catch (const sql::Error&) {
-            fail(u"commit"_s);
-            return false;
-        }
-    }
-
 private:
     static std::string_view view(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
 
-    void fail(const QString& statement)
-    {
-        if (m_failed)
-            return;
-        m_failed = true;
-        qCWarning(lcGraphTables) << "graph load rolled back at" << statement;
-        m_db.reportFailure(statement);
-        m_transaction.reset(); // rolls back
-    }
-
-    MemoryDatabase& m_db;
     QByteArray m_groep, m_plaas, m_land;
-    std::unique_ptr<sql::Transaction> m_transaction;
-    bool m_failed = false;
 };
 
 void writeRecords(Writer& w, const GrafiekeReply& reply, const QString& table, const std::vector<ColumnKey>& keys,
@@ -162,7 +82,7 @@ void writeRecords(Writer& w, const GrafiekeReply& reply, const QString& table, c
     QStringList columns{u"DatumTyd"_s};
     for (const ColumnKey& k : keys)
         columns << k.column;
-    const std::unique_ptr<sql::Statement> insert = w.insert(table, columns);
+    sql::Statement* insert = w.insert(table, columns);
     if (!insert)
         return;
     for (const GrafiekeRecord& record : reply.records) {
@@ -181,7 +101,7 @@ void writeRecords(Writer& w, const GrafiekeReply& reply, const QString& table, c
 void writeDepths(Writer& w, const QString& table, const QString& probe, const std::vector<DepthReading>& rows,
                  int valueCount)
 {
-    const std::unique_ptr<sql::Statement> insert = w.insert(table, depthColumns(valueCount > 6));
+    sql::Statement* insert = w.insert(table, depthColumns(valueCount > 6));
     if (!insert)
         return;
     const QByteArray probeno = probe.trimmed().toUtf8();
@@ -199,7 +119,7 @@ void writeDepths(Writer& w, const QString& table, const QString& probe, const st
 void writeTexts(Writer& w, const QString& table, const QString& stampColumn, const QString& textColumn,
                 const std::vector<StampedText>& rows)
 {
-    const std::unique_ptr<sql::Statement> insert = w.insert(table, {stampColumn, textColumn});
+    sql::Statement* insert = w.insert(table, {stampColumn, textColumn});
     if (!insert)
         return;
     for (const StampedText& row : rows) {

@@ -1,3 +1,4 @@
+#include "core/store/load_transaction.h"
 #include "core/store/memory_db.h"
 #include "core/store/memory_schema.h"
 
@@ -121,3 +122,23 @@ TEST_F(MemoryDatabaseTest, BatchInsertTakesOnlyKnownTablesAndColumns)
 }
 
 } // namespace
+
+TEST_F(MemoryDatabaseTest, ALoadThatFailsRollsBackWholeAndItsStatementsStayInert)
+{
+    ASSERT_TRUE(db.connect());
+    {
+        LoadTransaction load(db);
+        sql::Statement* insert = load.preparedInsert(u"tblComments"_s, {u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s});
+        ASSERT_TRUE(insert);
+        insert->bind(1, std::string_view("G")).bind(2, std::string_view("P")).bind(3, std::string_view("A"));
+        load.step(*insert, u"tblComments"_s);
+        EXPECT_FALSE(load.preparedInsert(u"tblComments"_s, {u"NoSuchColumn"_s})) << "names outside the schema";
+        EXPECT_FALSE(load.ok());
+        // A loader still holding its statement after the failure binds and steps on it harmlessly.
+        insert->bind(1, std::string_view("G")).bind(2, std::string_view("P")).bind(3, std::string_view("B"));
+        load.step(*insert, u"tblComments"_s);
+        EXPECT_FALSE(load.commit());
+    }
+    EXPECT_EQ(count(u"select count(*) from tblComments"_s), 0);
+    EXPECT_EQ(faults.size(), 1);
+}
