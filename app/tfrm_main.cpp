@@ -19,6 +19,7 @@
 #include "dashboards/dashboard_pages.h"
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/graphs_page.h"
+#include "ui/charts/view_window.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
 #include "reports/report_page.h"
@@ -244,6 +245,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     connect(recommendationsPage(), &RecommendationsPage::KryAanbevelings, this,
             &TfrmMain::farmRecommendationsRequested);
     wireRecommendations();
+    wireGraphs();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -619,6 +621,28 @@ void TfrmMain::resetBirdsEyeFilter()
     const QSignalBlocker quiet(filter);
     filter->hide();
     filter->setChecked(false);
+}
+
+void TfrmMain::wireGraphs()
+{
+    GraphsPage* graphs = graphsPage();
+    m_view = new ViewWindow(this);
+    graphs->setServices(&m_services, m_view);
+    graphs->startPost = [this](std::shared_ptr<TMyThreadPostOnly> post) { post->Start(this, m_services.NetHTTPClient1()); };
+    connect(graphs, &GraphsPage::helpRequested, m_help, &HelpPages::showMeHelp);
+    // A double-click on a field of the recommendations list (or next and previous field) opens its graphs.
+    connect(recommendationsPage(), &RecommendationsPage::fieldGraphsRequested, this,
+            [this](const QString& groep, const QString& plaas, const QString& land) {
+                SignInState& state = signIn();
+                if (groep != state.sCurrentGroep || plaas != state.sCurrentPlaas)
+                    return;
+                state.sCurrentLand = land;
+                GraphsPage* graphs = graphsPage();
+                graphs->pnlListbox13->setVisible(m_services.ReadSetting(u"quickview"_s) == u"1"_s &&
+                                                 !state.bHistoryMode);
+                ShowTab(Tab::tabGraphs);
+                graphs->PrepareGrafieke();
+            });
 }
 
 void TfrmMain::wireRecommendations()

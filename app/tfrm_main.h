@@ -40,6 +40,7 @@ class RecommendationsPage;
 class SignInState;
 class TabPage;
 class TfrmWait;
+class ViewWindow;
 
 // A button of the narrow farm pane: a caption too wide for it is drawn a little smaller, and what still does
 // not fit ends in an ellipsis and shows whole as the button's hint, rather than being cut at both ends.
@@ -188,6 +189,7 @@ private:
     void buildFarmPane();
     void buildPages();
     void wireRecommendations();
+    void wireGraphs();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -207,6 +209,7 @@ private:
     QVariantAnimation* m_farmPaneSlide = nullptr;
     QMetaObject::Connection m_farmPaneHidesAtEnd; // while sliding shut
     HelpPages* m_help = nullptr;
+    ViewWindow* m_view = nullptr; // the time every chart shows
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;
     bool m_shown = false;

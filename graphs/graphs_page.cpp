@@ -1,69 +1,741 @@
 #include "graphs/graphs_page.h"
 
+#include "core/convert/dates.h"
+#include "core/convert/numbers.h"
+#include "core/graphs/graph_series.h"
+#include "core/graphs/graph_tables.h"
+#include "graphs/graph_thread.h"
+#include "ui/wait/tfrm_wait.h"
+#include "graphs/moisture_charts.h"
+#include "ui/charts/chart_painters.h"
+#include "ui/charts/view_window.h"
+#include "ui/net/posting_threads.h"
+#include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
 #include <QAction>
-#include <QPushButton>
-
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr int kFieldListWidth = 220;
+
+QString englishCaption(const QAbstractButton* button)
+{
+    return button->property("english").toString();
+}
+
+} // namespace
+
 GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    pnlListbox13 = new QWidget(this);
-    auto* listLayout = new QVBoxLayout(pnlListbox13);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    ListBox13 = new QListWidget(pnlListbox13);
-    listLayout->addWidget(ListBox13);
-    pnlListbox13->setFixedWidth(220);
-    layout->addWidget(pnlListbox13);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 2, 4, 2);
+    root->setSpacing(2);
+    // The page never decides how narrow the main window may be: in a small window its bar is cut short.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
-    auto* charts = new QVBoxLayout;
-    charts->addStretch();
-    auto* options = new QHBoxLayout;
+    // The bar above the charts: field, busy indicator, period, options, field stepping.
+    auto* bar = new QHBoxLayout;
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(u"lblCaption"_s);
+    lblCaption->setTextFormat(Qt::PlainText);
+    QFont captionFont = lblCaption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSize(captionFont.pointSize() + 2);
+    lblCaption->setFont(captionFont);
+    bar->addWidget(lblCaption);
+    AniIndicator8 = new QProgressBar(this);
+    AniIndicator8->setObjectName(u"AniIndicator8"_s);
+    AniIndicator8->setRange(0, 0);
+    AniIndicator8->setFixedWidth(60);
+    AniIndicator8->setTextVisible(false);
+    AniIndicator8->hide();
+    bar->addWidget(AniIndicator8);
+    bar->addSpacing(12);
+
+    auto* daysLabel = new QLabel(this);
+    setTranslatableText(daysLabel, u"Days"_s);
+    bar->addWidget(daysLabel);
+    cmbZoomdaeGrafieke = new QComboBox(this);
+    cmbZoomdaeGrafieke->setObjectName(u"cmbZoomdaeGrafieke"_s);
+    cmbZoomdaeGrafieke->setEditable(true);
+    cmbZoomdaeGrafieke->addItems({u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"56"_s, u"100"_s,
+                                  u"All readings"_s});
+    cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+    cmbZoomdaeGrafieke->setMinimumContentsLength(9);
+    bar->addWidget(cmbZoomdaeGrafieke);
+    const QString quick[] = {u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"56"_s, u"100"_s, u"All readings"_s};
+    for (size_t i = 0; i < quickPeriodButtons.size(); ++i) {
+        auto* button = new QPushButton(quick[i], this);
+        button->setObjectName(u"Button"_s + QString::number(8 + int(i)));
+        button->setFlat(true);
+        button->setProperty("english", quick[i]);
+        if (i + 1 == quickPeriodButtons.size())
+            setTranslatableText(button, quick[i]);
+        button->setMaximumWidth(i + 1 == quickPeriodButtons.size() ? 90 : 36);
+        quickPeriodButtons[i] = button;
+        bar->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, button] { Button8Click(button); });
+    }
+    bar->addSpacing(12);
+    buildOptions(bar);
+    lblReen = new QLabel(this);
+    lblReen->setObjectName(u"lblReen"_s);
+    lblReen->setTextFormat(Qt::PlainText);
+    bar->addWidget(lblReen);
+    bar->addStretch(1);
+    SpeedButton5 = new QPushButton(u"\u25B2"_s, this);
+    SpeedButton5->setObjectName(u"SpeedButton5"_s);
+    setTranslatableToolTip(SpeedButton5, u"Previous field (Or press up arrow on keyboard)"_s);
+    SpeedButton4 = new QPushButton(u"\u25BC"_s, this);
+    SpeedButton4->setObjectName(u"SpeedButton4"_s);
+    setTranslatableToolTip(SpeedButton4, u"Next Field (or press down arrow on keyboard)"_s);
+    for (QPushButton* b : {SpeedButton5, SpeedButton4}) {
+        b->setFixedWidth(32);
+        bar->addWidget(b);
+    }
+    btnFieldsQuickView = new QPushButton(this);
+    btnFieldsQuickView->setObjectName(u"btnFieldsQuickView"_s);
+    setTranslatableText(btnFieldsQuickView, u"Fields"_s);
+    bar->addWidget(btnFieldsQuickView);
+    root->addLayout(bar);
+    connect(SpeedButton4, &QPushButton::clicked, this, &GraphsPage::SpeedButton4Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &GraphsPage::SpeedButton5Click);
+    connect(btnFieldsQuickView, &QPushButton::clicked, this, &GraphsPage::btnFieldsQuickViewClick);
+    connect(cmbZoomdaeGrafieke, &QComboBox::activated, this, [this] { cmbzoomdaeChange(); });
+    connect(cmbZoomdaeGrafieke->lineEdit(), &QLineEdit::editingFinished, this, [this] { cmbzoomdaeChange(); });
+
+    // The charts: depth charts on the left, soil and lower charts beside them, the field list on the right.
+    auto* body = new QHBoxLayout;
+    body->setSpacing(2);
+    pnlLinks = new QWidget(this);
+    pnlLinks->setObjectName(u"pnlLinks"_s);
+    m_depthLayout = new QVBoxLayout(pnlLinks);
+    m_depthLayout->setContentsMargins(0, 0, 0, 0);
+    m_depthLayout->setSpacing(0);
+    pnlRegter = new QWidget(this);
+    pnlRegter->setObjectName(u"pnlRegter"_s);
+    m_regsLayout = new QVBoxLayout(pnlRegter);
+    m_regsLayout->setContentsMargins(0, 0, 0, 0);
+    m_regsLayout->setSpacing(0);
+    charts = new MoistureCharts(this);
+    for (TimeChart* chart : charts->depthCharts)
+        m_depthLayout->addWidget(chart, 1);
+    for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
+        m_regsLayout->addWidget(chart, 1);
+    applySoilShare();
+    body->addWidget(pnlLinks);
+    body->addWidget(pnlRegter, 1);
+    buildFieldListPanel();
+    body->addWidget(pnlListbox13);
+    root->addLayout(body, 1);
+    connect(charts, &MoistureCharts::helpRequested, this, &GraphsPage::helpRequested);
+    connect(charts, &MoistureCharts::soilAxisClicked, this, &GraphsPage::askSoilAxisLimits);
+    charts->savedSoilLimits = [this] { return savedSoilLimits(); };
+    charts->painterState.nightBandsWanted = [this] {
+        const auto days = parseNumber(cmbZoomdaeGrafieke->currentText());
+        return days && *days <= 35;
+    };
+
+    // Below the charts: the time scroll bar and the readings choices of the chart options.
+    auto* bottom = new QHBoxLayout;
+    ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar2->setObjectName(u"ScrollBar2"_s);
+    ScrollBar2->setRange(0, 15000);
+    bottom->addWidget(ScrollBar2, 1);
+    auto* loadLabel = new QLabel(this);
+    setTranslatableText(loadLabel, u"Data to load:"_s);
+    bottom->addWidget(loadLabel);
     cbLoadREadings = new QComboBox(this);
     cbLoadREadings->addItems({u"1 month"_s, u"2 months"_s, u"3 months"_s, u"4 months"_s, u"5 months"_s, u"6 months"_s,
                               u"9 months"_s, u"1 year"_s, u"2 years"_s, u"3 years"_s});
     cbLoadREadings->setCurrentText(u"6 months"_s);
+    bottom->addWidget(cbLoadREadings);
+    auto* showLabel = new QLabel(this);
+    setTranslatableText(showLabel, u"Only show:"_s);
+    bottom->addWidget(showLabel);
     cbShowReadings = new QComboBox(this);
     cbShowReadings->addItems(
         {u"1 reading per hour"_s, u"1 reading per 2 hours"_s, u"1 reading per 4 hours"_s, u"All readings"_s});
     cbShowReadings->setCurrentText(u"1 reading per 2 hours"_s);
-    options->addWidget(cbLoadREadings);
-    options->addWidget(cbShowReadings);
-    options->addStretch();
+    bottom->addWidget(cbShowReadings);
     imgAccuracy = new QPushButton(this);
     imgAccuracy->setObjectName(u"imgAccuracy"_s);
     setTranslatableText(imgAccuracy, u"Show Accuracy Analysis"_s);
     imgAccuracy->setFlat(true);
-    options->addWidget(imgAccuracy);
+    bottom->addWidget(imgAccuracy);
+    root->addLayout(bottom);
+    connect(cbLoadREadings, &QComboBox::activated, this,
+            [this] { writeSetting(u"loadreadings"_s, cbLoadREadings->currentText()); });
+    connect(cbShowReadings, &QComboBox::activated, this,
+            [this] { writeSetting(u"showreadings"_s, cbShowReadings->currentText()); });
+    // Dragging the bar moves the end of the view; the value axes follow what is in view.
+    connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_view) {
+            m_view->SetViewEndDate(value);
+            charts->fitValuesToView();
+        }
+    });
+
     mnuShowVPD = new QAction(this);
     mnuShowVPD->setObjectName(u"mnuShowVPD"_s);
     mnuShowVPD->setText(translated(u"VPD Readings"_s));
-    charts->addLayout(options);
-    ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
-    ScrollBar2->setRange(0, 15000);
-    charts->addWidget(ScrollBar2);
-    layout->addLayout(charts, 1);
+    for (QAction** item : {&mnuFieldHectaresSize, &mnuPopSeasonDates, &mnuPopIrrigationSystem, &mnuPopCropType,
+                           &mnuPopCultivar, &mnuPopyearplanted, &mnuPopSoilTop})
+        *item = new QAction(this);
 
     rectCalibrateVisual = new QWidget(this);
     rectCalibrateVisual->hide();
+}
 
+GraphsPage::~GraphsPage() = default;
+
+void GraphsPage::buildOptions(QBoxLayout* into)
+{
+    cbGraphsShowComments = new QCheckBox(this);
+    cbGraphsShowComments->setObjectName(u"cbGraphsShowComments"_s);
+    setTranslatableText(cbGraphsShowComments, u"Comments"_s);
+    setTranslatableToolTip(cbGraphsShowComments, u"Show all comments on graph"_s);
+    cbHideRain = new QCheckBox(this);
+    cbHideRain->setObjectName(u"cbHideRain"_s);
+    setTranslatableText(cbHideRain, u"Hide Rain"_s);
+    cbAutoShowComments = new QCheckBox(this);
+    cbAutoShowComments->setObjectName(u"cbAutoShowComments"_s);
+    setTranslatableText(cbAutoShowComments, u"Auto show when not empty"_s);
+    // The bars it asks for are drawn by the irrigation-analysis view, which this page does not have yet.
+    cbAnalyzeIrrigation = new QCheckBox(this);
+    cbAnalyzeIrrigation->setObjectName(u"cbAnalyzeIrrigation"_s);
+    setTranslatableText(cbAnalyzeIrrigation, u"Analyze"_s);
+    cbAnalyzeIrrigation->hide();
+    for (QCheckBox* box : {cbGraphsShowComments, cbHideRain, cbAutoShowComments, cbAnalyzeIrrigation})
+        into->addWidget(box);
+
+    connect(cbGraphsShowComments, &QCheckBox::toggled, this, [this](bool checked) {
+        if (ChartSeries* comments = charts->chartRegs1->series(MoistureCharts::Comment)) {
+            comments->setTextMarksShown(checked);
+            charts->chartRegs1->replotChart();
+        }
+    });
+    connect(cbHideRain, &QCheckBox::toggled, this, [this](bool checked) {
+        if (ChartSeries* rain = charts->chartRegs1->series(MoistureCharts::Rain)) {
+            rain->setShown(!checked);
+            charts->chartRegs1->replotChart();
+        }
+        writeSetting(u"wysreen"_s, checked ? u"nee"_s : u"ja"_s);
+    });
+    connect(cbAutoShowComments, &QCheckBox::toggled, this,
+            [this](bool checked) { writeSetting(u"auto show comments"_s, checked ? u"yes"_s : u"no"_s); });
+    connect(cbAnalyzeIrrigation, &QCheckBox::toggled, this, &GraphsPage::cbAnalyzeIrrigationChange);
+}
+
+void GraphsPage::buildFieldListPanel()
+{
+    pnlListbox13 = new QWidget(this);
+    pnlListbox13->setObjectName(u"pnlListbox13"_s);
+    pnlListbox13->setFixedWidth(kFieldListWidth);
+    auto* layout = new QVBoxLayout(pnlListbox13);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* viewData = new QLabel(pnlListbox13);
+    setTranslatableText(viewData, u"View data"_s);
+    layout->addWidget(viewData);
+    const std::pair<int, QString> radios[] = {
+        {3, u"2 weeks (fastest)"_s}, {4, u"4 weeks (fast)"_s}, {5, u"Full view"_s}, {6, u"2 months"_s},
+        {7, u"3 months"_s},          {8, u"6 months"_s},       {11, u"12 months"_s},
+    };
+    auto* grid = new QGridLayout;
+    grid->setSpacing(0);
+    for (size_t i = 0; i < std::size(radios); ++i) {
+        auto* radio = new QRadioButton(pnlListbox13);
+        radio->setObjectName(u"RadioButton"_s + QString::number(radios[i].first));
+        radio->setProperty("english", radios[i].second);
+        setTranslatableText(radio, radios[i].second);
+        periodRadioButtons[i] = radio;
+        grid->addWidget(radio, int(i) / 2, int(i) % 2);
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
+            if (checked)
+                RadioButton5Change(radio);
+        });
+    }
+    RadioButton5 = periodRadioButtons[2];
+    layout->addLayout(grid);
+    ListBox13 = new QListWidget(pnlListbox13);
+    ListBox13->setObjectName(u"ListBox13"_s);
+    layout->addWidget(ListBox13, 1);
     connect(ListBox13, &QListWidget::itemClicked, this, &GraphsPage::ListBox13ItemClick);
+    connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
+}
+
+void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
+{
+    m_services = services;
+    m_view = view;
+    if (m_view) {
+        connect(m_view, &ViewWindow::endDateChanged, this, [this](double end) {
+            if (isVisible())
+                applyView();
+            const QSignalBlocker quiet(ScrollBar2);
+            ScrollBar2->setValue(int(std::floor(end)));
+        });
+        connect(m_view, &ViewWindow::lengthChanged, this, [this] {
+            if (isVisible())
+                applyView();
+        });
+    }
+    restoreOptionSettings();
+}
+
+QString GraphsPage::setting(const QString& name) const
+{
+    return m_services ? m_services->ReadSetting(name) : QString();
+}
+
+void GraphsPage::writeSetting(const QString& name, const QString& value)
+{
+    if (m_services)
+        m_services->WriteSetting(name, value);
+}
+
+double GraphsPage::today() const
+{
+    return std::floor(nowAsDays());
+}
+
+void GraphsPage::restoreOptionSettings()
+{
+    const QSignalBlocker rain(cbHideRain);
+    cbHideRain->setChecked(setting(u"wysreen"_s).compare(u"nee"_s, Qt::CaseInsensitive) == 0);
+    const QSignalBlocker comments(cbAutoShowComments);
+    cbAutoShowComments->setChecked(setting(u"auto show comments"_s) == u"yes"_s);
+    const QString load = setting(u"quickviewdays"_s);
+    for (QRadioButton* radio : periodRadioButtons) {
+        const QSignalBlocker quiet(radio);
+        radio->setChecked(radio == RadioButton5 ? load.isEmpty() : englishCaption(radio) == load);
+    }
+}
+
+void GraphsPage::applyView()
+{
+    if (m_view)
+        charts->SetGraphDateAxes(m_view->fViewEndDate(), m_view->fViewLength());
+}
+
+void GraphsPage::showEvent(QShowEvent* event)
+{
+    TabPage::showEvent(event);
+    applyView();
+}
+
+void GraphsPage::resizeEvent(QResizeEvent* event)
+{
+    TabPage::resizeEvent(event);
+    layOutColumns();
+}
+
+void GraphsPage::layOutColumns()
+{
+    // The depth charts take half of what the field list leaves.
+    const double w = pnlListbox13->isVisible() ? (width() - pnlListbox13->width()) / 2.0 : width() / 2.0 - 1;
+    pnlLinks->setFixedWidth(std::max(100, int(roundHalfEven(w))));
+}
+
+void GraphsPage::applySoilShare()
+{
+    // Top and bottom soil share four parts of the column, the lower charts one and a half each.
+    const int top = int(roundHalfEven(charts->topShare() * 400));
+    m_regsLayout->setStretch(0, top);
+    m_regsLayout->setStretch(1, 400 - top);
+    m_regsLayout->setStretch(2, 150);
+    m_regsLayout->setStretch(3, 150);
+}
+
+void GraphsPage::PrepareGrafieke()
+{
+    layOutColumns();
+    if (m_view) {
+        m_view->SetViewEndDate(today() + 7);
+        m_view->SetViewLength(28);
+    }
+    LandSelect();
+    cmbzoomdaeChange();
+    charts->fitValuesToView();
+    restoreOptionSettings();
+    loadLysVirQuickView();
+}
+
+void GraphsPage::LandSelect()
+{
+    if (!m_services)
+        return;
+    SignInState& state = m_services->signIn();
+    rectCalibrateVisual->hide();
+    {
+        const QSignalBlocker quiet(cbGraphsShowComments);
+        cbGraphsShowComments->setChecked(false);
+    }
+    state.sCurrentView = u"graphs"_s;
+    {
+        const QSignalBlocker quiet(cbAnalyzeIrrigation);
+        cbAnalyzeIrrigation->setChecked(false);
+    }
+    for (const char* key : {"chartregs3isshowing", "chartregs4isshowing"}) {
+        const QString name = QString::fromLatin1(key);
+        if (setting(name).isEmpty())
+            writeSetting(name, name.startsWith(u"chartregs3"_s) ? u"etc"_s : u"eto"_s);
+    }
+    lblCaption->setText(state.sCurrentLand);
+    sShownProbe.clear();
+    charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
+    AniIndicator8->show();
+    if (m_view)
+        m_view->SetViewEndDate(today() + 7);
+
+    auto thread = std::make_shared<TMyThreadGrafieke>();
+    thread->sUser = state.sCurrentUser;
+    thread->sPW = state.sCurrentPassword;
+    thread->sGroep = state.sCurrentGroep;
+    thread->sPlaas = state.sCurrentPlaas;
+    thread->sKryLand = state.sCurrentLand;
+    thread->sSeisoen = state.sHistorySeason;
+    thread->bHistory = state.bHistoryMode;
+    thread->sLoad = setting(u"quickviewdays"_s);
+    thread->client = &m_services->NetHTTPClient1();
+    thread->token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    thread->frmToClose = LoadWaitForm(u"Please wait"_s, window());
+    const SessionStamp stamp = state.stamp();
+    const LoadToken token = thread->token;
+    const bool history = thread->bHistory;
+    // Only the newest load of the field still shown, for the same sign-in, is drawn.
+    thread->stillWanted = [this, &state, stamp, token] {
+        return m_loads.isNewest(token) && state.isCurrent(stamp, StampScope::Field);
+    };
+    thread->GrafiekeDone = [this, token, history](const TMyThreadGrafieke::Result& result) {
+        LoadGraphs(*result.reply, token);
+        if (history)
+            Button8Click(quickPeriodButtons.back());
+    };
+    thread->Start(this, m_services->pool());
+}
+
+void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
+{
+    if (!m_services || !m_loads.isNewest(token))
+        return;
+    SignInState& state = m_services->signIn();
+    bGraphDataLoaded = false;
+    charts->detachPainters();
+
+    // What the reply said is taken up to where it could be read, as the loader stores its rows.
+    using Reached = GrafiekeReply::Reached;
+    const Reached reached = reply.reached;
+    if (reached != Reached::NotJson) {
+        charts->setSensorFaults(reply.sensorFaultColours);
+        bRawDataAllowed = reply.rawDataAllowed;
+        bAgentNotesWaiting = reply.agentNotes;
+    }
+    if (reached >= Reached::NoProbeList) {
+        const std::pair<QAction*, const std::optional<QString>*> info[] = {
+            {mnuFieldHectaresSize, &reply.fieldHectares}, {mnuPopSeasonDates, &reply.seasonTime},
+            {mnuPopIrrigationSystem, &reply.irrigationSystem}, {mnuPopCropType, &reply.cropType},
+            {mnuPopCultivar, &reply.cultivar}, {mnuPopyearplanted, &reply.yearPlanted},
+            {mnuPopSoilTop, &reply.soilType}};
+        for (const auto& [item, text] : info)
+            if (*text)
+                item->setText(**text);
+    }
+    if (reached >= Reached::NoSchedulingDepth) {
+        sCurrentProbe = reply.currentProbe;
+        sSecondProbe = reply.secondProbe;
+        bCompareSeasons = reply.compareSeasons;
+        bShowAnalysisTools = reply.showAnalysisTools;
+    }
+    if (reached >= Reached::NoMaximumDepth) {
+        if (reply.skedDiepte)
+            rSkedDiepte = *reply.skedDiepte;
+        sInvertedProbe = reply.invertedProbe;
+    }
+    if (reply.isComplete()) {
+        if (reply.maksDiepte)
+            rMaksDiepte = *reply.maksDiepte;
+        rWHCLevel = reply.whcLevels;
+        charts->clearCaptions();
+        charts->setDepthCaptions(reply.depthCaptions);
+        lblReen->setText(reply.totalRain);
+    }
+    bGraphDataLoaded = LoadGrafiekData(m_services->memory(), token, reply);
+
+    if (bGraphDataLoaded) {
+        lblCaption->setText(token.land);
+        MoistureChartInputs inputs{token.groepnaam, token.plaasnaam, token.land, sCurrentProbe, sSecondProbe,
+                                   rWHCLevel};
+        const MoistureChartData data = readMoistureCharts(m_services->memory(), inputs, nowAsDays());
+        bHasComments = data.hasComments;
+        MoistureBuildInputs build;
+        build.viewLength = m_view ? m_view->fViewLength() : 28;
+        build.currentProbe = sCurrentProbe;
+        build.secondProbe = sSecondProbe;
+        build.invertedProbe = sInvertedProbe;
+        build.showRain = setting(u"wysreen"_s).compare(u"nee"_s, Qt::CaseInsensitive) != 0;
+        build.skedDiepte = rSkedDiepte;
+        build.maksDiepte = rMaksDiepte;
+        charts->lengthUnit = state.sLengthUnit;
+        charts->showgrafieke(data, build);
+        applySoilShare();
+        {
+            const QSignalBlocker quiet(ScrollBar2);
+            double first = today() + 8;
+            if (const ChartSeries* deficit = charts->chartRegs1->series(0); deficit && deficit->pointCount() > 0)
+                first = deficit->timeAt(0);
+            for (int i = 0; i < charts->chartRegs1->seriesCount(); ++i)
+                if (const ChartSeries* s = charts->chartRegs1->series(i); s->pointCount() > 0)
+                    first = std::min(first, s->timeAt(0));
+            ScrollBar2->setRange(int(std::floor(first)), int(std::floor(today() + 8)));
+        }
+        applyView();
+        charts->ResetGraphAxes();
+        charts->fitValuesToView();
+    }
+    charts->attachPainters();
+    if (m_view) {
+        const QSignalBlocker quiet(ScrollBar2);
+        ScrollBar2->setValue(int(std::floor(m_view->fViewEndDate())));
+    }
+    AniIndicator8->hide();
+    if (m_view)
+        m_view->SetViewEndDate(today() + 7);
+    for (TimeChart* chart : charts->all())
+        chart->replotChart();
+    Q_EMIT graphsLoaded(bGraphDataLoaded);
+}
+
+std::optional<std::pair<double, double>> GraphsPage::dataRange() const
+{
+    if (!m_services)
+        return std::nullopt;
+    const SignInState& state = m_services->signIn();
+    std::optional<std::pair<double, double>> range;
+    m_services->memory().select(
+        u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond "
+        "where Plaasnaam = ? and Groepnaam = ? and Land = ?"_s,
+        {state.sCurrentPlaas, state.sCurrentGroep, state.sCurrentLand}, [&range](const sql::Statement& row) {
+            const auto first = parseDateTime(row.utf8(0));
+            const auto last = parseDateTime(row.utf8(1));
+            if (first && last)
+                range = std::pair{*first, *last};
+        });
+    return range;
+}
+
+void GraphsPage::cmbzoomdaeChange()
+{
+    if (!m_view || !m_services)
+        return;
+    const QString text = cmbZoomdaeGrafieke->currentText().trimmed();
+    bool whole = false;
+    const int days = text.toInt(&whole);
+    if (whole) {
+        m_view->SetViewLength(days);
+        if (m_services->signIn().bHistoryMode) {
+            if (const auto range = dataRange())
+                m_view->SetViewEndDate(range->second);
+        } else {
+            m_view->SetViewEndDate(today() + 7);
+        }
+    } else if (const auto range = dataRange()) {
+        m_view->SetViewLength(int(roundHalfEven(range->second - range->first)));
+        m_view->SetViewEndDate(range->second);
+    }
+    for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartregs4})
+        chart->applyViewLength(m_view->fViewLength());
+    applyView();
+}
+
+void GraphsPage::Button8Click(QPushButton* button)
+{
+    const QString caption = englishCaption(button);
+    if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
+        cmbZoomdaeGrafieke->setCurrentIndex(i);
+    cmbzoomdaeChange();
+}
+
+void GraphsPage::RadioButton5Change(QRadioButton* button)
+{
+    if (!button->isChecked())
+        return;
+    writeSetting(u"quickviewdays"_s, button == RadioButton5 ? QString() : englishCaption(button));
+    const int index = int(std::find(periodRadioButtons.begin(), periodRadioButtons.end(), button) -
+                          periodRadioButtons.begin());
+    cmbZoomdaeGrafieke->setCurrentText(index == 1 ? u"35"_s : index == 0 ? u"21"_s : u"28"_s);
+    // The period box shows what the view shows.
+    cmbzoomdaeChange();
+    charts->chartRegs3->setFocus();
+    LandSelect();
+}
+
+void GraphsPage::btnFieldsQuickViewClick()
+{
+    if (pnlListbox13->isVisible()) {
+        ListBox13->clear();
+        pnlListbox13->hide();
+    } else if (!(m_services && m_services->signIn().bHistoryMode)) {
+        loadLysVirQuickView();
+        pnlListbox13->show();
+    }
+    writeSetting(u"quickview"_s, pnlListbox13->isVisible() ? u"1"_s : u"0"_s);
+    layOutColumns();
+}
+
+void GraphsPage::loadLysVirQuickView()
+{
+}
+
+void GraphsPage::openListItem(QListWidgetItem* item)
+{
+    if (!item || !m_services || item->data(TagRole).toInt() == 0)
+        return;
+    const QString land = item->data(FieldRole).toString();
+    m_services->signIn().sCurrentLand = land;
+    charts->chartRegs3->setFocus();
+    Q_EMIT fieldChosen(land);
+    LandSelect();
+}
+
+std::pair<AxisLimits, AxisLimits> GraphsPage::savedSoilLimits() const
+{
+    if (!m_services)
+        return {};
+    const SignInState& state = m_services->signIn();
+    const QString place = state.sCurrentGroep + state.sCurrentPlaas;
+    auto read = [&](const QString& layer) {
+        AxisLimits limits;
+        const auto minimum = parseNumber(setting(u"chart"_s + layer + u"Min"_s + place));
+        const auto maximum = parseNumber(setting(u"chart"_s + layer + u"Max"_s + place));
+        if (minimum && maximum && *maximum > *minimum) {
+            limits.minimum = minimum;
+            limits.maximum = maximum;
+        }
+        return limits;
+    };
+    return {read(u"Topsoil"_s), read(u"Bottomsoil"_s)};
+}
+
+void GraphsPage::askSoilAxisLimits(bool topSoil)
+{
+    if (!m_services)
+        return;
+    const SignInState& state = m_services->signIn();
+    const QString layer = topSoil ? u"Topsoil"_s : u"Bottomsoil"_s;
+    const QString place = state.sCurrentGroep + state.sCurrentPlaas;
+    const QString minKey = u"chart"_s + layer + u"Min"_s + place;
+    const QString maxKey = u"chart"_s + layer + u"Max"_s + place;
+    auto startValue = [this](const QString& key) {
+        const auto value = parseNumber(setting(key));
+        return value ? formatNumber(*value) : u"0"_s;
+    };
+    const QString which = topSoil ? u"topsoil"_s : u"bottomsoil"_s;
+    // Two questions, one after the other, without blocking the window; Cancel on either saves nothing.
+    auto ask = [this](const QString& caption, const QString& prompt, const QString& value,
+                      std::function<void(const QString&)> answered) {
+        auto* dialog = new QInputDialog(window());
+        dialog->setObjectName(u"axisLimitPrompt"_s);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(translated(caption));
+        dialog->setLabelText(translated(prompt));
+        dialog->setTextValue(value);
+        connect(dialog, &QInputDialog::textValueSelected, this, std::move(answered));
+        dialog->open();
+    };
+    const QString maxStart = startValue(maxKey);
+    ask(u"Fix "_s + which + u" chart scales - minimum"_s,
+        u"Enter new minimum value for "_s + which + u" chart? (Use 0 to revert to automatic)"_s, startValue(minKey),
+        [this, ask, which, minKey, maxKey, maxStart](const QString& minimum) {
+            ask(u"Fix "_s + which + u" chart scales - maximum"_s,
+                u"Enter new maximum value for "_s + which + u" chart? (Use 0 to revert to automatic)"_s, maxStart,
+                [this, minimum, minKey, maxKey](const QString& maximum) {
+                    auto asNumber = [](const QString& text) {
+                        const auto value = parseNumber(text);
+                        return value ? formatNumber(*value) : u"0"_s;
+                    };
+                    writeSetting(minKey, asNumber(minimum));
+                    writeSetting(maxKey, asNumber(maximum));
+                    charts->ResetGraphAxes();
+                    for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2})
+                        chart->replotChart();
+                });
+        });
+}
+
+void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
+{
+    if (!m_services)
+        return;
+    if (!checked) {
+        TimeChart* top = charts->chartRegs1;
+        for (int i = top->seriesCount() - 1; i >= 0; --i) {
+            const QString title = top->series(i)->title();
+            if (title.compare(u"Actual"_s, Qt::CaseInsensitive) == 0 ||
+                title.compare(u"Recommended by Ovira"_s, Qt::CaseInsensitive) == 0)
+                top->removeSeries(i);
+        }
+        top->replotChart();
+        return;
+    }
+    const SignInState& state = m_services->signIn();
+    double start = toDays(toQDate(today()).addMonths(-3));
+    if (const ChartSeries* first = charts->chartRegs1->series(0); first && first->pointCount() > 0)
+        start = first->timeAt(0);
+    auto thread = std::make_shared<TMyThreadPostOnly>();
+    thread->sURL = WhichURL(m_services->NetHTTPClient1().url(u"/actcode/apps/getIrrigationsGiven.php"_s));
+    thread->sPostData.add(u"username"_s, state.sCurrentUser)
+        .add(u"password"_s, state.sCurrentPassword)
+        .add(u"groepnaam"_s, state.sCurrentGroep)
+        .add(u"plaasnaam"_s, state.sCurrentPlaas)
+        .add(u"field"_s, state.sCurrentLand)
+        .add(u"output"_s, u"analysis"_s)
+        .add(u"start"_s, formatDate(start));
+    thread->bAnalyseData = true;
+    thread->bShowInTopsoil = true;
+    thread->frmToHide = LoadWaitForm(u"Please wait a few seconds while analysing data."_s, window());
+    const SessionStamp stamp = state.stamp();
+    thread->stillWanted = [this, stamp] { return m_services->signIn().isCurrent(stamp, StampScope::Field); };
+    if (startPost)
+        startPost(thread);
+}
+
+void GraphsPage::ShowChartControls(bool visible)
+{
+    ScrollBar2->setVisible(visible);
+    cbHideRain->setVisible(visible);
+    charts->setCaptionsShown(visible);
+    for (TimeChart* chart : charts->all())
+        chart->setCrosshairShown(visible);
 }
 
 void GraphsPage::scrollByStep(int direction)
 {
-    const int step = (ScrollBar2->maximum() - ScrollBar2->minimum()) / 150;
+    const int step = std::max(1, (ScrollBar2->maximum() - ScrollBar2->minimum()) / 150);
     ScrollBar2->setValue(ScrollBar2->value() + direction * step);
 }
 

@@ -1,22 +1,68 @@
 #pragma once
 
+#include "core/graphs/graph_reply.h"
+#include "core/session/load_token.h"
 #include "ui/tab_page.h"
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QListWidget;
 class QListWidgetItem;
 class QScrollBar;
+class QBoxLayout;
+class QVBoxLayout;
 
 namespace ovira {
 
-// The Moisture Graphs page. So far it holds what the main window's keys and start-up reach:
-// the time scroll bar, the field list beside the graphs and the chart options.
+struct AxisLimits;
+class MoistureCharts;
+class ProgramServices;
+class TMyThreadGrafieke;
+class TMyThreadPostOnly;
+class ViewWindow;
+
+// The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
+// farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
 class GraphsPage : public TabPage {
     Q_OBJECT
 public:
     explicit GraphsPage(QWidget* parent = nullptr);
+    ~GraphsPage() override;
+
+    // The main window's services and view window; the page reads the sign-in state and settings from them.
+    void setServices(ProgramServices* services, ViewWindow* view);
+
+    // Lays the page out and opens the current field's graphs (sCurrentLand).
+    void PrepareGrafieke();
+    // Reloads the current field's graphs with the period of the setting "quickviewdays".
+    void LandSelect();
+    // The period box's choice applied to the view window (also after a quick button).
+    void cmbzoomdaeChange();
+    void Button8Click(QPushButton* button);
+    void RadioButton5Change(QRadioButton* button);
+    // "Fields": shows or hides the field list.
+    void btnFieldsQuickViewClick();
+    // Next (+1) and previous (-1) field of the recommendations list.
+    void SpeedButton4Click() { Q_EMIT fieldStepRequested(1); }
+    void SpeedButton5Click() { Q_EMIT fieldStepRequested(-1); }
+    // Rebuilds the field list of the current farm.
+    void loadLysVirQuickView();
+    // A load's reply, on the main thread; dropped when it is not the newest load of the field shown.
+    void LoadGraphs(const GrafiekeReply& reply, const LoadToken& token);
+    // The axis-limit prompts of the top (true) or bottom soil chart.
+    void askSoilAxisLimits(bool topSoil);
+    // Hides the controls around the charts for a picture of them, and shows them again.
+    void ShowChartControls(bool visible);
 
     // Moves the time scroll bar by a 150th of its range, left (-1) or right (+1).
     void scrollByStep(int direction);
@@ -31,6 +77,47 @@ public:
     static constexpr int TagRole = Qt::UserRole;
     static constexpr int FieldRole = Qt::UserRole + 1;
 
+    // What the last complete reply said of the field; kept until the next reply sets them.
+    bool bGraphDataLoaded = false;
+    QString sCurrentProbe;
+    QString sSecondProbe;
+    QString sShownProbe;
+    double rSkedDiepte = 0;
+    double rMaksDiepte = 0;
+    QString sInvertedProbe;
+    std::array<double, 6> rWHCLevel{};
+    bool bCompareSeasons = false;
+    bool bShowAnalysisTools = false;
+    bool bRawDataAllowed = false;
+    bool bAgentNotesWaiting = false; // the reply's "agentnotes" was "1"
+    bool bHasComments = false;       // the field has comments (`btnShowIrrigations`)
+
+    MoistureCharts* charts = nullptr;
+    QWidget* pnlLinks = nullptr;  // the six depth charts
+    QWidget* pnlRegter = nullptr; // the soil and lower charts
+    QLabel* lblCaption = nullptr;
+    QLabel* lblReen = nullptr;
+    QProgressBar* AniIndicator8 = nullptr;
+    QComboBox* cmbZoomdaeGrafieke = nullptr;
+    std::array<QPushButton*, 8> quickPeriodButtons{}; // Button8 .. Button15
+    std::array<QRadioButton*, 7> periodRadioButtons{}; // RadioButton3, 4, 5, 6, 7, 8, 11
+    QRadioButton* RadioButton5 = nullptr;              // "Full view"
+    QPushButton* btnFieldsQuickView = nullptr;
+    QPushButton* SpeedButton4 = nullptr; // next field
+    QPushButton* SpeedButton5 = nullptr; // previous field
+    QCheckBox* cbAnalyzeIrrigation = nullptr;
+    QCheckBox* cbGraphsShowComments = nullptr;
+    QCheckBox* cbHideRain = nullptr;
+    QCheckBox* cbAutoShowComments = nullptr;
+    // The field-information entries of the chart menu.
+    QAction* mnuFieldHectaresSize = nullptr;
+    QAction* mnuPopSeasonDates = nullptr;
+    QAction* mnuPopIrrigationSystem = nullptr;
+    QAction* mnuPopCropType = nullptr;
+    QAction* mnuPopCultivar = nullptr;
+    QAction* mnuPopyearplanted = nullptr;
+    QAction* mnuPopSoilTop = nullptr;
+
     QScrollBar* ScrollBar2 = nullptr;
     QWidget* pnlListbox13 = nullptr;
     QListWidget* ListBox13 = nullptr;
@@ -40,9 +127,47 @@ public:
     QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
+    // The load that is still wanted, for tests and the bench.
+    const LoadSequence& loads() const { return m_loads; }
+    // "Analyze": the effectiveness analysis of the irrigations given (ticked), or its bars removed.
+    void cbAnalyzeIrrigationChange(bool checked);
+    // Starts a generic post whose reply the main window hands on; set by the main window.
+    std::function<void(std::shared_ptr<TMyThreadPostOnly>)> startPost;
+
 Q_SIGNALS:
     // A field of the list was picked (by click or by the arrow keys).
     void ListBox13ItemClick(QListWidgetItem* item);
+    // Next or previous field of the recommendations list.
+    void fieldStepRequested(int direction);
+    // The field list opened a field: the recommendations list selects it too.
+    void fieldChosen(const QString& land);
+    void helpRequested(const QString& keyword);
+    // The graphs of a load were drawn (or the load ended without data).
+    void graphsLoaded(bool drawn);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildOptions(QBoxLayout* into);
+    void buildFieldListPanel();
+    void applyView();
+    void layOutColumns();
+    void applySoilShare();
+    std::optional<std::pair<double, double>> dataRange() const;
+    std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;
+    void openListItem(QListWidgetItem* item);
+    void restoreOptionSettings();
+    QString setting(const QString& name) const;
+    void writeSetting(const QString& name, const QString& value);
+    double today() const;
+
+    ProgramServices* m_services = nullptr;
+    ViewWindow* m_view = nullptr;
+    LoadSequence m_loads;
+    QVBoxLayout* m_regsLayout = nullptr;
+    QVBoxLayout* m_depthLayout = nullptr;
 };
 
 } // namespace ovira

@@ -49,6 +49,8 @@ public:
 
     int columnCount() const;
     QString text(int column) const;
+    // The column's text as stored, valid until the next step; empty for NULL.
+    std::string_view utf8(int column) const;
     std::optional<double> real(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;

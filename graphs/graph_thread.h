@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/graphs/graph_reply.h"
+#include "core/graphs/graph_request.h"
+#include "core/net/http_client.h"
+#include "core/session/load_token.h"
+#include "core/thread/my_thread.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace ovira {
+
+class TfrmWait;
+
+// Fetches one field's graph data ("getgrafieke.php", or "getGrafiekeHist.php" for an archived season) and reads
+// the reply on the worker; the two result steps run on the main thread in order. The token names the field it
+// was asked for, so the page stores the rows under it and drops a reply that is no longer the newest.
+class TMyThreadGrafieke : public MyThread, public GraphRequest {
+public:
+    const HttpClient* client = nullptr; // NetHTTPClient1
+    QPointer<TfrmWait> frmToClose;      // freed by the last step, also when the result is dropped
+    LoadToken token;
+
+    // What came back: an empty reply after a failed post.
+    struct Result {
+        bool transportOk = false;
+        std::shared_ptr<const GrafiekeReply> reply;
+        qsizetype replyBytes = 0;
+    };
+    std::function<void(const Result&)> GrafiekeDone;
+
+protected:
+    void Execute() override;
+    void Synchronized() override;
+    void Dropped() override;
+
+private:
+    void GrafiekeAlmostDone();
+    void freeWaitWindow();
+    Result m_result;
+};
+
+} // namespace ovira

@@ -1,0 +1,548 @@
+#include "graphs/moisture_charts.h"
+
+#include "core/convert/numbers.h"
+#include "ui/charts/chart_painters.h"
+#include "ui/charts/value_ticker.h"
+#include "ui/shared_helpers.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QColor argb(quint32 value)
+{
+    return QColor::fromRgba(value);
+}
+
+SeriesData pointsOf(const PointRun& run)
+{
+    SeriesData data;
+    data.times = run.times;
+    data.values = run.values;
+    return data;
+}
+
+SeriesData pointsOf(const ColouredRun& run)
+{
+    SeriesData data = pointsOf(static_cast<const PointRun&>(run));
+    data.colours.reserve(run.colours.size());
+    for (quint32 c : run.colours)
+        data.colours.push_back(argb(c));
+    return data;
+}
+
+SeriesData pointsOf(const LabelledRun& run, std::optional<QColor> pointColour = std::nullopt)
+{
+    SeriesData data = pointsOf(static_cast<const PointRun&>(run));
+    data.labels = run.labels;
+    if (pointColour)
+        data.colours.assign(run.size(), *pointColour);
+    return data;
+}
+
+// Fixed margins, so the charts of one column line their plots up whatever their labels.
+constexpr int kLeftMargin = 52;
+constexpr int kRightMargin = 8;
+constexpr int kTimeLabelsHeight = 22;
+
+void prepareChart(TimeChart* chart, const QString& name, int decimals, bool timeLabels)
+{
+    chart->setObjectName(name);
+    chart->setMinimumHeight(20);
+    chart->axisRect()->setAutoMargins(QCP::msTop);
+    chart->axisRect()->setMargins(QMargins(kLeftMargin, 2, kRightMargin, timeLabels ? kTimeLabelsHeight : 2));
+    chart->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ValueTicker(decimals, false)));
+    chart->yAxis->setTickLabelFont(QFont(chart->font().family(), 8));
+    chart->xAxis->setTickLabelFont(QFont(chart->font().family(), 8));
+    chart->setTimeLabelsShown(timeLabels);
+}
+
+ChartSeries& addBars(TimeChart* chart, SeriesKind kind, const QString& title, quint32 colour)
+{
+    ChartSeries& s = chart->addSeries(kind, title, argb(colour));
+    s.setBarWidthPixels(2);
+    return s;
+}
+
+// Calls `visit` with the value of every point of the series whose time lies in [lower, upper] (or strictly
+// inside when `strict`); the points are in time order.
+template <typename Visit> void forPointsIn(const ChartSeries& s, double lower, double upper, bool strict, Visit visit)
+{
+    const int count = s.pointCount();
+    int first = 0, last = count;
+    // Binary search for the first point at or after `lower`.
+    while (first < last) {
+        const int mid = (first + last) / 2;
+        if (s.timeAt(mid) < lower)
+            first = mid + 1;
+        else
+            last = mid;
+    }
+    for (int i = first; i < count; ++i) {
+        const double t = s.timeAt(i);
+        if (t > upper || (strict && t >= upper))
+            break;
+        if (strict && t <= lower)
+            continue;
+        visit(s.valueAt(i));
+    }
+}
+
+} // namespace
+
+MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
+{
+    for (int d = 0; d < 6; ++d) {
+        auto* chart = new TimeChart(parent);
+        prepareChart(chart, d == 0 ? u"chart1"_s : u"Chart"_s + QString::number(d + 1), 1, d == 5);
+        chart->setValueInverted(AxisSide::Left, true);
+        chart->setValueInverted(AxisSide::Right, true);
+        chart->setValueAxisShown(AxisSide::Right, false);
+        depthCharts[size_t(d)] = chart;
+
+        auto* caption = new QLabel(chart);
+        caption->setObjectName(u"lblChart"_s + QString::number(d + 1));
+        caption->setTextFormat(Qt::PlainText);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        depthCaptions[size_t(d)] = caption;
+        chart->installEventFilter(this);
+    }
+    chartRegs1 = new TimeChart(parent);
+    prepareChart(chartRegs1, u"chartRegs1"_s, 1, false);
+    chartRegs2 = new TimeChart(parent);
+    prepareChart(chartRegs2, u"chartRegs2"_s, 1, false);
+    chartRegs3 = new TimeChart(parent);
+    prepareChart(chartRegs3, u"chartRegs3"_s, 1, false);
+    chartregs4 = new TimeChart(parent);
+    prepareChart(chartregs4, u"chartregs4"_s, 1, true);
+    for (TimeChart* soil : {chartRegs1, chartRegs2})
+        soil->setValueInverted(AxisSide::Left, true);
+
+    auto layerLabel = [this](TimeChart* chart, const QString& name) {
+        auto* label = new QLabel(chart);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(u"color: #F08080; background: transparent;"_s);
+        QFont font = label->font();
+        font.setPointSize(17);
+        label->setFont(font);
+        auto* opacity = new QGraphicsOpacityEffect(label);
+        opacity->setOpacity(0.7);
+        label->setGraphicsEffect(opacity);
+        chart->installEventFilter(this);
+        return label;
+    };
+    lblChartRegs1 = layerLabel(chartRegs1, u"lblChartRegs1"_s);
+    lblChartRegs2 = layerLabel(chartRegs2, u"lblChartRegs2"_s);
+
+    connect(chartRegs3, &TimeChart::titleClicked, this, [this](const QString& title) {
+        const QString t = title.trimmed();
+        if (t.compare(translated(u"ETc (Usage / ETo)"_s), Qt::CaseInsensitive) == 0 ||
+            t.compare(u"ETc (Usage / ETo)"_s, Qt::CaseInsensitive) == 0)
+            Q_EMIT helpRequested(u"etc"_s);
+        else if (t.compare(u"Volts"_s, Qt::CaseInsensitive) == 0)
+            Q_EMIT helpRequested(u"volts"_s);
+        else if (t.compare(u"VPD (kpa)"_s, Qt::CaseInsensitive) == 0)
+            Q_EMIT helpRequested(u"vpd"_s);
+    });
+    connect(chartRegs1, &TimeChart::valueAxisClicked, this, [this](AxisSide side) {
+        if (side == AxisSide::Left)
+            Q_EMIT soilAxisClicked(true);
+    });
+    connect(chartRegs2, &TimeChart::valueAxisClicked, this, [this](AxisSide side) {
+        if (side == AxisSide::Left)
+            Q_EMIT soilAxisClicked(false);
+    });
+    setSensorFaults({});
+}
+
+std::array<TimeChart*, 10> MoistureCharts::all() const
+{
+    return {depthCharts[0], depthCharts[1], depthCharts[2], depthCharts[3], depthCharts[4],
+            depthCharts[5], chartRegs1,     chartRegs2,     chartRegs3,     chartregs4};
+}
+
+double MoistureCharts::topSoilShare(double skedDiepte, double maksDiepte)
+{
+    // A missing maximum depth, or a scheduling depth below it by less than half, splits the height evenly; a
+    // scheduling depth beyond the maximum would leave the bottom soil a negative height.
+    if (!(maksDiepte > 0) || !(skedDiepte > 0))
+        return 0.5;
+    const double share = skedDiepte / maksDiepte;
+    return share <= 0.5 || share > 1 ? 0.5 : share;
+}
+
+void MoistureCharts::clearForLoad(int viewLength)
+{
+    chartRegs3->setTitle(translated(u"ETc (Usage / ETo)"_s));
+    chartregs4->setTitle(translated(u"Daily ETo"_s));
+    chartRegs3->legend->setVisible(false);
+    chartregs4->legend->setVisible(false);
+    static_cast<ValueTicker*>(chartRegs3->yAxis->ticker().data())->setFormat(2, true, false);
+    for (TimeChart* chart : all()) {
+        ChartUpdate hold(*chart);
+        chart->clearSeries();
+    }
+    ChartUpdate hold(*chartregs4);
+    for (auto [title, colour] : {std::pair{u"LTEto"_s, 0xFF0D60F4u}, std::pair{u"Actual"_s, 0xFF2AE851u},
+                                 std::pair{u"Forecast"_s, 0xFFFF0202u}}) {
+        ChartSeries& s = chartregs4->addSeries(SeriesKind::Line, title, argb(colour));
+        s.setLineWidth(2);
+        if (viewLength < 5)
+            s.setMarkers(MarkerMode::OnLine, MarkerShape::Square, 1);
+    }
+    bChartsReady = false;
+}
+
+void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureBuildInputs& in)
+{
+    std::vector<std::unique_ptr<ChartUpdate>> holds;
+    for (TimeChart* chart : all())
+        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+    for (TimeChart* chart : all())
+        if (chart != chartregs4)
+            chart->clearSeries();
+    chartRegs3->legend->setVisible(false);
+
+    // Top soil, in the positions the other tools find them by.
+    {
+        TimeChart* c = chartRegs1;
+        ChartSeries& deficit = c->addSeries(SeriesKind::Line, u"tekorte"_s, argb(0xFF000000));
+        deficit.setLineWidth(2);
+        deficit.setZOrder(100);
+        deficit.setShortViewMarkers(4, MarkerMode::InsteadOfLine, 1);
+        deficit.setData(pointsOf(data.top.deficit));
+        ChartSeries& sim = c->addSeries(SeriesKind::Line, u"tekortesim"_s, argb(0xFF00B8B0));
+        sim.setLineWidth(2);
+        sim.setShortViewMarkers(3, MarkerMode::OnLine, 1);
+        sim.setData(pointsOf(data.top.simulated));
+        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(pointsOf(data.top.irrigation));
+        c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(pointsOf(data.top.roomForRain));
+        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF));
+        c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(pointsOf(data.top.zero));
+        ChartSeries& rain = addBars(c, SeriesKind::Bars, u"reen"_s, 0xFF00E4FF);
+        rain.setData(pointsOf(data.rain));
+        rain.setShown(in.showRain);
+        c->addSeries(SeriesKind::Line, u"stresslyn"_s, argb(0xFFFFA500)).setData(pointsOf(data.top.stress));
+        c->addSeries(SeriesKind::Line, u"verwelplyn"_s, argb(0xFFFF0000)).setData(pointsOf(data.top.wilting));
+        ChartSeries& photo = c->addSeries(SeriesKind::Points, u"photo"_s, argb(0xFFFFA500));
+        photo.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
+        photo.setMarkerOutline(Qt::white);
+        photo.setData(pointsOf(data.top.photos));
+        ChartSeries& comment = c->addSeries(SeriesKind::Points, u"comment"_s, argb(0xFF00008B));
+        comment.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 3);
+        comment.setTextMarkStyle({35, 5, argb(0xFF006400), Qt::white, false});
+        comment.setData(pointsOf(data.comments, QColor(Qt::white)));
+        ChartSeries& flow = addBars(c, SeriesKind::Bars, u"flowmeter"_s, 0xFFA52A2A);
+        flow.setTextMarkStyle({35, 10, Qt::black, argb(0xFFFAEBD7), false});
+        flow.setData(pointsOf(data.flow));
+        ChartSeries& geo = c->addSeries(SeriesKind::Points, u"geoimage"_s, argb(0xFFA52A2A));
+        geo.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 4);
+        geo.setTextMarkStyle({35, 10, Qt::white, argb(0xFFA52A2A), false});
+        geo.setData(pointsOf(data.geoImages, QColor(Qt::white)));
+    }
+    // Bottom soil.
+    {
+        TimeChart* c = chartRegs2;
+        ChartSeries& deficit = c->addSeries(SeriesKind::Line, u"tekorte"_s, argb(0xFF000000));
+        deficit.setLineWidth(2);
+        deficit.setShortViewMarkers(3, MarkerMode::InsteadOfLine, 1);
+        deficit.setData(pointsOf(data.bottom.deficit));
+        ChartSeries& sim = c->addSeries(SeriesKind::Line, u"tekortesim"_s, argb(0xFF00B8B0));
+        sim.setLineWidth(2);
+        sim.setShortViewMarkers(3, MarkerMode::OnLine, 1);
+        sim.setData(pointsOf(data.bottom.simulated));
+        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(pointsOf(data.bottom.irrigation));
+        c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(pointsOf(data.bottom.roomForRain));
+        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF));
+        c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(pointsOf(data.bottom.zero));
+        c->addSeries(SeriesKind::Line, u"stresslynonder"_s, argb(0xFFFFA500)).setData(pointsOf(data.bottom.stress));
+        c->addSeries(SeriesKind::Line, u"verwelplynonder"_s, argb(0xFFFF0000)).setData(pointsOf(data.bottom.wilting));
+        ChartSeries& photo = c->addSeries(SeriesKind::Points, u"photo"_s, argb(0xFFFFA500));
+        photo.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
+        photo.setMarkerOutline(Qt::white);
+        photo.setData(pointsOf(data.bottom.photos));
+    }
+    // Crop factor and daily use.
+    {
+        TimeChart* c = chartRegs3;
+        ChartSeries& cf = c->addSeries(SeriesKind::Line, u"CF"_s, argb(0xFF000000));
+        cf.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 1);
+        cf.setData(pointsOf(data.cropFactor));
+        const std::tuple<QString, quint32, const PointRun*> stacked[] = {
+            {u"Calc CF 1"_s, 0xFF00B8B0, &data.use},
+            {u"Calc CF 2"_s, 0xFF0000FF, &data.useRain},
+            {u"Calc CF 3"_s, 0xFFFF0000, &data.useStress},
+            {u"Usage / Hr"_s, 0xFFFF0000, nullptr},
+        };
+        for (const auto& [title, colour, run] : stacked) {
+            ChartSeries& s = addBars(c, SeriesKind::StackedBars, title, colour);
+            s.setStackGroup(run ? 1 : 2);
+            if (run)
+                s.setData(pointsOf(*run));
+        }
+    }
+    // One chart per depth.
+    for (int d = 0; d < 6; ++d) {
+        TimeChart* c = depthCharts[size_t(d)];
+        c->setValueInverted(AxisSide::Right, true);
+        c->setValueAxisShown(AxisSide::Right, false);
+        const DepthSeries& depth = data.depths[size_t(d)];
+        if (!in.currentProbe.isEmpty()) {
+            ChartSeries& reading = c->addSeries(SeriesKind::Line, u"WI"_s, argb(0xFF0000FF));
+            reading.setLegendTitle(in.currentProbe);
+            reading.setData(pointsOf(depth.first));
+            c->addSeries(SeriesKind::Line, u"vwk"_s, argb(0xFF000000)).setData(pointsOf(depth.zero));
+            ChartSeries& change = c->addSeries(SeriesKind::Points, u"comment"_s, argb(0xFFFF8C00));
+            change.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 2);
+            change.setData(pointsOf(depth.fcChanges));
+            ChartSeries& ec = c->addSeries(SeriesKind::Line, u"EC"_s, argb(0xFFFFA500), AxisSide::Right);
+            ec.setLegendTitle(u"EC"_s);
+            if (d == 0) {
+                ec.setLineWidth(1);
+                ec.setZOrder(10);
+            }
+            ec.setData(pointsOf(depth.ec));
+            ChartSeries& whc = c->addSeries(SeriesKind::Line, u"WHC"_s, argb(0xFFFF0000));
+            whc.setLegendTitle(u"WHC"_s);
+            whc.setLineWidth(0.5);
+            whc.setZOrder(d == 0 ? 0 : 10);
+            whc.setData(pointsOf(depth.whc));
+        }
+        if (!in.secondProbe.isEmpty()) {
+            ChartSeries& second = c->addSeries(SeriesKind::Line, u"WI"_s, argb(0xFF8A2BE2));
+            second.setLegendTitle(in.secondProbe);
+            second.setTransparency(in.secondProbe.compare(in.invertedProbe, Qt::CaseInsensitive) == 0 ? 70 : 0);
+            second.setData(pointsOf(depth.second));
+        }
+    }
+    // Daily ETo: three lines made afresh.
+    {
+        TimeChart* c = chartregs4;
+        c->clearSeries();
+        c->legend->setVisible(false);
+        const std::tuple<QString, quint32, const PointRun*> lines[] = {
+            {u"LTEto"_s, 0xFF0D60F4, &data.etoLongTerm},
+            {u"Actual"_s, 0xFF2AE851, &data.etoActual},
+            {u"Forecast"_s, 0xFFFF0202, &data.etoForecast},
+        };
+        for (const auto& [title, colour, run] : lines) {
+            ChartSeries& s = c->addSeries(SeriesKind::Line, title, argb(colour));
+            s.setLineWidth(2);
+            s.setShortViewMarkers(4, MarkerMode::InsteadOfLine, 1);
+            s.setData(pointsOf(*run));
+        }
+    }
+    for (TimeChart* chart : all())
+        chart->applyViewLength(in.viewLength);
+
+    soilChartsHeight = chartRegs1->height() + chartRegs2->height();
+    m_topShare = topSoilShare(in.skedDiepte, in.maksDiepte);
+    m_sked = in.skedDiepte;
+    m_maks = in.maksDiepte;
+    ResetGraphAxes();
+    holds.clear();
+    bChartsReady = true;
+}
+
+void MoistureCharts::SetGraphDateAxes(double viewEndDate, int viewLength)
+{
+    for (TimeChart* chart : all()) {
+        chart->setTimeWindow(viewEndDate, viewLength);
+        chart->setTimeLabelsShown(chart == depthCharts[5] || chart == chartregs4);
+    }
+    for (int i = 0; i < chartRegs3->seriesCount(); ++i) {
+        ChartSeries* s = chartRegs3->series(i);
+        if (s->title().compare(u"Rain"_s, Qt::CaseInsensitive) == 0 ||
+            s->title().compare(u"flowdaily"_s, Qt::CaseInsensitive) == 0)
+            s->setTextMarksShown(viewLength <= 28);
+    }
+    for (TimeChart* chart : all())
+        chart->replotChart();
+}
+
+void MoistureCharts::ResetGraphAxes()
+{
+    for (TimeChart* chart : depthCharts)
+        chart->setValueLimits(AxisSide::Left, {});
+    chartRegs1->setValueLimits(AxisSide::Left, {});
+    chartRegs2->setValueLimits(AxisSide::Left, {});
+    loadCaptions();
+    ApplySavedSoilAxisLimits();
+}
+
+void MoistureCharts::ApplySavedSoilAxisLimits()
+{
+    if (!savedSoilLimits)
+        return;
+    const auto [top, bottom] = savedSoilLimits();
+    // Refused limits (one missing, or the maximum not above the minimum) leave the axis automatic.
+    if (top.minimum && top.maximum)
+        chartRegs1->setValueLimits(AxisSide::Left, top);
+    if (bottom.minimum && bottom.maximum)
+        chartRegs2->setValueLimits(AxisSide::Left, bottom);
+}
+
+void MoistureCharts::fitValuesToView()
+{
+    ResetGraphAxes();
+    double lo = 99999999, hi = -99999999;
+    for (TimeChart* chart : depthCharts) {
+        const QCPRange range = chart->timeRange();
+        for (int i = 0; i < chart->seriesCount(); ++i)
+            forPointsIn(*chart->series(i), range.lower, range.upper, false, [&](double y) {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            });
+    }
+    if (lo == 99999999 || hi == -99999999)
+        return;
+    for (TimeChart* chart : depthCharts)
+        chart->setValueLimits(AxisSide::Left, {lo * 0.95, hi * 1.05});
+    for (TimeChart* chart : {chartRegs1, chartRegs2}) {
+        const QCPRange range = chart->timeRange();
+        double low = -2, high = 1;
+        for (int position : {int(Deficit), int(Simulated)})
+            if (const ChartSeries* s = chart->series(position))
+                forPointsIn(*s, range.lower, range.upper, true, [&](double y) {
+                    low = std::min(low, y);
+                    high = std::max(high, y);
+                });
+        double top = high + 2;
+        for (int position : {int(Irrigation), int(Irrigation2)})
+            if (const ChartSeries* s = chart->series(position))
+                forPointsIn(*s, range.lower, range.upper, true, [&](double y) { top = std::max(top, y + 2); });
+        chart->setValueLimits(AxisSide::Left, {low, top});
+    }
+    ApplySavedSoilAxisLimits();
+    for (TimeChart* chart : all())
+        chart->replotChart();
+}
+
+void MoistureCharts::loadCaptions()
+{
+    chartRegs1->setTitle(translated(u"Topsoil"_s));
+    chartRegs2->setTitle(translated(u"Bottomsoil"_s));
+    if (m_sked > 0) {
+        lblChartRegs1->setText(u"0 - "_s + formatNumber(m_sked) + lengthUnit);
+        lblChartRegs2->setText(formatNumber(m_sked) + u" - "_s + formatNumber(m_maks) + lengthUnit);
+    }
+    placeCaptions();
+}
+
+void MoistureCharts::setSensorFaults(const std::array<std::optional<quint32>, 6>& colours)
+{
+    for (int d = 0; d < 6; ++d) {
+        const auto& fault = colours[size_t(d)];
+        depthCharts[size_t(d)]->axisRect()->setBackground(fault ? QBrush(argb(*fault)) : QBrush(Qt::white));
+        QLabel* caption = depthCaptions[size_t(d)];
+        caption->setStyleSheet(fault ? u"color: #FF0000; background: transparent;"_s
+                                     : u"color: rgba(240, 128, 128, 204); background: transparent;"_s);
+        depthCharts[size_t(d)]->replotChart();
+    }
+}
+
+void MoistureCharts::setDepthCaptions(const std::array<QString, 6>& captions)
+{
+    for (int d = 0; d < 6; ++d) {
+        depthCaptions[size_t(d)]->setText(captions[size_t(d)]);
+        depthCaptions[size_t(d)]->adjustSize();
+    }
+    placeCaptions();
+}
+
+void MoistureCharts::clearCaptions()
+{
+    for (QLabel* label : depthCaptions)
+        label->clear();
+    lblChartRegs1->clear();
+    lblChartRegs2->clear();
+}
+
+void MoistureCharts::placeCaptions()
+{
+    for (int d = 0; d < 6; ++d) {
+        TimeChart* chart = depthCharts[size_t(d)];
+        QLabel* label = depthCaptions[size_t(d)];
+        label->adjustSize();
+        const QRect plot = chart->axisRect()->rect();
+        label->move(plot.left() + 5, plot.bottom() - label->height() - 3);
+    }
+    for (auto [chart, label] : {std::pair{chartRegs1, lblChartRegs1}, std::pair{chartRegs2, lblChartRegs2}}) {
+        label->adjustSize();
+        label->move(30, chart->height() - label->height() - 10);
+    }
+}
+
+bool MoistureCharts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        placeCaptions();
+    return QObject::eventFilter(watched, event);
+}
+
+void MoistureCharts::attachPainters()
+{
+    for (TimeChart* chart : all()) {
+        chart->clearUnderlayPainters();
+        chart->addUnderlayPainter(
+            [this](QCPPainter& painter, const TimeChart& c) { paintGraphBands(painter, c); });
+    }
+}
+
+void MoistureCharts::detachPainters()
+{
+    for (TimeChart* chart : all())
+        chart->clearUnderlayPainters();
+}
+
+void MoistureCharts::paintGraphBands(QCPPainter& painter, const TimeChart& chart) const
+{
+    if (!painterState.nightBandsWanted || !painterState.nightBandsWanted())
+        return;
+    const double now = painterState.now ? painterState.now() : nowAsDays();
+    paintNightBands(painter, chart, now, now + 7, 2);
+    if (painterState.bFaultData) {
+        // The hour steps from the axis' minimum whose start lies within two hours of the chosen start.
+        const double minimum = chart.timeRange().lower;
+        constexpr double hour = 1.0 / 24;
+        const double from = painterState.dFaultStart, to = painterState.dFaultStart + 2 * hour;
+        const QColor red(0xFF, 0, 0);
+        painter.setPen(red);
+        painter.setBrush(red);
+        for (long k = std::max(0L, long(std::ceil((from - minimum) / hour - 1e-9)));; ++k) {
+            const double t = minimum + double(k) * hour;
+            if (t > to + 1e-9 || t > now)
+                break;
+            if (t + 1e-9 < from)
+                continue;
+            const int left = chart.timeToPixel(t), right = chart.timeToPixel(t + hour);
+            if (right > left)
+                painter.drawRect(QRect(QPoint(left, chart.bandTop() + 1), QPoint(right, chart.bandBottom() - 1)));
+        }
+    }
+    if (painterState.reloadHint) {
+        painter.setPen(Qt::red);
+        const int x = int(std::lround(chart.axisRect()->width() / 2.0));
+        painter.drawText(QPoint(x, chart.bandBottom() - 20), translated(u"Reload charts to ensure accuracy"_s));
+    }
+}
+
+void MoistureCharts::setCaptionsShown(bool shown)
+{
+    lblChartRegs1->setVisible(shown);
+    lblChartRegs2->setVisible(shown);
+}
+
+} // namespace ovira
