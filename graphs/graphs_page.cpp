@@ -105,6 +105,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     lblReen = new QLabel(this);
     lblReen->setObjectName(u"lblReen"_s);
     lblReen->setTextFormat(Qt::PlainText);
+    setTranslatableToolTip(lblReen, u"Total rain"_s);
     bar->addWidget(lblReen);
     bar->addStretch(1);
     SpeedButton5 = new QPushButton(u"\u25B2"_s, this);

@@ -373,10 +373,13 @@ void ReplyWriter::grafieke()
         json.decimalMember("verwelponder", l.wiltBottom, 2);
         json.decimalMember("GebUur", r.gebUur, 3);
         json.decimalMember("roots", r.roots, 0);
-        json.decimalMember("GF", day.kc, 2);
-        json.decimalMember("U", day.use, 2);
-        json.decimalMember("US", day.useStress, 2);
-        json.decimalMember("UR", day.useRain, 2);
+        // The day's crop factor and use come once a day, with the midday reading.
+        if (r.hour == 12) {
+            json.decimalMember("GF", day.kc, 2);
+            json.decimalMember("U", day.use, 2);
+            json.decimalMember("US", day.useStress, 2);
+            json.decimalMember("UR", day.useRain, 2);
+        }
         json.endObject();
     }
     json.endObject();

@@ -1,4 +1,6 @@
 #include "core/graphs/graph_reply.h"
+
+#include <algorithm>
 #include "core/graphs/graph_request.h"
 #include "core/graphs/graph_tables.h"
 #include "core/store/memory_db.h"
@@ -242,9 +244,16 @@ TEST_F(GraphDataTest, FourHundredAndOneRecordsAreAllWritten)
     standin::GraphReplyShape shape;
     shape.hours = 401;
     shape.end = kEnd;
-    load(standin::graphReply(data.farms.first().fields.first(), shape));
+    const GrafiekeReply reply = load(standin::graphReply(data.farms.first().fields.first(), shape));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(count(u"tblGewasfaktore"_s), 401);
+    ASSERT_EQ(reply.records.size(), 401u);
+    const auto soilRows = std::count_if(reply.records.begin(), reply.records.end(),
+                                        [](const GrafiekeRecord& r) { return r.makesSoilRow(); });
+    const auto cropRows = std::count_if(reply.records.begin(), reply.records.end(),
+                                        [](const GrafiekeRecord& r) { return r.makesCropRow(); });
+    EXPECT_GT(soilRows, 400);
+    EXPECT_EQ(count(u"tblProbeLesingsBoGrond"_s), soilRows);
+    EXPECT_EQ(count(u"tblGewasfaktore"_s), cropRows);
     EXPECT_EQ(count(u"tblProbeLesingsDiepte"_s, u"probeno = '"_s + data.farms.first().fields.first().probes[0] + u'\''),
               401);
 }

@@ -93,7 +93,13 @@ TEST_F(GraphReplyTest, RecordsHoldDecimalTextsForEveryKey)
     static const char* const soilKeys[] = {
         "TB",     "TO",      "PVR",         "pvronder",     "BB",     "BO",    "TBSim", "TOSim", "Reen", "Flow",
         "stress", "verwelp", "stressonder", "verwelponder", "GebUur", "roots", "GF",    "U",     "US",   "UR"};
-    const rapidjson::Value& record = doc["Grafieke"].MemberBegin()->value;
+    // The midday record carries every key (the others leave out the day's crop factor and use).
+    const rapidjson::Value& grafieke = doc["Grafieke"];
+    auto noon = grafieke.MemberBegin();
+    while (noon != grafieke.MemberEnd() && !std::string_view(noon->name.GetString()).ends_with("12:00:00"))
+        ++noon;
+    ASSERT_NE(noon, grafieke.MemberEnd());
+    const rapidjson::Value& record = noon->value;
     ASSERT_EQ(record.MemberCount(), std::size(soilKeys));
     auto it = record.MemberBegin();
     for (const char* key : soilKeys) {
@@ -133,8 +139,13 @@ TEST_F(GraphReplyTest, DeficitsRiseWithUseAndFallWithIrrigationAndRain)
         irrigation += bb;
         minTb = std::min(minTb, tb);
         maxTb = std::max(maxTb, tb);
-        EXPECT_GT(number(r, "GF"), 0.1);
-        EXPECT_LT(number(r, "GF"), 1.2);
+        // The crop factor comes once a day, with the midday reading.
+        if (std::string_view(it->name.GetString()).ends_with("12:00:00")) {
+            EXPECT_GT(number(r, "GF"), 0.1);
+            EXPECT_LT(number(r, "GF"), 1.2);
+        } else {
+            EXPECT_FALSE(r.HasMember("GF"));
+        }
         if (bb > 0 && !irrigating) {
             ++irrigations;
             irrigating = true;

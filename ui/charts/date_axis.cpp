@@ -82,6 +82,11 @@ QString DateTicker::getTickLabel(double tick, const QLocale& locale, QChar forma
     Q_UNUSED(locale)
     Q_UNUSED(formatChar)
     Q_UNUSED(precision)
+    if (stride > 1) {
+        const qint64 index = std::llround(tick / currentStep);
+        if (index % stride != 0)
+            return {};
+    }
     return label(tick, currentStep);
 }
 
@@ -101,6 +106,14 @@ QVector<double> DateTicker::createTickVector(double tickStep, const QCPRange& ra
         return ticks;
     for (qint64 i = first; i <= last; ++i)
         ticks.append(double(i * stepSeconds) / 86400.0);
+    stride = 1;
+    if (axis && axis->axisRect() && !ticks.isEmpty()) {
+        const double room = axis->axisRect()->width();
+        const double labelWidth =
+            QFontMetrics(axis->tickLabelFont()).horizontalAdvance(QStringLiteral("0000/00/00")) + 10;
+        if (room > 0)
+            stride = std::max(1, int(std::ceil(double(ticks.size()) * labelWidth / room)));
+    }
     return ticks;
 }
 

@@ -21,6 +21,11 @@ public:
     double calendarStep(double span) const;
 
     static QString label(double tick, double step);
+    // The axis whose width and font decide how many ticks may carry a label: where every label would not
+    // fit, only every second (third, ...) tick is labelled, counted from day 0 so labels stay put while
+    // the view scrolls.
+    void setAxis(QCPAxis* labelledAxis) { axis = labelledAxis; }
+    int labelStride() const { return stride; }
 
 protected:
     double getTickStep(const QCPRange& range) override;
@@ -31,6 +36,8 @@ protected:
 private:
     double increment = 0;
     double currentStep = 1;
+    QCPAxis* axis = nullptr;
+    int stride = 1;
 };
 
 } // namespace ovira

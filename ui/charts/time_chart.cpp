@@ -73,6 +73,7 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
     legend->setVisible(false);
 
     xAxis->setTicker(ticker);
+    ticker->setAxis(xAxis);
     xAxis->setRange(0, 1);
     xAxis2->setVisible(false);
     yAxis2->setVisible(false);
