@@ -86,6 +86,7 @@ void loadLysVirQuickView(QListWidget& list, MemoryDatabase& db, const QString& g
                          const QString& currentLand, bool birdsEyeFilter)
 {
     // Built whole behind a frozen view, so a long farm never shows half a list.
+    const bool updates = list.updatesEnabled();
     list.setUpdatesEnabled(false);
     list.clear();
 
@@ -128,7 +129,7 @@ void loadLysVirQuickView(QListWidget& list, MemoryDatabase& db, const QString& g
         list.setCurrentItem(current);
         list.scrollToItem(current);
     }
-    list.setUpdatesEnabled(true);
+    list.setUpdatesEnabled(updates);
 }
 
 QString listbox13itemclickself(QListWidget& list, QListWidgetItem* item)
@@ -223,8 +224,8 @@ void FieldListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const Parts p = parts(r, index);
     painter->save();
     painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
+    painter->setPen(
+        opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     if (!isField(index)) {
         QFont bold = opt.font;
         bold.setBold(true);

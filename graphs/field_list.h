@@ -18,11 +18,11 @@ class SettingsStore;
 // Item roles of the field list beside the moisture graphs. Every item carries its tag number and field name;
 // a field item also what its painter needs, so the list is drawn without going back to the tables.
 namespace FieldListRoles {
-inline constexpr int TagRole = Qt::UserRole;          // 0 = group header, 1 = field
-inline constexpr int FieldRole = Qt::UserRole + 1;    // the field's name
+inline constexpr int TagRole = Qt::UserRole;              // 0 = group header, 1 = field
+inline constexpr int FieldRole = Qt::UserRole + 1;        // the field's name
 inline constexpr int TopColourRole = Qt::UserRole + 2;    // QColor of the top half; invalid: no block
 inline constexpr int BottomColourRole = Qt::UserRole + 3; // QColor of the bottom half; invalid: no block
-inline constexpr int MarkerRole = Qt::UserRole + 4;   // colour marker 1..5, 0 for none
+inline constexpr int MarkerRole = Qt::UserRole + 4;       // colour marker 1..5, 0 for none
 // Only while the birds-eye filter is ticked: true when the field is flagged for review. Not set otherwise.
 inline constexpr int ReviewRole = Qt::UserRole + 5;
 inline constexpr int FramedRole = Qt::UserRole + 6; // the open field's item: bold with a frame

@@ -119,8 +119,8 @@ TEST_F(FieldListTest, GroupsInOrderWithTheCurrentFieldOpenAndOnlyThisFarmsRows)
 
     load(u"Rietvlei"_s, u"Appels 2"_s);
     // A field without a group needs no header: the group text starts empty.
-    EXPECT_EQ(shown(), (QStringList{u"F:Druiwe"_s, u"H:BLOK A"_s, u"F:Appels 3"_s, u"F:Appels 1"_s,
-                                    u"F:Appels 2"_s, u"H:BLOK B"_s, u"F:Perske"_s}));
+    EXPECT_EQ(shown(), (QStringList{u"F:Druiwe"_s, u"H:BLOK A"_s, u"F:Appels 3"_s, u"F:Appels 1"_s, u"F:Appels 2"_s,
+                                    u"H:BLOK B"_s, u"F:Perske"_s}));
     EXPECT_TRUE(list->item(1)->font().bold());
     EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsSelectable);
     EXPECT_EQ(framed(), QStringList{u"Appels 2"_s});
@@ -227,8 +227,8 @@ TEST_F(FieldListTest, FieldsButtonShowsOrHidesTheListAndStoresTheChoice)
         new QListWidgetItem(u"old"_s, &fields);
         services->settings().WriteSetting(u"quickview"_s, u"unset"_s);
         bool rebuilt = false;
-        const bool shown = btnFieldsQuickViewClick(panel, fields, c.history, [&rebuilt] { rebuilt = true; },
-                                                   services->settings());
+        const bool shown = btnFieldsQuickViewClick(
+            panel, fields, c.history, [&rebuilt] { rebuilt = true; }, services->settings());
         EXPECT_EQ(shown, c.shownAfter) << c.name;
         EXPECT_EQ(!panel.isHidden(), c.shownAfter) << c.name;
         EXPECT_EQ(rebuilt, c.rebuilt) << c.name;
