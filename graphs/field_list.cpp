@@ -164,11 +164,12 @@ bool btnFieldsQuickViewClick(QWidget& pnlListbox13, QListWidget& list, bool hist
 
 // ---- painting
 
-FieldListDelegate::FieldListDelegate(QListWidget* list) : QStyledItemDelegate(list), m_list(list)
+FieldListDelegate::FieldListDelegate(QListWidget* list)
+    : QStyledItemDelegate(list), m_list(list), m_viewport(list->viewport())
 {
     list->setItemDelegate(this);
     list->setMouseTracking(true);
-    list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 QString FieldListDelegate::markerPicture(int marker)
@@ -305,7 +306,8 @@ void FieldListDelegate::setHoveredMarker(const QModelIndex& index)
 
 bool FieldListDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport()) {
+    // The stored viewport, not m_list->viewport(): the list is half destroyed when its viewport's last events come.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
             const QModelIndex index = m_list->indexAt(pos);
@@ -315,11 +317,16 @@ bool FieldListDelegate::eventFilter(QObject* watched, QEvent* event)
             setHoveredMarker(onMarker ? index : QModelIndex());
             // The marker and the flag take no click here, so only the name part shows the hand.
             const bool hand = field && !onMarker && !p.flag.contains(pos);
-            m_list->viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            m_viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
         } else if (event->type() == QEvent::Leave) {
-            setHoveredMarker({});
-            m_list->viewport()->unsetCursor();
+            if (m_hoveredMarker.isValid()) {
+                m_hoveredMarker = QPersistentModelIndex();
+                m_viewport->update();
+            }
+            m_viewport->unsetCursor();
         }
+        // The viewport is no editor: the base class's editor handling must not see its keys and focus.
+        return false;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }

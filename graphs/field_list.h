@@ -76,6 +76,7 @@ private:
     void setHoveredMarker(const QModelIndex& index);
 
     QListWidget* m_list;
+    QWidget* m_viewport;
     QPersistentModelIndex m_hoveredMarker;
 };
 
