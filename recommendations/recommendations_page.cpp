@@ -326,6 +326,45 @@ QString RecommendationsPage::selectedField() const
     return {};
 }
 
+bool RecommendationsPage::stepField(int direction)
+{
+    const AanbevelingsModel* model = lbAanbevelings->aanbevelings();
+    const int count = model->rowCount();
+    if (count == 0 || direction == 0)
+        return false;
+    const QModelIndex current = lbAanbevelings->currentIndex();
+    int index = current.isValid() ? current.row() : -1;
+    // A farm's list is not endless; a walk that meets no field gives up rather than circling.
+    for (int step = 0; step < 100; ++step) {
+        index += direction > 0 ? 1 : -1;
+        if (index >= count)
+            index = 0;
+        else if (index < 0)
+            index = count - 1;
+        const ListRow& row = model->row(index);
+        const FieldData* field = row.field();
+        if (!field || field->land.trimmed().isEmpty() || lbAanbevelings->isRowHidden(index))
+            continue;
+        lbAanbevelings->setCurrentIndex(model->index(index));
+        lbAanbevelings->scrollTo(model->index(index));
+        Q_EMIT fieldGraphsRequested(row.groep, row.plaas, field->land);
+        return true;
+    }
+    return false;
+}
+
+void RecommendationsPage::selectFieldRow(const QString& land)
+{
+    const AanbevelingsModel* model = lbAanbevelings->aanbevelings();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (const FieldData* f = model->row(i).field(); f && f->land.compare(land, Qt::CaseInsensitive) == 0) {
+            lbAanbevelings->setCurrentIndex(model->index(i));
+            lbAanbevelings->scrollTo(model->index(i));
+            return;
+        }
+    }
+}
+
 void RecommendationsPage::onRow(ListMouse kind, int index)
 {
     const ListRow& row = lbAanbevelings->aanbevelings()->row(index);

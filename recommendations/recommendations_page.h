@@ -60,6 +60,12 @@ public:
 
     // The selected field, else the first field of the list; empty when there is none.
     QString selectedField() const;
+    // Next (+1) or previous (-1) field: moves the selection row by row, round the ends, past headers, split
+    // blocks and rows the search box hides, and opens the field reached as a double-click does. False, and
+    // nothing changed, when the list has no field to go to.
+    bool stepField(int direction);
+    // Selects the first field row of that name (letter case aside) without opening it.
+    void selectFieldRow(const QString& land);
     // The columns as last laid out; the rows built later use them.
     const ListGeometry& geometry() const;
 

@@ -508,6 +508,64 @@ TEST_F(RecommendationsListTest, SplitViewListsBlocksInTextOrder)
     EXPECT_FALSE(withText(cells(field + 2), u"0"_s)); // pers "0" is not shown
 }
 
+TEST_F(RecommendationsListTest, NextAndPreviousFieldGoRoundTheEndsPastHeadersAndBlocks)
+{
+    fillRietvlei();
+    // A row without a field name is no place to stop either.
+    field({{u"land"_s, u"  "_s}, {u"landgroep"_s, u"Blok B"_s}, {u"gebied"_s, u"Suid"_s}, {u"orde"_s, 1.5}});
+    page->bSplitView = true;
+    page->LoadAanbevelingsList();
+    QStringList opened;
+    QObject::connect(page.get(), &RecommendationsPage::fieldGraphsRequested,
+                     [&](auto g, auto p, auto land) { opened << g + u'/' + p + u'/' + land; });
+    const auto step = [&](int direction) {
+        opened.clear();
+        EXPECT_TRUE(page->stepField(direction));
+        EXPECT_EQ(opened.size(), 1);
+        const QString selected = page->selectedField();
+        EXPECT_EQ(opened.value(0), u"Kliente/Rietvlei/"_s + selected);
+        EXPECT_EQ(list()->currentIndex().row(), rowOf(selected));
+        return selected;
+    };
+
+    // Nothing selected: the first field, or going back, the last.
+    EXPECT_EQ(step(1), u"Appels 1"_s);
+    list()->setCurrentIndex(QModelIndex());
+    EXPECT_EQ(step(-1), u"Sauvignon Blanc Oos 1"_s);
+    EXPECT_EQ(step(1), u"Appels 1"_s);
+    EXPECT_EQ(step(-1), u"Sauvignon Blanc Oos 1"_s);
+    EXPECT_EQ(step(-1), u"Perske \"Oud\""_s);
+    EXPECT_EQ(step(-1), u"Chenin Blanc Wes 123"_s);
+    ASSERT_EQ(model()->row(rowOf(u"Appels 2"_s) + 1).kind, RowKind::SplitBlock);
+    EXPECT_EQ(step(-1), u"Appels 2"_s);
+    EXPECT_EQ(step(1), u"Chenin Blanc Wes 123"_s);
+
+    // Rows the search box hides are passed over too.
+    page->FilterRecommendations->setText(u"appels 1"_s);
+    EXPECT_EQ(step(1), u"Appels 1"_s);
+    EXPECT_EQ(step(-1), u"Appels 1"_s);
+    page->FilterRecommendations->clear();
+
+    // The graphs' field list keeps the selection in step without opening anything.
+    opened.clear();
+    page->selectFieldRow(u"PERSKE \"oud\""_s);
+    EXPECT_EQ(list()->currentIndex().row(), rowOf(u"Perske \"Oud\""_s));
+    page->selectFieldRow(u"Perske"_s); // no such field: the selection stays
+    EXPECT_EQ(list()->currentIndex().row(), rowOf(u"Perske \"Oud\""_s));
+    EXPECT_TRUE(opened.isEmpty());
+
+    // An empty list, or one without fields, goes nowhere.
+    for (const bool empty : {true, false}) {
+        if (empty)
+            page->clearList();
+        else
+            page->showListMessage(u"No active fields"_s);
+        EXPECT_FALSE(page->stepField(1));
+        EXPECT_FALSE(page->stepField(-1));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
 TEST_F(RecommendationsListTest, BirdsEyeFilterAndEmptyFarm)
 {
     fillRietvlei();
