@@ -630,6 +630,10 @@ void TfrmMain::wireGraphs()
     graphs->setServices(&m_services, m_view);
     graphs->startPost = [this](std::shared_ptr<TMyThreadPostOnly> post) { post->Start(this, m_services.NetHTTPClient1()); };
     connect(graphs, &GraphsPage::helpRequested, m_help, &HelpPages::showMeHelp);
+    RecommendationsPage* list = recommendationsPage();
+    graphs->birdsEyeFilterOn = [list] { return !list->cbFilterBirdsEye->isHidden() && list->cbFilterBirdsEye->isChecked(); };
+    connect(graphs, &GraphsPage::fieldStepRequested, list, &RecommendationsPage::stepField);
+    connect(graphs, &GraphsPage::fieldChosen, list, &RecommendationsPage::selectFieldRow);
     // A double-click on a field of the recommendations list (or next and previous field) opens its graphs.
     connect(recommendationsPage(), &RecommendationsPage::fieldGraphsRequested, this,
             [this](const QString& groep, const QString& plaas, const QString& land) {

@@ -284,6 +284,7 @@ void GraphsPage::buildFieldListPanel()
     layout->addLayout(grid);
     ListBox13 = new QListWidget(pnlListbox13);
     ListBox13->setObjectName(u"ListBox13"_s);
+    new FieldListDelegate(ListBox13);
     layout->addWidget(ListBox13, 1);
     connect(ListBox13, &QListWidget::itemClicked, this, &GraphsPage::ListBox13ItemClick);
     connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
@@ -597,26 +598,29 @@ void GraphsPage::RadioButton5Change(QRadioButton* button)
 
 void GraphsPage::btnFieldsQuickViewClick()
 {
-    if (pnlListbox13->isVisible()) {
-        ListBox13->clear();
-        pnlListbox13->hide();
-    } else if (!(m_services && m_services->signIn().bHistoryMode)) {
-        loadLysVirQuickView();
-        pnlListbox13->show();
-    }
-    writeSetting(u"quickview"_s, pnlListbox13->isVisible() ? u"1"_s : u"0"_s);
+    if (!m_services)
+        return;
+    ovira::btnFieldsQuickViewClick(*pnlListbox13, *ListBox13, m_services->signIn().bHistoryMode,
+                                   [this] { loadLysVirQuickView(); }, m_services->settings());
     layOutColumns();
 }
 
 void GraphsPage::loadLysVirQuickView()
 {
+    if (!m_services)
+        return;
+    const SignInState& state = m_services->signIn();
+    ovira::loadLysVirQuickView(*ListBox13, m_services->memory(), state.sCurrentGroep, state.sCurrentPlaas,
+                               state.sCurrentLand, birdsEyeFilterOn && birdsEyeFilterOn());
 }
 
 void GraphsPage::openListItem(QListWidgetItem* item)
 {
-    if (!item || !m_services || item->data(TagRole).toInt() == 0)
+    if (!m_services)
         return;
-    const QString land = item->data(FieldRole).toString();
+    const QString land = listbox13itemclickself(*ListBox13, item);
+    if (land.isEmpty())
+        return;
     m_services->signIn().sCurrentLand = land;
     charts->chartRegs3->setFocus();
     Q_EMIT fieldChosen(land);

@@ -2,6 +2,7 @@
 
 #include "core/graphs/graph_reply.h"
 #include "core/session/load_token.h"
+#include "graphs/field_list.h"
 #include "ui/tab_page.h"
 
 #include <array>
@@ -74,8 +75,10 @@ public:
     void restoreReadingsChoices(const QString& loadReadings, const QString& showReadings);
 
     // Item roles of the field list: the tag number (0 = heading) and the field's name.
-    static constexpr int TagRole = Qt::UserRole;
-    static constexpr int FieldRole = Qt::UserRole + 1;
+    static constexpr int TagRole = FieldListRoles::TagRole;
+    static constexpr int FieldRole = FieldListRoles::FieldRole;
+    // Whether the recommendations list's birds-eye filter is on; set by the main window.
+    std::function<bool()> birdsEyeFilterOn;
 
     // What the last complete reply said of the field; kept until the next reply sets them.
     bool bGraphDataLoaded = false;
