@@ -46,8 +46,8 @@ void TMyThreadGrafieke::Dropped()
 
 void TMyThreadGrafieke::freeWaitWindow()
 {
-    if (frmToClose)
-        frmToClose->deleteLater();
+    delete frmToClose.data();
+    frmToClose = nullptr;
 }
 
 } // namespace ovira

@@ -1,6 +1,4 @@
 #include "core/graphs/graph_reply.h"
-
-#include <algorithm>
 #include "core/graphs/graph_request.h"
 #include "core/graphs/graph_tables.h"
 #include "core/store/memory_db.h"
@@ -9,6 +7,8 @@
 #include "standin/sample_data.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;

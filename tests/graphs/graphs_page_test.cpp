@@ -1,0 +1,509 @@
+#include "graphs/graphs_page.h"
+
+#include "core/convert/dates.h"
+#include "graphs/moisture_charts.h"
+#include "standin/graph_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/charts/chart_painters.h"
+#include "ui/charts/view_window.h"
+#include "ui/net/posting_threads.h"
+#include "ui/wait/tfrm_wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGraphScript = u"/actcode/apps/getgrafieke.php"_s;
+
+class GraphsPageTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startServices());
+        page = std::make_unique<GraphsPage>(mainWindow.get());
+        page->setServices(services.get(), &view);
+        mainWindow->resize(1366, 700);
+        page->resize(1366, 700);
+        mainWindow->show();
+        page->show();
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+    }
+
+    void TearDown() override
+    {
+        test::finishRequests(pool);
+        page.reset();
+    }
+
+    // A field of the demo user's own farms with what the test needs.
+    const standin::Field* field(bool twoProbes, standin::GraphQuirk quirk = standin::GraphQuirk::None, int skip = 0)
+    {
+        const standin::SampleData& data = service.sampleData();
+        for (const standin::Farm* farm : data.farmsOf(data.user(u"demo"_s)->ownFarms))
+            for (const standin::Field& f : farm->fields)
+                if (standin::graphQuirkOf(data, f) == quirk && (quirk != standin::GraphQuirk::None ||
+                                                               (f.probes.size() == 2) == twoProbes) &&
+                    skip-- == 0)
+                    return &f;
+        return nullptr;
+    }
+
+    void choose(const standin::Field& f)
+    {
+        SignInState& state = services->signIn();
+        state.sCurrentGroep = f.groepnaam;
+        state.sCurrentPlaas = f.plaasnaam;
+        state.sCurrentLand = f.land;
+    }
+
+    void open(const standin::Field& f)
+    {
+        choose(f);
+        page->PrepareGrafieke();
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    standin::JournalEntry lastGraphRequest() const
+    {
+        const auto entries = service.journalFor(kGraphScript);
+        return entries.isEmpty() ? standin::JournalEntry{} : entries.last();
+    }
+
+    int rowsOf(const QString& land)
+    {
+        int count = 0;
+        services->memory().select(u"select count(*) from tblProbeLesingsBoGrond where Land = ?"_s, {land},
+                                  [&](const sql::Statement& row) { count = int(row.integer(0)); });
+        return count;
+    }
+
+    static double today() { return std::floor(nowAsDays()); }
+
+    ViewWindow view;
+    std::unique_ptr<GraphsPage> page;
+};
+
+struct SeriesCase {
+    int position;
+    const char* title;
+    SeriesKind kind;
+    quint32 colour;
+    AxisSide side = AxisSide::Left;
+};
+
+void expectSeries(const TimeChart& chart, std::initializer_list<SeriesCase> cases)
+{
+    ASSERT_EQ(chart.seriesCount(), int(cases.size())) << chart.objectName().toStdString();
+    for (const SeriesCase& c : cases) {
+        const ChartSeries* s = chart.series(c.position);
+        SCOPED_TRACE(chart.objectName().toStdString() + " " + std::to_string(c.position));
+        EXPECT_EQ(s->title(), QString::fromLatin1(c.title));
+        EXPECT_EQ(s->kind(), c.kind);
+        EXPECT_EQ(s->colour().rgba(), c.colour);
+        EXPECT_EQ(s->axisSide(), c.side);
+    }
+}
+
+TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
+{
+    const standin::Field* f = field(true);
+    ASSERT_NE(f, nullptr);
+    services->WriteSetting(u"quickviewdays"_s, u"3 months"_s);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+
+    const standin::JournalEntry posted = lastGraphRequest();
+    EXPECT_EQ(posted.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                u"field"_s, u"load"_s, u"show"_s, u"id"_s}));
+    EXPECT_EQ(posted.value(u"field"_s), f->land);
+    EXPECT_EQ(posted.value(u"groepnaam"_s), f->groepnaam);
+    EXPECT_EQ(posted.value(u"load"_s), u"3 months"_s);
+    EXPECT_TRUE(page->bGraphDataLoaded);
+    EXPECT_EQ(page->lblCaption->text(), f->land);
+    EXPECT_TRUE(page->AniIndicator8->isHidden());
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+
+    const MoistureCharts& c = *page->charts;
+    using K = SeriesKind;
+    expectSeries(*c.chartRegs1, {{0, "tekorte", K::Line, 0xFF000000},
+                                 {1, "tekortesim", K::Line, 0xFF00B8B0},
+                                 {2, "tekortebespr", K::Line, 0xFF0000FF},
+                                 {3, "pvrseries", K::Line, 0xFFFF00FF},
+                                 {4, "tekortebespr", K::Line, 0xFF0000FF},
+                                 {5, "0lyn", K::Line, 0xFF000000},
+                                 {6, "reen", K::Bars, 0xFF00E4FF},
+                                 {7, "stresslyn", K::Line, 0xFFFFA500},
+                                 {8, "verwelplyn", K::Line, 0xFFFF0000},
+                                 {9, "photo", K::Points, 0xFFFFA500},
+                                 {10, "comment", K::Points, 0xFF00008B},
+                                 {11, "flowmeter", K::Bars, 0xFFA52A2A},
+                                 {12, "geoimage", K::Points, 0xFFA52A2A}});
+    expectSeries(*c.chartRegs2, {{0, "tekorte", K::Line, 0xFF000000},
+                                 {1, "tekortesim", K::Line, 0xFF00B8B0},
+                                 {2, "tekortebespr", K::Line, 0xFF0000FF},
+                                 {3, "pvrseries", K::Line, 0xFFFF00FF},
+                                 {4, "tekortebespr", K::Line, 0xFF0000FF},
+                                 {5, "0lyn", K::Line, 0xFF000000},
+                                 {6, "stresslynonder", K::Line, 0xFFFFA500},
+                                 {7, "verwelplynonder", K::Line, 0xFFFF0000},
+                                 {8, "photo", K::Points, 0xFFFFA500}});
+    expectSeries(*c.chartRegs3, {{0, "CF", K::Line, 0xFF000000},
+                                 {1, "Calc CF 1", K::StackedBars, 0xFF00B8B0},
+                                 {2, "Calc CF 2", K::StackedBars, 0xFF0000FF},
+                                 {3, "Calc CF 3", K::StackedBars, 0xFFFF0000},
+                                 {4, "Usage / Hr", K::StackedBars, 0xFFFF0000}});
+    expectSeries(*c.chartregs4, {{0, "LTEto", K::Line, 0xFF0D60F4},
+                                 {1, "Actual", K::Line, 0xFF2AE851},
+                                 {2, "Forecast", K::Line, 0xFFFF0202}});
+    for (TimeChart* depth : c.depthCharts) {
+        expectSeries(*depth, {{0, "WI", K::Line, 0xFF0000FF},
+                              {1, "vwk", K::Line, 0xFF000000},
+                              {2, "comment", K::Points, 0xFFFF8C00},
+                              {3, "EC", K::Line, 0xFFFFA500, AxisSide::Right},
+                              {4, "WHC", K::Line, 0xFFFF0000},
+                              {5, "WI", K::Line, 0xFF8A2BE2}});
+        EXPECT_EQ(depth->series(0)->legendTitle(), f->probes[0]);
+        EXPECT_EQ(depth->series(5)->legendTitle(), f->probes[1]);
+        EXPECT_GT(depth->series(0)->pointCount(), 24 * 80);
+        EXPECT_TRUE(depth->valueInverted(AxisSide::Left));
+        EXPECT_TRUE(depth->valueInverted(AxisSide::Right));
+        EXPECT_FALSE(depth->axis(AxisSide::Right)->visible());
+    }
+    // The stand-in names the second probe as the inverted one: its line is drawn faint.
+    EXPECT_EQ(c.depthCharts[0]->series(5)->transparency(),
+              page->sInvertedProbe.compare(f->probes[1], Qt::CaseInsensitive) == 0 ? 70 : 0);
+    EXPECT_TRUE(c.chartRegs1->valueInverted(AxisSide::Left));
+    EXPECT_TRUE(c.chartRegs2->valueInverted(AxisSide::Left));
+    EXPECT_GT(c.chartRegs1->series(0)->pointCount(), 24 * 80);
+    EXPECT_GT(c.chartRegs3->series(1)->pointCount(), 80);
+
+    // The soil charts share their height by the layer depths.
+    const double share = MoistureCharts::topSoilShare(f->skedDiepte, f->maksDiepte);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const double top = c.chartRegs1->height(), bottom = c.chartRegs2->height();
+    EXPECT_NEAR(top / (top + bottom), share, 0.03);
+    EXPECT_EQ(c.lblChartRegs1->text(), u"0 - "_s + QString::number(f->skedDiepte) + u"mm"_s);
+}
+
+TEST(MoistureChartsTest, TheSoilChartsShareTheirHeightByTheLayerDepths)
+{
+    const struct {
+        double sked, maks, share;
+    } cases[] = {{300, 1000, 0.5}, {800, 1000, 0.8}, {500, 1000, 0.5}, {1000, 1000, 1},
+                 {1200, 1000, 0.5}, {300, 0, 0.5}, {0, 1000, 0.5}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(MoistureCharts::topSoilShare(c.sked, c.maks), c.share) << c.sked << " of " << c.maks;
+}
+
+TEST_F(GraphsPageTest, ShortViewsDrawMarkersInsteadOfLines)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    const MoistureCharts& c = *page->charts;
+    using M = MarkerMode;
+    const struct {
+        const char* days;
+        M topDeficit, bottomDeficit, simulated, eto;
+    } cases[] = {
+        {"5", M::None, M::None, M::None, M::None},
+        {"4", M::InsteadOfLine, M::None, M::None, M::InsteadOfLine},
+        {"3", M::InsteadOfLine, M::InsteadOfLine, M::OnLine, M::InsteadOfLine},
+        {"28", M::None, M::None, M::None, M::None},
+    };
+    for (const auto& k : cases) {
+        page->cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(k.days));
+        page->cmbzoomdaeChange();
+        SCOPED_TRACE(k.days);
+        EXPECT_EQ(view.fViewLength(), QString::fromLatin1(k.days).toInt());
+        EXPECT_EQ(c.chartRegs1->series(0)->markerMode(), k.topDeficit);
+        EXPECT_EQ(c.chartRegs2->series(0)->markerMode(), k.bottomDeficit);
+        EXPECT_EQ(c.chartRegs1->series(1)->markerMode(), k.simulated);
+        EXPECT_EQ(c.chartRegs2->series(1)->markerMode(), k.simulated);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.chartregs4->series(i)->markerMode(), k.eto);
+        // The crop factor is always markers alone.
+        EXPECT_EQ(c.chartRegs3->series(0)->markerMode(), M::InsteadOfLine);
+    }
+}
+
+TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    EXPECT_EQ(view.fViewLength(), 28);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), today() + 7);
+
+    // Quick buttons only change the view.
+    service.clearJournal();
+    page->Button8Click(page->quickPeriodButtons[1]); // "7"
+    EXPECT_EQ(view.fViewLength(), 7);
+    EXPECT_DOUBLE_EQ(page->charts->chartRegs1->timeRange().upper, today() + 7);
+    EXPECT_DOUBLE_EQ(page->charts->chartRegs1->timeRange().lower, today());
+    page->Button8Click(page->quickPeriodButtons.back()); // "All readings": the whole data range
+    double first = 0, last = 0;
+    services->memory().select(u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond"_s, {},
+                              [&](const sql::Statement& row) {
+                                  first = *parseDateTime(row.utf8(0));
+                                  last = *parseDateTime(row.utf8(1));
+                              });
+    EXPECT_EQ(view.fViewLength(), int(std::nearbyint(last - first)));
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), last);
+    EXPECT_TRUE(service.journalFor(kGraphScript).isEmpty());
+
+    // The load period buttons store their caption, set the period box and ask again with that "load".
+    const struct {
+        int button;
+        const char* load;
+        const char* period;
+    } cases[] = {{0, "2 weeks (fastest)", "21"}, {1, "4 weeks (fast)", "35"}, {6, "12 months", "28"},
+                 {2, "", "28"}, {4, "3 months", "28"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        page->periodRadioButtons[size_t(c.button)]->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(services->ReadSetting(u"quickviewdays"_s), QString::fromLatin1(c.load));
+        EXPECT_EQ(lastGraphRequest().value(u"load"_s), QString::fromLatin1(c.load));
+        EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), QString::fromLatin1(c.period));
+        EXPECT_EQ(view.fViewLength(), QString::fromLatin1(c.period).toInt());
+        EXPECT_TRUE(page->bGraphDataLoaded);
+    }
+}
+
+TEST_F(GraphsPageTest, AnArchivedSeasonAsksTheHistoryScriptAndShowsAllItsReadings)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NE(f, nullptr);
+    SignInState& state = services->signIn();
+    state.bHistoryMode = true;
+    state.sHistorySeason = u"2023/2024"_s;
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    EXPECT_TRUE(service.journalFor(kGraphScript).isEmpty());
+    const auto history = service.journalFor(u"/actcode/apps/getGrafiekeHist.php"_s);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0].value(u"seisoen"_s), u"2023/2024"_s);
+    EXPECT_EQ(history[0].fieldNames().indexOf(u"seisoen"_s), history[0].fieldNames().indexOf(u"show"_s) + 1);
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    // "All readings": the view ends where the season ends, not at today.
+    EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), u"All readings"_s);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), toDays(QDateTime(QDate(2024, 7, 31), QTime(23, 0))));
+    // Any number keeps the end of the archived data.
+    page->Button8Click(page->quickPeriodButtons[2]);
+    EXPECT_EQ(view.fViewLength(), 14);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), toDays(QDateTime(QDate(2024, 7, 31), QTime(23, 0))));
+}
+
+TEST_F(GraphsPageTest, ARepliesWithoutDataLeaveEmptyChartsAndStopTheIndicator)
+{
+    for (standin::GraphQuirk quirk : {standin::GraphQuirk::WithoutProbeList, standin::GraphQuirk::EmptyReply}) {
+        // A field drawn first, so emptied charts are seen to be emptied.
+        ASSERT_NO_FATAL_FAILURE(open(*field(true)));
+        ASSERT_GT(page->charts->chartRegs1->seriesCount(), 0);
+        const standin::Field* f = field(false, quirk);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(open(*f));
+        SCOPED_TRACE(int(quirk));
+        EXPECT_FALSE(page->bGraphDataLoaded);
+        for (TimeChart* chart : page->charts->all())
+            for (int i = 0; i < chart->seriesCount(); ++i)
+                EXPECT_EQ(chart->series(i)->pointCount(), 0) << chart->objectName().toStdString();
+        EXPECT_EQ(page->charts->chartRegs1->seriesCount(), 0);
+        EXPECT_TRUE(page->AniIndicator8->isHidden());
+        EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    }
+}
+
+TEST_F(GraphsPageTest, ASlowReplyOfTheFieldLeftNeverLandsOnTheNextOne)
+{
+    const standin::Field* slow = field(true);
+    const standin::Field* next = field(true, standin::GraphQuirk::None, 1);
+    ASSERT_TRUE(slow && next);
+    standin::Fault stall;
+    stall.kind = standin::Fault::Stall;
+    stall.delayMs = 1500;
+    stall.whenField = u"field"_s;
+    stall.whenValue = slow->land;
+    service.setFault(kGraphScript, stall);
+
+    choose(*slow);
+    page->LandSelect();
+    choose(*next);
+    page->LandSelect();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(kGraphScript).size(), 2);
+
+    EXPECT_EQ(page->lblCaption->text(), next->land);
+    EXPECT_TRUE(page->bGraphDataLoaded);
+    EXPECT_EQ(rowsOf(slow->land), 0);
+    EXPECT_GT(rowsOf(next->land), 0);
+    EXPECT_EQ(page->charts->depthCharts[0]->series(0)->legendTitle(), next->probes[0]);
+    EXPECT_TRUE(page->AniIndicator8->isHidden());
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+}
+
+TEST_F(GraphsPageTest, NightBandsArePaintedOnlyForPeriodsUpTo35Days)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    TimeChart* chart = page->charts->chartRegs3;
+    const struct {
+        const char* period;
+        bool bands;
+    } cases[] = {{"35", true}, {"7", true}, {"36", false}, {"56", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        page->cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(c.period));
+        page->cmbzoomdaeChange();
+        const QImage image = chart->picture().toImage();
+        // Tomorrow has no readings yet, and the bands reach a week ahead.
+        const double night = today() + 1 + 3.0 / 24;
+        const double day = today() + 1 + 15.0 / 24;
+        const int y = (chart->bandTop() + chart->bandBottom()) / 2;
+        const double dpr = image.devicePixelRatio();
+        auto colour = [&](double t) { return image.pixelColor(int(chart->timeToPixel(t) * dpr), int(y * dpr)); };
+        EXPECT_EQ(colour(night), c.bands ? kNightBand : QColor(Qt::white));
+        EXPECT_EQ(colour(day), QColor(Qt::white));
+    }
+}
+
+TEST_F(GraphsPageTest, SavedSoilAxisLimitsApplyToTheirFarmOnly)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    const QString place = f->groepnaam + f->plaasnaam;
+    TimeChart* top = page->charts->chartRegs1;
+    const struct {
+        const char* min;
+        const char* max;
+        QString farm;
+        std::optional<double> lower, upper;
+    } cases[] = {{"-20", "80", place, -20, 80},
+                 {"10", "10", place, {}, {}},
+                 {"0", "0", place, {}, {}},
+                 {"0", "40", place, 0, 40},
+                 {"abc", "40", place, {}, {}},
+                 {"-20", "80", place + u"x"_s, {}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " " + c.max);
+        for (const QString& farm : {place, QString(place + u"x"_s)}) {
+            services->WriteSetting(u"chartTopsoilMin"_s + farm, {});
+            services->WriteSetting(u"chartTopsoilMax"_s + farm, {});
+        }
+        services->WriteSetting(u"chartTopsoilMin"_s + c.farm, QString::fromLatin1(c.min));
+        services->WriteSetting(u"chartTopsoilMax"_s + c.farm, QString::fromLatin1(c.max));
+        page->charts->ResetGraphAxes();
+        EXPECT_EQ(top->valueLimits(AxisSide::Left).minimum, c.lower);
+        EXPECT_EQ(top->valueLimits(AxisSide::Left).maximum, c.upper);
+        if (c.lower) {
+            EXPECT_DOUBLE_EQ(top->yAxis->range().lower, *c.lower);
+            EXPECT_DOUBLE_EQ(top->yAxis->range().upper, *c.upper);
+        }
+    }
+}
+
+TEST_F(GraphsPageTest, TheAxisPromptSavesBothAnswersAndCancelSavesNothing)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    const QString minKey = u"chartBottomsoilMin"_s + f->groepnaam + f->plaasnaam;
+    const QString maxKey = u"chartBottomsoilMax"_s + f->groepnaam + f->plaasnaam;
+    auto prompt = [this] {
+        QInputDialog* dialog = nullptr;
+        test::processEventsUntil([&] {
+            for (QInputDialog* d : mainWindow->findChildren<QInputDialog*>())
+                if (d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        });
+        return dialog;
+    };
+
+    page->askSoilAxisLimits(false);
+    QInputDialog* first = prompt();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), u"Fix bottomsoil chart scales - minimum"_s);
+    EXPECT_EQ(first->textValue(), u"0"_s);
+    first->reject();
+    test::processEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(services->ReadSetting(minKey).isEmpty());
+
+    page->askSoilAxisLimits(false);
+    first = prompt();
+    ASSERT_NE(first, nullptr);
+    first->setTextValue(u"5"_s);
+    first->accept();
+    QInputDialog* second = prompt();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->windowTitle(), u"Fix bottomsoil chart scales - maximum"_s);
+    second->setTextValue(u"fifty"_s); // not a number: saved as 0, so the axis stays automatic
+    second->accept();
+    test::processEventsUntil([&] { return !services->ReadSetting(maxKey).isEmpty(); });
+    EXPECT_EQ(services->ReadSetting(minKey), u"5"_s);
+    EXPECT_EQ(services->ReadSetting(maxKey), u"0"_s);
+    EXPECT_FALSE(page->charts->chartRegs2->valueLimits(AxisSide::Left).minimum);
+}
+
+TEST_F(GraphsPageTest, OptionsSwitchTheirSeriesAndKeepTheirSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(true)));
+    TimeChart* top = page->charts->chartRegs1;
+    page->cbHideRain->setChecked(true);
+    EXPECT_FALSE(top->series(MoistureCharts::Rain)->shown());
+    EXPECT_EQ(services->ReadSetting(u"wysreen"_s), u"nee"_s);
+    // The next load keeps the rain hidden: the setting reads "nee".
+    page->LandSelect();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_FALSE(top->series(MoistureCharts::Rain)->shown());
+    page->cbHideRain->setChecked(false);
+    EXPECT_TRUE(top->series(MoistureCharts::Rain)->shown());
+    EXPECT_EQ(services->ReadSetting(u"wysreen"_s), u"ja"_s);
+
+    page->cbGraphsShowComments->setChecked(true);
+    EXPECT_TRUE(top->series(MoistureCharts::Comment)->textMarksShown());
+    page->cbAutoShowComments->setChecked(true);
+    EXPECT_EQ(services->ReadSetting(u"auto show comments"_s), u"yes"_s);
+    // A new load starts with the comments' marks off.
+    page->LandSelect();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_FALSE(page->cbGraphsShowComments->isChecked());
+    EXPECT_FALSE(top->series(MoistureCharts::Comment)->textMarksShown());
+}
+
+TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    std::shared_ptr<TMyThreadPostOnly> started;
+    page->startPost = [&started](std::shared_ptr<TMyThreadPostOnly> post) { started = std::move(post); };
+    page->cbAnalyzeIrrigation->setChecked(true);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->sURL.endsWith(u"/actcode/apps/getIrrigationsGiven.php"_s));
+    QStringList names;
+    for (const FormField& item : started->sPostData.items())
+        names << item.first;
+    EXPECT_EQ(names, (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                       u"field"_s, u"output"_s, u"start"_s}));
+    EXPECT_EQ(started->sPostData.value(u"field"_s), f->land);
+    EXPECT_EQ(started->sPostData.value(u"output"_s), u"analysis"_s);
+    EXPECT_EQ(started->sPostData.value(u"start"_s), formatDate(page->charts->chartRegs1->series(0)->timeAt(0)));
+    EXPECT_TRUE(started->bAnalyseData && started->bShowInTopsoil);
+    delete started->frmToHide.data();
+}
+
+} // namespace
