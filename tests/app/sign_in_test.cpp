@@ -730,3 +730,45 @@ TEST_F(SignInTest, KeysInTheLogInBoxes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SignInTest, AFieldOfTheListOpensItsGraphsAndNextFieldWalksTheList)
+{
+    logIn(u"demo"_s, u"demo"_s);
+    const standin::Farm* farm = service.sampleData().farmsOf(service.sampleData().user(u"demo"_s)->ownFarms)[1];
+    RecommendationsPage* list = window->recommendationsPage();
+    int drawn = 0;
+    QObject::connect(list, &RecommendationsPage::listDrawn, [&drawn] { ++drawn; });
+    window->KryAanbevelings(farm->groepnaam, farm->plaasnaam);
+    ASSERT_TRUE(test::processEventsUntil([&] { return drawn > 0 && test::finishRequests(pool, 100); }));
+    const QString first = list->selectedField();
+    ASSERT_FALSE(first.isEmpty());
+
+    const QString graphs = u"/actcode/apps/getgrafieke.php"_s;
+    Q_EMIT list->fieldGraphsRequested(farm->groepnaam, farm->plaasnaam, first);
+    EXPECT_EQ(window->activeTab(), tabGraphs);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(graphs).size(), 1);
+    EXPECT_EQ(service.journalFor(graphs).last().value(u"field"_s), first);
+    EXPECT_EQ(window->graphsPage()->lblCaption->text(), first);
+
+    // Next field: the recommendations list moves on and the graphs follow it.
+    list->selectFieldRow(first);
+    window->graphsPage()->SpeedButton4->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QString second = list->selectedField();
+    EXPECT_NE(second, first);
+    ASSERT_EQ(service.journalFor(graphs).size(), 2);
+    EXPECT_EQ(service.journalFor(graphs).last().value(u"field"_s), second);
+    EXPECT_EQ(window->graphsPage()->lblCaption->text(), second);
+    window->graphsPage()->SpeedButton5->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(graphs).last().value(u"field"_s), first);
+
+    // Back leaves the graphs for the list.
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(window->activeTab(), tabAanbevelings);
+}
+
+} // namespace
