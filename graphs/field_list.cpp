@@ -91,7 +91,7 @@ void loadLysVirQuickView(QListWidget& list, MemoryDatabase& db, const QString& g
     list.clear();
 
     QFont fieldFont = list.font();
-    fieldFont.setPixelSize(10);
+    fieldFont.setPointSize(10);
     QString previousGroup;
     QListWidgetItem* current = nullptr;
     db.select(u"select land, landgroep, kleurbo, kleuronder, authvar, comment from tblAanbevelings "

@@ -274,7 +274,7 @@ void GraphsPage::buildFieldListPanel()
         radio->setProperty("english", radios[i].second);
         setTranslatableText(radio, radios[i].second);
         periodRadioButtons[i] = radio;
-        grid->addWidget(radio, int(i) / 2, int(i) % 2);
+        grid->addWidget(radio, int(i), 0);
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
             if (checked)
                 RadioButton5Change(radio);
@@ -580,6 +580,8 @@ void GraphsPage::Button8Click(QPushButton* button)
     if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
         cmbZoomdaeGrafieke->setCurrentIndex(i);
     cmbzoomdaeChange();
+    // A longer period would otherwise show its lines cut off at the shorter period's value range.
+    charts->fitValuesToView();
 }
 
 void GraphsPage::RadioButton5Change(QRadioButton* button)
