@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace ovira {
 
@@ -447,6 +449,10 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         return;
     SignInState& state = m_services->signIn();
     bGraphDataLoaded = false;
+    // Everything below repaints each chart once, at the end.
+    std::vector<std::unique_ptr<ChartUpdate>> holds;
+    for (TimeChart* chart : charts->all())
+        holds.push_back(std::make_unique<ChartUpdate>(*chart));
     charts->detachPainters();
 
     // What the reply said is taken up to where it could be read, as the loader stores its rows.
@@ -527,8 +533,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
     AniIndicator8->hide();
     if (m_view)
         m_view->SetViewEndDate(today() + 7);
-    for (TimeChart* chart : charts->all())
-        chart->replotChart();
+    holds.clear();
     Q_EMIT graphsLoaded(bGraphDataLoaded);
 }
 
@@ -726,7 +731,9 @@ void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
     thread->bShowInTopsoil = true;
     thread->frmToHide = LoadWaitForm(u"Please wait a few seconds while analysing data."_s, window());
     const SessionStamp stamp = state.stamp();
-    thread->stillWanted = [this, stamp] { return m_services->signIn().isCurrent(stamp, StampScope::Field); };
+    thread->stillWanted = [services = m_services, stamp] {
+        return services->signIn().isCurrent(stamp, StampScope::Field);
+    };
     if (startPost)
         startPost(thread);
 }

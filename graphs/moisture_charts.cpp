@@ -116,6 +116,8 @@ MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         depthCaptions[size_t(d)] = caption;
         chart->installEventFilter(this);
+        // The plot's corner moves with its margins and title: the caption follows every layout.
+        connect(chart, &QCustomPlot::afterLayout, this, &MoistureCharts::placeCaptions);
     }
     chartRegs1 = new TimeChart(parent);
     prepareChart(chartRegs1, u"chartRegs1"_s, 1, false);
@@ -141,6 +143,7 @@ MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
         opacity->setOpacity(0.7);
         label->setGraphicsEffect(opacity);
         chart->installEventFilter(this);
+        connect(chart, &QCustomPlot::afterLayout, this, &MoistureCharts::placeCaptions);
         return label;
     };
     lblChartRegs1 = layerLabel(chartRegs1, u"lblChartRegs1"_s);
