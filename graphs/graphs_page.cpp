@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -212,6 +213,47 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 
     rectCalibrateVisual = new QWidget(this);
     rectCalibrateVisual->hide();
+
+    pnlFisio = new QWidget(this);
+    pnlFisio->setObjectName(u"pnlFisio"_s);
+    auto* fisio = new QVBoxLayout(pnlFisio);
+    dteBotDatum = new QDateEdit(pnlFisio);
+    dteOesdatum = new QDateEdit(pnlFisio);
+    dteVolblom = new QDateEdit(pnlFisio);
+    edtSelvergroting = new QLineEdit(pnlFisio);
+    lbFisio = new QListWidget(pnlFisio);
+    for (QWidget* w : std::initializer_list<QWidget*>{dteBotDatum, dteOesdatum, dteVolblom, edtSelvergroting, lbFisio})
+        fisio->addWidget(w);
+    pnlFisio->hide();
+}
+
+void GraphsPage::resetPhysiology()
+{
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* date : {dteBotDatum, dteOesdatum, dteVolblom}) {
+        // Only the user's own changes are sent.
+        const QSignalBlocker quiet(date);
+        date->setDate(today);
+    }
+    edtSelvergroting->setText(u"54"_s);
+    lbFisio->clear();
+    for (int i = 0; i < 11; ++i) {
+        auto* item = new QListWidgetItem(lbFisio);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setSizeHint(QSize(0, 20));
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* text = new QLineEdit(u"text"_s, row);
+        setTranslatableText(text, u"Description"_s);
+        text->setText(u"text"_s);
+        auto* date = new QDateEdit(today, row);
+        date->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text, 1);
+        layout->addWidget(date, 1);
+        lbFisio->setItemWidget(item, row);
+    }
 }
 
 GraphsPage::~GraphsPage() = default;
@@ -491,6 +533,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         charts->clearCaptions();
         charts->setDepthCaptions(reply.depthCaptions);
         lblReen->setText(reply.totalRain);
+        resetPhysiology();
     }
     bGraphDataLoaded = LoadGrafiekData(m_services->memory(), token, reply);
 

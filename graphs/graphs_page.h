@@ -13,6 +13,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QLineEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -121,6 +123,15 @@ public:
     QAction* mnuPopyearplanted = nullptr;
     QAction* mnuPopSoilTop = nullptr;
 
+    // The crop physiology panel: its dates are reset with every load. It stays hidden until its dates can be
+    // sent to the service.
+    QWidget* pnlFisio = nullptr;
+    QDateEdit* dteBotDatum = nullptr;
+    QDateEdit* dteOesdatum = nullptr;
+    QDateEdit* dteVolblom = nullptr;
+    QLineEdit* edtSelvergroting = nullptr;
+    QListWidget* lbFisio = nullptr;
+
     QScrollBar* ScrollBar2 = nullptr;
     QWidget* pnlListbox13 = nullptr;
     QListWidget* ListBox13 = nullptr;
@@ -162,6 +173,7 @@ private:
     std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;
     void openListItem(QListWidgetItem* item);
     void restoreOptionSettings();
+    void resetPhysiology();
     QString setting(const QString& name) const;
     void writeSetting(const QString& name, const QString& value);
     double today() const;

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -138,6 +140,10 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_EQ(page->lblCaption->text(), f->land);
     EXPECT_TRUE(page->AniIndicator8->isHidden());
     EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    // The physiology panel starts afresh with every load.
+    EXPECT_EQ(page->edtSelvergroting->text(), u"54"_s);
+    EXPECT_EQ(page->lbFisio->count(), 11);
+    EXPECT_EQ(page->dteOesdatum->date(), QDate::currentDate());
 
     const MoistureCharts& c = *page->charts;
     using K = SeriesKind;
