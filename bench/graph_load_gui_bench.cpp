@@ -2,10 +2,10 @@
 // six and twelve months of hourly readings, beside its floor: RapidJSON alone parsing the same bytes, and a
 // prepared bulk insert of the same rows (one statement per table, every row in one transaction).
 // The whole path is split into parse (parseGrafiekeReply), tables (LoadGrafiekData), series (readMoistureCharts,
-// showgrafieke, date axes and fit, all ten charts held in an update so nothing paints) and paint (the update let go,
-// so each chart replots its layers into its buffers, then a synchronous repaint of the page at 1366x768 composes
-// them). Then the same load in the order LoadGraphs runs its chart steps, and a mouse move over the ten charts
-// with a year shown. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// showgrafieke, date axes and fit, all ten charts held in an update so nothing paints) and paint (the update let go:
+// each chart of the 1366x768 page replots its layers into its buffers and repaints itself at once). Then the same
+// steps in the order LoadGraphs runs them, a mouse move over the ten charts with a year shown, and the page's own
+// LoadGraphs. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
@@ -18,11 +18,15 @@
 #include "graphs/moisture_charts.h"
 #include "standin/graph_reply.h"
 #include "standin/sample_data.h"
+#include "ui/charts/chart_painters.h"
+#include "ui/charts/view_window.h"
+#include "ui/program_services.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <rapidjson/reader.h>
 
@@ -199,6 +203,7 @@ public:
         const int viewLength = days + 1;
 
         std::vector<double> floorParses, floorInserts, parses, tables, series, paints, totals, sequences;
+        std::vector<double> reads, builds, fits;
         Figures f;
         size_t rows = 0;
         for (int run = 0; run < kRuns; ++run) {
@@ -241,16 +246,24 @@ public:
                 holds.push_back(std::make_unique<ChartUpdate>(*chart));
             const MoistureChartInputs inputs{token.groepnaam, token.plaasnaam, token.land,
                                              reply.currentProbe, reply.secondProbe, reply.whcLevels};
+            QElapsedTimer part;
+            part.start();
             const MoistureChartData data = readMoistureCharts(db, inputs, endDays);
+            reads.push_back(msSince(part));
+            part.start();
             charts().showgrafieke(data, buildInputs(reply, viewLength));
+            builds.push_back(msSince(part));
+            part.start();
             charts().SetGraphDateAxes(viewEnd, viewLength);
             charts().fitValuesToView();
             charts().attachPainters();
+            fits.push_back(msSince(part));
             series.push_back(msSince(timer));
 
             timer.start();
-            holds.clear(); // each chart replots into its buffers once
-            page.repaint();
+            // Each chart replots its layers into its buffers once and, as QCustomPlot's immediate-refresh hint asks,
+            // repaints itself at once: the frame is in the window's backing store when the last hold ends.
+            holds.clear();
             paints.push_back(msSince(timer));
             totals.push_back(parses.back() + tables.back() + series.back() + paints.back());
             f.paintsPerLoad = counter.paints;
@@ -271,7 +284,6 @@ public:
             charts().attachPainters();
             for (TimeChart* chart : charts().all())
                 chart->replotChart();
-            page.repaint();
             sequences.push_back(msSince(timer));
             f.pageReplotsPerLoad = counter.replots;
         }
@@ -291,7 +303,10 @@ public:
         std::printf("  %-46s %9.1f ms\n", "parse (parseGrafiekeReply)", f.parse);
         std::printf("  %-46s %9.1f ms\n", "tables (LoadGrafiekData)", f.tables);
         std::printf("  %-46s %9.1f ms\n", "series (read, showgrafieke, axes, fit)", f.series);
-        std::printf("  %-46s %9.1f ms\n", "paint (10 replots + page repaint)", f.paint);
+        std::printf("  %-46s %9.1f ms\n", "  of it: readMoistureCharts", median(reads));
+        std::printf("  %-46s %9.1f ms\n", "  of it: showgrafieke", median(builds));
+        std::printf("  %-46s %9.1f ms\n", "  of it: date axes and fit", median(fits));
+        std::printf("  %-46s %9.1f ms\n", "paint (10 replots, each repainting its chart)", f.paint);
         std::printf("  %-46s %9.1f ms\n", "total", f.total);
         std::printf("  total / (floor parse + floor insert) = %.2f\n", f.total / (f.floorParse + f.floorInsert));
         std::printf("  chart paint events per load: %d, full replots: %d\n", f.paintsPerLoad, f.replotsPerLoad);
@@ -327,10 +342,8 @@ public:
         const double painted = bench::medianMs(kRuns, [&] { moveAll(true); }) / moves * 1000;
         const int fullReplots = counter.replots;
         const double fullReplot = bench::medianMs(kRuns, [&] {
-                                      for (TimeChart* chart : charts().all()) {
-                                          chart->replot();
-                                          chart->repaint();
-                                      }
+                                      for (TimeChart* chart : charts().all())
+                                          chart->replot(); // repaints the chart at once
                                   }) / 10 * 1000;
         std::printf("\nmouse move over the ten charts, a year shown (%d moves a run)\n", moves);
         std::printf("  %-46s %9.0f us\n", "move handled (crosshair layer redrawn)", handled);
@@ -340,6 +353,77 @@ public:
     }
 
 private:
+    GraphsPage page;
+    ChartCounter counter;
+};
+
+// The page as the program has it: services with a memory database of their own, the view window, and LoadGraphs
+// itself, timed from the parsed reply's arrival on the main thread until the frame it asked for is painted. The
+// parse runs on a worker in the program, so it is left out here. The replies end at the current hour, as the
+// page's view window ends a week after today.
+class PageBench {
+public:
+    PageBench()
+        : services(dir.path(), u"http://127.0.0.1:9/"_s, nullptr, pool), counter(*page.charts)
+    {
+        services.openDatabases();
+        page.setServices(&services, &view);
+        page.resize(1366, 768);
+        page.show();
+        QApplication::processEvents();
+    }
+    ~PageBench()
+    {
+        page.hide();
+        services.shutdown();
+    }
+
+    void measure(const standin::Field& field, int days)
+    {
+        SignInState& state = services.signIn();
+        state.sCurrentGroep = field.groepnaam;
+        state.sCurrentPlaas = field.plaasnaam;
+        state.sCurrentLand = field.land;
+        const int viewLength = days + 8;
+        view.SetViewLength(viewLength);
+        page.cmbZoomdaeGrafieke->setCurrentText(QString::number(viewLength));
+        // LandSelect hands out the newest token; its request goes nowhere and its empty result is let through.
+        page.LandSelect();
+        pool.waitForDone(10000);
+        QApplication::processEvents();
+        const LoadToken token{page.loads().last(), field.groepnaam, field.plaasnaam, field.land};
+        const GrafiekeReply reply = parseGrafiekeReply(standin::graphReply(field, days));
+
+        std::vector<double> loads, frames;
+        int replots = 0, paints = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            page.charts->clearForLoad(viewLength);
+            QApplication::processEvents();
+            counter.replots = counter.paints = 0;
+            QElapsedTimer timer;
+            timer.start();
+            page.LoadGraphs(reply, token);
+            loads.push_back(msSince(timer));
+            // The resizes and paint requests LoadGraphs left behind, up to the painted frame.
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            frames.push_back(msSince(timer));
+            replots = counter.replots;
+            paints = counter.paints;
+        }
+        if (!page.bGraphDataLoaded)
+            std::printf("  the page did not load the reply\n");
+        std::printf("\nthe page's own LoadGraphs, %d days (main thread, parse not included)\n", days);
+        std::printf("  %-46s %9.1f ms\n", "LoadGraphs returns", median(loads));
+        std::printf("  %-46s %9.1f ms\n", "the frame painted", median(frames));
+        std::printf("  full replots per load: %d, chart paint events: %d\n", replots, paints);
+    }
+
+private:
+    QTemporaryDir dir;
+    RequestPool pool;
+    ProgramServices services;
+    ViewWindow view;
     GraphsPage page;
     ChartCounter counter;
 };
@@ -372,5 +456,9 @@ int main(int argc, char** argv)
     for (int days : {182, 365})
         bench.measure(*twoProbes, days, end);
     bench.mouseMoves();
+
+    PageBench pageBench;
+    for (int days : {182, 365})
+        pageBench.measure(*twoProbes, days);
     return 0;
 }
