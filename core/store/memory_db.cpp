@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 bool MemoryDatabase::connect()
 {
     try {
-        m_db.open(u":memory:"_s);
+        // The main thread alone uses it.
+        m_db.open(u":memory:"_s, sql::Database::Threads::One);
     } catch (const sql::Error& e) {
         qCWarning(lcMemory) << "could not open the memory database:" << e.what();
         return false;

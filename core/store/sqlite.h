@@ -70,7 +70,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // ":memory:" for a memory database. Throws Error when the file cannot be opened.
-    void open(const QString& path);
+    // A connection used on one thread only needs no lock of its own around every call.
+    enum class Threads { Shared, One };
+    void open(const QString& path, Threads threads = Threads::Shared);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
