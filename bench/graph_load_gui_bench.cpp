@@ -3,9 +3,8 @@
 // prepared bulk insert of the same rows (one statement per table, every row in one transaction).
 // The whole path is split into parse (parseGrafiekeReply), tables (LoadGrafiekData), series (readMoistureCharts,
 // showgrafieke, date axes and fit, all ten charts held in an update so nothing paints) and paint (the update let go:
-// each chart of the 1366x768 page replots its layers into its buffers and repaints itself at once). Then the same
-// steps in the order LoadGraphs runs them, a mouse move over the ten charts with a year shown, and the page's own
-// LoadGraphs. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// each chart of the 1366x768 page replots its layers into its buffers and repaints itself at once). Then a mouse
+// move over the ten charts with a year shown, and the page's own LoadGraphs. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
@@ -157,8 +156,7 @@ protected:
 
 struct Figures {
     double floorParse = 0, floorInsert = 0, parse = 0, tables = 0, series = 0, paint = 0, total = 0;
-    double pageSequence = 0; // series and paint in the order LoadGraphs runs them
-    int paintsPerLoad = 0, replotsPerLoad = 0, pageReplotsPerLoad = 0;
+    int paintsPerLoad = 0, replotsPerLoad = 0;
 };
 
 class Bench {
@@ -202,7 +200,7 @@ public:
         const double viewEnd = std::floor(endDays) + 1;
         const int viewLength = days + 1;
 
-        std::vector<double> floorParses, floorInserts, parses, tables, series, paints, totals, sequences;
+        std::vector<double> floorParses, floorInserts, parses, tables, series, paints, totals;
         std::vector<double> reads, builds, fits;
         Figures f;
         size_t rows = 0;
@@ -269,23 +267,6 @@ public:
             f.paintsPerLoad = counter.paints;
             f.replotsPerLoad = counter.replots;
 
-            // The same series and paint in the order LoadGraphs runs them, where the charts are held only while
-            // showgrafieke builds.
-            startLoad(viewLength);
-            charts().setSensorFaults(parsedOnce.sensorFaultColours);
-            QApplication::processEvents();
-            counter.replots = 0;
-            timer.start();
-            const MoistureChartData again = readMoistureCharts(db, inputs, endDays);
-            charts().showgrafieke(again, buildInputs(reply, viewLength));
-            charts().SetGraphDateAxes(viewEnd, viewLength);
-            charts().ResetGraphAxes();
-            charts().fitValuesToView();
-            charts().attachPainters();
-            for (TimeChart* chart : charts().all())
-                chart->replotChart();
-            sequences.push_back(msSince(timer));
-            f.pageReplotsPerLoad = counter.replots;
         }
         f.floorParse = median(floorParses);
         f.floorInsert = median(floorInserts);
@@ -294,7 +275,6 @@ public:
         f.series = median(series);
         f.paint = median(paints);
         f.total = median(totals);
-        f.pageSequence = median(sequences);
 
         std::printf("\n%d days of hourly readings, two probes: %.1f MB, %zu rows in the five tables\n", days,
                     bytes.size() / 1e6, rows);
@@ -310,8 +290,6 @@ public:
         std::printf("  %-46s %9.1f ms\n", "total", f.total);
         std::printf("  total / (floor parse + floor insert) = %.2f\n", f.total / (f.floorParse + f.floorInsert));
         std::printf("  chart paint events per load: %d, full replots: %d\n", f.paintsPerLoad, f.replotsPerLoad);
-        std::printf("  %-46s %9.1f ms  (%d full replots)\n", "series + paint in LoadGraphs' order", f.pageSequence,
-                    f.pageReplotsPerLoad);
         return f;
     }
 
