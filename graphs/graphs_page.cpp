@@ -436,6 +436,7 @@ void GraphsPage::LandSelect()
     if (!m_services)
         return;
     SignInState& state = m_services->signIn();
+    Q_EMIT fieldLoading(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
     rectCalibrateVisual->hide();
     {
         const QSignalBlocker quiet(cbGraphsShowComments);

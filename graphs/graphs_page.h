@@ -156,6 +156,8 @@ Q_SIGNALS:
     // The field list opened a field: the recommendations list selects it too.
     void fieldChosen(const QString& land);
     void helpRequested(const QString& keyword);
+    // A field's graphs begin to load (the header's one-field strip follows it).
+    void fieldLoading(const QString& groep, const QString& plaas, const QString& land);
     // The graphs of a load were drawn (or the load ended without data).
     void graphsLoaded(bool drawn);
 
