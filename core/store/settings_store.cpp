@@ -50,6 +50,7 @@ void SettingsStore::writeFailed()
 void SettingsStore::open(const QString& path)
 {
     QMutexLocker lock(&m_mutex);
+    m_values.clear();
     m_db.open(path);
     createTables();
     checkColumns();
@@ -58,6 +59,7 @@ void SettingsStore::open(const QString& path)
 void SettingsStore::close()
 {
     QMutexLocker lock(&m_mutex);
+    m_values.clear();
     m_db.close();
 }
 
@@ -139,6 +141,8 @@ QString SettingsStore::ReadSetting(const QString& name)
         return passwordOf(storedUserName());
     if (name == QLatin1String("username"))
         return storedUserName();
+    if (const auto known = m_values.constFind(name); known != m_values.constEnd())
+        return *known;
     QString value;
     try {
         auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
@@ -149,7 +153,10 @@ QString SettingsStore::ReadSetting(const QString& name)
         qCWarning(lcSettings) << "could not read a setting:" << e.what();
         return {};
     }
-    return isKey(name, "username") ? value.toLower() : value;
+    if (isKey(name, "username"))
+        value = value.toLower();
+    m_values.insert(name, value);
+    return value;
 }
 
 bool SettingsStore::WriteSetting(const QString& name, const QString& value)
@@ -168,8 +175,13 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
         transaction.commit();
         if (userName)
             m_unsavedUserName.reset();
+        m_values.remove(name);
+        if (!isKey(name, "username"))
+            m_values.insert(name, value);
         return true;
     } catch (const sql::Error& e) {
+        // The file keeps the row it had; the next read asks it again.
+        m_values.remove(name);
         qCWarning(lcSettings) << "could not write a setting:" << e.what();
         if (userName)
             m_unsavedUserName = value;
@@ -211,6 +223,7 @@ void SettingsStore::deleteAllSettings()
     m_sessionAccount.clear();
     m_sessionPassword.clear();
     m_unsavedUserName.reset();
+    m_values.clear();
     try {
         m_db.execute("delete from tblSettings");
     } catch (const sql::Error& e) {

@@ -2,6 +2,7 @@
 
 #include "core/store/sqlite.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 
@@ -39,7 +40,7 @@ public:
     bool isOpen() const;
 
     // A missing key, or one that cannot be read, is empty text. "username" reads back in lower case;
-    // "password" is the remembered password of that user.
+    // "password" is the remembered password of that user. Values once read or written are kept in memory.
     QString ReadSetting(const QString& name);
     // Replaces the key's row; a write that fails keeps the row it had. False when it failed. A user name the
     // file refuses still counts for the rest of this run, so that what is read back is the user signed in.
@@ -73,6 +74,8 @@ private:
 
     QMutex m_mutex;
     sql::Database m_db;
+    // What was read or written this run, so a setting read at every mouse move costs no query.
+    QHash<QString, QString> m_values;
     SecretStore* m_secrets;
     // The password of this run, so that a missing credential store does not sign the user out.
     QString m_sessionAccount;
