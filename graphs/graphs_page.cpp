@@ -4,6 +4,7 @@
 #include "core/convert/numbers.h"
 #include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
+#include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
 #include "ui/wait/tfrm_wait.h"
 #include "graphs/moisture_charts.h"
@@ -18,12 +19,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -196,7 +200,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
             [this] { writeSetting(u"loadreadings"_s, cbLoadREadings->currentText()); });
     connect(cbShowReadings, &QComboBox::activated, this,
             [this] { writeSetting(u"showreadings"_s, cbShowReadings->currentText()); });
-    // Dragging the bar moves the end of the view; the value axes follow what is in view.
+    // Moving the bar moves the end of the view; the value axes follow what is in view.
     connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_view) {
             m_view->SetViewEndDate(value);
@@ -213,6 +217,23 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 
     rectCalibrateVisual = new QWidget(this);
     rectCalibrateVisual->hide();
+
+    GraphCursor::Context context;
+    context.setting = [this](const QString& name) { return setting(name); };
+    context.now = [] { return nowAsDays(); };
+    context.mayEditFields = [this] { return m_services && m_services->signIn().bMayEditFields; };
+    context.skedDiepte = [this] { return rSkedDiepte; };
+    context.maksDiepte = [this] { return rMaksDiepte; };
+    context.lengthUnit = [this] { return m_services ? m_services->signIn().sLengthUnit : u"mm"_s; };
+    cursor = new GraphCursor(*charts, std::move(context), this);
+    wireChartMouse();
+    addChartButtons();
+
+    pnlReloadGraphs = new QPushButton(pnlRegter);
+    pnlReloadGraphs->setObjectName(u"pnlReloadGraphs"_s);
+    setTranslatableText(static_cast<QPushButton*>(pnlReloadGraphs), u"Click here to reload Top and bottom soil charts"_s);
+    pnlReloadGraphs->hide();
+    connect(static_cast<QPushButton*>(pnlReloadGraphs), &QPushButton::clicked, this, &GraphsPage::Panel24Click);
 
     pnlFisio = new QWidget(this);
     pnlFisio->setObjectName(u"pnlFisio"_s);
@@ -437,6 +458,7 @@ void GraphsPage::LandSelect()
         return;
     SignInState& state = m_services->signIn();
     Q_EMIT fieldLoading(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    m_keptView.reset();
     rectCalibrateVisual->hide();
     {
         const QSignalBlocker quiet(cbGraphsShowComments);
@@ -554,6 +576,8 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         build.maksDiepte = rMaksDiepte;
         charts->lengthUnit = state.sLengthUnit;
         charts->showgrafieke(data, build);
+        cursor->setReadouts(GraphReadouts::read(m_services->memory(), token.groepnaam, token.plaasnaam, token.land,
+                                                sCurrentProbe));
         applySoilShare();
         {
             const QSignalBlocker quiet(ScrollBar2);
@@ -575,8 +599,15 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         ScrollBar2->setValue(int(std::floor(m_view->fViewEndDate())));
     }
     AniIndicator8->hide();
-    if (m_view)
+    if (m_view) {
         m_view->SetViewEndDate(today() + 7);
+        // A reload that keeps the period shows it again once drawn.
+        if (const auto kept = std::exchange(m_keptView, std::nullopt)) {
+            m_view->SetViewLength(kept->second);
+            m_view->SetViewEndDate(kept->first);
+            charts->fitValuesToView();
+        }
+    }
     holds.clear();
     Q_EMIT graphsLoaded(bGraphDataLoaded);
 }
@@ -780,6 +811,198 @@ void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
     };
     if (startPost)
         startPost(thread);
+}
+
+void GraphsPage::wireChartMouse()
+{
+    auto isDepth = [this](TimeChart* chart) {
+        return std::find(charts->depthCharts.begin(), charts->depthCharts.end(), chart) != charts->depthCharts.end();
+    };
+    for (TimeChart* chart : charts->all()) {
+        chart->setTimePanning(true);
+        const bool depth = isDepth(chart);
+        connect(chart, &TimeChart::cursorMoved, this, [this, chart, depth](double, double, QPointF pos) {
+            if (depth) {
+                // The field-capacity preview (Ctrl) belongs to the calibration tools; a drag is a pan.
+                if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+                    cursor->DoMouseMoveLeft(*chart, pos);
+                return;
+            }
+            if (charts->bChartsReady)
+                cursor->DoMouseMoveBoOnder(*chart, pos);
+            if (chart == charts->chartRegs1)
+                hoverComments(pos);
+        });
+        connect(chart, &TimeChart::cursorLeft, this, [this, depth] {
+            if (depth)
+                cursor->chart1MouseLeave();
+            else
+                cursor->rightChartLeave();
+        });
+        connect(chart, &QCustomPlot::mousePress, this, [this, chart, depth](QMouseEvent*) {
+            if (chart == charts->chartRegs1 || chart == charts->chartRegs2)
+                charts->bChartsReady = false;
+            if (depth || chart == charts->chartRegs3) {
+                cursor->dChartClickTime = cursor->dCursorTime;
+                cursor->dCurTime = cursor->dCursorTime;
+            }
+        });
+        connect(chart, &QCustomPlot::mouseRelease, this, [this, chart, depth](QMouseEvent* event) {
+            const bool shift = event->modifiers() & Qt::ShiftModifier;
+            const bool ctrl = event->modifiers() & Qt::ControlModifier;
+            if (depth) {
+                if (!shift && !ctrl)
+                    chart1Scroll(*chart);
+                return;
+            }
+            if (chart == charts->chartRegs1) {
+                charts->bChartsReady = true;
+                chart1Scroll(*chart);
+                return;
+            }
+            // A click on the other right-hand charts holds their read-outs until the top-soil chart is clicked.
+            charts->bChartsReady = false;
+            if (!shift)
+                chart1Scroll(*chart);
+        });
+    }
+    connect(charts->depthCharts[0], &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) { chart1DblClick(); });
+    auto photoClick = [this](TimeChart* chart, int photoPosition) {
+        connect(chart, &TimeChart::pointClicked, this, [this, chart, photoPosition](int position, int index) {
+            if (position == photoPosition && Series3Click)
+                Series3Click(chart->series(position)->timeAt(index));
+        });
+    };
+    photoClick(charts->chartRegs1, MoistureCharts::Photo);
+    photoClick(charts->chartRegs2, MoistureCharts::BottomPhoto);
+}
+
+void GraphsPage::hoverComments(const QPointF& pos)
+{
+    ChartSeries* comments = charts->chartRegs1->series(MoistureCharts::Comment);
+    if (!comments)
+        return;
+    const auto hit = charts->chartRegs1->pointAt(pos);
+    const bool over = hit && hit->position == MoistureCharts::Comment;
+    if (over == m_commentsHovered)
+        return;
+    m_commentsHovered = over;
+    comments->setTextMarksShown(over || cbGraphsShowComments->isChecked());
+    charts->chartRegs1->replotChart();
+}
+
+void GraphsPage::addChartButtons()
+{
+    auto button = [](QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setAutoRaise(true);
+        if (!hint.isEmpty())
+            setTranslatableToolTip(b, hint);
+        b->setFixedSize(20, 18);
+        return b;
+    };
+    // Zoom buttons in the plots' top-left corners, "Enlarge" in their top-right ones.
+    TimeChart* first = charts->depthCharts[0];
+    QToolButton* in = button(first, u"btnzoomIn"_s, u"+"_s, u"Zoom in"_s);
+    QToolButton* out = button(first, u"btnZoomUit"_s, u"-"_s, u"Zoom out"_s);
+    QToolButton* fit = button(first, u"Button16"_s, u"\u2195"_s, u"Zoom to the days shown"_s);
+    QToolButton* reset = button(first, u"btnHerstelZoom"_s, u"\u21BA"_s, u"Reset Zoom"_s);
+    connect(in, &QToolButton::clicked, charts, &MoistureCharts::btnzoomInClick);
+    connect(out, &QToolButton::clicked, charts, &MoistureCharts::btnZoomUitClick);
+    connect(fit, &QToolButton::clicked, this, &GraphsPage::btnZoomHierdieDaeClick);
+    connect(reset, &QToolButton::clicked, this, [this] {
+        charts->ResetGraphAxes();
+        for (TimeChart* chart : charts->all())
+            chart->replotChart();
+    });
+    const std::tuple<TimeChart*, QString, QString> soil[] = {
+        {charts->chartRegs1, u"btnzoominregs"_s, u"btnzoomoutregs"_s},
+        {charts->chartRegs2, u"Button17"_s, u"Button22"_s},
+    };
+    for (const auto& [chart, inName, outName] : soil) {
+        TimeChart* c = chart;
+        QToolButton* plus = button(c, inName, u"+"_s, u"Zoom in"_s);
+        QToolButton* minus = button(c, outName, u"-"_s, u"Zoom out"_s);
+        connect(plus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 0.9); });
+        connect(minus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 1.1); });
+    }
+    QToolButton* plus3 = button(charts->chartRegs3, u"btnZoomchartregs3in"_s, u"+"_s,
+                                u"Hold Shift while clicking to Zoom right axis"_s);
+    QToolButton* minus3 = button(charts->chartRegs3, u"btnZoomChartregs3Uit"_s, u"-"_s,
+                                 u"Hold Shift while clicking to Zoom right axis"_s);
+    connect(plus3, &QToolButton::clicked, this,
+            [this] { charts->zoomChartRegs3(true, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    connect(minus3, &QToolButton::clicked, this,
+            [this] { charts->zoomChartRegs3(false, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    for (TimeChart* chart : charts->all()) {
+        QToolButton* enlarge = button(chart, u"imgResizeChart"_s, u"\u2922"_s, u"Enlarge"_s);
+        connect(enlarge, &QToolButton::clicked, this, [this, chart] { imgResizeChartL1Click(chart); });
+        // Buttons sit in the plot's corners, wherever its margins put them.
+        connect(chart, &QCustomPlot::afterLayout, enlarge, [chart, enlarge] {
+            const QRect plot = chart->axisRect()->rect();
+            enlarge->move(plot.right() - enlarge->width() - 1, plot.top() + 1);
+            int x = plot.left() + 1;
+            for (QToolButton* b : chart->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+                if (b == enlarge)
+                    continue;
+                b->move(x, plot.top() + 1);
+                x += b->width() + 1;
+            }
+        });
+    }
+}
+
+void GraphsPage::chart1Scroll(TimeChart& chart)
+{
+    // Every chart follows the one panned; the view window keeps the new end, and the scroll bar with it.
+    const QCPRange range = chart.timeRange();
+    if (m_view && range.upper != m_view->fViewEndDate())
+        m_view->SetViewEndDate(range.upper);
+}
+
+void GraphsPage::btnZoomHierdieDaeClick()
+{
+    charts->fitValuesToView();
+}
+
+void GraphsPage::chart1DblClick()
+{
+    if (!m_view)
+        return;
+    const QCPRange range = charts->depthCharts[0]->timeRange();
+    if (!(range.upper > range.lower))
+        return;
+    const double f = (cursor->dCursorTime - range.lower) / (range.upper - range.lower);
+    const int n = m_view->fViewLength();
+    m_view->SetViewEndDate(m_view->fViewEndDate() - roundHalfEven(n / 20.0) * (1 - f));
+    m_view->SetViewLength(n - int(roundHalfEven(n / 10.0)));
+}
+
+void GraphsPage::imgResizeChartL1Click(TimeChart* chart)
+{
+    const bool depth =
+        std::find(charts->depthCharts.begin(), charts->depthCharts.end(), chart) != charts->depthCharts.end();
+    std::vector<TimeChart*> column;
+    if (depth)
+        column.assign(charts->depthCharts.begin(), charts->depthCharts.end());
+    else
+        column = {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4};
+    const bool allShown = std::all_of(column.begin(), column.end(), [](TimeChart* c) { return !c->isHidden(); });
+    for (TimeChart* c : column)
+        c->setVisible(!allShown || c == chart);
+    if (!depth)
+        applySoilShare();
+}
+
+void GraphsPage::Panel24Click()
+{
+    const std::optional<std::pair<double, int>> kept =
+        m_view ? std::optional(std::pair{m_view->fViewEndDate(), m_view->fViewLength()}) : std::nullopt;
+    pnlReloadGraphs->hide();
+    LandSelect();
+    m_keptView = kept;
 }
 
 void GraphsPage::ShowChartControls(bool visible)

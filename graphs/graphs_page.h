@@ -28,7 +28,9 @@ class QVBoxLayout;
 namespace ovira {
 
 struct AxisLimits;
+class GraphCursor;
 class MoistureCharts;
+class TimeChart;
 class ProgramServices;
 class TMyThreadGrafieke;
 class TMyThreadPostOnly;
@@ -141,6 +143,19 @@ public:
     QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
+    // Chart moves: all ten follow a panned chart (also the scroll bar); the value fit; double-click zoom around
+    // the cursor; enlarging one chart of a column or restoring all; reloading the field keeping the period.
+    void chart1Scroll(TimeChart& chart);
+    void btnZoomHierdieDaeClick();
+    void chart1DblClick();
+    void imgResizeChartL1Click(TimeChart* chart);
+    void Panel24Click();
+    // A photo mark was clicked: its time (the photo viewer comes with the photos screen).
+    std::function<void(double time)> Series3Click;
+
+    GraphCursor* cursor = nullptr;
+    QWidget* pnlReloadGraphs = nullptr; // "Click here to reload Top and bottom soil charts"
+
     // The load that is still wanted, for tests and the bench.
     const LoadSequence& loads() const { return m_loads; }
     // "Analyze": the effectiveness analysis of the irrigations given (ticked), or its bars removed.
@@ -171,6 +186,9 @@ private:
     void applyView();
     void layOutColumns();
     void applySoilShare();
+    void wireChartMouse();
+    void addChartButtons();
+    void hoverComments(const QPointF& pos);
     std::optional<std::pair<double, double>> dataRange() const;
     std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;
     void openListItem(QListWidgetItem* item);
@@ -185,6 +203,9 @@ private:
     LoadSequence m_loads;
     QVBoxLayout* m_regsLayout = nullptr;
     QVBoxLayout* m_depthLayout = nullptr;
+    // The view to put back once a reload that keeps the period has drawn.
+    std::optional<std::pair<double, int>> m_keptView;
+    bool m_commentsHovered = false;
 };
 
 } // namespace ovira

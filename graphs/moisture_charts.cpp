@@ -411,8 +411,9 @@ void MoistureCharts::fitValuesToView()
     }
     if (lo == 99999999 || hi == -99999999)
         return;
+    // Five per cent of room beyond the extremes, also for negative values (whose bound would otherwise move in).
     for (TimeChart* chart : depthCharts)
-        chart->setValueLimits(AxisSide::Left, {lo * 0.95, hi * 1.05});
+        chart->setValueLimits(AxisSide::Left, {lo - std::abs(lo) * 0.05, hi + std::abs(hi) * 0.05});
     for (TimeChart* chart : {chartRegs1, chartRegs2}) {
         const QCPRange range = chart->timeRange();
         double low = -2, high = 1;
@@ -431,6 +432,49 @@ void MoistureCharts::fitValuesToView()
     ApplySavedSoilAxisLimits();
     for (TimeChart* chart : all())
         chart->replotChart();
+}
+
+void MoistureCharts::btnzoomInClick()
+{
+    for (TimeChart* chart : depthCharts) {
+        const QCPRange range = chart->yAxis->range();
+        const double r = roundHalfEven(range.upper - range.lower);
+        const double minimum = roundHalfEven(std::min(range.lower + r / 4, range.upper));
+        const double maximum = roundHalfEven(std::max(range.upper - r / 4, minimum));
+        if (chart->setValueLimits(AxisSide::Left, {minimum, maximum}))
+            chart->replotChart();
+    }
+}
+
+void MoistureCharts::btnZoomUitClick()
+{
+    for (TimeChart* chart : depthCharts) {
+        const QCPRange range = chart->yAxis->range();
+        const double r = std::max(10.0, roundHalfEven(range.upper - range.lower));
+        const double maximum = roundHalfEven(range.upper + r / 4);
+        const double minimum = roundHalfEven(range.lower - r / 4);
+        if (chart->setValueLimits(AxisSide::Left, {minimum, maximum}))
+            chart->replotChart();
+    }
+}
+
+void MoistureCharts::zoomSoil(TimeChart* soil, double factor)
+{
+    const QCPRange range = soil->yAxis->range();
+    double minimum = range.lower * factor, maximum = range.upper * factor;
+    if (minimum > maximum)
+        std::swap(minimum, maximum);
+    if (soil->setValueLimits(AxisSide::Left, {minimum, maximum}))
+        soil->replotChart();
+}
+
+void MoistureCharts::zoomChartRegs3(bool zoomIn, bool rightAxis)
+{
+    const AxisSide side = rightAxis ? AxisSide::Right : AxisSide::Left;
+    const QCPRange range = chartRegs3->axis(side)->range();
+    const double factor = zoomIn ? 0.9 : 1.1;
+    if (chartRegs3->setValueLimits(side, {range.lower / factor, range.upper * factor}))
+        chartRegs3->replotChart();
 }
 
 void MoistureCharts::loadCaptions()

@@ -69,6 +69,13 @@ public:
     void ApplySavedSoilAxisLimits();
     // Fits the value axes to the points in view (the depth charts share one range), then applies the saved limits.
     void fitValuesToView();
+    // The zoom buttons: "+" and "-" of the depth charts (all six), of a soil chart, and of the first lower chart
+    // (its right axis with Shift held).
+    void btnzoomInClick();
+    void btnZoomUitClick();
+    void zoomSoil(TimeChart* soil, double factor);
+    void zoomChartRegs3(bool zoomIn, bool rightAxis);
+
     // Titles and the layer-depth captions ("0 - 300mm"); these keep their text while the scheduling depth is 0.
     void loadCaptions();
     // The saved limits of the top- and bottom-soil value axes for the farm shown; an empty end is automatic.

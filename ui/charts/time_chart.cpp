@@ -320,6 +320,14 @@ QString TimeChart::cornerText(Corner corner) const
     return corners[int(corner)];
 }
 
+void TimeChart::setCursorLabel(const QString& text)
+{
+    if (cursorText == text)
+        return;
+    cursorText = text;
+    crosshairLayer->replot();
+}
+
 void TimeChart::setCrosshairShown(bool shown)
 {
     crosshairShown = shown;
@@ -347,6 +355,13 @@ void TimeChart::paintOverlay(QCPPainter* painter) const
         if (x && *x >= plotArea.left() && *x <= plotArea.right()) {
             const int at = int(std::lround(*x));
             painter->drawLine(QLine(at, plotArea.top(), at, plotArea.bottom()));
+            if (!cursorText.isEmpty()) {
+                painter->save();
+                painter->setPen(Qt::black);
+                painter->setFont(font());
+                painter->drawText(QPoint(at + 3, plotArea.top() + 3 + QFontMetrics(font()).ascent()), cursorText);
+                painter->restore();
+            }
         }
         if (y && *y >= plotArea.top() && *y <= plotArea.bottom()) {
             const int at = int(std::lround(*y));

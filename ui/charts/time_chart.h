@@ -84,6 +84,10 @@ public:
     void setCornerText(Corner corner, const QString& text);
     QString cornerText(Corner corner) const;
 
+    // A text that travels with the vertical cursor line, just below the top of the plot.
+    void setCursorLabel(const QString& text);
+    QString cursorLabel() const { return cursorText; }
+
     void setCrosshairShown(bool shown);
     // Places the cursor lines from outside, as when the pointer moves over a neighbouring chart: a vertical
     // line at `time`, a horizontal one at `value`; an empty one is hidden. Repaints the crosshair layer only.
@@ -154,6 +158,7 @@ private:
     QCPRange pressRange;
     bool crosshairShown = true;
     QString corners[4];
+    QString cursorText;
     int updateDepth = 0;
     bool replotPending = false;
     QPointF pressAt;
