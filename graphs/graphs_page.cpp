@@ -903,7 +903,7 @@ void GraphsPage::addChartButtons()
         b->setFixedSize(20, 18);
         return b;
     };
-    // Zoom buttons in the plots' top-left corners, "Enlarge" in their top-right ones.
+    // The buttons of a chart sit in a row in its plot's top-left corner, "Enlarge" last.
     TimeChart* first = charts->depthCharts[0];
     QToolButton* in = button(first, u"btnzoomIn"_s, u"+"_s, u"Zoom in"_s);
     QToolButton* out = button(first, u"btnZoomUit"_s, u"-"_s, u"Zoom out"_s);
@@ -942,11 +942,8 @@ void GraphsPage::addChartButtons()
         // Buttons sit in the plot's corners, wherever its margins put them.
         connect(chart, &QCustomPlot::afterLayout, enlarge, [chart, enlarge] {
             const QRect plot = chart->axisRect()->rect();
-            enlarge->move(plot.right() - enlarge->width() - 1, plot.top() + 1);
             int x = plot.left() + 1;
             for (QToolButton* b : chart->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-                if (b == enlarge)
-                    continue;
                 b->move(x, plot.top() + 1);
                 x += b->width() + 1;
             }

@@ -382,6 +382,25 @@ void ReplyWriter::grafieke()
         }
         json.endObject();
     }
+    // The week ahead: no readings yet, only the deficits the service simulates, drying at the last day's use.
+    if (shape.weekAhead && !sim.hours.empty()) {
+        const HourRecord& last = sim.hours.back();
+        const DayRecord& lastDay = sim.days[size_t(last.day)];
+        const double perHour = std::max(0.05, lastDay.use / 24);
+        QDate date = last.date;
+        int hour = last.hour;
+        for (int h = 1; h <= 7 * 24; ++h) {
+            if (++hour == 24) {
+                hour = 0;
+                date = date.addDays(1);
+            }
+            json.key(stamp(date, hour));
+            json.beginObject();
+            json.decimalMember("TBSim", last.tbSim + perHour * h * 0.7, 2);
+            json.decimalMember("TOSim", last.toSim + perHour * h * 0.3, 2);
+            json.endObject();
+        }
+    }
     json.endObject();
 }
 

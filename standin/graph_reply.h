@@ -25,6 +25,7 @@ struct GraphReplyShape {
     bool commentsAbsent = false;   // no "comments" member at all (not even null)
     bool oddPhotos = false;        // photos coloured "hide", "null" and one colour that is not six hex digits
     bool etoGaps = false;          // some ETo days with "r" as text that is not a number
+    bool weekAhead = false;        // a week of simulated deficits after the last reading, as a live season has
 };
 QByteArray graphReply(const Field& field, const GraphReplyShape& shape);
 

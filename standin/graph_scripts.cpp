@@ -47,6 +47,7 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
     GraphReplyShape shape;
     shape.seed = data.seed;
     shape.days = graphDaysFor(request.value(u"load"_s));
+    shape.weekAhead = !history;
     if (history) {
         shape.end = archivedSeasonEnd(request.value(u"seisoen"_s));
         if (!shape.end.isValid())
@@ -62,6 +63,7 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
         break;
     case GraphQuirk::Short:
         shape.hours = 401;
+        shape.weekAhead = false;
         break;
     case GraphQuirk::Odd:
         shape.agentNotesFirst = shape.commentsAbsent = shape.oddPhotos = shape.etoGaps = true;

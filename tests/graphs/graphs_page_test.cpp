@@ -1,6 +1,7 @@
 #include "graphs/graphs_page.h"
 
 #include "core/convert/dates.h"
+#include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
 #include "standin/graph_scripts.h"
 #include "tests/support/event_loop.h"
@@ -17,6 +18,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -510,6 +512,142 @@ TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
     EXPECT_EQ(started->sPostData.value(u"start"_s), formatDate(page->charts->chartRegs1->series(0)->timeAt(0)));
     EXPECT_TRUE(started->bAnalyseData && started->bShowInTopsoil);
     delete started->frmToHide.data();
+}
+
+} // namespace
+
+namespace {
+
+void moveOver(TimeChart& chart, double time, double fraction = 0.5)
+{
+    const QPointF at(chart.xAxis->coordToPixel(time), chart.bandTop() + fraction * (chart.bandBottom() - chart.bandTop()));
+    QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+}
+
+void mouse(TimeChart& chart, QEvent::Type type, QPointF at, Qt::MouseButtons held, Qt::KeyboardModifiers keys = {})
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, chart.mapToGlobal(at), button, held, keys);
+    QApplication::sendEvent(&chart, &event);
+}
+
+TEST_F(GraphsPageTest, ReadOutsShowTheStoredValuesAtTheCursor)
+{
+    const standin::Field* f = field(true);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    services->WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
+    services->WriteSetting(u"chartregs4isshowing"_s, u"eto"_s);
+    MoistureCharts& c = *page->charts;
+    const double t = today() - 3 + 10.25 / 24; // 10:15 three days ago
+    moveOver(*c.chartRegs1, t);
+    EXPECT_NEAR(page->cursor->dCursorTime, t, 1.0 / 24 / 4);
+
+    // The first stored row at or after the cursor, as the tables hold it.
+    const double cursor = page->cursor->dCursorTime;
+    QString stamp;
+    double tb = 0, to = 0;
+    services->memory().select(u"select DatumTyd, TekortBo, TekortOnder from tblProbeLesingsBoGrond where Land = ? "
+                              "and DatumTyd >= ? order by DatumTyd limit 1"_s,
+                              {f->land, formatDateTime(cursor)}, [&](const sql::Statement& row) {
+                                  stamp = row.text(0);
+                                  tb = *row.real(1);
+                                  to = *row.real(2);
+                              });
+    ASSERT_FALSE(stamp.isEmpty());
+    EXPECT_EQ(c.chartRegs1->cornerText(Corner::BottomRight), oneDecimal(tb) + u"mm @ "_s + stamp);
+    EXPECT_EQ(c.chartRegs2->cornerText(Corner::BottomRight), oneDecimal(to) + u"mm @ "_s + stamp);
+    EXPECT_TRUE(c.chartRegs3->cornerText(Corner::TopRight).startsWith(u"Set: "_s));
+    EXPECT_TRUE(c.chartregs4->cornerText(Corner::BottomRight).contains(u"Forecast: "_s));
+    // The cursor line stands on every other chart at the same time.
+    for (TimeChart* other : c.all())
+        if (other != c.chartRegs1)
+            EXPECT_EQ(other->crosshairTime(), cursor);
+
+    // A future day shows the simulated deficits, the scheduling depth, and no lower-chart read-outs.
+    moveOver(*c.chartRegs1, today() + 2.5);
+    const GraphReadouts::Soil* future = page->cursor->readouts().soilAt(page->cursor->dCursorTime);
+    ASSERT_NE(future, nullptr);
+    EXPECT_EQ(c.chartRegs1->cornerText(Corner::BottomRight), oneDecimal(future->tbSim) + u"mm @ "_s + future->stamp);
+    EXPECT_EQ(c.chartRegs2->cornerText(Corner::BottomRight), oneDecimal(future->toSim) + u"mm @ "_s + future->stamp);
+    EXPECT_TRUE(c.chartRegs3->cornerText(Corner::TopRight).isEmpty());
+    EXPECT_TRUE(c.chartregs4->cornerText(Corner::BottomRight).isEmpty());
+    EXPECT_EQ(c.lblChartRegs1->text(), u"0 - "_s + QString::number(page->rSkedDiepte) + u"mm"_s);
+    moveOver(*c.depthCharts[0], today() + 2.5);
+    EXPECT_TRUE(c.depthCharts[0]->cornerText(Corner::TopRight).isEmpty());
+
+    // The depth read-out: the first probe's row at or after the cursor, and the value under the pointer unrounded.
+    TimeChart& depth = *c.depthCharts[2];
+    moveOver(depth, t, 0.37);
+    const GraphReadouts::Depth* row = page->cursor->readouts().depthAt(page->cursor->rDatumTyd);
+    ASSERT_NE(row, nullptr);
+    for (size_t n = 0; n < 6; ++n)
+        EXPECT_EQ(c.depthCharts[n]->cornerText(Corner::TopRight), depthReadout(*row)[n]);
+    const double y = depth.bandTop() + 0.37 * (depth.bandBottom() - depth.bandTop());
+    EXPECT_DOUBLE_EQ(page->cursor->rTekort, depth.yAxis->pixelToCoord(y));
+    EXPECT_NE(page->cursor->rTekort, std::round(page->cursor->rTekort));
+    // Leaving a depth chart empties the depth read-outs.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&depth, &leave);
+    EXPECT_TRUE(c.depthCharts[0]->cornerText(Corner::TopRight).isEmpty());
+}
+
+TEST_F(GraphsPageTest, PanningOneChartMovesAllTenAndTheScrollBar)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    MoistureCharts& c = *page->charts;
+    TimeChart& chart = *c.depthCharts[1];
+    const QCPRange before = chart.timeRange();
+    const double y = (chart.bandTop() + chart.bandBottom()) / 2.0;
+    const QPointF from(chart.axisRect()->left() + 200, y), to(chart.axisRect()->left() + 300, y);
+    mouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(chart, QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const QCPRange after = chart.timeRange();
+    ASSERT_LT(after.upper, before.upper); // dragged to the right: earlier days come in
+    for (TimeChart* other : c.all()) {
+        EXPECT_DOUBLE_EQ(other->timeRange().upper, after.upper) << other->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(other->timeRange().lower, after.lower) << other->objectName().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), after.upper);
+    EXPECT_EQ(page->ScrollBar2->value(), int(std::floor(after.upper)));
+}
+
+TEST_F(GraphsPageTest, DoubleClickZoomEnlargeAndReloadKeepingThePeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    MoistureCharts& c = *page->charts;
+    // 28 days become 25, the end moved back by (1 - f) days for a cursor at f of the axis.
+    const double end = view.fViewEndDate();
+    const QCPRange range = c.depthCharts[0]->timeRange();
+    page->cursor->dCursorTime = range.lower + 0.75 * (range.upper - range.lower);
+    page->chart1DblClick();
+    EXPECT_EQ(view.fViewLength(), 25);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), end - 0.25);
+
+    page->imgResizeChartL1Click(c.depthCharts[2]);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(c.depthCharts[i]->isHidden(), i != 2);
+    EXPECT_FALSE(c.chartRegs1->isHidden());
+    page->imgResizeChartL1Click(c.depthCharts[2]);
+    for (TimeChart* depth : c.depthCharts)
+        EXPECT_FALSE(depth->isHidden());
+    page->imgResizeChartL1Click(c.chartregs4);
+    EXPECT_TRUE(c.chartRegs1->isHidden());
+    EXPECT_FALSE(c.chartregs4->isHidden());
+    page->imgResizeChartL1Click(c.chartregs4);
+    EXPECT_FALSE(c.chartRegs1->isHidden());
+
+    // The reload panel reloads the field and shows the same period once drawn.
+    page->Button8Click(page->quickPeriodButtons[2]); // 14 days
+    view.SetViewEndDate(today() - 20);
+    service.clearJournal();
+    page->Panel24Click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    EXPECT_EQ(view.fViewLength(), 14);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), today() - 20);
+    EXPECT_DOUBLE_EQ(c.chartRegs1->timeRange().upper, today() - 20);
 }
 
 } // namespace

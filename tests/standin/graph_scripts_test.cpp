@@ -50,11 +50,12 @@ TEST_F(GraphScriptsTest, TheLoadPeriodSummaryAndArchivedSeasonShapeTheReply)
         Fields more;
         rapidjson::SizeType records;
     } cases[] = {
-        {kGraphs, u"2 weeks (fastest)"_s, {}, 14 * 24},
-        {kGraphs, u"4 weeks (fast)"_s, {}, 28 * 24},
-        {kGraphs, u"3 months"_s, {}, 91 * 24},
-        {kGraphs, u""_s, {}, 365 * 24},
-        {kGraphs, u"45days"_s, {{u"summary"_s, u"1"_s}, {u"id"_s, u"12"_s}}, 45 * 24},
+        // A live season also carries a week of simulated deficits ahead; an archived one does not.
+        {kGraphs, u"2 weeks (fastest)"_s, {}, (14 + 7) * 24},
+        {kGraphs, u"4 weeks (fast)"_s, {}, (28 + 7) * 24},
+        {kGraphs, u"3 months"_s, {}, (91 + 7) * 24},
+        {kGraphs, u""_s, {}, (365 + 7) * 24},
+        {kGraphs, u"45days"_s, {{u"summary"_s, u"1"_s}, {u"id"_s, u"12"_s}}, (45 + 7) * 24},
         {kHistory, u"2 months"_s, {{u"seisoen"_s, u"2023/2024"_s}, {u"id"_s, u"3"_s}}, 61 * 24},
     };
     for (const Case& c : cases) {

@@ -380,6 +380,8 @@ void TimeChart::paintOverlay(QCPPainter* painter) const
         const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
         const int x = right ? plotArea.right() - size.width() : plotArea.left() + 3;
         const int y = bottom ? plotArea.bottom() - size.height() : plotArea.top() + 2;
+        // A light backing keeps the read-out legible over the lines.
+        painter->fillRect(QRect(QPoint(x, y), size), QColor(255, 255, 255, 200));
         painter->drawText(QRect(QPoint(x, y), size), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                           corners[c]);
     }

@@ -92,6 +92,7 @@ public:
     // Places the cursor lines from outside, as when the pointer moves over a neighbouring chart: a vertical
     // line at `time`, a horizontal one at `value`; an empty one is hidden. Repaints the crosshair layer only.
     void setCrosshair(std::optional<double> time, std::optional<double> value);
+    std::optional<double> crosshairTime() const { return crossTime; }
     // Time under the pointer while it is over the plot.
     std::optional<double> cursorTime() const
     {
