@@ -74,28 +74,15 @@ QMessageBox* showMessage(const QString& text, const std::function<void()>& onClo
 }
 
 void saveWithDialog(const QString& name, const QString& ext, const QString& filter, const QString& title,
-                    QWidget* parent, std::function<bool(const QString&)> write, const SaveDone& done)
+                    QWidget* parent, const std::function<bool(const QString&)>& write, const SaveDone& done)
 {
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    // The proposed name often comes from the service (a farm or field name): it must not name another folder.
-    auto* dialog =
-        new QFileDialog(dialogParent(parent), title, QDir(downloads).filePath(SafeFileName(name) + ext), filter);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] {
-        if (done)
-            done(SaveOutcome::Cancelled, {});
-    });
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [ext, write, done](const QString& chosen) {
-        const QString path = withExtension(chosen, ext);
-        const bool saved = write(path);
-        if (saved)
-            OpenWithShell(path);
-        if (done)
-            done(saved ? SaveOutcome::Saved : SaveOutcome::Failed, path);
-    });
-    dialog->open();
+    SaveRequest request;
+    request.folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    request.proposedName = SafeFileName(name) + ext;
+    request.title = title;
+    request.filter = filter;
+    request.pathFor = [ext](const QString& chosen) { return withExtension(chosen, ext); };
+    saveAndOpen(request, parent, write, done);
 }
 
 bool writeBytes(const QString& path, const QByteArray& data)
@@ -109,6 +96,32 @@ bool writeBytes(const QString& path, const QByteArray& data)
 void setMainWindowForMessages(QWidget* window)
 {
     mainWindowForMessages() = window;
+}
+
+void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::function<bool(const QString&)>& write,
+                 const SaveDone& done)
+{
+    // The proposed name often comes from the service (a farm or field name): it must not name another folder.
+    QString name = request.proposedName;
+    name.replace(u'/', u' ').replace(u'\\', u' ');
+    auto* dialog =
+        new QFileDialog(dialogParent(parent), request.title, QDir(request.folder).filePath(name), request.filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [done] {
+        if (done)
+            done(SaveOutcome::Cancelled, {});
+    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [request, write, done](const QString& chosen) {
+        const QString path = request.pathFor ? request.pathFor(chosen) : chosen;
+        const bool saved = write(path);
+        if (saved && request.open)
+            request.open(path);
+        if (done)
+            done(saved ? SaveOutcome::Saved : SaveOutcome::Failed, path);
+    });
+    dialog->open();
 }
 
 QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed, QWidget* parent)

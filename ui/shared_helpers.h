@@ -36,6 +36,22 @@ void OpenWithShell(const QString& path);
 enum class SaveOutcome { Saved, Cancelled, Failed };
 using SaveDone = std::function<void(SaveOutcome, const QString& path)>;
 
+// A save dialog's question: where it opens, the file name it proposes there, and how the chosen name
+// becomes the path written (by default as chosen). `open` runs on the written file.
+struct SaveRequest {
+    QString folder;
+    QString proposedName;
+    QString title;
+    QString filter;
+    std::function<QString(const QString& chosen)> pathFor;
+    std::function<void(const QString& path)> open = OpenWithShell;
+};
+
+// Asks without blocking, writes the file with `write` once a name is chosen and opens it when that worked;
+// `done` hears the outcome and the path (empty when cancelled).
+void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::function<bool(const QString& path)>& write,
+                 const SaveDone& done = {});
+
 // Asks where to save a received file (in the Downloads folder), writes it and opens it.
 void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done = {});
 void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done = {});

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace ovira {
+
+// Builds CSV text for every export of the program: fields joined by ",", rows ended by CR LF, and a
+// field holding "," '"' CR or LF put in quotes with its quotes doubled (RFC 4180).
+//
+// Spreadsheets run a cell that starts with = + - @ (or a tab or CR) as a formula, so a text cell that
+// starts so gets a leading "'" and is shown as typed. Numbers never do: addNumber writes them with "."
+// in their shortest form, and addNumberText keeps a received number as it came when it is a plain
+// decimal ("-5", "-0.25", "1e3"); anything else it holds goes in as text, neutralised.
+class CsvWriter {
+public:
+    CsvWriter& addText(QStringView text);
+    // Not finite (NaN, infinities) gives an empty field.
+    CsvWriter& addNumber(double value);
+    CsvWriter& addNumberText(QStringView text);
+    // Ends the row, also an empty one.
+    void endRow();
+
+    // The rows so far; a row begun and not ended is left out.
+    const QString& text() const { return rows; }
+    // UTF-8 with a byte-order mark, so spreadsheet programs do not read it in the local code page.
+    QByteArray bytes() const;
+
+    // One field as it is written.
+    static QString textField(QStringView text);
+    static bool isPlainNumber(QStringView text);
+
+private:
+    void addField(QStringView field);
+
+    QString rows;
+    QString row;
+    bool rowStarted = false;
+};
+
+} // namespace ovira
