@@ -4,6 +4,7 @@
 #include "core/convert/numbers.h"
 #include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
+#include "graphs/chart_csv_export.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
 #include "ui/wait/tfrm_wait.h"
@@ -539,6 +540,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
                 item->setText(**text);
     }
     if (reached >= Reached::NoSchedulingDepth) {
+        Image16->show();
         sCurrentProbe = reply.currentProbe;
         sSecondProbe = reply.secondProbe;
         bCompareSeasons = reply.compareSeasons;
@@ -936,6 +938,9 @@ void GraphsPage::addChartButtons()
             [this] { charts->zoomChartRegs3(true, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
     connect(minus3, &QToolButton::clicked, this,
             [this] { charts->zoomChartRegs3(false, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    Image16 = button(charts->chartRegs3, u"Image16"_s, u"\u2913"_s, u"Export to Excel"_s);
+    Image16->hide();
+    connect(Image16, &QToolButton::clicked, this, &GraphsPage::Image16Click);
     for (TimeChart* chart : charts->all()) {
         QToolButton* enlarge = button(chart, u"imgResizeChart"_s, u"\u2922"_s, u"Enlarge"_s);
         connect(enlarge, &QToolButton::clicked, this, [this, chart] { imgResizeChartL1Click(chart); });
@@ -944,11 +949,18 @@ void GraphsPage::addChartButtons()
             const QRect plot = chart->axisRect()->rect();
             int x = plot.left() + 1;
             for (QToolButton* b : chart->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+                if (b->isHidden())
+                    continue;
                 b->move(x, plot.top() + 1);
                 x += b->width() + 1;
             }
         });
     }
+}
+
+void GraphsPage::Image16Click()
+{
+    exportChartToCsv(*charts->chartRegs3, m_services ? m_services->signIn().sCurrentLand : QString(), this, Image16);
 }
 
 void GraphsPage::chart1Scroll(TimeChart& chart)

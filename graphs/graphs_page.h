@@ -24,6 +24,7 @@ class QListWidgetItem;
 class QScrollBar;
 class QBoxLayout;
 class QVBoxLayout;
+class QToolButton;
 
 namespace ovira {
 
@@ -154,6 +155,8 @@ public:
     std::function<void(double time)> Series3Click;
 
     GraphCursor* cursor = nullptr;
+    QToolButton* Image16 = nullptr; // "Export to Excel" of the first lower chart
+    void Image16Click();
     QWidget* pnlReloadGraphs = nullptr; // "Click here to reload Top and bottom soil charts"
 
     // The load that is still wanted, for tests and the bench.

@@ -142,6 +142,7 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_EQ(page->lblCaption->text(), f->land);
     EXPECT_TRUE(page->AniIndicator8->isHidden());
     EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    EXPECT_FALSE(page->Image16->isHidden()); // "Export to Excel" once the reply named its probes
     // The physiology panel starts afresh with every load.
     EXPECT_EQ(page->edtSelvergroting->text(), u"54"_s);
     EXPECT_EQ(page->lbFisio->count(), 11);
