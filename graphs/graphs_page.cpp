@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QPointer>
@@ -325,8 +326,13 @@ void GraphsPage::buildFieldListPanel()
     pnlListbox13->setFixedWidth(kFieldListWidth);
     auto* layout = new QVBoxLayout(pnlListbox13);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* viewData = new QLabel(pnlListbox13);
+    auto* viewData = new QPushButton(pnlListbox13);
+    viewData->setObjectName(u"Label78"_s);
+    viewData->setFlat(true);
+    viewData->setCursor(Qt::WhatsThisCursor);
     setTranslatableText(viewData, u"View data"_s);
+    setTranslatableToolTip(viewData, u"What is this?"_s);
+    connect(viewData, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(u"quickview"_s); });
     layout->addWidget(viewData);
     const std::pair<int, QString> radios[] = {
         {3, u"2 weeks (fastest)"_s}, {4, u"4 weeks (fast)"_s}, {5, u"Full view"_s}, {6, u"2 months"_s},
@@ -911,6 +917,8 @@ void GraphsPage::addChartButtons()
     QToolButton* out = button(first, u"btnZoomUit"_s, u"-"_s, u"Zoom out"_s);
     QToolButton* fit = button(first, u"Button16"_s, u"\u2195"_s, u"Zoom to the days shown"_s);
     QToolButton* reset = button(first, u"btnHerstelZoom"_s, u"\u21BA"_s, u"Reset Zoom"_s);
+    btnSelectProbe = button(first, u"btnSelectProbe"_s, u"\u2630"_s, u"Probes"_s);
+    connect(btnSelectProbe, &QToolButton::clicked, this, &GraphsPage::btnSelectProbeClick);
     connect(in, &QToolButton::clicked, charts, &MoistureCharts::btnzoomInClick);
     connect(out, &QToolButton::clicked, charts, &MoistureCharts::btnZoomUitClick);
     connect(fit, &QToolButton::clicked, this, &GraphsPage::btnZoomHierdieDaeClick);
@@ -956,6 +964,49 @@ void GraphsPage::addChartButtons()
             }
         });
     }
+}
+
+void GraphsPage::btnSelectProbeClick()
+{
+    if (!pop) {
+        pop = new QMenu(this);
+        pop->setObjectName(u"pop"_s);
+    }
+    pop->clear();
+    const QString first = sCurrentProbe.trimmed(), second = sSecondProbe.trimmed();
+    const bool mayEditData = m_services && m_services->signIn().bMayEditData;
+    auto heading = [this](const QString& text) {
+        QAction* a = pop->addAction(text);
+        a->setEnabled(false);
+        return a;
+    };
+    heading(translated(u"Probe(s) on field:"_s));
+    auto probeEntry = [&](const QString& probe) {
+        if (probe.isEmpty())
+            return;
+        if (mnuSelectProbeClick)
+            pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); });
+        else
+            heading(probe);
+        if (mayEditData && showLastReadings)
+            pop->addAction(translated(u"Show last readings"_s), this, [this, probe] { showLastReadings(probe); });
+    };
+    probeEntry(first);
+    if (bRawDataAllowed && downloadRawReadings)
+        pop->addAction(translated(u"Download Raw Readings"_s), this, [this] { downloadRawReadings(); });
+    probeEntry(second);
+    pop->addSeparator();
+    for (QAction* detail : {mnuPopIrrigationSystem, mnuPopSeasonDates, mnuFieldHectaresSize, mnuPopCropType,
+                            mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
+        if (!detail->text().isEmpty())
+            heading(detail->text());
+    if (!first.isEmpty() && !second.isEmpty() && mnuSelectProbeClick) {
+        pop->addSeparator();
+        heading(translated(u"Select probes to show:"_s));
+        for (const QString& choice : {translated(u"All probes"_s), first, second})
+            pop->addAction(choice, this, [this, choice] { mnuSelectProbeClick(choice); });
+    }
+    pop->popup(QCursor::pos());
 }
 
 void GraphsPage::Image16Click()

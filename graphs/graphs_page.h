@@ -24,6 +24,7 @@ class QListWidgetItem;
 class QScrollBar;
 class QBoxLayout;
 class QVBoxLayout;
+class QMenu;
 class QToolButton;
 
 namespace ovira {
@@ -153,6 +154,15 @@ public:
     void Panel24Click();
     // A photo mark was clicked: its time (the photo viewer comes with the photos screen).
     std::function<void(double time)> Series3Click;
+
+    // The probe menu of the depth charts: the field's probes and details. Its probe choice, "Show last
+    // readings" and "Download Raw Readings" show only once their screens are there to answer them.
+    void btnSelectProbeClick();
+    QMenu* pop = nullptr;
+    QToolButton* btnSelectProbe = nullptr;
+    std::function<void(const QString& probe)> mnuSelectProbeClick;
+    std::function<void(const QString& probe)> showLastReadings;
+    std::function<void()> downloadRawReadings;
 
     GraphCursor* cursor = nullptr;
     QToolButton* Image16 = nullptr; // "Export to Excel" of the first lower chart
