@@ -18,8 +18,11 @@
 #include "core/version.h"
 #include "dashboards/dashboard_pages.h"
 #include "fieldsetup/field_setup_page.h"
+#include "graphs/field_list.h"
+#include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "ui/charts/view_window.h"
+#include "recommendations/recommendation_threads.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
 #include "reports/report_page.h"
@@ -630,6 +633,16 @@ void TfrmMain::wireGraphs()
     graphs->setServices(&m_services, m_view);
     graphs->startPost = [this](std::shared_ptr<TMyThreadPostOnly> post) { post->Start(this, m_services.NetHTTPClient1()); };
     connect(graphs, &GraphsPage::helpRequested, m_help, &HelpPages::showMeHelp);
+
+    // The strip in the header follows every field the graphs load, and the per-hectare switch of its menu.
+    m_graphRecommendations = new GraphRecommendationsStrip(pnlGraphRecommendations);
+    auto* stripLayout = new QHBoxLayout(pnlGraphRecommendations);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addWidget(m_graphRecommendations);
+    connect(graphs, &GraphsPage::fieldLoading, this, [this] { UpdateGraphRecommendations(); });
+    connect(m_graphRecommendations, &GraphRecommendationsStrip::refreshRequested, this,
+            &TfrmMain::UpdateGraphRecommendations);
+    connect(this, &TfrmMain::signedOut, m_graphRecommendations, &GraphRecommendationsStrip::clear);
     RecommendationsPage* list = recommendationsPage();
     graphs->birdsEyeFilterOn = [list] { return !list->cbFilterBirdsEye->isHidden() && list->cbFilterBirdsEye->isChecked(); };
     connect(graphs, &GraphsPage::fieldStepRequested, list, &RecommendationsPage::stepField);
@@ -647,6 +660,45 @@ void TfrmMain::wireGraphs()
                 ShowTab(Tab::tabGraphs);
                 graphs->PrepareGrafieke();
             });
+}
+
+void TfrmMain::UpdateGraphRecommendations()
+{
+    m_graphRecommendations->clear();
+    const SignInState& state = signIn();
+    auto thread = std::make_shared<TMyThreadRecommendations>();
+    std::tie(thread->sUser, thread->sPW) = storedCredentials(m_services);
+    thread->sGroep = state.sCurrentGroep;
+    thread->sPlaas = state.sCurrentPlaas;
+    thread->sWatterLand = state.sCurrentLand;
+    thread->bEenLand = true;
+    thread->bWysHektaar = m_graphRecommendations->perHectare();
+    thread->sImperial = state.sImperial;
+    thread->sServiceRoot = m_services.NetHTTPClient1().serviceRoot();
+    thread->client = &m_services.NetHTTPClient1();
+
+    // Only the newest strip request for the field still open may fill the strip and recolour the list.
+    const LoadToken token =
+        m_graphRecommendationLoads.next(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    const auto current = wantedWhileCurrent(state, StampScope::Field);
+    thread->stillWanted = [this, token, current] { return m_graphRecommendationLoads.isNewest(token) && current(); };
+    thread->RecommendationsDone = [this, token, perHectare = thread->bWysHektaar](const RecommendationsResponse& r) {
+        LoadGraphRecommendations(r.body, token, perHectare);
+    };
+    thread->Start(this, m_services.pool());
+}
+
+void TfrmMain::LoadGraphRecommendations(const QByteArray& reply, const LoadToken& token, bool perHectare)
+{
+    m_graphRecommendations->clear();
+    const std::optional<OneFieldReply> strip = parseOneFieldReply(reply);
+    if (!strip) {
+        qCInfo(lcShell) << "no usable recommendation strip for the open field";
+        return;
+    }
+    recolourFieldItem(*graphsPage()->ListBox13, token.land, QColor::fromRgba(strip->topColour),
+                      QColor::fromRgba(strip->bottomColour));
+    m_graphRecommendations->showDays(strip->days, perHectare);
 }
 
 void TfrmMain::wireRecommendations()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/load_token.h"
 #include "ui/net/posting_threads.h"
 #include "ui/tabs.h"
 #include "signin/sign_in_shell.h"
@@ -33,6 +34,7 @@ class HelpPages;
 class LanguageAndUnits;
 class BugReportPage;
 class GraphsPage;
+class GraphRecommendationsStrip;
 class HomePage;
 class LoginPage;
 class ProgramServices;
@@ -164,6 +166,16 @@ public:
     // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
     void resetBirdsEyeFilter() override;
 
+    // The strip over the graphs: empties it and asks for the current field's days (per hectare as its menu
+    // is ticked).
+    void UpdateGraphRecommendations();
+    // A strip reply that is still wanted: shows its days and recolours the field in the graphs' field list. A
+    // reply that cannot be used leaves the strip empty and the list as it was.
+    void LoadGraphRecommendations(const QByteArray& reply, const LoadToken& token, bool perHectare);
+    GraphRecommendationsStrip* graphRecommendations() const { return m_graphRecommendations; }
+    // The strip's newest request, for tests.
+    const LoadSequence& graphRecommendationLoads() const { return m_graphRecommendationLoads; }
+
 Q_SIGNALS:
     // The stored log-in is used as soon as the window shows; the sign-in screens take it from here.
     void startStoredSignIn();
@@ -210,6 +222,9 @@ private:
     QMetaObject::Connection m_farmPaneHidesAtEnd; // while sliding shut
     HelpPages* m_help = nullptr;
     ViewWindow* m_view = nullptr; // the time every chart shows
+    // The one-field strip in pnlGraphRecommendations.
+    GraphRecommendationsStrip* m_graphRecommendations = nullptr;
+    LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;
     bool m_shown = false;

@@ -145,6 +145,18 @@ QString listbox13itemclickself(QListWidget& list, QListWidgetItem* item)
     return item->data(FieldListRoles::FieldRole).toString();
 }
 
+void recolourFieldItem(QListWidget& list, const QString& land, const QColor& top, const QColor& bottom)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        QListWidgetItem* item = list.item(i);
+        if (item->data(FieldListRoles::TagRole).toInt() == 0 || item->text().compare(land, Qt::CaseInsensitive) != 0)
+            continue;
+        item->setData(FieldListRoles::TopColourRole, top);
+        item->setData(FieldListRoles::BottomColourRole, bottom);
+        return;
+    }
+}
+
 bool btnFieldsQuickViewClick(QWidget& pnlListbox13, QListWidget& list, bool historyMode,
                              const std::function<void()>& rebuild, SettingsStore& settings)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -41,6 +42,10 @@ void loadLysVirQuickView(QListWidget& list, MemoryDatabase& db, const QString& g
 // A field item was clicked (or reached with the arrow keys): it alone is bold and framed now. Returns its field
 // name, which the page opens; empty, and nothing changed, for a header or no item.
 QString listbox13itemclickself(QListWidget& list, QListWidgetItem* item);
+
+// One field's colours from a newer reply: the first field item whose text equals `land`, without regard to case,
+// takes `top` and `bottom` for its two blocks (transparent hides a block). Headers are passed over.
+void recolourFieldItem(QListWidget& list, const QString& land, const QColor& top, const QColor& bottom);
 
 // The "Fields" button: hides the shown list (and empties it), or rebuilds and shows the hidden one, except in
 // history mode, where it stays hidden. Stores "quickview" as "1" or "0" and returns whether the list shows; the

@@ -19,8 +19,8 @@ namespace {
 
 const QString kProblemWithRecommendations = u"Problem with recommendations. Please try again."_s;
 
-// The stored log-in; without a credential store the password is not remembered, and the one typed at
-// sign-in stands in for it.
+} // namespace
+
 QPair<QString, QString> storedCredentials(ProgramServices& services)
 {
     QString user = services.ReadSetting(u"username"_s);
@@ -31,8 +31,6 @@ QPair<QString, QString> storedCredentials(ProgramServices& services)
         password = services.signIn().sCurrentPassword;
     return {user, password};
 }
-
-} // namespace
 
 RecommendationsLoader::RecommendationsLoader(ProgramServices& services, QObject* parent)
     : QObject(parent), httpOptions(recommendationsHttpOptions()), m_services(services)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ class ProgramServices;
 struct RecommendationsResponse;
 struct RainResponse;
 struct SessionStamp;
+
+// The log-in a recommendations request sends: the stored one; without a credential store the password is not
+// remembered, and the one typed at sign-in stands in for it.
+QPair<QString, QString> storedCredentials(ProgramServices& services);
 
 // Loads the selected farm's recommendations and rain columns into the memory tables and tells the
 // Recommendations page when to draw. The one way into the recommendations for the rest of the program.

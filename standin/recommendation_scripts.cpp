@@ -451,6 +451,23 @@ QByteArray oneFieldRecommendationsReply(const Farm& farm, const Field& field, co
         QStringList lines{u"kleurbo,"_s + argb(plan.top), u"kleuronder,"_s + argb(plan.bottom)};
         for (int d = 0; d < 7; ++d)
             lines << labels[d] + u',' + units.amount(plan.recommendations[size_t(d)]);
+        switch (options.stripQuirk) {
+        case StripQuirk::EightLines:
+            lines.removeLast();
+            break;
+        case StripQuirk::TenLines:
+            lines << dayLabel(today.addDays(7)) + u',' + units.amount(plan.recommendations[0]);
+            break;
+        case StripQuirk::ThreePieceDay:
+            lines[3] += u",mm"_s;
+            break;
+        case StripQuirk::BlackTopNoComma:
+            lines[0] = u"kleurbo,"_s + argb(kBlack);
+            lines[1] = u"kleuronder "_s + argb(plan.bottom);
+            break;
+        case StripQuirk::None:
+            break;
+        }
         return lines.join(u'\n').toUtf8();
     }
     return {};
@@ -501,6 +518,27 @@ QByteArray rainReply(const Farm& farm, const RecommendationOptions& options)
     return json.take();
 }
 
+StripQuirk stripQuirkOf(const SampleData& data, const Field& field)
+{
+    for (StripQuirk quirk :
+         {StripQuirk::EightLines, StripQuirk::TenLines, StripQuirk::ThreePieceDay, StripQuirk::BlackTopNoComma}) {
+        const Field* f = fieldWithStripQuirk(data, quirk);
+        if (f && f->groepnaam == field.groepnaam && f->plaasnaam == field.plaasnaam && f->land == field.land)
+            return quirk;
+    }
+    return StripQuirk::None;
+}
+
+const Field* fieldWithStripQuirk(const SampleData& data, StripQuirk quirk)
+{
+    if (data.farms.isEmpty() || quirk == StripQuirk::None)
+        return nullptr;
+    // The last fields of the first farm, away from those whose graphs stray.
+    const QList<Field>& fields = data.farms.first().fields;
+    const qsizetype fromEnd = qsizetype(quirk);
+    return fields.size() > 8 ? &fields[fields.size() - fromEnd] : nullptr;
+}
+
 Farm widenedFarm(const Farm& base, int fieldCount)
 {
     Farm farm = base;
@@ -530,7 +568,10 @@ void registerRecommendationScripts(StandIn& service)
         options.imperial = request.value(u"imperial"_s) == u"1"_s;
         if (request.query.contains(u"kryeenland=true"_s)) {
             const Field* field = data->field(farm->groepnaam, farm->plaasnaam, request.value(u"land"_s));
-            return textReply(field ? oneFieldRecommendationsReply(*farm, *field, options) : QByteArray());
+            if (!field)
+                return textReply({});
+            options.stripQuirk = stripQuirkOf(*data, *field);
+            return textReply(oneFieldRecommendationsReply(*farm, *field, options));
         }
         return jsonReply(recommendationsReply(*farm, options));
     });

@@ -10,6 +10,20 @@ namespace ovira::standin {
 
 class StandIn;
 
+// Fields of the first farm whose one-field strip ("?kryeenland=true") strays on purpose; every other field gets
+// its nine lines.
+enum class StripQuirk {
+    None,
+    EightLines,      // the last day missing
+    TenLines,        // an eighth day after the seventh
+    ThreePieceDay,   // the second day line has a third piece
+    BlackTopNoComma, // "kleurbo,4278190080" (opaque black) and a bottom line without its comma
+};
+
+StripQuirk stripQuirkOf(const SampleData& data, const Field& field);
+// The field that has the quirk; null for None.
+const Field* fieldWithStripQuirk(const SampleData& data, StripQuirk quirk);
+
 // How a recommendations or rain reply is made. The same farm, options and day give the same bytes.
 struct RecommendationOptions {
     quint64 seed = SampleData::defaultSeed;
@@ -17,6 +31,8 @@ struct RecommendationOptions {
     bool mayEditFields = true; // "OVIRA_mag_lande_edit"
     bool perHectare = false;   // "showperha" = "1": amounts in m³/ha
     bool imperial = false;     // "imperial" = "1": amounts in inches
+    // One-field mode only: how the strip strays.
+    StripQuirk stripQuirk = StripQuirk::None;
 };
 
 // The seven day labels of a week ("Thu 03"), also the member names of the forecast days.
@@ -30,7 +46,8 @@ QStringList recommendationDayLabels(const QDate& today);
 // some fields have open issues (one has two, one cannot be dismissed), a few carry the review flag.
 QByteArray recommendationsReply(const Farm& farm, const RecommendationOptions& options = {});
 
-// The one-field mode ("?kryeenland=true"): "kleurbo,N", "kleuronder,N", then "day,recommendation" seven times.
+// The one-field mode ("?kryeenland=true"): "kleurbo,N", "kleuronder,N", then "day,recommendation" seven times,
+// unless options.stripQuirk says otherwise.
 QByteArray oneFieldRecommendationsReply(const Farm& farm, const Field& field,
                                         const RecommendationOptions& options = {});
 
@@ -42,7 +59,8 @@ QByteArray rainReply(const Farm& farm, const RecommendationOptions& options = {}
 Farm widenedFarm(const Farm& base, int fieldCount);
 
 // Answers "/actcode/apps/getaanbevelings.php" and "/actcode/apps/getrain2.php" for the sample users: "Denied"
-// for wrong credentials or a farm the user may not see.
+// for wrong credentials or a farm the user may not see, an empty body for an unknown field in one-field mode. A
+// slow strip for one field is a Stall fault with whenField "land" (StandIn::setFault).
 void registerRecommendationScripts(StandIn& service);
 
 } // namespace ovira::standin

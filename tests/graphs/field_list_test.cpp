@@ -239,6 +239,35 @@ TEST_F(FieldListTest, FieldsButtonShowsOrHidesTheListAndStoresTheChoice)
     }
 }
 
+TEST_F(FieldListTest, ANewerReplyRecoloursTheFirstFieldOfThatNameOnly)
+{
+    insert({
+        {u"Rietvlei"_s, u"Perske"_s, u"Blok A"_s, u"Noord"_s, 1, u"$FFFF0000"_s, u"$FF0000FF"_s, {}, {}},
+        {u"Rietvlei"_s, u"blok a"_s, u"Blok B"_s, u"Noord"_s, 1, u"$FFFF0000"_s, u"$FF0000FF"_s, {}, {}},
+        {u"Rietvlei"_s, u"PERSKE"_s, u"Blok B"_s, u"Noord"_s, 2, u"$FFFF0000"_s, u"$FF0000FF"_s, {}, {}},
+    });
+    load(u"Rietvlei"_s, u"Perske"_s);
+    const auto colours = [this](int row) {
+        const QListWidgetItem* it = list->item(row);
+        return QStringList{it->data(R::TopColourRole).value<QColor>().name(QColor::HexArgb),
+                           it->data(R::BottomColourRole).value<QColor>().name(QColor::HexArgb)};
+    };
+    ASSERT_EQ(shown(), (QStringList{u"H:BLOK A"_s, u"F:Perske"_s, u"H:BLOK B"_s, u"F:blok a"_s, u"F:PERSKE"_s}));
+    const QStringList before = colours(4);
+
+    recolourFieldItem(*list, u"perske"_s, QColor::fromRgba(0xFF000000), QColor::fromRgba(0));
+    EXPECT_EQ(colours(1), (QStringList{u"#ff000000"_s, u"#00000000"_s})); // a colour of 0 is fully transparent
+    EXPECT_EQ(colours(4), before);
+
+    // A header of the same letters has no blocks to colour; the field after it does.
+    recolourFieldItem(*list, u"BLOK A"_s, QColor::fromRgba(0xFF00FF00), QColor::fromRgba(0xFF00FF00));
+    EXPECT_FALSE(list->item(0)->data(R::TopColourRole).isValid());
+    EXPECT_EQ(colours(3), (QStringList{u"#ff00ff00"_s, u"#ff00ff00"_s}));
+
+    recolourFieldItem(*list, u"Appels"_s, QColor::fromRgba(0xFF00FF00), QColor::fromRgba(0xFF00FF00));
+    EXPECT_EQ(colours(4), before);
+}
+
 TEST_F(FieldListTest, ItemsPaintTheirColoursMarkerFlagAndFrame)
 {
     insert({

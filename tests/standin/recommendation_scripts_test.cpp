@@ -116,5 +116,60 @@ TEST_F(RecommendationScriptsTest, OnlyUsersWhoMaySeeTheFarmGetIt)
     EXPECT_TRUE(lines[1].startsWith(u"kleuronder,"_s));
 }
 
+TEST_F(RecommendationScriptsTest, StripQuirkFieldsStrayAsNamedAndTheOthersAnswerNineLines)
+{
+    const SampleData& data = service.sampleData();
+    const Farm& first = data.farms.first();
+    const auto strip = [&](const Field& field, bool perHectare = false) {
+        Fields fields{{u"username"_s, u"demo"_s},
+                      {u"password"_s, u"demo"_s},
+                      {u"groepnaam"_s, field.groepnaam},
+                      {u"plaasnaam"_s, field.plaasnaam},
+                      {u"land"_s, field.land},
+                      {u"id"_s, u"1"_s},
+                      {u"imperial"_s, u"0"_s}};
+        if (perHectare)
+            fields.append({u"showperha"_s, u"1"_s});
+        const auto result = postForm("/actcode/apps/getaanbevelings.php?kryeenland=true", fields);
+        EXPECT_TRUE(result);
+        return result ? QString::fromStdString(result->body).split(u'\n') : QStringList();
+    };
+
+    const QStringList usual = strip(first.fields.first());
+    ASSERT_EQ(usual.size(), 9);
+    for (int d = 2; d < 9; ++d)
+        EXPECT_EQ(usual[d].count(u','), 1) << usual[d].toStdString();
+    EXPECT_NE(strip(first.fields.first(), true), usual) << "per hectare is another unit";
+
+    struct Case {
+        StripQuirk quirk;
+        qsizetype lines;
+    };
+    for (const Case& c : {Case{StripQuirk::EightLines, 8}, Case{StripQuirk::TenLines, 10},
+                          Case{StripQuirk::ThreePieceDay, 9}, Case{StripQuirk::BlackTopNoComma, 9}}) {
+        const Field* field = fieldWithStripQuirk(data, c.quirk);
+        ASSERT_NE(field, nullptr);
+        SCOPED_TRACE(field->land.toStdString());
+        EXPECT_EQ(stripQuirkOf(data, *field), c.quirk);
+        const QStringList lines = strip(*field);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_TRUE(lines[2].contains(u','));
+        if (c.quirk == StripQuirk::ThreePieceDay) {
+            EXPECT_EQ(lines[3].count(u','), 2);
+            EXPECT_EQ(lines[4].count(u','), 1);
+        }
+        if (c.quirk == StripQuirk::BlackTopNoComma) {
+            EXPECT_EQ(lines[0], u"kleurbo,4278190080"_s);
+            EXPECT_TRUE(lines[1].startsWith(u"kleuronder "_s));
+            EXPECT_FALSE(lines[1].contains(u','));
+        }
+    }
+    EXPECT_EQ(stripQuirkOf(data, first.fields.first()), StripQuirk::None);
+    // A field the farm does not have gets nothing.
+    Field unknown = first.fields.first();
+    unknown.land = u"No such field"_s;
+    EXPECT_EQ(strip(unknown), QStringList{QString()});
+}
+
 } // namespace
 } // namespace ovira::standin::test

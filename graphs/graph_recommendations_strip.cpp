@@ -1,0 +1,145 @@
+#include "graphs/graph_recommendations_strip.h"
+
+#include "core/convert/numbers.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb kBlockColour = 0xFF0B313B;
+constexpr int kDaysShown = 7;
+constexpr double kHeadingShare = 0.35;
+
+QLabel* dayLabel(QWidget* block, const QString& name, const QString& text, int pointSize, bool bold)
+{
+    auto* label = new QLabel(block);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(text);
+    // Fixed sizes of their own, so the days read the same under any style or program font size.
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+// A day: the heading in the top part, the recommendation below it.
+class DayBlock : public QWidget {
+public:
+    DayBlock(QWidget* parent, const QString& heading, const QString& value, bool valueShown) : QWidget(parent)
+    {
+        setObjectName(u"graphRecommendationDay"_s);
+        // The strip's menu opens over the blocks too.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAutoFillBackground(true);
+        QPalette fill = palette();
+        fill.setColor(QPalette::Window, QColor::fromRgba(kBlockColour));
+        setPalette(fill);
+        m_heading = dayLabel(this, u"lblHeading"_s, heading, 9, true);
+        m_value = dayLabel(this, u"lblValue"_s, value, 12, false);
+        m_value->setVisible(valueShown);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int headingHeight = int(roundHalfEven(height() * kHeadingShare));
+        m_heading->setGeometry(0, 0, width(), headingHeight);
+        m_value->setGeometry(0, headingHeight, width(), std::max(0, height() - headingHeight));
+    }
+
+private:
+    QLabel* m_heading;
+    QLabel* m_value;
+};
+
+} // namespace
+
+GraphRecommendationsStrip::GraphRecommendationsStrip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(u"graphRecommendationsStrip"_s);
+    setTranslatableToolTip(this, u"Recommendations"_s);
+    popGraphsRecommendations = new QMenu(this);
+    popGraphsRecommendations->setObjectName(u"popGraphsRecommendations"_s);
+    mnuGraphsShowPerHectare = popGraphsRecommendations->addAction(QString());
+    mnuGraphsShowPerHectare->setObjectName(u"mnuGraphsShowPerHectare"_s);
+    mnuGraphsShowPerHectare->setCheckable(true);
+    mnuGraphsShowPerHectare->setText(translated(u"Show per hectare"_s));
+    // Translated when it opens, so a language chosen later shows too.
+    connect(popGraphsRecommendations, &QMenu::aboutToShow, this,
+            [this] { mnuGraphsShowPerHectare->setText(translated(u"Show per hectare"_s)); });
+    connect(mnuGraphsShowPerHectare, &QAction::triggered, this, &GraphRecommendationsStrip::refreshRequested);
+}
+
+bool GraphRecommendationsStrip::perHectare() const
+{
+    return mnuGraphsShowPerHectare->isChecked();
+}
+
+void GraphRecommendationsStrip::clear()
+{
+    qDeleteAll(m_blocks);
+    m_blocks.clear();
+}
+
+int GraphRecommendationsStrip::blockWidth() const
+{
+    return int(roundHalfEven(width() / double(kDaysShown)));
+}
+
+void GraphRecommendationsStrip::showDays(const QList<OneFieldReply::Day>& days, bool perHectare)
+{
+    clear();
+    const int w = blockWidth();
+    for (const OneFieldReply::Day& day : days) {
+        const QString value = perHectare ? day.value + u'*' : day.value;
+        auto* block = new DayBlock(this, day.heading, value, day.value != u"0"_s);
+        block->setGeometry(int(m_blocks.size()) * w, 0, w, height());
+        block->show();
+        m_blocks.append(block);
+    }
+    setTranslatableToolTip(this, perHectare ? u"Recommendations Per Hectare"_s : u"Recommendations"_s);
+}
+
+void GraphRecommendationsStrip::layOutBlocks()
+{
+    const int w = blockWidth();
+    int x = 0;
+    for (QWidget* block : std::as_const(m_blocks)) {
+        if (block->isHidden())
+            continue;
+        block->setGeometry(x, 0, w, height());
+        x += w;
+    }
+}
+
+void GraphRecommendationsStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A hidden strip keeps its blocks as they were until it is resized again while shown.
+    if (isVisible())
+        layOutBlocks();
+}
+
+void GraphRecommendationsStrip::contextMenuEvent(QContextMenuEvent* event)
+{
+    popGraphsRecommendations->popup(event->globalPos());
+}
+
+} // namespace ovira
