@@ -304,6 +304,8 @@ void TfrmMain::buildHeader()
     imgBirdsEyeView = headerButton(pnlHeader, layout, u"imgBirdsEyeView"_s, u"Birds Eye View"_s);
     pnlGraphRecommendations = new QWidget(pnlHeader);
     pnlGraphRecommendations->setObjectName(u"pnlGraphRecommendations"_s);
+    // Seven day blocks that can still be read; the header's buttons give way first.
+    pnlGraphRecommendations->setMinimumWidth(7 * 48);
     layout->addWidget(pnlGraphRecommendations, 1);
     edtQuickFindLastReading = new QLineEdit(pnlHeader);
     edtQuickFindLastReading->setObjectName(u"edtQuickFindLastReading"_s);

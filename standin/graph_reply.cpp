@@ -396,8 +396,11 @@ void ReplyWriter::grafieke()
             }
             json.key(stamp(date, hour));
             json.beginObject();
-            json.decimalMember("TBSim", last.tbSim + perHour * h * 0.7, 2);
-            json.decimalMember("TOSim", last.toSim + perHour * h * 0.3, 2);
+            const double tbSim = last.tbSim + perHour * h * 0.7, toSim = last.toSim + perHour * h * 0.3;
+            json.decimalMember("PVR", std::max(0.0, tbSim), 2);
+            json.decimalMember("pvronder", std::max(0.0, toSim), 2);
+            json.decimalMember("TBSim", tbSim, 2);
+            json.decimalMember("TOSim", toSim, 2);
             json.endObject();
         }
     }
