@@ -310,7 +310,7 @@ public:
                                      Qt::NoModifier);
                     QApplication::sendEvent(chart, &move);
                     if (paint)
-                        chart->repaint();
+                        QApplication::processEvents();
                 }
             }
         };
@@ -324,8 +324,8 @@ public:
                                           chart->replot(); // repaints the chart at once
                                   }) / 10 * 1000;
         std::printf("\nmouse move over the ten charts, a year shown (%d moves a run)\n", moves);
-        std::printf("  %-46s %9.0f us\n", "move handled (crosshair layer redrawn)", handled);
-        std::printf("  %-46s %9.0f us\n", "move handled and the chart repainted", painted);
+        std::printf("  %-46s %9.0f us\n", "move handled", handled);
+        std::printf("  %-46s %9.0f us\n", "move handled, layers redrawn and painted", painted);
         std::printf("  %-46s %9d\n", "full replots during the moves", fullReplots);
         std::printf("  %-46s %9.0f us\n", "a full replot and repaint of one chart", fullReplot);
     }
@@ -397,6 +397,52 @@ public:
         std::printf("  full replots per load: %d, chart paint events: %d\n", replots, paints);
     }
 
+    // With the last load shown over 28 days: mouse moves with the page's read-outs (the cursor lines on all ten
+    // charts, the soil, lower and depth read-outs), and a pan of all ten charts to the painted frame.
+    void cursorAndPan()
+    {
+        page.cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+        page.cmbzoomdaeChange();
+        page.charts->bChartsReady = true;
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        services.WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
+        services.WriteSetting(u"chartregs4isshowing"_s, u"eto"_s);
+        int step = 0;
+        const auto moveAll = [&](bool paint) {
+            for (TimeChart* chart : page.charts->all()) {
+                const QRect plot = chart->axisRect()->rect();
+                for (int i = 0; i < kMovesPerChart; ++i, ++step) {
+                    const QPointF pos(plot.left() + (step * 7) % std::max(1, plot.width()),
+                                      plot.top() + (step * 3) % std::max(1, plot.height()));
+                    QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                                     Qt::NoModifier);
+                    QApplication::sendEvent(chart, &move);
+                    // The crosshair layers redrawn and the charts painted, as the event loop does after a move.
+                    if (paint)
+                        QApplication::processEvents();
+                }
+            }
+        };
+        constexpr int moves = kMovesPerChart * 10;
+        counter.replots = 0;
+        const double handled = bench::medianMs(kRuns, [&] { moveAll(false); }) / moves * 1000;
+        const double painted = bench::medianMs(kRuns, [&] { moveAll(true); }) / moves * 1000;
+        const int fullReplots = counter.replots;
+        const double end = view.fViewEndDate();
+        int shift = 0;
+        const double pan = bench::medianMs(kRuns, [&] {
+            view.SetViewEndDate(end - 1 - (++shift % 5));
+            for (TimeChart* chart : page.charts->all())
+                chart->repaint();
+        });
+        std::printf("\nthe page with a year loaded, 28 days shown\n");
+        std::printf("  %-46s %9.0f us\n", "mouse move with read-outs, handled", handled);
+        std::printf("  %-46s %9.0f us\n", "the same with the layers redrawn and painted", painted);
+        std::printf("  %-46s %9d\n", "full replots during the moves", fullReplots);
+        std::printf("  %-46s %9.1f ms\n", "a pan of all ten charts, painted", pan);
+    }
+
 private:
     QTemporaryDir dir;
     RequestPool pool;
@@ -438,5 +484,6 @@ int main(int argc, char** argv)
     PageBench pageBench;
     for (int days : {182, 365})
         pageBench.measure(*twoProbes, days);
+    pageBench.cursorAndPan();
     return 0;
 }

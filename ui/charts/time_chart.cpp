@@ -312,7 +312,7 @@ void TimeChart::setCornerText(Corner corner, const QString& text)
     if (slot == text)
         return;
     slot = text;
-    crosshairLayer->replot();
+    requestOverlay();
 }
 
 QString TimeChart::cornerText(Corner corner) const
@@ -320,25 +320,41 @@ QString TimeChart::cornerText(Corner corner) const
     return corners[int(corner)];
 }
 
+void TimeChart::requestOverlay()
+{
+    // Many changes in one pass of the event loop (a move, its read-outs, the neighbours' lines) redraw the
+    // crosshair layer once.
+    if (overlayPending)
+        return;
+    overlayPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            overlayPending = false;
+            crosshairLayer->replot();
+        },
+        Qt::QueuedConnection);
+}
+
 void TimeChart::setCursorLabel(const QString& text)
 {
     if (cursorText == text)
         return;
     cursorText = text;
-    crosshairLayer->replot();
+    requestOverlay();
 }
 
 void TimeChart::setCrosshairShown(bool shown)
 {
     crosshairShown = shown;
-    crosshairLayer->replot();
+    requestOverlay();
 }
 
 void TimeChart::setCrosshair(std::optional<double> time, std::optional<double> value)
 {
     crossTime = time;
     crossValue = value;
-    crosshairLayer->replot();
+    requestOverlay();
 }
 
 void TimeChart::paintOverlay(QCPPainter* painter) const
@@ -464,7 +480,7 @@ void TimeChart::mouseMoveEvent(QMouseEvent* event)
         cursorAt = at;
     else
         cursorAt.reset();
-    crosshairLayer->replot();
+    requestOverlay();
     if (cursorAt)
         Q_EMIT cursorMoved(xAxis->pixelToCoord(at.x()), yAxis->pixelToCoord(at.y()), at);
 }
@@ -489,7 +505,7 @@ void TimeChart::leaveEvent(QEvent* event)
     QCustomPlot::leaveEvent(event);
     if (cursorAt) {
         cursorAt.reset();
-        crosshairLayer->replot();
+        requestOverlay();
     }
     Q_EMIT cursorLeft();
 }

@@ -139,6 +139,7 @@ private:
     friend class ChartOverlay;
     friend class ChartMarks;
     void restack();
+    void requestOverlay();
     AxisLimits& limitsOf(AxisSide side);
     const AxisLimits& limitsOf(AxisSide side) const;
     void paintUnderlay(QCPPainter* painter) const;
@@ -160,6 +161,7 @@ private:
     bool crosshairShown = true;
     QString corners[4];
     QString cursorText;
+    bool overlayPending = false;
     int updateDepth = 0;
     bool replotPending = false;
     QPointF pressAt;
