@@ -559,6 +559,12 @@ TEST_F(GraphsPageTest, ReadOutsShowTheStoredValuesAtTheCursor)
     EXPECT_EQ(c.chartRegs1->cornerText(Corner::BottomRight), oneDecimal(tb) + u"mm @ "_s + stamp);
     EXPECT_EQ(c.chartRegs2->cornerText(Corner::BottomRight), oneDecimal(to) + u"mm @ "_s + stamp);
     EXPECT_TRUE(c.chartRegs3->cornerText(Corner::TopRight).startsWith(u"Set: "_s));
+    // A lower chart showing a rain gauge reads the rain of the same row.
+    services->WriteSetting(u"chartregs4isshowing"_s, u"raingauge"_s);
+    moveOver(*c.chartRegs1, t);
+    EXPECT_TRUE(c.chartregs4->cornerText(Corner::BottomRight).endsWith(u"mm @ "_s + stamp));
+    services->WriteSetting(u"chartregs4isshowing"_s, u"eto"_s);
+    moveOver(*c.chartRegs1, t);
     EXPECT_TRUE(c.chartregs4->cornerText(Corner::BottomRight).contains(u"Forecast: "_s));
     // The cursor line stands on every other chart at the same time.
     for (TimeChart* other : c.all())
@@ -649,6 +655,38 @@ TEST_F(GraphsPageTest, DoubleClickZoomEnlargeAndReloadKeepingThePeriod)
     EXPECT_EQ(view.fViewLength(), 14);
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), today() - 20);
     EXPECT_DOUBLE_EQ(c.chartRegs1->timeRange().upper, today() - 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MoistureChartsTest, TheValueFitKeepsNegativeExtremesInView)
+{
+    QWidget host;
+    MoistureCharts charts(&host);
+    MoistureChartData data;
+    const double start = 46000;
+    for (int h = 0; h < 48; ++h) {
+        const double t = start + h / 24.0;
+        data.depths[0].first.add(t, -30 + h * 0.25); // -30 .. -18.25
+        data.depths[3].first.add(t, -12);
+        data.top.deficit.add(t, 5 + h * 0.5);       // 5 .. 28.5
+        data.top.irrigation.add(t, h == 24 ? 35 : 0);
+    }
+    MoistureBuildInputs in;
+    in.currentProbe = u"P1"_s;
+    charts.showgrafieke(data, in);
+    charts.SetGraphDateAxes(start + 2, 3);
+    charts.fitValuesToView();
+    for (TimeChart* depth : charts.depthCharts) {
+        // One range for all six, with room beyond both ends.
+        EXPECT_LT(depth->yAxis->range().lower, -30);
+        EXPECT_GT(depth->yAxis->range().upper, -12); // a bound scaled towards zero would cut -12 off
+    }
+    // The top soil: from -2 (or lower) to two past the highest deficit or irrigation point.
+    EXPECT_DOUBLE_EQ(charts.chartRegs1->yAxis->range().lower, -2);
+    EXPECT_DOUBLE_EQ(charts.chartRegs1->yAxis->range().upper, 37);
 }
 
 } // namespace
