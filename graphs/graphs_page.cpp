@@ -228,6 +228,12 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     context.maksDiepte = [this] { return rMaksDiepte; };
     context.lengthUnit = [this] { return m_services ? m_services->signIn().sLengthUnit : u"mm"_s; };
     cursor = new GraphCursor(*charts, std::move(context), this);
+    lblECSummary = new QLabel(pnlRegter);
+    lblECSummary->setObjectName(u"lblECSummary"_s);
+    lblECSummary->setTextFormat(Qt::PlainText);
+    lblECSummary->setWordWrap(true);
+    lblECSummary->setStyleSheet(u"background: #FFFFF0; border: 1px solid #800080; padding: 4px;"_s);
+    lblECSummary->hide();
     wireChartMouse();
     addChartButtons();
 
@@ -448,6 +454,7 @@ void GraphsPage::applySoilShare()
 void GraphsPage::PrepareGrafieke()
 {
     layOutColumns();
+    lblECSummary->hide();
     if (m_view) {
         m_view->SetViewEndDate(today() + 7);
         m_view->SetViewLength(28);
@@ -883,6 +890,16 @@ void GraphsPage::wireChartMouse()
     };
     photoClick(charts->chartRegs1, MoistureCharts::Photo);
     photoClick(charts->chartRegs2, MoistureCharts::BottomPhoto);
+    // The EC views of the lower charts mark their summaries as points titled "comment".
+    for (TimeChart* lower : {charts->chartRegs3, charts->chartregs4})
+        connect(lower, &TimeChart::pointClicked, this, [this, lower](int position, int index) {
+            const ChartSeries* s = lower->series(position);
+            if (!s || s->title() != u"comment"_s)
+                return;
+            lblECSummary->setText(s->label(index));
+            lblECSummary->show();
+            lblECSummary->raise();
+        });
 }
 
 void GraphsPage::hoverComments(const QPointF& pos)
@@ -1017,6 +1034,7 @@ void GraphsPage::Image16Click()
 void GraphsPage::chart1Scroll(TimeChart& chart)
 {
     // Every chart follows the one panned; the view window keeps the new end, and the scroll bar with it.
+    lblECSummary->hide();
     const QCPRange range = chart.timeRange();
     if (m_view && range.upper != m_view->fViewEndDate())
         m_view->SetViewEndDate(range.upper);

@@ -164,6 +164,9 @@ public:
     std::function<void(const QString& probe)> showLastReadings;
     std::function<void()> downloadRawReadings;
 
+    // The text of an EC summary point, shown when the point is clicked.
+    QLabel* lblECSummary = nullptr;
+
     GraphCursor* cursor = nullptr;
     QToolButton* Image16 = nullptr; // "Export to Excel" of the first lower chart
     void Image16Click();

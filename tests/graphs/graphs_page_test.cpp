@@ -690,3 +690,28 @@ TEST(MoistureChartsTest, TheValueFitKeepsNegativeExtremesInView)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphsPageTest, AClickOnAnEcSummaryPointShowsItsText)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    TimeChart& lower = *page->charts->chartRegs3;
+    // What the EC view of the lower chart adds for its summaries.
+    ChartSeries& summary = lower.addSeries(SeriesKind::Points, u"comment"_s, QColor(0x80, 0, 0x80));
+    summary.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
+    const double t = today() - 2 + 0.5;
+    summary.setData({{t}, {0}, {}, {u"EC rose 0.4 mS/cm after the last irrigation"_s}});
+    lower.replotChart();
+    QApplication::processEvents();
+    const QPointF at(lower.xAxis->coordToPixel(t), lower.yAxis->coordToPixel(0));
+    mouse(lower, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(lower, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_FALSE(page->lblECSummary->isHidden());
+    EXPECT_EQ(page->lblECSummary->text(), u"EC rose 0.4 mS/cm after the last irrigation"_s);
+    // A pan hides it again.
+    page->chart1Scroll(*page->charts->depthCharts[0]);
+    EXPECT_TRUE(page->lblECSummary->isHidden());
+}
+
+} // namespace
