@@ -176,22 +176,35 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     ScrollBar2->setObjectName(u"ScrollBar2"_s);
     ScrollBar2->setRange(0, 15000);
     bottom->addWidget(ScrollBar2, 1);
-    auto* loadLabel = new QLabel(this);
+    // The chart options: what the secondary views load and show. Hidden with every new field; the charts'
+    // menus open them.
+    tcChartOptions = new QWidget(this);
+    tcChartOptions->setObjectName(u"tcChartOptions"_s);
+    auto* options = new QHBoxLayout(tcChartOptions);
+    options->setContentsMargins(0, 0, 0, 0);
+    auto* loadLabel = new QLabel(tcChartOptions);
     setTranslatableText(loadLabel, u"Data to load:"_s);
-    bottom->addWidget(loadLabel);
-    cbLoadREadings = new QComboBox(this);
+    options->addWidget(loadLabel);
+    cbLoadREadings = new QComboBox(tcChartOptions);
     cbLoadREadings->addItems({u"1 month"_s, u"2 months"_s, u"3 months"_s, u"4 months"_s, u"5 months"_s, u"6 months"_s,
                               u"9 months"_s, u"1 year"_s, u"2 years"_s, u"3 years"_s});
     cbLoadREadings->setCurrentText(u"6 months"_s);
-    bottom->addWidget(cbLoadREadings);
-    auto* showLabel = new QLabel(this);
+    options->addWidget(cbLoadREadings);
+    auto* showLabel = new QLabel(tcChartOptions);
     setTranslatableText(showLabel, u"Only show:"_s);
-    bottom->addWidget(showLabel);
-    cbShowReadings = new QComboBox(this);
+    options->addWidget(showLabel);
+    cbShowReadings = new QComboBox(tcChartOptions);
     cbShowReadings->addItems(
         {u"1 reading per hour"_s, u"1 reading per 2 hours"_s, u"1 reading per 4 hours"_s, u"All readings"_s});
     cbShowReadings->setCurrentText(u"1 reading per 2 hours"_s);
-    bottom->addWidget(cbShowReadings);
+    options->addWidget(cbShowReadings);
+    auto* closeOptions = new QPushButton(tcChartOptions);
+    closeOptions->setObjectName(u"btnCloseChartOptions"_s);
+    setTranslatableText(closeOptions, u"Close Chart Options"_s);
+    options->addWidget(closeOptions);
+    connect(closeOptions, &QPushButton::clicked, tcChartOptions, &QWidget::hide);
+    tcChartOptions->hide();
+    bottom->addWidget(tcChartOptions);
     imgAccuracy = new QPushButton(this);
     imgAccuracy->setObjectName(u"imgAccuracy"_s);
     setTranslatableText(imgAccuracy, u"Show Accuracy Analysis"_s);
@@ -474,6 +487,7 @@ void GraphsPage::LandSelect()
     Q_EMIT fieldLoading(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
     m_keptView.reset();
     rectCalibrateVisual->hide();
+    tcChartOptions->hide();
     {
         const QSignalBlocker quiet(cbGraphsShowComments);
         cbGraphsShowComments->setChecked(false);

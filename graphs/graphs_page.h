@@ -140,6 +140,7 @@ public:
     QWidget* pnlListbox13 = nullptr;
     QListWidget* ListBox13 = nullptr;
     QWidget* rectCalibrateVisual = nullptr;
+    QWidget* tcChartOptions = nullptr; // "Data to load:", "Only show:" and "Close Chart Options"
     QComboBox* cbLoadREadings = nullptr;
     QComboBox* cbShowReadings = nullptr;
     QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"

@@ -487,8 +487,10 @@ TEST_F(GraphsPageTest, OptionsSwitchTheirSeriesAndKeepTheirSettings)
     EXPECT_TRUE(top->series(MoistureCharts::Comment)->textMarksShown());
     page->cbAutoShowComments->setChecked(true);
     EXPECT_EQ(services->ReadSetting(u"auto show comments"_s), u"yes"_s);
-    // A new load starts with the comments' marks off.
+    // A new load starts with the comments' marks off and the chart options closed.
+    page->tcChartOptions->show();
     page->LandSelect();
+    EXPECT_TRUE(page->tcChartOptions->isHidden());
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_FALSE(page->cbGraphsShowComments->isChecked());
     EXPECT_FALSE(top->series(MoistureCharts::Comment)->textMarksShown());
