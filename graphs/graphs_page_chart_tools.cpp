@@ -1,0 +1,283 @@
+#include "graphs/graphs_page.h"
+
+#include "core/convert/numbers.h"
+#include "graphs/chart_csv_export.h"
+#include "graphs/graph_cursor.h"
+#include "graphs/moisture_charts.h"
+#include "ui/charts/view_window.h"
+#include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <algorithm>
+#include <vector>
+
+// The page's chart tools: what the mouse does over the charts, the buttons in their corners, the probe menu,
+// panning, zoom, enlarging and the CSV export.
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+void GraphsPage::wireChartMouse()
+{
+    auto isDepth = [this](TimeChart* chart) {
+        return std::find(charts->depthCharts.begin(), charts->depthCharts.end(), chart) != charts->depthCharts.end();
+    };
+    for (TimeChart* chart : charts->all()) {
+        chart->setTimePanning(true);
+        const bool depth = isDepth(chart);
+        connect(chart, &TimeChart::cursorMoved, this, [this, chart, depth](double, double, QPointF pos) {
+            if (depth) {
+                // The field-capacity preview (Ctrl) belongs to the calibration tools; a drag is a pan.
+                if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+                    cursor->DoMouseMoveLeft(*chart, pos);
+                return;
+            }
+            if (charts->bChartsReady)
+                cursor->DoMouseMoveBoOnder(*chart, pos);
+            if (chart == charts->chartRegs1)
+                hoverComments(pos);
+        });
+        connect(chart, &TimeChart::cursorLeft, this, [this, depth] {
+            if (depth)
+                cursor->chart1MouseLeave();
+            else
+                cursor->rightChartLeave();
+        });
+        connect(chart, &QCustomPlot::mousePress, this, [this, chart, depth](QMouseEvent*) {
+            if (chart == charts->chartRegs1 || chart == charts->chartRegs2)
+                charts->bChartsReady = false;
+            if (depth || chart == charts->chartRegs3) {
+                cursor->dChartClickTime = cursor->dCursorTime;
+                cursor->dCurTime = cursor->dCursorTime;
+            }
+        });
+        connect(chart, &QCustomPlot::mouseRelease, this, [this, chart, depth](QMouseEvent* event) {
+            const bool shift = event->modifiers() & Qt::ShiftModifier;
+            const bool ctrl = event->modifiers() & Qt::ControlModifier;
+            if (depth) {
+                if (!shift && !ctrl)
+                    chart1Scroll(*chart);
+                return;
+            }
+            if (chart == charts->chartRegs1) {
+                charts->bChartsReady = true;
+                chart1Scroll(*chart);
+                return;
+            }
+            // A click on the other right-hand charts holds their read-outs until the top-soil chart is clicked.
+            charts->bChartsReady = false;
+            if (!shift)
+                chart1Scroll(*chart);
+        });
+    }
+    connect(charts->depthCharts[0], &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) { chart1DblClick(); });
+    auto photoClick = [this](TimeChart* chart, int photoPosition) {
+        connect(chart, &TimeChart::pointClicked, this, [this, chart, photoPosition](int position, int index) {
+            if (position == photoPosition && Series3Click)
+                Series3Click(chart->series(position)->timeAt(index));
+        });
+    };
+    photoClick(charts->chartRegs1, MoistureCharts::Photo);
+    photoClick(charts->chartRegs2, MoistureCharts::BottomPhoto);
+    // The EC views of the lower charts mark their summaries as points titled "comment".
+    for (TimeChart* lower : {charts->chartRegs3, charts->chartregs4})
+        connect(lower, &TimeChart::pointClicked, this, [this, lower](int position, int index) {
+            const ChartSeries* s = lower->series(position);
+            if (!s || s->title() != u"comment"_s)
+                return;
+            lblECSummary->setText(s->label(index));
+            lblECSummary->show();
+            lblECSummary->raise();
+        });
+}
+
+void GraphsPage::hoverComments(const QPointF& pos)
+{
+    ChartSeries* comments = charts->chartRegs1->series(MoistureCharts::Comment);
+    if (!comments)
+        return;
+    const auto hit = charts->chartRegs1->pointAt(pos);
+    const bool over = hit && hit->position == MoistureCharts::Comment;
+    if (over == m_commentsHovered)
+        return;
+    m_commentsHovered = over;
+    comments->setTextMarksShown(over || cbGraphsShowComments->isChecked());
+    charts->chartRegs1->replotChart();
+}
+
+void GraphsPage::addChartButtons()
+{
+    auto button = [](QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setAutoRaise(true);
+        if (!hint.isEmpty())
+            setTranslatableToolTip(b, hint);
+        b->setFixedSize(20, 18);
+        return b;
+    };
+    // The buttons of a chart sit in a row in its plot's top-left corner, "Enlarge" last.
+    TimeChart* first = charts->depthCharts[0];
+    QToolButton* in = button(first, u"btnzoomIn"_s, u"+"_s, u"Zoom in"_s);
+    QToolButton* out = button(first, u"btnZoomUit"_s, u"-"_s, u"Zoom out"_s);
+    QToolButton* fit = button(first, u"Button16"_s, u"\u2195"_s, u"Zoom to the days shown"_s);
+    QToolButton* reset = button(first, u"btnHerstelZoom"_s, u"\u21BA"_s, u"Reset Zoom"_s);
+    btnSelectProbe = button(first, u"btnSelectProbe"_s, u"\u2630"_s, u"Probes"_s);
+    connect(btnSelectProbe, &QToolButton::clicked, this, &GraphsPage::btnSelectProbeClick);
+    connect(in, &QToolButton::clicked, charts, &MoistureCharts::btnzoomInClick);
+    connect(out, &QToolButton::clicked, charts, &MoistureCharts::btnZoomUitClick);
+    connect(fit, &QToolButton::clicked, this, &GraphsPage::btnZoomHierdieDaeClick);
+    connect(reset, &QToolButton::clicked, this, [this] {
+        charts->ResetGraphAxes();
+        for (TimeChart* chart : charts->all())
+            chart->replotChart();
+    });
+    const std::tuple<TimeChart*, QString, QString> soil[] = {
+        {charts->chartRegs1, u"btnzoominregs"_s, u"btnzoomoutregs"_s},
+        {charts->chartRegs2, u"Button17"_s, u"Button22"_s},
+    };
+    for (const auto& [chart, inName, outName] : soil) {
+        TimeChart* c = chart;
+        QToolButton* plus = button(c, inName, u"+"_s, u"Zoom in"_s);
+        QToolButton* minus = button(c, outName, u"-"_s, u"Zoom out"_s);
+        connect(plus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 0.9); });
+        connect(minus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 1.1); });
+    }
+    QToolButton* plus3 = button(charts->chartRegs3, u"btnZoomchartregs3in"_s, u"+"_s,
+                                u"Hold Shift while clicking to Zoom right axis"_s);
+    QToolButton* minus3 = button(charts->chartRegs3, u"btnZoomChartregs3Uit"_s, u"-"_s,
+                                 u"Hold Shift while clicking to Zoom right axis"_s);
+    connect(plus3, &QToolButton::clicked, this,
+            [this] { charts->zoomChartRegs3(true, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    connect(minus3, &QToolButton::clicked, this,
+            [this] { charts->zoomChartRegs3(false, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    Image16 = button(charts->chartRegs3, u"Image16"_s, u"\u2913"_s, u"Export to Excel"_s);
+    Image16->hide();
+    connect(Image16, &QToolButton::clicked, this, &GraphsPage::Image16Click);
+    for (TimeChart* chart : charts->all()) {
+        QToolButton* enlarge = button(chart, u"imgResizeChart"_s, u"\u2922"_s, u"Enlarge"_s);
+        connect(enlarge, &QToolButton::clicked, this, [this, chart] { imgResizeChartL1Click(chart); });
+        // Buttons sit in the plot's corners, wherever its margins put them.
+        connect(chart, &QCustomPlot::afterLayout, enlarge, [chart, enlarge] {
+            const QRect plot = chart->axisRect()->rect();
+            int x = plot.left() + 1;
+            for (QToolButton* b : chart->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+                if (b->isHidden())
+                    continue;
+                b->move(x, plot.top() + 1);
+                x += b->width() + 1;
+            }
+        });
+    }
+}
+
+void GraphsPage::btnSelectProbeClick()
+{
+    if (!pop) {
+        pop = new QMenu(this);
+        pop->setObjectName(u"pop"_s);
+    }
+    pop->clear();
+    const QString first = sCurrentProbe.trimmed(), second = sSecondProbe.trimmed();
+    const bool mayEditData = m_services && m_services->signIn().bMayEditData;
+    auto heading = [this](const QString& text) {
+        QAction* a = pop->addAction(text);
+        a->setEnabled(false);
+        return a;
+    };
+    heading(translated(u"Probe(s) on field:"_s));
+    auto probeEntry = [&](const QString& probe) {
+        if (probe.isEmpty())
+            return;
+        if (mnuSelectProbeClick)
+            pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); });
+        else
+            heading(probe);
+        if (mayEditData && showLastReadings)
+            pop->addAction(translated(u"Show last readings"_s), this, [this, probe] { showLastReadings(probe); });
+    };
+    probeEntry(first);
+    if (bRawDataAllowed && downloadRawReadings)
+        pop->addAction(translated(u"Download Raw Readings"_s), this, [this] { downloadRawReadings(); });
+    probeEntry(second);
+    pop->addSeparator();
+    for (QAction* detail : {mnuPopIrrigationSystem, mnuPopSeasonDates, mnuFieldHectaresSize, mnuPopCropType,
+                            mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
+        if (!detail->text().isEmpty())
+            heading(detail->text());
+    if (!first.isEmpty() && !second.isEmpty() && mnuSelectProbeClick) {
+        pop->addSeparator();
+        heading(translated(u"Select probes to show:"_s));
+        for (const QString& choice : {translated(u"All probes"_s), first, second})
+            pop->addAction(choice, this, [this, choice] { mnuSelectProbeClick(choice); });
+    }
+    pop->popup(QCursor::pos());
+}
+
+void GraphsPage::Image16Click()
+{
+    exportChartToCsv(*charts->chartRegs3, m_services ? m_services->signIn().sCurrentLand : QString(), this, Image16);
+}
+
+void GraphsPage::chart1Scroll(TimeChart& chart)
+{
+    // Every chart follows the one panned; the view window keeps the new end, and the scroll bar with it.
+    lblECSummary->hide();
+    const QCPRange range = chart.timeRange();
+    if (m_view && range.upper != m_view->fViewEndDate())
+        m_view->SetViewEndDate(range.upper);
+}
+
+void GraphsPage::btnZoomHierdieDaeClick()
+{
+    charts->fitValuesToView();
+}
+
+void GraphsPage::chart1DblClick()
+{
+    if (!m_view)
+        return;
+    const QCPRange range = charts->depthCharts[0]->timeRange();
+    if (!(range.upper > range.lower))
+        return;
+    const double f = (cursor->dCursorTime - range.lower) / (range.upper - range.lower);
+    const int n = m_view->fViewLength();
+    m_view->SetViewEndDate(m_view->fViewEndDate() - roundHalfEven(n / 20.0) * (1 - f));
+    m_view->SetViewLength(n - int(roundHalfEven(n / 10.0)));
+}
+
+void GraphsPage::imgResizeChartL1Click(TimeChart* chart)
+{
+    const bool depth =
+        std::find(charts->depthCharts.begin(), charts->depthCharts.end(), chart) != charts->depthCharts.end();
+    std::vector<TimeChart*> column;
+    if (depth)
+        column.assign(charts->depthCharts.begin(), charts->depthCharts.end());
+    else
+        column = {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4};
+    const bool allShown = std::all_of(column.begin(), column.end(), [](TimeChart* c) { return !c->isHidden(); });
+    for (TimeChart* c : column)
+        c->setVisible(!allShown || c == chart);
+    if (!depth)
+        applySoilShare();
+}
+
+void GraphsPage::Panel24Click()
+{
+    const std::optional<std::pair<double, int>> kept =
+        m_view ? std::optional(std::pair{m_view->fViewEndDate(), m_view->fViewLength()}) : std::nullopt;
+    pnlReloadGraphs->hide();
+    LandSelect();
+    m_keptView = kept;
+}
+
+} // namespace ovira
