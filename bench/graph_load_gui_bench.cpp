@@ -154,6 +154,24 @@ protected:
     }
 };
 
+// Mouse moves across the plot of each of the ten charts, kMovesPerChart each; with `paint` the event loop then
+// redraws the crosshair layers and paints the charts, as it does after a move.
+void moveAcross(MoistureCharts& charts, int& step, bool paint)
+{
+    for (TimeChart* chart : charts.all()) {
+        const QRect plot = chart->axisRect()->rect();
+        for (int i = 0; i < kMovesPerChart; ++i, ++step) {
+            const QPointF pos(plot.left() + (step * 7) % std::max(1, plot.width()),
+                              plot.top() + (step * 3) % std::max(1, plot.height()));
+            QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(chart, &move);
+            if (paint)
+                QApplication::processEvents();
+        }
+    }
+}
+
 struct Figures {
     double floorParse = 0, floorInsert = 0, parse = 0, tables = 0, series = 0, paint = 0, total = 0;
     int paintsPerLoad = 0, replotsPerLoad = 0;
@@ -300,20 +318,7 @@ public:
             chart->replotChart();
         QApplication::processEvents();
         int step = 0;
-        const auto moveAll = [&](bool paint) {
-            for (TimeChart* chart : charts().all()) {
-                const QRect plot = chart->axisRect()->rect();
-                for (int i = 0; i < kMovesPerChart; ++i, ++step) {
-                    const QPointF pos(plot.left() + (step * 7) % std::max(1, plot.width()),
-                                      plot.top() + (step * 3) % std::max(1, plot.height()));
-                    QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                                     Qt::NoModifier);
-                    QApplication::sendEvent(chart, &move);
-                    if (paint)
-                        QApplication::processEvents();
-                }
-            }
-        };
+        const auto moveAll = [&](bool paint) { moveAcross(charts(), step, paint); };
         constexpr int moves = kMovesPerChart * 10;
         counter.replots = 0;
         const double handled = bench::medianMs(kRuns, [&] { moveAll(false); }) / moves * 1000;
@@ -409,21 +414,7 @@ public:
         services.WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
         services.WriteSetting(u"chartregs4isshowing"_s, u"eto"_s);
         int step = 0;
-        const auto moveAll = [&](bool paint) {
-            for (TimeChart* chart : page.charts->all()) {
-                const QRect plot = chart->axisRect()->rect();
-                for (int i = 0; i < kMovesPerChart; ++i, ++step) {
-                    const QPointF pos(plot.left() + (step * 7) % std::max(1, plot.width()),
-                                      plot.top() + (step * 3) % std::max(1, plot.height()));
-                    QMouseEvent move(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                                     Qt::NoModifier);
-                    QApplication::sendEvent(chart, &move);
-                    // The crosshair layers redrawn and the charts painted, as the event loop does after a move.
-                    if (paint)
-                        QApplication::processEvents();
-                }
-            }
-        };
+        const auto moveAll = [&](bool paint) { moveAcross(*page.charts, step, paint); };
         constexpr int moves = kMovesPerChart * 10;
         counter.replots = 0;
         const double handled = bench::medianMs(kRuns, [&] { moveAll(false); }) / moves * 1000;

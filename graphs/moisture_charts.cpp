@@ -74,6 +74,34 @@ ChartSeries& addBars(TimeChart* chart, SeriesKind kind, const QString& title, qu
     return s;
 }
 
+// The first six lines both soil charts share, in their positions: the deficit (markers instead of the line for
+// views up to `deficitMarkerDays`), the simulated deficit, irrigation, room for rain, the second irrigation line
+// (empty) and the zero line. Returns the deficit line.
+ChartSeries& addLayerLines(TimeChart* c, const SoilLayerSeries& layer, int deficitMarkerDays)
+{
+    ChartSeries& deficit = c->addSeries(SeriesKind::Line, u"tekorte"_s, argb(0xFF000000));
+    deficit.setLineWidth(2);
+    deficit.setShortViewMarkers(deficitMarkerDays, MarkerMode::InsteadOfLine, 1);
+    deficit.setData(pointsOf(layer.deficit));
+    ChartSeries& sim = c->addSeries(SeriesKind::Line, u"tekortesim"_s, argb(0xFF00B8B0));
+    sim.setLineWidth(2);
+    sim.setShortViewMarkers(3, MarkerMode::OnLine, 1);
+    sim.setData(pointsOf(layer.simulated));
+    c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(pointsOf(layer.irrigation));
+    c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(pointsOf(layer.roomForRain));
+    c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF));
+    c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(pointsOf(layer.zero));
+    return deficit;
+}
+
+void addPhotos(TimeChart* c, const ColouredRun& photos)
+{
+    ChartSeries& photo = c->addSeries(SeriesKind::Points, u"photo"_s, argb(0xFFFFA500));
+    photo.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
+    photo.setMarkerOutline(Qt::white);
+    photo.setData(pointsOf(photos));
+}
+
 // Calls `visit` with the value of every point of the series whose time lies in [lower, upper] (or strictly
 // inside when `strict`); the points are in time order.
 template <typename Visit> void forPointsIn(const ChartSeries& s, double lower, double upper, bool strict, Visit visit)
@@ -221,28 +249,14 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
     // Top soil, in the positions the other tools find them by.
     {
         TimeChart* c = chartRegs1;
-        ChartSeries& deficit = c->addSeries(SeriesKind::Line, u"tekorte"_s, argb(0xFF000000));
-        deficit.setLineWidth(2);
+        ChartSeries& deficit = addLayerLines(c, data.top, 4);
         deficit.setZOrder(100);
-        deficit.setShortViewMarkers(4, MarkerMode::InsteadOfLine, 1);
-        deficit.setData(pointsOf(data.top.deficit));
-        ChartSeries& sim = c->addSeries(SeriesKind::Line, u"tekortesim"_s, argb(0xFF00B8B0));
-        sim.setLineWidth(2);
-        sim.setShortViewMarkers(3, MarkerMode::OnLine, 1);
-        sim.setData(pointsOf(data.top.simulated));
-        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(pointsOf(data.top.irrigation));
-        c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(pointsOf(data.top.roomForRain));
-        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF));
-        c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(pointsOf(data.top.zero));
         ChartSeries& rain = addBars(c, SeriesKind::Bars, u"reen"_s, 0xFF00E4FF);
         rain.setData(pointsOf(data.rain));
         rain.setShown(in.showRain);
         c->addSeries(SeriesKind::Line, u"stresslyn"_s, argb(0xFFFFA500)).setData(pointsOf(data.top.stress));
         c->addSeries(SeriesKind::Line, u"verwelplyn"_s, argb(0xFFFF0000)).setData(pointsOf(data.top.wilting));
-        ChartSeries& photo = c->addSeries(SeriesKind::Points, u"photo"_s, argb(0xFFFFA500));
-        photo.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
-        photo.setMarkerOutline(Qt::white);
-        photo.setData(pointsOf(data.top.photos));
+        addPhotos(c, data.top.photos);
         ChartSeries& comment = c->addSeries(SeriesKind::Points, u"comment"_s, argb(0xFF00008B));
         comment.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 3);
         comment.setTextMarkStyle({35, 5, argb(0xFF006400), Qt::white, false});
@@ -258,24 +272,10 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
     // Bottom soil.
     {
         TimeChart* c = chartRegs2;
-        ChartSeries& deficit = c->addSeries(SeriesKind::Line, u"tekorte"_s, argb(0xFF000000));
-        deficit.setLineWidth(2);
-        deficit.setShortViewMarkers(3, MarkerMode::InsteadOfLine, 1);
-        deficit.setData(pointsOf(data.bottom.deficit));
-        ChartSeries& sim = c->addSeries(SeriesKind::Line, u"tekortesim"_s, argb(0xFF00B8B0));
-        sim.setLineWidth(2);
-        sim.setShortViewMarkers(3, MarkerMode::OnLine, 1);
-        sim.setData(pointsOf(data.bottom.simulated));
-        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(pointsOf(data.bottom.irrigation));
-        c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(pointsOf(data.bottom.roomForRain));
-        c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF));
-        c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(pointsOf(data.bottom.zero));
+        addLayerLines(c, data.bottom, 3);
         c->addSeries(SeriesKind::Line, u"stresslynonder"_s, argb(0xFFFFA500)).setData(pointsOf(data.bottom.stress));
         c->addSeries(SeriesKind::Line, u"verwelplynonder"_s, argb(0xFFFF0000)).setData(pointsOf(data.bottom.wilting));
-        ChartSeries& photo = c->addSeries(SeriesKind::Points, u"photo"_s, argb(0xFFFFA500));
-        photo.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
-        photo.setMarkerOutline(Qt::white);
-        photo.setData(pointsOf(data.bottom.photos));
+        addPhotos(c, data.bottom.photos);
     }
     // Crop factor and daily use.
     {
