@@ -2,6 +2,8 @@
 
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
+#include "core/graphs/chart_view_data.h"
+#include "core/graphs/table_rows.h"
 #include "core/store/memory_db.h"
 
 #include <algorithm>
@@ -11,23 +13,10 @@
 namespace ovira {
 
 using namespace Qt::StringLiterals;
+using tablerows::readRows;
+using tablerows::valueOf;
 
 namespace {
-
-double valueOf(const sql::Statement& row, int column)
-{
-    return row.real(column).value_or(0);
-}
-
-// Reads the rows of one table for the field, ordered by time; the first column must be the time stamp.
-template <typename Reader>
-void readRows(MemoryDatabase& db, const QString& statement, std::initializer_list<sql::Value> values, Reader reader)
-{
-    db.select(statement, values, [&reader](const sql::Statement& row) {
-        if (const auto time = parseDateTime(row.utf8(0)))
-            reader(*time, row);
-    });
-}
 
 void readSoil(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
 {
@@ -110,29 +99,19 @@ void readMarks(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartD
              });
 }
 
+// The crop-factor and ETo views read these rows the same way.
 void readCropAndEto(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
 {
-    const std::initializer_list<sql::Value> field{in.groepnaam, in.plaasnaam, in.land};
-    readRows(db,
-             u"select DatumTyd, Gewasfaktor, GebruikDag, GebruikDagReen, GebruikDagStress from tblGewasfaktore "
-             "where Groepnaam = ? and Plaasnaam = ? and Land = ? order by DatumTyd"_s,
-             field, [&out](double t, const sql::Statement& row) {
-                 out.cropFactor.add(t, valueOf(row, 1));
-                 out.use.add(t, valueOf(row, 2));
-                 out.useRain.add(t, valueOf(row, 3));
-                 out.useStress.add(t, valueOf(row, 4));
-             });
-    readRows(db,
-             u"select DatumTyd, LTEto, ActualETo, FCETo from tblETo "
-             "where Groepnaam = ? and Plaasnaam = ? and Land = ? order by DatumTyd"_s,
-             field, [&out](double t, const sql::Statement& row) {
-                 if (const double v = valueOf(row, 1); v > 0)
-                     out.etoLongTerm.add(t, v);
-                 if (const double v = valueOf(row, 2); v > 0)
-                     out.etoActual.add(t, v);
-                 if (const double v = valueOf(row, 3); v > 0)
-                     out.etoForecast.add(t, v);
-             });
+    const ViewField field{in.groepnaam, in.plaasnaam, in.land};
+    CropUseRows crop = readCropUse(db, field);
+    out.cropFactor = std::move(crop.cropFactor);
+    out.use = std::move(crop.use);
+    out.useRain = std::move(crop.useRain);
+    out.useStress = std::move(crop.useStress);
+    EtoRows eto = readEtoRows(db, field);
+    out.etoLongTerm = std::move(eto.longTerm);
+    out.etoActual = std::move(eto.actual);
+    out.etoForecast = std::move(eto.forecast);
 }
 
 void readDepths(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
