@@ -133,10 +133,13 @@ double flowRateAt(const Watering& w, const RecordTime& t)
     return t.minute >= start && t.minute < start + day.hours * 60 ? w.rate * day.factor : 0.0;
 }
 
+// m3 of the day; today's total holds only the hours gone by.
 double dailyFlow(const Watering& w, const QDate& date)
 {
     const WaterDay day = waterDay(w, date);
-    return w.rate * day.factor * day.hours;
+    const QDateTime now = QDateTime::currentDateTime();
+    const int hours = date < now.date() ? day.hours : std::clamp(now.time().hour() - w.startHour, 0, day.hours);
+    return w.rate * day.factor * hours;
 }
 
 // What every script of a field starts from: the request, its field and the days of its period.

@@ -287,6 +287,28 @@ TEST_F(ChartViewScriptsTest, DendrometerReadingsOnlyOnSomeFieldsAndIrrigationDat
     EXPECT_EQ(chartViewQuirkOf(data, plain), ChartViewQuirk::None);
 }
 
+TEST_F(ChartViewScriptsTest, TheSameSeedAndFieldGiveTheSameReply)
+{
+    StandIn same, other(SampleData::defaultSeed + 1);
+    ASSERT_TRUE(same.start());
+    ASSERT_TRUE(other.start());
+    const Field& neighbour = data.farms.first().fields[4];
+    // Daily records, so only a midnight between the posts could move the period.
+    for (const QString& script : {u"getFlowMeter.php"_s, u"getDrawFromBottom.php"_s, u"getFarmPin.php"_s}) {
+        SCOPED_TRACE(script.toStdString());
+        const auto reply = [&](StandIn& service, const Field& field) {
+            httplib::Client client("127.0.0.1", service.port());
+            const auto result = client.Post(pathOf(script), formBody(form(field)), "application/x-www-form-urlencoded");
+            return result ? result->body : std::string();
+        };
+        const std::string first = reply(service, plain);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(reply(same, plain), first);
+        EXPECT_NE(reply(other, other.sampleData().farms.first().fields.first()), first);
+        EXPECT_NE(reply(service, neighbour), first);
+    }
+}
+
 TEST_F(ChartViewScriptsTest, FaultsMeetTheNewScriptsThenTheyAnswerAgain)
 {
     const Fault::Kind kinds[] = {Fault::Refuse, Fault::Http500, Fault::Garbage, Fault::Stall};
