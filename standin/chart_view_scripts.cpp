@@ -74,6 +74,26 @@ void writeDecimal(JsonWriter& json, double number, int decimals, bool comma = fa
     json.string(text);
 }
 
+void writeDecimal(JsonWriter& json, std::string_view key, double number, int decimals, bool comma = false)
+{
+    json.key(key);
+    writeDecimal(json, number, decimals, comma);
+}
+
+// A reply of one time series and nothing else; `value(json, index, time)` as for writeTimeSeries.
+template <typename WriteValue>
+QByteArray timeSeriesReply(std::string_view member, const Period& period, WriteValue&& value)
+{
+    JsonWriter json;
+    json.beginObject();
+    writeTimeSeries(json, member, period, [&](size_t i, const RecordTime& t) { value(json, i, t); });
+    json.endObject();
+    return json.take();
+}
+
+// What the service answers for a field it has no such data of.
+const QByteArray withoutData = R"({"count":"0"})";
+
 double seasonOf(const QDate& date)
 {
     return 0.5 + 0.5 * std::cos(2 * std::numbers::pi * (date.dayOfYear() - 15) / 365.25);
@@ -165,14 +185,10 @@ QByteArray drawFromBottom(ViewContext& c)
 {
     const Period period(c.days, 1440);
     const double phase = c.rng.uniform(0, 6);
-    JsonWriter json;
-    json.beginObject();
-    writeTimeSeries(json, "grafieke", period, [&](size_t i, const RecordTime&) {
+    return timeSeriesReply("grafieke", period, [&](JsonWriter& json, size_t i, const RecordTime&) {
         const double factor = 0.4 + 0.2 * std::sin(phase + double(i) / 20) + 0.05 * c.rng.bell();
         writeDecimal(json, std::clamp(factor, 0.0, 1.0), 2);
     });
-    json.endObject();
-    return json.take();
 }
 
 QByteArray ecReadings(ViewContext& c)
@@ -189,22 +205,18 @@ QByteArray ecReadings(ViewContext& c)
     writeTimeSeries(json, "data", period, [&](size_t, const RecordTime& t) {
         const double rate = flowRateAt(c.watering, t);
         json.beginObject();
-        json.key("ec");
-        writeDecimal(json, rate > 0 ? 1.4 + 0.1 * c.rng.bell() : 0.0, 3);
+        writeDecimal(json, "ec", rate > 0 ? 1.4 + 0.1 * c.rng.bell() : 0.0, 3);
         for (int k = 0; k < depthCount; ++k) {
             level[k] = std::clamp(level[k] + 0.004 * c.rng.bell() * step / 60 + (rate > 0 ? 0.002 : 0), 0.1, 2.5);
             // A depth the logger missed now and then.
             if (k == 2 && c.rng.chance(0.05))
                 continue;
-            json.key(depthKeys[k]);
-            writeDecimal(json, level[k], 3);
+            writeDecimal(json, depthKeys[k], level[k], 3);
         }
         if (!c.rng.chance(0.08)) {
-            json.key("flow");
-            writeDecimal(json, rate * step / 60 * (1 + 0.02 * c.rng.bell()), 3);
+            writeDecimal(json, "flow", rate * step / 60 * (1 + 0.02 * c.rng.bell()), 3);
         }
-        json.key("ps");
-        writeDecimal(json, rate > 0 ? 180 + 12 * c.rng.bell() : c.rng.uniform(0, 3), 1);
+        writeDecimal(json, "ps", rate > 0 ? 180 + 12 * c.rng.bell() : c.rng.uniform(0, 3), 1);
         json.endObject();
     });
     json.key("ecsummary");
@@ -223,15 +235,11 @@ QByteArray volts(ViewContext& c)
 {
     const Period period(c.days, 60);
     const double full = c.rng.uniform(3.9, 4.1);
-    JsonWriter json;
-    json.beginObject();
-    writeTimeSeries(json, "grafieke", period, [&](size_t i, const RecordTime& t) {
+    return timeSeriesReply("grafieke", period, [&](JsonWriter& json, size_t i, const RecordTime& t) {
         // The panel charges by day; the battery ages slowly over the period.
         const double age = 0.15 * double(i) / double(period.times.size());
         writeDecimal(json, full + 0.25 * sunAt(t) - age + 0.02 * c.rng.bell(), 2);
     });
-    json.endObject();
-    return json.take();
 }
 
 QByteArray vpd(ViewContext& c)
@@ -240,26 +248,19 @@ QByteArray vpd(ViewContext& c)
     const bool dendro = hasDendrometer(c.data, c.field);
     const double high = std::round(c.rng.uniform(2.0, 3.0) * 10) / 10;
     double trunk = c.rng.uniform(80, 140);
-    JsonWriter json;
-    json.beginObject();
-    writeTimeSeries(json, "data", period, [&](size_t, const RecordTime& t) {
+    return timeSeriesReply("data", period, [&](JsonWriter& json, size_t, const RecordTime& t) {
         const double sun = sunAt(t);
         json.beginObject();
-        json.key("vpd");
-        writeDecimal(json, std::max(0.05, 0.3 + (0.8 + 2.2 * seasonOf(t.date)) * sun + 0.1 * c.rng.bell()), 2);
+        writeDecimal(json, "vpd", std::max(0.05, 0.3 + (0.8 + 2.2 * seasonOf(t.date)) * sun + 0.1 * c.rng.bell()), 2);
         json.member("vpdlevellow", "0.8");
-        json.key("vpdlevel");
-        writeDecimal(json, high, 1);
+        writeDecimal(json, "vpdlevel", high, 1);
         if (dendro) {
             // The trunk shrinks while the tree transpires and grows a little each day.
             trunk += 0.002 + (flowRateAt(c.watering, t) > 0 ? 0.01 : 0);
-            json.key("dendro");
-            writeDecimal(json, trunk - 0.2 * sun + 0.005 * c.rng.bell(), 3);
+            writeDecimal(json, "dendro", trunk - 0.2 * sun + 0.005 * c.rng.bell(), 3);
         }
         json.endObject();
     });
-    json.endObject();
-    return json.take();
 }
 
 QByteArray soilTemperatures(ViewContext& c)
@@ -281,8 +282,7 @@ QByteArray soilTemperatures(ViewContext& c)
         return json.take();
     }
     const auto value = [&](std::string_view key, double number) {
-        json.key(key);
-        writeDecimal(json, number, 1, c.rng.chance(0.04));
+        writeDecimal(json, key, number, 1, c.rng.chance(0.04));
     };
     writeTimeSeries(json, c.field.probes.first().toStdString(), period, [&](size_t i, const RecordTime& t) {
         const double season = seasonOf(t.date);
@@ -347,33 +347,22 @@ QByteArray flowMeter(ViewContext& c)
 
 QByteArray irrigationData(ViewContext& c)
 {
-    JsonWriter json;
-    json.beginObject();
-    if (c.quirk == ChartViewQuirk::WithoutIrrigationData) {
-        json.member("count", "0");
-    } else {
-        // 1 mm on a hectare is 10 m3.
-        const double mmPerCubicMetre = 1 / (c.field.hectares * 10);
-        writeTimeSeries(json, "grafieke", Period(c.days, 60), [&](size_t, const RecordTime& t) {
-            writeDecimal(json, flowRateAt(c.watering, t) * mmPerCubicMetre, 2);
-        });
-    }
-    json.endObject();
-    return json.take();
+    if (c.quirk == ChartViewQuirk::WithoutIrrigationData)
+        return withoutData;
+    // 1 mm on a hectare is 10 m3.
+    const double mmPerCubicMetre = 1 / (c.field.hectares * 10);
+    return timeSeriesReply("grafieke", Period(c.days, 60), [&](JsonWriter& json, size_t, const RecordTime& t) {
+        writeDecimal(json, flowRateAt(c.watering, t) * mmPerCubicMetre, 2);
+    });
 }
 
 QByteArray farmPin(ViewContext& c)
 {
-    JsonWriter json;
-    json.beginObject();
     if (c.quirk == ChartViewQuirk::WithoutIrrigationData)
-        json.member("count", "0");
-    else
-        writeTimeSeries(json, "main", Period(c.days, 1440), [&](size_t, const RecordTime& t) {
-            writeDecimal(json, dailyFlow(c.watering, t.date) * (1 + 0.03 * c.rng.bell()), 2);
-        });
-    json.endObject();
-    return json.take();
+        return withoutData;
+    return timeSeriesReply("main", Period(c.days, 1440), [&](JsonWriter& json, size_t, const RecordTime& t) {
+        writeDecimal(json, dailyFlow(c.watering, t.date) * (1 + 0.03 * c.rng.bell()), 2);
+    });
 }
 
 const struct {
