@@ -15,35 +15,11 @@ namespace ovira::standin {
 
 namespace {
 
-Reply denied()
-{
-    return Reply{200, "Denied", "text/html; charset=UTF-8"};
-}
-
-Reply jsonReply(QByteArray body)
-{
-    return Reply{200, std::move(body), "application/json; charset=UTF-8"};
-}
-
-// The field named by the request, when the credentials match a sample user who may see its farm.
-const Field* fieldFor(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return nullptr;
-    const QString groep = request.value(u"groepnaam"_s);
-    const QString plaas = request.value(u"plaasnaam"_s);
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == groep && farm->plaasnaam == plaas)
-            return data.field(groep, plaas, request.value(u"field"_s));
-    return nullptr;
-}
-
 Reply graphData(const SampleData& data, const JournalEntry& request, bool history)
 {
     const Field* field = fieldFor(data, request);
     if (!field)
-        return denied();
+        return deniedReply();
     GraphReplyShape shape;
     shape.seed = data.seed;
     shape.days = graphDaysFor(request.value(u"load"_s));
@@ -51,7 +27,7 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
     if (history) {
         shape.end = archivedSeasonEnd(request.value(u"seisoen"_s));
         if (!shape.end.isValid())
-            return denied();
+            return deniedReply();
         shape.seed ^= hashName(request.value(u"seisoen"_s).toUtf8());
     }
     // The season summary asks with "summary" = "1" and reads the same records; "show" is always empty.
@@ -79,7 +55,7 @@ Reply irrigationsGiven(const SampleData& data, const JournalEntry& request)
 {
     const Field* field = fieldFor(data, request);
     if (!field)
-        return denied();
+        return deniedReply();
     if (request.value(u"output"_s) == u"email"_s)
         return Reply{200, "sukses", "text/html; charset=UTF-8"};
     QDate start = QDate::fromString(request.value(u"start"_s), u"yyyy/MM/dd"_s);
@@ -106,6 +82,29 @@ Reply irrigationsGiven(const SampleData& data, const JournalEntry& request)
 }
 
 } // namespace
+
+Reply deniedReply()
+{
+    return Reply{200, "Denied", "text/html; charset=UTF-8"};
+}
+
+Reply jsonReply(QByteArray body)
+{
+    return Reply{200, std::move(body), "application/json; charset=UTF-8"};
+}
+
+const Field* fieldFor(const SampleData& data, const JournalEntry& request)
+{
+    const User* user = data.user(request.value(u"username"_s));
+    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
+        return nullptr;
+    const QString groep = request.value(u"groepnaam"_s);
+    const QString plaas = request.value(u"plaasnaam"_s);
+    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
+        if (farm->groepnaam == groep && farm->plaasnaam == plaas)
+            return data.field(groep, plaas, request.value(u"field"_s));
+    return nullptr;
+}
 
 GraphQuirk graphQuirkOf(const SampleData& data, const Field& field)
 {

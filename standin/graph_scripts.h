@@ -8,6 +8,15 @@
 namespace ovira::standin {
 
 class StandIn;
+struct JournalEntry;
+struct Reply;
+
+// What the field scripts share. The field named by a request ("groepnaam", "plaasnaam", "field"), when
+// "username" and "password" match a sample user who may see its farm; null otherwise.
+const Field* fieldFor(const SampleData& data, const JournalEntry& request);
+// The service's answer to a request it refuses: the text "Denied".
+Reply deniedReply();
+Reply jsonReply(QByteArray body);
 
 // Fields of the first farm whose graph replies stray on purpose; every other field gets the usual reply.
 enum class GraphQuirk {

@@ -1,5 +1,6 @@
 #include "standin/standin.h"
 
+#include "standin/chart_view_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
@@ -364,6 +365,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerUpdateScripts(*this);
     registerRecommendationScripts(*this);
     registerGraphScripts(*this);
+    registerChartViewScripts(*this);
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
 }
