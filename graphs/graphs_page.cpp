@@ -5,6 +5,8 @@
 #include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
 #include "graphs/chart_csv_export.h"
+#include "graphs/chart_menus.h"
+#include "graphs/lower_chart_views.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
 #include "ui/wait/tfrm_wait.h"
@@ -223,9 +225,6 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
         }
     });
 
-    mnuShowVPD = new QAction(this);
-    mnuShowVPD->setObjectName(u"mnuShowVPD"_s);
-    mnuShowVPD->setText(translated(u"VPD Readings"_s));
     for (QAction** item : {&mnuFieldHectaresSize, &mnuPopSeasonDates, &mnuPopIrrigationSystem, &mnuPopCropType,
                            &mnuPopCultivar, &mnuPopyearplanted, &mnuPopSoilTop})
         *item = new QAction(this);
@@ -247,6 +246,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     lblECSummary->setWordWrap(true);
     lblECSummary->setStyleSheet(u"background: #FFFFF0; border: 1px solid #800080; padding: 4px;"_s);
     lblECSummary->hide();
+    wireChartMenus();
     wireChartMouse();
     addChartButtons();
 
@@ -385,6 +385,7 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
 {
     m_services = services;
     m_view = view;
+    views->setServices(services, view);
     if (m_view) {
         connect(m_view, &ViewWindow::endDateChanged, this, [this](double end) {
             if (isVisible())
@@ -504,6 +505,9 @@ void GraphsPage::LandSelect()
     }
     lblCaption->setText(state.sCurrentLand);
     sShownProbe.clear();
+    // The lower charts go back to their first views; what was asked of them for the last field is dropped.
+    menus->clearRememberedEntry();
+    views->dropPending();
     charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
     AniIndicator8->show();
     if (m_view)

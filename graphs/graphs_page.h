@@ -37,6 +37,8 @@ class ProgramServices;
 class TMyThreadGrafieke;
 class TMyThreadPostOnly;
 class ViewWindow;
+class ChartMenus;
+class LowerChartViews;
 
 // The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
 // farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
@@ -112,6 +114,13 @@ public:
     std::array<QRadioButton*, 7> periodRadioButtons{}; // RadioButton3, 4, 5, 6, 7, 8, 11
     QRadioButton* RadioButton5 = nullptr;              // "Full view"
     QPushButton* btnFieldsQuickView = nullptr;
+    // The charts' menus and the secondary views of the lower charts.
+    ChartMenus* menus = nullptr;
+    LowerChartViews* views = nullptr;
+    // "Start here and show N days" from the time the menu was opened at.
+    void MenuItem2Click(const QString& entryText);
+    // Shows the depth lines of one probe ("all probes" for every probe).
+    void mnuSelectProbeClick(const QString& probe);
     QPushButton* SpeedButton4 = nullptr; // next field
     QPushButton* SpeedButton5 = nullptr; // previous field
     QCheckBox* cbAnalyzeIrrigation = nullptr;
@@ -156,12 +165,11 @@ public:
     // A photo mark was clicked: its time (the photo viewer comes with the photos screen).
     std::function<void(double time)> Series3Click;
 
-    // The probe menu of the depth charts: the field's probes and details. Its probe choice, "Show last
-    // readings" and "Download Raw Readings" show only once their screens are there to answer them.
+    // The probe menu of the depth charts: the field's probes and details. "Show last readings" and "Download Raw
+    // Readings" show only once their screens are there to answer them.
     void btnSelectProbeClick();
     QMenu* pop = nullptr;
     QToolButton* btnSelectProbe = nullptr;
-    std::function<void(const QString& probe)> mnuSelectProbeClick;
     std::function<void(const QString& probe)> showLastReadings;
     std::function<void()> downloadRawReadings;
 
@@ -204,6 +212,8 @@ private:
     void layOutColumns();
     void applySoilShare();
     void wireChartMouse();
+    void wireChartMenus();
+    void openChartMenu(TimeChart* chart, const QPoint& globalPos);
     void addChartButtons();
     void hoverComments(const QPointF& pos);
     std::optional<std::pair<double, double>> dataRange() const;

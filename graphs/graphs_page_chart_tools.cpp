@@ -1,7 +1,10 @@
 #include "graphs/graphs_page.h"
 
 #include "core/convert/numbers.h"
+#include "core/graphs/chart_menu_table.h"
 #include "graphs/chart_csv_export.h"
+#include "graphs/chart_menus.h"
+#include "graphs/lower_chart_views.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
 #include "ui/charts/view_window.h"
@@ -13,9 +16,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // The page's chart tools: what the mouse does over the charts, the buttons in their corners, the probe menu,
@@ -51,7 +56,13 @@ void GraphsPage::wireChartMouse()
             else
                 cursor->rightChartLeave();
         });
-        connect(chart, &QCustomPlot::mousePress, this, [this, chart, depth](QMouseEvent*) {
+        connect(chart, &QCustomPlot::mousePress, this, [this, chart, depth](QMouseEvent* event) {
+            // A right press opens the chart's menu; Ctrl and Shift belong to the calibration tools.
+            if (event->button() == Qt::RightButton) {
+                if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+                    openChartMenu(chart, event->globalPosition().toPoint());
+                return;
+            }
             if (chart == charts->chartRegs1 || chart == charts->chartRegs2)
                 charts->bChartsReady = false;
             if (depth || chart == charts->chartRegs3) {
@@ -198,10 +209,7 @@ void GraphsPage::btnSelectProbeClick()
     auto probeEntry = [&](const QString& probe) {
         if (probe.isEmpty())
             return;
-        if (mnuSelectProbeClick)
-            pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); });
-        else
-            heading(probe);
+        pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); });
         if (mayEditData && showLastReadings)
             pop->addAction(translated(u"Show last readings"_s), this, [this, probe] { showLastReadings(probe); });
     };
@@ -214,13 +222,95 @@ void GraphsPage::btnSelectProbeClick()
                             mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
         if (!detail->text().isEmpty())
             heading(detail->text());
-    if (!first.isEmpty() && !second.isEmpty() && mnuSelectProbeClick) {
+    if (!first.isEmpty() && !second.isEmpty()) {
         pop->addSeparator();
         heading(translated(u"Select probes to show:"_s));
-        for (const QString& choice : {translated(u"All probes"_s), first, second})
-            pop->addAction(choice, this, [this, choice] { mnuSelectProbeClick(choice); });
+        // Each entry carries what it selects: a probe number, or "all probes".
+        const std::pair<QString, QString> choices[] = {
+            {translated(u"All probes"_s), u"all probes"_s}, {first, first}, {second, second}};
+        for (const auto& [caption, tag] : choices)
+            pop->addAction(caption, this, [this, tag] { mnuSelectProbeClick(tag); });
     }
     pop->popup(QCursor::pos());
+}
+
+void GraphsPage::mnuSelectProbeClick(const QString& probe)
+{
+    sShownProbe = probe;
+    const bool all = probe.compare(u"all probes"_s, Qt::CaseInsensitive) == 0;
+    for (TimeChart* chart : charts->depthCharts) {
+        for (int i = 0; i < chart->seriesCount(); ++i) {
+            ChartSeries* s = chart->series(i);
+            if (s->title().compare(u"wi"_s, Qt::CaseInsensitive) == 0)
+                s->setShown(all || s->legendTitle().compare(probe, Qt::CaseInsensitive) == 0);
+        }
+        chart->replotChart();
+    }
+}
+
+void GraphsPage::MenuItem2Click(const QString& entryText)
+{
+    const auto choice = periodFromEntry(entryText, cursor->dChartClickTime);
+    if (!choice || !m_view)
+        return;
+    std::vector<std::unique_ptr<ChartUpdate>> holds;
+    for (TimeChart* chart : charts->all())
+        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+    {
+        const QSignalBlocker quiet(cmbZoomdaeGrafieke);
+        cmbZoomdaeGrafieke->setCurrentIndex(cmbZoomdaeGrafieke->findText(QString::number(choice->days)));
+    }
+    // The length twice: the end date's move is measured against the new length, and setting the end may pull
+    // the length along.
+    m_view->SetViewLength(choice->days);
+    m_view->SetViewEndDate(choice->viewEnd);
+    m_view->SetViewLength(choice->days);
+}
+
+void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos)
+{
+    const bool depth =
+        std::find(charts->depthCharts.begin(), charts->depthCharts.end(), chart) != charts->depthCharts.end();
+    QMenu* menu = nullptr;
+    if (chart == charts->chartRegs3 || chart == charts->chartregs4) {
+        cursor->dChartClickTime = cursor->dCursorTime;
+        menus->popChartRegs3Popup(chart);
+        menu = menus->popChartRegs3;
+    } else if (chart == charts->chartRegs1) {
+        cursor->dChartClickTime = cursor->dCursorTime;
+        menus->popChartRegsPopup();
+        menu = menus->popChartRegs;
+    } else if (depth) {
+        cursor->dChartClickTime = cursor->dCursorTime;
+        menus->popChartLinksPopup();
+        menu = menus->popChartLinks;
+    }
+    if (menu)
+        menu->popup(globalPos);
+}
+
+void GraphsPage::wireChartMenus()
+{
+    menus = new ChartMenus(*charts, this);
+    views = new LowerChartViews(*charts, this);
+    views->currentProbe = [this] { return sCurrentProbe; };
+    views->maksDiepte = [this] { return rMaksDiepte; };
+    menus->rights = [this] {
+        ChartMenuRights rights;
+        if (m_services) {
+            const SignInState& state = m_services->signIn();
+            rights.mayEditData = state.bMayEditData;
+            rights.maySeeReports = state.bMaySeeReports;
+            rights.historyMode = state.bHistoryMode;
+            rights.mayEditFields = state.bMayEditFields;
+        }
+        rights.compareSeasons = bCompareSeasons;
+        rights.showAnalysisTools = bShowAnalysisTools;
+        return rights;
+    };
+    menus->viewChosen = [this](ChartView view, TimeChart* chart) { views->show(view, chart); };
+    menus->periodChosen = [this](const QString& text) { MenuItem2Click(text); };
+    mnuShowVPD = menus->entry(u"mnuShowVPD"_s);
 }
 
 void GraphsPage::Image16Click()
@@ -230,6 +320,16 @@ void GraphsPage::Image16Click()
 
 void GraphsPage::chart1Scroll(TimeChart& chart)
 {
+    // Battery volts never go below 0, however the chart is panned.
+    if ((&chart == charts->chartRegs3 || &chart == charts->chartregs4) &&
+        setting(&chart == charts->chartRegs3 ? u"chartregs3isshowing"_s : u"chartregs4isshowing"_s) != u"dendro"_s &&
+        chart.title() == translated(u"Volts"_s)) {
+        for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
+            AxisLimits limits = chart.valueLimits(side);
+            limits.minimum = 0.0;
+            chart.setValueLimits(side, limits);
+        }
+    }
     // Every chart follows the one panned; the view window keeps the new end, and the scroll bar with it.
     lblECSummary->hide();
     const QCPRange range = chart.timeRange();

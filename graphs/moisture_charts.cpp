@@ -2,6 +2,7 @@
 
 #include "core/convert/numbers.h"
 #include "ui/charts/chart_painters.h"
+#include "ui/charts/series_points.h"
 #include "ui/charts/value_ticker.h"
 #include "ui/shared_helpers.h"
 
@@ -18,37 +19,6 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QColor argb(quint32 value)
-{
-    return QColor::fromRgba(value);
-}
-
-SeriesData pointsOf(const PointRun& run)
-{
-    SeriesData data;
-    data.times = run.times;
-    data.values = run.values;
-    return data;
-}
-
-SeriesData pointsOf(const ColouredRun& run)
-{
-    SeriesData data = pointsOf(static_cast<const PointRun&>(run));
-    data.colours.reserve(run.colours.size());
-    for (quint32 c : run.colours)
-        data.colours.push_back(argb(c));
-    return data;
-}
-
-SeriesData pointsOf(const LabelledRun& run, std::optional<QColor> pointColour = std::nullopt)
-{
-    SeriesData data = pointsOf(static_cast<const PointRun&>(run));
-    data.labels = run.labels;
-    if (pointColour)
-        data.colours.assign(run.size(), *pointColour);
-    return data;
-}
 
 // Fixed margins, so the charts of one column line their plots up whatever their labels.
 constexpr int kLeftMargin = 52;

@@ -1,4 +1,5 @@
 #include "graphs/graphs_page.h"
+#include "tests/graphs/graphs_page_fixture.h"
 
 #include "core/convert/dates.h"
 #include "graphs/graph_cursor.h"
@@ -32,77 +33,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kGraphScript = u"/actcode/apps/getgrafieke.php"_s;
-
-class GraphsPageTest : public test::ServicesTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(startServices());
-        page = std::make_unique<GraphsPage>(mainWindow.get());
-        page->setServices(services.get(), &view);
-        mainWindow->resize(1366, 700);
-        page->resize(1366, 700);
-        mainWindow->show();
-        page->show();
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-    }
-
-    void TearDown() override
-    {
-        test::finishRequests(pool);
-        page.reset();
-    }
-
-    // A field of the demo user's own farms with what the test needs.
-    const standin::Field* field(bool twoProbes, standin::GraphQuirk quirk = standin::GraphQuirk::None, int skip = 0)
-    {
-        const standin::SampleData& data = service.sampleData();
-        for (const standin::Farm* farm : data.farmsOf(data.user(u"demo"_s)->ownFarms))
-            for (const standin::Field& f : farm->fields)
-                if (standin::graphQuirkOf(data, f) == quirk && (quirk != standin::GraphQuirk::None ||
-                                                               (f.probes.size() == 2) == twoProbes) &&
-                    skip-- == 0)
-                    return &f;
-        return nullptr;
-    }
-
-    void choose(const standin::Field& f)
-    {
-        SignInState& state = services->signIn();
-        state.sCurrentGroep = f.groepnaam;
-        state.sCurrentPlaas = f.plaasnaam;
-        state.sCurrentLand = f.land;
-    }
-
-    void open(const standin::Field& f)
-    {
-        choose(f);
-        page->PrepareGrafieke();
-        ASSERT_TRUE(test::finishRequests(pool));
-    }
-
-    standin::JournalEntry lastGraphRequest() const
-    {
-        const auto entries = service.journalFor(kGraphScript);
-        return entries.isEmpty() ? standin::JournalEntry{} : entries.last();
-    }
-
-    int rowsOf(const QString& land)
-    {
-        int count = 0;
-        services->memory().select(u"select count(*) from tblProbeLesingsBoGrond where Land = ?"_s, {land},
-                                  [&](const sql::Statement& row) { count = int(row.integer(0)); });
-        return count;
-    }
-
-    static double today() { return std::floor(nowAsDays()); }
-
-    ViewWindow view;
-    std::unique_ptr<GraphsPage> page;
-};
+using test::GraphsPageTest;
+using test::kGraphScript;
 
 struct SeriesCase {
     int position;

@@ -72,6 +72,19 @@ void ChartSeries::setLegendTitle(const QString& text)
     plot->setName(text);
 }
 
+void ChartSeries::setInLegend(bool listed)
+{
+    if (listed)
+        plot->addToLegend();
+    else
+        plot->removeFromLegend();
+}
+
+bool ChartSeries::inLegend() const
+{
+    return chart.legend->hasItemWithPlottable(plot);
+}
+
 void ChartSeries::setData(SeriesData data)
 {
     const size_t count = std::min(data.times.size(), data.values.size());

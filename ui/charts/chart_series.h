@@ -49,6 +49,9 @@ public:
     const QString& title() const { return seriesTitle; }
     const QString& legendTitle() const { return legend; }
     void setLegendTitle(const QString& text);
+    // Whether the chart's legend lists this series (every series starts listed).
+    void setInLegend(bool listed);
+    bool inLegend() const;
     QColor colour() const { return seriesColour; }
 
     // Replaces every point. Points out of time order are sorted (stably, so equal times keep their order).

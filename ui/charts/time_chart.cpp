@@ -89,6 +89,18 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
     crosshairLayer->setMode(QCPLayer::lmBuffered);
     new ChartOverlay(*this, QStringLiteral("cursor"));
 
+    legend->setFont(QFont(font().family(), 8));
+    legend->setBrush(QColor(255, 255, 255, 220));
+    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    connect(this, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
+        if (!checkBoxes || !entry)
+            return;
+        QCPAbstractPlottable* plot = entry->plottable();
+        plot->setVisible(!plot->visible());
+        entry->setTextColor(plot->visible() ? Qt::black : Qt::gray);
+        replotChart();
+    });
     connect(this, &QCustomPlot::axisClick, this, [this](QCPAxis* clicked, QCPAxis::SelectablePart, QMouseEvent*) {
         if (clicked == yAxis)
             Q_EMIT valueAxisClicked(AxisSide::Left);
@@ -243,6 +255,17 @@ void TimeChart::refreshValueAxes()
         // Both ends in one step: no moment where the minimum stands above the maximum.
         axis(side)->setRange(lower, upper);
     }
+}
+
+void TimeChart::setLegendShown(bool shown)
+{
+    legend->setVisible(shown);
+}
+
+void TimeChart::setLegendCheckBoxes(bool on)
+{
+    checkBoxes = on;
+    legend->setSelectableParts(QCPLegend::spNone);
 }
 
 void TimeChart::setTitle(const QString& text)

@@ -70,6 +70,12 @@ public:
     void setTitle(const QString& text);
     QString title() const;
 
+    // The legend in the plot's top-right corner. With check boxes a click on an entry shows or hides its series.
+    void setLegendShown(bool shown);
+    bool legendShown() const { return legend->visible(); }
+    void setLegendCheckBoxes(bool on);
+    bool legendCheckBoxes() const { return checkBoxes; }
+
     // Painted under the series and the grid on every full redraw, in the order added. A painter that
     // throws ends that painter's drawing and nothing else.
     void addUnderlayPainter(Painter painter);
@@ -159,6 +165,7 @@ private:
     bool fitToView[2] = {false, false};
     QCPRange pressRange;
     bool crosshairShown = true;
+    bool checkBoxes = false;
     QString corners[4];
     QString cursorText;
     bool overlayPending = false;

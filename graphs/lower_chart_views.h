@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/graphs/chart_menu_table.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace ovira {
+
+class MoistureCharts;
+class ProgramServices;
+class TimeChart;
+class ViewWindow;
+
+// The secondary views of the two lower moisture charts. Views of the field's graph tables draw at once; the others
+// post their own request on a worker behind a waiting window and draw on the main thread, but only while the
+// field and that chart's newest view are still the ones asked for.
+class LowerChartViews : public QObject {
+    Q_OBJECT
+public:
+    LowerChartViews(MoistureCharts& charts, QWidget* owner);
+
+    void setServices(ProgramServices* services, ViewWindow* view);
+    // The graphs page's own probe (the graph reply's first probe) and the field's deepest root depth.
+    std::function<QString()> currentProbe;
+    std::function<double()> maksDiepte;
+
+    // Switches `chart` to `view` (FarmPin adds to the first lower chart instead).
+    void show(ChartView view, TimeChart* chart);
+    // A field is being opened: views still on their way are dropped.
+    void dropPending();
+
+    // The local views.
+    void mnuShowDeficitEtoClick(TimeChart& chart, bool rain);
+    void mnuShowEToClick(TimeChart& chart);
+    void mnuShowRootsClick(TimeChart& chart);
+    void mnuShowUsagePerHourClick();
+
+Q_SIGNALS:
+    // A view ended: drawn (received), or nothing came (the chart stays as the view left it before asking).
+    // Dropped views do not report.
+    void viewFinished(ChartView view, TimeChart* chart, bool received);
+
+private:
+    // Posts the view's form on a worker (up to five tries) and reads the reply there; `draw` runs on the main thread
+    // when something usable came, `nothing` when not. `adds` views draw beside the chart's view rather than
+    // replacing it, so they do not make an older view of that chart stale.
+    template <typename Reply>
+    void runDirect(ChartView view, TimeChart* chart, std::function<Reply(const QByteArray&)> read,
+                   std::function<void(const Reply&)> draw, std::function<void()> nothing = {}, bool adds = false);
+    void LoadECReadings(TimeChart& chart, bool tenMinutes);
+    void LoadInlinePressure(TimeChart& chart);
+    void LoadVoltsSeries(TimeChart& chart);
+    void LoadVPDSeries(TimeChart& chart, bool dendrometer);
+    void LoadSoilTempSeries(TimeChart& chart, ChartView kind);
+    void LoadDrawFromBottom(TimeChart& chart);
+    void LoadFlowMeterChart(TimeChart& chart, ChartView entry);
+    void LoadActualIrrigationSeries(TimeChart& chart);
+    void LoadFarmPinData();
+    void addHourlyUse(TimeChart& chart);
+
+    void begin(TimeChart& chart, const QString& title, int leftDecimals, bool checkBoxes);
+    void writeShowing(const TimeChart& chart, const QString& value);
+    int slotOf(const TimeChart* chart) const;
+    double viewLength() const;
+
+    MoistureCharts& m_charts;
+    QWidget* m_owner;
+    ProgramServices* m_services = nullptr;
+    QPointer<ViewWindow> m_view;
+    // The newest view asked of each lower chart; a reply of an older one is dropped.
+    quint64 m_newest[2] = {0, 0};
+};
+
+} // namespace ovira

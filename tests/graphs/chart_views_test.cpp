@@ -1,0 +1,528 @@
+#include "core/convert/dates.h"
+#include "graphs/chart_menus.h"
+#include "graphs/graph_cursor.h"
+#include "graphs/lower_chart_views.h"
+#include "graphs/moisture_charts.h"
+#include "tests/graphs/graphs_page_fixture.h"
+#include "ui/wait/tfrm_wait.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCommon[] = {u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s};
+
+QStringList fieldsWith(std::initializer_list<const char*> tail)
+{
+    QStringList names(std::begin(kCommon), std::end(kCommon));
+    for (const char* name : tail)
+        names << QString::fromLatin1(name);
+    return names;
+}
+
+// Two readings a day apart, as most view replies send them: "member": {time: value}.
+QByteArray timeValues(const char* member, const char* first = "1.5", const char* second = "0")
+{
+    return QByteArray("{\"") + member + "\":{\"2024/03/10 10:00\":\"" + first + "\",\"2024/03/11 10:00\":\"" +
+           second + "\"}}";
+}
+
+standin::Reply json(const QByteArray& body)
+{
+    return standin::Reply{200, body, "application/json"};
+}
+
+QMessageBox* shownMessage()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+void closeMessages()
+{
+    while (QMessageBox* box = shownMessage())
+        box->close();
+}
+
+class ChartViewsTest : public test::GraphsPageTest {
+protected:
+    void SetUp() override
+    {
+        test::GraphsPageTest::SetUp();
+        const standin::Field* f = field(false);
+        ASSERT_NE(f, nullptr);
+        opened = f;
+        ASSERT_NO_FATAL_FAILURE(open(*f));
+        menus = page->menus;
+    }
+
+    void TearDown() override
+    {
+        closeMessages();
+        test::GraphsPageTest::TearDown();
+    }
+
+    // Opens the lower charts' menu on `chart` and chooses an entry, as a right click would.
+    void choose(TimeChart* chart, const char* entry)
+    {
+        menus->popChartRegs3Popup(chart);
+        QAction* action = menus->entry(QString::fromLatin1(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        action->trigger();
+    }
+
+    // Chooses an entry and waits until its view ended.
+    bool chooseAndWait(TimeChart* chart, const char* entry)
+    {
+        bool finished = false;
+        const auto c = QObject::connect(page->views, &LowerChartViews::viewFinished, [&] { finished = true; });
+        choose(chart, entry);
+        const bool ok = test::processEventsUntil([&] { return finished; });
+        QObject::disconnect(c);
+        test::finishRequests(pool);
+        return ok;
+    }
+
+    const standin::Field* opened = nullptr;
+    ChartMenus* menus = nullptr;
+};
+
+// Which entries each user sees: the rights of the sign-in, the field-edit right, an archived season and the two
+// flags of the graph reply. Entries answered by later screens are given an action so only the rule decides.
+TEST_F(ChartViewsTest, MenuEntriesFollowRightsHistoryAndReplyFlags)
+{
+    for (const char* hook : {"mnuKalibVisual", "mnuShowPhotosOnMap", "mnuMLFixSpikes", "mnuSimulateFromHere",
+                             "mnuSummariseSeasons", "mnuShowLastYearAlso", "mnuAutoSimulate", "mnuExportRainReadings",
+                             "mnuDeleteUpToHere", "mnuCheckNewReadings", "mnuAnalyseEmail"})
+        menus->setAction(QString::fromLatin1(hook), [] {});
+    struct Case {
+        const char* who;
+        bool editData, reports, editFields, history, compare, analysis;
+        std::initializer_list<const char*> shown, hidden;
+    };
+    const Case cases[] = {
+        {"no rights", false, false, false, false, false, false,
+         {"mnuShowDendro", "mnuExportReadings", "mnuShowVolts", "MenuItem2"},
+         {"mnuAnalyseField", "mnuShowDrawFromBottom", "mnuShowFlowMeterDripper", "mnuShowPhotosOnMap",
+          "mnuMLFixSpikes", "mnuKalibVisual", "mnuDeleteReadings", "mnuCheckNewReadings", "mnuSimulateFromHere",
+          "mnuSummariseSeasons", "mnuAutoSimulate"}},
+        {"data-edit right", true, false, false, false, false, false,
+         {"mnuAnalyseField", "mnuShowDrawFromBottom", "mnuShowFlowMeterDripper", "mnuShowPhotosOnMap",
+          "mnuMLFixSpikes", "mnuAutoSimulate"},
+         {"mnuKalibVisual", "mnuDeleteReadings", "mnuSimulateFromHere", "mnuShowLastYearAlso",
+          "mnuSummariseSeasons"}},
+        {"every right", true, true, true, false, false, false,
+         {"mnuAnalyseField", "mnuKalibVisual", "mnuDeleteReadings", "mnuCheckNewReadings", "mnuSimulateFromHere",
+          "mnuSummariseSeasons", "mnuShowLastYearAlso", "mnuShowDendro", "mnuExportReadings"},
+         {}},
+        {"every right, archived season", true, true, true, true, false, false,
+         {"mnuShowPhotosOnMap", "mnuMLFixSpikes", "mnuSimulateFromHere", "mnuSummariseSeasons", "mnuShowVolts"},
+         {"mnuAnalyseField", "mnuShowDrawFromBottom", "mnuShowFlowMeterDripper", "mnuShowDendro",
+          "mnuExportReadings", "mnuKalibVisual", "mnuDeleteReadings", "mnuCheckNewReadings"}},
+        {"season comparison flag", false, false, false, false, true, false, {"mnuSummariseSeasons"},
+         {"mnuSimulateFromHere"}},
+        {"analysis tools flag", false, false, false, false, false, true, {"mnuAutoSimulate"}, {"mnuMLFixSpikes"}},
+    };
+    SignInState& state = services->signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        state.bMayEditData = c.editData;
+        state.bMaySeeReports = c.reports;
+        state.bMayEditFields = c.editFields;
+        state.bHistoryMode = c.history;
+        page->bCompareSeasons = c.compare;
+        page->bShowAnalysisTools = c.analysis;
+        menus->popChartRegs3Popup(page->charts->chartRegs3);
+        menus->popChartRegsPopup();
+        menus->popChartLinksPopup();
+        for (const char* name : c.shown)
+            EXPECT_TRUE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
+        for (const char* name : c.hidden)
+            EXPECT_FALSE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
+    }
+}
+
+TEST_F(ChartViewsTest, EntriesWithoutTheirScreenStayHidden)
+{
+    SignInState& state = services->signIn();
+    state.bMayEditData = state.bMaySeeReports = state.bMayEditFields = true;
+    menus->popChartRegsPopup();
+    menus->popChartLinksPopup();
+    menus->popChartRegs3Popup(page->charts->chartRegs3);
+    for (const char* name : {"mnuKalibVisual", "mnuSimulateFromHere", "mnuDeleteReadings", "mnuExportReadings",
+                             "mnuFlowMeterReport", "mnuMLCurrentData", "mnuAutoSimulate"})
+        EXPECT_FALSE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
+    // The analysis sub-menu has views of its own, so it shows.
+    for (const char* name : {"mnuAnalyseField", "mnuShowFarmPin", "mnuShowUsagePerHour", "MenuItem2"})
+        EXPECT_TRUE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
+}
+
+TEST_F(ChartViewsTest, TheTickFollowsTheRememberedEntry)
+{
+    auto ticked = [this] {
+        menus->popChartRegs3Popup(page->charts->chartRegs3);
+        QStringList names;
+        for (QAction* a : menus->popChartRegs3->actions())
+            if (a->isChecked())
+                names << a->objectName();
+        return names;
+    };
+    EXPECT_EQ(ticked(), QStringList{u"mnuShowDeficitEto"_s});
+    service.answer(u"/actcode/apps/getVolts.php"_s, [](const standin::JournalEntry&) { return json(timeValues("grafieke")); });
+    ASSERT_TRUE(chooseAndWait(page->charts->chartRegs3, "mnuShowETo"));
+    EXPECT_EQ(ticked(), QStringList{u"mnuShowDeficitEto"_s});
+    ASSERT_TRUE(chooseAndWait(page->charts->chartRegs3, "mnuShowVolts"));
+    EXPECT_EQ(ticked(), QStringList{u"mnuShowVolts"_s});
+    ASSERT_TRUE(chooseAndWait(page->charts->chartRegs3, "mnuShowDeficitEto"));
+    EXPECT_EQ(ticked(), QStringList{u"mnuShowVolts"_s});
+    ASSERT_TRUE(chooseAndWait(page->charts->chartRegs3, "mnuShowUsagePerHour"));
+    EXPECT_TRUE(ticked().isEmpty());
+    // A new field starts again from the first view.
+    page->LandSelect();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(ticked(), QStringList{u"mnuShowDeficitEto"_s});
+}
+
+// Each direct view posts its script with the common fields in their order, and draws on the chart the menu was
+// opened on, writing what that chart shows.
+TEST_F(ChartViewsTest, DirectViewsPostTheirFieldsAndDrawOnTheMenuChart)
+{
+    struct Case {
+        const char* entry;
+        const char* script;
+        std::initializer_list<const char*> tail;
+        QByteArray reply;
+        const char* showing;
+        const char* title;
+        const char* firstSeries;
+        AxisSide firstSide;
+        int points; // of the first series
+    };
+    const QByteArray ec = R"({"data":{"2024/03/10 10:00":{"ec":"0.5","ec1":"0.7","flow":"3"},
+                                     "2024/03/10 11:00":{"ec":"0.6","ec2":"0.4"}}})";
+    const QByteArray vpd = R"({"data":{"2024/03/10 10:00":{"vpd":"1.2","vpdlevellow":"0.5","vpdlevel":"2"}}})";
+    const QByteArray flow = R"({"flowlvl":"12.3456","colors":{"2024/03/10 10:00":"red"},
+                                "grafieke":{"2024/03/10 10:00":"14","2024/03/11 10:00":"11"}})";
+    const Case cases[] = {
+        {"mnuShowVolts", "getVolts.php", {"id", "load"}, timeValues("grafieke", "12.6", "5.3"), "volts", "Volts",
+         "Volts", AxisSide::Left, 2},
+        {"mnuECReadings", "getEC.php", {"load", "id"}, ec, "ec", "EC Sensor Data (mS/cm)", "Hourly Flow",
+         AxisSide::Right, 1},
+        {"mnuECReadings10m", "getEC.php", {"load", "10min", "id"}, ec, "ec", "EC Sensor Data (mS/cm)", "10min Flow",
+         AxisSide::Right, 1},
+        {"mnuInlinePS", "getEC.php", {"load", "id"}, R"({"data":{"2024/03/10 10:00":{"ps":"210"}}})", "ps",
+         "Inline PS Sensor Data (kPa)", "Inline Pressure", AxisSide::Left, 1},
+        {"mnuShowVPD", "getVPD.php", {"id"}, vpd, "vpd", "VPD (kPa)", "VPD (kPa)", AxisSide::Left, 1},
+        {"mnuShowDendro", "getVPD.php", {"id"}, R"({"data":{"2024/03/10 10:00":{"dendro":"3.1"}}})", "dendro",
+         "Dendrometer", "Dendrometer (mm)", AxisSide::Left, 1},
+        {"mnuShowSoilTemps", "getsoiltemps.php", {"id", "load"}, "{}", "soiltemps", "Soil Temperatures", "Depth 1",
+         AxisSide::Left, 0},
+        {"mnuShowDrawFromBottom", "getDrawFromBottom.php", {"load", "id"}, timeValues("grafieke", "0.4", "0.6"),
+         "Draw from Bottom Soil Factor", "Draw From Bottomsoil", "draw", AxisSide::Left, 2},
+        {"mnuShowFlowMeter", "getFlowMeter.php", {"load", "id"}, flow, "flowmeter", "Flow Meter", "Flow Daily",
+         AxisSide::Left, 2},
+        {"mnuShowFlowMeterDetail", "getFlowMeter.php", {"load", "hr", "id"}, flow, "flowmeterdetail", "Flow Meter",
+         "Flow Meter", AxisSide::Left, 2},
+        {"mnuShowMottech", "getmottech.php", {"load", "id"}, timeValues("grafieke", "8", "0"), "actualirrigation",
+         "Actual Irrigation Data", "flow", AxisSide::Left, 2},
+    };
+    services->signIn().bMayEditData = false;
+    services->WriteSetting(u"quickviewdays"_s, u"3 months"_s);
+    TimeChart* lower4 = page->charts->chartregs4;
+    TimeChart* lower3 = page->charts->chartRegs3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString path = u"/actcode/apps/"_s + QString::fromLatin1(c.script);
+        const QByteArray reply = c.reply;
+        service.answer(path, [reply](const standin::JournalEntry&) { return json(reply); });
+        service.clearJournal();
+        services->WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
+        ASSERT_TRUE(chooseAndWait(lower4, c.entry));
+        const auto posted = service.journalFor(path);
+        ASSERT_EQ(posted.size(), 1);
+        EXPECT_EQ(posted[0].fieldNames(), fieldsWith(c.tail));
+        EXPECT_EQ(posted[0].value(u"field"_s), opened->land);
+        if (posted[0].hasField(u"load"_s))
+            EXPECT_EQ(posted[0].value(u"load"_s), u"3 months"_s);
+        EXPECT_EQ(services->ReadSetting(u"chartregs4isshowing"_s), QString::fromLatin1(c.showing));
+        EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"etc"_s);
+        EXPECT_EQ(lower4->title(), QString::fromLatin1(c.title));
+        ASSERT_GT(lower4->seriesCount(), 0);
+        EXPECT_EQ(lower4->series(0)->title(), QString::fromLatin1(c.firstSeries));
+        EXPECT_EQ(lower4->series(0)->axisSide(), c.firstSide);
+        EXPECT_EQ(lower4->series(0)->pointCount(), c.points);
+        EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+        // The other lower chart keeps its view.
+        EXPECT_EQ(lower3->series(0)->title(), u"CF"_s);
+    }
+}
+
+TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
+{
+    services->signIn().bMayEditData = true;
+    service.answer(u"/actcode/apps/getEC.php"_s, [](const standin::JournalEntry&) {
+        return json(R"({"data":{"2024/03/10 10:00":{"ec":"0.5","ec1":"0.7","flow":"3"},
+                                "2024/03/10 11:00":{"ec":"0.6","ec2":"0.4"}},
+                        "ecsummary":{"2024/03/10 10:00":"Salts rising"}})");
+    });
+    TimeChart* chart = page->charts->chartRegs3;
+    ASSERT_TRUE(chooseAndWait(chart, "mnuECReadings"));
+    EXPECT_DOUBLE_EQ(*chart->valueLimits(AxisSide::Left).maximum, 1.1); // all EC below 1
+    EXPECT_DOUBLE_EQ(*chart->valueLimits(AxisSide::Right).maximum, 3.3);
+    const ChartSeries* depth3 = chart->findSeries(u"Depth 3"_s);
+    ASSERT_NE(depth3, nullptr);
+    EXPECT_EQ(depth3->pointCount(), 2); // a missing depth reads 0 and is drawn
+    EXPECT_FALSE(depth3->inLegend());
+    const ChartSeries* comment = chart->findSeries(u"comment"_s);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->label(0), u"Salts rising"_s);
+
+    service.answer(u"/actcode/apps/getFlowMeter.php"_s, [](const standin::JournalEntry& r) {
+        const bool level = r.value(u"hr"_s) == u"1"_s;
+        return json(QByteArray(R"({"flowlvl":")") + (level ? "12.3456" : "0") +
+                    R"(","colors":{"2024/03/10 10:00":"red"},"grafieke":{"2024/03/10 10:00":"14","2024/03/11 10:00":"11"}})");
+    });
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowFlowMeterDetail"));
+    const ChartSeries* expected = chart->findSeries(u"Expected Flow"_s);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_EQ(expected->pointCount(), 2);
+    EXPECT_DOUBLE_EQ(expected->valueAt(0), 12.35);
+    EXPECT_EQ(chart->series(0)->pointColour(0).rgba(), 0xFFFF0000u);
+    EXPECT_EQ(chart->series(0)->pointColour(1).rgba(), 0xFF00E4FFu);
+    EXPECT_TRUE(chart->legendShown());
+    // With no level the readings keep the bar colour and the legend stays hidden.
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowFlowMeter"));
+    EXPECT_EQ(chart->findSeries(u"Expected Flow"_s)->pointCount(), 0);
+    EXPECT_EQ(chart->series(0)->pointColour(0).rgba(), 0xFF00E4FFu);
+    EXPECT_FALSE(chart->legendShown());
+}
+
+TEST_F(ChartViewsTest, LocalViewsDrawFromTheFieldsTables)
+{
+    TimeChart* chart = page->charts->chartregs4;
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowRain"));
+    EXPECT_EQ(services->ReadSetting(u"chartregs4isshowing"_s), u"raingauge"_s);
+    const ChartSeries* rain = chart->series(0);
+    ASSERT_NE(rain, nullptr);
+    EXPECT_EQ(rain->title(), u"Rain"_s);
+    double largest = 1;
+    for (int i = 0; i < rain->pointCount(); ++i) {
+        EXPECT_EQ(rain->valueAt(i), std::round(rain->valueAt(i))); // whole millimetres
+        EXPECT_NE(rain->valueAt(i), 0);
+        largest = std::max(largest, rain->valueAt(i));
+    }
+    EXPECT_DOUBLE_EQ(*chart->valueLimits(AxisSide::Left).maximum, largest * 1.1);
+
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowDeficitEto"));
+    EXPECT_EQ(chart->title(), u"ETc (Usage / ETo)"_s);
+    EXPECT_EQ(chart->seriesCount(), 4);
+    EXPECT_DOUBLE_EQ(*chart->valueLimits(AxisSide::Left).maximum, 1.3);
+    EXPECT_GT(chart->series(0)->pointCount(), 0);
+
+    // "Usage per hour" goes to the first lower chart whichever chart the menu opened on.
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowUsagePerHour"));
+    EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"usageperhour"_s);
+    EXPECT_EQ(page->charts->chartRegs3->series(0)->title(), u"Usage"_s);
+    EXPECT_EQ(chart->title(), u"ETc (Usage / ETo)"_s);
+
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowRoots"));
+    EXPECT_TRUE(chart->valueInverted(AxisSide::Left));
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowETo"));
+    EXPECT_FALSE(chart->valueInverted(AxisSide::Left));
+    EXPECT_EQ(chart->seriesCount(), 3);
+}
+
+// What the user sees when a view's request fails: the flow meter and the draw factor leave the chart as it was,
+// the two irrigation views say why; the window never waits.
+TEST_F(ChartViewsTest, FailedViewsLeaveTheChartAndSayWhatTheViewSays)
+{
+    struct Case {
+        const char* entry;
+        const char* script;
+        standin::Fault::Kind fault;
+        const char* message; // null: none
+    };
+    const Case cases[] = {
+        {"mnuShowFlowMeter", "getFlowMeter.php", standin::Fault::Refuse, nullptr},
+        {"mnuShowDrawFromBottom", "getDrawFromBottom.php", standin::Fault::Garbage, nullptr},
+        {"mnuShowVolts", "getVolts.php", standin::Fault::Http500, nullptr},
+        {"mnuShowMottech", "getmottech.php", standin::Fault::Garbage,
+         "This function requires that your irrigation system exports data to Ovira. Speak to your agent to set it "
+         "up if you have automatic valve system in place."},
+        {"mnuShowFarmPin", "getFarmPin.php", standin::Fault::Refuse, "No FarmPin data found for this field."},
+    };
+    services->signIn().bMayEditData = true;
+    TimeChart* chart = page->charts->chartRegs3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString path = u"/actcode/apps/"_s + QString::fromLatin1(c.script);
+        service.setFault(path, {c.fault});
+        const int before = chart->seriesCount();
+        const QString title = chart->title();
+        ASSERT_TRUE(chooseAndWait(chart, c.entry));
+        EXPECT_EQ(chart->seriesCount(), before);
+        EXPECT_EQ(chart->title(), title);
+        EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+        QMessageBox* box = shownMessage();
+        if (c.message) {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.message));
+        } else {
+            EXPECT_EQ(box, nullptr);
+        }
+        closeMessages();
+        service.clearFaults();
+    }
+    // A refused request is tried five times.
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/getFlowMeter.php"_s).size(), 5);
+}
+
+TEST_F(ChartViewsTest, AStalledViewKeepsTheWindowAliveAndIsDroppedWhenTheUserMovesOn)
+{
+    const QString ec = u"/actcode/apps/getEC.php"_s;
+    service.answer(ec, [](const standin::JournalEntry&) {
+        return json(R"({"data":{"2024/03/10 10:00":{"ec":"0.5","flow":"3"}}})");
+    });
+    standin::Fault stall{standin::Fault::Stall};
+    stall.delayMs = 1500;
+    service.setFault(ec, stall);
+    TimeChart* chart = page->charts->chartRegs3;
+    choose(chart, "mnuECReadings");
+    // While it waits the window paints and answers; the waiting window shows.
+    bool ticked = false;
+    QTimer::singleShot(50, [&ticked] { ticked = true; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return ticked; }));
+    EXPECT_FALSE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    EXPECT_EQ(chart->title(), u"EC Sensor Data (mS/cm)"_s);
+    // The user switches the chart to ETo before the reply lands: the reply is dropped.
+    choose(chart, "mnuShowETo");
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(chart->title(), u"Daily ETo"_s);
+    EXPECT_EQ(chart->seriesCount(), 3);
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+
+    // The same for another field opened while the view waits.
+    choose(chart, "mnuECReadings");
+    const standin::Field* next = field(false, standin::GraphQuirk::None, 1);
+    ASSERT_NE(next, nullptr);
+    test::GraphsPageTest::choose(*next);
+    page->LandSelect();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(chart->series(0)->title(), u"CF"_s);
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+}
+
+TEST_F(ChartViewsTest, TemperatureViewsReadTheGraphsProbeAndBuildTheirLinesWhateverCame)
+{
+    const QString path = u"/actcode/apps/getsoiltemps.php"_s;
+    const QString probe = page->sCurrentProbe;
+    ASSERT_FALSE(probe.isEmpty());
+    // Another page's probe must not change what the graphs read.
+    services->signIn().sCurrentLand = opened->land;
+    service.answer(path, [probe](const standin::JournalEntry&) {
+        return json(QByteArray(R"({"dieptes":{"1":"100mm","2":"200mm"},")") + probe.toUtf8() +
+                    R"(":{"2024/03/10 10:00":{"D1":"18,5","D2":"17","t1":"24","t2":"26","hum1":"55"},
+                          "2024/03/10 11:00":{"D1":"0","hum1":"60"},
+                          "2024/03/10 12:00":{"D1":"x","D2":"16","t1":"25","hum1":"58"}}})");
+    });
+    TimeChart* chart = page->charts->chartRegs3;
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowSoilTemps"));
+    EXPECT_EQ(chart->series(0)->legendTitle(), u"100mm"_s);
+    EXPECT_EQ(chart->series(0)->pointCount(), 1);
+    EXPECT_DOUBLE_EQ(chart->series(0)->valueAt(0), 18.5);
+    EXPECT_EQ(chart->series(1)->pointCount(), 2); // the unreadable D1 skips nothing after it
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowHumidity"));
+    EXPECT_EQ(chart->title(), u"Humidity"_s);
+    EXPECT_EQ(chart->series(0)->pointCount(), 2); // the record with all temperatures 0 is left out
+    EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"humidity"_s);
+
+    service.setFault(path, {standin::Fault::Refuse});
+    ASSERT_TRUE(chooseAndWait(chart, "mnuShowCanopyTemps"));
+    EXPECT_EQ(chart->title(), u"Canopy Temperatures"_s);
+    ASSERT_EQ(chart->seriesCount(), 2);
+    EXPECT_EQ(chart->series(0)->pointCount(), 0);
+}
+
+// A right press opens the chart's own menu at the time under the pointer; with Ctrl or Shift it opens none.
+TEST_F(ChartViewsTest, ARightPressOpensTheChartsMenu)
+{
+    const MoistureCharts& c = *page->charts;
+    struct Case {
+        TimeChart* chart;
+        QMenu* menu;
+        Qt::KeyboardModifiers keys;
+    };
+    const Case cases[] = {
+        {c.chartregs4, menus->popChartRegs3, Qt::NoModifier},
+        {c.chartRegs3, menus->popChartRegs3, Qt::NoModifier},
+        {c.chartRegs1, menus->popChartRegs, Qt::NoModifier},
+        {c.depthCharts[2], menus->popChartLinks, Qt::NoModifier},
+        {c.depthCharts[2], nullptr, Qt::ShiftModifier},
+        {c.chartRegs2, nullptr, Qt::NoModifier},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.chart->objectName().toStdString());
+        const QPointF at = k.chart->axisRect()->rect().center();
+        QMouseEvent move(QEvent::MouseMove, at, k.chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(k.chart, &move);
+        page->cursor->dChartClickTime = 0;
+        QMouseEvent press(QEvent::MouseButtonPress, at, k.chart->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          k.keys);
+        QApplication::sendEvent(k.chart, &press);
+        for (QMenu* menu : {menus->popChartRegs3, menus->popChartRegs, menus->popChartLinks}) {
+            EXPECT_EQ(menu->isVisible(), menu == k.menu) << menu->objectName().toStdString();
+            menu->hide();
+        }
+        if (k.menu)
+            EXPECT_DOUBLE_EQ(page->cursor->dChartClickTime, k.chart->xAxis->pixelToCoord(at.x()));
+    }
+    EXPECT_EQ(menus->chartMenuTarget(), c.chartRegs3);
+}
+
+TEST_F(ChartViewsTest, StartHereSetsTheViewAroundTheClickedDay)
+{
+    page->cursor->dChartClickTime = *parseDateTime("2024/03/10 15:00");
+    menus->popChartLinksPopup();
+    menus->entry(u"MenuItem3"_s)->trigger(); // "7 days"
+    EXPECT_EQ(view.fViewLength(), 7);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), *parseDateTime("2024/03/14 00:00"));
+    EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), u"7"_s);
+    menus->entry(u"MenuItem2"_s)->trigger(); // "1 day"
+    EXPECT_EQ(view.fViewLength(), 1);
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), *parseDateTime("2024/03/11 00:00"));
+}
+
+TEST_F(ChartViewsTest, TheProbeChoiceShowsOneProbesLinesOrAll)
+{
+    const standin::Field* two = field(true);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*two));
+    auto shownLines = [this] {
+        int shown = 0;
+        for (TimeChart* chart : page->charts->depthCharts)
+            for (int i = 0; i < chart->seriesCount(); ++i)
+                if (chart->series(i)->title() == u"WI"_s && chart->series(i)->shown())
+                    ++shown;
+        return shown;
+    };
+    page->mnuSelectProbeClick(two->probes[1]);
+    EXPECT_EQ(shownLines(), 6);
+    EXPECT_FALSE(page->charts->depthCharts[0]->series(0)->shown());
+    page->mnuSelectProbeClick(u"no such probe"_s);
+    EXPECT_EQ(shownLines(), 0);
+    page->mnuSelectProbeClick(u"All Probes"_s);
+    EXPECT_EQ(shownLines(), 12);
+}
+
+} // namespace
