@@ -81,10 +81,12 @@ ChartSeries& line(TimeChart& chart, const QString& title, quint32 colour, double
     return s;
 }
 
-void setLeftDecimals(TimeChart& chart, int decimals)
+void setLeftDecimals(TimeChart& chart, int decimals, double step = 0)
 {
-    if (auto* ticker = dynamic_cast<ValueTicker*>(chart.yAxis->ticker().data()))
+    if (auto* ticker = dynamic_cast<ValueTicker*>(chart.yAxis->ticker().data())) {
         ticker->setFormat(decimals, true, false);
+        ticker->setStep(step);
+    }
 }
 
 // Marks under bars that carry their own value, as whole numbers.
@@ -95,6 +97,14 @@ std::vector<QString> wholeLabels(const PointRun& run)
     for (double v : run.values)
         labels.push_back(formatNumber(v, 0));
     return labels;
+}
+
+// Views that build their lines before asking fill them when the reply comes; a chart that meanwhile shows
+// something else is left alone.
+bool holdsLines(const TimeChart& chart, int count, const QString& title, int position = 0)
+{
+    const ChartSeries* s = chart.series(position);
+    return chart.seriesCount() >= count && s && s->title() == title;
 }
 
 ViewField fieldOf(const SignInState& state)
@@ -109,6 +119,11 @@ constexpr quint32 kDepthColours[6] = {0xFF0000FF, 0xFF008000, 0xFFFF8C00, 0xFF80
 
 LowerChartViews::LowerChartViews(MoistureCharts& charts, QWidget* owner) : QObject(owner), m_charts(charts), m_owner(owner)
 {
+    // The right axis' labels sit inside the plot, so the lower charts keep the time axis of the column above.
+    for (TimeChart* chart : {charts.chartRegs3, charts.chartregs4}) {
+        chart->yAxis2->setTickLabelSide(QCPAxis::lsInside);
+        chart->yAxis2->setTickLabelFont(chart->yAxis->tickLabelFont());
+    }
 }
 
 void LowerChartViews::setServices(ProgramServices* services, ViewWindow* view)
@@ -150,6 +165,9 @@ void LowerChartViews::begin(TimeChart& chart, const QString& title, int leftDeci
     chart.setValueAxisShown(AxisSide::Right, false);
     chart.setValueLimits(AxisSide::Left, {});
     chart.setValueLimits(AxisSide::Right, {});
+    // The read-outs belong to the view that was shown; the pointer writes the new view's.
+    for (Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight})
+        chart.setCornerText(corner, {});
 }
 
 void LowerChartViews::show(ChartView view, TimeChart* chart)
@@ -231,6 +249,7 @@ void LowerChartViews::mnuShowDeficitEtoClick(TimeChart& chart, bool rain)
             s.setInLegend(false);
             s.setData(pointsOf(*run));
         }
+        setLeftDecimals(chart, 1, 0.1);
         chart.setValueLimits(AxisSide::Left, {0.0, 1.3});
     } else {
         begin(chart, translated(u"Rain gauge readings (mm)"_s), 1, false);
@@ -382,6 +401,8 @@ void LowerChartViews::LoadECReadings(TimeChart& chart, bool tenMinutes)
         [summaries](const QByteArray& body) { return readEcReply(body, summaries); },
         [target, summaries](const EcReply& r) {
             TimeChart& c = *target;
+            if (!holdsLines(c, 8, u"Inline EC"_s, 1))
+                return;
             c.series(0)->setData(pointsOf(r.flow, argb(kAmountBlue)));
             c.series(1)->setData(pointsOf(r.inlineEc));
             for (int d = 0; d < 6; ++d)
@@ -411,6 +432,8 @@ void LowerChartViews::LoadInlinePressure(TimeChart& chart)
     runDirect<PressureReply>(
         ChartView::Pressure, &chart, [](const QByteArray& body) { return readPressureReply(body); },
         [target](const PressureReply& r) {
+            if (!holdsLines(*target, 1, u"Inline Pressure"_s))
+                return;
             target->series(0)->setData(pointsOf(r.pressure));
             target->setValueLimits(AxisSide::Left, {0.0, r.maximum * 1.1});
         });
@@ -426,6 +449,7 @@ void LowerChartViews::LoadVoltsSeries(TimeChart& chart)
         [](const QByteArray& body) { return readTimeValuesReply(body, "grafieke", false); },
         [this, target](const TimeValuesReply& r) {
             begin(*target, translated(u"Volts"_s), 1, false);
+            setLeftDecimals(*target, 1, 0.5);
             writeShowing(*target, u"volts"_s);
             line(*target, translated(u"Volts"_s), 0xFF0000FF).setData(pointsOf(r.points));
             target->setValueLimits(AxisSide::Left, {0.0, 5.0});
@@ -454,6 +478,9 @@ void LowerChartViews::LoadVPDSeries(TimeChart& chart, bool dendrometer)
         [](const QByteArray& body) { return readVpdReply(body); },
         [this, target, dendrometer, hourlyUse](const VpdReply& r) {
             TimeChart& c = *target;
+            if (!holdsLines(c, dendrometer ? 1 : 3, dendrometer ? u"Dendrometer (mm)"_s : u"VPD Level Low"_s,
+                            dendrometer ? 0 : 1))
+                return;
             if (dendrometer) {
                 ChartSeries* s = c.series(0);
                 s->setData(pointsOf(r.dendro));
@@ -524,6 +551,7 @@ void LowerChartViews::LoadSoilTempSeries(TimeChart& chart, ChartView kind)
                 outside.setData(pointsOf(r->outside));
             }
         } else {
+            setLeftDecimals(c, 0, 25);
             ChartSeries& humidity = line(c, u"Humidity"_s, 0xFF0000FF);
             if (r)
                 humidity.setData(pointsOf(r->humidity));

@@ -188,9 +188,18 @@ void MoistureCharts::clearForLoad(int viewLength)
 {
     chartRegs3->setTitle(translated(u"ETc (Usage / ETo)"_s));
     chartregs4->setTitle(translated(u"Daily ETo"_s));
-    chartRegs3->legend->setVisible(false);
-    chartregs4->legend->setVisible(false);
-    static_cast<ValueTicker*>(chartRegs3->yAxis->ticker().data())->setFormat(2, true, false);
+    // The lower charts go back to their first views, whatever view the last field left on them.
+    for (TimeChart* lower : {chartRegs3, chartregs4}) {
+        lower->setLegendShown(false);
+        lower->setLegendCheckBoxes(false);
+        lower->setValueInverted(AxisSide::Left, false);
+        lower->setValueAxisShown(AxisSide::Right, false);
+        lower->setValueLimits(AxisSide::Left, {});
+        lower->setValueLimits(AxisSide::Right, {});
+        auto* ticker = static_cast<ValueTicker*>(lower->yAxis->ticker().data());
+        ticker->setStep(0);
+        ticker->setFormat(lower == chartRegs3 ? 2 : 1, lower == chartRegs3, lower != chartRegs3);
+    }
     for (TimeChart* chart : all()) {
         ChartUpdate hold(*chart);
         chart->clearSeries();

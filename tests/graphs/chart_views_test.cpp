@@ -308,6 +308,36 @@ TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
     EXPECT_FALSE(chart->legendShown());
 }
 
+TEST_F(ChartViewsTest, HourlyUseJoinsVpdOnlyForDataEditorsAndAnEmptyDendrometerShowsNoLine)
+{
+    service.answer(u"/actcode/apps/getVPD.php"_s, [](const standin::JournalEntry&) {
+        return json(R"({"data":{"2024/03/10 10:00":{"vpd":"0","vpdlevellow":"0","vpdlevel":"2"}}})");
+    });
+    struct Case {
+        const char* entry;
+        bool editData;
+        bool hourlyUse;
+    };
+    const Case cases[] = {
+        {"mnuShowVPD", true, true}, {"mnuShowVPD", false, false}, {"mnuShowDendro", true, false}};
+    TimeChart* chart = page->charts->chartregs4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.editData ? " editor" : " reader"));
+        services->signIn().bMayEditData = c.editData;
+        ASSERT_TRUE(chooseAndWait(chart, c.entry));
+        const ChartSeries* use = chart->findSeries(u"Usage / Hour"_s);
+        EXPECT_EQ(use != nullptr, c.hourlyUse);
+        if (use) {
+            EXPECT_EQ(use->axisSide(), AxisSide::Right);
+            EXPECT_GT(use->pointCount(), 0);
+        }
+    }
+    // The last one: a dendrometer without readings.
+    ASSERT_EQ(chart->seriesCount(), 1);
+    EXPECT_FALSE(chart->series(0)->shown());
+    EXPECT_FALSE(chart->series(0)->inLegend());
+}
+
 TEST_F(ChartViewsTest, LocalViewsDrawFromTheFieldsTables)
 {
     TimeChart* chart = page->charts->chartregs4;
@@ -390,36 +420,38 @@ TEST_F(ChartViewsTest, FailedViewsLeaveTheChartAndSayWhatTheViewSays)
 
 TEST_F(ChartViewsTest, AStalledViewKeepsTheWindowAliveAndIsDroppedWhenTheUserMovesOn)
 {
-    const QString ec = u"/actcode/apps/getEC.php"_s;
-    service.answer(ec, [](const standin::JournalEntry&) {
-        return json(R"({"data":{"2024/03/10 10:00":{"ec":"0.5","flow":"3"}}})");
-    });
+    const QString volts = u"/actcode/apps/getVolts.php"_s;
+    service.answer(volts, [](const standin::JournalEntry&) { return json(timeValues("grafieke", "12.6", "12.4")); });
     standin::Fault stall{standin::Fault::Stall};
     stall.delayMs = 1500;
-    service.setFault(ec, stall);
+    service.setFault(volts, stall);
     TimeChart* chart = page->charts->chartRegs3;
-    choose(chart, "mnuECReadings");
-    // While it waits the window paints and answers; the waiting window shows.
+    services->signIn().bMayEditData = true;
+    choose(chart, "mnuShowVolts");
+    // While it waits the window paints and answers.
     bool ticked = false;
     QTimer::singleShot(50, [&ticked] { ticked = true; });
     ASSERT_TRUE(test::processEventsUntil([&] { return ticked; }));
-    EXPECT_FALSE(mainWindow->findChildren<TfrmWait*>().isEmpty());
-    EXPECT_EQ(chart->title(), u"EC Sensor Data (mS/cm)"_s);
     // The user switches the chart to ETo before the reply lands: the reply is dropped.
     choose(chart, "mnuShowETo");
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(chart->title(), u"Daily ETo"_s);
     EXPECT_EQ(chart->seriesCount(), 3);
-    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"eto"_s);
 
-    // The same for another field opened while the view waits.
+    // The same for another field opened while the view waits; the waiting window goes with it.
+    const QString ec = u"/actcode/apps/getEC.php"_s;
+    service.setFault(ec, stall);
     choose(chart, "mnuECReadings");
+    EXPECT_FALSE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    choose(chart, "mnuShowVolts");
     const standin::Field* next = field(false, standin::GraphQuirk::None, 1);
     ASSERT_NE(next, nullptr);
     test::GraphsPageTest::choose(*next);
     page->LandSelect();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(chart->series(0)->title(), u"CF"_s);
+    EXPECT_EQ(chart->title(), u"ETc (Usage / ETo)"_s);
     EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
 }
 

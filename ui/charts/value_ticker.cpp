@@ -1,5 +1,6 @@
 #include "ui/charts/value_ticker.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovira {
@@ -20,6 +21,20 @@ QString ValueTicker::format(double value, int decimals, bool fixed, bool grouped
             text.chop(1);
     }
     return text;
+}
+
+double ValueTicker::getTickStep(const QCPRange& range)
+{
+    if (fixedStep > 0 && range.size() / fixedStep <= 200)
+        return fixedStep;
+    // A step finer than the labels show would give two ticks the same label, or labels that lie (0.25 as "0.2").
+    const double finest = std::pow(10.0, -decimals);
+    double step = std::max(QCPAxisTicker::getTickStep(range), finest);
+    // The ticker likes steps of 2.5: with one decimal fewer than that needs, 5 reads true.
+    const double multiple = step / finest;
+    if (std::abs(multiple - std::round(multiple)) > 1e-6)
+        step *= 2;
+    return step;
 }
 
 QString ValueTicker::getTickLabel(double tick, const QLocale&, QChar, int)

@@ -16,14 +16,19 @@ public:
         grouped = newGrouped;
     }
     static QString format(double value, int decimals, bool fixed, bool grouped);
+    // A fixed distance between ticks; 0 lets the ticker choose one (never finer than the labels' last decimal).
+    void setStep(double step) { fixedStep = step; }
+    double step() const { return fixedStep; }
 
 protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+    double getTickStep(const QCPRange& range) override;
 
 private:
     int decimals;
     bool fixed;
     bool grouped;
+    double fixedStep = 0;
 };
 
 } // namespace ovira
