@@ -178,8 +178,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     ScrollBar2->setObjectName(u"ScrollBar2"_s);
     ScrollBar2->setRange(0, 15000);
     bottom->addWidget(ScrollBar2, 1);
-    // The chart options: what the secondary views load and show. Hidden with every new field; the charts'
-    // menus open them.
+    // The chart options: what the secondary views load and show. Hidden with every new field.
     tcChartOptions = new QWidget(this);
     tcChartOptions->setObjectName(u"tcChartOptions"_s);
     auto* options = new QHBoxLayout(tcChartOptions);
