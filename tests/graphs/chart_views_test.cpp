@@ -306,6 +306,16 @@ TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
     EXPECT_EQ(chart->findSeries(u"Expected Flow"_s)->pointCount(), 0);
     EXPECT_EQ(chart->series(0)->pointColour(0).rgba(), 0xFF00E4FFu);
     EXPECT_FALSE(chart->legendShown());
+    // FarmPin adds its flow to the first lower chart's view each time, without "load".
+    service.answer(u"/actcode/apps/getFarmPin.php"_s,
+                   [](const standin::JournalEntry&) { return json(timeValues("main", "4", "0")); });
+    const int before = chart->seriesCount();
+    ASSERT_TRUE(chooseAndWait(page->charts->chartregs4, "mnuShowFarmPin"));
+    ASSERT_TRUE(chooseAndWait(page->charts->chartregs4, "mnuShowFarmPin"));
+    EXPECT_EQ(chart->seriesCount(), before + 2);
+    EXPECT_EQ(chart->series(before + 1)->title(), u"flow"_s);
+    EXPECT_EQ(chart->series(before + 1)->pointCount(), 2);
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/getFarmPin.php"_s).last().fieldNames(), fieldsWith({"id"}));
 }
 
 TEST_F(ChartViewsTest, HourlyUseJoinsVpdOnlyForDataEditorsAndAnEmptyDendrometerShowsNoLine)
