@@ -1,5 +1,6 @@
 #include "core/convert/dates.h"
 #include "ui/charts/time_chart.h"
+#include "ui/charts/value_ticker.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -580,6 +581,60 @@ TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)
     const std::vector<std::pair<int, int>> expected{{1, 1}};
     EXPECT_EQ(clicks, expected);
     EXPECT_FALSE(chart->pointAt(photos.plottable()->coordsToPixels(2, 5.5)));
+}
+
+// The value labels show what the ticks are: a step of 0.25 is never labelled "0.2" and "0.3", and a fixed step
+// is kept while it leaves a readable number of ticks.
+TEST_F(TimeChartTest, ValueLabelsNeverRoundTheirTicksAway)
+{
+    auto* ticker = new ValueTicker(1, true, false);
+    chart->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(ticker));
+    chart->resize(400, 140);
+    chart->show();
+    for (double step : {0.0, 0.1}) {
+        ticker->setStep(step);
+        for (double top : {1.3, 2.6, 13.0}) {
+            SCOPED_TRACE(std::to_string(step) + " " + std::to_string(top));
+            chart->setValueLimits(AxisSide::Left, {0.0, top});
+            chart->replot();
+            const QVector<double> ticks = chart->yAxis->tickVector();
+            const QVector<QString> labels = chart->yAxis->tickVectorLabels();
+            ASSERT_FALSE(ticks.isEmpty());
+            for (qsizetype i = 0; i < ticks.size(); ++i)
+                EXPECT_NEAR(labels[i].toDouble(), ticks[i], 1e-9) << labels[i].toStdString();
+            if (step > 0 && top < 2)
+                EXPECT_NEAR(ticks[1] - ticks[0], 0.1, 1e-9);
+        }
+    }
+}
+
+TEST_F(TimeChartTest, LegendCheckBoxesShowAndHideTheirSeries)
+{
+    ChartSeries& a = chart->addSeries(SeriesKind::Line, u"Depth 1"_s, Qt::blue);
+    a.setData({{1, 2}, {5, 6}, {}, {}});
+    ChartSeries& hidden = chart->addSeries(SeriesKind::Line, u"Depth 2"_s, Qt::red);
+    hidden.setInLegend(false);
+    EXPECT_TRUE(a.inLegend());
+    EXPECT_FALSE(hidden.inLegend());
+    chart->setTimeWindow(3, 3);
+    chart->setLegendShown(true);
+    chart->show();
+    chart->replotChart();
+    auto clickLegendEntry = [this] {
+        const QPointF at = chart->legend->item(0)->rect().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, chart->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(chart.get(), &click);
+        }
+    };
+    clickLegendEntry();
+    EXPECT_TRUE(a.shown()); // no check boxes: a click changes nothing
+    chart->setLegendCheckBoxes(true);
+    clickLegendEntry();
+    EXPECT_FALSE(a.shown());
+    clickLegendEntry();
+    EXPECT_TRUE(a.shown());
 }
 
 } // namespace
