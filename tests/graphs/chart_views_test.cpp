@@ -253,8 +253,9 @@ TEST_F(ChartViewsTest, DirectViewsPostTheirFieldsAndDrawOnTheMenuChart)
         ASSERT_EQ(posted.size(), 1);
         EXPECT_EQ(posted[0].fieldNames(), fieldsWith(c.tail));
         EXPECT_EQ(posted[0].value(u"field"_s), opened->land);
-        if (posted[0].hasField(u"load"_s))
+        if (posted[0].hasField(u"load"_s)) {
             EXPECT_EQ(posted[0].value(u"load"_s), u"3 months"_s);
+        }
         EXPECT_EQ(services->ReadSetting(u"chartregs4isshowing"_s), QString::fromLatin1(c.showing));
         EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"etc"_s);
         EXPECT_EQ(lower4->title(), QString::fromLatin1(c.title));
@@ -526,8 +527,9 @@ TEST_F(ChartViewsTest, ARightPressOpensTheChartsMenu)
             EXPECT_EQ(menu->isVisible(), menu == k.menu) << menu->objectName().toStdString();
             menu->hide();
         }
-        if (k.menu)
+        if (k.menu) {
             EXPECT_DOUBLE_EQ(page->cursor->dChartClickTime, k.chart->xAxis->pixelToCoord(at.x()));
+        }
     }
     EXPECT_EQ(menus->chartMenuTarget(), c.chartRegs3);
 }
