@@ -602,8 +602,9 @@ TEST_F(TimeChartTest, ValueLabelsNeverRoundTheirTicksAway)
             ASSERT_FALSE(ticks.isEmpty());
             for (qsizetype i = 0; i < ticks.size(); ++i)
                 EXPECT_NEAR(labels[i].toDouble(), ticks[i], 1e-9) << labels[i].toStdString();
-            if (step > 0 && top < 2)
+            if (step > 0 && top < 2) {
                 EXPECT_NEAR(ticks[1] - ticks[0], 0.1, 1e-9);
+            }
         }
     }
 }
