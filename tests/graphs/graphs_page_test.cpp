@@ -312,14 +312,27 @@ TEST_F(GraphsPageTest, NightBandsArePaintedOnlyForPeriodsUpTo35Days)
         page->cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(c.period));
         page->cmbzoomdaeChange();
         const QImage image = chart->picture().toImage();
-        // Tomorrow has no readings yet, and the bands reach a week ahead.
-        const double night = today() + 1 + 3.0 / 24;
-        const double day = today() + 1 + 15.0 / 24;
+        // Tomorrow has no readings yet, and the bands reach a week ahead. Several hours are looked at, since a
+        // grid line may cross any one of them.
         const int y = (chart->bandTop() + chart->bandBottom()) / 2;
         const double dpr = image.devicePixelRatio();
         auto colour = [&](double t) { return image.pixelColor(int(chart->timeToPixel(t) * dpr), int(y * dpr)); };
-        EXPECT_EQ(colour(night), c.bands ? kNightBand : QColor(Qt::white));
-        EXPECT_EQ(colour(day), QColor(Qt::white));
+        int nightBands = 0, nightWhite = 0, dayBands = 0;
+        for (int hour = 1; hour <= 5; ++hour) {
+            const QColor night = colour(today() + 1 + hour / 24.0);
+            nightBands += night == kNightBand;
+            nightWhite += night == QColor(Qt::white);
+        }
+        for (int hour = 9; hour <= 17; ++hour)
+            dayBands += colour(today() + 1 + hour / 24.0) == kNightBand;
+        if (c.bands) {
+            EXPECT_GE(nightBands, 3);
+            EXPECT_EQ(nightWhite, 0);
+        } else {
+            EXPECT_EQ(nightBands, 0);
+            EXPECT_GE(nightWhite, 3);
+        }
+        EXPECT_EQ(dayBands, 0);
     }
 }
 
@@ -501,9 +514,11 @@ TEST_F(GraphsPageTest, ReadOutsShowTheStoredValuesAtTheCursor)
     moveOver(*c.chartRegs1, t);
     EXPECT_TRUE(c.chartregs4->cornerText(Corner::BottomRight).contains(u"Forecast: "_s));
     // The cursor line stands on every other chart at the same time.
-    for (TimeChart* other : c.all())
-        if (other != c.chartRegs1)
+    for (TimeChart* other : c.all()) {
+        if (other != c.chartRegs1) {
             EXPECT_EQ(other->crosshairTime(), cursor);
+        }
+    }
 
     // A future day shows the simulated deficits, the scheduling depth, and no lower-chart read-outs.
     moveOver(*c.chartRegs1, today() + 2.5);
