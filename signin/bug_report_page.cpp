@@ -89,8 +89,9 @@ BugReportPage::BugReportPage(QWidget* parent) : TabPage(u"Bug Report"_s, parent)
     setTranslatableText(btnFeedbackCancel, u"Cancel Feedback"_s);
     btnSubmitReport = new QPushButton(this);
     btnSubmitReport->setObjectName(u"btnSubmitReport"_s);
-    btnSubmitReport->setMinimumHeight(36);
     setTranslatableText(btnSubmitReport, kSubmitCaption);
+    for (QPushButton* button : {btnFeedbackCancel, btnSubmitReport})
+        button->setMinimumHeight(36);
     buttons->addWidget(btnFeedbackCancel);
     buttons->addWidget(btnSubmitReport, 1);
     layout->addLayout(buttons);
