@@ -5,6 +5,7 @@
 #include "signin/home_page.h"
 #include "app/language/language_and_units.h"
 #include "ui/program_services.h"
+#include "signin/bug_report_page.h"
 #include "signin/client_pages.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
@@ -249,6 +250,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
             &TfrmMain::farmRecommendationsRequested);
     wireRecommendations();
     wireGraphs();
+    wireBugReport();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -662,6 +664,21 @@ void TfrmMain::wireGraphs()
                 ShowTab(Tab::tabGraphs);
                 graphs->PrepareGrafieke();
             });
+}
+
+void TfrmMain::wireBugReport()
+{
+    BugReportPage* report = bugReportPage();
+    report->setServices(&m_services);
+    const auto open = [this, report] { report->btnReportBugClick(activeTab()); };
+    connect(btnReportBug, &QPushButton::clicked, report, open);
+    connect(imgReportBug, &QPushButton::clicked, report, open);
+    connect(report, &BugReportPage::pageRequested, this, [this] { ShowTab(Tab::tabReportFault); });
+    // The countdown may end after the user went elsewhere: then the page does not pull them back.
+    connect(report, &BugReportPage::returnRequested, this, [this](Tab returnPage) {
+        if (activeTab() == Tab::tabReportFault)
+            ShowTab(returnPage);
+    });
 }
 
 void TfrmMain::UpdateGraphRecommendations()

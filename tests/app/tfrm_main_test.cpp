@@ -1,5 +1,6 @@
 #include "app/language/language_and_units.h"
 #include "ui/program_services.h"
+#include "signin/bug_report_page.h"
 #include "signin/client_pages.h"
 #include "signin/login_page.h"
 #include "app/program_font.h"
@@ -224,6 +225,29 @@ TEST_F(MainWindowTest, ClosingElsewhereKeepsTheFeedbackAndEnds)
     EXPECT_TRUE(window->FormCloseQuery());
     services->openDatabases();
     EXPECT_EQ(services->ReadSetting(u"Feedback Form"_s), u"The graph \"jumps\" & more"_s);
+}
+
+TEST_F(MainWindowTest, ReportProblemOpensTheBugReportPageOnTheDraftAndCancelReturns)
+{
+    start([](ProgramServices& stored) {
+        stored.WriteSetting(u"Feedback Form"_s, u"Draft from last time"_s);
+        stored.WriteSetting(u"email address"_s, u"agent@farm.co.za"_s);
+    });
+    BugReportPage* report = window->bugReportPage();
+    for (QPushButton* opener : {window->btnReportBug, window->imgReportBug}) {
+        window->ShowTab(tabGraphs);
+        opener->click();
+        EXPECT_EQ(window->activeTab(), tabReportFault);
+        EXPECT_EQ(report->wwMemoEdit1->toPlainText(), u"Draft from last time"_s);
+        EXPECT_EQ(report->edtEmailAddress->text(), u"agent@farm.co.za"_s);
+        report->btnFeedbackCancel->click();
+        EXPECT_EQ(window->activeTab(), tabGraphs);
+    }
+    // A page finishing after the user went elsewhere leaves them where they are.
+    window->btnReportBug->click();
+    window->ShowTab(tabHome);
+    report->btnFeedbackCancelClick();
+    EXPECT_EQ(window->activeTab(), tabHome);
 }
 
 TEST_F(MainWindowTest, F3OpensTheOverviewAndEscLeavesIt)
