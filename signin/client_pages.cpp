@@ -14,8 +14,6 @@ BugReportPage::BugReportPage(QWidget* parent) : TabPage(u"Bug Report"_s, parent)
     layout->addWidget(wwMemoEdit1);
 }
 
-CreateArchivePage::CreateArchivePage(QWidget* parent) : TabPage(u"Create Archive"_s, parent) {}
-
 CreateFieldPage::CreateFieldPage(QWidget* parent) : TabPage(u"Create Field"_s, parent) {}
 
 NewClientPage::NewClientPage(QWidget* parent) : TabPage(u"New Client"_s, parent) {}

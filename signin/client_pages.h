@@ -15,12 +15,6 @@ public:
     QPlainTextEdit* wwMemoEdit1 = nullptr;
 };
 
-class CreateArchivePage : public TabPage {
-    Q_OBJECT
-public:
-    explicit CreateArchivePage(QWidget* parent = nullptr);
-};
-
 class CreateFieldPage : public TabPage {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "standin/standin.h"
 
+#include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
@@ -368,6 +369,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerChartViewScripts(*this);
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
+    registerArchiveScripts(*this);
 }
 
 StandIn::~StandIn()
