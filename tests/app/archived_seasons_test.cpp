@@ -1,13 +1,8 @@
-#include "app/tfrm_main.h"
 #include "core/session/sign_in_state.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/archived_seasons.h"
 #include "recommendations/recommendations_list.h"
-#include "recommendations/recommendations_page.h"
-#include "signin/farm_list.h"
-#include "signin/login_page.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/app/signed_in_window.h"
 #include "ui/cell_rows_list.h"
 
 #include <QApplication>
@@ -27,47 +22,8 @@ namespace {
 const QString kList = u"/actcode/apps/listArchived.php"_s;
 const QString kHistory = u"/actcode/apps/getGrafiekeHist.php"_s;
 
-// The main window signed in as demo, on a farm's recommendations.
-class ArchivedSeasonsTest : public test::ServicesTest {
+class ArchivedSeasonsTest : public test::SignedInWindowTest {
 protected:
-    void SetUp() override
-    {
-        startServices(std::make_unique<test::MemorySecrets>());
-        ASSERT_FALSE(HasFatalFailure());
-        window = std::make_unique<TfrmMain>(*services);
-        window->quitProgram = [] {};
-        window->applyUnitsAndLanguage = [](TfrmWait*, const std::function<void()>& done) { done(); };
-        window->FormCreate();
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
-        int reloads = 0;
-        QObject::connect(window->farmList(), &FarmList::reloadFinished, [&reloads] { ++reloads; });
-        window->loginPage()->edtUsername->setText(u"demo"_s);
-        window->loginPage()->edtPassword->setText(u"demo"_s);
-        window->loginPage()->btnSave->click();
-        ASSERT_TRUE(test::processEventsUntil([&] { return reloads > 0; }));
-        ASSERT_TRUE(test::finishRequests(pool));
-        openFarm(service.sampleData().farms.first());
-    }
-
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                box->done(QMessageBox::Ok);
-        window.reset();
-        services->shutdown();
-    }
-
-    void openFarm(const standin::Farm& farm)
-    {
-        int drawn = 0;
-        auto connection =
-            QObject::connect(window->recommendationsPage(), &RecommendationsPage::listDrawn, [&drawn] { ++drawn; });
-        window->KryAanbevelings(farm.groepnaam, farm.plaasnaam);
-        ASSERT_TRUE(test::processEventsUntil([&] { return drawn > 0 && test::finishRequests(pool, 100); }));
-        QObject::disconnect(connection);
-    }
-
     CellRowsList* seasons() const { return window->recommendationsPage()->findChild<ArchivedSeasons*>()->list(); }
 
     void showArchives()
@@ -100,8 +56,6 @@ protected:
             QApplication::sendEvent(viewport, &event);
         }
     }
-
-    std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(ArchivedSeasonsTest, ShowArchivesListsTheFarmsSeasonsInThePlaceOfTheRecommendations)
