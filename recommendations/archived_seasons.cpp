@@ -13,6 +13,7 @@
 #include "ui/translation.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 
 namespace ovira {
@@ -57,12 +58,19 @@ void ArchivedSeasons::showList(bool archives)
 {
     m_list->setVisible(archives);
     m_page.lbAanbevelings->setVisible(!archives);
+    // The search box and the split arrow act on the recommendations; drawing them again shows them as needed.
+    if (archives) {
+        m_page.FilterRecommendations->hide();
+        m_page.imgSplitRecommendations->hide();
+    }
 }
 
 void ArchivedSeasons::btnShowArchiveFieldsClick()
 {
     const SignInState& state = m_services.signIn();
-    const int w = int(roundHalfEven((m_page.pnlAanbevelings->width() - kChartColumn) / 6.0));
+    // The columns fill the list's inside, so no sideways scroll bar appears.
+    const int inside = m_page.lbAanbevelings->width() - 2 * m_list->frameWidth();
+    const int w = int(roundHalfEven((inside - kChartColumn) / 6.0));
     m_page.lblPlaasnaam->setText(translated(u"Archives for: "_s) + state.sCurrentGroep.toUpper() + u" - "_s +
                                  state.sCurrentPlaas);
     showList(true);

@@ -33,6 +33,20 @@ constexpr SeasonSample kSeasons[] = {
     {u"2021/2022", u"2021/08/20", u"2022/04/30", u"First season with two probes"},
 };
 
+// The fields whose seasons are archived: the first three of the farm whose graph replies do not stray on purpose,
+// so an archived season opens on charts that draw.
+QList<const Field*> archivedFields(const SampleData& data, const Farm& farm)
+{
+    QList<const Field*> fields;
+    for (const Field& field : farm.fields) {
+        if (fields.size() == 3)
+            break;
+        if (graphQuirkOf(data, field) == GraphQuirk::None)
+            fields.append(&field);
+    }
+    return fields;
+}
+
 QString csvValue(const QString& value)
 {
     if (!value.contains(u',') && !value.contains(u'"'))
@@ -86,9 +100,10 @@ struct Queue {
         if (!farms.isEmpty()) {
             const Farm& farm = *farms.first();
             const QString statuses[] = {kArchived, kArchived, kInProgress};
-            for (int i = 0; i < 3 && i < farm.fields.size(); ++i)
+            const QList<const Field*> fields = archivedFields(data, farm);
+            for (int i = 0; i < fields.size(); ++i)
                 seeded.append({statuses[i], u"2026/11/0"_s + QString::number(i + 1), user.name, farm.groepnaam,
-                               farm.plaasnaam, farm.fields.at(i).land, QString::fromUtf16(kSeasons[i].season),
+                               farm.plaasnaam, fields.at(i)->land, QString::fromUtf16(kSeasons[i].season),
                                QString::fromUtf16(kSeasons[i].comment)});
         }
         return *entries.insert(key, seeded);
@@ -134,8 +149,9 @@ QString archivedSeasonsOf(const SampleData& data, const QString& groepnaam, cons
     if (!farm || farm == &data.farms.last())
         return {};
     QStringList lines;
-    for (int i = 0; i < 3 && i < farm->fields.size(); ++i) {
-        const Field& field = farm->fields.at(i);
+    const QList<const Field*> fields = archivedFields(data, *farm);
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field& field = *fields.at(i);
         const SeasonSample& s = kSeasons[i];
         lines.append(csvLine({QString::fromUtf16(s.season), field.land, field.cropType, QString::fromUtf16(s.plant),
                               QString::fromUtf16(s.harvest), QString::fromUtf16(s.comment)}));

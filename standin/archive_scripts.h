@@ -8,7 +8,7 @@ class StandIn;
 struct SampleData;
 
 // The archived seasons "listArchived.php" gives for a farm: the first three fields of every farm but the last one
-// have one season each, the second with a comma in its name ("2022/2023, late"); the last farm has none.
+// whose graph replies do not stray on purpose have one season each, the second with a comma in its name ("2022/2023, late"); the last farm has none.
 QString archivedSeasonsOf(const SampleData& data, const QString& groepnaam, const QString& plaasnaam);
 
 // "/actcode/apps/archiveField.php": an addition ("land", "seisoen", "comment", "reportalso") answers "sukses" for a

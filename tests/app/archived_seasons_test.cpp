@@ -1,7 +1,9 @@
+#include "core/archive/archive_replies.h"
 #include "core/session/sign_in_state.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/archived_seasons.h"
 #include "recommendations/recommendations_list.h"
+#include "standin/archive_scripts.h"
 #include "tests/app/signed_in_window.h"
 #include "ui/cell_rows_list.h"
 
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,16 @@ const QString kHistory = u"/actcode/apps/getGrafiekeHist.php"_s;
 
 class ArchivedSeasonsTest : public test::SignedInWindowTest {
 protected:
+    // The field of the second archived season of the first farm, as the stand-in lists it.
+    QString secondArchivedField() const
+    {
+        const standin::Farm& farm = service.sampleData().farms.first();
+        return readArchivedSeasons(
+                   standin::archivedSeasonsOf(service.sampleData(), farm.groepnaam, farm.plaasnaam).toUtf8())
+            .at(1)
+            .land;
+    }
+
     CellRowsList* seasons() const { return window->recommendationsPage()->findChild<ArchivedSeasons*>()->list(); }
 
     void showArchives()
@@ -74,7 +88,8 @@ TEST_F(ArchivedSeasonsTest, ShowArchivesListsTheFarmsSeasonsInThePlaceOfTheRecom
     const QStringList shown = shownSeasons();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0], u"Season|Field|Crop|View Charts|Comment|Plant Date|Harvest Date"_s);
-    EXPECT_EQ(shown[2], u"2022/2023, late|"_s + farm.fields[1].land + u'|' + farm.fields[1].cropType +
+    const standin::Field& second = *service.sampleData().field(farm.groepnaam, farm.plaasnaam, secondArchivedField());
+    EXPECT_EQ(shown[2], u"2022/2023, late|"_s + second.land + u'|' + second.cropType +
                             u"|<charticon>|Late harvest; rain \"heavy\" in March|2022/09/01|2023/05/10"_s);
 
     // A farm without archives explains them under the heading row.
@@ -96,9 +111,10 @@ TEST_F(ArchivedSeasonsTest, ASeasonOpensOnTheGraphsInHistoryModeWithItsOwnFieldA
         int row;
         QString season;
         QString land;
+        bool drawn; // the stand-in knows the field
     } cases[] = {
-        {"comma in the season", {}, 2, u"2022/2023, late"_s, farm.fields[1].land},
-        {"comma in the field", "2021,\"Block 3, north\",Citrus,p,h,c\n", 1, u"2021"_s, u"Block 3, north"_s},
+        {"comma in the season", {}, 2, u"2022/2023, late"_s, secondArchivedField(), true},
+        {"comma in the field", "2021,\"Block 3, north\",Citrus,p,h,c\n", 1, u"2021"_s, u"Block 3, north"_s, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +125,14 @@ TEST_F(ArchivedSeasonsTest, ASeasonOpensOnTheGraphsInHistoryModeWithItsOwnFieldA
         openFarm(farm);
         showArchives();
         service.clearJournal();
+        std::optional<bool> drawn;
+        auto loaded =
+            QObject::connect(window->graphsPage(), &GraphsPage::graphsLoaded, [&drawn](bool d) { drawn = d; });
         clickChartIcon(c.row);
+        const bool arrived = test::processEventsUntil([&drawn] { return drawn.has_value(); });
+        QObject::disconnect(loaded);
+        ASSERT_TRUE(arrived);
+        EXPECT_EQ(*drawn, c.drawn);
         ASSERT_TRUE(service.waitForRequests(kHistory, 1, 10000));
         const standin::JournalEntry request = service.journalFor(kHistory).first();
         EXPECT_EQ(request.value(u"field"_s), c.land);

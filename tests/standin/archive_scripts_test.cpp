@@ -1,5 +1,6 @@
 #include "core/archive/archive_replies.h"
 #include "standin/archive_scripts.h"
+#include "standin/graph_scripts.h"
 #include "tests/standin/standin_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -90,7 +91,12 @@ TEST_F(ArchiveScriptsTest, ArchivedSeasonsKeepACommaInsideTheSeason)
     const auto seasons = readArchivedSeasons(QByteArray::fromStdString(result->body));
     ASSERT_EQ(seasons.size(), 3u);
     EXPECT_EQ(seasons[1].season, u"2022/2023, late"_s);
-    EXPECT_EQ(seasons[1].land, farm.fields.at(1).land);
+    // Each season is of a field whose graphs draw, so the demo opens it on real charts.
+    for (const ArchivedSeason& season : seasons) {
+        const Field* field = service.sampleData().field(farm.groepnaam, farm.plaasnaam, season.land);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(graphQuirkOf(service.sampleData(), *field), GraphQuirk::None);
+    }
     EXPECT_TRUE(archivedSeasonsOf(service.sampleData(), service.sampleData().farms.last().groepnaam,
                                   service.sampleData().farms.last().plaasnaam)
                     .isEmpty());
