@@ -155,6 +155,21 @@ std::pair<int, int> CellRowsList::pictureAt(const QPoint& pos) const
     return {-1, -1};
 }
 
+std::pair<int, int> CellRowsList::textCellAt(const QPoint& pos) const
+{
+    const int row = indexAt(pos).row();
+    if (row < 0)
+        return {-1, -1};
+    const auto& cells = m_rows.at(row).cells;
+    for (int i = 0; i < int(cells.size()); ++i) {
+        if (!cells[i].picture.isEmpty() || !cellRect(row, i).contains(pos))
+            continue;
+        const bool cut = fontMetrics().horizontalAdvance(cells[i].text) > cells[i].width - 8;
+        return cut ? std::pair{row, i} : std::pair{-1, -1};
+    }
+    return {-1, -1};
+}
+
 void CellRowsList::mouseMoveEvent(QMouseEvent* event)
 {
     QListView::mouseMoveEvent(event);
@@ -175,11 +190,15 @@ bool CellRowsList::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const auto [row, cell] = pictureAt(help->pos());
-        if (row >= 0 && !m_rows.at(row).cells.at(cell).hint.isEmpty())
-            QToolTip::showText(help->globalPos(), m_rows.at(row).cells.at(cell).hint, viewport());
-        else
+        QString tip;
+        if (const auto [row, cell] = pictureAt(help->pos()); row >= 0)
+            tip = m_rows.at(row).cells.at(cell).hint;
+        else if (const auto [textRow, textCell] = textCellAt(help->pos()); textRow >= 0)
+            tip = m_rows.at(textRow).cells.at(textCell).text; // only cells cut short by their width
+        if (tip.isEmpty())
             QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
         return true;
     }
     return QListView::viewportEvent(event);

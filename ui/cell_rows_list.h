@@ -64,6 +64,8 @@ private:
     void append(Row row);
     // Row and cell of a picture under pos, or {-1, -1}.
     std::pair<int, int> pictureAt(const QPoint& pos) const;
+    // Row and cell of a text cell under pos whose text does not fit its width, or {-1, -1}.
+    std::pair<int, int> textCellAt(const QPoint& pos) const;
 
     QStandardItemModel* m_model;
     std::vector<Row> m_rows;
