@@ -6,6 +6,7 @@
 #include "app/language/language_and_units.h"
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
+#include "signin/archive_page.h"
 #include "signin/client_pages.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
@@ -23,6 +24,7 @@
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "ui/charts/view_window.h"
+#include "recommendations/archived_seasons.h"
 #include "recommendations/recommendation_threads.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
@@ -251,6 +253,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireRecommendations();
     wireGraphs();
     wireBugReport();
+    wireArchive();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -678,6 +681,28 @@ void TfrmMain::wireBugReport()
     connect(report, &BugReportPage::returnRequested, this, [this](Tab returnPage) {
         if (activeTab() == Tab::tabReportFault)
             ShowTab(returnPage);
+    });
+}
+
+void TfrmMain::wireArchive()
+{
+    auto* archive = static_cast<CreateArchivePage*>(page(Tab::tabLandOpstellings));
+    archive->setServices(&m_services);
+    connect(archive, &CreateArchivePage::pageRequested, this, [this] { ShowTab(Tab::tabLandOpstellings); });
+
+    RecommendationsPage* list = recommendationsPage();
+    auto* seasons = new ArchivedSeasons(m_services, *list);
+    connect(list->btnShowArchiveFields, &QPushButton::clicked, seasons, &ArchivedSeasons::btnShowArchiveFieldsClick);
+    // An archived season opens on the graphs in history mode; loading any farm's recommendations ends it.
+    connect(seasons, &ArchivedSeasons::seasonChartsRequested, this, [this](const QString& season, const QString& land) {
+        SignInState& state = signIn();
+        state.sHistorySeason = season;
+        state.sCurrentLand = land;
+        state.bHistoryMode = true;
+        GraphsPage* graphs = graphsPage();
+        graphs->pnlListbox13->hide();
+        ShowTab(Tab::tabGraphs);
+        graphs->PrepareGrafieke();
     });
 }
 

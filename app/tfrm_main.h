@@ -203,6 +203,7 @@ private:
     void wireRecommendations();
     void wireGraphs();
     void wireBugReport();
+    void wireArchive();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -139,6 +139,11 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     setTranslatableText(cbFilterBirdsEye, u"Birds Eye View"_s);
     cbFilterBirdsEye->hide();
     bar->addWidget(cbFilterBirdsEye);
+    // "Show Archives" lists the farm's archived seasons in the place of the recommendations.
+    btnShowArchiveFields = new QPushButton(top);
+    btnShowArchiveFields->setObjectName(u"btnShowArchiveFields"_s);
+    setTranslatableText(btnShowArchiveFields, u"Show Archives"_s);
+    bar->addWidget(btnShowArchiveFields);
     // "Reports" opens the report list of the farm's fields; it stays hidden until that page is built.
     btnStartReporting = new QPushButton(top);
     btnStartReporting->setObjectName(u"btnStartReporting"_s);

@@ -79,6 +79,7 @@ public:
     QLabel* Label37 = nullptr;
     QLineEdit* FilterRecommendations = nullptr;
     QCheckBox* cbFilterBirdsEye = nullptr;
+    QPushButton* btnShowArchiveFields = nullptr;
     QPushButton* btnStartReporting = nullptr; // "Reports": off while a farm loads
     QWidget* imgSplitRecommendations = nullptr; // the header arrow of the split view
     QWidget* pnlAanbevelings = nullptr;

@@ -4,12 +4,6 @@
 
 namespace ovira {
 
-class CreateArchivePage : public TabPage {
-    Q_OBJECT
-public:
-    explicit CreateArchivePage(QWidget* parent = nullptr);
-};
-
 class CreateFieldPage : public TabPage {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "standin/standin.h"
 
 #include "standin/bug_report_scripts.h"
+#include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
@@ -370,6 +371,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
     registerBugReportScripts(*this);
+    registerArchiveScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -550,6 +550,21 @@ void redFlag(QPainter& p, const QRectF& b)
     p.drawPath(shape);
 }
 
+void chartIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF607D8B), b.width() * 0.06));
+    p.drawLine(at(b, 0.12, 0.10), at(b, 0.12, 0.88));
+    p.drawLine(at(b, 0.12, 0.88), at(b, 0.92, 0.88));
+    QPainterPath line;
+    line.moveTo(at(b, 0.18, 0.70));
+    line.lineTo(at(b, 0.38, 0.45));
+    line.lineTo(at(b, 0.56, 0.60));
+    line.lineTo(at(b, 0.86, 0.22));
+    p.setPen(QPen(QColor(0xFF1E88E5), b.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(line);
+}
+
 const QHash<QString, Picture>& pictures()
 {
     static const QHash<QString, Picture> all = [] {
@@ -571,6 +586,7 @@ const QHash<QString, Picture>& pictures()
         }
         p.insert(u"fieldsetup"_s, {1.0, fieldSetup});
         p.insert(u"flagred"_s, {1.0, redFlag});
+        p.insert(u"charticon"_s, {1.0, chartIcon});
         p.insert(u"harvest"_s, {1.0, harvest});
         p.insert(u"windsock"_s, {1.0, windsock});
         p.insert(u"sensorsrain"_s, {1.0, sensorRain});

@@ -1,4 +1,3 @@
-#include "app/tfrm_main.h"
 #include "core/recommendations/one_field_reply.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
@@ -6,8 +5,7 @@
 #include "signin/farm_list.h"
 #include "signin/login_page.h"
 #include "standin/recommendation_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/app/signed_in_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,41 +26,9 @@ namespace {
 
 const QString kScript = u"/actcode/apps/getaanbevelings.php"_s;
 
-// The main window signed in as demo, on the first farm's recommendations, ready to open a field's graphs.
-class GraphRecommendationsTest : public test::ServicesTest {
+// Ready to open a field's graphs.
+class GraphRecommendationsTest : public test::SignedInWindowTest {
 protected:
-    void SetUp() override
-    {
-        startServices(std::make_unique<test::MemorySecrets>());
-        ASSERT_FALSE(HasFatalFailure());
-        window = std::make_unique<TfrmMain>(*services);
-        window->quitProgram = [] {};
-        window->applyUnitsAndLanguage = [](TfrmWait*, const std::function<void()>& done) { done(); };
-        window->FormCreate();
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
-        int reloads = 0;
-        QObject::connect(window->farmList(), &FarmList::reloadFinished, [&reloads] { ++reloads; });
-        window->loginPage()->edtUsername->setText(u"demo"_s);
-        window->loginPage()->edtPassword->setText(u"demo"_s);
-        window->loginPage()->btnSave->click();
-        ASSERT_TRUE(test::processEventsUntil([&] { return reloads > 0; }));
-        ASSERT_TRUE(test::finishRequests(pool));
-
-        int drawn = 0;
-        QObject::connect(window->recommendationsPage(), &RecommendationsPage::listDrawn, [&drawn] { ++drawn; });
-        window->KryAanbevelings(farm().groepnaam, farm().plaasnaam);
-        ASSERT_TRUE(test::processEventsUntil([&] { return drawn > 0 && test::finishRequests(pool, 100); }));
-    }
-
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                box->done(QMessageBox::Ok);
-        window.reset();
-        services->shutdown();
-    }
-
     const standin::Farm& farm() const { return service.sampleData().farms.first(); }
     const standin::Field& quirkField(StripQuirk quirk) const
     {
@@ -124,8 +90,6 @@ protected:
                 out << request;
         return out;
     }
-
-    std::unique_ptr<TfrmMain> window;
 };
 
 TEST_F(GraphRecommendationsTest, OpeningAFieldAsksForItsStripAndShowsItsSevenDays)

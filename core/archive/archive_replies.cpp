@@ -1,0 +1,113 @@
+#include "core/archive/archive_replies.h"
+
+#include "core/util/text.h"
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString trimmedPiece(const QString& piece)
+{
+    // The same trimming as the shared splitter: blanks and control characters at both ends.
+    qsizetype first = 0;
+    qsizetype last = piece.size();
+    while (first < last && piece.at(first).unicode() <= ' ')
+        ++first;
+    while (last > first && piece.at(last - 1).unicode() <= ' ')
+        --last;
+    return piece.mid(first, last - first);
+}
+
+} // namespace
+
+QStringList splitArchiveLine(const QString& line)
+{
+    if (!line.contains(u'"'))
+        return SplitComma(line);
+    QStringList pieces;
+    QString piece;
+    bool quoted = false;
+    bool hadText = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+                piece += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                piece += c;
+            }
+        } else if (c == u'"' && trimmedPiece(piece).isEmpty()) {
+            piece.clear();
+            quoted = true;
+            hadText = true;
+        } else if (c == u',') {
+            pieces.append(trimmedPiece(piece));
+            piece.clear();
+            hadText = false;
+        } else {
+            piece += c;
+            hadText = true;
+        }
+    }
+    if (hadText)
+        pieces.append(trimmedPiece(piece));
+    return pieces;
+}
+
+std::vector<ArchiveQueueLine> readArchiveQueue(const QByteArray& reply)
+{
+    std::vector<ArchiveQueueLine> lines;
+    QString previous;
+    bool first = true;
+    for (const QString& line : SplitLines(QString::fromUtf8(reply))) {
+        const QStringList fields = splitArchiveLine(line);
+        if (fields.size() < 8)
+            continue;
+        const QString& status = fields.at(0);
+        if (first || status.compare(previous, Qt::CaseInsensitive) != 0)
+            lines.push_back({true, status, {}});
+        first = false;
+        previous = status;
+        lines.push_back({false, {}, fields.mid(1, 7)});
+    }
+    return lines;
+}
+
+std::vector<ArchivedSeason> readArchivedSeasons(const QByteArray& reply)
+{
+    std::vector<ArchivedSeason> seasons;
+    for (const QString& line : SplitLines(QString::fromUtf8(reply))) {
+        const QStringList f = splitArchiveLine(line);
+        if (f.size() < 6)
+            continue;
+        seasons.push_back({f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
+    }
+    return seasons;
+}
+
+FormFields archiveAdditionForm(const ArchiveAddition& a)
+{
+    return {{u"username"_s, a.user},   {u"password"_s, a.password},
+            {u"groepnaam"_s, a.groep}, {u"plaasnaam"_s, a.plaas},
+            {u"land"_s, a.land},       {u"seisoen"_s, a.season.trimmed()},
+            {u"comment"_s, a.comment}, {u"reportalso"_s, a.reportAlso ? u"1"_s : u"0"_s}};
+}
+
+FormFields archiveQueueForm(const QString& user, const QString& password)
+{
+    return {{u"username"_s, user}, {u"password"_s, password}, {u"lys"_s, u"j"_s}};
+}
+
+FormFields listArchivedForm(const QString& user, const QString& password, const QString& groep, const QString& plaas,
+                            int ida)
+{
+    return {{u"username"_s, user},   {u"password"_s, password}, {u"groepnaam"_s, groep},
+            {u"plaasnaam"_s, plaas}, {u"c"_s, u"1"_s},          {u"ida"_s, QString::number(ida)}};
+}
+
+} // namespace ovira

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/tfrm_main.h"
+#include "recommendations/recommendations_page.h"
+#include "signin/farm_list.h"
+#include "signin/login_page.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace ovira::test {
+
+// The main window signed in as demo, on the first farm's recommendations.
+class SignedInWindowTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        using namespace Qt::StringLiterals;
+        startServices(std::make_unique<MemorySecrets>());
+        ASSERT_FALSE(HasFatalFailure());
+        window = std::make_unique<TfrmMain>(*services);
+        window->quitProgram = [] {};
+        window->applyUnitsAndLanguage = [](TfrmWait*, const std::function<void()>& done) { done(); };
+        window->FormCreate();
+        ASSERT_TRUE(processEventsUntil([this] { return window->isVisible(); }));
+        int reloads = 0;
+        auto counting = QObject::connect(window->farmList(), &FarmList::reloadFinished, [&reloads] { ++reloads; });
+        window->loginPage()->edtUsername->setText(u"demo"_s);
+        window->loginPage()->edtPassword->setText(u"demo"_s);
+        window->loginPage()->btnSave->click();
+        ASSERT_TRUE(processEventsUntil([&] { return reloads > 0; }));
+        QObject::disconnect(counting);
+        ASSERT_TRUE(finishRequests(pool));
+        openFarm(service.sampleData().farms.first());
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                box->done(QMessageBox::Ok);
+        window.reset();
+        services->shutdown();
+    }
+
+    // Loads a farm's recommendations and returns once the list is drawn and every request has ended.
+    void openFarm(const standin::Farm& farm)
+    {
+        int drawn = 0;
+        auto counting =
+            QObject::connect(window->recommendationsPage(), &RecommendationsPage::listDrawn, [&drawn] { ++drawn; });
+        window->KryAanbevelings(farm.groepnaam, farm.plaasnaam);
+        const bool ready = processEventsUntil([&] { return drawn > 0 && finishRequests(pool, 100); });
+        QObject::disconnect(counting);
+        ASSERT_TRUE(ready);
+    }
+
+    std::unique_ptr<TfrmMain> window;
+};
+
+} // namespace ovira::test

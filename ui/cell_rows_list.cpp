@@ -1,0 +1,207 @@
+#include "ui/cell_rows_list.h"
+
+#include "ui/list_pictures.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace ovira {
+
+class CellRowsDelegate : public QStyledItemDelegate {
+public:
+    explicit CellRowsDelegate(CellRowsList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const CellRowsList::Row& row = m_list->m_rows.at(index.row());
+        painter->save();
+        const QRect r = option.rect;
+        QFont font = option.font;
+        if (row.kind == CellRowsList::Kind::Heading) {
+            painter->fillRect(r, option.palette.alternateBase());
+            font.setBold(true);
+        } else if (option.state & QStyle::State_MouseOver && row.kind == CellRowsList::Kind::Row) {
+            painter->fillRect(r, option.palette.alternateBase());
+        }
+        painter->setFont(font);
+        painter->setPen(option.palette.color(QPalette::Text));
+        if (row.cells.empty()) {
+            painter->drawText(r.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.text);
+        } else {
+            int x = r.left();
+            for (const RowCell& cell : row.cells) {
+                const QRect box(x, r.top(), cell.width, r.height());
+                if (!cell.picture.isEmpty()) {
+                    const int w = cell.pictureWidth > 0 ? std::min(cell.pictureWidth, cell.width) : cell.width;
+                    drawListPicture(*painter, cell.picture,
+                                    QRectF(box.center().x() - w / 2.0, box.top() + 2, w, box.height() - 4));
+                } else {
+                    const QString shown = painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, cell.width - 8);
+                    painter->drawText(box.adjusted(4, 0, -4, 0), int(cell.align) | Qt::TextSingleLine, shown);
+                }
+                x += cell.width;
+            }
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const CellRowsList::Row& row = m_list->m_rows.at(index.row());
+        int width = 0;
+        for (const RowCell& cell : row.cells)
+            width += cell.width;
+        return {std::max(width, 10), CellRowsList::kRowHeight};
+    }
+
+private:
+    CellRowsList* m_list;
+};
+
+CellRowsList::CellRowsList(QWidget* parent) : QListView(parent), m_model(new QStandardItemModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new CellRowsDelegate(this));
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void CellRowsList::clearRows()
+{
+    m_model->clear();
+    m_rows.clear();
+}
+
+void CellRowsList::append(Row row)
+{
+    m_rows.push_back(std::move(row));
+    auto* item = new QStandardItem;
+    item->setAccessibleText(m_rows.back().text);
+    m_model->appendRow(item);
+}
+
+void CellRowsList::addLine(const QString& text)
+{
+    append({Kind::Line, text, {}, {}});
+}
+
+void CellRowsList::addHeading(const QString& text, std::vector<RowCell> cells)
+{
+    append({Kind::Heading, text, std::move(cells), {}});
+}
+
+void CellRowsList::addRow(std::vector<RowCell> cells, const QVariant& tag)
+{
+    append({Kind::Row, {}, std::move(cells), tag});
+}
+
+int CellRowsList::rowCount() const
+{
+    return int(m_rows.size());
+}
+
+CellRowsList::Kind CellRowsList::kindOf(int row) const
+{
+    return m_rows.at(row).kind;
+}
+
+QString CellRowsList::textOf(int row) const
+{
+    return m_rows.at(row).text;
+}
+
+std::vector<RowCell> CellRowsList::cellsOf(int row) const
+{
+    return m_rows.at(row).cells;
+}
+
+QVariant CellRowsList::tagOf(int row) const
+{
+    return m_rows.at(row).tag;
+}
+
+QRect CellRowsList::cellRect(int row, int cell) const
+{
+    const QRect r = visualRect(m_model->index(row, 0));
+    int x = r.left();
+    const auto& cells = m_rows.at(row).cells;
+    for (int i = 0; i < cell; ++i)
+        x += cells.at(i).width;
+    return {x, r.top(), cells.at(cell).width, r.height()};
+}
+
+std::pair<int, int> CellRowsList::pictureAt(const QPoint& pos) const
+{
+    const int row = indexAt(pos).row();
+    if (row < 0 || m_rows.at(row).kind != Kind::Row)
+        return {-1, -1};
+    const auto& cells = m_rows.at(row).cells;
+    for (int i = 0; i < int(cells.size()); ++i) {
+        if (cells[i].picture.isEmpty())
+            continue;
+        const QRect box = cellRect(row, i);
+        const int w = cells[i].pictureWidth > 0 ? std::min(cells[i].pictureWidth, box.width()) : box.width();
+        const QRect picture(box.center().x() - w / 2, box.top(), w, box.height());
+        if (picture.contains(pos))
+            return {row, i};
+    }
+    return {-1, -1};
+}
+
+std::pair<int, int> CellRowsList::textCellAt(const QPoint& pos) const
+{
+    const int row = indexAt(pos).row();
+    if (row < 0)
+        return {-1, -1};
+    const auto& cells = m_rows.at(row).cells;
+    for (int i = 0; i < int(cells.size()); ++i) {
+        if (!cells[i].picture.isEmpty() || !cellRect(row, i).contains(pos))
+            continue;
+        const bool cut = fontMetrics().horizontalAdvance(cells[i].text) > cells[i].width - 8;
+        return cut ? std::pair{row, i} : std::pair{-1, -1};
+    }
+    return {-1, -1};
+}
+
+void CellRowsList::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    viewport()->setCursor(pictureAt(event->position().toPoint()).first >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void CellRowsList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto [row, cell] = pictureAt(event->position().toPoint());
+    if (row >= 0)
+        Q_EMIT pictureClicked(m_rows.at(row).tag);
+}
+
+bool CellRowsList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString tip;
+        if (const auto [row, cell] = pictureAt(help->pos()); row >= 0)
+            tip = m_rows.at(row).cells.at(cell).hint;
+        else if (const auto [textRow, textCell] = textCellAt(help->pos()); textRow >= 0)
+            tip = m_rows.at(textRow).cells.at(textCell).text; // only cells cut short by their width
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+} // namespace ovira

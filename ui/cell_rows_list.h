@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QListView>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+class QStandardItemModel;
+
+namespace ovira {
+
+// One cell of a row: a text of a given width, or a picture centred in its width that acts on a click.
+struct RowCell {
+    QString text;
+    int width = 100;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    QString picture; // not empty: the cell shows this picture instead of text and is clickable
+    int pictureWidth = 0;
+    QString hint;
+};
+
+// A list of plain lines, headings and rows of cells laid side by side from the left. The rows are painted, not
+// built from child labels, and each row keeps its own values (tag), so a click never reads them back from text.
+class CellRowsList : public QListView {
+    Q_OBJECT
+public:
+    explicit CellRowsList(QWidget* parent = nullptr);
+
+    void clearRows();
+    void addLine(const QString& text);
+    // A group heading: bold text, or bold cells when cells are given.
+    void addHeading(const QString& text, std::vector<RowCell> cells = {});
+    void addRow(std::vector<RowCell> cells, const QVariant& tag = {});
+
+    int rowCount() const;
+    enum class Kind { Line, Heading, Row };
+    Kind kindOf(int row) const;
+    QString textOf(int row) const;
+    std::vector<RowCell> cellsOf(int row) const;
+    QVariant tagOf(int row) const;
+    // The viewport rectangle of a cell, for tests and hit tests.
+    QRect cellRect(int row, int cell) const;
+
+    static constexpr int kRowHeight = 26;
+
+Q_SIGNALS:
+    // The picture cell of a row was clicked; tag is the row's.
+    void pictureClicked(const QVariant& tag);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct Row {
+        Kind kind = Kind::Line;
+        QString text;
+        std::vector<RowCell> cells;
+        QVariant tag;
+    };
+    friend class CellRowsDelegate;
+    void append(Row row);
+    // Row and cell of a picture under pos, or {-1, -1}.
+    std::pair<int, int> pictureAt(const QPoint& pos) const;
+    // Row and cell of a text cell under pos whose text does not fit its width, or {-1, -1}.
+    std::pair<int, int> textCellAt(const QPoint& pos) const;
+
+    QStandardItemModel* m_model;
+    std::vector<Row> m_rows;
+};
+
+} // namespace ovira
