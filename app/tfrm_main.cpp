@@ -6,9 +6,11 @@
 #include "app/language/language_and_units.h"
 #include "ui/program_services.h"
 #include "signin/client_pages.h"
+#include "signin/create_field_page.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
 #include "signin/login_page.h"
+#include "signin/new_client_page.h"
 #include "signin/newsletter.h"
 #include "signin/sign_in.h"
 #include "ui/shared_helpers.h"
@@ -249,6 +251,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
             &TfrmMain::farmRecommendationsRequested);
     wireRecommendations();
     wireGraphs();
+    wireClients();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -662,6 +665,31 @@ void TfrmMain::wireGraphs()
                 ShowTab(Tab::tabGraphs);
                 graphs->PrepareGrafieke();
             });
+}
+
+void TfrmMain::wireClients()
+{
+    auto* newClient = static_cast<NewClientPage*>(page(Tab::tabCreateNewClient));
+    newClient->setServices(&m_services);
+    connect(btnAddNewDatabase, &QPushButton::clicked, newClient, [this, newClient] {
+        ShowTab(Tab::tabCreateNewClient);
+        newClient->btnAddNewDatabaseClick();
+    });
+    connect(newClient, &NewClientPage::clientCreated, this, [this] {
+        btnRefreshClick();
+        ShowTab(Tab::tabHome);
+    });
+
+    // Field Setup's new-field entry calls the page's LoadFieldSetupNewField; a made field opens Field Setup.
+    auto* newField = static_cast<CreateFieldPage*>(page(Tab::tabCreateNewField));
+    newField->setServices(&m_services);
+    connect(newField, &CreateFieldPage::pageRequested, this, [this] { ShowTab(Tab::tabCreateNewField); });
+    connect(newField, &CreateFieldPage::fieldCreated, this, [this] {
+        if (!signIn().bMayEditFields)
+            return;
+        ShowTab(Tab::tabNuweFieldSetup);
+        Q_EMIT fieldSetupRequested();
+    });
 }
 
 void TfrmMain::UpdateGraphRecommendations()

@@ -202,6 +202,7 @@ private:
     void buildPages();
     void wireRecommendations();
     void wireGraphs();
+    void wireClients();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

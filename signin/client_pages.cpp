@@ -16,8 +16,4 @@ BugReportPage::BugReportPage(QWidget* parent) : TabPage(u"Bug Report"_s, parent)
 
 CreateArchivePage::CreateArchivePage(QWidget* parent) : TabPage(u"Create Archive"_s, parent) {}
 
-CreateFieldPage::CreateFieldPage(QWidget* parent) : TabPage(u"Create Field"_s, parent) {}
-
-NewClientPage::NewClientPage(QWidget* parent) : TabPage(u"New Client"_s, parent) {}
-
 } // namespace ovira

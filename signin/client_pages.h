@@ -21,16 +21,4 @@ public:
     explicit CreateArchivePage(QWidget* parent = nullptr);
 };
 
-class CreateFieldPage : public TabPage {
-    Q_OBJECT
-public:
-    explicit CreateFieldPage(QWidget* parent = nullptr);
-};
-
-class NewClientPage : public TabPage {
-    Q_OBJECT
-public:
-    explicit NewClientPage(QWidget* parent = nullptr);
-};
-
 } // namespace ovira

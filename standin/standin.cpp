@@ -1,6 +1,7 @@
 #include "standin/standin.h"
 
 #include "standin/chart_view_scripts.h"
+#include "standin/client_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
@@ -116,6 +117,7 @@ QStringList JournalEntry::fieldNames() const
 
 struct StandIn::Private {
     SampleData sample;
+    CreatedClients created;
 
     mutable std::mutex mutex; // guards journal, scripts and faults
     mutable std::condition_variable journalChanged;
@@ -368,6 +370,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerChartViewScripts(*this);
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
+    registerClientScripts(*this);
 }
 
 StandIn::~StandIn()
@@ -514,6 +517,11 @@ bool StandIn::waitForRequests(const QString& path, int count, int timeoutMs) con
 const SampleData& StandIn::sampleData() const
 {
     return d->sample;
+}
+
+CreatedClients& StandIn::createdClients() const
+{
+    return d->created;
 }
 
 } // namespace ovira::standin
