@@ -72,7 +72,8 @@ NewClientPage::NewClientPage(QWidget* parent) : TabPage(u"New Client"_s, parent)
     outer->addWidget(tabcontrolNuweKlient);
     tabCreateNewDatabase = new QWidget();
     tabCreateNewDatabase->setObjectName(u"tabCreateNewDatabase"_s);
-    tabcontrolNuweKlient->addTab(tabCreateNewDatabase, translated(u"Create New Database"_s));
+    tabcontrolNuweKlient->addTab(tabCreateNewDatabase, QString());
+    setTranslatableTabText(tabcontrolNuweKlient, 0, u"Create New Database"_s);
 
     auto* column = new QVBoxLayout(tabCreateNewDatabase);
     auto* scroll = new QScrollArea(tabCreateNewDatabase);
