@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
@@ -69,12 +71,13 @@ TEST_F(ClientCreationShellTest, AddNewClientDatabaseOpensThePageAndAMadeClientRe
     page->edtNewclientEmail->setText(u"jan@example.com"_s);
     page->cbNewClientHydrovaleRegion->setCurrentIndex(0);
     page->edtNewClientUniqueName->setText(u"Nuwe Groep"_s);
-    bool created = false;
-    QObject::connect(page, &NewClientPage::clientCreated, [&created] { created = true; });
+    // The shell's own handler runs first; the reload it starts may end, and choose its page, soon after.
+    std::optional<Tab> tabOnCreation;
+    QObject::connect(page, &NewClientPage::clientCreated, [&] { tabOnCreation = window->activeTab(); });
     const int before = reloads;
     page->Button4->click();
-    ASSERT_TRUE(test::processEventsUntil([&created] { return created; }));
-    EXPECT_EQ(window->activeTab(), Tab::tabHome);
+    ASSERT_TRUE(test::processEventsUntil([&] { return tabOnCreation.has_value(); }));
+    EXPECT_EQ(*tabOnCreation, Tab::tabHome);
     ASSERT_TRUE(test::processEventsUntil([&] { return reloads > before; }));
     const QStringList list = shownList();
     const qsizetype heading = list.indexOf(u"[NUWE GROEP]"_s);

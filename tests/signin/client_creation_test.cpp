@@ -227,7 +227,7 @@ TEST_F(ClientCreationTest, AStalledNewClientIsSentOnceAndItsButtonWaitsWithoutBl
 {
     loadRegions();
     ASSERT_FALSE(HasFatalFailure());
-    service.setFault(kAddClient, Fault{Fault::Stall, 1, 1500});
+    service.setFault(kAddClient, Fault{Fault::Stall, 1, 3000});
     fillClient();
     bool ticked = false;
     QTimer::singleShot(100, [&ticked] { ticked = true; });
@@ -358,7 +358,7 @@ TEST_F(ClientCreationTest, AFieldNotMadeSaysSoKeepsTheFormAndFreesTheButton)
 
 TEST_F(ClientCreationTest, AStalledNewFieldIsSentOnceAndItsButtonWaitsWithoutBlockingTheWindow)
 {
-    service.setFault(kAddField, Fault{Fault::Stall, 1, 1500});
+    service.setFault(kAddField, Fault{Fault::Stall, 1, 3000});
     fillField();
     bool ticked = false;
     QTimer::singleShot(100, [&ticked] { ticked = true; });
