@@ -7,10 +7,11 @@
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
 #include "signin/archive_page.h"
-#include "signin/client_pages.h"
+#include "signin/create_field_page.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
 #include "signin/login_page.h"
+#include "signin/new_client_page.h"
 #include "signin/newsletter.h"
 #include "signin/sign_in.h"
 #include "ui/shared_helpers.h"
@@ -254,6 +255,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireGraphs();
     wireBugReport();
     wireArchive();
+    wireClients();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -703,6 +705,31 @@ void TfrmMain::wireArchive()
         graphs->pnlListbox13->hide();
         ShowTab(Tab::tabGraphs);
         graphs->PrepareGrafieke();
+    });
+}
+
+void TfrmMain::wireClients()
+{
+    auto* newClient = static_cast<NewClientPage*>(page(Tab::tabCreateNewClient));
+    newClient->setServices(&m_services);
+    connect(btnAddNewDatabase, &QPushButton::clicked, newClient, [this, newClient] {
+        ShowTab(Tab::tabCreateNewClient);
+        newClient->btnAddNewDatabaseClick();
+    });
+    connect(newClient, &NewClientPage::clientCreated, this, [this] {
+        btnRefreshClick();
+        ShowTab(Tab::tabHome);
+    });
+
+    // Field Setup's new-field entry calls the page's LoadFieldSetupNewField; a made field opens Field Setup.
+    auto* newField = static_cast<CreateFieldPage*>(page(Tab::tabCreateNewField));
+    newField->setServices(&m_services);
+    connect(newField, &CreateFieldPage::pageRequested, this, [this] { ShowTab(Tab::tabCreateNewField); });
+    connect(newField, &CreateFieldPage::fieldCreated, this, [this] {
+        if (!signIn().bMayEditFields)
+            return;
+        ShowTab(Tab::tabNuweFieldSetup);
+        Q_EMIT fieldSetupRequested();
     });
 }
 

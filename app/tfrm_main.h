@@ -204,6 +204,7 @@ private:
     void wireGraphs();
     void wireBugReport();
     void wireArchive();
+    void wireClients();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

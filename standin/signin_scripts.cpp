@@ -1,5 +1,6 @@
 #include "standin/signin_scripts.h"
 
+#include "standin/client_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/standin.h"
 
@@ -66,9 +67,9 @@ QList<FarmRef> userMemberFarms(const User& user)
 
 // client database -> farms, in the order first met; an empty list is written as an empty array.
 void writeFarmTree(JsonWriter& json, const SampleData& data, const QList<FarmRef>& refs, bool withDetails,
-                   const std::function<QString(const Farm&)>& kleurOf)
+                   const std::function<QString(const Farm&)>& kleurOf, const QList<Farm>& created = {})
 {
-    if (refs.isEmpty()) {
+    if (refs.isEmpty() && created.isEmpty()) {
         json.beginArray();
         json.endArray();
         return;
@@ -106,6 +107,18 @@ void writeFarmTree(JsonWriter& json, const SampleData& data, const QList<FarmRef
             json.member("servicearea", farm->serviceArea);
             json.endObject();
         }
+        json.endObject();
+    }
+    // Client databases made on this stand-in, each with its one farm.
+    for (const Farm& farm : created) {
+        json.key(farm.groepnaam);
+        json.beginObject();
+        json.key(farm.plaasnaam);
+        json.beginObject();
+        json.member("kleur", farm.kleur);
+        json.member("fieldcount", QString::number(farm.fields.size()));
+        json.member("servicearea", farm.serviceArea);
+        json.endObject();
         json.endObject();
     }
     json.endObject();
@@ -165,7 +178,7 @@ void registerSignInScripts(StandIn& service)
                 return memory->kleur.value(farmKey(farm.groepnaam, farm.plaasnaam), farm.kleur);
             };
             out.key("OWN");
-            writeFarmTree(out, data, user.ownFarms, true, kleurOf);
+            writeFarmTree(out, data, user.ownFarms, true, kleurOf, service.createdClients().databasesOf(user.name));
             out.key(user.name.toLower());
             writeFarmTree(out, data, userMemberFarms(user), true, kleurOf);
         });

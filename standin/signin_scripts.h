@@ -9,7 +9,8 @@ class StandIn;
 // and the conditions page "/hydrovale/conditionsofsale.php".
 //
 // The service names the user's own member in lower case, whatever case the user typed, and lists a user's first
-// own farm again under that member when the user has farms of both kinds. Accepting the conditions and stepping a
+// own farm again under that member when the user has farms of both kinds. Client databases the user made through
+// "addClient.php" follow the sample ones under "OWN". Accepting the conditions and stepping a
 // farm's colour are remembered for the life of the stand-in.
 void registerSignInScripts(StandIn& service);
 

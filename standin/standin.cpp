@@ -3,6 +3,7 @@
 #include "standin/bug_report_scripts.h"
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
+#include "standin/client_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
@@ -118,6 +119,7 @@ QStringList JournalEntry::fieldNames() const
 
 struct StandIn::Private {
     SampleData sample;
+    CreatedClients created;
 
     mutable std::mutex mutex; // guards journal, scripts and faults
     mutable std::condition_variable journalChanged;
@@ -372,6 +374,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSignInScripts(*this);
     registerBugReportScripts(*this);
     registerArchiveScripts(*this);
+    registerClientScripts(*this);
 }
 
 StandIn::~StandIn()
@@ -518,6 +521,11 @@ bool StandIn::waitForRequests(const QString& path, int count, int timeoutMs) con
 const SampleData& StandIn::sampleData() const
 {
     return d->sample;
+}
+
+CreatedClients& StandIn::createdClients() const
+{
+    return d->created;
 }
 
 } // namespace ovira::standin

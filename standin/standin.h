@@ -13,6 +13,8 @@
 
 namespace ovira::standin {
 
+class CreatedClients;
+
 // One request as the stand-in received it.
 struct JournalEntry {
     QString method;
@@ -100,6 +102,8 @@ public:
     bool waitForRequests(const QString& path, int count, int timeoutMs) const;
 
     const SampleData& sampleData() const;
+    // The client databases and fields the creating scripts made on this stand-in.
+    CreatedClients& createdClients() const;
 
 private:
     struct Private;

@@ -1,7 +1,6 @@
 #include "app/language/language_and_units.h"
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
-#include "signin/client_pages.h"
 #include "signin/login_page.h"
 #include "app/program_font.h"
 #include "app/tfrm_main.h"
