@@ -1,0 +1,29 @@
+#include "ui/net/post_once.h"
+
+namespace ovira {
+
+void PostOnce::Execute()
+{
+    m_result = parts.isEmpty() ? client->postForm(url, fields) : client->postMultipart(url, parts);
+}
+
+void PostOnce::Synchronized()
+{
+    if (done)
+        done(m_result);
+}
+
+std::shared_ptr<PostOnce> postOnce(const HttpClient& client, RequestPool& pool, QObject* receiver,
+                                   const QString& scriptPath, const FormFields& fields,
+                                   std::function<void(const HttpResult&)> done)
+{
+    auto post = std::make_shared<PostOnce>();
+    post->url = WhichURL(client.url(scriptPath));
+    post->fields = fields;
+    post->client = &client;
+    post->done = std::move(done);
+    post->Start(receiver, pool);
+    return post;
+}
+
+} // namespace ovira
