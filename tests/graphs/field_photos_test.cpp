@@ -191,8 +191,8 @@ TEST_F(FieldPhotosTest, EachCommentChangeIsPostedOnceInOrderWithTheNewestTextLas
     memo->moveCursor(QTextCursor::End);
     for (const QString& letter : {u"!"_s, u"+"_s, u"="_s})
         memo->insertPlainText(letter);
-    ASSERT_TRUE(service.waitForRequests(kComment, 3, 10000));
-    ASSERT_TRUE(test::finishRequests(pool));
+    // One post at a time: each next one starts once the one before was answered.
+    ASSERT_TRUE(test::processEventsUntil([&] { return viewer().commentPostsWaiting() == 0; }));
 
     const auto posts = service.journalFor(kComment);
     ASSERT_EQ(posts.size(), 3);

@@ -153,7 +153,8 @@ TEST_F(PictureBoxTest, OneBigPictureAtATimeAndAClickFreesIt)
     EXPECT_EQ(BigPicture::open(mainWindow.get(), state), nullptr);
     big->img2click();
     EXPECT_FALSE(state.bBigPictureShown);
-    ASSERT_TRUE(test::processEventsUntil([&] { return big.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(big.isNull());
     EXPECT_TRUE(BigPicture::open(mainWindow.get(), state));
 }
 
