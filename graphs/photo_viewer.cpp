@@ -129,7 +129,7 @@ PhotoViewer::PhotoViewer(ProgramServices& services, QWidget* parent) : QFrame(pa
     CornerButton1 = new QPushButton(translated(u"Download photo"_s), this);
     CornerButton4 = new QPushButton(translated(u"Next >>"_s), this);
     Image19 = new QToolButton(this);
-    Image19->setText(u"\u2398"_s);
+    Image19->setText(translated(u"Copy"_s));
     Image19->setToolTip(translated(u"Click to copy this chart to clipboard"_s));
     for (QPushButton* button : {CornerButton3, CornerButton1, CornerButton4})
         fadeUntilHovered(button);

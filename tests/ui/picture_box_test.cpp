@@ -161,6 +161,7 @@ TEST_F(PictureBoxTest, OneBigPictureAtATimeAndAClickFreesIt)
 TEST_F(PictureBoxTest, TheSlideUpPhotoShowsItsPictureAndFreesItselfAfterSlidingAway)
 {
     mainWindow->resize(800, 600);
+    mainWindow->show();
     const QString name = namesOfDistinctColours(1)[0];
     QPointer<SlidingOverlay> overlay = showSlideUpPhoto(mainWindow.get(), *services, name,
                                                         u"2025/01/02 10:15:00 (Click here to view)"_s);
@@ -169,6 +170,7 @@ TEST_F(PictureBoxTest, TheSlideUpPhotoShowsItsPictureAndFreesItselfAfterSlidingA
     ASSERT_TRUE(test::processEventsUntil([&] { return overlay->y() == 0; }));
     auto* picture = overlay->findChild<PictureBox*>(u"imgSlideUpPhoto"_s);
     ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->isVisible());
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_TRUE(showsColour(*picture, standin::photoColourFor(name)));
     EXPECT_EQ(photoCaption(u"2025/01/02 10:15:00 (click HERE to view) "_s), u"2025/01/02 10:15:00"_s);

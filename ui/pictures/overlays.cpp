@@ -91,6 +91,9 @@ SlidingOverlay* showSlideUpPhoto(QWidget* window, ProgramServices& services, con
     bar->setStyleSheet(u"background: rgba(255,255,255,166); font-size: 20pt;"_s);
     bar->setGeometry(100, overlay->height() - 50, std::max(0, overlay->width() - 200), 50);
 
+    // The overlay is on screen already: what it holds must be shown by hand.
+    picture->show();
+    bar->show();
     overlay->slideUp(300);
     picture->TagString = file;
     ShowImage(services, file, picture, {});
