@@ -4,6 +4,7 @@
 #include "graphs/photo_viewer.h"
 #include "standin/photo_scripts.h"
 #include "tests/graphs/graphs_page_fixture.h"
+#include "tests/support/gui/widget_checks.h"
 #include "ui/charts/time_chart.h"
 #include "ui/pictures/overlays.h"
 #include "ui/pictures/picture_box.h"
@@ -30,13 +31,9 @@ const QString kDelete = u"/actcode/apps/deletephoto.php"_s;
 const QString kCoordinates = u"/actcode/apps/setcoordinates.php"_s;
 const QString kImage = u"/actcode/apps/showimage.php"_s;
 
-QMessageBox* shownMessage()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            return box;
-    return nullptr;
-}
+using test::closeMessages;
+using test::shownMessage;
+using test::showsColour;
 
 // Answers the open question with Yes.
 void answerYes()
@@ -50,23 +47,6 @@ QString messageText()
 {
     QMessageBox* box = shownMessage();
     return box ? box->text() : QString();
-}
-
-void closeMessages()
-{
-    while (QMessageBox* box = shownMessage())
-        box->close();
-}
-
-bool showsColour(const PictureBox& box, quint32 rgb)
-{
-    const QImage& picture = box.picture();
-    if (picture.isNull())
-        return false;
-    const QColor got = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    const QColor want = QColor::fromRgb(rgb);
-    return std::abs(got.red() - want.red()) < 12 && std::abs(got.green() - want.green()) < 12 &&
-           std::abs(got.blue() - want.blue()) < 12;
 }
 
 struct Photo {

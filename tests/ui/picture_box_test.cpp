@@ -1,6 +1,7 @@
 #include "standin/photo_scripts.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
+#include "tests/support/gui/widget_checks.h"
 #include "ui/pictures/overlays.h"
 #include "ui/pictures/picture_box.h"
 
@@ -19,17 +20,7 @@ namespace {
 
 const QString kImageScript = u"/actcode/apps/showimage.php"_s;
 
-// JPEG is lossy: a solid colour comes back within a few steps of each channel.
-bool showsColour(const PictureBox& box, quint32 rgb)
-{
-    const QImage& picture = box.picture();
-    if (picture.isNull())
-        return false;
-    const QColor got = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    const QColor want = QColor::fromRgb(rgb);
-    return std::abs(got.red() - want.red()) < 12 && std::abs(got.green() - want.green()) < 12 &&
-           std::abs(got.blue() - want.blue()) < 12;
-}
+using test::showsColour;
 
 // Names whose pictures the stand-in colours differently, so each control's picture says whose it is.
 QStringList namesOfDistinctColours(int count)
