@@ -82,6 +82,8 @@ FieldPhotos::FieldPhotos(GraphsPage& page, ProgramServices& services, QWidget* w
     mvPhoto = new PhotoViewer(services, &page);
     page.installEventFilter(this);
     connect(mvPhoto, &PhotoViewer::photoDeleted, this, &FieldPhotos::removePhotoPoints);
+    // The viewer shows the open field's photos only.
+    connect(&page, &GraphsPage::fieldLoading, mvPhoto, &PhotoViewer::closeViewer);
 
     page.Series3Click = [this](double time) { Series3Click(time); };
     page.menus->setAction(u"mnuUploadPhoto"_s, [this] { mnuUploadPhotoClick(); });

@@ -192,6 +192,42 @@ TEST_F(FieldPhotosTest, EachCommentChangeIsPostedOnceInOrderWithTheNewestTextLas
     EXPECT_EQ(memo->toPlainText(), texts[2]);
 }
 
+TEST_F(FieldPhotosTest, RefusedOrLostDeletesAndCommentsKeepThePhotoAndSaySo)
+{
+    struct Case {
+        const char* what;
+        standin::Fault::Kind fault;
+        QString message;      // empty: none
+        QString commentLabel; // the comment heading after the post
+        QString commentMessage;
+    } cases[] = {
+        {"refused", standin::Fault::Garbage, {}, u"Problem saving"_s, {}},
+        {"connection dropped", standin::Fault::Refuse, u"Unable to delete photo"_s, u"Comment:"_s,
+         u"Unable to set new comment"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearFaults();
+        service.setFault(kDelete, standin::Fault{c.fault});
+        service.setFault(kComment, standin::Fault{c.fault});
+        page->Series3Click(timeOf(kPhotos[0]));
+        viewer().btnDeletePhotoClick();
+        ASSERT_NO_FATAL_FAILURE(answerYes());
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(messageText(), c.message);
+        closeMessages();
+        EXPECT_TRUE(viewer().isVisible());
+        EXPECT_EQ(photoRows(kPhotos[0].file), 1);
+        EXPECT_TRUE(viewer().btnDeletePhoto->isEnabled());
+
+        viewer().memphotocomment->setPlainText(u"new text"_s);
+        ASSERT_TRUE(test::processEventsUntil([&] { return viewer().commentPostsWaiting() == 0; }));
+        EXPECT_EQ(viewer().lbPhotoComment->text(), c.commentLabel);
+        EXPECT_EQ(messageText(), c.commentMessage);
+        closeMessages();
+    }
+}
+
 TEST_F(FieldPhotosTest, AUserWhoMayNotEditFieldsSeesNoEditingAndPostsNothing)
 {
     services->signIn().bMayEditFields = false;
