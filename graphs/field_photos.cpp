@@ -191,9 +191,11 @@ void FieldPhotos::uploadAnswered(const HttpResult& result, const SessionStamp& s
 
 void FieldPhotos::removePhotoPoints(const PhotoDetails& photo)
 {
+    const SignInState& state = m_services.signIn();
     const std::optional<double> time = parseDateTime(photo.ts);
-    if (!time || !m_services.signIn().isCurrent(m_services.signIn().stamp(), StampScope::Field) ||
-        photo.land != m_services.signIn().sCurrentLand)
+    // The charts show the open field: a photo of another field has no points there.
+    if (!time || photo.groep != state.sCurrentGroep || photo.plaas != state.sCurrentPlaas ||
+        photo.land != state.sCurrentLand)
         return;
     editPhotoPoints(m_page.charts->chartRegs1, MoistureCharts::Photo, *time, false);
     editPhotoPoints(m_page.charts->chartRegs2, MoistureCharts::BottomPhoto, *time, false);

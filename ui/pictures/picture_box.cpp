@@ -62,8 +62,6 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (m_placeholder || m_picture.isNull()) {
         painter.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
-        painter.setPen(QColor(0x90, 0x90, 0x90));
-        painter.drawText(rect(), Qt::AlignCenter, u"\U0001F4F7"_s);
         return;
     }
     QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
@@ -98,8 +96,8 @@ void TMyThreadGetImage1::Synchronized()
 {
     // ImageDone, then ImageBusyOff: only for the control's newest download, which a later one may have replaced.
     QImage picture;
-    if (m_delivered && !picture.loadFromData(m_reply))
-        picture = {};
+    if (m_delivered)
+        picture.loadFromData(m_reply);
     img1->deliver(m_ticket, picture);
 }
 

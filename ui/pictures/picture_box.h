@@ -26,7 +26,7 @@ public:
     void setPicture(const QImage& picture);
     // Opaque white, as a photo shows while its picture comes.
     void clearToWhite();
-    // Drawn under no picture at all: a grey field with a camera hint.
+    // No picture yet: a plain grey field.
     void clearToPlaceholder();
 
     // A new download replaces the one awaited; only the ticket returned may deliver.
