@@ -22,10 +22,12 @@
 #include "dashboards/dashboard_pages.h"
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/field_list.h"
+#include "graphs/field_photos.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "ui/charts/view_window.h"
 #include "recommendations/archived_seasons.h"
+#include "ui/pictures/overlays.h"
 #include "recommendations/recommendation_threads.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
@@ -256,6 +258,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireBugReport();
     wireArchive();
     wireClients();
+    wirePhotos();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -731,6 +734,17 @@ void TfrmMain::wireClients()
         ShowTab(Tab::tabNuweFieldSetup);
         Q_EMIT fieldSetupRequested();
     });
+}
+
+void TfrmMain::wirePhotos()
+{
+    m_photos = new FieldPhotos(*graphsPage(), m_services, this);
+    m_photos->setHeaderEnabled = [this](bool enabled) { pnlHeader->setEnabled(enabled); };
+    // The photo mark of a recommendation row slides its photo up over the window.
+    connect(recommendationsPage(), &RecommendationsPage::photoRequested, this,
+            [this](const QString&, const QString&, const QString&, const QString& photo, const QString& time) {
+                showSlideUpPhoto(this, m_services, photo, time);
+            });
 }
 
 void TfrmMain::UpdateGraphRecommendations()

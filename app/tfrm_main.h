@@ -26,6 +26,7 @@ namespace ovira {
 
 class BigScreenPage;
 class FarmList;
+class FieldPhotos;
 class RecommendationsLoader;
 class Newsletter;
 class ProbeMonitorPage;
@@ -173,6 +174,7 @@ public:
     // reply that cannot be used leaves the strip empty and the list as it was.
     void LoadGraphRecommendations(const QByteArray& reply, const LoadToken& token, bool perHectare);
     GraphRecommendationsStrip* graphRecommendations() const { return m_graphRecommendations; }
+    FieldPhotos* fieldPhotos() const { return m_photos; }
     // The strip's newest request, for tests.
     const LoadSequence& graphRecommendationLoads() const { return m_graphRecommendationLoads; }
 
@@ -205,6 +207,7 @@ private:
     void wireBugReport();
     void wireArchive();
     void wireClients();
+    void wirePhotos();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -227,6 +230,7 @@ private:
     ViewWindow* m_view = nullptr; // the time every chart shows
     // The one-field strip in pnlGraphRecommendations.
     GraphRecommendationsStrip* m_graphRecommendations = nullptr;
+    FieldPhotos* m_photos = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

@@ -162,7 +162,7 @@ public:
     void chart1DblClick();
     void imgResizeChartL1Click(TimeChart* chart);
     void Panel24Click();
-    // A photo mark was clicked: its time (the photo viewer comes with the photos screen).
+    // A photo mark was clicked: its time (the field photos open their viewer on it).
     std::function<void(double time)> Series3Click;
 
     // The probe menu of the depth charts: the field's probes and details. "Show last readings" and "Download Raw

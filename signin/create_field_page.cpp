@@ -116,7 +116,7 @@ void CreateFieldPage::btnSavenewFieldClick()
     setTranslatableText(btnSavenewField, u"Creating field.."_s);
     const SessionStamp stamp = state.stamp();
     const HttpClient& client = m_services->NetHTTPClient1();
-    postOnce(this, m_services->pool(), client, WhichURL(client.url(u"/actcode/apps/addfield.php"_s)), fields,
+    postOnce(client, m_services->pool(), this, u"/actcode/apps/addfield.php"_s, fields,
              [this, stamp](const HttpResult& result) {
                  btnSavenewField->setEnabled(true);
                  const SignInState& now = m_services->signIn();

@@ -197,7 +197,7 @@ void NewClientPage::Button4Click()
     m_waiting->show();
     const SessionStamp stamp = m_services->signIn().stamp();
     const HttpClient& client = m_services->NetHTTPClient1();
-    postOnce(this, m_services->pool(), client, WhichURL(client.url(u"/actcode/apps/addClient.php"_s)), fields,
+    postOnce(client, m_services->pool(), this, u"/actcode/apps/addClient.php"_s, fields,
              [this, stamp](const HttpResult& result) {
                  // After a sign-out the form and the farm list belong to someone else.
                  const bool current = m_services->signIn().isCurrent(stamp, StampScope::SignIn);

@@ -8,6 +8,7 @@
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
 #include "standin/map_newsletter_scripts.h"
+#include "standin/photo_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/signin_scripts.h"
@@ -375,6 +376,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerBugReportScripts(*this);
     registerArchiveScripts(*this);
     registerClientScripts(*this);
+    registerPhotoScripts(*this);
 }
 
 StandIn::~StandIn()

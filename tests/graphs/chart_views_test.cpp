@@ -4,6 +4,7 @@
 #include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
 #include "tests/graphs/graphs_page_fixture.h"
+#include "tests/support/gui/widget_checks.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QAction>
@@ -41,19 +42,8 @@ standin::Reply json(const QByteArray& body)
     return standin::Reply{200, body, "application/json"};
 }
 
-QMessageBox* shownMessage()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-void closeMessages()
-{
-    while (QMessageBox* box = shownMessage())
-        box->close();
-}
+using test::closeMessages;
+using test::shownMessage;
 
 class ChartViewsTest : public test::GraphsPageTest {
 protected:

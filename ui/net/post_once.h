@@ -3,17 +3,36 @@
 #include "core/net/http_client.h"
 #include "core/thread/my_thread.h"
 
-#include <functional>
+#include <QList>
+#include <QString>
 
-class QObject;
+#include <functional>
+#include <memory>
 
 namespace ovira {
 
-// A post that creates or changes something on the service: sent once on a worker and never again, since a
-// try that timed out may still have reached the service. `done` runs on the main thread with what came back
-// (an empty failed result when the post did not get an answer) while `receiver` lives; nothing runs once
-// the pool is shut. The caller disables its button before and enables it in `done`.
-void postOnce(QObject* receiver, RequestPool& pool, const HttpClient& client, const QString& url,
-              const FormFields& fields, std::function<void(const HttpResult&)> done);
+// One post on a worker, sent once and never retried: a post that creates, deletes or changes data may have reached
+// the service even when its reply was lost. `done` hears the result on the main thread while the receiver lives
+// and stillWanted holds. A multipart post when parts is not empty, else a form post of fields.
+class PostOnce : public MyThread {
+public:
+    QString url;
+    FormFields fields;
+    QList<MultipartPart> parts;
+    const HttpClient* client = nullptr;
+    std::function<void(const HttpResult&)> done;
+
+protected:
+    void Execute() override;
+    void Synchronized() override;
+
+private:
+    HttpResult m_result;
+};
+
+// Starts a form post to a script of the service ("/actcode/apps/...") with the result going to done.
+std::shared_ptr<PostOnce> postOnce(const HttpClient& client, RequestPool& pool, QObject* receiver,
+                                   const QString& scriptPath, const FormFields& fields,
+                                   std::function<void(const HttpResult&)> done);
 
 } // namespace ovira

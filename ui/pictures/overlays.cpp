@@ -1,0 +1,159 @@
+#include "ui/pictures/overlays.h"
+
+#include "core/session/sign_in_state.h"
+#include "ui/pictures/picture_box.h"
+#include "ui/shared_helpers.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+SlidingOverlay::SlidingOverlay(QWidget* window) : QWidget(window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setToolTip(u"Click to close"_s);
+    setCursor(Qt::PointingHandCursor);
+    setGeometry(0, window->height(), window->width(), std::max(0, window->height() - 20));
+    m_slide = new QVariantAnimation(this);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& y) { move(x(), y.toInt()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (m_closing)
+            deleteLater();
+    });
+    show();
+    raise();
+}
+
+void SlidingOverlay::slideTo(int y, int ms)
+{
+    m_slide->stop();
+    m_slide->setDuration(ms);
+    m_slide->setStartValue(this->y());
+    m_slide->setEndValue(y);
+    m_slide->start();
+}
+
+void SlidingOverlay::slideUp(int ms)
+{
+    if (!m_closing)
+        slideTo(0, ms);
+}
+
+void SlidingOverlay::imgfree(int ms)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    const int bottom = parentWidget() ? parentWidget()->height() : y() + height();
+    slideTo(bottom, ms);
+}
+
+void SlidingOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        imgfree();
+}
+
+void SlidingOverlay::paintEvent(QPaintEvent*)
+{
+    // Transparent: only what it holds shows.
+}
+
+QString photoCaption(const QString& hint)
+{
+    QString caption = hint;
+    caption.remove(translated(u"(Click here to view)"_s), Qt::CaseInsensitive);
+    return caption.trimmed();
+}
+
+SlidingOverlay* showSlideUpPhoto(QWidget* window, ProgramServices& services, const QString& file,
+                                 const QString& hint)
+{
+    auto* overlay = new SlidingOverlay(window);
+    auto* picture = new PictureBox(overlay);
+    picture->setGeometry(overlay->rect());
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->clearToPlaceholder();
+    picture->setObjectName(u"imgSlideUpPhoto"_s);
+
+    auto* bar = new QLabel(photoCaption(hint), overlay);
+    bar->setObjectName(u"lblSlideUpPhoto"_s);
+    bar->setTextFormat(Qt::PlainText);
+    bar->setAlignment(Qt::AlignCenter);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bar->setStyleSheet(u"background: rgba(255,255,255,166); font-size: 20pt;"_s);
+    bar->setGeometry(100, overlay->height() - 50, std::max(0, overlay->width() - 200), 50);
+
+    // The overlay is on screen already: what it holds must be shown by hand.
+    picture->show();
+    bar->show();
+    overlay->slideUp(300);
+    picture->TagString = file;
+    ShowImage(services, file, picture, {});
+    return overlay;
+}
+
+BigPicture* BigPicture::open(QWidget* window, SignInState& state)
+{
+    if (state.bBigPictureShown)
+        return nullptr;
+    return new BigPicture(window, state);
+}
+
+BigPicture::BigPicture(QWidget* window, SignInState& state) : QWidget(window), m_state(state)
+{
+    m_state.bBigPictureShown = true;
+    setObjectName(u"pnlBigPicture"_s);
+    setGeometry(window->rect());
+    m_picture = new PictureBox(this);
+    m_picture->setObjectName(u"img2"_s);
+    m_picture->setGeometry(rect());
+    m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->clearToPlaceholder();
+    connect(m_picture, &PictureBox::clicked, this, &BigPicture::img2click);
+    window->installEventFilter(this);
+    show();
+    raise();
+}
+
+BigPicture::~BigPicture()
+{
+    m_state.bBigPictureShown = false;
+}
+
+void BigPicture::img2click()
+{
+    m_state.bBigPictureShown = false;
+    hide();
+    deleteLater();
+}
+
+void BigPicture::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        img2click();
+}
+
+void BigPicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(0.7 * 255)));
+}
+
+bool BigPicture::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        m_picture->setGeometry(rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ovira
