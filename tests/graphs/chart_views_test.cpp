@@ -4,7 +4,7 @@
 #include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
 #include "tests/graphs/graphs_page_fixture.h"
-#include "tests/support/gui/widget_checks.h"
+#include "tests/support/gui/message_boxes.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QAction>

@@ -16,6 +16,22 @@ inline QStringList shownMessages()
     return texts;
 }
 
+// The message box on screen, if any.
+inline QMessageBox* shownMessage()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Closes every open message box without an answer.
+inline void closeMessages()
+{
+    while (QMessageBox* box = shownMessage())
+        box->close();
+}
+
 // Answers every open message box with OK.
 inline void closeShownMessages()
 {

@@ -1,30 +1,15 @@
 #pragma once
 
+#include "tests/support/gui/message_boxes.h"
 #include "ui/pictures/picture_box.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QImage>
-#include <QMessageBox>
 
 #include <cstdlib>
 
 namespace ovira::test {
-
-// The message box on screen, if any.
-inline QMessageBox* shownMessage()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-inline void closeMessages()
-{
-    while (QMessageBox* box = shownMessage())
-        box->close();
-}
 
 // Whether a picture control shows the stand-in's solid picture of that colour; JPEG is lossy, so each channel may
 // be a few steps off.
