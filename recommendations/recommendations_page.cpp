@@ -412,8 +412,14 @@ void RecommendationsPage::onCell(ListMouse kind, int index, const ListCell& cell
             onRow(kind, index);
         break;
     case CellAction::Photo:
-        if (click)
+        if (click) {
             Q_EMIT photoRequested(row.groep, row.plaas, land, cell.tagText, cell.hint);
+            // A photo seen loses its "new" colour.
+            lbAanbevelings->aanbevelings()->updateRow(index, [](ListRow& r) {
+                if (FieldData* f = r.field())
+                    f->fotokleur.clear();
+            });
+        }
         break;
     case CellAction::Split:
         if (click)

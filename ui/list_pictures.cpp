@@ -570,6 +570,8 @@ const QHash<QString, Picture>& pictures()
     static const QHash<QString, Picture> all = [] {
         QHash<QString, Picture> p;
         p.insert(u"photoicon"_s, {1.4, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFF546E7A)); }});
+        // Shown by a picture control until its picture arrives.
+        p.insert(u"placeholder"_s, {1.4, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFFB0BEC5)); }});
         p.insert(u"photoicongreen"_s, {1.4, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFF2E7D32)); }});
         p.insert(u"splitfields"_s, {1.0, splitFields});
         p.insert(u"warning"_s, {1.0, warning});

@@ -379,6 +379,15 @@ TEST_F(RecommendationsListTest, RowsFollowTheTablesInOrder)
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->picture, u"photoicongreen"_s);
     EXPECT_EQ(photo->tagText, u"appels1.jpg"_s);
+    // A click asks for the photo, and the icon loses its "new" colour.
+    QStringList photos;
+    QObject::connect(page.get(), &RecommendationsPage::photoRequested, page.get(),
+                     [&photos](const QString&, const QString&, const QString&, const QString& name, const QString&) {
+                         photos << name;
+                     });
+    click(appels, *photo);
+    EXPECT_EQ(photos, QStringList{u"appels1.jpg"_s});
+    EXPECT_EQ(withAction(cells(appels), CellAction::Photo)->picture, u"photoicon"_s);
     EXPECT_EQ(withAction(row, CellAction::QuickView)->picture, u"iconquickviewblue"_s);
 
     // Rain: a "0" is shown but does not react; the 30-days and total values of gauge 1 open the summary.

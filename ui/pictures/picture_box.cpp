@@ -1,5 +1,7 @@
 #include "ui/pictures/picture_box.h"
 
+#include "ui/list_pictures.h"
+
 #include "core/net/form.h"
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
@@ -62,6 +64,10 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (m_placeholder || m_picture.isNull()) {
         painter.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
+        // The program's placeholder picture, a third of the control, in its middle.
+        const QSizeF mark = QSizeF(size()) / 3;
+        drawListPicture(painter, u"placeholder"_s,
+                        QRectF(QPointF((width() - mark.width()) / 2, (height() - mark.height()) / 2), mark));
         return;
     }
     QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
