@@ -643,7 +643,6 @@ void TfrmMain::wireGraphs()
     GraphsPage* graphs = graphsPage();
     m_view = new ViewWindow(this);
     graphs->setServices(&m_services, m_view);
-    graphs->startPost = [this](std::shared_ptr<TMyThreadPostOnly> post) { post->Start(this, m_services.NetHTTPClient1()); };
     connect(graphs, &GraphsPage::helpRequested, m_help, &HelpPages::showMeHelp);
 
     // The strip in the header follows every field the graphs load, and the per-hectare switch of its menu.

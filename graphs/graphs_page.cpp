@@ -841,8 +841,12 @@ void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
     thread->stillWanted = [services = m_services, stamp] {
         return services->signIn().isCurrent(stamp, StampScope::Field);
     };
-    if (startPost)
-        startPost(thread);
+    startPost(thread);
+}
+
+void GraphsPage::startPost(const std::shared_ptr<PostingThread>& thread)
+{
+    thread->Start(this, m_services->NetHTTPClient1(), m_services->pool());
 }
 
 void GraphsPage::ShowChartControls(bool visible)

@@ -3,6 +3,7 @@
 #include "core/graphs/graph_reply.h"
 #include "core/session/load_token.h"
 #include "graphs/field_list.h"
+#include "ui/net/posting_threads.h"
 #include "ui/tab_page.h"
 
 #include <array>
@@ -35,14 +36,13 @@ class MoistureCharts;
 class TimeChart;
 class ProgramServices;
 class TMyThreadGrafieke;
-class TMyThreadPostOnly;
 class ViewWindow;
 class ChartMenus;
 class LowerChartViews;
 
 // The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
 // farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
-class GraphsPage : public TabPage {
+class GraphsPage : public TabPage, public PostingOperations {
     Q_OBJECT
 public:
     explicit GraphsPage(QWidget* parent = nullptr);
@@ -185,8 +185,15 @@ public:
     const LoadSequence& loads() const { return m_loads; }
     // "Analyze": the effectiveness analysis of the irrigations given (ticked), or its bars removed.
     void cbAnalyzeIrrigationChange(bool checked);
-    // Starts a generic post whose reply the main window hands on; set by the main window.
-    std::function<void(std::shared_ptr<TMyThreadPostOnly>)> startPost;
+    // Starts a generic post whose reply comes back to this page's operations below.
+    void startPost(const std::shared_ptr<PostingThread>& thread);
+
+    // The replies of this page's generic posts.
+    void AddSimulationLines(const QByteArray& reply) override;
+    void LoadMLFieldCapacity(const QByteArray& reply) override;
+    void LoadSimulation(const QByteArray& reply) override;
+    void LoadIrrigationAnalysisTopsoil(const QByteArray& reply) override;
+    void LoadIrrigationAnalysis(const QByteArray& reply) override;
 
 Q_SIGNALS:
     // A field of the list was picked (by click or by the arrow keys).

@@ -445,21 +445,17 @@ TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
 {
     const standin::Field* f = field(false);
     ASSERT_NO_FATAL_FAILURE(open(*f));
-    std::shared_ptr<TMyThreadPostOnly> started;
-    page->startPost = [&started](std::shared_ptr<TMyThreadPostOnly> post) { started = std::move(post); };
+    const double firstShown = page->charts->chartRegs1->series(0)->timeAt(0);
     page->cbAnalyzeIrrigation->setChecked(true);
-    ASSERT_TRUE(started);
-    EXPECT_TRUE(started->sURL.endsWith(u"/actcode/apps/getIrrigationsGiven.php"_s));
-    QStringList names;
-    for (const FormField& item : started->sPostData.items())
-        names << item.first;
-    EXPECT_EQ(names, (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
-                                                       u"field"_s, u"output"_s, u"start"_s}));
-    EXPECT_EQ(started->sPostData.value(u"field"_s), f->land);
-    EXPECT_EQ(started->sPostData.value(u"output"_s), u"analysis"_s);
-    EXPECT_EQ(started->sPostData.value(u"start"_s), formatDate(page->charts->chartRegs1->series(0)->timeAt(0)));
-    EXPECT_TRUE(started->bAnalyseData && started->bShowInTopsoil);
-    delete started->frmToHide.data();
+    const QString script = u"/actcode/apps/getIrrigationsGiven.php"_s;
+    ASSERT_TRUE(service.waitForRequests(script, 1, 10000));
+    const standin::JournalEntry sent = service.journalFor(script).last();
+    EXPECT_EQ(sent.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                              u"field"_s, u"output"_s, u"start"_s}));
+    EXPECT_EQ(sent.value(u"field"_s), f->land);
+    EXPECT_EQ(sent.value(u"output"_s), u"analysis"_s);
+    EXPECT_EQ(sent.value(u"start"_s), formatDate(firstShown));
+    ASSERT_TRUE(test::finishRequests(pool));
 }
 
 } // namespace

@@ -39,11 +39,12 @@ public:
     QPointer<TfrmWait> frmToHide;
 
     // The receiver is both the object whose life the result depends on and the operations it calls.
-    template <typename Receiver> void Start(Receiver* receiver, const HttpClient& client)
+    template <typename Receiver>
+    void Start(Receiver* receiver, const HttpClient& client, RequestPool& pool = RequestPool::global())
     {
         m_ops = receiver;
         m_client = &client;
-        MyThread::Start(receiver);
+        MyThread::Start(receiver, pool);
     }
 
     QByteArray reply() const { return m_reply; }
