@@ -40,16 +40,13 @@ QString countdownCaption(int seconds)
 
 TMyThreadBugReport::TMyThreadBugReport(const HttpClient& client, QString url, FormFields fields,
                                        std::function<void(const QByteArray&)> done)
-    : m_client(client), m_url(std::move(url)), m_fields(std::move(fields)), m_done(std::move(done))
-{}
-
-void TMyThreadBugReport::Execute()
 {
-    const HttpResult result = m_client.postForm(m_url, m_fields);
-    if (result.transportOk)
-        m_reply = result.body;
-    else
-        qCInfo(lcBugReport) << "bug report not delivered:" << result.error;
+    this->client = &client;
+    this->url = std::move(url);
+    this->fields = std::move(fields);
+    this->done = [done = std::move(done)](const HttpResult& result) {
+        done(result.transportOk ? result.body : QByteArray());
+    };
 }
 
 BugReportPage::BugReportPage(QWidget* parent) : TabPage(u"Bug Report"_s, parent)

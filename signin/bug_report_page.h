@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/net/form.h"
-#include "core/thread/my_thread.h"
+#include "ui/net/post_once.h"
 #include "ui/tab_page.h"
 #include "ui/tabs.h"
 
@@ -21,21 +21,10 @@ class ProgramServices;
 
 // Sends one bug report; the reply body goes to `done` on the main thread, empty when no answer came. Never
 // retried: a report whose answer was lost may still have reached the service.
-class TMyThreadBugReport final : public MyThread {
+class TMyThreadBugReport final : public PostOnce {
 public:
     TMyThreadBugReport(const HttpClient& client, QString url, FormFields fields,
                        std::function<void(const QByteArray&)> done);
-
-protected:
-    void Execute() override;
-    void Synchronized() override { m_done(m_reply); }
-
-private:
-    const HttpClient& m_client;
-    QString m_url;
-    FormFields m_fields;
-    std::function<void(const QByteArray&)> m_done;
-    QByteArray m_reply;
 };
 
 // The page on which the user writes a problem report or other feedback and sends it to the service. The draft

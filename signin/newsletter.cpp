@@ -7,12 +7,10 @@
 #include "core/net/requests.h"
 
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-Q_LOGGING_CATEGORY(lcNewsletter, "ovira.newsletter")
 
 namespace ovira {
 
@@ -48,23 +46,14 @@ bool isServicePage(const QString& address, const QString& serviceRoot)
 
 TMyThreadNewsletter::TMyThreadNewsletter(const HttpClient& client, QString url, FormFields fields,
                                          std::function<void(const QString&)> done)
-    : m_client(client), m_url(std::move(url)), m_fields(std::move(fields)), m_done(std::move(done)),
-      m_reply(u"failed"_s)
-{}
-
-void TMyThreadNewsletter::Execute()
 {
     // One try: the next reload of the farm list asks again.
-    const HttpResult result = m_client.postForm(m_url, m_fields);
-    if (result.transportOk)
-        m_reply = QString::fromUtf8(result.body);
-    else
-        qCInfo(lcNewsletter) << "no newsletter reply:" << result.error;
-}
-
-void TMyThreadNewsletter::NewsletterDone()
-{
-    m_done(m_reply);
+    this->client = &client;
+    this->url = std::move(url);
+    this->fields = std::move(fields);
+    this->done = [done = std::move(done)](const HttpResult& result) {
+        done(result.transportOk ? QString::fromUtf8(result.body) : u"failed"_s);
+    };
 }
 
 NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/net/form.h"
-#include "core/thread/my_thread.h"
+#include "ui/net/post_once.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,22 +27,10 @@ bool isServicePage(const QString& address, const QString& serviceRoot);
 
 // Asks the service once whether there is a newsletter page for the user; the reply goes to `done` on the
 // main thread, "failed" when the request did not get an answer.
-class TMyThreadNewsletter final : public MyThread {
+class TMyThreadNewsletter final : public PostOnce {
 public:
     TMyThreadNewsletter(const HttpClient& client, QString url, FormFields fields,
                         std::function<void(const QString&)> done);
-
-protected:
-    void Execute() override;
-    void Synchronized() override { NewsletterDone(); }
-    void NewsletterDone();
-
-private:
-    const HttpClient& m_client;
-    QString m_url;
-    FormFields m_fields;
-    std::function<void(const QString&)> m_done;
-    QString m_reply;
 };
 
 // The white panel over the lower right of the main window that shows one newsletter page, with a Close
