@@ -20,6 +20,9 @@
 #include "business/business_pages.h"
 #include "core/version.h"
 #include "dashboards/dashboard_pages.h"
+#include "dashboards/quick_view_card.h"
+#include "dashboards/quick_view_popups.h"
+#include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
@@ -29,6 +32,7 @@
 #include "recommendations/archived_seasons.h"
 #include "ui/pictures/overlays.h"
 #include "recommendations/recommendation_threads.h"
+#include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
 #include "reports/report_page.h"
@@ -259,6 +263,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireArchive();
     wireClients();
     wirePhotos();
+    wireQuickView();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -744,6 +749,25 @@ void TfrmMain::wirePhotos()
             [this](const QString&, const QString&, const QString&, const QString& photo, const QString& time) {
                 showSlideUpPhoto(this, m_services, photo, time);
             });
+}
+
+void TfrmMain::wireQuickView()
+{
+    m_quickViews = new QuickViewPopups(m_services, this);
+    RecommendationsPage* page = recommendationsPage();
+    // Pop-ups open over the page their row sits on, sized from its list; each asks for the row's own farm.
+    auto list = [page] { return QRect(page->lbAanbevelings->mapTo(page, QPoint(0, 0)), page->lbAanbevelings->size()); };
+    connect(page, &RecommendationsPage::quickViewRequested, this,
+            [this, page, list](const QString& groep, const QString& plaas, const QString& land) {
+                m_quickViews->imgQuickViewLandMouseEnter(page, list(), {groep, plaas, land, kFieldSummary});
+            });
+    connect(page, &RecommendationsPage::probeQuickViewRequested, this,
+            [this, page, list](const QString& groep, const QString& plaas, const QString& land, const QString& probe,
+                               const QRect&) {
+                m_quickViews->imgQuickViewProbeDetailMouseEnter(page, list(), page->pnlAanbevelings->width(),
+                                                                {groep, plaas, probe, kLastReadings}, land);
+            });
+    connect(page, &RecommendationsPage::probeQuickViewLeft, m_quickViews, &QuickViewPopups::imgQuickViewLandMouseLeave);
 }
 
 void TfrmMain::UpdateGraphRecommendations()

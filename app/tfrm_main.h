@@ -25,6 +25,7 @@ class QVariantAnimation;
 namespace ovira {
 
 class BigScreenPage;
+class QuickViewPopups;
 class FarmList;
 class FieldPhotos;
 class RecommendationsLoader;
@@ -208,6 +209,7 @@ private:
     void wireArchive();
     void wireClients();
     void wirePhotos();
+    void wireQuickView();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -231,6 +233,7 @@ private:
     // The one-field strip in pnlGraphRecommendations.
     GraphRecommendationsStrip* m_graphRecommendations = nullptr;
     FieldPhotos* m_photos = nullptr;
+    QuickViewPopups* m_quickViews = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

@@ -157,6 +157,21 @@ void quickView(QPainter& p, const QRectF& b, const QColor& marker)
     p.drawEllipse(lens, s * 0.21, s * 0.21);
 }
 
+void progressRing(QPainter& p, const QRectF& b, int percent)
+{
+    // An open ring like a dial, filled clockwise from its left end by the percentage; no percentage: empty.
+    const qreal s = std::min(b.width() / 2, b.height());
+    const QRectF ring(b.center().x() - s * 0.8, b.bottom() - s * 0.9, s * 1.6, s * 1.6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xFFE0E0E0), s * 0.14, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(ring, 180 * 16, -180 * 16);
+    if (percent > 0) {
+        const QColor fill = percent >= 80 ? QColor(0xFFE53935) : percent >= 50 ? QColor(0xFFFFA500) : QColor(0xFF43A047);
+        p.setPen(QPen(fill, s * 0.14, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(ring, 180 * 16, -int(180 * 16 * percent / 100));
+    }
+}
+
 void harvest(QPainter& p, const QRectF& b)
 {
     const qreal s = b.width();
@@ -586,6 +601,11 @@ const QHash<QString, Picture>& pictures()
             const QColor c = QColor::fromRgba(colour);
             p.insert(QString::fromLatin1(name), {1.0, [c](QPainter& q, const QRectF& b) { quickView(q, b, c); }});
         }
+        // The gauges of the quick-view card: "quickviewprogress" is the empty ring, then one per ten per cent.
+        p.insert(u"quickviewprogress"_s, {2.0, [](QPainter& q, const QRectF& b) { progressRing(q, b, 0); }});
+        for (int percent = 0; percent <= 100; percent += 10)
+            p.insert(u"quickviewprogress"_s + QString::number(percent),
+                     {2.0, [percent](QPainter& q, const QRectF& b) { progressRing(q, b, percent); }});
         p.insert(u"fieldsetup"_s, {1.0, fieldSetup});
         p.insert(u"flagred"_s, {1.0, redFlag});
         p.insert(u"charticon"_s, {1.0, chartIcon});

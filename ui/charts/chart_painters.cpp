@@ -37,13 +37,13 @@ double nowAsDays()
     return toDays(QDateTime::currentDateTime());
 }
 
-void paintNightBands(QCPPainter& painter, const TimeChart& chart, double now, double until, int inset)
+std::vector<std::pair<double, double>> nightBandSpans(double axisLower, double axisUpper, double now, double until)
 {
-    const QCPRange axis = chart.timeRange();
+    std::vector<std::pair<double, double>> spans;
     const double threeYearsAgo = toDays(toQDate(std::floor(now)).addMonths(-36));
-    const double start = std::max(threeYearsAgo, axis.lower);
+    const double start = std::max(threeYearsAgo, axisLower);
     // Hours past the axis' end would be clamped to its last pixel: stop there.
-    const double end = std::min(until, axis.upper);
+    const double end = std::min(until, axisUpper);
     constexpr double hour = 1.0 / 24;
     // Consecutive night hours are filled as one band; the result is the same, with far fewer rectangles.
     std::optional<double> bandStart;
@@ -53,12 +53,20 @@ void paintNightBands(QCPPainter& painter, const TimeChart& chart, double now, do
             if (!bandStart)
                 bandStart = t;
         } else if (bandStart) {
-            fillBand(painter, chart, *bandStart, t, inset, kNightBand);
+            spans.emplace_back(*bandStart, t);
             bandStart.reset();
         }
     }
     if (bandStart)
-        fillBand(painter, chart, *bandStart, t, inset, kNightBand);
+        spans.emplace_back(*bandStart, t);
+    return spans;
+}
+
+void paintNightBands(QCPPainter& painter, const TimeChart& chart, double now, double until, int inset)
+{
+    const QCPRange axis = chart.timeRange();
+    for (const auto& [from, to] : nightBandSpans(axis.lower, axis.upper, now, until))
+        fillBand(painter, chart, from, to, inset, kNightBand);
 }
 
 TimeChart::Painter quickViewNightPainter(std::function<double()> now)

@@ -25,13 +25,14 @@ public:
     // Slides down out of sight, then frees itself. A second call while it goes does nothing.
     void imgfree(int ms = 300);
     bool isClosing() const { return m_closing; }
+    // Slides its top edge to y of its window in ms milliseconds (a catcher over a list slides there first).
+    void slideTo(int y, int ms);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void slideTo(int y, int ms);
     QVariantAnimation* m_slide = nullptr;
     bool m_closing = false;
 };

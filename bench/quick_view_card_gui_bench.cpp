@@ -1,0 +1,54 @@
+// The quick-view field card with a year of hourly records (the stand-in's heavy field, about 8760 time stamps):
+// from the reply text to the card painted, reading included, as the result step does it. The target is under
+// 100 ms. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "bench/bench_timing.h"
+#include "dashboards/quick_view_card.h"
+#include "dashboards/quick_view_thread.h"
+#include "standin/quick_view_scripts.h"
+#include "standin/sample_data.h"
+#include "ui/charts/soil_chart_column.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <cstdio>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const standin::SampleData data = standin::SampleData::generate();
+    const standin::Field* heavy = standin::fieldWithQuickViewQuirk(data, standin::QuickViewQuirk::Heavy);
+    const QByteArray reply = standin::quickViewFieldBody(data, *heavy);
+
+    QWidget window;
+    window.resize(1250, 620);
+    window.show();
+    int points = 0;
+    const double ms = bench::medianMs(7, [&] {
+        auto* rectangle = new QWidget(&window);
+        rectangle->setGeometry(5, 5, 1220, 600);
+        rectangle->show();
+        auto* card = new QuickViewCard(rectangle, {u"g"_s, u"p"_s, heavy->land, kFieldSummary});
+        card->QuickViewDone(reply);
+        // The charts' queued replot, then one paint of the whole card.
+        for (SoilChartColumn* column : {card->depthCharts(), card->soilCharts()})
+            column->replot();
+        const QPixmap painted = rectangle->grab();
+        points = 0;
+        for (SoilChartColumn* column : {card->depthCharts(), card->soilCharts()})
+            for (int c = 0; c < column->chartCount(); ++c)
+                for (const QCPGraph* g : column->lines(c))
+                    points += g->dataCount();
+        delete rectangle;
+    });
+    std::printf("quick-view card, 365 days (%d bytes, %d points): reply to painted %.1f ms (median of 7)\n",
+                int(reply.size()), points, ms);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QTableView;
+
+namespace ovira {
+
+class ProgramServices;
+class SoilChartColumn;
+struct QuickViewFieldReply;
+
+// What one quick view asks for: the opener row's own client database and farm (an Interactive row may belong to
+// another farm than the current one), the field or the probe number, and the view type.
+struct QuickViewRequest {
+    QString groep, plaas, land, tipeQuickView;
+};
+
+// A quick-view card: fills the rectangle its opener made, shows "Loading" until its reply, then the field card
+// or a probe's latest readings. It is the request's receiver, so a reply for a card already freed touches nothing.
+class QuickViewCard : public QWidget {
+    Q_OBJECT
+public:
+    // `now` is the clock of the charts' night bands (day counts); empty: the local clock.
+    QuickViewCard(QWidget* rectangle, const QuickViewRequest& request, std::function<double()> now = {});
+
+    const QuickViewRequest& request() const { return m_request; }
+    bool waiting() const { return m_waiting; }
+
+    // The result step: drops the waiting display and draws the reply of the view type.
+    void QuickViewDone(const QByteArray& reply);
+    void LoadQuickViewResultRevamp(const QByteArray& reply);
+    void LoadQuickViewResultLastReadings(const QByteArray& reply);
+
+    // The two chart columns of a field card; null before it is drawn or when the reply could not be read.
+    SoilChartColumn* depthCharts() const { return m_depths; }
+    SoilChartColumn* soilCharts() const { return m_soil; }
+    QTableView* lastReadings() const { return m_table; }
+
+Q_SIGNALS:
+    // The latest readings colour the rectangle's frame: green, or red once a cell is.
+    void frameColourWanted(const QColor& colour);
+
+private:
+    void showProblem();
+    void buildHeader(const QuickViewFieldReply& reply);
+    void buildCharts(const QuickViewFieldReply& reply);
+
+    QuickViewRequest m_request;
+    std::function<double()> m_now;
+    QPointer<QLabel> m_loading;
+    QPointer<QProgressBar> m_busy;
+    SoilChartColumn* m_depths = nullptr;
+    SoilChartColumn* m_soil = nullptr;
+    QTableView* m_table = nullptr;
+    bool m_waiting = true;
+};
+
+// CreateQuickView: a card in the rectangle and its request started; returns at once.
+QuickViewCard* CreateQuickView(ProgramServices& services, QWidget* rectangle, const QuickViewRequest& request);
+
+// The message a card shows for a reply it cannot read.
+QString quickViewProblemText();
+
+} // namespace ovira

@@ -1,0 +1,130 @@
+#include "dashboards/quick_view_popups.h"
+
+#include "core/convert/numbers.h"
+#include "dashboards/quick_view_card.h"
+#include "dashboards/quick_view_thread.h"
+#include "ui/pictures/overlays.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kProbeHeight = 403;
+
+int whole(double value)
+{
+    return int(roundHalfEven(value));
+}
+
+} // namespace
+
+QuickViewPopup::QuickViewPopup(QWidget* parent, qreal opacity) : QWidget(parent), m_opacity(opacity)
+{
+    m_slide = new QVariantAnimation(this);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& y) { move(x(), y.toInt()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (m_closing)
+            deleteLater();
+    });
+}
+
+void QuickViewPopup::setStroke(const QColor& colour)
+{
+    m_stroke = colour;
+    update();
+}
+
+void QuickViewPopup::slideTo(int y, int ms, bool freeAtEnd)
+{
+    if (m_closing)
+        return;
+    m_closing = freeAtEnd;
+    m_slide->stop();
+    m_slide->setDuration(ms);
+    m_slide->setStartValue(this->y());
+    m_slide->setEndValue(y);
+    m_slide->start();
+}
+
+void QuickViewPopup::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QColor fill(Qt::white);
+    fill.setAlphaF(float(m_opacity));
+    p.fillRect(rect(), fill);
+    p.setPen(QPen(m_stroke, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+QuickViewPopups::QuickViewPopups(ProgramServices& services, QObject* parent) : QObject(parent), m_services(services)
+{
+}
+
+QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const QRect& list,
+                                                           const QuickViewRequest& request)
+{
+    if (!host)
+        return nullptr;
+    // A new card replaces one still open, so no catcher is left lying over the page.
+    if (m_catcher && !m_catcher->isClosing())
+        m_catcher->imgfree(200);
+    const int height = std::max(0, list.height() - 3);
+    auto* catcher = new SlidingOverlay(host);
+    catcher->setObjectName(u"QuickViewCatcher"_s);
+    catcher->setToolTip(QString());
+    catcher->setCursor(Qt::ArrowCursor);
+    catcher->setGeometry(0, 0, host->width(), height);
+    m_catcher = catcher;
+
+    auto* popup = new QuickViewPopup(catcher, 0.95);
+    popup->setObjectName(u"QuickViewFieldPopup"_s);
+    popup->setGeometry(5, 0, std::max(0, host->width() - 30), height);
+    popup->setProperty("tagText", request.land);
+    popup->show();
+    // Slides down until the pop-up's top is one pixel below the list's top.
+    catcher->slideTo(whole(list.height() + list.top() - height - 2), 200);
+    return CreateQuickView(m_services, popup, request);
+}
+
+QuickViewCard* QuickViewPopups::imgQuickViewProbeDetailMouseEnter(QWidget* host, const QRect& list, int panelWidth,
+                                                                  const QuickViewRequest& request, const QString& row)
+{
+    if (!host)
+        return nullptr;
+    if (QuickViewPopup* open = m_probes.value(row); open && !open->isClosing()) {
+        imgQuickViewLandMouseLeave(row);
+        return nullptr;
+    }
+    const int bottom = whole(list.height() + list.top());
+    auto* popup = new QuickViewPopup(host);
+    popup->setObjectName(u"QuickViewProbePopup"_s);
+    popup->setProperty("tagText", request.land);
+    popup->setGeometry(280, bottom, std::max(0, whole(panelWidth - 280.0)), kProbeHeight);
+    popup->show();
+    popup->raise();
+    m_probes.insert(row, popup);
+    m_probeLists.insert(popup, list);
+    connect(popup, &QObject::destroyed, this, [this, popup] { m_probeLists.remove(popup); });
+    popup->slideTo(bottom - kProbeHeight - 2, 400);
+    QuickViewCard* card = CreateQuickView(m_services, popup, request);
+    connect(card, &QuickViewCard::frameColourWanted, popup, &QuickViewPopup::setStroke);
+    return card;
+}
+
+void QuickViewPopups::imgQuickViewLandMouseLeave(const QString& row)
+{
+    // Taking the pop-up from the row first means it is never closed twice.
+    const QPointer<QuickViewPopup> popup = m_probes.take(row);
+    if (!popup || popup->isClosing())
+        return;
+    const QRect list = m_probeLists.value(popup.data());
+    popup->slideTo(whole(list.height() + list.top()) + 10, 200, true);
+}
+
+} // namespace ovira

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include "ui/pictures/overlays.h"
+
+class QVariantAnimation;
+
+namespace ovira {
+
+class ProgramServices;
+class QuickViewCard;
+struct QuickViewRequest;
+
+// The white rectangle a quick-view card is drawn into, framed 2 pixels wide. It takes no clicks of its own: a
+// click on its background reaches what lies under it (the field pop-up's catcher).
+class QuickViewPopup : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuickViewPopup(QWidget* parent, qreal opacity = 1.0);
+
+    QColor stroke() const { return m_stroke; }
+    void setStroke(const QColor& colour);
+    // Slides its top edge to y; with freeAtEnd it frees itself (and its card) when the slide ends.
+    void slideTo(int y, int ms, bool freeAtEnd = false);
+    bool isClosing() const { return m_closing; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_stroke{0xFF00447D};
+    qreal m_opacity = 1.0;
+    QVariantAnimation* m_slide = nullptr;
+    bool m_closing = false;
+};
+
+// The quick views that rows of a list open over the page they sit on, sized from that page's list: the field
+// pop-up (a catcher with the card, closed by a click) and the probe pop-up (closed by a second click on the probe
+// or by leaving it).
+class QuickViewPopups : public QObject {
+    Q_OBJECT
+public:
+    explicit QuickViewPopups(ProgramServices& services, QObject* parent = nullptr);
+
+    // `list` is the host list's geometry in the host's coordinates.
+    QuickViewCard* imgQuickViewLandMouseEnter(QWidget* host, const QRect& list, const QuickViewRequest& request);
+    // Opens the probe's pop-up, or closes it when the row's one is open. `row` names the opener (its field).
+    QuickViewCard* imgQuickViewProbeDetailMouseEnter(QWidget* host, const QRect& list, int panelWidth,
+                                                     const QuickViewRequest& request, const QString& row);
+    // The pointer left a row's probe: its pop-up slides below the list and is freed.
+    void imgQuickViewLandMouseLeave(const QString& row);
+
+    QuickViewPopup* probePopup(const QString& row) const { return m_probes.value(row); }
+    SlidingOverlay* fieldCatcher() const { return m_catcher; }
+
+private:
+    ProgramServices& m_services;
+    QHash<QString, QPointer<QuickViewPopup>> m_probes;
+    QHash<QuickViewPopup*, QRect> m_probeLists;
+    QPointer<SlidingOverlay> m_catcher;
+};
+
+} // namespace ovira

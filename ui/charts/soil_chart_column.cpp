@@ -1,0 +1,196 @@
+#include "ui/charts/soil_chart_column.h"
+
+#include "ui/charts/chart_painters.h"
+#include "ui/charts/date_axis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+// Shades the night hours of every chart of a column under its grid and lines.
+class SoilNightBands : public QCPLayerable {
+public:
+    SoilNightBands(SoilChartColumn& column, const QString& layer) : QCPLayerable(&column, layer), column(column) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override
+    {
+        for (int c = 0; c < column.chartCount(); ++c) {
+            const QCPAxisRect* rect = column.chartRect(c);
+            const QCPAxis* time = column.timeAxis(c);
+            painter->save();
+            painter->setClipRect(rect->rect());
+            painter->setPen(kNightBand);
+            painter->setBrush(kNightBand);
+            for (const auto& [from, to] : column.nightSpans(c)) {
+                const int left = int(std::lround(time->coordToPixel(from)));
+                const int right = int(std::lround(time->coordToPixel(to)));
+                if (right > left)
+                    painter->drawRect(QRect(QPoint(left, rect->top()), QPoint(right, rect->bottom())));
+            }
+            painter->restore();
+        }
+    }
+
+private:
+    SoilChartColumn& column;
+};
+
+SoilChartColumn::SoilChartColumn(QWidget* parent, std::function<double()> now)
+    : QCustomPlot(parent), clock(now ? std::move(now) : std::function<double()>(nowAsDays))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setInteractions({});
+    setBackground(Qt::transparent);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    plotLayout()->clear();
+    plotLayout()->setRowSpacing(0);
+    margins = new QCPMarginGroup(this);
+    addLayer(u"bands"_s, layer(u"grid"_s), QCustomPlot::limBelow);
+    new SoilNightBands(*this, u"bands"_s);
+}
+
+SoilChartColumn::~SoilChartColumn() = default;
+
+int SoilChartColumn::addChart(int heightWeight)
+{
+    auto* rect = new QCPAxisRect(this);
+    const int row = chartCount();
+    plotLayout()->addElement(row, 0, rect);
+    plotLayout()->setRowStretchFactor(row, std::max(1, heightWeight));
+    rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    rect->setMinimumMargins(QMargins(2, 2, 2, 2));
+    rect->setBackground(Qt::transparent);
+    const QFont small(font().family(), 7);
+    for (QCPAxis* axis : {rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft)}) {
+        axis->setTickLabelFont(small);
+        axis->setLabelFont(small);
+        axis->setTickLengthIn(2);
+        axis->setSubTicks(false);
+        axis->grid()->setPen(QPen(QColor(0xFFDDDDDD), 0, Qt::DotLine));
+        axis->grid()->setLayer(u"grid"_s);
+    }
+    QSharedPointer<DateTicker> ticker(new DateTicker);
+    ticker->setAxis(rect->axis(QCPAxis::atBottom));
+    rect->axis(QCPAxis::atBottom)->setTicker(ticker);
+    rect->axis(QCPAxis::atLeft)->setRangeReversed(true);
+    charts.push_back({rect, false, {}});
+    return row;
+}
+
+QCPAxis* SoilChartColumn::timeAxis(int chart) const
+{
+    return chartRect(chart)->axis(QCPAxis::atBottom);
+}
+
+QCPAxis* SoilChartColumn::valueAxis(int chart) const
+{
+    return chartRect(chart)->axis(QCPAxis::atLeft);
+}
+
+QCPGraph* SoilChartColumn::addLine(int chart, const QColor& colour, double width, const PointRun& points)
+{
+    QCPGraph* graph = addGraph(timeAxis(chart), valueAxis(chart));
+    graph->setPen(QPen(colour, width));
+    graph->setAdaptiveSampling(true);
+    graph->setData(QVector<double>(points.times.begin(), points.times.end()),
+                   QVector<double>(points.values.begin(), points.values.end()), true);
+    charts[size_t(chart)].graphs.append(graph);
+    return graph;
+}
+
+void SoilChartColumn::addPoints(int chart, const ColouredRun& points)
+{
+    // A plot draws a series in one colour: the points go in one dot series per colour.
+    std::map<quint32, PointRun> byColour;
+    for (size_t i = 0; i < points.size(); ++i)
+        byColour[i < points.colours.size() ? points.colours[i] : 0xFFFFA500u].add(points.times[i], points.values[i]);
+    for (const auto& [colour, run] : byColour) {
+        QCPGraph* graph = addLine(chart, QColor::fromRgba(colour), 1, run);
+        graph->setLineStyle(QCPGraph::lsNone);
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor::fromRgba(colour), 6));
+    }
+}
+
+QList<QCPGraph*> SoilChartColumn::lines(int chart) const
+{
+    return charts[size_t(chart)].graphs;
+}
+
+void SoilChartColumn::setValueTitle(int chart, const QString& title)
+{
+    valueAxis(chart)->setLabel(title);
+}
+
+void SoilChartColumn::setTimeLabelsShown(int chart, bool shown)
+{
+    timeAxis(chart)->setTickLabels(shown);
+}
+
+void SoilChartColumn::setBackWall(int chart, const QColor& colour)
+{
+    chartRect(chart)->setBackground(colour);
+}
+
+void SoilChartColumn::setValueRange(int chart, double minimum, double maximum, double step)
+{
+    QCPAxis* axis = valueAxis(chart);
+    axis->setRange(minimum, maximum);
+    if (step > 0) {
+        QSharedPointer<QCPAxisTickerFixed> fixed(new QCPAxisTickerFixed);
+        fixed->setTickStep(step);
+        fixed->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+        axis->setTicker(fixed);
+    } else {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+    charts[size_t(chart)].fixedValues = true;
+}
+
+void SoilChartColumn::fitAxes()
+{
+    std::optional<QCPRange> time;
+    for (const Chart& c : charts) {
+        for (QCPGraph* g : c.graphs) {
+            bool found = false;
+            const QCPRange r = g->getKeyRange(found);
+            if (found)
+                time = time ? QCPRange(std::min(time->lower, r.lower), std::max(time->upper, r.upper)) : r;
+        }
+    }
+    for (int i = 0; i < chartCount(); ++i) {
+        const Chart& c = charts[size_t(i)];
+        if (time)
+            timeAxis(i)->setRange(*time);
+        if (c.fixedValues)
+            continue;
+        std::optional<QCPRange> values;
+        for (QCPGraph* g : c.graphs) {
+            bool found = false;
+            const QCPRange r = g->getValueRange(found);
+            if (found)
+                values = values ? QCPRange(std::min(values->lower, r.lower), std::max(values->upper, r.upper)) : r;
+        }
+        if (values) {
+            // A flat line gets a little room, as the plot would give an empty axis.
+            if (values->size() <= 0)
+                values = QCPRange(values->lower - 1, values->upper + 1);
+            valueAxis(i)->setRange(*values);
+            valueAxis(i)->scaleRange(1.05, values->center());
+        }
+    }
+}
+
+std::vector<std::pair<double, double>> SoilChartColumn::nightSpans(int chart) const
+{
+    const double now = clock();
+    const QCPRange range = timeAxis(chart)->range();
+    return nightBandSpans(range.lower, range.upper, now, std::floor(now) + 8);
+}
+
+} // namespace ovira
