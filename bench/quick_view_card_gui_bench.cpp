@@ -37,9 +37,7 @@ int main(int argc, char** argv)
         rectangle->show();
         auto* card = new QuickViewCard(rectangle, {u"g"_s, u"p"_s, heavy->land, kFieldSummary});
         card->QuickViewDone(reply);
-        // The charts' queued replot, then one paint of the whole card.
-        for (SoilChartColumn* column : {card->depthCharts(), card->soilCharts()})
-            column->replot();
+        // The charts drew themselves when shown; then one paint of the whole card.
         const QPixmap painted = rectangle->grab();
         points = 0;
         for (SoilChartColumn* column : {card->depthCharts(), card->soilCharts()})

@@ -178,10 +178,8 @@ QuickViewCard::QuickViewCard(QWidget* rectangle, const QuickViewRequest& request
 void QuickViewCard::QuickViewDone(const QByteArray& reply)
 {
     m_waiting = false;
-    if (m_busy) {
-        m_busy->hide();
-        m_busy->setEnabled(false);
-    }
+    // The waiting display goes: the drawing shows every child of the card.
+    delete m_busy;
     delete m_loading;
     if (isLastReadings(m_request.tipeQuickView))
         LoadQuickViewResultLastReadings(reply);
@@ -300,10 +298,9 @@ void QuickViewCard::buildCharts(const QuickViewFieldReply& reply)
         m_soil->addPoints(low, b.photos);
         m_soil->setTimeLabelsShown(top, false);
     }
+    // No replot here: a new plot draws itself once, when it is first shown at its size.
     m_depths->fitAxes();
     m_soil->fitAxes();
-    m_depths->replot(QCustomPlot::rpQueuedReplot);
-    m_soil->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void QuickViewCard::LoadQuickViewResultLastReadings(const QByteArray& body)
@@ -318,6 +315,8 @@ void QuickViewCard::LoadQuickViewResultLastReadings(const QByteArray& body)
     setUpdatesEnabled(false);
     m_table = new QTableView(this);
     m_table->setObjectName(u"lbQuickViewLastReadings"_s);
+    // Rows are 19 high: the list's small type, so a whole time stamp fits its 140 pixels.
+    m_table->setFont(sized(m_table, 9));
     m_table->setModel(new LastReadingsModel(std::move(*reply), m_table));
     m_table->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 4));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

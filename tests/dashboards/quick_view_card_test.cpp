@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTableView>
 
 #include <memory>
@@ -135,8 +136,12 @@ TEST_F(QuickViewTest, waitingDisplayUntilTheReply)
     QPointer<QuickViewCard> card = openCard(fieldRequest(quirkField(QuickViewQuirk::Full)));
     ASSERT_NE(label(card, u"lblQuickViewLoading"_s), nullptr);
     EXPECT_EQ(label(card, u"lblQuickViewLoading"_s)->text(), u"Loading"_s);
+    EXPECT_NE(card->findChild<QProgressBar*>(u"aniQuickView"_s), nullptr);
     ASSERT_TRUE(test::processEventsUntil([&] { return drawn(card); }));
     EXPECT_EQ(label(card, u"lblQuickViewLoading"_s), nullptr);
+    // Drawing the card shows its children: the busy indicator must not come back with them.
+    const QProgressBar* busy = card->findChild<QProgressBar*>(u"aniQuickView"_s);
+    EXPECT_TRUE(!busy || busy->isHidden());
 }
 
 TEST_F(QuickViewTest, headerAndGaugesOfAFieldCard)

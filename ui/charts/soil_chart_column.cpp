@@ -46,6 +46,8 @@ SoilChartColumn::SoilChartColumn(QWidget* parent, std::function<double()> now)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setInteractions({});
+    // A year of hourly points in small charts: smoothing the lines costs more than half the drawing and is not seen.
+    setNotAntialiasedElements(QCP::aePlottables | QCP::aeScatters | QCP::aeGrid);
     setBackground(Qt::transparent);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     plotLayout()->clear();
