@@ -197,8 +197,12 @@ TEST_F(QuickViewTest, oddMarkersRingsAndMissingMembers)
 TEST_F(QuickViewTest, unreadableRepliesShowTheProblemOnly)
 {
     const standin::Field& f = quirkField(QuickViewQuirk::Full);
-    service.setFault(kFieldScript, {standin::Fault::Garbage, 1});
-    service.setFault(kReadingsScript, {standin::Fault::Empty, 1});
+    // Garbage for this field's card only: the other card's request may come first.
+    standin::Fault garbageFault{standin::Fault::Garbage};
+    garbageFault.whenField = u"field"_s;
+    garbageFault.whenValue = f.land;
+    service.setFault(kFieldScript, garbageFault);
+    service.setFault(kReadingsScript, {standin::Fault::Empty});
     QPointer<QuickViewCard> garbage = openCard(fieldRequest(f));
     QPointer<QuickViewCard> array = openCard(fieldRequest(quirkField(QuickViewQuirk::ArrayBody)));
     QPointer<QuickViewCard> empty = openCard(probeRequest(f), {900, 403});
