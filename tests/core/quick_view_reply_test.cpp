@@ -40,7 +40,7 @@ TEST(QuickViewFieldReply, readsTheHeaderMembersWithoutRegardToCase)
 
 TEST(QuickViewFieldReply, anythingButAnObjectIsRefused)
 {
-    for (const QByteArray body : {QByteArray(), QByteArray("[]"), QByteArray("\"text\""), QByteArray("12"),
+    for (const QByteArray& body : {QByteArray(), QByteArray("[]"), QByteArray("\"text\""), QByteArray("12"),
                                   QByteArray("<html>Denied"), QByteArray("{\"fieldname\":")})
         EXPECT_FALSE(parseQuickViewFieldReply(body).has_value()) << body.constData();
 }
@@ -174,7 +174,7 @@ TEST(LastReadingsReply, emptyObjectAndNonObjects)
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->rows.empty());
     EXPECT_FALSE(empty->anyRed());
-    for (const QByteArray body : {QByteArray(), QByteArray("[]"), QByteArray("Denied")})
+    for (const QByteArray& body : {QByteArray(), QByteArray("[]"), QByteArray("Denied")})
         EXPECT_FALSE(parseLastReadingsReply(body).has_value()) << body.constData();
 }
 

@@ -46,19 +46,21 @@ std::vector<std::pair<double, double>> nightBandSpans(double axisLower, double a
     const double end = std::min(until, axisUpper);
     constexpr double hour = 1.0 / 24;
     // Consecutive night hours are filled as one band; the result is the same, with far fewer rectangles.
-    std::optional<double> bandStart;
+    bool inBand = false;
+    double bandStart = 0;
     double t = start;
     for (long i = 0; (t = start + double(i) * hour) <= end; ++i) {
         if (isNightHour(t)) {
-            if (!bandStart)
+            if (!inBand)
                 bandStart = t;
-        } else if (bandStart) {
-            spans.emplace_back(*bandStart, t);
-            bandStart.reset();
+            inBand = true;
+        } else if (inBand) {
+            spans.emplace_back(bandStart, t);
+            inBand = false;
         }
     }
-    if (bandStart)
-        spans.emplace_back(*bandStart, t);
+    if (inBand)
+        spans.emplace_back(bandStart, t);
     return spans;
 }
 
