@@ -23,6 +23,9 @@
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
+#include "graphs/irrigation_effectiveness.h"
+#include "graphs/last_year_lines.h"
+#include "graphs/learned_crop_factors.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "ui/charts/view_window.h"
@@ -259,6 +262,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireArchive();
     wireClients();
     wirePhotos();
+    wireCropAnalysis();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -744,6 +748,15 @@ void TfrmMain::wirePhotos()
             [this](const QString&, const QString&, const QString&, const QString& photo, const QString& time) {
                 showSlideUpPhoto(this, m_services, photo, time);
             });
+}
+
+// The learned crop factors, last year's lines and the irrigation analyses of the moisture graphs; each belongs to
+// the graphs page and answers its own menu entries.
+void TfrmMain::wireCropAnalysis()
+{
+    new LearnedCropFactors(*graphsPage(), m_services, this);
+    new LastYearLines(*graphsPage(), m_services, *m_view, this);
+    new IrrigationEffectiveness(*graphsPage(), m_services, this);
 }
 
 void TfrmMain::UpdateGraphRecommendations()
