@@ -98,11 +98,12 @@ std::optional<Reply> lastYearGraphData(const SampleData& data, const JournalEntr
     for (double& c : capacity)
         c = std::round(rng.uniform(26, 40) * 10) / 10;
 
-    // Hours from the start, with the soil drying over a week and wetting again.
+    // Hours from the start, with the soil drying over a week and wetting again. "addyear" asks for the stamps a
+    // year on, so that last year's lines lie over this season's.
     std::vector<std::pair<QString, double>> stamps;
     if (from.isValid() && to.isValid())
         for (QDateTime t = from; t <= to; t = t.addSecs(3 * 3600))
-            stamps.emplace_back(t.toString(u"yyyy/MM/dd hh:mm:ss"_s), from.secsTo(t) / 86400.0);
+            stamps.emplace_back(t.addYears(1).toString(u"yyyy/MM/dd hh:mm:ss"_s), from.secsTo(t) / 86400.0);
     auto dryness = [](double day) { return 0.5 + 0.5 * std::sin(2 * std::numbers::pi * day / 7.0); };
 
     JsonWriter json;

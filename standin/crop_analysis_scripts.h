@@ -10,8 +10,8 @@ struct Reply;
 struct SampleData;
 
 // "/actcode/apps/getgrafieke.php" asked with "addyear" = "1": last year's season from "startload" to "stopload"
-// ("yyyy/mm/dd"), as "Grafieke" records ("TB", "TO") and "probedata" records ("D1".."D6") every three hours;
-// some values are written with a decimal comma. The field whose graph reply has no probe list
+// ("yyyy/mm/dd"), as "Grafieke" records ("TB", "TO") and "probedata" records ("D1".."D6") every three hours,
+// stamped a year later than they were read (over this season); some values are written with a decimal comma. The field whose graph reply has no probe list
 // (GraphQuirk::WithoutProbeList) gets no "probedata"; the EmptyReply field an empty body; an unreadable period
 // no records. Nullopt for a request without "addyear", which the usual graph script answers.
 std::optional<Reply> lastYearGraphData(const SampleData& data, const JournalEntry& request);

@@ -79,10 +79,10 @@ TEST_F(CropAnalysisScriptsTest, LastYearAnswersThePeriodAskedWithProbeDataWhereT
     doc.Parse(body(path, who(plain) + tail).c_str());
     ASSERT_TRUE(doc.IsObject());
     const rapidjson::Value& grafieke = doc["Grafieke"];
-    // Every three hours from the first day to the last, both included.
+    // Every three hours from the first day to the last, both included, a year on.
     EXPECT_EQ(grafieke.MemberCount(), 61u * 8 + 1);
-    EXPECT_STREQ(grafieke.MemberBegin()->name.GetString(), "2023/05/20 00:00:00");
-    EXPECT_STREQ((grafieke.MemberEnd() - 1)->name.GetString(), "2023/07/20 00:00:00");
+    EXPECT_STREQ(grafieke.MemberBegin()->name.GetString(), "2024/05/20 00:00:00");
+    EXPECT_STREQ((grafieke.MemberEnd() - 1)->name.GetString(), "2024/07/20 00:00:00");
     ASSERT_TRUE(doc.HasMember("probedata"));
     EXPECT_EQ(doc["probedata"].MemberCount(), grafieke.MemberCount());
     EXPECT_TRUE(doc["probedata"].MemberBegin()->value.HasMember("D6"));
