@@ -9,6 +9,7 @@
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
+#include "ui/charts/value_ticker.h"
 #include "ui/net/posting_threads.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -77,6 +78,11 @@ void IrrigationEffectiveness::mnuAnalyseEffectivenessClick()
         chart.setValueInverted(AxisSide::Left, false);
         chart.setValueAxisShown(AxisSide::Right, false);
         chart.setValueLimits(AxisSide::Left, {0.0, std::nullopt});
+        // Millimetres in whole numbers, whatever steps the view before used.
+        if (auto* ticker = dynamic_cast<ValueTicker*>(chart.yAxis->ticker().data())) {
+            ticker->setFormat(0, true, false);
+            ticker->setStep(0);
+        }
         for (Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight})
             chart.setCornerText(corner, {});
     }
