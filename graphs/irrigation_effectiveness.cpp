@@ -89,13 +89,7 @@ void IrrigationEffectiveness::mnuAnalyseEffectivenessClick()
     const SignInState& state = m_services.signIn();
     auto thread = std::make_shared<TMyThreadPostOnly>();
     thread->sURL = WhichURL(m_services.NetHTTPClient1().url(kScript));
-    thread->sPostData.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand)
-        .add(u"output"_s, u"analysis"_s)
-        .add(u"start"_s, startDate());
+    thread->sPostData = irrigationsGivenForm(state, u"analysis"_s, startDate());
     thread->bAnalyseData = true;
     thread->frmToHide = LoadWaitForm(kAnalysing, m_window ? m_window->window() : nullptr);
     const SessionStamp stamp = state.stamp();
@@ -112,13 +106,7 @@ void IrrigationEffectiveness::mnuAnalyseEmailClick()
     const SignInState& state = m_services.signIn();
     WriteAction action;
     action.scriptPath = kScript;
-    action.fields.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand)
-        .add(u"output"_s, u"email"_s)
-        .add(u"start"_s, startDate());
+    action.fields = irrigationsGivenForm(state, u"email"_s, startDate());
     action.waitText = u"Preparing and sending report to your email address, note this may take a while to process."_s;
     // Whatever the service answers, the report is on its way; only a post that never got there is worth a word.
     action.connectionMessage = u"Problem with connection"_s;

@@ -4,6 +4,7 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
+#include "core/session/sign_in_state.h"
 
 #include <optional>
 #include <string_view>
@@ -40,6 +41,19 @@ JsonValue rootObject(const JsonDocument& document)
 }
 
 } // namespace
+
+FormFields irrigationsGivenForm(const SignInState& state, const QString& output, const QString& start)
+{
+    FormFields form;
+    form.add(QStringLiteral("username"), state.sCurrentUser)
+        .add(QStringLiteral("password"), state.sCurrentPassword)
+        .add(QStringLiteral("groepnaam"), state.sCurrentGroep)
+        .add(QStringLiteral("plaasnaam"), state.sCurrentPlaas)
+        .add(QStringLiteral("field"), state.sCurrentLand)
+        .add(QStringLiteral("output"), output)
+        .add(QStringLiteral("start"), start);
+    return form;
+}
 
 LearnedFactorsReply readLearnedCropFactors(const QByteArray& body)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/graphs/graph_series.h"
+#include "core/net/form.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,12 @@
 #include <vector>
 
 namespace ovira {
+
+class SignInState;
+
+// "getIrrigationsGiven.php": the field of the sign-in state, "output" ("analysis" or "email") and "start"
+// ("yyyy/mm/dd"), in the order the script reads them; no "id".
+FormFields irrigationsGivenForm(const SignInState& state, const QString& output, const QString& start);
 
 // Replies of the crop and irrigation analyses of the moisture graphs, read off the main thread. Time stamps
 // become day counts; a record, member or value that cannot be read is skipped on its own.

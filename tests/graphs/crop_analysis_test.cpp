@@ -171,12 +171,16 @@ TEST_F(CropAnalysisTest, TheMlStartGoesBackSevenYearsAtMostAndTheWaitingWindowNa
         {opened->groepnaam, opened->plaasnaam, opened->land, today.addYears(-10).toString(u"yyyy/MM/dd 00:00:00"_s),
          0.4, 1.0, 0.0, 0.0}));
     choose(regs3, "mnuShowMLThisField");
+    // What is sent was taken when the entry was chosen, not when the worker got round to posting.
+    services->signIn().sCurrentLand = u"Somewhere else"_s;
     const QString start = today.addMonths(-84).toString(u"yyyy/MM/dd"_s);
     const auto windows = mainWindow->findChildren<TfrmWait*>();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows[0]->status(), u"Doing something amazing..."_s + start);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(service.journalFor(kML).last().value(u"start"_s), start);
+    const standin::JournalEntry posted = service.journalFor(kML).last();
+    EXPECT_EQ(posted.value(u"start"_s), start);
+    EXPECT_EQ(posted.value(u"land"_s), opened->land);
 }
 
 TEST_F(CropAnalysisTest, MlRepliesWithoutFactorsDrawEmptyLinesAndOnlyAMissingMydataSaysSo)
