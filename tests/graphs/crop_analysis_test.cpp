@@ -90,6 +90,16 @@ protected:
         action->trigger();
     }
 
+    // The user opens another field of the farm; whatever was on its way has ended afterwards.
+    void openAnotherField()
+    {
+        const standin::Field* next = field(false, standin::GraphQuirk::None, 1);
+        ASSERT_NE(next, nullptr);
+        test::GraphsPageTest::choose(*next);
+        page->LandSelect();
+        ASSERT_TRUE(settled());
+    }
+
     bool waitingWindowShown() const { return !mainWindow->findChildren<TfrmWait*>().isEmpty(); }
 
     bool settled()
@@ -233,11 +243,7 @@ TEST_F(CropAnalysisTest, MlFactorsAreDroppedWhenTheChartSwitchesViewOrTheFieldCh
 
     choose(regs3, "mnuShowMLThisField");
     ASSERT_TRUE(service.waitForRequests(kML, 2, 5000));
-    const standin::Field* next = field(false, standin::GraphQuirk::None, 1);
-    ASSERT_NE(next, nullptr);
-    test::GraphsPageTest::choose(*next);
-    page->LandSelect();
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(openAnotherField());
     EXPECT_EQ(regs3->findSeries(u"Mean"_s), nullptr);
     EXPECT_FALSE(waitingWindowShown());
 }
@@ -358,11 +364,7 @@ TEST_F(CropAnalysisTest, LastYearWithoutATopSoilLineAsksNothingAndAStaleReplyIsD
                 return true;
         return false;
     }));
-    const standin::Field* next = field(false, standin::GraphQuirk::None, 1);
-    ASSERT_NE(next, nullptr);
-    test::GraphsPageTest::choose(*next);
-    page->LandSelect();
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(openAnotherField());
     EXPECT_TRUE(lastYearLinesOf(*regs1).empty());
     EXPECT_EQ(shownMessage(), nullptr);
 }
@@ -472,11 +474,7 @@ TEST_F(CropAnalysisTest, AnAnalysisIsDroppedWhenTheChartSwitchesViewOrTheFieldCh
 
     choose(regs3, "mnuAnalyseEffectiveness");
     ASSERT_TRUE(service.waitForRequests(kIrrigations, 2, 5000));
-    const standin::Field* next = field(false, standin::GraphQuirk::None, 1);
-    ASSERT_NE(next, nullptr);
-    test::GraphsPageTest::choose(*next);
-    page->LandSelect();
-    ASSERT_TRUE(settled());
+    ASSERT_NO_FATAL_FAILURE(openAnotherField());
     EXPECT_EQ(regs3->findSeries(u"Recommended by Ovira"_s), nullptr);
     EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"eto"_s);
 }
