@@ -26,6 +26,9 @@
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
+#include "graphs/irrigation_effectiveness.h"
+#include "graphs/last_year_lines.h"
+#include "graphs/learned_crop_factors.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "ui/charts/view_window.h"
@@ -264,6 +267,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireClients();
     wirePhotos();
     wireQuickView();
+    wireCropAnalysis();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -768,6 +772,15 @@ void TfrmMain::wireQuickView()
                                                                 {groep, plaas, probe, kLastReadings}, land);
             });
     connect(page, &RecommendationsPage::probeQuickViewLeft, m_quickViews, &QuickViewPopups::imgQuickViewLandMouseLeave);
+}
+
+// The learned crop factors, last year's lines and the irrigation analyses of the moisture graphs; each belongs to
+// the graphs page and answers its own menu entries.
+void TfrmMain::wireCropAnalysis()
+{
+    new LearnedCropFactors(*graphsPage(), m_services, this);
+    new LastYearLines(*graphsPage(), m_services, *m_view, this);
+    new IrrigationEffectiveness(*graphsPage(), m_services, this);
 }
 
 void TfrmMain::UpdateGraphRecommendations()

@@ -210,6 +210,7 @@ private:
     void wireClients();
     void wirePhotos();
     void wireQuickView();
+    void wireCropAnalysis();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

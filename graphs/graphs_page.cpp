@@ -2,6 +2,7 @@
 
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
+#include "core/graphs/crop_analysis_replies.h"
 #include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
 #include "graphs/chart_csv_export.h"
@@ -827,13 +828,7 @@ void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
         start = first->timeAt(0);
     auto thread = std::make_shared<TMyThreadPostOnly>();
     thread->sURL = WhichURL(m_services->NetHTTPClient1().url(u"/actcode/apps/getIrrigationsGiven.php"_s));
-    thread->sPostData.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand)
-        .add(u"output"_s, u"analysis"_s)
-        .add(u"start"_s, formatDate(start));
+    thread->sPostData = irrigationsGivenForm(state, u"analysis"_s, formatDate(start));
     thread->bAnalyseData = true;
     thread->bShowInTopsoil = true;
     thread->frmToHide = LoadWaitForm(u"Please wait a few seconds while analysing data."_s, window());

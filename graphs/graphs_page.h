@@ -39,6 +39,7 @@ class TMyThreadGrafieke;
 class ViewWindow;
 class ChartMenus;
 class LowerChartViews;
+class IrrigationEffectiveness;
 
 // The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
 // farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
@@ -194,6 +195,8 @@ public:
     void LoadSimulation(const QByteArray& reply) override;
     void LoadIrrigationAnalysisTopsoil(const QByteArray& reply) override;
     void LoadIrrigationAnalysis(const QByteArray& reply) override;
+    // Draws the irrigation analyses; set by the tool itself.
+    IrrigationEffectiveness* effectiveness = nullptr;
 
 Q_SIGNALS:
     // A field of the list was picked (by click or by the arrow keys).

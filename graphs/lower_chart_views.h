@@ -34,6 +34,10 @@ public:
     void show(ChartView view, TimeChart* chart);
     // A field is being opened: views still on their way are dropped.
     void dropPending();
+    // For tools that draw their own view on a lower chart: claiming makes the views still on their way to that
+    // chart stale; a tool's reply is still wanted while the chart's ticket is the one it held.
+    quint64 claimChart(const TimeChart* chart) { return ++m_newest[slotOf(chart)]; }
+    quint64 chartTicket(const TimeChart* chart) const { return m_newest[slotOf(chart)]; }
 
     // The local views.
     void mnuShowDeficitEtoClick(TimeChart& chart, bool rain);

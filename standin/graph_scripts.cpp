@@ -1,5 +1,6 @@
 #include "standin/graph_scripts.h"
 
+#include "standin/crop_analysis_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/random.h"
 #include "standin/standin.h"
@@ -17,6 +18,8 @@ namespace {
 
 Reply graphData(const SampleData& data, const JournalEntry& request, bool history)
 {
+    if (auto lastYear = history ? std::nullopt : lastYearGraphData(data, request))
+        return *lastYear;
     const Field* field = fieldFor(data, request);
     if (!field)
         return deniedReply();
@@ -63,8 +66,15 @@ Reply irrigationsGiven(const SampleData& data, const JournalEntry& request)
     if (!start.isValid() || start > today)
         start = today.addMonths(-3);
     SplitMix64 rng(hashName((field->groepnaam + u'|' + field->plaasnaam + u'|' + field->land).toUtf8(), data.seed));
+    // The odd field's last day carries a colour word that is no number, which ends the program's reading there.
+    const bool badLastColour = graphQuirkOf(data, *field) == GraphQuirk::Odd;
     JsonWriter json;
     json.beginObject();
+    // The service puts its season totals first, under a name that is no date.
+    json.key("totals");
+    json.beginObject();
+    json.member("days", QString::number(start.daysTo(today) + 1));
+    json.endObject();
     for (QDate day = start; day <= today; day = day.addDays(1)) {
         const bool asked = rng.chance(0.3);
         const double gevra = asked ? std::round(rng.uniform(4, 20)) : 0.0;
@@ -73,8 +83,11 @@ Reply irrigationsGiven(const SampleData& data, const JournalEntry& request)
         json.beginObject();
         json.decimalMember("gegee", gegee, 0);
         json.decimalMember("gevra", gevra, 0);
-        // Too much or too little water shows in red.
-        json.member("gegeekleur", std::abs(gegee - gevra) > 5 ? "$FFFF0000" : "$FF0026FF");
+        // Too much or too little water shows in red; a day given just what was asked carries no colour.
+        if (badLastColour && day == today)
+            json.member("gegeekleur", "red");
+        else if (gegee != gevra)
+            json.member("gegeekleur", std::abs(gegee - gevra) > 5 ? "$FFFF0000" : "$FF0026FF");
         json.endObject();
     }
     json.endObject();

@@ -41,7 +41,10 @@ QDateTime archivedSeasonEnd(const QString& seisoen);
 
 // "/actcode/apps/getgrafieke.php" and "/actcode/apps/getGrafiekeHist.php" (fields "username", "password",
 // "groepnaam", "plaasnaam", "field", "load", "show", "seisoen", "summary"), and
-// "/actcode/apps/getIrrigationsGiven.php" ("output" = "analysis" or "email", "start" = "yyyy/mm/dd"). Wrong
+// "/actcode/apps/getIrrigationsGiven.php" ("output" = "analysis" or "email", "start" = "yyyy/mm/dd"; the analysis
+// starts with a member "totals" that is no date, leaves out "gegeekleur" on days given just what was asked, and on
+// the GraphQuirk::Odd field colours today "red"; the e-mail answers "sukses"). With "addyear" the graph script
+// answers last year's season (see lastYearGraphData). Wrong
 // credentials, a farm the user may not see, an unknown field or an archived season that names no year give
 // "Denied". A slow reply for one field is a Stall fault with whenField "field" (StandIn::setFault).
 void registerGraphScripts(StandIn& service);

@@ -4,6 +4,7 @@
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
 #include "standin/client_scripts.h"
+#include "standin/crop_analysis_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
@@ -379,6 +380,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerClientScripts(*this);
     registerPhotoScripts(*this);
     registerQuickViewScripts(*this);
+    registerCropAnalysisScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -153,10 +153,12 @@ TEST_F(GraphScriptsTest, TheAnalysisAnswersEveryDayFromTheStart)
     rapidjson::Document doc;
     doc.Parse(result->body.c_str(), result->body.size());
     ASSERT_TRUE(doc.IsObject());
-    EXPECT_EQ(doc.MemberCount(), 10u);
-    EXPECT_EQ(doc.MemberBegin()->name.GetString(), start.toString(u"yyyy/MM/dd"_s).toStdString());
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it)
-        EXPECT_TRUE(it->value.HasMember("gegee") && it->value.HasMember("gevra") && it->value.HasMember("gegeekleur"));
+    // The season totals lead, under a name that is no date; then one member a day.
+    EXPECT_EQ(doc.MemberCount(), 11u);
+    EXPECT_STREQ(doc.MemberBegin()->name.GetString(), "totals");
+    EXPECT_EQ((doc.MemberBegin() + 1)->name.GetString(), start.toString(u"yyyy/MM/dd"_s).toStdString());
+    for (auto it = doc.MemberBegin() + 1; it != doc.MemberEnd(); ++it)
+        EXPECT_TRUE(it->value.HasMember("gegee") && it->value.HasMember("gevra"));
 }
 
 } // namespace

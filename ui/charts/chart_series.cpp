@@ -27,6 +27,35 @@ private:
     const ChartSeries& owner;
 };
 
+// Bars whose points carry colours of their own (a reading off its level, a day's irrigation) are filled one by one.
+class SeriesBars : public QCPBars {
+public:
+    SeriesBars(const ChartSeries& owner, QCPAxis* keyAxis, QCPAxis* valueAxis)
+        : QCPBars(keyAxis, valueAxis), owner(owner)
+    {}
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        if (!owner.pointColoured()) {
+            QCPBars::draw(painter);
+            return;
+        }
+        QCPBarsDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end);
+        const auto first = mDataContainer->constBegin();
+        applyDefaultAntialiasingHint(painter);
+        painter->setPen(pen());
+        for (auto it = begin; it != end; ++it) {
+            painter->setBrush(owner.fillColour(int(it - first)));
+            painter->drawPolygon(getBarRect(it->key, it->value));
+        }
+    }
+
+private:
+    const ChartSeries& owner;
+};
+
 template <typename T> void permute(std::vector<T>& items, const std::vector<size_t>& order)
 {
     if (items.size() != order.size())
@@ -45,7 +74,7 @@ ChartSeries::ChartSeries(TimeChart& chart, int position, SeriesKind kind, const 
     : chart(chart), pos(position), seriesKind(kind), seriesTitle(title), legend(title), seriesColour(colour), side(side)
 {
     if (kind == SeriesKind::Bars || kind == SeriesKind::StackedBars) {
-        barsPlot = new QCPBars(chart.xAxis, chart.axis(side));
+        barsPlot = new SeriesBars(*this, chart.xAxis, chart.axis(side));
         barsPlot->setWidthType(QCPBars::wtAbsolute);
         barsPlot->setWidth(3);
         barsPlot->setStackingGap(0);
@@ -251,6 +280,11 @@ void ChartSeries::setStackGroup(int group)
             other && other->barsPlot && other->seriesKind == SeriesKind::StackedBars && other->stack == group)
             below = other->barsPlot;
     barsPlot->moveAbove(below);
+}
+
+QColor ChartSeries::fillColour(int index) const
+{
+    return withTransparency(pointColour(index));
 }
 
 QColor ChartSeries::withTransparency(QColor colour) const

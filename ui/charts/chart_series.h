@@ -60,6 +60,9 @@ public:
     double timeAt(int index) const;
     double valueAt(int index) const;
     QColor pointColour(int index) const;
+    // Whether the points carry colours of their own, and a point's colour as it is painted.
+    bool pointColoured() const { return !colours.empty(); }
+    QColor fillColour(int index) const;
     QString label(int index) const;
     // The last point, in time order, less than `within` days from `time`; -1 when none is that near.
     int lastPointNear(double time, double within) const;
