@@ -25,6 +25,7 @@
 #include "graphs/field_photos.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
+#include "graphs/reading_repair.h"
 #include "ui/charts/view_window.h"
 #include "recommendations/archived_seasons.h"
 #include "ui/pictures/overlays.h"
@@ -259,6 +260,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireArchive();
     wireClients();
     wirePhotos();
+    wireReadingRepair();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -744,6 +746,12 @@ void TfrmMain::wirePhotos()
             [this](const QString&, const QString&, const QString&, const QString& photo, const QString& time) {
                 showSlideUpPhoto(this, m_services, photo, time);
             });
+}
+
+void TfrmMain::wireReadingRepair()
+{
+    // Lives as long as the window: the chart menus' repair entries and the Fix Readings grid answer through it.
+    new ReadingRepair(*graphsPage(), m_services, this);
 }
 
 void TfrmMain::UpdateGraphRecommendations()

@@ -208,6 +208,7 @@ private:
     void wireArchive();
     void wireClients();
     void wirePhotos();
+    void wireReadingRepair();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -9,6 +9,7 @@
 #include "standin/language_help_scripts.h"
 #include "standin/map_newsletter_scripts.h"
 #include "standin/photo_scripts.h"
+#include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/signin_scripts.h"
@@ -377,6 +378,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerArchiveScripts(*this);
     registerClientScripts(*this);
     registerPhotoScripts(*this);
+    registerReadingRepairScripts(*this);
 }
 
 StandIn::~StandIn()
