@@ -9,8 +9,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,17 @@ TEST_F(ReadingRepairTest, RepairEntriesShowWithTheirRightsAndTheProbeMenuOpensTh
     ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0].value(u"pr"_s), page->sSecondProbe);
     EXPECT_EQ(lists[0].value(u"dte"_s), formatDate(today()));
+
+    // A value changed in the grid shows on the graphs over the same period.
+    grid->SpeedButton3Click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !grid->listLoading(); }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    service.clearJournal();
+    grid->cell(0, 1)->setText(u"12.5"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kFix).size(), 1);
+    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    expectViewKept();
 }
 
 } // namespace
