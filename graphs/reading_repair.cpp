@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -62,17 +63,19 @@ ReadingRepair::ReadingRepair(GraphsPage& page, ProgramServices& services, QWidge
     : QObject(window), m_page(&page), m_services(services), m_window(window)
 {
     const QPointer<ReadingRepair> self(this);
-    auto act = [self](void (ReadingRepair::*handler)()) {
-        return [self, handler] {
-            if (self)
-                (self.data()->*handler)();
-        };
+    // The page's menus may outlive this object: each entry checks that it is still there.
+    const std::pair<const char*, std::function<void(ReadingRepair&)>> entries[] = {
+        {"mnuDeleteUpToHere", [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }},
+        {"mnuSetDeleteStart", [](ReadingRepair& r) { r.mnuDeleteFromHereClick(); }},
+        {"mnuDeleteFromStart", [](ReadingRepair& r) { r.mnuDeleteEndPointClick(); }},
+        {"mnuCheckNewReadings", [](ReadingRepair& r) { r.mnuCheckForNewReadingsClick(); }},
+        {"mnuMLFixSpikes", [](ReadingRepair& r) { r.mnuMLFixSpikesClick(); }},
     };
-    page.menus->setAction(u"mnuDeleteUpToHere"_s, act(&ReadingRepair::mnuDeleteUpToThisPointClick));
-    page.menus->setAction(u"mnuSetDeleteStart"_s, act(&ReadingRepair::mnuDeleteFromHereClick));
-    page.menus->setAction(u"mnuDeleteFromStart"_s, act(&ReadingRepair::mnuDeleteEndPointClick));
-    page.menus->setAction(u"mnuCheckNewReadings"_s, act(&ReadingRepair::mnuCheckForNewReadingsClick));
-    page.menus->setAction(u"mnuMLFixSpikes"_s, act(&ReadingRepair::mnuMLFixSpikesClick));
+    for (const auto& [name, handler] : entries)
+        page.menus->setAction(QString::fromLatin1(name), [self, handler] {
+            if (self)
+                handler(*self);
+        });
     page.fixReadings = [self](const QString& probe) {
         if (self)
             self->openFixReadings(probe);

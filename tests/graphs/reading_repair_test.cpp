@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -149,7 +151,9 @@ TEST_F(ReadingRepairTest, AMarkedRangeIsSentInTimeOrderAfterAQuestionNamingBothE
 TEST_F(ReadingRepairTest, TheMarkOutlivesAReloadOfItsFieldButNotAnotherField)
 {
     page->cursor->dCurTime = today() - 1;
-    repair->mnuDeleteFromHereClick();
+    // Through the chart menu's entry, as the user marks it.
+    page->menus->entry(u"mnuSetDeleteStart"_s)->trigger();
+    ASSERT_TRUE(repair->faultMarked());
     page->Panel24Click();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_TRUE(repair->faultMarked());
@@ -195,18 +199,18 @@ TEST_F(ReadingRepairTest, FailuresSayWhatWentWrongAndTheGraphsStillReload)
     struct Case {
         const char* what;
         QString script;
-        void (ReadingRepair::*action)();
+        std::function<void(ReadingRepair&)> action;
         bool asks;
         standin::Fault::Kind fault; // None: the script answers "Problem"
         QString message;
     } cases[] = {
-        {"delete, lost", kDelete, &ReadingRepair::mnuDeleteUpToThisPointClick, true, standin::Fault::Refuse,
+        {"delete, lost", kDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true, standin::Fault::Refuse,
          u"Problem with connection"_s},
-        {"delete, refused", kDelete, &ReadingRepair::mnuDeleteUpToThisPointClick, true, standin::Fault::None,
+        {"delete, refused", kDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true, standin::Fault::None,
          u"Problem deleting readings"_s},
-        {"spikes, lost", kSpikes, &ReadingRepair::mnuMLFixSpikesClick, false, standin::Fault::Http500,
+        {"spikes, lost", kSpikes, [](ReadingRepair& r) { r.mnuMLFixSpikesClick(); }, false, standin::Fault::Http500,
          u"Problem with connection"_s},
-        {"fetch again, lost", kFix, &ReadingRepair::mnuCheckForNewReadingsClick, false, standin::Fault::Refuse,
+        {"fetch again, lost", kFix, [](ReadingRepair& r) { r.mnuCheckForNewReadingsClick(); }, false, standin::Fault::Refuse,
          u"There was a problem, please check if readings was updated or try again"_s},
     };
     for (const Case& c : cases) {
@@ -217,7 +221,7 @@ TEST_F(ReadingRepairTest, FailuresSayWhatWentWrongAndTheGraphsStillReload)
             service.answer(c.script, [](const standin::JournalEntry&) { return standin::Reply{200, "Problem"}; });
         else
             service.setFault(c.script, standin::Fault{c.fault});
-        (repair->*c.action)();
+        c.action(*repair);
         if (c.asks)
             answer(QMessageBox::Yes);
         settle();
