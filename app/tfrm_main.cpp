@@ -31,6 +31,7 @@
 #include "graphs/learned_crop_factors.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
+#include "graphs/reading_repair.h"
 #include "ui/charts/view_window.h"
 #include "recommendations/archived_seasons.h"
 #include "ui/pictures/overlays.h"
@@ -268,6 +269,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wirePhotos();
     wireQuickView();
     wireCropAnalysis();
+    wireReadingRepair();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -781,6 +783,12 @@ void TfrmMain::wireCropAnalysis()
     new LearnedCropFactors(*graphsPage(), m_services, this);
     new LastYearLines(*graphsPage(), m_services, *m_view, this);
     new IrrigationEffectiveness(*graphsPage(), m_services, this);
+}
+
+void TfrmMain::wireReadingRepair()
+{
+    // Lives as long as the window: the chart menus' repair entries and the Fix Readings grid answer through it.
+    new ReadingRepair(*graphsPage(), m_services, this);
 }
 
 void TfrmMain::UpdateGraphRecommendations()

@@ -211,6 +211,7 @@ private:
     void wirePhotos();
     void wireQuickView();
     void wireCropAnalysis();
+    void wireReadingRepair();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -173,6 +173,8 @@ public:
     QToolButton* btnSelectProbe = nullptr;
     std::function<void(const QString& probe)> showLastReadings;
     std::function<void()> downloadRawReadings;
+    // "Fix readings (Spikes) for " + probe: the probe's raw readings in the Fix Readings grid.
+    std::function<void(const QString& probe)> fixReadings;
 
     // The text of an EC summary point, shown when the point is clicked.
     QLabel* lblECSummary = nullptr;

@@ -200,6 +200,8 @@ void GraphsPage::btnSelectProbeClick()
     pop->clear();
     const QString first = sCurrentProbe.trimmed(), second = sSecondProbe.trimmed();
     const bool mayEditData = m_services && m_services->signIn().bMayEditData;
+    const bool mayFixReadings =
+        m_services && m_services->signIn().bMayEditFields && !m_services->signIn().bHistoryMode && fixReadings;
     auto heading = [this](const QString& text) {
         QAction* a = pop->addAction(text);
         a->setEnabled(false);
@@ -212,6 +214,9 @@ void GraphsPage::btnSelectProbeClick()
         pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); });
         if (mayEditData && showLastReadings)
             pop->addAction(translated(u"Show last readings"_s), this, [this, probe] { showLastReadings(probe); });
+        if (mayFixReadings)
+            pop->addAction(translated(u"Fix readings (Spikes) for "_s) + probe, this,
+                           [this, probe] { fixReadings(probe); });
     };
     probeEntry(first);
     if (bRawDataAllowed && downloadRawReadings)

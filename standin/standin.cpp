@@ -11,6 +11,7 @@
 #include "standin/map_newsletter_scripts.h"
 #include "standin/photo_scripts.h"
 #include "standin/quick_view_scripts.h"
+#include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/signin_scripts.h"
@@ -381,6 +382,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerPhotoScripts(*this);
     registerQuickViewScripts(*this);
     registerCropAnalysisScripts(*this);
+    registerReadingRepairScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -580,6 +580,21 @@ void chartIcon(QPainter& p, const QRectF& b)
     p.drawPath(line);
 }
 
+// A green disc with a white tick: a long task has finished.
+void doneIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF43A047));
+    p.drawEllipse(b.adjusted(b.width() * 0.06, b.height() * 0.06, -b.width() * 0.06, -b.height() * 0.06));
+    QPainterPath tick;
+    tick.moveTo(at(b, 0.28, 0.52));
+    tick.lineTo(at(b, 0.44, 0.68));
+    tick.lineTo(at(b, 0.74, 0.34));
+    p.setPen(QPen(Qt::white, b.width() * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
 const QHash<QString, Picture>& pictures()
 {
     static const QHash<QString, Picture> all = [] {
@@ -609,6 +624,7 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"fieldsetup"_s, {1.0, fieldSetup});
         p.insert(u"flagred"_s, {1.0, redFlag});
         p.insert(u"charticon"_s, {1.0, chartIcon});
+        p.insert(u"doneicon"_s, {1.0, doneIcon});
         p.insert(u"harvest"_s, {1.0, harvest});
         p.insert(u"windsock"_s, {1.0, windsock});
         p.insert(u"sensorsrain"_s, {1.0, sensorRain});

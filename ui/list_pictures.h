@@ -11,7 +11,7 @@ namespace ovira {
 // The program's own pictures of the recommendation lists and the farm list, drawn rather than shipped,
 // and found by name without regard to case: "photoicon", "photoicongreen", "splitfields", "warning",
 // "batterylow", "batteryearly", "iconcapture", "iconquickview" with its five colours, "fieldsetup",
-// "flagred", "harvest", "charticon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
+// "flagred", "harvest", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
 // "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",
 // "yrlogo") and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).
 
