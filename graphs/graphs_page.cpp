@@ -51,6 +51,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A check box that tells when the pointer comes onto it and leaves it.
+class HoverCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::function<void()> entered;
+    std::function<void()> left;
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        QCheckBox::enterEvent(event);
+        if (entered)
+            entered();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QCheckBox::leaveEvent(event);
+        if (left)
+            left();
+    }
+};
+
 constexpr int kFieldListWidth = 220;
 
 QString englishCaption(const QAbstractButton* button)
@@ -312,11 +334,31 @@ void GraphsPage::buildOptions(QBoxLayout* into)
     cbAutoShowComments = new QCheckBox(this);
     cbAutoShowComments->setObjectName(u"cbAutoShowComments"_s);
     setTranslatableText(cbAutoShowComments, u"Auto show when not empty"_s);
-    // The bars it asks for are drawn by the irrigation-analysis view, which this page does not have yet.
-    cbAnalyzeIrrigation = new QCheckBox(this);
+    auto* analyze = new HoverCheckBox(this);
+    cbAnalyzeIrrigation = analyze;
     cbAnalyzeIrrigation->setObjectName(u"cbAnalyzeIrrigation"_s);
     setTranslatableText(cbAnalyzeIrrigation, u"Analyze"_s);
-    cbAnalyzeIrrigation->hide();
+    // While the pointer is on "Analyze", a callout says what the bars' colours mean.
+    callOutAnalyze = new QLabel(this);
+    callOutAnalyze->setObjectName(u"callOutAnalyze"_s);
+    callOutAnalyze->setTextFormat(Qt::PlainText);
+    callOutAnalyze->setFrameShape(QFrame::Box);
+    callOutAnalyze->setAutoFillBackground(true);
+    callOutAnalyze->setMargin(6);
+    callOutAnalyze->hide();
+    analyze->entered = [this] {
+        QStringList lines;
+        for (const QString& text : {u"Irrigation needed to be much bigger"_s, u"Irrigation was too small"_s,
+                                    u"Irrigation was not necessary yet"_s, u"Irrigation was good"_s})
+            lines << translated(text);
+        callOutAnalyze->setText(lines.join(u'\n'));
+        callOutAnalyze->adjustSize();
+        const QPoint below = cbAnalyzeIrrigation->mapTo(this, QPoint(0, cbAnalyzeIrrigation->height() + 2));
+        callOutAnalyze->move(std::clamp(below.x(), 0, std::max(0, width() - callOutAnalyze->width())), below.y());
+        callOutAnalyze->show();
+        callOutAnalyze->raise();
+    };
+    analyze->left = [this] { callOutAnalyze->hide(); };
     for (QCheckBox* box : {cbGraphsShowComments, cbHideRain, cbAutoShowComments, cbAnalyzeIrrigation})
         into->addWidget(box);
 
@@ -498,6 +540,7 @@ void GraphsPage::LandSelect()
         const QSignalBlocker quiet(cbAnalyzeIrrigation);
         cbAnalyzeIrrigation->setChecked(false);
     }
+    cbAnalyzeIrrigation->show();
     for (const char* key : {"chartregs3isshowing", "chartregs4isshowing"}) {
         const QString name = QString::fromLatin1(key);
         if (setting(name).isEmpty())

@@ -125,6 +125,7 @@ public:
     QPushButton* SpeedButton4 = nullptr; // next field
     QPushButton* SpeedButton5 = nullptr; // previous field
     QCheckBox* cbAnalyzeIrrigation = nullptr;
+    QLabel* callOutAnalyze = nullptr; // what the analysis bars' colours mean, while the pointer is on "Analyze"
     QCheckBox* cbGraphsShowComments = nullptr;
     QCheckBox* cbHideRain = nullptr;
     QCheckBox* cbAutoShowComments = nullptr;

@@ -12,6 +12,9 @@
 #include "ui/net/posting_threads.h"
 #include "ui/wait/tfrm_wait.h"
 
+#include <QEnterEvent>
+#include <QLabel>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -439,6 +442,23 @@ TEST_F(GraphsPageTest, OptionsSwitchTheirSeriesAndKeepTheirSettings)
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_FALSE(page->cbGraphsShowComments->isChecked());
     EXPECT_FALSE(top->series(MoistureCharts::Comment)->textMarksShown());
+}
+
+TEST_F(GraphsPageTest, AnalyzeShowsUntickedForEveryFieldAndExplainsItsColoursWhilePointedAt)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    EXPECT_TRUE(page->cbAnalyzeIrrigation->isVisible());
+    EXPECT_FALSE(page->cbAnalyzeIrrigation->isChecked());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(page->cbAnalyzeIrrigation, &enter);
+    ASSERT_TRUE(page->callOutAnalyze->isVisible());
+    EXPECT_EQ(page->callOutAnalyze->text().split(u'\n'),
+              (QStringList{u"Irrigation needed to be much bigger"_s, u"Irrigation was too small"_s,
+                           u"Irrigation was not necessary yet"_s, u"Irrigation was good"_s}));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(page->cbAnalyzeIrrigation, &leave);
+    EXPECT_FALSE(page->callOutAnalyze->isVisible());
 }
 
 TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
