@@ -11,6 +11,7 @@
 #include "standin/photo_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
+#include "standin/recommendation_tool_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -377,6 +378,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerArchiveScripts(*this);
     registerClientScripts(*this);
     registerPhotoScripts(*this);
+    registerRecommendationToolScripts(*this);
 }
 
 StandIn::~StandIn()
