@@ -366,10 +366,11 @@ void RecommendationsPage::mousePressEvent(QMouseEvent* event)
 
 void RecommendationsPage::mouseReleaseEvent(QMouseEvent* event)
 {
-    // Only the page's own ground and the bar's labels: clicks that no control took for itself.
+    // Only the page's own ground: clicks that no control took for itself. The title is left out, as its
+    // double-click is the farm list's.
     const bool onPage = std::exchange(m_pressOnPage, false) && event->button() == Qt::LeftButton;
     QWidget* under = childAt(event->position().toPoint());
-    if (onPage && (!under || under == m_topBar || under == lblPlaasnaam || under == Label37))
+    if (onPage && (!under || under == m_topBar || under == Label37))
         Q_EMIT tabAanbevelingsClicked();
     TabPage::mouseReleaseEvent(event);
 }

@@ -71,7 +71,7 @@ void RecommendationsPdf::LoadPDFDone(const HttpResult& result, const QString& em
 
 void RecommendationsPdf::btnEmailAanbevelingsClick()
 {
-    if (m_emailBox) {
+    if (m_emailBox && m_emailBox->isVisible()) {
         m_emailBox->raise();
         return;
     }
