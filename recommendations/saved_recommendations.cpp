@@ -22,6 +22,9 @@ namespace {
 const QString kUnableToList = u"Unable to get list of saved recommendations. Please try again later."_s;
 constexpr int kWideColumn = 150;
 constexpr int kDayColumn = 90;
+// A time stamp and the dates' heading need more than a day column to be read whole.
+constexpr int kLastReadingColumn = 150;
+constexpr int kDatesColumn = 220;
 
 // The twelve columns of a saved day: calculated and field name on the left, the rest centred.
 std::vector<RowCell> dayCells(const std::array<QString, kSavedDayFields>& texts)
@@ -30,7 +33,7 @@ std::vector<RowCell> dayCells(const std::array<QString, kSavedDayFields>& texts)
     for (int i = 0; i < kSavedDayFields; ++i) {
         RowCell cell;
         cell.text = translated(texts[size_t(i)]);
-        cell.width = i < 2 ? kWideColumn : kDayColumn;
+        cell.width = i < 2 ? kWideColumn : i == 9 ? kLastReadingColumn : kDayColumn;
         if (i >= 2)
             cell.align = Qt::AlignCenter;
         cells.push_back(cell);
@@ -99,7 +102,7 @@ void SavedRecommendations::showDates(const QByteArray* reply)
     }
     RowCell heading;
     heading.text = translated(u"Date of recommendations"_s);
-    heading.width = kWideColumn;
+    heading.width = kDatesColumn;
     m_list->addHeading({}, {heading});
     for (const QString& date : readSavedDates(*reply))
         m_list->addLinkLine(date, date);
