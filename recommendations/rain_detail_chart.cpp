@@ -124,9 +124,8 @@ void RainDetailCharts::open()
     const quint64 hover = m_hovers;
     const SignInState& state = m_services.signIn();
     const SessionStamp stamp = state.stamp();
-    const FormFields form =
-        rainDetailForm({state.sCurrentUser, state.sCurrentPassword, m_hover.groep, m_hover.plaas}, m_hover.land,
-                       m_hover.column, m_hover.sensor, randomId(0, 9998));
+    const FormFields form = rainDetailForm({state.sCurrentUser, state.sCurrentPassword, m_hover.groep, m_hover.plaas},
+                                           m_hover.land, m_hover.column, m_hover.sensor, randomId(0, 9998));
     auto reply = std::make_shared<HttpResult>();
     auto thread = std::make_shared<TaskThread>();
     const HttpClient* client = &m_services.NetHTTPClient1();
@@ -135,8 +134,7 @@ void RainDetailCharts::open()
     };
     // Drawn only on the chart it was asked for, while that chart is still shown.
     thread->stillWanted = [this, hover, stamp, chart = QPointer<TimeChart>(chart)] {
-        return chart && chart == m_chart && hover == m_hovers &&
-               m_services.signIn().isCurrent(stamp, StampScope::Farm);
+        return chart && chart == m_chart && hover == m_hovers && m_services.signIn().isCurrent(stamp, StampScope::Farm);
     };
     thread->done = [this, reply, daily] {
         if (!reply->isHttpOk())

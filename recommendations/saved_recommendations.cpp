@@ -65,15 +65,15 @@ void SavedRecommendations::request(const QString& date, std::function<void(const
     const SignInState& state = m_services.signIn();
     const quint64 load = ++m_loads;
     const SessionStamp stamp = state.stamp();
-    const FormFields form = savedRecommendationsForm(
-        {state.sCurrentUser, state.sCurrentPassword, state.sCurrentGroep, state.sCurrentPlaas}, date,
-        randomId(0, 9999));
+    const FormFields form =
+        savedRecommendationsForm({state.sCurrentUser, state.sCurrentPassword, state.sCurrentGroep, state.sCurrentPlaas},
+                                 date, randomId(0, 9999));
     auto reply = std::make_shared<HttpResult>();
     auto thread = std::make_shared<TaskThread>();
     const HttpClient* client = &m_services.NetHTTPClient1();
     thread->work = [client, reply, form, options = httpOptions] {
-        *reply = client->postForm(WhichURL(client->url(QString::fromLatin1(kSavedRecommendationsScript))), form,
-                                  options);
+        *reply =
+            client->postForm(WhichURL(client->url(QString::fromLatin1(kSavedRecommendationsScript))), form, options);
     };
     thread->stillWanted = [this, load, stamp] {
         return load == m_loads && m_services.signIn().isCurrent(stamp, StampScope::Farm);
@@ -126,8 +126,8 @@ void SavedRecommendations::showDay(const QByteArray* reply)
         m_list->addLine(translated(kUnableToList));
         return;
     }
-    std::array<QString, kSavedDayFields> headings{u"Calculated"_s, u"Field name"_s, u"Day 1"_s,      u"Day 2"_s,
-                                                  u"Day 3"_s,      u"Day 4"_s,      u"Day 5"_s,      u"Day 6"_s,
+    std::array<QString, kSavedDayFields> headings{u"Calculated"_s, u"Field name"_s,   u"Day 1"_s,   u"Day 2"_s,
+                                                  u"Day 3"_s,      u"Day 4"_s,        u"Day 5"_s,   u"Day 6"_s,
                                                   u"Day 7"_s,      u"Last Reading"_s, u"Def Top"_s, u"Def Bot"_s};
     m_list->addHeading({}, dayCells(headings));
     const SavedDay day = readSavedDay(*reply);

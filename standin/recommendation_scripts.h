@@ -64,7 +64,8 @@ const Farm* farmOfRequest(const SampleData& data, const JournalEntry& request);
 
 // Answers "/actcode/apps/getaanbevelings.php" and "/actcode/apps/getrain2.php" for the sample users: "Denied"
 // for wrong credentials or a farm the user may not see, an empty body for an unknown field in one-field mode. A
-// slow strip for one field is a Stall fault with whenField "land" (StandIn::setFault).
+// slow strip for one field is a Stall fault with whenField "land" (StandIn::setFault). A rain request with
+// "dagreen" asks for one cell's detail (rainDetailReply in recommendation_tool_scripts.h).
 void registerRecommendationScripts(StandIn& service);
 
 } // namespace ovira::standin

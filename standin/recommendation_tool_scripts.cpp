@@ -117,7 +117,8 @@ Reply rainDetailReply(const SampleData& data, const Farm& farm, const JournalEnt
 
     if (column == u"reen5"_s || column == u"reen6"_s) {
         const bool month = column == u"reen6"_s;
-        const QDate first = month ? today.addDays(-30) : QDate(today.month() >= 7 ? today.year() : today.year() - 1, 7, 1);
+        const QDate first =
+            month ? today.addDays(-30) : QDate(today.month() >= 7 ? today.year() : today.year() - 1, 7, 1);
         JsonWriter json;
         json.beginObject();
         json.member("unit", unit);

@@ -61,10 +61,7 @@ SavedDay readSavedDay(const QByteArray& reply)
 
 FormFields recommendationsPdfForm(const FarmCredentials& farm, const QString& mail, const QString& onePage, int id)
 {
-    return farmFields(farm)
-        .add(u"mail"_s, mail)
-        .add(u"onepage"_s, onePage)
-        .add(u"id"_s, QString::number(id));
+    return farmFields(farm).add(u"mail"_s, mail).add(u"onepage"_s, onePage).add(u"id"_s, QString::number(id));
 }
 
 bool isPdfReply(const QByteArray& reply)

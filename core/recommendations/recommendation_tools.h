@@ -53,8 +53,7 @@ bool isPdfReply(const QByteArray& reply);
 // The Total ("reen5") and 30-days ("reen6") columns are detailed per day; every other column per hour.
 bool isDailyRainColumn(const QString& column);
 
-FormFields rainDetailForm(const FarmCredentials& farm, const QString& land, const QString& column, int sensor,
-                          int id);
+FormFields rainDetailForm(const FarmCredentials& farm, const QString& land, const QString& column, int sensor, int id);
 
 // What a detail chart shows: bars at day counts (daily) or at hours 0 to 23 (hourly). A title or unit that the
 // reply did not give stays empty, and the chart keeps its own.

@@ -71,7 +71,10 @@ protected:
             QApplication::sendEvent(widget, &event);
         }
     }
-    void clickSavedRow(int row) { clickAt(saved()->viewport(), saved()->visualRect(saved()->model()->index(row, 0)).center()); }
+    void clickSavedRow(int row)
+    {
+        clickAt(saved()->viewport(), saved()->visualRect(saved()->model()->index(row, 0)).center());
+    }
 
     // Every row of the saved list: a line as its text, a row or heading as its cells joined by "|".
     QStringList savedRows() const
@@ -111,8 +114,9 @@ protected:
         MemoryDatabase& db = services->memory();
         for (int column = 1; column <= 6; ++column) {
             const QString n = QString::number(column);
-            ASSERT_TRUE(db.exec(u"update tblAanbevelings set rain1_"_s + n + u"_value = ?, rain2_"_s + n + u"_value = ?"_s,
-                                {u"4.5"_s, u"12"_s}));
+            ASSERT_TRUE(
+                db.exec(u"update tblAanbevelings set rain1_"_s + n + u"_value = ?, rain2_"_s + n + u"_value = ?"_s,
+                        {u"4.5"_s, u"12"_s}));
             ASSERT_TRUE(db.exec(u"update tblAanbSplit set rain"_s + n + u" = ?"_s, {u"2.5"_s}));
         }
         page()->bSplitView = true;
@@ -242,7 +246,8 @@ TEST_F(RecommendationToolsTest, SavedDatesAndASavedDayAreListedInThePlaceOfTheRe
     EXPECT_EQ(savedRows(), QStringList{u"Date of recommendations"_s} + dates); // the blank line is passed over
     ASSERT_EQ(requestsTo(kSaved), 1);
     const standin::JournalEntry listing = service.journalFor(kSaved).first();
-    EXPECT_EQ(listing.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s}));
+    EXPECT_EQ(listing.fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s}));
     EXPECT_EQ(listing.value(u"plaasnaam"_s), farm().plaasnaam);
 
     clickSavedRow(2);
@@ -255,7 +260,8 @@ TEST_F(RecommendationToolsTest, SavedDatesAndASavedDayAreListedInThePlaceOfTheRe
     EXPECT_EQ(day.value(u"db"_s), dates.at(1));
     QStringList rows = savedRows();
     ASSERT_EQ(rows.size(), 13);
-    EXPECT_EQ(rows.first(), u"Calculated|Field name|Day 1|Day 2|Day 3|Day 4|Day 5|Day 6|Day 7|Last Reading|Def Top|Def Bot"_s);
+    EXPECT_EQ(rows.first(),
+              u"Calculated|Field name|Day 1|Day 2|Day 3|Day 4|Day 5|Day 6|Day 7|Last Reading|Def Top|Def Bot"_s);
     EXPECT_EQ(saved()->cellsOf(1).size(), 12u);
     EXPECT_EQ(saved()->cellsOf(1).at(1).text, farm().fields.first().land);
 
@@ -499,10 +505,9 @@ TEST_F(RecommendationToolsTest, EachKindOfRainOrFlowValueOpensItsDetailChartAfte
         EXPECT_TRUE(chart->title().endsWith(u": "_s + land)) << c.name;
         EXPECT_EQ(chart->yAxis->label(), c.unit) << c.name;
         ASSERT_EQ(chart->seriesCount(), 1) << c.name;
-        const RainDetail expected = c.daily ? readDailyRainDetail(standin::rainDetailReply(
-                                                  service.sampleData(), farm(), request).body)
-                                            : readHourlyRainDetail(standin::rainDetailReply(
-                                                  service.sampleData(), farm(), request).body);
+        const RainDetail expected =
+            c.daily ? readDailyRainDetail(standin::rainDetailReply(service.sampleData(), farm(), request).body)
+                    : readHourlyRainDetail(standin::rainDetailReply(service.sampleData(), farm(), request).body);
         EXPECT_EQ(chart->series(0)->pointCount(), int(expected.times.size())) << c.name;
         if (!c.daily) {
             EXPECT_EQ(chart->series(0)->pointCount(), 24) << c.name;
@@ -530,12 +535,10 @@ TEST_F(RecommendationToolsTest, AMouseThatLeavesOrOnlySweepsOverAValueGetsNoChar
     int drawn = 0;
     QObject::connect(details(), &RainDetailCharts::detailDrawn, [&drawn] { ++drawn; });
     ASSERT_NO_FATAL_FAILURE(fillRainColumns());
-    const auto first = rainCell([](const ListRow& row, const ListCell& cell) {
-        return row.field() && cell.tagText == u"reen1"_s;
-    });
-    const auto second = rainCell([](const ListRow& row, const ListCell& cell) {
-        return row.field() && cell.tagText == u"reen2"_s;
-    });
+    const auto first =
+        rainCell([](const ListRow& row, const ListCell& cell) { return row.field() && cell.tagText == u"reen1"_s; });
+    const auto second =
+        rainCell([](const ListRow& row, const ListCell& cell) { return row.field() && cell.tagText == u"reen2"_s; });
     ASSERT_TRUE(first && second);
 
     // Left while the reply is on its way: the chart goes at once, and the late reply draws nothing.

@@ -30,8 +30,8 @@ TEST(SavedRecommendations, DatesAndDaysSkipBlankLinesAndStopAtAShortLine)
 TEST(RecommendationsPdf, OnlyPdfBytesArePdf)
 {
     EXPECT_TRUE(isPdfReply("%PDF-1.4\n..."));
-    for (const QByteArray& other : {QByteArray(), QByteArray("Denied"), QByteArray(" %PDF-1.4"),
-                                    QByteArray("<html><body>500</body></html>")})
+    for (const QByteArray& other :
+         {QByteArray(), QByteArray("Denied"), QByteArray(" %PDF-1.4"), QByteArray("<html><body>500</body></html>")})
         EXPECT_FALSE(isPdfReply(other)) << other.constData();
 }
 
@@ -89,7 +89,7 @@ TEST(RainDetail, HourlyReplyNeedsExactlyTwentySixPieces)
 
 TEST(RainDetail, BarMarksReadOneDecimalWithoutLeadingZero)
 {
-    const std::pair<double, const char*> cases[] = {{12.34, "12.3"}, {0.5, ".5"}, {3.0, "3"},   {0.04, ""},
+    const std::pair<double, const char*> cases[] = {{12.34, "12.3"}, {0.5, ".5"},   {3.0, "3"},    {0.04, ""},
                                                     {0.0, ""},       {2.25, "2.3"}, {-0.5, "-.5"}, {10.96, "11"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(rainMarkText(value), QString::fromLatin1(text)) << value;
