@@ -39,9 +39,13 @@
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
+#include "recommendations/rain_detail_chart.h"
+#include "recommendations/recommendations_pdf.h"
+#include "recommendations/saved_recommendations.h"
 #include "reports/report_page.h"
 #include "weather/weather_pages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -270,6 +274,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireQuickView();
     wireCropAnalysis();
     wireReadingRepair();
+    wireRecommendationTools();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -614,6 +619,14 @@ void TfrmMain::btnRefreshClick()
 
 void TfrmMain::btnAanbevelingsClick()
 {
+    // From the monthly rain and flow summary the list is only shown again, as it was left.
+    if (activeTab() == Tab::tabFlowData) {
+        const auto* monthly = page(Tab::tabFlowData)->findChild<QWidget*>(u"tabMonthly"_s);
+        if (monthly && monthly->isVisible()) {
+            ShowTab(Tab::tabAanbevelings);
+            return;
+        }
+    }
     reloadRecommendations();
     if (activeTab() != Tab::tabAanbevelings)
         ShowTab(Tab::tabAanbevelings);
@@ -886,6 +899,39 @@ void TfrmMain::wireRecommendations()
     connect(loader, &RecommendationsLoader::reportsEnabledChanged, page->btnStartReporting, &QWidget::setEnabled);
     connect(page->cbFilterBirdsEye, &QCheckBox::toggled, loader, &RecommendationsLoader::KryAanbevelings);
     page->lblPlaasnaam->installEventFilter(this);
+}
+
+void TfrmMain::wireRecommendationTools()
+{
+    RecommendationsPage* list = recommendationsPage();
+    // The page's reload button reaches the loader through KryAanbevelings; a click on the bare page acts as the
+    // header's button.
+    connect(list, &RecommendationsPage::tabAanbevelingsClicked, this, &TfrmMain::btnAanbevelingsClick);
+    connect(list->mnuAutoReloadRecommendations, &QAction::triggered, this, [this, list] {
+        if (tmrAutoReloadRecommendations.isActive())
+            tmrAutoReloadRecommendations.stop();
+        else
+            tmrAutoReloadRecommendations.start();
+        list->mnuAutoReloadRecommendations->setChecked(tmrAutoReloadRecommendations.isActive());
+    });
+    // The automatic reload serves the page in front of the user only: elsewhere it switches itself off.
+    connect(&tmrAutoReloadRecommendations, &QTimer::timeout, this, [this, list] {
+        if (activeTab() == Tab::tabAanbevelings) {
+            reloadRecommendations();
+            return;
+        }
+        tmrAutoReloadRecommendations.stop();
+        list->mnuAutoReloadRecommendations->setChecked(false);
+    });
+
+    auto* saved = new SavedRecommendations(m_services, *list);
+    connect(list->btnAanbevelingsHistory, &QPushButton::clicked, saved,
+            &SavedRecommendations::btnAanbevelingsHistoryClick);
+    auto* pdf = new RecommendationsPdf(m_services, this);
+    connect(list->mnuPrintCombined, &QAction::triggered, pdf, &RecommendationsPdf::mnuPrintCombinedClick);
+    connect(list->mnuPrintSeperatePages, &QAction::triggered, pdf, &RecommendationsPdf::mnuPrintSeperatePagesClick);
+    connect(btnEmailAanbevelings, &QPushButton::clicked, pdf, &RecommendationsPdf::btnEmailAanbevelingsClick);
+    new RainDetailCharts(m_services, *list);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

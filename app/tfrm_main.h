@@ -212,6 +212,7 @@ private:
     void wireQuickView();
     void wireCropAnalysis();
     void wireReadingRepair();
+    void wireRecommendationTools();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -56,13 +56,8 @@ ArchivedSeasons::ArchivedSeasons(ProgramServices& services, RecommendationsPage&
 
 void ArchivedSeasons::showList(bool archives)
 {
-    m_list->setVisible(archives);
-    m_page.lbAanbevelings->setVisible(!archives);
     // The search box and the split arrow act on the recommendations; drawing them again shows them as needed.
-    if (archives) {
-        m_page.FilterRecommendations->hide();
-        m_page.imgSplitRecommendations->hide();
-    }
+    m_page.showInListPlace(archives ? m_list : nullptr);
 }
 
 void ArchivedSeasons::btnShowArchiveFieldsClick()

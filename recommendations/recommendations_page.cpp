@@ -5,6 +5,7 @@
 #include "ui/translation.h"
 #include "recommendations/recommendations_list.h"
 #include "ui/list_pictures.h"
+#include "ui/wait/tfrm_wait.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -14,13 +15,18 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <utility>
 
 namespace ovira {
 
@@ -134,6 +140,46 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     Label37->hide();
     bar->addWidget(Label37);
     bar->addStretch(1);
+    // The ways to the list's tools; the click of the reload button itself reloads, its arrow opens the menu.
+    btnLoadAanbevelings = new QToolButton(top);
+    btnLoadAanbevelings->setObjectName(u"btnLoadAanbevelings"_s);
+    setTranslatableText(btnLoadAanbevelings, u"Reload Recommendations"_s);
+    btnLoadAanbevelings->setPopupMode(QToolButton::MenuButtonPopup);
+    popReloadRecommendations = new QMenu(btnLoadAanbevelings);
+    popReloadRecommendations->setObjectName(u"popReloadRecommendations"_s);
+    mnuAutoReloadRecommendations = popReloadRecommendations->addAction(QString());
+    mnuAutoReloadRecommendations->setObjectName(u"mnuAutoReloadRecommendations"_s);
+    mnuAutoReloadRecommendations->setCheckable(true);
+    btnLoadAanbevelings->setMenu(popReloadRecommendations);
+    connect(btnLoadAanbevelings, &QToolButton::clicked, this, &RecommendationsPage::KryAanbevelings);
+    bar->addWidget(btnLoadAanbevelings);
+    btnAanbevelingsHistory = new QPushButton(top);
+    btnAanbevelingsHistory->setObjectName(u"btnAanbevelingsHistory"_s);
+    setTranslatableText(btnAanbevelingsHistory, u"History"_s);
+    setTranslatableToolTip(btnAanbevelingsHistory, u"Show previous recommendations"_s);
+    bar->addWidget(btnAanbevelingsHistory);
+    btnPrintAanbevelings = new QToolButton(top);
+    btnPrintAanbevelings->setObjectName(u"btnPrintAanbevelings"_s);
+    setTranslatableText(btnPrintAanbevelings, u"PDF"_s);
+    setTranslatableToolTip(btnPrintAanbevelings, u"Print"_s);
+    btnPrintAanbevelings->setPopupMode(QToolButton::InstantPopup);
+    popPrintOptions = new QMenu(btnPrintAanbevelings);
+    popPrintOptions->setObjectName(u"popPrintOptions"_s);
+    mnuPrintCombined = popPrintOptions->addAction(QString());
+    mnuPrintCombined->setObjectName(u"mnuPrintCombined"_s);
+    mnuPrintSeperatePages = popPrintOptions->addAction(QString());
+    mnuPrintSeperatePages->setObjectName(u"mnuPrintSeperatePages"_s);
+    btnPrintAanbevelings->setMenu(popPrintOptions);
+    bar->addWidget(btnPrintAanbevelings);
+    // Menu entries are translated as they open, so a language chosen later shows too.
+    const auto menuTexts = [this] {
+        mnuAutoReloadRecommendations->setText(translated(u"Auto Refresh every 5 minutes"_s));
+        mnuPrintCombined->setText(translated(u"Print groups together"_s));
+        mnuPrintSeperatePages->setText(translated(u"Print each group on a seperate page"_s));
+    };
+    menuTexts();
+    connect(popReloadRecommendations, &QMenu::aboutToShow, this, menuTexts);
+    connect(popPrintOptions, &QMenu::aboutToShow, this, menuTexts);
     cbFilterBirdsEye = new QCheckBox(top);
     cbFilterBirdsEye->setObjectName(u"cbFilterBirdsEye"_s);
     setTranslatableText(cbFilterBirdsEye, u"Birds Eye View"_s);
@@ -161,6 +207,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     connect(FilterRecommendations, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     bar->addWidget(FilterRecommendations);
     column->addWidget(top);
+    m_topBar = top;
 
     pnlAanbevelings = new QWidget(this);
     pnlAanbevelings->setObjectName(u"pnlAanbevelings"_s);
@@ -283,9 +330,49 @@ void RecommendationsPage::LoadAanbevelingsList()
 
 void RecommendationsPage::imgSplitRecommendationsclick()
 {
-    bSplitView = !bSplitView;
-    LoadAanbevelingsList();
-    m_splitArrow->turnTo(bSplitView ? 90 : 270);
+    // A click while the list is being drawn again would only undo it.
+    if (m_splitWait)
+        return;
+    m_splitWait = LoadWaitForm(u"Updating"_s, window());
+    // The window gets its turn to paint before the list, which may be long, is drawn again.
+    QTimer::singleShot(20, this, [this] {
+        bSplitView = !bSplitView;
+        LoadAanbevelingsList();
+        delete m_splitWait.data();
+        m_splitArrow->turnTo(bSplitView ? 90 : 270);
+    });
+}
+
+qreal RecommendationsPage::splitArrowAngle() const
+{
+    return m_splitArrow->angle();
+}
+
+void RecommendationsPage::showInListPlace(QWidget* list)
+{
+    for (QWidget* child : pnlAanbevelings->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setVisible(list ? child == list : child == lbAanbevelings);
+    if (list) {
+        FilterRecommendations->hide();
+        imgSplitRecommendations->hide();
+    }
+}
+
+void RecommendationsPage::mousePressEvent(QMouseEvent* event)
+{
+    m_pressOnPage = event->button() == Qt::LeftButton;
+    TabPage::mousePressEvent(event);
+}
+
+void RecommendationsPage::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Only the page's own ground: clicks that no control took for itself. The title is left out, as its
+    // double-click is the farm list's.
+    const bool onPage = std::exchange(m_pressOnPage, false) && event->button() == Qt::LeftButton;
+    QWidget* under = childAt(event->position().toPoint());
+    if (onPage && (!under || under == m_topBar || under == Label37))
+        Q_EMIT tabAanbevelingsClicked();
+    TabPage::mouseReleaseEvent(event);
 }
 
 int RecommendationsPage::rowOfField(const QString& land) const

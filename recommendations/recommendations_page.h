@@ -3,11 +3,15 @@
 #include "ui/tab_page.h"
 #include "recommendations/recommendations_rows.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
+class QToolButton;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -18,6 +22,7 @@ namespace ovira {
 class AanbevelingsListView;
 class ProgramServices;
 class SplitArrow;
+class TfrmWait;
 struct ListCell;
 enum class ListMouse;
 
@@ -48,8 +53,14 @@ public:
     // Shows the weather panel's "Dashboard" page.
     void showWeatherDashboard();
 
-    // The header arrow: lists the blocks of every split field, or of none, and draws the list again.
+    // The header arrow: lists the blocks of every split field, or of none, and draws the list again behind an
+    // "Updating" window; the arrow turns once the list is drawn.
     void imgSplitRecommendationsclick();
+    // The arrow's angle: 90 while every field's blocks are listed, 270 otherwise.
+    qreal splitArrowAngle() const;
+    // Shows one list in the place of the recommendations (null: the recommendations themselves) and hides the
+    // others; the search box and the split arrow act on the recommendations only.
+    void showInListPlace(QWidget* list);
 
     // A field's colour marker changed elsewhere (0 to 5): its quick-view picture follows.
     void setFieldMarker(const QString& land, int marker);
@@ -82,6 +93,16 @@ public:
     QPushButton* btnShowArchiveFields = nullptr;
     QPushButton* btnStartReporting = nullptr; // "Reports": off while a farm loads
     QWidget* imgSplitRecommendations = nullptr; // the header arrow of the split view
+    // "Reload Recommendations"; its arrow opens the menu with the five-minute automatic reload.
+    QToolButton* btnLoadAanbevelings = nullptr;
+    QMenu* popReloadRecommendations = nullptr;
+    QAction* mnuAutoReloadRecommendations = nullptr;
+    QPushButton* btnAanbevelingsHistory = nullptr; // the saved recommendations of earlier days
+    // The recommendations as a PDF: all groups on one page, or a page per group.
+    QToolButton* btnPrintAanbevelings = nullptr;
+    QMenu* popPrintOptions = nullptr;
+    QAction* mnuPrintCombined = nullptr;
+    QAction* mnuPrintSeperatePages = nullptr;
     QWidget* pnlAanbevelings = nullptr;
     AanbevelingsListView* lbAanbevelings = nullptr;
     QTabWidget* TabControl14 = nullptr;
@@ -90,6 +111,9 @@ public:
 Q_SIGNALS:
     // Reloads the selected farm's recommendations (the one way in for the rest of the program).
     void KryAanbevelings();
+
+    // A click on the bare page (its title included): reload and show the page, as the header's button does.
+    void tabAanbevelingsClicked();
 
     // Building the list closes the farm pane when it shows.
     void farmPaneCloseRequested();
@@ -130,6 +154,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void onCell(ListMouse kind, int row, const ListCell& cell, const QRect& cellRect);
@@ -141,6 +167,9 @@ private:
 
     ProgramServices* m_services = nullptr;
     SplitArrow* m_splitArrow = nullptr;
+    QPointer<TfrmWait> m_splitWait; // while the split view is drawn again
+    QWidget* m_topBar = nullptr;
+    bool m_pressOnPage = false;
     QStringList m_dayLabels;
     bool m_built = false;
 };

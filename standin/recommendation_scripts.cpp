@@ -1,6 +1,7 @@
 #include "standin/recommendation_scripts.h"
 
 #include "standin/json_writer.h"
+#include "standin/recommendation_tool_scripts.h"
 #include "standin/random.h"
 #include "standin/standin.h"
 
@@ -553,6 +554,12 @@ Farm widenedFarm(const Farm& base, int fieldCount)
     return farm;
 }
 
+const Farm* farmOfRequest(const SampleData& data, const JournalEntry& request)
+{
+    const User* user = nullptr;
+    return farmFor(data, request, &user);
+}
+
 void registerRecommendationScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
@@ -580,8 +587,10 @@ void registerRecommendationScripts(StandIn& service)
         const Farm* farm = farmFor(*data, request, &user);
         if (!farm)
             return textReply(kDenied);
-        // The annual report and the rain/flow details belong to other screens; only the rain columns are served.
-        if (request.hasField(u"getyearlyreport"_s) || request.hasField(u"dagreen"_s))
+        if (request.hasField(u"dagreen"_s))
+            return rainDetailReply(*data, *farm, request);
+        // The annual report belongs to another screen; only the rain columns and their details are served.
+        if (request.hasField(u"getyearlyreport"_s))
             return textReply({});
         RecommendationOptions options;
         options.seed = data->seed;

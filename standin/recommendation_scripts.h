@@ -9,6 +9,7 @@
 namespace ovira::standin {
 
 class StandIn;
+struct JournalEntry;
 
 // Fields of the first farm whose one-field strip ("?kryeenland=true") strays on purpose; every other field gets
 // its nine lines.
@@ -58,9 +59,13 @@ QByteArray rainReply(const Farm& farm, const RecommendationOptions& options = {}
 // A farm of `fieldCount` fields made from `base` by repeating its fields under new names, for measurements.
 Farm widenedFarm(const Farm& base, int fieldCount);
 
+// The farm a request names, when "username" and "password" match a sample user who may see it; null otherwise.
+const Farm* farmOfRequest(const SampleData& data, const JournalEntry& request);
+
 // Answers "/actcode/apps/getaanbevelings.php" and "/actcode/apps/getrain2.php" for the sample users: "Denied"
 // for wrong credentials or a farm the user may not see, an empty body for an unknown field in one-field mode. A
-// slow strip for one field is a Stall fault with whenField "land" (StandIn::setFault).
+// slow strip for one field is a Stall fault with whenField "land" (StandIn::setFault). A rain request with
+// "dagreen" asks for one cell's detail (rainDetailReply in recommendation_tool_scripts.h).
 void registerRecommendationScripts(StandIn& service);
 
 } // namespace ovira::standin

@@ -14,6 +14,7 @@
 #include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
+#include "standin/recommendation_tool_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -383,6 +384,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerQuickViewScripts(*this);
     registerCropAnalysisScripts(*this);
     registerReadingRepairScripts(*this);
+    registerRecommendationToolScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -24,7 +24,7 @@ public:
         if (row.kind == CellRowsList::Kind::Heading) {
             painter->fillRect(r, option.palette.alternateBase());
             font.setBold(true);
-        } else if (option.state & QStyle::State_MouseOver && row.kind == CellRowsList::Kind::Row) {
+        } else if (option.state & QStyle::State_MouseOver && (row.kind == CellRowsList::Kind::Row || row.link)) {
             painter->fillRect(r, option.palette.alternateBase());
         }
         painter->setFont(font);
@@ -89,17 +89,22 @@ void CellRowsList::append(Row row)
 
 void CellRowsList::addLine(const QString& text)
 {
-    append({Kind::Line, text, {}, {}});
+    append({Kind::Line, text, {}, {}, false});
+}
+
+void CellRowsList::addLinkLine(const QString& text, const QVariant& tag)
+{
+    append({Kind::Line, text, {}, tag, true});
 }
 
 void CellRowsList::addHeading(const QString& text, std::vector<RowCell> cells)
 {
-    append({Kind::Heading, text, std::move(cells), {}});
+    append({Kind::Heading, text, std::move(cells), {}, false});
 }
 
 void CellRowsList::addRow(std::vector<RowCell> cells, const QVariant& tag)
 {
-    append({Kind::Row, {}, std::move(cells), tag});
+    append({Kind::Row, {}, std::move(cells), tag, false});
 }
 
 int CellRowsList::rowCount() const
@@ -170,10 +175,18 @@ std::pair<int, int> CellRowsList::textCellAt(const QPoint& pos) const
     return {-1, -1};
 }
 
+int CellRowsList::linkAt(const QPoint& pos) const
+{
+    const int row = indexAt(pos).row();
+    return row >= 0 && m_rows.at(row).link ? row : -1;
+}
+
 void CellRowsList::mouseMoveEvent(QMouseEvent* event)
 {
     QListView::mouseMoveEvent(event);
-    viewport()->setCursor(pictureAt(event->position().toPoint()).first >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const QPoint pos = event->position().toPoint();
+    const bool acts = pictureAt(pos).first >= 0 || linkAt(pos) >= 0;
+    viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void CellRowsList::mouseReleaseEvent(QMouseEvent* event)
@@ -184,6 +197,8 @@ void CellRowsList::mouseReleaseEvent(QMouseEvent* event)
     const auto [row, cell] = pictureAt(event->position().toPoint());
     if (row >= 0)
         Q_EMIT pictureClicked(m_rows.at(row).tag);
+    else if (const int link = linkAt(event->position().toPoint()); link >= 0)
+        Q_EMIT lineClicked(m_rows.at(link).tag);
 }
 
 bool CellRowsList::viewportEvent(QEvent* event)

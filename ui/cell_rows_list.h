@@ -29,6 +29,8 @@ public:
 
     void clearRows();
     void addLine(const QString& text);
+    // A line that acts on a click (hand cursor); lineClicked hands back its tag.
+    void addLinkLine(const QString& text, const QVariant& tag);
     // A group heading: bold text, or bold cells when cells are given.
     void addHeading(const QString& text, std::vector<RowCell> cells = {});
     void addRow(std::vector<RowCell> cells, const QVariant& tag = {});
@@ -47,6 +49,7 @@ public:
 Q_SIGNALS:
     // The picture cell of a row was clicked; tag is the row's.
     void pictureClicked(const QVariant& tag);
+    void lineClicked(const QVariant& tag);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,6 +62,7 @@ private:
         QString text;
         std::vector<RowCell> cells;
         QVariant tag;
+        bool link = false;
     };
     friend class CellRowsDelegate;
     void append(Row row);
@@ -66,6 +70,8 @@ private:
     std::pair<int, int> pictureAt(const QPoint& pos) const;
     // Row and cell of a text cell under pos whose text does not fit its width, or {-1, -1}.
     std::pair<int, int> textCellAt(const QPoint& pos) const;
+    // The link line under pos, or -1.
+    int linkAt(const QPoint& pos) const;
 
     QStandardItemModel* m_model;
     std::vector<Row> m_rows;
