@@ -259,6 +259,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireArchive();
     wireClients();
     wirePhotos();
+    wireFieldCapacity();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -733,6 +734,12 @@ void TfrmMain::wireClients()
         ShowTab(Tab::tabNuweFieldSetup);
         Q_EMIT fieldSetupRequested();
     });
+}
+
+// A field capacity changed on the charts changes the field's recommendation too.
+void TfrmMain::wireFieldCapacity()
+{
+    connect(graphsPage(), &GraphsPage::fieldCapacityChanged, this, &TfrmMain::UpdateGraphRecommendations);
 }
 
 void TfrmMain::wirePhotos()

@@ -208,6 +208,7 @@ private:
     void wireArchive();
     void wireClients();
     void wirePhotos();
+    void wireFieldCapacity();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

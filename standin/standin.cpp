@@ -4,6 +4,7 @@
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
 #include "standin/client_scripts.h"
+#include "standin/field_capacity_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
@@ -377,6 +378,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerArchiveScripts(*this);
     registerClientScripts(*this);
     registerPhotoScripts(*this);
+    registerFieldCapacityScripts(*this);
 }
 
 StandIn::~StandIn()
