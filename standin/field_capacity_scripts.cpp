@@ -116,7 +116,7 @@ const Field* fieldWithSuggestion(const SampleData& data, SuggestionKind kind)
 {
     for (const Farm* farm : data.farmsOf(data.user(u"demo"_s)->ownFarms))
         for (const Field& f : farm->fields)
-            if (suggestionKindOf(data, f) == kind)
+            if (suggestionKindOf(data, f) == kind && graphQuirkOf(data, f) == GraphQuirk::None && f.probes.size() == 1)
                 return &f;
     return nullptr;
 }

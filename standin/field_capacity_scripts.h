@@ -17,7 +17,7 @@ struct Reply;
 //   Empty      an empty body
 enum class SuggestionKind { Possible, Confirmed, Nothing, Zero, Empty };
 SuggestionKind suggestionKindOf(const SampleData& data, const Field& field);
-// The first field of the demo user's own farms with that kind.
+// The first one-probe field of the demo user's own farms with that kind and the usual graph reply.
 const Field* fieldWithSuggestion(const SampleData& data, SuggestionKind kind);
 
 // The simulation of "getgrafieke.php" asked with "startfrom" ("yyyy/mm/dd" or "yyyy/mm/dd hh:mm:ss"): "Grafieke"
