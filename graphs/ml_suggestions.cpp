@@ -96,7 +96,7 @@ void MLSuggestions::buildBoxes()
     connect(first, &QCustomPlot::afterReplot, rectMLVWKAll, [this, first] {
         const QRect plot = first->axisRect()->rect();
         rectMLVWKAll->adjustSize();
-        rectMLVWKAll->move(plot.center().x() - rectMLVWKAll->width() / 2, plot.top() + 2);
+        rectMLVWKAll->move(plot.center().x() - rectMLVWKAll->width() / 2, plot.bottom() - rectMLVWKAll->height() - 2);
     });
 }
 
@@ -108,9 +108,12 @@ void MLSuggestions::placeBox(int index)
     TimeChart* chart = m_page.charts->depthCharts[size_t(index)];
     const QRect plot = chart->axisRect()->rect();
     box->adjustSize();
+    // At the end of its line, in the days ahead that hold no readings, and clear of the read-out at the top.
     const int y = int(chart->yAxis->coordToPixel(double(suggested[size_t(index)])));
-    const int top = std::clamp(y - box->height() - 1, plot.top(), std::max(plot.top(), plot.bottom() - box->height()));
-    box->move(plot.right() - box->width() - 2, top);
+    const int highest = plot.top() + 20;
+    const int top = std::clamp(y - box->height() / 2, highest, std::max(highest, plot.bottom() - box->height()));
+    const int x = std::min(chart->timeToPixel(nowAsDays()) + 4, plot.right() - box->width() - 2);
+    box->move(x, top);
 }
 
 void MLSuggestions::afterLoad(bool drawn)
@@ -212,7 +215,7 @@ void MLSuggestions::LoadMLFieldCapacity(const QByteArray& reply)
             removeLine(i);
             continue;
         }
-        m_labels[size_t(i)]->setText(translated(u"Learned field capacity:"_s) + u" "_s + formatNumber(v));
+        m_labels[size_t(i)]->setText(translated(u"Learned:"_s) + u" "_s + formatNumber(v));
         drawLine(i);
         boxes[size_t(i)]->show();
         boxes[size_t(i)]->raise();

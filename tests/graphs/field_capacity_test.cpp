@@ -576,6 +576,8 @@ TEST_F(SuggestionsTest, RepliesForAFieldTheUserLeftAreDropped)
     service.setFault(kMl, stall);
     service.setFault(test::kGraphScript, stall);
     service.clearJournal();
+    // Empty lines, so a late simulation would show.
+    page->LoadSimulation({});
     choose(*possible);
     page->suggestions->RequestMLFieldCapacity();
     page->suggestions->RequestSimulation();
