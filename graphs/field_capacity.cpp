@@ -103,7 +103,8 @@ void showReloadPanel(GraphsPage& page)
     QWidget* panel = page.pnlReloadGraphs;
     TimeChart* top = page.charts->chartRegs1;
     const QPoint origin = top->mapTo(panel->parentWidget(), QPoint(0, 0));
-    panel->setGeometry(origin.x(), origin.y(), top->width(), top->height());
+    // A strip along the top of the chart: the lines under it stay readable until the user reloads.
+    panel->setGeometry(origin.x(), origin.y(), top->width(), std::min(top->height(), 40));
     panel->show();
     panel->raise();
 }

@@ -88,15 +88,19 @@ void MLSuggestions::buildBoxes()
     TimeChart* first = m_page.charts->depthCharts[0];
     rectMLVWKAll = answerBox(first, u"rectMLVWKAll"_s);
     auto* caption = new QLabel(rectMLVWKAll);
-    setTranslatableText(caption, u"Accept all recommended field capacities"_s);
+    setTranslatableText(caption, u"Accept all"_s);
     rectMLVWKAll->layout()->addWidget(caption);
     imgMLYesAll = acceptButton(rectMLVWKAll, u"imgMLYesAll"_s, u"Set all recommended field lines at once"_s);
     rectMLVWKAll->layout()->addWidget(imgMLYesAll);
     connect(imgMLYesAll, &QToolButton::clicked, this, &MLSuggestions::imgMLYesAllClick);
     connect(first, &QCustomPlot::afterReplot, rectMLVWKAll, [this, first] {
+        // In the days ahead too, at the end away from the first depth's own box.
         const QRect plot = first->axisRect()->rect();
         rectMLVWKAll->adjustSize();
-        rectMLVWKAll->move(plot.center().x() - rectMLVWKAll->width() / 2, plot.bottom() - rectMLVWKAll->height() - 2);
+        const int x = std::min(first->timeToPixel(nowAsDays()) + 4, plot.right() - rectMLVWKAll->width() - 2);
+        const int own = int(first->yAxis->coordToPixel(double(suggested[0])));
+        const bool ownLow = !boxes[0]->isHidden() && own > plot.center().y();
+        rectMLVWKAll->move(x, ownLow ? plot.top() + 20 : plot.bottom() - rectMLVWKAll->height() - 2);
     });
 }
 
