@@ -3,6 +3,7 @@
 #include "core/convert/numbers.h"
 #include "core/graphs/field_capacity_replies.h"
 #include "core/net/requests.h"
+#include "graphs/field_capacity.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
 #include "ui/charts/view_window.h"
@@ -29,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SeriesData toSeriesData(const LinePoints& points)
+SeriesData toSeriesData(const PointRun& points)
 {
     return SeriesData{points.times, points.values, {}, {}};
 }
@@ -214,11 +215,8 @@ void CalibrationPanel::save(double factor)
     m_page.rectCalibrateVisual->hide();
     WriteAction action;
     action.scriptPath = u"/actcode/apps/kalibField.php"_s;
-    action.fields.add(u"us"_s, state.sCurrentUser)
-        .add(u"pw"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"land"_s, state.sCurrentLand)
+    action.fields = farmFields(m_page, u"us"_s, u"pw"_s);
+    action.fields.add(u"land"_s, state.sCurrentLand)
         .add(u"f"_s, formatNumber(factor))
         .add(u"id"_s, QString::number(randomId()));
     action.tries = 1;

@@ -35,7 +35,7 @@ void removeSeriesTitled(TimeChart& chart, const QString& title)
             chart.removeSeries(i);
 }
 
-SeriesData toSeriesData(const LinePoints& points)
+SeriesData toSeriesData(const PointRun& points)
 {
     SeriesData data;
     data.times = points.times;
@@ -45,17 +45,24 @@ SeriesData toSeriesData(const LinePoints& points)
 
 } // namespace
 
+FormFields farmFields(GraphsPage& page, const QString& user, const QString& password)
+{
+    const SignInState& state = page.services()->signIn();
+    FormFields fields;
+    fields.add(user, state.sCurrentUser)
+        .add(password, state.sCurrentPassword)
+        .add(u"groepnaam"_s, state.sCurrentGroep)
+        .add(u"plaasnaam"_s, state.sCurrentPlaas);
+    return fields;
+}
+
 void postFieldCapacity(GraphsPage& page, const FieldCapacityPost& post, std::function<void(WriteOutcome)> done)
 {
     ProgramServices& services = *page.services();
-    const SignInState& state = services.signIn();
     WriteAction action;
     action.scriptPath = u"/actcode/apps/setvwk.php"_s;
-    action.fields.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"probe"_s, post.probe)
+    action.fields = farmFields(page);
+    action.fields.add(u"probe"_s, post.probe)
         .add(u"diepte"_s, QString::number(post.depth));
     if (!post.dte.isEmpty())
         action.fields.add(u"dte"_s, post.dte);
@@ -296,7 +303,6 @@ void FieldCapacityTools::mnuSimulateFromHereClick()
     ProgramServices* services = m_page.services();
     if (!services)
         return;
-    const SignInState& state = services->signIn();
     const double today = nowAsDays();
     double first = today;
     if (const ChartSeries* deficit = m_page.charts->chartRegs1->findSeries(u"tekorte"_s);
@@ -304,11 +310,8 @@ void FieldCapacityTools::mnuSimulateFromHereClick()
         first = deficit->timeAt(0);
     auto thread = std::make_shared<TMyThreadPost>();
     thread->sURL = WhichURL(services->NetHTTPClient1().url(u"/actcode/apps/getgrafieke.php"_s));
-    thread->sPostData.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand)
+    thread->sPostData = farmFields(m_page);
+    thread->sPostData.add(u"field"_s, services->signIn().sCurrentLand)
         .add(u"startfrom"_s, formatDateTime(m_page.cursor->dChartClickTime))
         .add(u"load"_s, simulateFromHereLoad(first, today))
         .add(u"id"_s, QString::number(randomId(0, 9998)));
@@ -325,7 +328,7 @@ void FieldCapacityTools::AddSimulationLines(const QByteArray& reply)
         ShowMessageTranslated(u"Problem with data received."_s);
         return;
     }
-    const std::pair<TimeChart*, const LinePoints*> targets[] = {{m_page.charts->chartRegs1, &lines.top},
+    const std::pair<TimeChart*, const PointRun*> targets[] = {{m_page.charts->chartRegs1, &lines.top},
                                                                 {m_page.charts->chartRegs2, &lines.bottom}};
     for (const auto& [chart, points] : targets) {
         if (ChartSeries* simulated = chart->findSeries(u"tekortesim"_s))

@@ -16,6 +16,11 @@ namespace ovira {
 class GraphsPage;
 class TimeChart;
 
+// The sign-in and the farm every field-capacity post starts with: the user and password under the names the script
+// reads, then "groepnaam" and "plaasnaam".
+FormFields farmFields(GraphsPage& page, const QString& user = QStringLiteral("username"),
+                      const QString& password = QStringLiteral("password"));
+
 // One "setvwk.php" post: the probe's field capacity at one depth. A setter: it keeps its tries.
 struct FieldCapacityPost {
     QString probe;

@@ -61,6 +61,19 @@ QFrame* answerBox(QWidget* parent, const QString& name)
     return box;
 }
 
+// A post about the field shown; its reply comes back to the page's operations.
+std::shared_ptr<TMyThreadPostOnly> fieldPost(GraphsPage& page, const QString& script, const QString& fieldName)
+{
+    ProgramServices& services = *page.services();
+    auto thread = std::make_shared<TMyThreadPostOnly>();
+    thread->sURL = WhichURL(services.NetHTTPClient1().url(script));
+    thread->sPostData = farmFields(page);
+    thread->sPostData.add(fieldName, services.signIn().sCurrentLand);
+    return thread;
+}
+
+const QString kSuggestionScript = u"/actcode/apps/ml_vwk.php"_s;
+
 } // namespace
 
 MLSuggestions::MLSuggestions(GraphsPage& page) : QObject(&page), m_page(page)
@@ -134,15 +147,7 @@ void MLSuggestions::afterLoad(bool drawn)
 
 void MLSuggestions::RequestMLFieldCapacity()
 {
-    ProgramServices& services = *m_page.services();
-    const SignInState& state = services.signIn();
-    auto thread = std::make_shared<TMyThreadPostOnly>();
-    thread->sURL = WhichURL(services.NetHTTPClient1().url(u"/actcode/apps/ml_vwk.php"_s));
-    thread->sPostData.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"land"_s, state.sCurrentLand);
+    auto thread = fieldPost(m_page, kSuggestionScript, u"land"_s);
     thread->bDetermineVWK = true;
     thread->stillWanted = stillOnField(m_page);
     m_page.startPost(thread);
@@ -150,17 +155,9 @@ void MLSuggestions::RequestMLFieldCapacity()
 
 void MLSuggestions::RequestSimulation()
 {
-    ProgramServices& services = *m_page.services();
-    const SignInState& state = services.signIn();
     const SimulationPeriod period = autoSimulationPeriod(QDate::currentDate());
-    auto thread = std::make_shared<TMyThreadPostOnly>();
-    thread->sURL = WhichURL(services.NetHTTPClient1().url(u"/actcode/apps/getgrafieke.php"_s));
-    thread->sPostData.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand)
-        .add(u"load"_s, period.load)
+    auto thread = fieldPost(m_page, u"/actcode/apps/getgrafieke.php"_s, u"field"_s);
+    thread->sPostData.add(u"load"_s, period.load)
         .add(u"startfrom"_s, period.startFrom);
     thread->bDetermineSimulation = true;
     thread->stillWanted = stillOnField(m_page);
@@ -230,16 +227,8 @@ void MLSuggestions::LoadMLFieldCapacity(const QByteArray& reply)
 
 void MLSuggestions::postFeedback(int depth, const QString& reason)
 {
-    ProgramServices& services = *m_page.services();
-    const SignInState& state = services.signIn();
-    auto thread = std::make_shared<TMyThreadPostOnly>();
-    thread->sURL = WhichURL(services.NetHTTPClient1().url(u"/actcode/apps/ml_vwk.php"_s));
-    thread->sPostData.add(u"username"_s, state.sCurrentUser)
-        .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"land"_s, state.sCurrentLand)
-        .add(u"diepte"_s, QString::number(depth))
+    auto thread = fieldPost(m_page, kSuggestionScript, u"land"_s);
+    thread->sPostData.add(u"diepte"_s, QString::number(depth))
         .add(u"reason"_s, reason)
         .add(u"feedback"_s, u"1"_s);
     thread->bDetermineVWK = true;
@@ -347,7 +336,7 @@ void MLSuggestions::SetMLVWKNo(int depth, double value)
 void MLSuggestions::LoadSimulation(const QByteArray& reply)
 {
     const SimulationLines lines = readSimulationLines(reply, nowAsDays());
-    const std::pair<TimeChart*, const LinePoints*> targets[] = {{m_page.charts->chartRegs1, &lines.top},
+    const std::pair<TimeChart*, const PointRun*> targets[] = {{m_page.charts->chartRegs1, &lines.top},
                                                                 {m_page.charts->chartRegs2, &lines.bottom}};
     for (const auto& [chart, points] : targets) {
         for (int i = chart->seriesCount() - 1; i >= 0; --i)

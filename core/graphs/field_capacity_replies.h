@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/graphs/graph_series.h"
 #include "core/store/memory_db.h"
 
 #include <QByteArray>
@@ -8,21 +9,8 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace ovira {
-
-// Times and values of one line, in the order they are drawn.
-struct LinePoints {
-    std::vector<double> times;
-    std::vector<double> values;
-    void add(double t, double v)
-    {
-        times.push_back(t);
-        values.push_back(v);
-    }
-    bool empty() const { return times.empty(); }
-};
 
 // The learned field capacities of an "ml_vwk.php" reply, depth 1 to 6 at index 0 to 5; 0 where the depth has no
 // suggestion. Nothing when the reply is empty, not JSON or has no "result", so the boxes shown stay as they are.
@@ -33,8 +21,8 @@ std::optional<std::array<double, 6>> readFieldCapacitySuggestions(const QByteArr
 // object; the lines are then empty.
 struct SimulationLines {
     bool readable = false;
-    LinePoints top;
-    LinePoints bottom;
+    PointRun top;
+    PointRun bottom;
 };
 SimulationLines readSimulationLines(const QByteArray& reply, std::optional<double> skipAfter = std::nullopt);
 
@@ -54,10 +42,10 @@ bool isCalibrationFactor(double factor);
 
 // The field's curves from the memory tables, each value multiplied by `factor`: what the calibration previews.
 struct CalibrationCurves {
-    LinePoints topDeficit;    // TekortBo, where not 0
-    LinePoints bottomDeficit; // TekortOnder, where not 0
-    LinePoints dailyUse;      // GebruikDag
-    std::array<LinePoints, 6> depths; // D1 .. D6 of the probe
+    PointRun topDeficit;    // TekortBo, where not 0
+    PointRun bottomDeficit; // TekortOnder, where not 0
+    PointRun dailyUse;      // GebruikDag
+    std::array<PointRun, 6> depths; // D1 .. D6 of the probe
 };
 CalibrationCurves readCalibrationCurves(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
                                         const QString& land, const QString& probe, double factor);

@@ -92,6 +92,23 @@ protected:
         return levels;
     }
 
+    // The service refuses the "setvwk.php" post of one depth.
+    void failDepth(int n)
+    {
+        standin::Fault refuse{standin::Fault::Garbage};
+        refuse.whenField = u"diepte"_s;
+        refuse.whenValue = QString::number(n);
+        service.setFault(kSetVwk, refuse);
+    }
+    // The graphs loaded once more, without a message, and show the period they showed before.
+    void expectReloadKeeping(int length, double end)
+    {
+        EXPECT_EQ(shownMessage(), nullptr);
+        EXPECT_EQ(graphLoads(), 1);
+        EXPECT_EQ(view.fViewLength(), length);
+        EXPECT_EQ(view.fViewEndDate(), end);
+    }
+
     // Graph loads, leaving out the simulations that follow them.
     int graphLoads() const
     {
@@ -139,6 +156,8 @@ TEST_F(FieldCapacityTest, CtrlClickPostsTheSixPreviewLevelsInOrderAndReloadsKeep
     const double t = page->cursor->dCursorTime;
 
     page->fieldCapacity->chart1MouseUp(*depth(3), true);
+    // One depth after the other, then the reload.
+    ASSERT_TRUE(test::processEventsUntil([this] { return graphLoads() == 1; }));
     ASSERT_TRUE(test::finishRequests(pool));
     const auto posts = service.journalFor(kSetVwk);
     ASSERT_EQ(posts.size(), 6);
@@ -152,26 +171,19 @@ TEST_F(FieldCapacityTest, CtrlClickPostsTheSixPreviewLevelsInOrderAndReloadsKeep
         EXPECT_EQ(e.value(u"vwk"_s), formatNumber(roundHalfEven(double(float(levels[size_t(n - 1)])), 3)));
         EXPECT_LT(e.value(u"id"_s).toInt(), 9999999);
     }
-    EXPECT_EQ(shownMessage(), nullptr);
-    // The graphs reloaded and show the same period again.
-    EXPECT_EQ(graphLoads(), 1);
-    EXPECT_EQ(view.fViewLength(), 14);
-    EXPECT_EQ(view.fViewEndDate(), today() - 3);
+    expectReloadKeeping(14, today() - 3);
 }
 
 TEST_F(FieldCapacityTest, CtrlClickNamesTheDepthThatFailedAndDoesNotReload)
 {
     ASSERT_NO_FATAL_FAILURE(openOneProbeField());
-    standin::Fault refuse{standin::Fault::Garbage};
-    refuse.whenField = u"diepte"_s;
-    refuse.whenValue = u"3"_s;
-    service.setFault(kSetVwk, refuse);
+    failDepth(3);
     page->fieldCapacity->DoMouseMoveShift(*depth(1), middleOf(depth(1)));
     page->fieldCapacity->chart1MouseUp(*depth(1), true);
+    ASSERT_TRUE(waitForMessage());
     ASSERT_TRUE(test::finishRequests(pool));
     // Every depth was still sent; the message names the one the service did not take.
     EXPECT_EQ(service.journalFor(kSetVwk).size(), 6);
-    ASSERT_TRUE(waitForMessage());
     EXPECT_EQ(messageText(), u"Error saving. Please try again.\nNot saved for depth: 3"_s);
     EXPECT_EQ(graphLoads(), 0);
 }
@@ -244,6 +256,7 @@ TEST_F(FieldCapacityTest, ShiftClickSetsOneDepthRoundedAndWithdrawsItsSuggestion
     page->fieldCapacity->chart1MouseUp(*depth(3), false);
     EXPECT_TRUE(page->suggestions->boxes[2]->isHidden());
     EXPECT_EQ(depth(3)->findSeries(u"ml_vwk"_s), nullptr);
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->pnlReloadGraphs->isVisible(); }));
     ASSERT_TRUE(test::finishRequests(pool));
 
     const auto posts = service.journalFor(kSetVwk);
@@ -267,8 +280,8 @@ TEST_F(FieldCapacityTest, ShiftClickSetsOneDepthRoundedAndWithdrawsItsSuggestion
     service.clearJournal();
     service.answer(kSetVwk, [](const standin::JournalEntry&) { return standin::Reply{200, "Error", {}}; });
     page->fieldCapacity->chart1MouseUp(*depth(3), false);
-    ASSERT_TRUE(test::finishRequests(pool));
     ASSERT_TRUE(waitForMessage());
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(messageText(), u"Error saving. Please try again."_s);
     EXPECT_TRUE(service.journalFor(kMl).isEmpty());
     EXPECT_EQ(readings(3), after);
@@ -350,6 +363,7 @@ TEST_F(FieldCapacityTest, CalibrationSendsTheFactorOnceAndReloadsKeepingThePerio
         page->calibration->mnuKalibVisualClick();
         c.act(*page->calibration);
         EXPECT_FALSE(page->rectCalibrateVisual->isVisible());
+        ASSERT_TRUE(test::processEventsUntil([this] { return graphLoads() == 1; }));
         ASSERT_TRUE(test::finishRequests(pool));
         const auto posts = service.journalFor(kKalib);
         ASSERT_EQ(posts.size(), 1);
@@ -357,10 +371,7 @@ TEST_F(FieldCapacityTest, CalibrationSendsTheFactorOnceAndReloadsKeepingThePerio
                                                 u"id"_s}));
         EXPECT_EQ(posts[0].value(u"land"_s), state.sCurrentLand);
         EXPECT_EQ(posts[0].value(u"f"_s), QString::fromLatin1(c.f));
-        EXPECT_EQ(shownMessage(), nullptr);
-        EXPECT_EQ(graphLoads(), 1);
-        EXPECT_EQ(view.fViewLength(), 21);
-        EXPECT_EQ(view.fViewEndDate(), today() - 5);
+        expectReloadKeeping(21, today() - 5);
     }
 }
 
@@ -399,8 +410,9 @@ TEST_F(FieldCapacityTest, AStalledCalibrationIsSentOnceAndFailuresAreReported)
         service.setFault(kKalib, standin::Fault{c.fault});
         panel->mnuKalibVisualClick();
         panel->quickButtons[2]->click();
-        ASSERT_TRUE(test::finishRequests(pool));
         ASSERT_TRUE(waitForMessage());
+        ASSERT_TRUE(test::processEventsUntil([this] { return graphLoads() == 1; }));
+        ASSERT_TRUE(test::finishRequests(pool));
         EXPECT_EQ(messageText(), QString::fromLatin1(c.message));
         closeMessages();
         // Never tried again; the graphs reload all the same.
@@ -474,12 +486,11 @@ TEST_F(SuggestionsTest, AcceptAllGoesInDepthOrderAndReportsOnlyWhatTheServiceToo
     ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Possible));
     service.clearJournal();
     const std::vector<double> before = readings(2);
-    standin::Fault refuse{standin::Fault::Garbage};
-    refuse.whenField = u"diepte"_s;
-    refuse.whenValue = u"5"_s;
-    service.setFault(kSetVwk, refuse);
+    failDepth(5);
     page->suggestions->imgMLYesAll->click();
     EXPECT_TRUE(page->suggestions->rectMLVWKAll->isHidden());
+    // The message comes once both depths had their answer.
+    ASSERT_TRUE(waitForMessage());
     ASSERT_TRUE(test::finishRequests(pool));
 
     const auto posts = service.journalFor(kSetVwk);
@@ -518,6 +529,8 @@ TEST_F(SuggestionsTest, AcceptingOneDepthRoundsItsValueAndNeedsASingleProbe)
     service.clearJournal();
     page->sShownProbe.clear();
     page->suggestions->accepts[2]->click();
+    // The feedback follows the service's answer.
+    ASSERT_TRUE(test::processEventsUntil([this] { return service.journalFor(kMl).size() == 1; }));
     ASSERT_TRUE(test::finishRequests(pool));
     const auto posts = service.journalFor(kSetVwk);
     ASSERT_EQ(posts.size(), 1);
@@ -602,8 +615,9 @@ TEST_F(FieldCapacityTest, SimulateFromHerePostsTheClickTimeAndDrawsTheSimulatedD
     const double first = deficit->timeAt(0);
     page->menus->entry(u"mnuSimulateFromHere"_s)->trigger();
     EXPECT_FALSE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    // The waiting window goes with the reply's result step.
+    ASSERT_TRUE(test::processEventsUntil([this] { return mainWindow->findChildren<TfrmWait*>().isEmpty(); }));
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
     const auto posts = service.journalFor(test::kGraphScript);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(names(posts[0]), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s,
@@ -618,7 +632,6 @@ TEST_F(FieldCapacityTest, SimulateFromHerePostsTheClickTimeAndDrawsTheSimulatedD
     const int drawn = page->charts->chartRegs1->findSeries(u"tekortesim"_s)->pointCount();
     service.answer(test::kGraphScript, [](const standin::JournalEntry&) { return standin::Reply{200, "[]", {}}; });
     page->fieldCapacity->mnuSimulateFromHereClick();
-    ASSERT_TRUE(test::finishRequests(pool));
     ASSERT_TRUE(waitForMessage());
     EXPECT_EQ(messageText(), u"Problem with data received."_s);
     EXPECT_EQ(page->charts->chartRegs1->findSeries(u"tekortesim"_s)->pointCount(), drawn);
@@ -626,6 +639,7 @@ TEST_F(FieldCapacityTest, SimulateFromHerePostsTheClickTimeAndDrawsTheSimulatedD
     closeMessages();
     service.answer(test::kGraphScript, [](const standin::JournalEntry&) { return standin::Reply{200, "{}", {}}; });
     page->fieldCapacity->mnuSimulateFromHereClick();
+    ASSERT_TRUE(test::processEventsUntil([this] { return mainWindow->findChildren<TfrmWait*>().isEmpty(); }));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(shownMessage(), nullptr);
     for (TimeChart* soil : {page->charts->chartRegs1, page->charts->chartRegs2})
