@@ -139,7 +139,8 @@ Reply simulationReply(const SampleData& data, const JournalEntry& request)
     w.beginObject();
     w.key("Grafieke");
     w.beginObject();
-    double top = 20 + random.uniform(0, 10), bottom = 40 + random.uniform(0, 15);
+    // Deficits in the range the field's charts show.
+    double top = 5 + random.uniform(0, 10), bottom = 15 + random.uniform(0, 10);
     auto record = [&](const QDateTime& t) {
         w.key(t.toString(u"yyyy/MM/dd HH:mm:ss"_s));
         w.beginObject();
