@@ -55,9 +55,11 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(GraphsPageTest::SetUp());
-        SignInState& state = services->signIn();
-        state.bMayEditFields = true;
-        state.bMayEditData = true;
+        // The field-edit right sets field capacities; without the data-edit right and the automatic simulation
+        // a load asks nothing more, so no late suggestion or simulation meets what a test does.
+        services->signIn().bMayEditFields = true;
+        services->signIn().bMayEditData = false;
+        page->menus->mnuAutoSimulate->setChecked(false);
     }
     void TearDown() override
     {
@@ -423,11 +425,23 @@ TEST_F(FieldCapacityTest, AStalledCalibrationIsSentOnceAndFailuresAreReported)
 
 class SuggestionsTest : public FieldCapacityTest {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FieldCapacityTest::SetUp());
+        services->signIn().bMayEditData = true;
+        page->menus->mnuAutoSimulate->setChecked(true);
+    }
+
+    // Opens a field whose suggestions are of that kind; with suggestions, until their boxes show.
     void openWith(standin::SuggestionKind kind)
     {
         const standin::Field* f = standin::fieldWithSuggestion(service.sampleData(), kind);
         ASSERT_TRUE(f);
         ASSERT_NO_FATAL_FAILURE(open(*f));
+        const bool boxes = kind == standin::SuggestionKind::Possible || kind == standin::SuggestionKind::Confirmed;
+        if (boxes && services->signIn().bMayEditData) {
+            ASSERT_TRUE(test::processEventsUntil([this] { return !page->suggestions->rectMLVWKAll->isHidden(); }));
+        }
     }
     std::vector<bool> boxesShown() const
     {
@@ -464,9 +478,8 @@ TEST_F(SuggestionsTest, EachLoadAsksAndDrawsTheSuggestedLines)
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(depth(n)->findSeries(u"ml_vwk"_s) != nullptr, c.shown[size_t(n - 1)]) << n;
     }
-    const ChartSeries* line = depth(2)->findSeries(u"ml_vwk"_s);
     ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Possible));
-    line = depth(2)->findSeries(u"ml_vwk"_s);
+    const ChartSeries* line = depth(2)->findSeries(u"ml_vwk"_s);
     ASSERT_TRUE(line);
     ASSERT_EQ(line->pointCount(), 2);
     EXPECT_EQ(line->valueAt(0), 12.5);
@@ -548,8 +561,11 @@ TEST_F(SuggestionsTest, AcceptingOneDepthRoundsItsValueAndNeedsASingleProbe)
 
 TEST_F(SuggestionsTest, AutomaticSimulationDrawsThePastWhileItsEntryIsTicked)
 {
-    ASSERT_TRUE(page->menus->mnuAutoSimulate->isChecked());
     ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Nothing));
+    ASSERT_TRUE(test::processEventsUntil([this] {
+        const ChartSeries* line = page->charts->chartRegs2->findSeries(u"simulation"_s);
+        return line && line->pointCount() > 0;
+    }));
     QList<standin::JournalEntry> asked;
     for (const standin::JournalEntry& e : service.journalFor(test::kGraphScript))
         if (e.hasField(u"startfrom"_s))
