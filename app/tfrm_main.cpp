@@ -275,6 +275,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireCropAnalysis();
     wireReadingRepair();
     wireRecommendationTools();
+    wireFieldCapacity();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -757,6 +758,12 @@ void TfrmMain::wireClients()
         ShowTab(Tab::tabNuweFieldSetup);
         Q_EMIT fieldSetupRequested();
     });
+}
+
+// A field capacity changed on the charts changes the field's recommendation too.
+void TfrmMain::wireFieldCapacity()
+{
+    connect(graphsPage(), &GraphsPage::fieldCapacityChanged, this, &TfrmMain::UpdateGraphRecommendations);
 }
 
 void TfrmMain::wirePhotos()

@@ -213,6 +213,7 @@ private:
     void wireCropAnalysis();
     void wireReadingRepair();
     void wireRecommendationTools();
+    void wireFieldCapacity();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

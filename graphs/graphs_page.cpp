@@ -8,6 +8,7 @@
 #include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
 #include "graphs/lower_chart_views.h"
+#include "graphs/ml_suggestions.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
 #include "ui/wait/tfrm_wait.h"
@@ -271,6 +272,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     wireChartMenus();
     wireChartMouse();
     addChartButtons();
+    buildCapacityTools();
 
     pnlReloadGraphs = new QPushButton(pnlRegter);
     pnlReloadGraphs->setObjectName(u"pnlReloadGraphs"_s);
@@ -685,6 +687,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         }
     }
     holds.clear();
+    suggestions->afterLoad(bGraphDataLoaded);
     Q_EMIT graphsLoaded(bGraphDataLoaded);
 }
 

@@ -40,6 +40,9 @@ class ViewWindow;
 class ChartMenus;
 class LowerChartViews;
 class IrrigationEffectiveness;
+class FieldCapacityTools;
+class CalibrationPanel;
+class MLSuggestions;
 
 // The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
 // farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
@@ -185,6 +188,12 @@ public:
     void Image16Click();
     QWidget* pnlReloadGraphs = nullptr; // "Click here to reload Top and bottom soil charts"
 
+    // Field capacity and calibration on the charts, and the learned suggestions and simulation.
+    FieldCapacityTools* fieldCapacity = nullptr;
+    CalibrationPanel* calibration = nullptr;
+    MLSuggestions* suggestions = nullptr;
+    ProgramServices* services() const { return m_services; }
+
     // The load that is still wanted, for tests and the bench.
     const LoadSequence& loads() const { return m_loads; }
     // "Analyze": the effectiveness analysis of the irrigations given (ticked), or its bars removed.
@@ -213,6 +222,8 @@ Q_SIGNALS:
     void fieldLoading(const QString& groep, const QString& plaas, const QString& land);
     // The graphs of a load were drawn (or the load ended without data).
     void graphsLoaded(bool drawn);
+    // A field capacity was changed on the charts: the recommendation strip is out of date.
+    void fieldCapacityChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -228,6 +239,7 @@ private:
     void wireChartMenus();
     void openChartMenu(TimeChart* chart, const QPoint& globalPos);
     void addChartButtons();
+    void buildCapacityTools();
     void hoverComments(const QPointF& pos);
     std::optional<std::pair<double, double>> dataRange() const;
     std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;

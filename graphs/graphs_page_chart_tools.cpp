@@ -4,6 +4,7 @@
 #include "core/graphs/chart_menu_table.h"
 #include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
+#include "graphs/field_capacity.h"
 #include "graphs/lower_chart_views.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
@@ -40,8 +41,13 @@ void GraphsPage::wireChartMouse()
         const bool depth = isDepth(chart);
         connect(chart, &TimeChart::cursorMoved, this, [this, chart, depth](double, double, QPointF pos) {
             if (depth) {
-                // The field-capacity preview (Ctrl) belongs to the calibration tools; a drag is a pan.
-                if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+                // With Ctrl held the move previews new field capacities; a drag is a pan.
+                const bool ctrl = QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+                if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+                    return;
+                if (ctrl && m_services && !m_services->signIn().bHistoryMode)
+                    fieldCapacity->DoMouseMoveShift(*chart, pos);
+                else
                     cursor->DoMouseMoveLeft(*chart, pos);
                 return;
             }
@@ -76,6 +82,8 @@ void GraphsPage::wireChartMouse()
             if (depth) {
                 if (!shift && !ctrl)
                     chart1Scroll(*chart);
+                else
+                    fieldCapacity->chart1MouseUp(*chart, ctrl);
                 return;
             }
             if (chart == charts->chartRegs1) {
@@ -143,6 +151,8 @@ void GraphsPage::addChartButtons()
     QToolButton* fit = button(first, u"Button16"_s, u"\u2195"_s, u"Zoom to the days shown"_s);
     QToolButton* reset = button(first, u"btnHerstelZoom"_s, u"\u21BA"_s, u"Reset Zoom"_s);
     btnSelectProbe = button(first, u"btnSelectProbe"_s, u"\u2630"_s, u"Probes"_s);
+    QToolButton* middle = button(first, u"btn0NaMiddel"_s, u"0"_s, u"0 to middle"_s);
+    connect(middle, &QToolButton::clicked, this, [this] { fieldCapacity->btn0NaMiddelClick(); });
     connect(btnSelectProbe, &QToolButton::clicked, this, &GraphsPage::btnSelectProbeClick);
     connect(in, &QToolButton::clicked, charts, &MoistureCharts::btnzoomInClick);
     connect(out, &QToolButton::clicked, charts, &MoistureCharts::btnZoomUitClick);

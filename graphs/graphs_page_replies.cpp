@@ -2,21 +2,26 @@
 #include "graphs/graphs_page.h"
 
 #include "graphs/irrigation_effectiveness.h"
+#include "graphs/field_capacity.h"
+#include "graphs/ml_suggestions.h"
 
 namespace ovira {
 
-void GraphsPage::AddSimulationLines(const QByteArray& /*reply*/)
+void GraphsPage::AddSimulationLines(const QByteArray& reply)
 {
+    fieldCapacity->AddSimulationLines(reply);
 }
 
 
-void GraphsPage::LoadMLFieldCapacity(const QByteArray& /*reply*/)
+void GraphsPage::LoadMLFieldCapacity(const QByteArray& reply)
 {
+    suggestions->LoadMLFieldCapacity(reply);
 }
 
 
-void GraphsPage::LoadSimulation(const QByteArray& /*reply*/)
+void GraphsPage::LoadSimulation(const QByteArray& reply)
 {
+    suggestions->LoadSimulation(reply);
 }
 
 

@@ -1,6 +1,7 @@
 #include "standin/graph_scripts.h"
 
 #include "standin/crop_analysis_scripts.h"
+#include "standin/field_capacity_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/random.h"
 #include "standin/standin.h"
@@ -184,8 +185,11 @@ QDateTime archivedSeasonEnd(const QString& seisoen)
 void registerGraphScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
-    service.answer(u"/actcode/apps/getgrafieke.php"_s,
-                   [data](const JournalEntry& request) { return graphData(*data, request, false); });
+    service.answer(u"/actcode/apps/getgrafieke.php"_s, [data](const JournalEntry& request) {
+        if (request.hasField(u"startfrom"_s))
+            return simulationReply(*data, request);
+        return graphData(*data, request, false);
+    });
     service.answer(u"/actcode/apps/getGrafiekeHist.php"_s,
                    [data](const JournalEntry& request) { return graphData(*data, request, true); });
     service.answer(u"/actcode/apps/getIrrigationsGiven.php"_s,

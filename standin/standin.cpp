@@ -5,6 +5,7 @@
 #include "standin/chart_view_scripts.h"
 #include "standin/client_scripts.h"
 #include "standin/crop_analysis_scripts.h"
+#include "standin/field_capacity_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
@@ -385,6 +386,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerCropAnalysisScripts(*this);
     registerReadingRepairScripts(*this);
     registerRecommendationToolScripts(*this);
+    registerFieldCapacityScripts(*this);
 }
 
 StandIn::~StandIn()

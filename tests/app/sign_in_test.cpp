@@ -7,6 +7,8 @@
 #include "business/business_pages.h"
 #include "core/signin/sign_in_replies.h"
 #include "dashboards/dashboard_pages.h"
+#include "graphs/chart_menus.h"
+#include "ui/charts/time_chart.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
@@ -746,6 +748,8 @@ TEST_F(SignInTest, AFieldOfTheListOpensItsGraphsAndNextFieldWalksTheList)
     ASSERT_FALSE(first.isEmpty());
 
     const QString graphs = u"/actcode/apps/getgrafieke.php"_s;
+    // The automatic simulation after each load asks the same script; here only the loads count.
+    window->graphsPage()->menus->mnuAutoSimulate->setChecked(false);
     Q_EMIT list->fieldGraphsRequested(farm->groepnaam, farm->plaasnaam, first);
     EXPECT_EQ(window->activeTab(), tabGraphs);
     ASSERT_TRUE(test::finishRequests(pool));

@@ -150,8 +150,7 @@ TEST_F(ChartViewsTest, EntriesWithoutTheirScreenStayHidden)
     menus->popChartRegsPopup();
     menus->popChartLinksPopup();
     menus->popChartRegs3Popup(page->charts->chartRegs3);
-    for (const char* name : {"mnuKalibVisual", "mnuSimulateFromHere", "mnuDeleteReadings", "mnuExportReadings",
-                             "mnuFlowMeterReport", "mnuMLCurrentData", "mnuAutoSimulate"})
+    for (const char* name : {"mnuDeleteReadings", "mnuExportReadings", "mnuFlowMeterReport", "mnuMLCurrentData"})
         EXPECT_FALSE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
     // The analysis sub-menu has views of its own, so it shows.
     for (const char* name : {"mnuAnalyseField", "mnuShowFarmPin", "mnuShowUsagePerHour", "MenuItem2"})

@@ -70,10 +70,14 @@ protected:
         ASSERT_TRUE(test::finishRequests(pool));
     }
 
+    // The last graph load; the simulations asked with "startfrom" after a load are left out.
     standin::JournalEntry lastGraphRequest() const
     {
         const auto entries = service.journalFor(kGraphScript);
-        return entries.isEmpty() ? standin::JournalEntry{} : entries.last();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (!it->hasField(u"startfrom"_s))
+                return *it;
+        return {};
     }
 
     int rowsOf(const QString& land)
