@@ -71,13 +71,20 @@ protected:
     }
 
     // The last graph load; the simulations asked with "startfrom" after a load are left out.
+    // The graph loads the service received; the automatic simulation asks the same script "startfrom".
+    QList<standin::JournalEntry> graphLoads() const
+    {
+        QList<standin::JournalEntry> loads;
+        for (const standin::JournalEntry& entry : service.journalFor(kGraphScript))
+            if (!entry.hasField(u"startfrom"_s))
+                loads << entry;
+        return loads;
+    }
+
     standin::JournalEntry lastGraphRequest() const
     {
-        const auto entries = service.journalFor(kGraphScript);
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if (!it->hasField(u"startfrom"_s))
-                return *it;
-        return {};
+        const auto loads = graphLoads();
+        return loads.isEmpty() ? standin::JournalEntry{} : loads.last();
     }
 
     int rowsOf(const QString& land)

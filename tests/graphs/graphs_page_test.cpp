@@ -210,7 +210,7 @@ TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
                               });
     EXPECT_EQ(view.fViewLength(), int(std::nearbyint(last - first)));
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), last);
-    EXPECT_TRUE(service.journalFor(kGraphScript).isEmpty());
+    EXPECT_TRUE(graphLoads().isEmpty());
 
     // The load period buttons store their caption, set the period box and ask again with that "load".
     const struct {
@@ -239,7 +239,7 @@ TEST_F(GraphsPageTest, AnArchivedSeasonAsksTheHistoryScriptAndShowsAllItsReading
     state.bHistoryMode = true;
     state.sHistorySeason = u"2023/2024"_s;
     ASSERT_NO_FATAL_FAILURE(open(*f));
-    EXPECT_TRUE(service.journalFor(kGraphScript).isEmpty());
+    EXPECT_TRUE(graphLoads().isEmpty());
     const auto history = service.journalFor(u"/actcode/apps/getGrafiekeHist.php"_s);
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history[0].value(u"seisoen"_s), u"2023/2024"_s);
@@ -291,7 +291,7 @@ TEST_F(GraphsPageTest, ASlowReplyOfTheFieldLeftNeverLandsOnTheNextOne)
     choose(*next);
     page->LandSelect();
     ASSERT_TRUE(test::finishRequests(pool));
-    ASSERT_EQ(service.journalFor(kGraphScript).size(), 2);
+    ASSERT_EQ(graphLoads().size(), 2);
 
     EXPECT_EQ(page->lblCaption->text(), next->land);
     EXPECT_TRUE(page->bGraphDataLoaded);
@@ -616,7 +616,7 @@ TEST_F(GraphsPageTest, DoubleClickZoomEnlargeAndReloadKeepingThePeriod)
     service.clearJournal();
     page->Panel24Click();
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    EXPECT_EQ(graphLoads().size(), 1);
     EXPECT_EQ(view.fViewLength(), 14);
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), today() - 20);
     EXPECT_DOUBLE_EQ(c.chartRegs1->timeRange().upper, today() - 20);

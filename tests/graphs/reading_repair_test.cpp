@@ -108,7 +108,7 @@ TEST_F(ReadingRepairTest, DeleteUpToAPointAsksThenPostsTheMinuteAndReloadsKeepin
     EXPECT_EQ(posts[0].value(u"deinde"_s), minute);
     EXPECT_EQ(shownMessage(), nullptr); // "sukses" says nothing
     EXPECT_EQ(services->sStatusText().get(), u"Done"_s);
-    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    EXPECT_EQ(graphLoads().size(), 1);
     expectViewKept();
 }
 
@@ -144,7 +144,7 @@ TEST_F(ReadingRepairTest, AMarkedRangeIsSentInTimeOrderAfterAQuestionNamingBothE
                                                   u"dbegin"_s, u"deinde"_s, u"id"_s}));
     EXPECT_EQ(posts[0].value(u"dbegin"_s), from);
     EXPECT_EQ(posts[0].value(u"deinde"_s), to);
-    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    EXPECT_EQ(graphLoads().size(), 1);
     expectViewKept();
 }
 
@@ -177,7 +177,7 @@ TEST_F(ReadingRepairTest, FetchAgainAndSpikeFixPostTheirFormsAndReload)
     EXPECT_EQ(posts[0].value(u"reload"_s), u"1"_s);
     EXPECT_EQ(posts[0].value(u"startat"_s), formatDate(today() - 5));
     EXPECT_EQ(shownMessage(), nullptr);
-    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    EXPECT_EQ(graphLoads().size(), 1);
     expectViewKept();
 
     repair->mnuMLFixSpikesClick();
@@ -191,7 +191,7 @@ TEST_F(ReadingRepairTest, FetchAgainAndSpikeFixPostTheirFormsAndReload)
     // The service's text is shown; the graphs load again with their usual period.
     EXPECT_TRUE(messageText().contains(u"spikes removed from probe "_s + page->sCurrentProbe)) << messageText().toStdString();
     EXPECT_EQ(services->sStatusText().get(), u"Done"_s);
-    EXPECT_EQ(service.journalFor(kGraphScript).size(), 2);
+    EXPECT_EQ(graphLoads().size(), 2);
 }
 
 TEST_F(ReadingRepairTest, FailuresSayWhatWentWrongAndTheGraphsStillReload)
@@ -227,7 +227,7 @@ TEST_F(ReadingRepairTest, FailuresSayWhatWentWrongAndTheGraphsStillReload)
         settle();
         EXPECT_EQ(messageText(), c.message);
         EXPECT_EQ(service.journalFor(c.script).size(), 1);
-        EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+        EXPECT_EQ(graphLoads().size(), 1);
         if (c.fault != standin::Fault::None) {
             EXPECT_EQ(services->sStatusText().get(), u"Problem with connection"_s);
         }
@@ -325,7 +325,7 @@ TEST_F(ReadingRepairTest, RepairEntriesShowWithTheirRightsAndTheProbeMenuOpensTh
     grid->cell(0, 1)->setText(u"12.5"_s);
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(service.journalFor(kFix).size(), 1);
-    EXPECT_EQ(service.journalFor(kGraphScript).size(), 1);
+    EXPECT_EQ(graphLoads().size(), 1);
     expectViewKept();
 }
 
