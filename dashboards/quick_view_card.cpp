@@ -224,7 +224,7 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
                            std::nullopt, true);
     title->setObjectName(u"lblQuickViewTitle"_s);
 
-    auto* marker = new NamedPicture(quickViewMarkerPicture(reply.marker), band);
+    auto* marker = new NamedPicture(markerPicture(reply.marker), band);
     marker->setObjectName(u"imgQuickViewMarker"_s);
     marker->setGeometry(10, 60 - 30 - 4, 35, 30);
     marker->setToolTip(translated(u"Flag for later"_s));

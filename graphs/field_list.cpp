@@ -184,24 +184,6 @@ FieldListDelegate::FieldListDelegate(QListWidget* list)
     m_viewport->installEventFilter(this);
 }
 
-QString FieldListDelegate::markerPicture(int marker)
-{
-    switch (marker) {
-    case 1:
-        return u"iconquickvieworange"_s;
-    case 2:
-        return u"iconquickviewblue"_s;
-    case 3:
-        return u"iconquickviewgreen"_s;
-    case 4:
-        return u"iconquickviewred"_s;
-    case 5:
-        return u"iconquickviewpink"_s;
-    default:
-        return u"iconquickview"_s;
-    }
-}
-
 FieldListDelegate::Parts FieldListDelegate::parts(const QRect& item, const QModelIndex& index)
 {
     Parts p;
@@ -263,7 +245,7 @@ void FieldListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, p.text.width()));
 
     painter->setOpacity(m_hoveredMarker == index ? 1.0 : 0.9);
-    drawListPicture(*painter, markerPicture(index.data(FieldListRoles::MarkerRole).toInt()), p.marker);
+    drawListPicture(*painter, ovira::markerPicture(index.data(FieldListRoles::MarkerRole).toInt()), p.marker);
     painter->setOpacity(1.0);
     if (!p.flag.isEmpty() && index.data(FieldListRoles::ReviewRole).toBool())
         drawListPicture(*painter, u"flagred"_s, p.flag);

@@ -71,8 +71,6 @@ public:
         QRect text, marker, flag;
     };
     static Parts parts(const QRect& item, const QModelIndex& index);
-    // The name of the marker picture for a marker number.
-    static QString markerPicture(int marker);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
 #include "recommendations/recommendations_layout.h"
 
+#include "ui/list_pictures.h"
+
 #include "ui/shared_helpers.h"
 #include "core/convert/colours.h"
 #include "core/convert/numbers.h"
@@ -395,10 +397,8 @@ void pictureButtonCells(std::vector<ListCell>& cells, const FieldData& f)
     capture.action = CellAction::Capture;
     cells.push_back(capture);
 
-    static const QString markers[] = {u"iconquickview"_s,      u"iconquickvieworange"_s, u"iconquickviewblue"_s,
-                                      u"iconquickviewgreen"_s, u"iconquickviewred"_s,    u"iconquickviewpink"_s};
     cells.push_back(gridCell(246, 35, BorderBottom, 0.8));
-    ListCell quick = picture(QRectF(246, 0, 35, 28), markers[f.marker()]);
+    ListCell quick = picture(QRectF(246, 0, 35, 28), markerPicture(f.marker()));
     quick.pictureMargins = QMarginsF(2, 2, 2, 2);
     quick.opacity = 0.8;
     quick.hand = true;

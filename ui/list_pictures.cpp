@@ -709,4 +709,11 @@ QString forecastLogoName(const QString& bron)
     return source;
 }
 
+QString markerPicture(int marker)
+{
+    static const QString pictures[] = {u"iconquickview"_s,      u"iconquickvieworange"_s, u"iconquickviewblue"_s,
+                                       u"iconquickviewgreen"_s, u"iconquickviewred"_s,    u"iconquickviewpink"_s};
+    return marker >= 1 && marker <= 5 ? pictures[marker] : pictures[0];
+}
+
 } // namespace ovira

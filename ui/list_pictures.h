@@ -29,4 +29,7 @@ QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePi
 // service's for its domain, else the source itself names the picture.
 QString forecastLogoName(const QString& bron);
 
+// The quick-view picture of a field's colour marker: 1 orange, 2 blue, 3 green, 4 red, 5 pink, otherwise none.
+QString markerPicture(int marker);
+
 } // namespace ovira

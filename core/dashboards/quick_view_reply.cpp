@@ -185,24 +185,6 @@ QString quickViewRingPicture(const QString& ring)
     return steps.contains(ring) ? u"quickviewprogress"_s + ring : u"quickviewprogress"_s;
 }
 
-QString quickViewMarkerPicture(int marker)
-{
-    switch (marker) {
-    case 1:
-        return u"iconquickvieworange"_s;
-    case 2:
-        return u"iconquickviewblue"_s;
-    case 3:
-        return u"iconquickviewgreen"_s;
-    case 4:
-        return u"iconquickviewred"_s;
-    case 5:
-        return u"iconquickviewpink"_s;
-    default:
-        return u"iconquickview"_s;
-    }
-}
-
 std::optional<DepthScale> quickViewDepthScale(const QuickViewFieldReply& reply)
 {
     if (!reply.depthMinimum || !reply.depthMaximum)

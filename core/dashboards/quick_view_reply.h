@@ -54,8 +54,6 @@ std::optional<QuickViewFieldReply> parseQuickViewFieldReply(const QByteArray& bo
 // The ring picture of a gauge: "quickviewprogress" and its step "0", "10" ... "100"; any other text gives the
 // empty ring, so no picture name is ever made of what the service sent.
 QString quickViewRingPicture(const QString& ring);
-// The marker picture of the card's header for a marker value.
-QString quickViewMarkerPicture(int marker);
 // The depth charts' shared left axis: [minimum, maximum] and the label step (0: the chart chooses).
 struct DepthScale {
     double minimum = 0, maximum = 0, step = 0;

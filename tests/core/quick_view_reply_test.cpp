@@ -45,19 +45,16 @@ TEST(QuickViewFieldReply, anythingButAnObjectIsRefused)
         EXPECT_FALSE(parseQuickViewFieldReply(body).has_value()) << body.constData();
 }
 
-TEST(QuickViewFieldReply, markerPictures)
+TEST(QuickViewFieldReply, markers)
 {
     const struct {
         const char* authvar;
-        const char* picture;
-    } cases[] = {{"\"3\"", "iconquickviewgreen"}, {"\"1\"", "iconquickvieworange"}, {"\"5\"", "iconquickviewpink"},
-                 {"\"0\"", "iconquickview"},      {"\"6\"", "iconquickview"},       {"\"x\"", "iconquickview"},
-                 {"\"2.5\"", "iconquickview"},    {"\"-1\"", "iconquickview"}};
-    for (const auto& c : cases) {
-        const QuickViewFieldReply reply = parsed(QByteArray("{\"authvar\":") + c.authvar + "}");
-        EXPECT_EQ(quickViewMarkerPicture(reply.marker), QString::fromLatin1(c.picture)) << c.authvar;
-    }
-    EXPECT_EQ(quickViewMarkerPicture(parsed("{}").marker), u"iconquickview"_s);
+        int marker;
+    } cases[] = {{"\"3\"", 3}, {"\"1\"", 1}, {"\"5\"", 5},   {"\"0\"", 0},
+                 {"\"6\"", 0}, {"\"x\"", 0}, {"\"2.5\"", 0}, {"\"-1\"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(QByteArray("{\"authvar\":") + c.authvar + "}").marker, c.marker) << c.authvar;
+    EXPECT_EQ(parsed("{}").marker, 0);
 }
 
 TEST(QuickViewFieldReply, ringPicturesOnlyForTheTenSteps)
