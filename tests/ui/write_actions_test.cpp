@@ -57,10 +57,11 @@ protected:
         return action;
     }
 
+    // Declared first so that it outlives the stand-in, whose stalled requests still read it while it stops.
+    QByteArray answer = "sukses";
     standin::StandIn service;
     RequestPool pool;
     std::unique_ptr<HttpClient> client;
-    QByteArray answer = "sukses";
 };
 
 TEST_F(WriteActionsTest, OutcomeMessageAndReloadFollowTheReply)
