@@ -403,6 +403,24 @@ RecommendationsReply parseRecommendationsReply(const QByteArray& body)
     return reply;
 }
 
+bool readRecommendationFields(const JsonValue& farm, RecommendationsReply& into)
+{
+    if (!farm.isObject())
+        return false;
+    ReplyReader reader(into);
+    for (const JsonValue member : farm) {
+        if (equalsIgnoringAsciiCase(member.rawName(), "load_sukses_days")) {
+            into.dayLabels = SplitComma(member.text());
+            continue;
+        }
+        if (isNotAField(member.rawName()))
+            continue;
+        if (!reader.readField(member))
+            return false;
+    }
+    return true;
+}
+
 bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
                          const RecommendationsReply& reply)
 {
