@@ -384,20 +384,11 @@ RecommendationsReply parseRecommendationsReply(const QByteArray& body)
         if (equalsIgnoringAsciiCase(member.rawName(), "OVIRA_mag_lande_edit"))
             reply.mayEditFields = member.raw() == "true";
 
-    ReplyReader reader(reply);
-    for (const JsonValue member : root) {
-        if (equalsIgnoringAsciiCase(member.rawName(), "load_sukses_days")) {
-            reply.dayLabels = SplitComma(member.text());
-            continue;
-        }
-        if (isNotAField(member.rawName()))
-            continue;
-        if (!reader.readField(member)) {
-            const auto right = reply.mayEditFields;
-            fail(reply, Outcome::FieldUnreadable, u"Problem with recommendations. Please try again."_s);
-            reply.mayEditFields = right; // the right came with an answer the service meant
-            return reply;
-        }
+    if (!readRecommendationFields(root, reply)) {
+        const auto right = reply.mayEditFields;
+        fail(reply, Outcome::FieldUnreadable, u"Problem with recommendations. Please try again."_s);
+        reply.mayEditFields = right; // the right came with an answer the service meant
+        return reply;
     }
     reply.outcome = Outcome::Loaded;
     return reply;
