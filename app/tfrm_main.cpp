@@ -780,6 +780,13 @@ void TfrmMain::wireInteractive()
             interactive->tabInteractiveClick();
     });
     connect(interactive, &InteractiveSearchPage::farmPaneCloseRequested, this, &TfrmMain::closeFarmPane);
+    connect(interactive, &InteractiveSearchPage::quickViewRequested, this,
+            [this, interactive](const QString& groep, const QString& plaas, const QString& land) {
+                QWidget* list = interactive->lbInteractiveResults;
+                m_quickViews->imgQuickViewLandMouseEnter(interactive, QRect(list->mapTo(interactive, QPoint()),
+                                                                            list->size()),
+                                                         {groep, plaas, land, kFieldSummary});
+            });
     connect(interactive, &InteractiveSearchPage::fieldGraphsRequested, this,
             [this](const QString& groep, const QString& plaas, const QString& land) {
                 SignInState& state = signIn();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTabWidget>
@@ -103,8 +104,8 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
         if (const FieldData* field = row.field())
             Q_EMIT fieldGraphsRequested(row.groep, row.plaas, field->land);
     };
-    lbInteractiveResults->onCell = [this](ListMouse kind, int index, const ListCell&, const QRect&) {
-        lbInteractiveResults->onRow(kind, index);
+    lbInteractiveResults->onCell = [this](ListMouse kind, int index, const ListCell& cell, const QRect&) {
+        onResultCell(kind, index, cell);
     };
     results->addWidget(lbInteractiveResults);
     tcInteractive->addTab(tabInteractiveResults, translated(u"Results"_s));
@@ -131,6 +132,33 @@ void InteractiveSearchPage::startRequest(const QString& action, const QStringLis
         return state.signInNumber() == signIn && (!wanted || wanted());
     };
     thread->Start(this, m_services.pool());
+}
+
+// Every handler takes the client database and farm of its own row: a search lists many farms.
+void InteractiveSearchPage::onResultCell(ListMouse kind, int index, const ListCell& cell)
+{
+    const ListRow& row = lbInteractiveResults->aanbevelings()->row(index);
+    const FieldData* field = row.field();
+    switch (cell.action) {
+    case CellAction::SeasonBar:
+        lbInteractiveResults->onRow(kind, index);
+        break;
+    case CellAction::QuickView:
+        if (kind == ListMouse::Click)
+            Q_EMIT quickViewRequested(row.groep, row.plaas, cell.tagText);
+        else if (kind == ListMouse::DoubleClick)
+            Q_EMIT quickViewMarkerRequested(row.groep, row.plaas, cell.tagText, int(cell.tagNumber));
+        break;
+    case CellAction::IssueDismiss:
+        if (kind == ListMouse::Click && field && field->issue && !field->issue->dismissing) {
+            lbInteractiveResults->aanbevelings()->updateRow(index,
+                                                            [](ListRow& r) { r.field()->issue->dismissing = true; });
+            Q_EMIT assistantDismissRequested(row.groep, row.plaas, cell.tagText, cell.tagNumber);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void InteractiveSearchPage::tabInteractiveClick()
@@ -325,6 +353,8 @@ void InteractiveSearchPage::LoadInteractiveResultsList()
         in.rainHeadings << m_services.ReadSetting(u"reenday"_s + QString::number(k));
     in.mayEditFields = m_services.signIn().bMayEditFields;
     in.mayEditData = m_services.signIn().bMayEditData;
+    in.mayDismissIssues =
+        isSignalConnected(QMetaMethod::fromSignal(&InteractiveSearchPage::assistantDismissRequested));
     in.panelWidth = qMax(lbInteractiveResults->viewport()->width(), 900);
     AanbevelingsBuild build = buildAanbevelingsRows(m_services.memory(), in);
     if (build.noFields) {

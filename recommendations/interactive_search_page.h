@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recommendations/recommendations_list.h"
 #include "ui/net/business_thread.h"
 
 #include <QPointer>
@@ -14,7 +15,6 @@ class QTabWidget;
 
 namespace ovira {
 
-class AanbevelingsListView;
 class ProgramServices;
 class TfrmWait;
 
@@ -58,6 +58,11 @@ public:
 Q_SIGNALS:
     // A result row was double-clicked: open that field of that farm, returning here afterwards.
     void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
+    // The quick-view picture of a result row: click shows its summary card, double-click asks for the next marker.
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
+    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
+    // "Dismiss" of a result row's assistant issue; offered only while something is connected.
+    void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
     // A results list is about to be drawn: the farm pane closes as for any recommendations list.
     void farmPaneCloseRequested();
 
@@ -66,6 +71,7 @@ private:
                       std::function<bool()> wanted);
     void addOption(const QString& key, const QString& caption, const QStringList& values);
     void showResultsMessage(const QString& text);
+    void onResultCell(ListMouse kind, int index, const ListCell& cell);
     template <typename Widget> Widget* optionChild(const QString& name) const;
 
     ProgramServices& m_services;

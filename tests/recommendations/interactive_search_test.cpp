@@ -1,4 +1,5 @@
 #include "recommendations/interactive_search_page.h"
+#include "recommendations/recommendations_layout.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_rows.h"
 #include "tests/support/event_loop.h"
@@ -267,6 +268,54 @@ TEST_F(InteractiveSearchTest, OnlyTheFirstForecastWhenAskedAndADoubleClickNamesT
             break;
         }
     EXPECT_FALSE(opened.isEmpty());
+}
+
+TEST_F(InteractiveSearchTest, QuickViewAndDismissOfAResultRowNameThatRowsFarm)
+{
+    QString group;
+    const auto [a, b] = farmsSharingAGroup(&group);
+    ASSERT_NE(a, nullptr);
+    services->signIn().bMayEditData = true;
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei;"_s + a->plaasnaam);
+    QStringList asked;
+    const auto record = [&asked](const QString& what) {
+        return [&asked, what](const QString& groep, const QString& plaas, const QString& land) {
+            asked << what + u':' + groep + u'/' + plaas + u'/' + land;
+        };
+    };
+    QObject::connect(page.get(), &InteractiveSearchPage::quickViewRequested, record(u"quick"_s));
+    QObject::connect(page.get(), &InteractiveSearchPage::assistantDismissRequested,
+                     [&](const QString& groep, const QString& plaas, const QString& land, qint64) {
+                         record(u"dismiss"_s)(groep, plaas, land);
+                     });
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->btnInteractiveLoad->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    // Clicks the first cell of that action on the first row the predicate picks.
+    const auto clickCell = [this](CellAction action, const std::function<bool(const ListRow&)>& pick) {
+        const auto rows = resultRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!pick(rows[i]))
+                continue;
+            for (const ListCell& cell : page->lbInteractiveResults->cellsOf(int(i)))
+                if (cell.action == action) {
+                    page->lbInteractiveResults->onCell(ListMouse::Click, int(i), cell, {});
+                    return QString(rows[i].groep + u'/' + rows[i].plaas + u'/' + rows[i].field()->land);
+                }
+        }
+        return QString();
+    };
+    const QString quick = clickCell(CellAction::QuickView, [&](const ListRow& r) {
+        return r.field() && r.plaas == a->plaasnaam;
+    });
+    const QString dismissed = clickCell(CellAction::IssueDismiss, [](const ListRow& r) {
+        return r.field() && r.field()->issue;
+    });
+    ASSERT_FALSE(quick.isEmpty());
+    ASSERT_FALSE(dismissed.isEmpty()); // issues of a search carry no candismiss: Dismiss is offered on each
+    EXPECT_TRUE(quick.startsWith(a->groepnaam + u'/' + a->plaasnaam + u'/')) << qPrintable(quick);
+    EXPECT_EQ(asked, (QStringList{u"quick:"_s + quick, u"dismiss:"_s + dismissed}));
 }
 
 TEST_F(InteractiveSearchTest, EmptyOrGarbledResultsSayNoFieldsWereFound)
