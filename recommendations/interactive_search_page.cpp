@@ -164,6 +164,7 @@ void InteractiveSearchPage::onResultCell(ListMouse kind, int index, const ListCe
 void InteractiveSearchPage::tabInteractiveClick()
 {
     tcInteractive->setCurrentWidget(tabInteractiveInput);
+    Q_EMIT farmPaneCloseRequested();
     lbInteractiveInput->clear();
     lbInteractiveInput->addItem(translated(u"Loading filters"_s));
     btnInteractiveLoad->setText(u"Load"_s);

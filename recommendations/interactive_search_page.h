@@ -63,7 +63,7 @@ Q_SIGNALS:
     void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
     // "Dismiss" of a result row's assistant issue; offered only while something is connected.
     void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
-    // A results list is about to be drawn: the farm pane closes as for any recommendations list.
+    // The filters are opened or a results list is drawn: the farm pane closes as when a farm is opened.
     void farmPaneCloseRequested();
 
 private:
