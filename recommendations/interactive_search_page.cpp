@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaMethod>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -66,8 +66,8 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
     tabInteractiveInput->setObjectName(u"tabInteractiveInput"_s);
     auto* input = new QVBoxLayout(tabInteractiveInput);
     // A link-like button: the label of the design, but reachable with the keyboard too.
-    Label145 = new QPushButton(
-        translated(u"Ovira will now remember your last filters, click here to clear all filters"_s));
+    Label145 =
+        new QPushButton(translated(u"Ovira will now remember your last filters, click here to clear all filters"_s));
     Label145->setObjectName(u"Label145"_s);
     Label145->setFlat(true);
     Label145->setCursor(Qt::PointingHandCursor);
@@ -172,8 +172,7 @@ void InteractiveSearchPage::tabInteractiveClick()
     btnInteractiveLoad->setEnabled(false);
     ++m_count;
     const auto [user, password] = storedCredentials(m_services);
-    startRequest(kScriptActionList,
-                 {u"username="_s + user, u"password="_s + password, u"listfilters=1"_s},
+    startRequest(kScriptActionList, {u"username="_s + user, u"password="_s + password, u"listfilters=1"_s},
                  LoadWaitForm(translated(u"Loading available filters"_s), window()), {});
 }
 
@@ -354,8 +353,7 @@ void InteractiveSearchPage::LoadInteractiveResultsList()
         in.rainHeadings << m_services.ReadSetting(u"reenday"_s + QString::number(k));
     in.mayEditFields = m_services.signIn().bMayEditFields;
     in.mayEditData = m_services.signIn().bMayEditData;
-    in.mayDismissIssues =
-        isSignalConnected(QMetaMethod::fromSignal(&InteractiveSearchPage::assistantDismissRequested));
+    in.mayDismissIssues = isSignalConnected(QMetaMethod::fromSignal(&InteractiveSearchPage::assistantDismissRequested));
     in.panelWidth = qMax(lbInteractiveResults->viewport()->width(), 900);
     AanbevelingsBuild build = buildAanbevelingsRows(m_services.memory(), in);
     if (build.noFields) {

@@ -68,8 +68,9 @@ public:
     // Every farm's rows, as a search across farms stored them.
     QString selectAll() const
     {
-        return u"select "_s + m_names.join(u", "_s) + u", groepnaam, plaasnaam from tblAanbevelings "
-                                                       u"order by groepnaam, plaasnaam, landgroep, gebied, orde"_s;
+        return u"select "_s + m_names.join(u", "_s) +
+               u", groepnaam, plaasnaam from tblAanbevelings "
+               u"order by groepnaam, plaasnaam, landgroep, gebied, orde"_s;
     }
     int count() const { return int(m_names.size()); }
     int index(const QString& name) const { return m_index.value(name, -1); }
@@ -429,7 +430,9 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
     const Forecasts forecasts = readForecasts(db, G, P, all);
     QHash<QString, QHash<QString, AssistantIssue>> issuesOfFarm;
     QHash<QString, QHash<QString, std::vector<ListRow>>> blocksOfFarm;
-    const auto farmKey = [](const QString& groep, const QString& plaas) -> QString { return groep + QChar(0x1f) + plaas; };
+    const auto farmKey = [](const QString& groep, const QString& plaas) -> QString {
+        return groep + QChar(0x1f) + plaas;
+    };
     const auto issuesOf = [&](const QString& groep, const QString& plaas) -> QHash<QString, AssistantIssue>& {
         const QString key = farmKey(groep, plaas);
         auto it = issuesOfFarm.find(key);

@@ -27,10 +27,10 @@ const QHash<QString, BusinessAction>& actionTable()
 // The actions whose starters hand over extra lines: "purchaseorderreceive" exactly, the others in any case.
 bool carriesExtraLines(const QString& action)
 {
-    static const QStringList anyCase{u"newjobcard"_s,     u"newjobdetail"_s,   u"deleteparcel"_s,
-                                     u"newparcel"_s,      u"submitjobcard1"_s, u"savejccomment"_s,
-                                     u"newjcaddress"_s,   u"submitjobcard2"_s, u"submitjobcard3"_s,
-                                     u"jobsearch"_s,      u"submitjobcard4"_s, u"interactivelistfilters"_s,
+    static const QStringList anyCase{u"newjobcard"_s,      u"newjobdetail"_s,     u"deleteparcel"_s,
+                                     u"newparcel"_s,       u"submitjobcard1"_s,   u"savejccomment"_s,
+                                     u"newjcaddress"_s,    u"submitjobcard2"_s,   u"submitjobcard3"_s,
+                                     u"jobsearch"_s,       u"submitjobcard4"_s,   u"interactivelistfilters"_s,
                                      u"interactiveload"_s, u"interactivecount"_s, u"loadjobcard"_s};
     return action == u"purchaseorderreceive"_s || anyCase.contains(action, Qt::CaseInsensitive);
 }

@@ -77,8 +77,8 @@ bool LoadInteractiveReply(MemoryDatabase& db, const InteractiveReply& reply)
                       rows.splitRows);
         tables.insert(u"tblAssistant"_s, RecommendationsReply::assistantColumns(), farm.groepnaam, farm.plaasnaam,
                       rows.assistantRows);
-        tables.insert(u"tblWeervoorspelling"_s, RecommendationsReply::forecastColumns(), farm.groepnaam,
-                      farm.plaasnaam, rows.forecastRows);
+        tables.insert(u"tblWeervoorspelling"_s, RecommendationsReply::forecastColumns(), farm.groepnaam, farm.plaasnaam,
+                      rows.forecastRows);
     }
     return tables.commit();
 }

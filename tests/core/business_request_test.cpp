@@ -15,10 +15,10 @@ QStringList namesOf(const FormFields& form)
     return names;
 }
 
-const QStringList kRequestFields{u"q"_s,        u"action"_s,   u"item"_s,      u"itemserial"_s, u"qty"_s,
-                                 u"sid"_s,      u"newvalue"_s, u"fieldtoupdate"_s, u"status"_s, u"consultant"_s,
-                                 u"warehouse"_s, u"waybill"_s, u"reason"_s,    u"invoice"_s,    u"viewwhat"_s,
-                                 u"viewcode"_s, u"stockitem"_s, u"purchaseorder"_s};
+const QStringList kRequestFields{u"q"_s,         u"action"_s,    u"item"_s,          u"itemserial"_s, u"qty"_s,
+                                 u"sid"_s,       u"newvalue"_s,  u"fieldtoupdate"_s, u"status"_s,     u"consultant"_s,
+                                 u"warehouse"_s, u"waybill"_s,   u"reason"_s,        u"invoice"_s,    u"viewwhat"_s,
+                                 u"viewcode"_s,  u"stockitem"_s, u"purchaseorder"_s};
 
 TEST(BusinessForm, InteractiveCountSendsTheFixedPairsThenItsLinesThenFlagAndId)
 {

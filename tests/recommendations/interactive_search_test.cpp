@@ -306,12 +306,10 @@ TEST_F(InteractiveSearchTest, QuickViewAndDismissOfAResultRowNameThatRowsFarm)
         }
         return QString();
     };
-    const QString quick = clickCell(CellAction::QuickView, [&](const ListRow& r) {
-        return r.field() && r.plaas == a->plaasnaam;
-    });
-    const QString dismissed = clickCell(CellAction::IssueDismiss, [](const ListRow& r) {
-        return r.field() && r.field()->issue;
-    });
+    const QString quick =
+        clickCell(CellAction::QuickView, [&](const ListRow& r) { return r.field() && r.plaas == a->plaasnaam; });
+    const QString dismissed =
+        clickCell(CellAction::IssueDismiss, [](const ListRow& r) { return r.field() && r.field()->issue; });
     ASSERT_FALSE(quick.isEmpty());
     ASSERT_FALSE(dismissed.isEmpty()); // issues of a search carry no candismiss: Dismiss is offered on each
     EXPECT_TRUE(quick.startsWith(a->groepnaam + u'/' + a->plaasnaam + u'/')) << qPrintable(quick);
