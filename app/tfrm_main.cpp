@@ -34,6 +34,7 @@
 #include "graphs/reading_repair.h"
 #include "ui/charts/view_window.h"
 #include "recommendations/archived_seasons.h"
+#include "recommendations/interactive_search_page.h"
 #include "ui/pictures/overlays.h"
 #include "recommendations/recommendation_threads.h"
 #include "recommendations/recommendations_list.h"
@@ -276,6 +277,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireReadingRepair();
     wireRecommendationTools();
     wireFieldCapacity();
+    wireInteractive();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -764,6 +766,40 @@ void TfrmMain::wireClients()
 void TfrmMain::wireFieldCapacity()
 {
     connect(graphsPage(), &GraphsPage::fieldCapacityChanged, this, &TfrmMain::UpdateGraphRecommendations);
+}
+
+// The search across farms is a tab of the Probes Monitor; opening the tab loads its filters, and a result's field
+// opens on the graphs with "Back" returning to the monitor.
+void TfrmMain::wireInteractive()
+{
+    ProbeMonitorPage* monitor = probeMonitorPage();
+    auto* interactive = new InteractiveSearchPage(m_services, monitor->tcProbEMonitor);
+    monitor->tcProbEMonitor->addTab(interactive, translated(u"Interactive"_s));
+    connect(monitor->tcProbEMonitor, &QTabWidget::currentChanged, interactive, [monitor, interactive](int index) {
+        if (monitor->tcProbEMonitor->widget(index) == interactive)
+            interactive->tabInteractiveClick();
+    });
+    connect(interactive, &InteractiveSearchPage::farmPaneCloseRequested, this, &TfrmMain::closeFarmPane);
+    connect(interactive, &InteractiveSearchPage::quickViewRequested, this,
+            [this, interactive](const QString& groep, const QString& plaas, const QString& land) {
+                QWidget* list = interactive->lbInteractiveResults;
+                m_quickViews->imgQuickViewLandMouseEnter(interactive, QRect(list->mapTo(interactive, QPoint()),
+                                                                            list->size()),
+                                                         {groep, plaas, land, kFieldSummary});
+            });
+    connect(interactive, &InteractiveSearchPage::fieldGraphsRequested, this,
+            [this](const QString& groep, const QString& plaas, const QString& land) {
+                SignInState& state = signIn();
+                state.sCurrentGroep = groep;
+                state.sCurrentPlaas = plaas;
+                state.sCurrentLand = land;
+                state.sReturnTo = u"pm"_s;
+                GraphsPage* graphs = graphsPage();
+                graphs->pnlListbox13->setVisible(m_services.ReadSetting(u"quickview"_s) == u"1"_s &&
+                                                 !state.bHistoryMode);
+                ShowTab(Tab::tabGraphs);
+                graphs->PrepareGrafieke();
+            });
 }
 
 void TfrmMain::wirePhotos()

@@ -214,6 +214,7 @@ private:
     void wireReadingRepair();
     void wireRecommendationTools();
     void wireFieldCapacity();
+    void wireInteractive();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -109,6 +109,9 @@ void columnHeaderCells(std::vector<ListCell>& cells, const ColumnHeaderData& h, 
     qreal x = 5;
     cells.push_back(label(x, 1, 160, 38, h.fieldName, kLeft));
     x += 160 + 149;
+    // Search results name the deficit column, which a farm's list leaves headless.
+    if (!h.deficit.isEmpty())
+        cells.push_back(label(280, 1, 34, 38, h.deficit));
 
     // The unit heading keeps its right edge over the unit column and grows to the left, over the headless
     // deficit column, when the caption (a translated one above all) is wider than the column.
@@ -294,7 +297,7 @@ void nameCell(std::vector<ListCell>& cells, const FieldData& f)
     name.textColour = colourOr(f.kleurland, kBlack);
     name.opacity = 0.8;
     name.bold = true;
-    ListCell crop = label(4, 14, 157, 11, f.gewas, kLeft, 9);
+    ListCell crop = label(4, 14, 157, 11, f.farmLine.isEmpty() ? f.gewas : f.farmLine, kLeft, 9);
     crop.textColour = 0xFF667172;
     crop.opacity = 0.8;
     // The season bar takes the row's bottom two pixels.

@@ -65,6 +65,13 @@ public:
         return u"select "_s + m_names.join(u", "_s) +
                u" from tblAanbevelings where groepnaam = ? and plaasnaam = ? order by landgroep, gebied, orde"_s;
     }
+    // Every farm's rows, as a search across farms stored them.
+    QString selectAll() const
+    {
+        return u"select "_s + m_names.join(u", "_s) +
+               u", groepnaam, plaasnaam from tblAanbevelings "
+               u"order by groepnaam, plaasnaam, landgroep, gebied, orde"_s;
+    }
     int count() const { return int(m_names.size()); }
     int index(const QString& name) const { return m_index.value(name, -1); }
 
@@ -162,12 +169,15 @@ bool flaggedForReview(const QString& comment)
     return !number || *number != 0;
 }
 
+// A farm's rows, or with allFarms every row stored.
+const QString kFarmScope = u"(? = 1 or (groepnaam = ? and plaasnaam = ?))"_s;
+
 bool anyRow(MemoryDatabase& db, const QString& condition, const QString& groep, const QString& plaas,
-            const sql::Value& value)
+            const sql::Value& value, bool allFarms = false)
 {
     bool found = false;
-    db.select(u"select 1 from tblAanbevelings where groepnaam = ? and plaasnaam = ? and "_s + condition + u" limit 1"_s,
-              {groep, plaas, value}, [&found](const sql::Statement&) { found = true; });
+    db.select(u"select 1 from tblAanbevelings where "_s + kFarmScope + u" and "_s + condition + u" limit 1"_s,
+              {qint64(allFarms), groep, plaas, value}, [&found](const sql::Statement&) { found = true; });
     return found;
 }
 
@@ -185,12 +195,13 @@ struct Forecasts {
     static QString key(const QString& area, const QString& day) { return area + QChar(0x1f) + day; }
 };
 
-Forecasts readForecasts(MemoryDatabase& db, const QString& groep, const QString& plaas)
+// With allFarms the forecasts are read by area and day alone, whatever farm they came with.
+Forecasts readForecasts(MemoryDatabase& db, const QString& groep, const QString& plaas, bool allFarms = false)
 {
     Forecasts f;
     db.select(u"select gebied, dag, bron, sid, tempmin, tempmaks, weerbeskryf, windbeskryf, opsomming, weerhint "
-              u"from tblWeervoorspelling where Groepnaam = ? and Plaasnaam = ? order by dag, rowid"_s,
-              {groep, plaas}, [&f](const sql::Statement& q) {
+              u"from tblWeervoorspelling where (? = 1 or (Groepnaam = ? and Plaasnaam = ?)) order by dag, rowid"_s,
+              {qint64(allFarms), groep, plaas}, [&f](const sql::Statement& q) {
                   ForecastRow row;
                   row.day.present = true;
                   row.day.bron = q.text(2);
@@ -282,9 +293,13 @@ ListRow columnHeader(const AanbevelingsInputs& in, const Record& firstShown)
     h.weekly = {translated(u"Trans"_s), translated(u"Evap"_s), translated(u"Total"_s)};
     h.volume = translated(u"Water / wk (m³)"_s);
     h.vpdHint = u" Click for info about VPD"_s;
-    for (int n = 1; n <= 7; ++n) {
-        h.thi[n - 1] = measureFrom(firstShown, "thi", n);
-        h.vpd[n - 1] = measureFrom(firstShown, "vpd", n);
+    if (in.interactive) {
+        h.deficit = translated(u"Deficit"_s);
+    } else {
+        for (int n = 1; n <= 7; ++n) {
+            h.thi[n - 1] = measureFrom(firstShown, "thi", n);
+            h.vpd[n - 1] = measureFrom(firstShown, "vpd", n);
+        }
     }
     ListRow row;
     row.kind = RowKind::ColumnHeader;
@@ -404,21 +419,39 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
     AanbevelingsBuild out;
     const QString& G = in.groep;
     const QString& P = in.plaas;
+    const bool all = in.interactive;
 
     out.geometry.panelWidth = in.panelWidth;
-    out.geometry.volume = anyRow(db, u"volumewater <> ?"_s, G, P, QString());
-    out.geometry.weekly = anyRow(db, u"showtransp > ?"_s, G, P, qint64(0));
+    out.geometry.volume = anyRow(db, u"volumewater <> ?"_s, G, P, QString(), all);
+    out.geometry.weekly = anyRow(db, u"showtransp > ?"_s, G, P, qint64(0), all);
     out.geometry.dayWidth = dayColumnWidth(in.panelWidth, out.geometry.weekly, out.geometry.volume);
 
-    // Everything the rows need besides their own record is read once, not per field.
-    const Forecasts forecasts = readForecasts(db, G, P);
-    QHash<QString, AssistantIssue> issues = in.mayEditData ? readIssues(db, G, P) : QHash<QString, AssistantIssue>();
-    if (!in.mayDismissIssues)
+    // Everything the rows need besides their own record is read once per farm, not per field.
+    const Forecasts forecasts = readForecasts(db, G, P, all);
+    QHash<QString, QHash<QString, AssistantIssue>> issuesOfFarm;
+    QHash<QString, QHash<QString, std::vector<ListRow>>> blocksOfFarm;
+    const auto farmKey = [](const QString& groep, const QString& plaas) -> QString {
+        return groep + QChar(0x1f) + plaas;
+    };
+    const auto issuesOf = [&](const QString& groep, const QString& plaas) -> QHash<QString, AssistantIssue>& {
+        const QString key = farmKey(groep, plaas);
+        auto it = issuesOfFarm.find(key);
+        if (it != issuesOfFarm.end())
+            return *it;
+        QHash<QString, AssistantIssue> issues =
+            in.mayEditData ? readIssues(db, groep, plaas) : QHash<QString, AssistantIssue>();
         for (AssistantIssue& issue : issues)
-            issue.canDismiss = false;
-    QHash<QString, std::vector<ListRow>> blocks;
-    if (in.splitView)
-        blocks = readBlocks(db, G, P);
+            // A search's issues carry no candismiss: Dismiss is offered on each of them.
+            issue.canDismiss = in.mayDismissIssues && (all || issue.canDismiss);
+        return *issuesOfFarm.insert(key, std::move(issues));
+    };
+    const auto blocksOf = [&](const QString& groep, const QString& plaas) -> QHash<QString, std::vector<ListRow>>& {
+        const QString key = farmKey(groep, plaas);
+        auto it = blocksOfFarm.find(key);
+        if (it == blocksOfFarm.end())
+            it = blocksOfFarm.insert(key, readBlocks(db, groep, plaas));
+        return *it;
+    };
 
     const QString captureHint = translated(u"Click to capture irrigation, rainfall or a note"_s);
     const QString quickViewHint = translated(u"Quick view"_s);
@@ -428,32 +461,37 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
     QString previousArea;
     QString previousGroup;
     bool columnHeaderAdded = false;
+    bool areaHeadersAllowed = true;
     const FieldColumns& columns = fieldColumns();
-    db.select(columns.select(), {G, P}, [&](const sql::Statement& q) {
+    const auto addRow = [&](const sql::Statement& q) {
         ++out.farmRows;
         Record record;
         record.values.reserve(columns.count());
         for (int i = 0; i < columns.count(); ++i)
             record.values << q.text(i);
+        const QString groep = all ? q.text(columns.count()) : G;
+        const QString plaas = all ? q.text(columns.count() + 1) : P;
 
-        if (in.birdsEyeFilter && !flaggedForReview(record[u"comment"_s])) {
+        if (!all && in.birdsEyeFilter && !flaggedForReview(record[u"comment"_s])) {
             ++out.filtered;
             return;
         }
         FieldData field = fieldFrom(record);
-        if (field.gebied != previousArea) {
+        if (field.gebied != previousArea && areaHeadersAllowed) {
             previousArea = field.gebied;
             out.rows.push_back(areaHeader(field.gebied, in.dayLabels, forecasts));
             out.lastArea = field.gebied;
             out.anyAreaHeader = true;
+            areaHeadersAllowed = !(all && in.onlyFirstForecast);
         }
         if (!columnHeaderAdded) {
             out.rows.push_back(columnHeader(in, record));
             columnHeaderAdded = true;
         }
-        if (field.landgroep != previousGroup) {
-            previousGroup = field.landgroep;
-            out.rows.push_back(groupHeader(field.landgroep));
+        const QString group = all ? groep + u" - "_s + plaas + u" - "_s + field.landgroep : field.landgroep;
+        if (group != previousGroup) {
+            previousGroup = group;
+            out.rows.push_back(groupHeader(group));
         }
 
         field.mayEditFields = in.mayEditFields;
@@ -462,6 +500,9 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
         field.probeSearchHint = probeSearchHint;
         field.detailHint = detailHint;
         field.splitOpen = in.splitView;
+        if (all)
+            field.farmLine = plaas;
+        const QHash<QString, AssistantIssue>& issues = issuesOf(groep, plaas);
         if (auto it = issues.constFind(field.land); it != issues.constEnd())
             field.issue = *it;
         out.anySplit = out.anySplit || field.isSplit();
@@ -469,8 +510,8 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
         ListRow row;
         row.kind = RowKind::Field;
         row.text = field.land;
-        row.groep = G;
-        row.plaas = P;
+        row.groep = groep;
+        row.plaas = plaas;
         row.selectable = true;
         row.hand = true;
         if (!field.lastseen.isEmpty())
@@ -480,13 +521,18 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
         out.rows.push_back(std::move(row));
 
         if (in.splitView) {
+            auto& blocks = blocksOf(groep, plaas);
             if (auto it = blocks.find(land); it != blocks.end()) {
                 for (auto& block : *it)
                     out.rows.push_back(std::move(block));
                 blocks.erase(it);
             }
         }
-    });
+    };
+    if (all)
+        db.select(columns.selectAll(), {}, addRow);
+    else
+        db.select(columns.select(), {G, P}, addRow);
 
     if (out.filtered > 0) {
         const QString n = QString::number(out.filtered);

@@ -90,6 +90,8 @@ struct ColumnHeaderData {
     std::array<QString, 3> weekly; // Trans, Evap, Total
     QString volume;
     QString vpdHint; // " Click for info about VPD"
+    // Search results: a "Deficit" heading over the deficit column, and no THI or VPD boxes.
+    QString deficit;
     std::array<DayMeasure, 7> thi;
     std::array<DayMeasure, 7> vpd;
 };
@@ -145,6 +147,8 @@ struct FieldData {
     QString captureHint, quickViewHint, probeSearchHint, detailHint;
     std::optional<AssistantIssue> issue;
     bool splitOpen = false; // the split picture points open (its blocks are listed below)
+    // Search results show the farm under the field's name instead of the crop.
+    QString farmLine;
 };
 
 struct SplitBlockData {
@@ -191,6 +195,9 @@ struct AanbevelingsInputs {
     bool splitView = false;
     bool birdsEyeFilter = false;
     int panelWidth = 0;
+    // The results of a search across farms: every stored row, each with its own client database and farm.
+    bool interactive = false;
+    bool onlyFirstForecast = false; // interactive: one area header only
 };
 
 struct AanbevelingsBuild {

@@ -15,6 +15,7 @@
 #include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
+#include "standin/interactive_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
@@ -387,6 +388,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerReadingRepairScripts(*this);
     registerRecommendationToolScripts(*this);
     registerFieldCapacityScripts(*this);
+    registerInteractiveScripts(*this);
 }
 
 StandIn::~StandIn()

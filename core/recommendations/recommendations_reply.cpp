@@ -384,23 +384,32 @@ RecommendationsReply parseRecommendationsReply(const QByteArray& body)
         if (equalsIgnoringAsciiCase(member.rawName(), "OVIRA_mag_lande_edit"))
             reply.mayEditFields = member.raw() == "true";
 
-    ReplyReader reader(reply);
-    for (const JsonValue member : root) {
+    if (!readRecommendationFields(root, reply)) {
+        const auto right = reply.mayEditFields;
+        fail(reply, Outcome::FieldUnreadable, u"Problem with recommendations. Please try again."_s);
+        reply.mayEditFields = right; // the right came with an answer the service meant
+        return reply;
+    }
+    reply.outcome = Outcome::Loaded;
+    return reply;
+}
+
+bool readRecommendationFields(const JsonValue& farm, RecommendationsReply& into)
+{
+    if (!farm.isObject())
+        return false;
+    ReplyReader reader(into);
+    for (const JsonValue member : farm) {
         if (equalsIgnoringAsciiCase(member.rawName(), "load_sukses_days")) {
-            reply.dayLabels = SplitComma(member.text());
+            into.dayLabels = SplitComma(member.text());
             continue;
         }
         if (isNotAField(member.rawName()))
             continue;
-        if (!reader.readField(member)) {
-            const auto right = reply.mayEditFields;
-            fail(reply, Outcome::FieldUnreadable, u"Problem with recommendations. Please try again."_s);
-            reply.mayEditFields = right; // the right came with an answer the service meant
-            return reply;
-        }
+        if (!reader.readField(member))
+            return false;
     }
-    reply.outcome = Outcome::Loaded;
-    return reply;
+    return true;
 }
 
 bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,

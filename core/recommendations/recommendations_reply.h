@@ -69,6 +69,11 @@ struct RecommendationsReply {
 // Reads a recommendations reply. Never throws; every failure is an outcome with its message.
 RecommendationsReply parseRecommendationsReply(const QByteArray& body);
 
+// Reads the fields of one farm object (the members of a farm's reply, without its "load_sukses" check) into
+// `into`, whose texts then point into the document that holds `farm`. False when a field could not be read; the
+// fields before it stay in `into`.
+bool readRecommendationFields(const JsonValue& farm, RecommendationsReply& into);
+
 // Replaces the farm's rows of tblAanbevelings and tblWeervoorspelling and all rows of tblAanbSplit and
 // tblAssistant with the reply's, in one transaction: either the whole reply is in the tables, or the
 // tables are as they were (the failure goes to the fault report). Only a Loaded reply is written.

@@ -232,6 +232,22 @@ void SettingsStore::deleteAllSettings()
     }
 }
 
+void SettingsStore::deleteSettingsStartingWith(const QString& prefix)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_values.begin(); it != m_values.end();)
+        it = it.key().startsWith(prefix) ? m_values.erase(it) : std::next(it);
+    try {
+        // substr rather than LIKE: a prefix holding "%" or "_" means those characters.
+        auto query = m_db.prepare("delete from tblSettings where substr(SettingName, 1, ?) = ?");
+        query.bind(1, qint64(prefix.size()));
+        query.bind(2, prefix);
+        query.exec();
+    } catch (const sql::Error& e) {
+        qCWarning(lcSettings) << "could not delete settings:" << e.what();
+    }
+}
+
 bool SettingsStore::isNewsletterClosed(const QString& address)
 {
     QMutexLocker lock(&m_mutex);

@@ -56,6 +56,9 @@ public:
     // Log-out: every setting and the remembered password go.
     void deleteAllSettings();
 
+    // Forgets every setting whose name begins with prefix; a failure is ignored.
+    void deleteSettingsStartingWith(const QString& prefix);
+
     // Newsletter pages the user closed. An address matches a recorded one exactly, letter case aside;
     // "%" and "_" are plain characters. A failure reads as not closed.
     bool isNewsletterClosed(const QString& address);

@@ -239,3 +239,28 @@ TEST_F(SettingsStoreTest, AWorkerMayReadWhileTheMainThreadWrites)
 }
 
 } // namespace
+
+namespace ovira {
+namespace {
+
+TEST(SettingsStorePrefix, ForgettingAPrefixLeavesOtherNamesAndTakesWildcardsLiterally)
+{
+    QTemporaryDir dir;
+    SettingsStore store;
+    store.open(dir.filePath(QString::fromLatin1(SettingsStore::kFileName)));
+    for (const QString& name : {u"filter farm"_s, u"filter crop"_s, u"filtered"_s, u"filter_x"_s, u"Filter farm"_s})
+        ASSERT_TRUE(store.WriteSetting(name, u";a"_s));
+    store.deleteSettingsStartingWith(u"filter "_s);
+    EXPECT_EQ(store.ReadSetting(u"filter farm"_s), QString());
+    EXPECT_EQ(store.ReadSetting(u"filter crop"_s), QString());
+    for (const QString& kept : {u"filtered"_s, u"filter_x"_s, u"Filter farm"_s})
+        EXPECT_EQ(store.ReadSetting(kept), u";a"_s) << qPrintable(kept);
+    // Also after the values kept in memory are gone.
+    store.close();
+    store.open(dir.filePath(QString::fromLatin1(SettingsStore::kFileName)));
+    EXPECT_EQ(store.ReadSetting(u"filter farm"_s), QString());
+    EXPECT_EQ(store.ReadSetting(u"filtered"_s), u";a"_s);
+}
+
+} // namespace
+} // namespace ovira

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "recommendations/recommendations_list.h"
+#include "ui/net/business_thread.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace ovira {
+
+class ProgramServices;
+class TfrmWait;
+
+// The Interactive search: filter options offered by the service, each a list of values to tick, a count of the
+// matching fields after every change, and their recommendations loaded into the four recommendation tables and
+// listed by client database, farm and field group. The ticks of each option are kept as "filter <key>".
+class InteractiveSearchPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit InteractiveSearchPage(ProgramServices& services, QWidget* parent = nullptr);
+
+    QTabWidget* tcInteractive = nullptr;
+    QWidget* tabInteractiveInput = nullptr;   // "Start here"
+    QWidget* tabInteractiveResults = nullptr; // "Results"
+    QListWidget* lbInteractiveInput = nullptr;
+    QPushButton* btnInteractiveLoad = nullptr;
+    QPushButton* Label145 = nullptr; // forgets the remembered filters
+    QCheckBox* cbInteractiveForecast = nullptr;
+    AanbevelingsListView* lbInteractiveResults = nullptr;
+
+    // Shows "Start here" and loads the filter options afresh.
+    void tabInteractiveClick();
+    void loadInteractiveFilters(const QString& reply);
+    // Posts the ticked values of every option: a count, or with recommendations the load.
+    void loadinteractive(bool withRecommendations);
+    void loadInteractiveCount() { loadinteractive(false); }
+    void loadInteractiveCountShow(const QString& reply);
+    void btnInteractiveLoadClick();
+    void loadInteractiveRecommendations(const QString& reply);
+    void lblInteractiveInvertMyLBClick(QListWidget* values);
+    void ClearInteractiveFilters();
+    void LoadInteractiveResultsList();
+
+    // The value list of an option; null when the option is not listed.
+    QListWidget* valueList(const QString& key) const;
+    // The search box over an option's values.
+    QLineEdit* searchBox(const QString& key) const;
+    // The "Invert" label of an option.
+    QPushButton* invertLabel(const QString& key) const;
+
+Q_SIGNALS:
+    // A result row was double-clicked: open that field of that farm, returning here afterwards.
+    void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
+    // The quick-view picture of a result row: click shows its summary card, double-click asks for the next marker.
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
+    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
+    // "Dismiss" of a result row's assistant issue; offered only while something is connected.
+    void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
+    // The filters are opened or a results list is drawn: the farm pane closes as when a farm is opened.
+    void farmPaneCloseRequested();
+
+private:
+    void startRequest(const QString& action, const QStringList& lines, QPointer<TfrmWait> wait,
+                      std::function<bool()> wanted);
+    void addOption(const QString& key, const QString& caption, const QStringList& values);
+    void showResultsMessage(const QString& text);
+    void onResultCell(ListMouse kind, int index, const ListCell& cell);
+    template <typename Widget> Widget* optionChild(const QString& name) const;
+
+    ProgramServices& m_services;
+    BusinessReplies m_replies;
+    QStringList m_dayLabels;
+    quint64 m_count = 0; // the newest count asked; an older count's answer is dropped
+    quint64 m_load = 0;
+};
+
+} // namespace ovira

@@ -1,0 +1,346 @@
+#include "recommendations/interactive_search_page.h"
+#include "recommendations/recommendations_layout.h"
+#include "recommendations/recommendations_list.h"
+#include "recommendations/recommendations_rows.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+using standin::Fault;
+
+namespace {
+
+const QString kScript = u"/actcode/apps/interactiveRecommendations.php"_s;
+
+class InteractiveSearchTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startServices());
+        services->WriteSetting(u"username"_s, u"demo"_s);
+        services->signIn().sCurrentPassword = u"demo"_s;
+        services->signIn().sCurrentGroep = u"Home Groep"_s;
+        services->signIn().sCurrentPlaas = u"Home Plaas"_s;
+        page = std::make_unique<InteractiveSearchPage>(*services);
+        page->resize(1200, 700);
+    }
+
+    // Opens the page and waits for the filters and the count of the restored ticks.
+    void openPage()
+    {
+        page->tabInteractiveClick();
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_EQ(service.journalFor(kScript).size(), 2);
+    }
+
+    QList<standin::JournalEntry> requests(const QString& action) const
+    {
+        QList<standin::JournalEntry> found;
+        for (const auto& entry : service.journalFor(kScript))
+            if (entry.value(u"action"_s) == action)
+                found << entry;
+        return found;
+    }
+
+    QListWidgetItem* value(const QString& key, const QString& text) const
+    {
+        const QListWidget* list = page->valueList(key);
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->item(i)->text() == text)
+                return list->item(i);
+        return nullptr;
+    }
+
+    void tick(const QString& key, const QString& text)
+    {
+        QListWidgetItem* item = value(key, text);
+        ASSERT_NE(item, nullptr) << qPrintable(text);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+
+    // Two farms of the demo user besides the large one that share a field group, so a search spans farms and
+    // areas with the same group on two farms.
+    QPair<const standin::Farm*, const standin::Farm*> farmsSharingAGroup(QString* group) const
+    {
+        const auto& data = service.sampleData();
+        const auto* demo = data.user(u"demo"_s);
+        const auto farms = data.farmsOf(demo->ownFarms + demo->otherFarms);
+        for (const auto* a : farms)
+            for (const auto* b : farms)
+                if (a != b && a->plaasnaam != u"Rietvlei"_s && b->plaasnaam != u"Rietvlei"_s)
+                    for (const auto& fa : a->fields)
+                        for (const auto& fb : b->fields)
+                            if (fa.landgroep == fb.landgroep) {
+                                *group = fa.landgroep;
+                                return {a, b};
+                            }
+        return {nullptr, nullptr};
+    }
+
+    std::vector<ListRow> resultRows() const { return page->lbInteractiveResults->aanbevelings()->rows(); }
+
+    std::unique_ptr<InteractiveSearchPage> page;
+};
+
+TEST_F(InteractiveSearchTest, FiltersComeWithTheSavedTicksAndOneCountOfThem)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei;No Longer Offered"_s);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+
+    QStringList keys;
+    for (int i = 0; i < page->lbInteractiveInput->count(); ++i)
+        keys << page->lbInteractiveInput->item(i)->data(Qt::UserRole + 1).toString();
+    EXPECT_EQ(keys, (QStringList{u"farm"_s, u"crop"_s, u"fieldgroup"_s}));
+    EXPECT_EQ(value(u"farm"_s, u"Rietvlei"_s)->checkState(), Qt::Checked);
+    EXPECT_EQ(page->searchBox(u"farm"_s)->placeholderText(), u"Search..."_s);
+
+    const auto filters = requests(u"interactivelistfilters"_s);
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_EQ(filters[0].fieldNames().mid(filters[0].fieldNames().size() - 5),
+              (QStringList{u"username"_s, u"password"_s, u"listfilters"_s, u"order"_s, u"id"_s}));
+    EXPECT_EQ(filters[0].value(u"groepnaam"_s), u"Home Groep"_s);
+
+    // Restoring the ticks asks no count of its own: only the one after the lists are built.
+    const auto counts = requests(u"interactivecount"_s);
+    ASSERT_EQ(counts.size(), 1);
+    const QStringList names = counts[0].fieldNames();
+    EXPECT_EQ(names.mid(names.indexOf(u"findfields"_s)),
+              (QStringList{u"findfields"_s, u"farm"_s, u"crop"_s, u"fieldgroup"_s, u"order"_s, u"id"_s}));
+    EXPECT_FALSE(counts[0].hasField(u"getrecommendations"_s));
+    EXPECT_EQ(counts[0].value(u"farm"_s), u";Rietvlei"_s);
+    EXPECT_EQ(counts[0].value(u"crop"_s), QString());
+    EXPECT_EQ(services->ReadSetting(u"filter farm"_s), u";Rietvlei"_s);
+    EXPECT_EQ(page->btnInteractiveLoad->text(), u"Load 60 fields."_s);
+    EXPECT_TRUE(page->btnInteractiveLoad->isEnabled());
+}
+
+TEST_F(InteractiveSearchTest, SearchBoxNarrowsTheValuesAndInvertAsksExactlyOneCount)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    QListWidget* farms = page->valueList(u"farm"_s);
+    ASSERT_GE(farms->count(), 3);
+    page->searchBox(u"farm"_s)->setText(u"rietV"_s);
+    int shown = 0;
+    for (int i = 0; i < farms->count(); ++i)
+        shown += farms->item(i)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shown, 1);
+
+    farms->item(0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const qsizetype before = requests(u"interactivecount"_s).size();
+    page->invertLabel(u"farm"_s)->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(farms->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(farms->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(requests(u"interactivecount"_s).size(), before + 1);
+    EXPECT_TRUE(services->ReadSetting(u"filter farm"_s).startsWith(u';' + farms->item(1)->text()));
+}
+
+TEST_F(InteractiveSearchTest, CountCaptions)
+{
+    struct Case {
+        QString reply;
+        QString caption;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {u"250"_s, u"Load 250 fields."_s, true},
+        {u"1"_s, u"Load 1 fields."_s, true},
+        {u"251"_s, u"251 fields will take too long, please filter more."_s, false},
+        {u"0"_s, u"No fields found based on your filters."_s, false},
+        {u"-4"_s, u"No fields found based on your filters."_s, false},
+        {u"<html>error</html>"_s, u"No fields found based on your filters."_s, false},
+        {QString(), u"No fields found based on your filters."_s, false},
+    };
+    for (const Case& c : cases) {
+        page->loadInteractiveCountShow(c.reply);
+        EXPECT_EQ(page->btnInteractiveLoad->text(), c.caption) << qPrintable(c.reply);
+        EXPECT_EQ(page->btnInteractiveLoad->isEnabled(), c.enabled) << qPrintable(c.reply);
+    }
+}
+
+TEST_F(InteractiveSearchTest, AnOlderCountAnsweringLastDoesNotSetTheButton)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    QString group;
+    const auto [a, b] = farmsSharingAGroup(&group);
+    ASSERT_NE(a, nullptr);
+    // The first count (one farm) is slow; the newer one (both farms) answers first.
+    service.setFault(kScript, {.kind = Fault::Stall,
+                               .times = 1,
+                               .delayMs = 1500,
+                               .whenField = u"farm"_s,
+                               .whenValue = u";"_s + a->plaasnaam});
+    tick(u"farm"_s, a->plaasnaam);
+    tick(u"farm"_s, b->plaasnaam);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(requests(u"interactivecount"_s).size(), 3);
+    const int both = int(a->fields.size() + b->fields.size());
+    EXPECT_EQ(page->btnInteractiveLoad->text(), u"Load "_s + QString::number(both) + u" fields."_s);
+}
+
+TEST_F(InteractiveSearchTest, LoadWaitsForACountThenListsEveryFarmsFieldsUnderItsOwnHeaders)
+{
+    page->tabInteractiveClick();
+    EXPECT_FALSE(page->btnInteractiveLoad->isEnabled()); // nothing counted yet
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    QString group;
+    const auto [a, b] = farmsSharingAGroup(&group);
+    ASSERT_NE(a, nullptr);
+    tick(u"farm"_s, a->plaasnaam);
+    tick(u"farm"_s, b->plaasnaam);
+    tick(u"fieldgroup"_s, group);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(page->btnInteractiveLoad->isEnabled());
+    page->btnInteractiveLoad->click();
+    EXPECT_EQ(page->tcInteractive->currentWidget(), page->tabInteractiveResults);
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    const auto loads = requests(u"interactiveload"_s);
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_EQ(loads[0].value(u"getrecommendations"_s), u"1"_s);
+    EXPECT_EQ(loads[0].value(u"fieldgroup"_s), u";"_s + group);
+
+    QStringList headers;
+    QSet<QString> farmsOfRows;
+    QString deficitHeading;
+    for (const ListRow& row : resultRows()) {
+        if (row.kind == RowKind::GroupHeader)
+            headers << std::get<GroupHeaderData>(row.data).title;
+        if (row.kind == RowKind::ColumnHeader)
+            deficitHeading = std::get<ColumnHeaderData>(row.data).deficit;
+        if (const FieldData* field = row.field()) {
+            farmsOfRows << row.groep + u'/' + row.plaas;
+            EXPECT_EQ(field->farmLine, row.plaas);
+            EXPECT_EQ(field->landgroep, group);
+        }
+    }
+    EXPECT_EQ(farmsOfRows, (QSet<QString>{a->groepnaam + u'/' + a->plaasnaam, b->groepnaam + u'/' + b->plaasnaam}));
+    QStringList expected{(a->groepnaam + u" - "_s + a->plaasnaam + u" - "_s + group).toUpper(),
+                         (b->groepnaam + u" - "_s + b->plaasnaam + u" - "_s + group).toUpper()};
+    std::sort(expected.begin(), expected.end());
+    std::sort(headers.begin(), headers.end());
+    EXPECT_EQ(headers, expected);
+    EXPECT_EQ(deficitHeading, u"Deficit"_s);
+    // The farm the user has open elsewhere is left as it was.
+    EXPECT_EQ(services->signIn().sCurrentPlaas, u"Home Plaas"_s);
+}
+
+TEST_F(InteractiveSearchTest, OnlyTheFirstForecastWhenAskedAndADoubleClickNamesTheRowsFarm)
+{
+    QString group;
+    const auto [a, b] = farmsSharingAGroup(&group);
+    ASSERT_NE(a, nullptr);
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei;"_s + a->plaasnaam);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+
+    const auto areaHeaders = [this] {
+        int n = 0;
+        for (const ListRow& row : resultRows())
+            n += row.kind == RowKind::AreaHeader ? 1 : 0;
+        return n;
+    };
+    page->btnInteractiveLoad->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_GE(areaHeaders(), 3); // Rietvlei's two areas and the other farm's
+    page->cbInteractiveForecast->setChecked(true);
+    page->LoadInteractiveResultsList();
+    EXPECT_EQ(areaHeaders(), 1);
+
+    QStringList opened;
+    QObject::connect(page.get(), &InteractiveSearchPage::fieldGraphsRequested,
+                     [&opened](const QString& groep, const QString& plaas, const QString& land) {
+                         opened << groep << plaas << land;
+                     });
+    const auto rows = resultRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].field() && rows[i].plaas == a->plaasnaam) {
+            page->lbInteractiveResults->onRow(ListMouse::DoubleClick, int(i));
+            EXPECT_EQ(opened, (QStringList{a->groepnaam, a->plaasnaam, rows[i].field()->land}));
+            break;
+        }
+    EXPECT_FALSE(opened.isEmpty());
+}
+
+TEST_F(InteractiveSearchTest, QuickViewAndDismissOfAResultRowNameThatRowsFarm)
+{
+    QString group;
+    const auto [a, b] = farmsSharingAGroup(&group);
+    ASSERT_NE(a, nullptr);
+    services->signIn().bMayEditData = true;
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei;"_s + a->plaasnaam);
+    QStringList asked;
+    const auto record = [&asked](const QString& what) {
+        return [&asked, what](const QString& groep, const QString& plaas, const QString& land) {
+            asked << what + u':' + groep + u'/' + plaas + u'/' + land;
+        };
+    };
+    QObject::connect(page.get(), &InteractiveSearchPage::quickViewRequested, record(u"quick"_s));
+    QObject::connect(page.get(), &InteractiveSearchPage::assistantDismissRequested,
+                     [&](const QString& groep, const QString& plaas, const QString& land, qint64) {
+                         record(u"dismiss"_s)(groep, plaas, land);
+                     });
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->btnInteractiveLoad->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    // Clicks the first cell of that action on the first row the predicate picks.
+    const auto clickCell = [this](CellAction action, const std::function<bool(const ListRow&)>& pick) {
+        const auto rows = resultRows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!pick(rows[i]))
+                continue;
+            for (const ListCell& cell : page->lbInteractiveResults->cellsOf(int(i)))
+                if (cell.action == action) {
+                    page->lbInteractiveResults->onCell(ListMouse::Click, int(i), cell, {});
+                    return QString(rows[i].groep + u'/' + rows[i].plaas + u'/' + rows[i].field()->land);
+                }
+        }
+        return QString();
+    };
+    const QString quick =
+        clickCell(CellAction::QuickView, [&](const ListRow& r) { return r.field() && r.plaas == a->plaasnaam; });
+    const QString dismissed =
+        clickCell(CellAction::IssueDismiss, [](const ListRow& r) { return r.field() && r.field()->issue; });
+    ASSERT_FALSE(quick.isEmpty());
+    ASSERT_FALSE(dismissed.isEmpty()); // issues of a search carry no candismiss: Dismiss is offered on each
+    EXPECT_TRUE(quick.startsWith(a->groepnaam + u'/' + a->plaasnaam + u'/')) << qPrintable(quick);
+    EXPECT_EQ(asked, (QStringList{u"quick:"_s + quick, u"dismiss:"_s + dismissed}));
+}
+
+TEST_F(InteractiveSearchTest, EmptyOrGarbledResultsSayNoFieldsWereFound)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    for (const Fault::Kind kind : {Fault::Garbage, Fault::Empty}) {
+        page->loadInteractiveCountShow(u"5"_s);
+        service.setFault(kScript, {.kind = kind, .times = 1});
+        page->btnInteractiveLoad->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        const auto rows = resultRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text, u"No fields found based on your filters."_s);
+    }
+}
+
+TEST_F(InteractiveSearchTest, ClearingForgetsEveryFilterAndLoadsTheListsAgain)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    services->WriteSetting(u"filter crop"_s, u";Citrus"_s);
+    services->WriteSetting(u"filtered"_s, u"kept"_s);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->ClearInteractiveFilters();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(requests(u"interactivelistfilters"_s).size(), 2);
+    EXPECT_EQ(value(u"farm"_s, u"Rietvlei"_s)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(services->ReadSetting(u"filtered"_s), u"kept"_s);
+}
+
+} // namespace
