@@ -54,7 +54,7 @@ TEST_F(InteractiveReplyTest, RowsTakeTheirFarmFromTheMemberNamesAndLeaveOutWhatA
 
 TEST_F(InteractiveReplyTest, AReplyWithoutRecommendationsEmptiesTheTables)
 {
-    for (const QByteArray body : {QByteArray(), QByteArray("<html>500</html>"), QByteArray(R"({"other": {}})")}) {
+    for (const QByteArray& body : {QByteArray(), QByteArray("<html>500</html>"), QByteArray(R"({"other": {}})")}) {
         ASSERT_TRUE(db.exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land) values ('G', 'P', 'X')"_s, {}));
         ASSERT_TRUE(db.exec(u"insert into tblAssistant (groepnaam, plaasnaam, land) values ('G', 'P', 'X')"_s, {}));
         const InteractiveReply reply = parseInteractiveReply(body);
