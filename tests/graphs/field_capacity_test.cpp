@@ -120,11 +120,7 @@ protected:
         return loads;
     }
 
-    QString messageText() const
-    {
-        QMessageBox* box = shownMessage();
-        return box ? box->text() : QString();
-    }
+    static QString messageText() { return test::messageText(); }
     bool waitForMessage() { return test::processEventsUntil([] { return shownMessage() != nullptr; }); }
 
     // The values of the probe's reading line of one depth chart.

@@ -38,16 +38,10 @@ using test::showsColour;
 // Answers the open question with Yes.
 void answerYes()
 {
-    ASSERT_TRUE(test::processEventsUntil([] { return shownMessage() != nullptr; }));
-    QMessageBox* box = shownMessage();
-    box->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
 }
 
-QString messageText()
-{
-    QMessageBox* box = shownMessage();
-    return box ? box->text() : QString();
-}
+using test::messageText;
 
 struct Photo {
     QString ts, file, coordinates, distance, comment;

@@ -31,17 +31,12 @@ using test::closeMessages;
 using test::kGraphScript;
 using test::shownMessage;
 
-QString messageText()
-{
-    QMessageBox* box = shownMessage();
-    return box ? box->text() : QString();
-}
+using test::messageText;
 
 // Waits for the question and answers it.
 void answer(QMessageBox::StandardButton button)
 {
-    ASSERT_TRUE(test::processEventsUntil([] { return shownMessage() != nullptr; }));
-    shownMessage()->button(button)->click();
+    ASSERT_TRUE(test::answerQuestion(button));
 }
 
 class ReadingRepairTest : public test::GraphsPageTest {

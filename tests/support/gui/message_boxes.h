@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+
+#include "tests/support/event_loop.h"
 
 namespace ovira::test {
 
@@ -39,6 +42,25 @@ inline void closeShownMessages()
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
             box->done(QMessageBox::Ok);
     QCoreApplication::processEvents();
+}
+
+// The text of the message box on screen; empty when none is.
+inline QString messageText()
+{
+    QMessageBox* box = shownMessage();
+    return box ? box->text() : QString();
+}
+
+// Waits for a question and answers it with the given button; false when none came.
+inline bool answerQuestion(QMessageBox::StandardButton button)
+{
+    if (!processEventsUntil([] { return shownMessage() != nullptr; }))
+        return false;
+    QAbstractButton* chosen = shownMessage()->button(button);
+    if (!chosen)
+        return false;
+    chosen->click();
+    return true;
 }
 
 } // namespace ovira::test
