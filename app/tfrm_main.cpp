@@ -642,7 +642,7 @@ void TfrmMain::btnProbesMonitorClick(bool overview)
     if (overview)
         monitor->tcProbEMonitor->setCurrentWidget(monitor->tbOneViewMonitor);
     else if (current != monitor->tbOneViewMonitor && current != monitor->tabInteligence)
-        monitor->tcProbEMonitor->setCurrentWidget(monitor->tabMonitorProbes);
+        monitor->showTab(MonitorTab::MonitorProbes);
     ShowTab(Tab::tabProbesMonitor);
     sb1->clear();
     Q_EMIT probesMonitorRequested();
@@ -655,6 +655,14 @@ void TfrmMain::showAssistant()
     monitor->tcProbEMonitor->setCurrentWidget(monitor->tabInteligence);
     ShowTab(Tab::tabProbesMonitor);
     Q_EMIT assistantRequested();
+}
+
+void TfrmMain::findLastReadings(const QString& number, LastReadingsReturn returnTo)
+{
+    Q_UNUSED(number);
+    Q_UNUSED(returnTo);
+    ShowTab(Tab::tabProbesMonitor);
+    probeMonitorPage()->showTab(MonitorTab::FindLastReadings);
 }
 
 void TfrmMain::resetBirdsEyeFilter()
@@ -773,10 +781,10 @@ void TfrmMain::wireFieldCapacity()
 void TfrmMain::wireInteractive()
 {
     ProbeMonitorPage* monitor = probeMonitorPage();
-    auto* interactive = new InteractiveSearchPage(m_services, monitor->tcProbEMonitor);
-    monitor->tcProbEMonitor->addTab(interactive, translated(u"Interactive"_s));
-    connect(monitor->tcProbEMonitor, &QTabWidget::currentChanged, interactive, [monitor, interactive](int index) {
-        if (monitor->tcProbEMonitor->widget(index) == interactive)
+    auto* interactive = new InteractiveSearchPage(m_services, monitor->tabInteractive);
+    monitor->installTab(MonitorTab::Interactive, interactive);
+    connect(monitor, &ProbeMonitorPage::currentTabChanged, interactive, [interactive](MonitorTab which) {
+        if (which == MonitorTab::Interactive)
             interactive->tabInteractiveClick();
     });
     connect(interactive, &InteractiveSearchPage::farmPaneCloseRequested, this, &TfrmMain::closeFarmPane);

@@ -4,6 +4,7 @@
 #include "ui/net/posting_threads.h"
 #include "ui/tabs.h"
 #include "signin/sign_in_shell.h"
+#include "dashboards/dashboard_pages.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,7 +31,6 @@ class FarmList;
 class FieldPhotos;
 class RecommendationsLoader;
 class Newsletter;
-class ProbeMonitorPage;
 class SignInFlow;
 class HelpPages;
 class LanguageAndUnits;
@@ -165,6 +165,9 @@ public:
     void btnProbesMonitorClick(bool overview = false) override;
     // The Probe Monitor's Assistant tab, loaded for the current farm.
     void showAssistant() override;
+    // Every way into Find Last Readings: shows the Probe Monitor on that page and searches the number; the page
+    // offers a way back to where the search came from.
+    void findLastReadings(const QString& number, LastReadingsReturn returnTo);
     // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
     void resetBirdsEyeFilter() override;
 

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -42,16 +44,59 @@ ProbeMonitorPage::ProbeMonitorPage(QWidget* parent) : TabPage(u"Probe Monitor"_s
     auto* layout = new QVBoxLayout(this);
     tcProbEMonitor = new QTabWidget(this);
     tcProbEMonitor->setObjectName(u"tcProbEMonitor"_s);
-    tabMonitorProbes = new QWidget(tcProbEMonitor);
-    tbOneViewMonitor = new QWidget(tcProbEMonitor);
-    tabInteligence = new QWidget(tcProbEMonitor);
-    int index = 0;
-    for (auto [tab, caption] : {std::pair{tabMonitorProbes, u"Monitor Probes"_s}, std::pair{tbOneViewMonitor, u"Overview"_s},
-                                std::pair{tabInteligence, u"Assistant"_s}}) {
-        tcProbEMonitor->addTab(tab, caption);
-        setTranslatableTabText(tcProbEMonitor, index++, caption);
+    const std::pair<QWidget**, QString> tabs[] = {
+        {&tabInteligence, u"Assistant"_s},
+        {&tabInteractive, u"Interactive"_s},
+        {&tbOneViewMonitor, u"Overview"_s},
+        {&tabViewProbeMonitor, u"Monitor Probes"_s},
+        {&tabLastReadings, u"Find Last Readings"_s},
+        {&tabMonitorRecentlyViewed, u"Neglected fields"_s},
+        {&tabEmailReadings, u"Email Readings"_s},
+        {&tabchartRawReadings, u"Chart of raw readings"_s},
+        {&tabCheckTelvanes, u"Check Telvanes (manual)"_s},
+    };
+    for (const auto& [member, caption] : tabs) {
+        auto* frame = new QWidget(tcProbEMonitor);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+        *member = frame;
+        m_tabs.append(frame);
+        const int index = tcProbEMonitor->addTab(frame, caption);
+        setTranslatableTabText(tcProbEMonitor, index, caption);
     }
-    layout->addWidget(tcProbEMonitor);
+    layout->addWidget(tcProbEMonitor, 1);
+
+    WebBrowser2 = new QWidget(this);
+    WebBrowser2->setObjectName(u"WebBrowser2"_s);
+    WebBrowser2->setFixedHeight(263);
+    auto* stripLayout = new QVBoxLayout(WebBrowser2);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    WebBrowser2->hide();
+    layout->addWidget(WebBrowser2);
+
+    connect(tcProbEMonitor, &QTabWidget::currentChanged, this, [this](int) { Q_EMIT currentTabChanged(currentTab()); });
+}
+
+QWidget* ProbeMonitorPage::tab(MonitorTab which) const
+{
+    return m_tabs.at(static_cast<int>(which));
+}
+
+MonitorTab ProbeMonitorPage::currentTab() const
+{
+    return static_cast<MonitorTab>(std::max<qsizetype>(0, m_tabs.indexOf(tcProbEMonitor->currentWidget())));
+}
+
+void ProbeMonitorPage::showTab(MonitorTab which)
+{
+    tcProbEMonitor->setCurrentWidget(tab(which));
+}
+
+void ProbeMonitorPage::installTab(MonitorTab which, QWidget* content)
+{
+    QWidget* frame = tab(which);
+    content->setParent(frame);
+    frame->layout()->addWidget(content);
 }
 
 SeasonSummaryPage::SeasonSummaryPage(QWidget* parent) : TabPage(QString(), parent) {}

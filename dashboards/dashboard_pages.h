@@ -2,6 +2,8 @@
 
 #include "ui/tab_page.h"
 
+#include <QList>
+
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -25,15 +27,53 @@ public:
     QCheckBox* cbAutoRefreshBigScreen = nullptr;
 };
 
+// The pages of the Probe Monitor, in the order of its tabs.
+enum class MonitorTab {
+    Assistant,
+    Interactive,
+    Overview,
+    MonitorProbes,
+    FindLastReadings,
+    NeglectedFields,
+    EmailReadings,
+    ChartRawReadings,
+    CheckTelvanes,
+};
+
+// Where a Find Last Readings search was started from; a button on that page leads back there.
+enum class LastReadingsReturn { None, Graphs, Recommendations, FieldSetup };
+
+// The Probe Monitor holds its own tabs; each tab is an empty frame that its page's content is installed into, so a
+// page can be built by its own class and the tabs keep their place and caption.
 class ProbeMonitorPage : public TabPage {
     Q_OBJECT
 public:
     explicit ProbeMonitorPage(QWidget* parent = nullptr);
 
+    QWidget* tab(MonitorTab which) const;
+    MonitorTab currentTab() const;
+    void showTab(MonitorTab which);
+    // Puts a page's content into its tab's frame, filling it.
+    void installTab(MonitorTab which, QWidget* content);
+
     QTabWidget* tcProbEMonitor = nullptr;
-    QWidget* tbOneViewMonitor = nullptr; // the overview
-    QWidget* tabInteligence = nullptr;   // "Assistant"
-    QWidget* tabMonitorProbes = nullptr; // "Monitor Probes"
+    QWidget* tabInteligence = nullptr;           // "Assistant"
+    QWidget* tabInteractive = nullptr;           // "Interactive"
+    QWidget* tbOneViewMonitor = nullptr;         // "Overview"
+    QWidget* tabViewProbeMonitor = nullptr;      // "Monitor Probes"
+    QWidget* tabLastReadings = nullptr;          // "Find Last Readings"
+    QWidget* tabMonitorRecentlyViewed = nullptr; // "Neglected fields"
+    QWidget* tabEmailReadings = nullptr;         // "Email Readings"
+    QWidget* tabchartRawReadings = nullptr;      // "Chart of raw readings"
+    QWidget* tabCheckTelvanes = nullptr;         // "Check Telvanes (manual)"
+    // The strip below the tabs that shows a unit's service page; hidden until one is asked for.
+    QWidget* WebBrowser2 = nullptr;
+
+Q_SIGNALS:
+    void currentTabChanged(ovira::MonitorTab which);
+
+private:
+    QList<QWidget*> m_tabs;
 };
 
 class SeasonSummaryPage : public TabPage {

@@ -30,7 +30,7 @@ TEST_F(InteractiveSearchShellTest, AResultOfAnotherFarmOpensItsGraphsAndBackRetu
     ProbeMonitorPage* monitor = window->probeMonitorPage();
     auto* interactive = monitor->findChild<InteractiveSearchPage*>();
     ASSERT_NE(interactive, nullptr);
-    monitor->tcProbEMonitor->setCurrentWidget(interactive);
+    monitor->showTab(MonitorTab::Interactive);
     ASSERT_TRUE(test::processEventsUntil([&] { return interactive->btnInteractiveLoad->isEnabled(); }, 30000))
         << qPrintable(interactive->btnInteractiveLoad->text());
     interactive->btnInteractiveLoad->click();
