@@ -1,5 +1,6 @@
 #include "ui/program_services.h"
 
+#include "ui/net/value_setter.h"
 #include "ui/shared_helpers.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,13 @@ ProgramServices::ProgramServices(QString dataFolder, QString serviceRoot, std::u
                 app, [] { ShowMessageTranslated(u"Ovira could not save your settings. Changes will not be kept."_s); },
                 Qt::QueuedConnection);
     });
+}
+
+ValueSetter& ProgramServices::valueSetter()
+{
+    if (!m_valueSetter)
+        m_valueSetter = std::make_unique<ValueSetter>(*this);
+    return *m_valueSetter;
 }
 
 ProgramServices::~ProgramServices()

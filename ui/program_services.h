@@ -12,6 +12,8 @@
 
 namespace ovira {
 
+class ValueSetter;
+
 // What the main window owns for the whole run: the shared HTTP client, both databases, the fault
 // log, the status text of running requests and the sign-in state.
 class ProgramServices {
@@ -36,6 +38,8 @@ public:
     StatusText& sStatusText() { return m_status; }
     SignInState& signIn() { return m_signIn; }
     RequestPool& pool() { return m_pool; }
+    // The one poster of settings, so that writes of one cell stay in order whichever page makes them.
+    ValueSetter& valueSetter();
 
     QString ReadSetting(const QString& name) { return m_settings.ReadSetting(name); }
     void WriteSetting(const QString& name, const QString& value) { m_settings.WriteSetting(name, value); }
@@ -51,6 +55,7 @@ private:
     MemoryDatabase m_memory;
     StatusText m_status;
     SignInState m_signIn;
+    std::unique_ptr<ValueSetter> m_valueSetter;
 };
 
 } // namespace ovira
