@@ -59,11 +59,17 @@ int main(int argc, char** argv)
         list.lbProbeMonitor->doItemsLayout(); // what the event loop does before painting
         list.render(&image);
     });
+    const double built = bench::medianMs(kRuns, [&] {
+        list.LoadProbeMonitorList(reply);
+        list.lbProbeMonitor->doItemsLayout();
+    });
+    const double painted = bench::medianMs(kRuns, [&] { list.render(&image); });
     std::printf("%zu probes (%lld fields)\n", rows, qlonglong(fields / kRuns));
     std::printf("bare split into lines and fields  median %.2f ms\n", split);
     std::printf("read into rows                    median %.2f ms\n", parse);
     std::printf("reply to painted list             median %.2f ms  (%.2fx the bare split, %.2fx the read)\n", drawn,
                 drawn / split, drawn / parse);
+    std::printf("  of which reply to rows          median %.2f ms, painting the page %.2f ms\n", built, painted);
 
     // Moves between two rows of different farms, each move followed by the repaint it asked for.
     ProbeMonitorView* view = list.lbProbeMonitor;

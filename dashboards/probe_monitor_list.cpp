@@ -383,24 +383,29 @@ void ProbeMonitorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                         QRectF(rect.center().x() - side / 2.0, rect.center().y() - side / 2.0, side, side));
         return;
     }
-    painter->save();
-    QFont font = option.font;
     QRect textRect = rect.adjusted(2, 0, -2, 0);
     Qt::Alignment align = alignmentOf(section);
+    const bool bold = section == column(ProbeColumn::Probe) && m_view->probeShownBold(index.row());
     if (section == column(ProbeColumn::Cell)) {
         const QRect box = rect.adjusted(0, 1, 0, -1);
         const QColor fill = networkColour(row.networkKind);
         painter->fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
         textRect = box.adjusted(2, 1, -2, -1);
         align = Qt::AlignLeft | Qt::AlignVCenter;
-    } else if (section == column(ProbeColumn::Probe) && m_view->probeShownBold(index.row())) {
-        font.setBold(true);
     }
+    const QString& full = textOf(row, section);
+    if (full.isEmpty())
+        return;
+    QFont font = option.font;
+    font.setBold(bold);
     painter->setFont(font);
     painter->setPen(foregroundOf(row, section));
-    const QString text = QFontMetrics(font).elidedText(textOf(row, section), Qt::ElideRight, textRect.width());
-    painter->drawText(textRect, int(align), text);
-    painter->restore();
+    // Most cells fit: only a text wider than its cell is measured again for the ellipsis.
+    const QFontMetrics metrics = bold ? QFontMetrics(font) : option.fontMetrics;
+    if (metrics.horizontalAdvance(full) <= textRect.width())
+        painter->drawText(textRect, int(align), full);
+    else
+        painter->drawText(textRect, int(align), metrics.elidedText(full, Qt::ElideRight, textRect.width()));
 }
 
 QWidget* ProbeMonitorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -19,20 +21,35 @@ namespace {
 
 constexpr double kOneDay = 1.0; // 1440 minutes as a day count
 
-bool isLate(const QString& time, double nowDays)
+// Blanks and control characters off both ends, as SplitComma trims.
+QStringView trimmedView(QStringView piece)
 {
-    const std::optional<double> when = parseDateTime(QStringView(time));
+    while (!piece.isEmpty() && piece.front().unicode() <= ' ')
+        piece = piece.sliced(1);
+    while (!piece.isEmpty() && piece.back().unicode() <= ' ')
+        piece.chop(1);
+    return piece;
+}
+
+bool isLate(QStringView time, double nowDays)
+{
+    const std::optional<double> when = parseDateTime(time);
     return when && nowDays - *when > kOneDay;
 }
 
-bool isLow(const QString& volts, const QString& threshold)
+bool isLow(QStringView volts, QStringView threshold)
 {
-    QString bare = volts;
-    const qsizetype v = bare.indexOf(u'v', 0, Qt::CaseInsensitive);
-    if (v >= 0)
+    // The first "v" or "V" goes, wherever it stands.
+    const qsizetype v = volts.indexOf(u'v', 0, Qt::CaseInsensitive);
+    std::optional<double> value;
+    if (v < 0) {
+        value = parseNumber(volts);
+    } else {
+        QString bare = volts.toString();
         bare.remove(v, 1);
-    const std::optional<double> value = parseNumber(QStringView(bare));
-    const std::optional<double> least = parseNumber(QStringView(threshold));
+        value = parseNumber(QStringView(bare));
+    }
+    const std::optional<double> least = parseNumber(threshold);
     return value && least && *value <= *least;
 }
 
@@ -68,35 +85,59 @@ ProbeStatusReply parseProbeStatus(const QString& reply, double nowDays)
     parsed.consultants = SplitComma(lines.first());
     parsed.rows.reserve(size_t(lines.size()));
     QHash<QString, int> farms;
+    // Rows of one farm mostly follow each other: the farm is looked up only when it changes.
+    QString lastGroep, lastPlaas;
+    int lastFarm = -1;
+    std::array<QStringView, 19> f;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList f = SplitComma(lines[i]);
-        if (f.size() <= 15)
+        // The same pieces SplitComma gives, as views: only the fields shown become strings.
+        const QStringView line(lines[i]);
+        qsizetype count = 0;
+        qsizetype start = 0;
+        while (count < qsizetype(f.size())) {
+            const qsizetype comma = line.indexOf(u',', start);
+            const qsizetype end = comma < 0 ? line.size() : comma;
+            if (comma < 0 && end == start && start > 0)
+                break; // an empty last piece does not count
+            f[size_t(count++)] = trimmedView(line.sliced(start, end - start));
+            if (comma < 0)
+                break;
+            start = comma + 1;
+        }
+        if (count <= 15)
             continue;
         ProbeStatusRow row;
-        row.groep = f[0];
-        row.plaas = f[1];
-        row.land = f[2];
-        row.probe = f[3];
-        row.telvane = f[4];
-        row.lastReading = f[5];
-        row.lastSent = f[6];
-        row.network = f[7];
-        row.cellNumber = f[8];
-        row.firmware = f[9];
-        row.airtime = f[10];
-        row.volts = f[12];
-        row.signal = f[14];
-        row.status = f.value(16);
+        row.groep = f[0].toString();
+        row.plaas = f[1].toString();
+        row.land = f[2].toString();
+        row.probe = f[3].toString();
+        row.telvane = f[4].toString();
+        row.lastReading = f[5].toString();
+        row.lastSent = f[6].toString();
+        row.network = f[7].toString();
+        row.cellNumber = f[8].toString();
+        row.firmware = f[9].toString();
+        row.airtime = f[10].toString();
+        row.volts = f[12].toString();
+        row.signal = f[14].toString();
+        if (count > 16)
+            row.status = f[16].toString();
         row.activity = probeActivity(row.status);
         row.networkKind = probeNetwork(row.network);
-        row.lastReadingLate = isLate(row.lastReading, nowDays);
-        row.lastSentLate = isLate(row.lastSent, nowDays);
-        row.voltsLow = isLow(row.volts, f[13]);
-        const QString key = row.farmKey().toLower();
-        auto found = farms.constFind(key);
-        if (found == farms.constEnd())
-            found = farms.insert(key, int(farms.size()));
-        row.farm = *found;
+        row.lastReadingLate = isLate(f[5], nowDays);
+        row.lastSentLate = isLate(f[6], nowDays);
+        row.voltsLow = isLow(f[12], f[13]);
+        if (lastFarm < 0 || row.groep.compare(lastGroep, Qt::CaseInsensitive) != 0 ||
+            row.plaas.compare(lastPlaas, Qt::CaseInsensitive) != 0) {
+            const QString key = row.farmKey().toLower();
+            auto found = farms.constFind(key);
+            if (found == farms.constEnd())
+                found = farms.insert(key, int(farms.size()));
+            lastFarm = *found;
+            lastGroep = row.groep;
+            lastPlaas = row.plaas;
+        }
+        row.farm = lastFarm;
         parsed.rows.push_back(std::move(row));
     }
     return parsed;
