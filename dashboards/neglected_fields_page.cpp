@@ -37,6 +37,10 @@ NeglectedFieldsPage::NeglectedFieldsPage(ProgramServices& services, QWidget* par
     : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabMonitorRecentlyViewed"_s);
+    // The columns have fixed widths: the list's text is the small size they were measured for.
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Panel44 = new QWidget(this);

@@ -446,6 +446,10 @@ ProbeMonitorList::ProbeMonitorList(ProgramServices& services, QWidget* parent)
     : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabViewProbeMonitor"_s);
+    // The columns have fixed widths: the list's text is the small size they were measured for.
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
