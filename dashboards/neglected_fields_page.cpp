@@ -46,6 +46,8 @@ NeglectedFieldsPage::NeglectedFieldsPage(ProgramServices& services, QWidget* par
     Panel44 = new QWidget(this);
     Panel44->setObjectName(u"Panel44"_s);
     Panel44->setFixedHeight(41);
+    // A narrow window cuts the bar short rather than being widened by it.
+    Panel44->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* bar = new QHBoxLayout(Panel44);
     bar->setContentsMargins(5, 5, 5, 5);
     bar->setSpacing(5);

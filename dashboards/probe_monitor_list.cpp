@@ -456,6 +456,8 @@ ProbeMonitorList::ProbeMonitorList(ProgramServices& services, QWidget* parent)
     Panel29 = new QWidget(this);
     Panel29->setObjectName(u"Panel29"_s);
     Panel29->setFixedHeight(41);
+    // A narrow window cuts the bar short rather than being widened by it.
+    Panel29->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* bar = new QHBoxLayout(Panel29);
     bar->setContentsMargins(5, 5, 5, 5);
     bar->setSpacing(5);
