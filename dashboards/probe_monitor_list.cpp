@@ -378,9 +378,11 @@ void ProbeMonitorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QRect rect = option.rect;
     painter->fillRect(rect, QColor::fromRgba(index.row() % 2 ? kAlternate : 0xFFFFFFFF));
     if (section == column(ProbeColumn::Act)) {
+        // Drawn once per size and kept: a list shows the same three pictures on every row.
         const int side = std::min(rect.height() - 4, 18);
-        drawListPicture(*painter, activityPicture(row.activity),
-                        QRectF(rect.center().x() - side / 2.0, rect.center().y() - side / 2.0, side, side));
+        const QPixmap picture =
+            LoadResourceImage(activityPicture(row.activity), QSize(side, side), painter->device()->devicePixelRatioF());
+        painter->drawPixmap(rect.center().x() - side / 2 + 1, rect.center().y() - side / 2 + 1, picture);
         return;
     }
     QRect textRect = rect.adjusted(2, 0, -2, 0);
@@ -610,14 +612,19 @@ void ProbeMonitorList::fillConsultants(const QStringList& names)
 {
     const QSignalBlocker quiet(cbFilterProbeMonitor);
     const QString remembered = cbFilterProbeMonitor->currentText();
-    cbFilterProbeMonitor->clear();
     QStringList items;
     for (const QString& name : names)
         if (!name.isEmpty() && !items.contains(name))
             items << name;
     if (!remembered.isEmpty() && !items.contains(remembered))
         items << remembered;
-    cbFilterProbeMonitor->addItems(items);
+    QStringList shown;
+    for (int i = 0; i < cbFilterProbeMonitor->count(); ++i)
+        shown << cbFilterProbeMonitor->itemText(i);
+    if (shown != items) {
+        cbFilterProbeMonitor->clear();
+        cbFilterProbeMonitor->addItems(items);
+    }
     cbFilterProbeMonitor->setCurrentIndex(remembered.isEmpty() ? 0 : int(items.indexOf(remembered)));
     Q_EMIT consultantsChanged(items, cbFilterProbeMonitor->currentIndex());
 }
