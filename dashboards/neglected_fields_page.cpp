@@ -4,6 +4,7 @@
 #include "dashboards/probe_monitor_thread.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,11 +59,14 @@ NeglectedFieldsPage::NeglectedFieldsPage(ProgramServices& services, QWidget* par
     cbRecentShow = new QComboBox(Panel44);
     cbRecentShow->setObjectName(u"cbRecentShow"_s);
     cbRecentShow->setFixedWidth(198);
-    cbRecentShow->setToolTip(translated(u"Sort order"_s));
+    setTranslatableToolTip(cbRecentShow, u"Sort order"_s);
     // Shown translated; the service gets the English text.
-    for (const QString& item : {u"Fields not viewed in 30 days"_s, u"Show all fields"_s})
-        cbRecentShow->addItem(translated(item), item);
-    btnLoadRecentProbes = new QPushButton(translated(u"Reload"_s), Panel44);
+    for (const QString& item : {u"Fields not viewed in 30 days"_s, u"Show all fields"_s}) {
+        cbRecentShow->addItem(item, item);
+        setTranslatableItem(cbRecentShow, cbRecentShow->count() - 1, item);
+    }
+    btnLoadRecentProbes = new QPushButton(Panel44);
+    setTranslatableText(btnLoadRecentProbes, u"Reload"_s);
     btnLoadRecentProbes->setObjectName(u"btnLoadRecentProbes"_s);
     btnLoadRecentProbes->setFixedWidth(84);
     btnLoadRecentProbes->setStyleSheet(u"background-color: #2E7D32; color: white;"_s);

@@ -7,6 +7,7 @@
 #include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -126,10 +127,12 @@ QComboBox* choiceBox(QWidget* parent, const QString& name, int width, const QStr
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setFixedWidth(width);
-    box->setToolTip(translated(u"Sort order"_s));
+    setTranslatableToolTip(box, u"Sort order"_s);
     // The shown text is translated; the English one is what the service is sent.
-    for (const QString& item : items)
-        box->addItem(translated(item), item);
+    for (const QString& item : items) {
+        box->addItem(item, item);
+        setTranslatableItem(box, box->count() - 1, item);
+    }
     return box;
 }
 
@@ -141,7 +144,7 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     button->setAutoRaise(true);
     button->setIcon(QIcon(LoadResourceImage(picture, QSize(27, 27), parent->devicePixelRatioF())));
     button->setIconSize(QSize(27, 27));
-    button->setToolTip(translated(hint));
+    setTranslatableToolTip(button, hint);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -473,7 +476,8 @@ ProbeMonitorList::ProbeMonitorList(ProgramServices& services, QWidget* parent)
     cbShowDFM = choiceBox(Panel29, u"cbShowDFM"_s, 198,
                           {u"Hide DFM Handlogger Probes"_s, u"Show DFM Handlogger Probes"_s});
     cbOnlyBehind = choiceBox(Panel29, u"cbOnlyBehind"_s, 198, {u"Filter 'okay' probes"_s, u"Show all probes"_s});
-    btnRefreshProbeMonitor = new QPushButton(translated(u"Reload"_s), Panel29);
+    btnRefreshProbeMonitor = new QPushButton(Panel29);
+    setTranslatableText(btnRefreshProbeMonitor, u"Reload"_s);
     btnRefreshProbeMonitor->setObjectName(u"btnRefreshProbeMonitor"_s);
     btnRefreshProbeMonitor->setFixedWidth(69);
     btnRefreshProbeMonitor->setStyleSheet(u"background-color: #2E7D32; color: white;"_s);
