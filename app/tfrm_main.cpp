@@ -32,6 +32,8 @@
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "graphs/reading_repair.h"
+#include "dashboards/neglected_fields_page.h"
+#include "dashboards/probe_monitor_list.h"
 #include "ui/charts/view_window.h"
 #include "recommendations/archived_seasons.h"
 #include "recommendations/interactive_search_page.h"
@@ -278,6 +280,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireRecommendationTools();
     wireFieldCapacity();
     wireInteractive();
+    wireProbeList();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -808,6 +811,32 @@ void TfrmMain::wireInteractive()
                 ShowTab(Tab::tabGraphs);
                 graphs->PrepareGrafieke();
             });
+}
+
+// The probe list and the neglected fields are tabs of the Probes Monitor. The list loads when the monitor opens, on
+// its tab and on Reload; the neglected fields on their tab. Their cells open Find Last Readings or a farm.
+void TfrmMain::wireProbeList()
+{
+    ProbeMonitorPage* monitor = probeMonitorPage();
+    auto* list = new ProbeMonitorList(m_services, monitor->tabViewProbeMonitor);
+    monitor->installTab(MonitorTab::MonitorProbes, list);
+    auto* neglected = new NeglectedFieldsPage(m_services, monitor->tabMonitorRecentlyViewed);
+    monitor->installTab(MonitorTab::NeglectedFields, neglected);
+    connect(this, &TfrmMain::probesMonitorRequested, list, &ProbeMonitorList::btnProbesMonitorClick);
+    connect(monitor, &ProbeMonitorPage::currentTabChanged, this, [list, neglected](MonitorTab which) {
+        if (which == MonitorTab::MonitorProbes)
+            list->btnProbesMonitorClick();
+        else if (which == MonitorTab::NeglectedFields)
+            neglected->btnLoadRecentProbesClick();
+    });
+    connect(list, &ProbeMonitorList::consultantsChanged, neglected, &NeglectedFieldsPage::mirrorConsultants);
+    connect(list, &ProbeMonitorList::lastReadingsRequested, this,
+            [this](const QString& number) { findLastReadings(number, LastReadingsReturn::None); });
+    auto openFarm = [this](const QString& groep, const QString& plaas) {
+        m_farmList->lblplaasnaamclick(groep + u" - "_s + plaas);
+    };
+    connect(list, &ProbeMonitorList::farmRequested, this, openFarm);
+    connect(neglected, &NeglectedFieldsPage::farmRequested, this, openFarm);
 }
 
 void TfrmMain::wirePhotos()

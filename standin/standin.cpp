@@ -11,6 +11,7 @@
 #include "standin/language_help_scripts.h"
 #include "standin/map_newsletter_scripts.h"
 #include "standin/photo_scripts.h"
+#include "standin/probe_monitor_scripts.h"
 #include "standin/quick_view_scripts.h"
 #include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
@@ -389,6 +390,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerRecommendationToolScripts(*this);
     registerFieldCapacityScripts(*this);
     registerInteractiveScripts(*this);
+    registerProbeMonitorScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -595,6 +595,70 @@ void doneIcon(QPainter& p, const QRectF& b)
     p.drawPath(tick);
 }
 
+// The probe monitor's status pictures: a green tick, a weather station, a red cross.
+void statusYes(QPainter& p, const QRectF& b)
+{
+    QPainterPath tick;
+    tick.moveTo(at(b, 0.14, 0.55));
+    tick.lineTo(at(b, 0.40, 0.80));
+    tick.lineTo(at(b, 0.88, 0.22));
+    p.setPen(QPen(QColor(0xFF2E9B3A), b.width() * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
+void statusNo(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFFE02020), b.width() * 0.16, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(b, 0.20, 0.20), at(b, 0.80, 0.80));
+    p.drawLine(at(b, 0.80, 0.20), at(b, 0.20, 0.80));
+}
+
+void statusWeatherStation(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF455A64), b.width() * 0.08, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(b, 0.50, 0.30), at(b, 0.50, 0.95));
+    p.drawLine(at(b, 0.30, 0.95), at(b, 0.70, 0.95));
+    p.drawLine(at(b, 0.20, 0.30), at(b, 0.80, 0.30));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF1E88E5));
+    for (qreal x : {0.20, 0.80})
+        p.drawEllipse(at(b, x, 0.22), b.width() * 0.13, b.width() * 0.10);
+    p.setBrush(QColor(0xFFFFB300));
+    p.drawEllipse(at(b, 0.50, 0.55), b.width() * 0.11, b.width() * 0.11);
+}
+
+// A sheet with a green grid: the probe list as a spreadsheet file.
+void exportCsv(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF1B5E20), b.width() * 0.05));
+    p.setBrush(Qt::white);
+    p.drawRect(part(b, 0.15, 0.08, 0.70, 0.84));
+    p.setPen(QPen(QColor(0xFF43A047), b.width() * 0.04));
+    for (qreal y : {0.30, 0.50, 0.70})
+        p.drawLine(at(b, 0.15, y), at(b, 0.85, y));
+    p.drawLine(at(b, 0.45, 0.08), at(b, 0.45, 0.92));
+}
+
+// A map pin over a folded map: the probes on a map.
+void probeMap(QPainter& p, const QRectF& b)
+{
+    QPolygonF map;
+    map << at(b, 0.05, 0.55) << at(b, 0.35, 0.45) << at(b, 0.65, 0.55) << at(b, 0.95, 0.45) << at(b, 0.95, 0.92)
+        << at(b, 0.65, 0.98) << at(b, 0.35, 0.88) << at(b, 0.05, 0.98);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF81C784));
+    p.drawPolygon(map);
+    QPainterPath pin;
+    pin.moveTo(at(b, 0.50, 0.85));
+    pin.cubicTo(at(b, 0.20, 0.45), at(b, 0.22, 0.05), at(b, 0.50, 0.05));
+    pin.cubicTo(at(b, 0.78, 0.05), at(b, 0.80, 0.45), at(b, 0.50, 0.85));
+    p.setBrush(QColor(0xFFE53935));
+    p.drawPath(pin);
+    p.setBrush(Qt::white);
+    p.drawEllipse(at(b, 0.50, 0.30), b.width() * 0.10, b.width() * 0.10);
+}
+
 const QHash<QString, Picture>& pictures()
 {
     static const QHash<QString, Picture> all = [] {
@@ -631,6 +695,11 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"sensorsflow"_s, {1.0, sensorFlow});
         p.insert(u"ovira"_s, {3.0, oviraLogo});
         p.insert(u"yrlogo"_s, {1.0, yrLogo});
+        p.insert(u"yes"_s, {1.0, statusYes});
+        p.insert(u"bws"_s, {1.0, statusWeatherStation});
+        p.insert(u"no"_s, {1.0, statusNo});
+        p.insert(u"exportcsv"_s, {1.0, exportCsv});
+        p.insert(u"probemap"_s, {1.0, probeMap});
         return p;
     }();
     return all;

@@ -13,7 +13,8 @@ namespace ovira {
 // "batterylow", "batteryearly", "iconcapture", "iconquickview" with its five colours, "fieldsetup",
 // "flagred", "harvest", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
 // "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",
-// "yrlogo") and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).
+// "yrlogo"), the probe monitor's status pictures "YES", "BWS" and "NO" and its export pictures "exportcsv" and
+// "probemap", and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).
 
 // True when a picture of that name exists.
 bool hasListPicture(const QString& name);

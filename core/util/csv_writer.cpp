@@ -70,7 +70,8 @@ bool CsvWriter::isPlainNumber(QStringView text)
 
 QString CsvWriter::textField(QStringView text)
 {
-    QString field = startsAsFormula(text) ? QString(QChar(u'\'') + text) : text.toString();
+    // A plain number ("-33.9") cannot run as a formula; marking it would turn it into text in the sheet.
+    QString field = startsAsFormula(text) && !isPlainNumber(text) ? QString(QChar(u'\'') + text) : text.toString();
     if (!needsQuotes(field))
         return field;
     field.replace(u'"', QStringLiteral("\"\""));

@@ -11,8 +11,8 @@ namespace ovira {
 //
 // Spreadsheets run a cell that starts with = + - @ (or a tab or CR) as a formula, so a text cell that
 // starts so gets a leading "'" and is shown as typed. Numbers never do: addNumber writes them with "."
-// in their shortest form, and addNumberText keeps a received number as it came when it is a plain
-// decimal ("-5", "-0.25", "1e3"); anything else it holds goes in as text, neutralised.
+// in their shortest form, and a received text that is a plain decimal ("-5", "-33.9", "1e3") stays as it
+// came, whether added as text or with addNumberText; anything else addNumberText holds goes in as text.
 class CsvWriter {
 public:
     CsvWriter& addText(QStringView text);
