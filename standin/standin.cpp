@@ -9,6 +9,7 @@
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
+#include "standin/last_readings_scripts.h"
 #include "standin/map_newsletter_scripts.h"
 #include "standin/photo_scripts.h"
 #include "standin/quick_view_scripts.h"
@@ -389,6 +390,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerRecommendationToolScripts(*this);
     registerFieldCapacityScripts(*this);
     registerInteractiveScripts(*this);
+    registerLastReadingsScripts(*this);
 }
 
 StandIn::~StandIn()
