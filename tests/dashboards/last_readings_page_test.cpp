@@ -414,10 +414,12 @@ TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileUnchanged)
                                                       u"download"_s, u"n"_s, u"s"_s, u"t"_s, u"id"_s}));
     EXPECT_EQ(posts.last().value(u"n"_s), QString());
     EXPECT_EQ(posts.last().value(u"t"_s), QString());
-    // The field's name is proposed; the file keeps it once chosen.
+    // The field's name is proposed; the file keeps it once chosen (in the test's own folder).
+    dialog->setDirectory(dir.path());
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     const QString path = dialog->selectedFiles().first();
     EXPECT_EQ(QFileInfo(path).fileName(), state.sCurrentLand + u".csv"_s);
+    ASSERT_EQ(QFileInfo(path).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(test::processEventsUntil([&] { return QFile::exists(path); }));
     QFile saved(path);
