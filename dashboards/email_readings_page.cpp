@@ -34,6 +34,8 @@ EmailReadingsPage::EmailReadingsPage(ProgramServices& services, QWidget* parent)
     : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabEmailReadingsPage"_s);
+    // A narrow window cuts the page rather than the page widening the window.
+    setMinimumSize(1, 1);
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->setVerticalSpacing(8);

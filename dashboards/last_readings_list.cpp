@@ -27,6 +27,10 @@ int widthOf(const std::vector<LastReadingsList::Cell>& cells)
 LastReadingsList::LastReadingsList(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("lbLastSent"));
+    // The columns keep the design's pixel widths; a compact font lets a whole time stamp fit its 130 pixels.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    setFont(compact);
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);

@@ -80,6 +80,8 @@ TimeChart* readingsChart(QWidget* parent, const QString& name, const QString& ti
     chart->setCrosshairShown(false);
     chart->setValueLimits(AxisSide::Left, {low, high});
     chart->addUnderlayPainter(std::move(wall));
+    // A short chart: few value labels, so they do not run into each other.
+    chart->yAxis->ticker()->setTickCount(3);
     return chart;
 }
 
@@ -89,6 +91,8 @@ LastReadingsPage::LastReadingsPage(ProgramServices& services, QWidget* parent)
     : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabLastReadingsPage"_s);
+    // The page gives way to a narrow window (its bar is cut at the right) rather than widening the main window.
+    setMinimumSize(1, 1);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
