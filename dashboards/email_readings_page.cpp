@@ -30,8 +30,7 @@ QLabel* caption(QWidget* parent, const QString& english)
 
 } // namespace
 
-EmailReadingsPage::EmailReadingsPage(ProgramServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+EmailReadingsPage::EmailReadingsPage(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabEmailReadingsPage"_s);
     // A narrow window cuts the page rather than the page widening the window.

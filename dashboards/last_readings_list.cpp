@@ -145,8 +145,7 @@ void LastReadingsList::paintEvent(QPaintEvent* event)
         painter.setFont(r.bold ? bold : regular);
         if (r.cells.empty()) {
             painter.setPen(colours.color(QPalette::Text));
-            painter.drawText(line.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             r.text);
+            painter.drawText(line.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, r.text);
             continue;
         }
         int x = -scrollX;

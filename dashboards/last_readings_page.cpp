@@ -87,8 +87,7 @@ TimeChart* readingsChart(QWidget* parent, const QString& name, const QString& ti
 
 } // namespace
 
-LastReadingsPage::LastReadingsPage(ProgramServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+LastReadingsPage::LastReadingsPage(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabLastReadingsPage"_s);
     // The page gives way to a narrow window (its bar is cut at the right) rather than widening the main window.
@@ -140,8 +139,7 @@ LastReadingsPage::LastReadingsPage(ProgramServices& services, QWidget* parent)
     imgCheckVoltChanges->setCursor(Qt::PointingHandCursor);
     setTranslatableToolTip(imgCheckVoltChanges, u"When was batteries replaced?"_s);
     btnReturnToFieldSetup = greenButton(Panel20, u"btnReturnToFieldSetup"_s, u"Return to field setup"_s, 0);
-    btnReturnToRecommendations =
-        greenButton(Panel20, u"btnReturnToRecommendations"_s, u"Back to Recommendations"_s, 0);
+    btnReturnToRecommendations = greenButton(Panel20, u"btnReturnToRecommendations"_s, u"Back to Recommendations"_s, 0);
     btnBackToGraphs = greenButton(Panel20, u"btnBackToGraphs"_s, u"Back to Graphs"_s, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{Edit2, cbEditLimit, btnSoekLastReadings, Button7, Button18,
                                                       imgCheckVoltChanges})

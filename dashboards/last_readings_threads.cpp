@@ -51,8 +51,8 @@ void TMyThreadEmailReadings::Execute()
         return;
     if (status)
         status->set(u"Busy, please wait..."_s);
-    const QString url = WhichURL(
-        client->url(bDownload ? u"/actcode/apps/downloadprobe.php"_s : u"/actcode/apps/sendreadings.php"_s));
+    const QString url =
+        WhichURL(client->url(bDownload ? u"/actcode/apps/downloadprobe.php"_s : u"/actcode/apps/sendreadings.php"_s));
     const FormFields fields = form(randomId());
     m_result = retryRequest([&] { return client->postForm(url, fields, options); }, bDownload ? kDownloadTries : 1);
 }

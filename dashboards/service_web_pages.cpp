@@ -38,8 +38,7 @@ QString unitPageAddress(const HttpClient& client, const QString& imei, int rid)
 
 ServiceWebPages::ServiceWebPages(ProbeMonitorPage& monitor, const HttpClient& client, QObject* parent)
     : QObject(parent), m_monitor(monitor), m_client(client)
-{
-}
+{}
 
 QWebEngineView* ServiceWebPages::browserIn(QWidget* place, const QString& name)
 {

@@ -241,7 +241,8 @@ void registerLastReadingsScripts(StandIn& service)
         if (!field)
             return Reply{200, {}, "text/csv"};
         // Latin-1 degrees in the header: the file must reach the disk byte for byte.
-        QByteArray csv = "Probe;Date;D1;D2;D3;Temp \xB0" "C\r\n";
+        QByteArray csv = "Probe;Date;D1;D2;D3;Temp \xB0"
+                         "C\r\n";
         SplitMix64 random(hashName(field->land.toUtf8(), data.seed));
         for (int i = 0; i < 24; ++i)
             csv += field->probes.value(0).toUtf8() + ";2025/01/01 " + QByteArray::number(i).rightJustified(2, '0') +

@@ -154,8 +154,8 @@ std::vector<LastSentColumn> lastSentColumns(LastSentSection section, int listWid
     const auto withDepths = [](std::vector<LastSentColumn> columns, int width, bool spaced) {
         for (const char* name : {"Moist", "Temp"})
             for (int depth = 1; depth <= 6; ++depth)
-                columns.push_back({QString::fromLatin1(name) + (spaced ? u" "_s : QString()) + QString::number(depth),
-                                   width});
+                columns.push_back(
+                    {QString::fromLatin1(name) + (spaced ? u" "_s : QString()) + QString::number(depth), width});
         return columns;
     };
     const std::vector<LastSentColumn> times = {{u"Probe"_s, 100}, {u"Reading Time"_s, 130}, {u"Reading Sent"_s, 130}};

@@ -12,9 +12,9 @@ namespace ovira {
 
 // The sections of a "getLastSent.php" reply, in the order they are always listed, whatever the reply's order.
 enum class LastSentSection { LandData, Sms, Telvane, TelvaneProbe, Aquacheck, Dfm };
-inline constexpr LastSentSection kLastSentSections[] = {LastSentSection::LandData,     LastSentSection::Sms,
-                                                        LastSentSection::Telvane,      LastSentSection::TelvaneProbe,
-                                                        LastSentSection::Aquacheck,    LastSentSection::Dfm};
+inline constexpr LastSentSection kLastSentSections[] = {LastSentSection::LandData,  LastSentSection::Sms,
+                                                        LastSentSection::Telvane,   LastSentSection::TelvaneProbe,
+                                                        LastSentSection::Aquacheck, LastSentSection::Dfm};
 
 // The reply member a section is read from ("landdata", "sms", ...).
 const char* lastSentMember(LastSentSection section);

@@ -65,7 +65,8 @@ TEST_F(LastReadingsShellTest, everyWayInSearchesTheNumberAndOffersItsWayBack)
         if (way.back) {
             EXPECT_TRUE(way.back->isVisibleTo(page));
         } else {
-            EXPECT_FALSE(page->btnBackToGraphs->isVisibleTo(page) || page->btnReturnToRecommendations->isVisibleTo(page));
+            EXPECT_FALSE(page->btnBackToGraphs->isVisibleTo(page) ||
+                         page->btnReturnToRecommendations->isVisibleTo(page));
         }
     }
 

@@ -69,8 +69,7 @@ TEST(LastSentReply, sectionsComeInTheFixedOrderWithTheirRowsAndLinks)
     ASSERT_EQ(telvane.rows.size(), 6u);
     const auto& first = telvane.rows[0];
     ASSERT_EQ(first.size(), 21u);
-    EXPECT_EQ(texts(first).mid(15),
-              (QStringList{u"3.8v"_s, u"R40"_s, u"29%"_s, u"TL44"_s, u"3.1"_s, u"86&1+2"_s}));
+    EXPECT_EQ(texts(first).mid(15), (QStringList{u"3.8v"_s, u"R40"_s, u"29%"_s, u"TL44"_s, u"3.1"_s, u"86&1+2"_s}));
     // A probe number holding "(" is no link; the unit and IMEI cells are.
     EXPECT_EQ(first[0].link, LastSentLink::None);
     EXPECT_EQ(telvane.rows[1][0].link, LastSentLink::Search);
@@ -95,8 +94,8 @@ TEST(LastSentReply, chartPointsSkipOldOrUnreadableReadingsAndColourTheSignal)
     const LastSentReply reply = parseLastSentReply(kMixedReply);
     // Telemetry rows in order, then the Solquin row; the 2014 row, the row without readable volts and the row
     // whose time does not read give no point; the unreadable signal keeps its volts point only.
-    EXPECT_EQ(reply.volts.times, (std::vector{at("2025/05/02 10:00"), at("2025/05/02 11:00"),
-                                              at("2025/05/02 13:00"), at("2025/05/02 10:00")}));
+    EXPECT_EQ(reply.volts.times, (std::vector{at("2025/05/02 10:00"), at("2025/05/02 11:00"), at("2025/05/02 13:00"),
+                                              at("2025/05/02 10:00")}));
     EXPECT_EQ(reply.volts.values, (std::vector{3.8, 3.7, 3.5, 4.1}));
     EXPECT_EQ(reply.volts.colours, (std::vector<quint32>(4, 0xFF000000)));
     EXPECT_EQ(reply.signal.values, (std::vector{29.0, 30.0, 29.0}));
@@ -146,11 +145,10 @@ TEST(LastSentReply, depthColumnsShareTheListWidth)
         int depthWidth;
         size_t columns;
     } cases[] = {
-        {LastSentSection::Telvane, 984, 20, 21},      // narrower than 985: the floor of 20
-        {LastSentSection::Telvane, 1225, 40, 21},     // (1225 - 745) / 12
+        {LastSentSection::Telvane, 984, 20, 21},       // narrower than 985: the floor of 20
+        {LastSentSection::Telvane, 1225, 40, 21},      // (1225 - 745) / 12
         {LastSentSection::TelvaneProbe, 1231, 40, 21}, // 40.5 rounds to even
-        {LastSentSection::Aquacheck, 1005, 40, 18},
-        {LastSentSection::Dfm, 1375, 80, 16},
+        {LastSentSection::Aquacheck, 1005, 40, 18},    {LastSentSection::Dfm, 1375, 80, 16},
         {LastSentSection::Dfm, 3000, 120, 16}, // the hand-logger's ceiling
     };
     for (const auto& c : cases) {
@@ -167,8 +165,7 @@ TEST(LastSentReply, depthColumnsShareTheListWidth)
 TEST(LastSentReply, clockTimesUnderThirtySevenWholeHours)
 {
     const double start = at("2025/05/01 00:00");
-    const std::pair<double, bool> cases[] = {
-        {36.0, true}, {36.98, true}, {37.0, false}, {40.0, false}, {0.0, true}};
+    const std::pair<double, bool> cases[] = {{36.0, true}, {36.98, true}, {37.0, false}, {40.0, false}, {0.0, true}};
     for (const auto& [hours, clock] : cases) {
         PointRun run;
         run.add(start, 1);

@@ -1,3 +1,4 @@
+#include "core/i18n/language_dictionary.h"
 #include "dashboards/email_readings_page.h"
 #include "dashboards/last_readings_list.h"
 #include "dashboards/last_readings_page.h"
@@ -6,6 +7,7 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 #include "ui/charts/time_chart.h"
+#include "ui/shared_helpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,8 +112,8 @@ TEST_F(LastReadingsPageTest, sectionsCellsAndChartsOfAReply)
     EXPECT_EQ(page->Edit2->text(), lastsent::kMixed);
     const auto posts = service.journalFor(kLastSent);
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"SoekNommer"_s, u"lim"_s, u"v"_s,
-                                                  u"id"_s}));
+    EXPECT_EQ(posts[0].fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"SoekNommer"_s, u"lim"_s, u"v"_s, u"id"_s}));
     EXPECT_EQ(posts[0].value(u"SoekNommer"_s), lastsent::kMixed);
     EXPECT_EQ(posts[0].value(u"v"_s), u"1"_s);
 
@@ -171,6 +173,24 @@ TEST_F(LastReadingsPageTest, sectionsCellsAndChartsOfAReply)
     EXPECT_EQ(page->Chart8->valueLimits(AxisSide::Left).maximum, 100);
 }
 
+TEST_F(LastReadingsPageTest, headingsAreTranslatedAndCellsShowWhatTheServiceSent)
+{
+    // A cell value that happens to be a dictionary word stays as received, and its click searches it unchanged.
+    languageDictionary().replaceAll({{u"Probe"_s, u"Sonda"_s},
+                                     {u"Results for: "_s, u"Resultados para: "_s},
+                                     {lastsent::kMixed, u"TRADUCIDO"_s},
+                                     {u"3.1"_s, u"tres"_s}});
+    search(lastsent::kMixed);
+    languageDictionary().clear();
+    int heading = firstRowOf(LastReadingsList::Kind::Heading);
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(page->lbLastSent->cellsOf(heading)[0].text, u"Sonda"_s);
+    EXPECT_TRUE(titles().at(1).startsWith(u"Resultados para: "_s + lastsent::kMixed));
+    const auto& reading = page->lbLastSent->cellsOf(heading + 1);
+    EXPECT_EQ(reading[0].text, lastsent::kMixed);
+    EXPECT_EQ(reading[19].text, u"3.1"_s);
+}
+
 TEST_F(LastReadingsPageTest, outcomesAndLimits)
 {
     search(lastsent::kRefused, u"-5"_s);
@@ -222,7 +242,9 @@ TEST_F(LastReadingsPageTest, onlyTheNewestSearchIsDrawn)
 {
     const standin::Field& field = service.sampleData().farms.first().fields.first();
     // The first search's reply comes last.
-    service.setFault(kLastSent, {.kind = standin::Fault::Stall, .delayMs = 800, .whenField = u"SoekNommer"_s,
+    service.setFault(kLastSent, {.kind = standin::Fault::Stall,
+                                 .delayMs = 800,
+                                 .whenField = u"SoekNommer"_s,
                                  .whenValue = field.probes.first()});
     page->Edit2->setText(field.probes.first());
     page->btnSoekLastReadingsClick();
@@ -255,8 +277,7 @@ TEST_F(LastReadingsPageTest, timeAxisLabelsAndChartsZoomTogether)
         QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::RightButton, Qt::RightButton,
                           {});
         QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::RightButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::RightButton, Qt::NoButton,
-                            {});
+        QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::RightButton, Qt::NoButton, {});
         QApplication::sendEvent(chart, &press);
         QApplication::sendEvent(chart, &move);
         QApplication::sendEvent(chart, &release);
@@ -425,7 +446,9 @@ TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileUnchanged)
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
-    EXPECT_TRUE(bytes.startsWith("Probe;Date;D1;D2;D3;Temp \xB0" "C\r\n")) << "the Latin-1 byte is kept";
+    EXPECT_TRUE(bytes.startsWith("Probe;Date;D1;D2;D3;Temp \xB0"
+                                 "C\r\n"))
+        << "the Latin-1 byte is kept";
 }
 
 } // namespace

@@ -12,10 +12,9 @@ class LastReadingsScriptsTest : public StandInTest {
 protected:
     rapidjson::Document lastSent(const QString& number, const QString& limit, const QString& password = u"demo"_s)
     {
-        const auto reply = postForm("/actcode/apps/getLastSent.php", {{u"username"_s, u"demo"_s},
-                                                                      {u"password"_s, password},
-                                                                      {u"SoekNommer"_s, number},
-                                                                      {u"lim"_s, limit}});
+        const auto reply = postForm(
+            "/actcode/apps/getLastSent.php",
+            {{u"username"_s, u"demo"_s}, {u"password"_s, password}, {u"SoekNommer"_s, number}, {u"lim"_s, limit}});
         rapidjson::Document json;
         EXPECT_TRUE(reply);
         if (reply)
@@ -55,8 +54,8 @@ TEST_F(LastReadingsScriptsTest, oddNumbersAndTheEmailReply)
     EXPECT_STREQ(mixed["telvane"][0]["IMEI"].GetString(), lastsent::kOddImei.toUtf8().constData());
     EXPECT_TRUE(lastSent(lastsent::kNotAnArray, u"10"_s)["sms"].IsObject());
 
-    const auto email = postForm("/actcode/apps/sendreadings.php",
-                                {{u"us"_s, u"demo"_s}, {u"pw"_s, u"demo"_s}, {u"n"_s, u"AC1"_s}});
+    const auto email =
+        postForm("/actcode/apps/sendreadings.php", {{u"us"_s, u"demo"_s}, {u"pw"_s, u"demo"_s}, {u"n"_s, u"AC1"_s}});
     ASSERT_TRUE(email);
     EXPECT_EQ(email->body, "FoundReadings");
 }
