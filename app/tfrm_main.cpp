@@ -20,6 +20,9 @@
 #include "business/business_pages.h"
 #include "core/version.h"
 #include "dashboards/dashboard_pages.h"
+#include "dashboards/email_readings_page.h"
+#include "dashboards/last_readings_page.h"
+#include "dashboards/service_web_pages.h"
 #include "dashboards/quick_view_card.h"
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
@@ -281,6 +284,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireFieldCapacity();
     wireInteractive();
     wireProbeList();
+    wireLastReadings();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -662,10 +666,14 @@ void TfrmMain::showAssistant()
 
 void TfrmMain::findLastReadings(const QString& number, LastReadingsReturn returnTo)
 {
-    Q_UNUSED(number);
-    Q_UNUSED(returnTo);
-    ShowTab(Tab::tabProbesMonitor);
-    probeMonitorPage()->showTab(MonitorTab::FindLastReadings);
+    // A probe label without a number leads nowhere; the quick search still says that nothing was entered.
+    if (returnTo != LastReadingsReturn::None && number.trimmed().isEmpty())
+        return;
+    LastReadingsPage* page = m_lastReadings;
+    page->Edit2->setText(number.toUpper());
+    page->Edit2->setFocus();
+    page->btnSoekLastReadingsClick();
+    page->showReturnButton(returnTo);
 }
 
 void TfrmMain::resetBirdsEyeFilter()
@@ -1161,6 +1169,152 @@ void TfrmMain::FormKeyUp(int key)
 void TfrmMain::showPlainMessage(const QString& text)
 {
     ShowPlainMessage(text, {}, this);
+}
+
+namespace {
+
+// The header's quick search widens while it has the focus and searches on Enter.
+class QuickFindFilter : public QObject {
+public:
+    QuickFindFilter(QLineEdit* edit, std::function<void()> search) : QObject(edit), m_edit(edit), m_search(search)
+    {
+        m_widen = new QVariantAnimation(this);
+        m_widen->setDuration(200);
+        connect(m_widen, &QVariantAnimation::valueChanged, edit,
+                [edit](const QVariant& width) { edit->setFixedWidth(width.toInt()); });
+        shrink(false);
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            setTranslatableText(m_edit, u"Find Last Readings"_s);
+            setFontSize(12);
+            animateTo(120);
+            // After the click that gave the focus has placed the cursor.
+            QTimer::singleShot(0, m_edit, &QLineEdit::selectAll);
+            break;
+        case QEvent::FocusOut:
+            shrink(true);
+            break;
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_search();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void shrink(bool animated)
+    {
+        setTranslatableText(m_edit, u"Last Reading"_s);
+        setFontSize(10);
+        if (animated)
+            animateTo(61);
+        else
+            m_edit->setFixedWidth(61);
+    }
+    void setFontSize(int points)
+    {
+        QFont font = m_edit->font();
+        font.setPointSize(points);
+        m_edit->setFont(font);
+    }
+    void animateTo(int width)
+    {
+        m_widen->stop();
+        m_widen->setStartValue(m_edit->width());
+        m_widen->setEndValue(width);
+        m_widen->start();
+    }
+
+    QLineEdit* m_edit;
+    std::function<void()> m_search;
+    QVariantAnimation* m_widen = nullptr;
+};
+
+} // namespace
+
+// Find Last Readings, Email Readings and the service's pages on the Probe Monitor, and every way into the search:
+// the header's quick search, the graphs' probe menu, the probe labels of the recommendation lists and the list's
+// own cells. Each way in goes through findLastReadings.
+void TfrmMain::wireLastReadings()
+{
+    ProbeMonitorPage* monitor = probeMonitorPage();
+    m_lastReadings = new LastReadingsPage(m_services, monitor->tabLastReadings);
+    monitor->installTab(MonitorTab::FindLastReadings, m_lastReadings);
+    m_emailReadings = new EmailReadingsPage(m_services, monitor->tabEmailReadings);
+    monitor->installTab(MonitorTab::EmailReadings, m_emailReadings);
+    m_serviceWebPages = new ServiceWebPages(*monitor, m_services.NetHTTPClient1(), this);
+    LastReadingsPage* page = m_lastReadings;
+    ServiceWebPages* web = m_serviceWebPages;
+
+    connect(page, &LastReadingsPage::pageWanted, this, [this, monitor] {
+        if (activeTab() != Tab::tabProbesMonitor)
+            ShowTab(Tab::tabProbesMonitor);
+        if (monitor->currentTab() != MonitorTab::FindLastReadings)
+            monitor->showTab(MonitorTab::FindLastReadings);
+    });
+    connect(page, &LastReadingsPage::farmPaneCloseRequested, this, [this] {
+        if (!Panel2->isHidden()) {
+            slideFarmPaneShut();
+            btnAnderPlaas->show();
+        }
+    });
+    connect(page, &LastReadingsPage::returnRequested, this, [this](LastReadingsReturn target) {
+        if (target == LastReadingsReturn::Graphs)
+            ShowTab(Tab::tabGraphs);
+        else if (target == LastReadingsReturn::Recommendations)
+            ShowTab(Tab::tabAanbevelings);
+        else if (target == LastReadingsReturn::FieldSetup)
+            ShowTab(Tab::tabNuweFieldSetup);
+    });
+    connect(page, &LastReadingsPage::unitPageHideRequested, web, &ServiceWebPages::hideUnitPage);
+    connect(page, &LastReadingsPage::unitPageRequested, web, &ServiceWebPages::showUnitPage);
+    connect(page, &LastReadingsPage::emailReadingsRequested, this, [this, monitor](const QString& number) {
+        m_emailReadings->Button7Click(number);
+        monitor->showTab(MonitorTab::EmailReadings);
+    });
+    // "View charts" shows the raw-readings page, which loads anew whenever it is chosen.
+    connect(page, &LastReadingsPage::rawChartsRequested, this, [monitor, web] {
+        if (monitor->currentTab() == MonitorTab::ChartRawReadings)
+            web->tabchartRawReadingsClick();
+        else
+            monitor->showTab(MonitorTab::ChartRawReadings);
+    });
+    connect(monitor, &ProbeMonitorPage::currentTabChanged, web, [web](MonitorTab which) {
+        if (which == MonitorTab::ChartRawReadings)
+            web->tabchartRawReadingsClick();
+        else if (which == MonitorTab::CheckTelvanes)
+            web->tabCheckTelvanesClick();
+        // The unit page belongs to Find Last Readings.
+        if (which != MonitorTab::FindLastReadings)
+            web->hideUnitPage();
+    });
+    connect(this, &TfrmMain::probesMonitorRequested, page, [this, page] {
+        page->btnReturnToFieldSetup->hide();
+        m_emailReadings->resetStartDate();
+    });
+
+    new QuickFindFilter(edtQuickFindLastReading,
+                        [this] { findLastReadings(edtQuickFindLastReading->text(), LastReadingsReturn::None); });
+    graphsPage()->showLastReadings = [this](const QString& probe) {
+        findLastReadings(probe, LastReadingsReturn::Graphs);
+    };
+    graphsPage()->downloadRawReadings = [this] { mnuDownloadRawReadingsClick(m_services, this); };
+    connect(recommendationsPage(), &RecommendationsPage::findLastReadingsRequested, this,
+            [this](const QString& probe) { findLastReadings(probe, LastReadingsReturn::Recommendations); });
+    if (auto* interactive = monitor->tabInteractive->findChild<InteractiveSearchPage*>())
+        connect(interactive, &InteractiveSearchPage::findLastReadingsRequested, this,
+                [this](const QString& probe) { findLastReadings(probe, LastReadingsReturn::Recommendations); });
 }
 
 } // namespace ovira

@@ -35,6 +35,9 @@ class SignInFlow;
 class HelpPages;
 class LanguageAndUnits;
 class BugReportPage;
+class EmailReadingsPage;
+class LastReadingsPage;
+class ServiceWebPages;
 class GraphsPage;
 class GraphRecommendationsStrip;
 class HomePage;
@@ -143,6 +146,9 @@ public:
     BigScreenPage* bigScreenPage() const;
     BugReportPage* bugReportPage() const;
     ProbeMonitorPage* probeMonitorPage() const;
+    LastReadingsPage* lastReadingsPage() const { return m_lastReadings; }
+    EmailReadingsPage* emailReadingsPage() const { return m_emailReadings; }
+    ServiceWebPages* serviceWebPages() const { return m_serviceWebPages; }
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
     RecommendationsLoader* recommendations() const { return m_recommendations; }
@@ -219,6 +225,7 @@ private:
     void wireFieldCapacity();
     void wireInteractive();
     void wireProbeList();
+    void wireLastReadings();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -243,6 +250,9 @@ private:
     GraphRecommendationsStrip* m_graphRecommendations = nullptr;
     FieldPhotos* m_photos = nullptr;
     QuickViewPopups* m_quickViews = nullptr;
+    LastReadingsPage* m_lastReadings = nullptr;
+    EmailReadingsPage* m_emailReadings = nullptr;
+    ServiceWebPages* m_serviceWebPages = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

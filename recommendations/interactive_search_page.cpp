@@ -156,6 +156,10 @@ void InteractiveSearchPage::onResultCell(ListMouse kind, int index, const ListCe
             Q_EMIT assistantDismissRequested(row.groep, row.plaas, cell.tagText, cell.tagNumber);
         }
         break;
+    case CellAction::Probe:
+        if (kind == ListMouse::DoubleClick && !cell.tagText.trimmed().isEmpty())
+            Q_EMIT findLastReadingsRequested(cell.tagText.trimmed());
+        break;
     default:
         break;
     }

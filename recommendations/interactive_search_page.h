@@ -63,6 +63,8 @@ Q_SIGNALS:
     void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
     // "Dismiss" of a result row's assistant issue; offered only while something is connected.
     void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
+    // A double-click on a result row's probe label: that probe's latest readings.
+    void findLastReadingsRequested(const QString& probe);
     // The filters are opened or a results list is drawn: the farm pane closes as when a farm is opened.
     void farmPaneCloseRequested();
 

@@ -9,6 +9,7 @@
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/language_help_scripts.h"
+#include "standin/last_readings_scripts.h"
 #include "standin/map_newsletter_scripts.h"
 #include "standin/photo_scripts.h"
 #include "standin/probe_monitor_scripts.h"
@@ -391,6 +392,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerFieldCapacityScripts(*this);
     registerInteractiveScripts(*this);
     registerProbeMonitorScripts(*this);
+    registerLastReadingsScripts(*this);
 }
 
 StandIn::~StandIn()

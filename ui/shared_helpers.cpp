@@ -161,6 +161,13 @@ void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, c
         [text](const QString& path) { return writeTextUtf8(path, text); }, done);
 }
 
+void SaveAndOpenCSV(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done)
+{
+    saveWithDialog(
+        name, u".csv"_s, u"Excel (CSV files) (*.csv)"_s, u"Save to CSV (Excel)"_s, parent,
+        [data](const QString& path) { return writeBytes(path, data); }, done);
+}
+
 void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder)
 {
     const QString folder = QDir(dataFolder).filePath(u"Google KMLs"_s);

@@ -55,6 +55,8 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
 // Asks where to save a received file (in the Downloads folder), writes it and opens it.
 void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done = {});
 void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done = {});
+// A CSV file as received (the service's own file): its bytes are written unchanged.
+void SaveAndOpenCSV(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done = {});
 // Writes "Probes for <name>.kml" into "Google KMLs" in the data folder and opens it.
 void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder);
 
