@@ -278,6 +278,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireRecommendationTools();
     wireFieldCapacity();
     wireInteractive();
+    wireFieldSetup();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -808,6 +809,31 @@ void TfrmMain::wireInteractive()
                 ShowTab(Tab::tabGraphs);
                 graphs->PrepareGrafieke();
             });
+}
+
+// Field Setup opens from the header, the farm list's setup icon and a made field, for users who may edit fields;
+// its archive button prepares the archive page and a field's chart picture opens the field's graphs.
+void TfrmMain::wireFieldSetup()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    setup->setServices(&m_services);
+    setup->graphsActive = [this] { return activeTab() == Tab::tabGraphs; };
+    auto open = [this, setup] {
+        if (!signIn().bMayEditFields)
+            return;
+        ShowTab(Tab::tabNuweFieldSetup);
+        setup->btnLandOpstellingClick();
+    };
+    connect(btnLandOpstelling, &QPushButton::clicked, setup, open);
+    connect(this, &TfrmMain::fieldSetupRequested, setup, open);
+    connect(setup, &FieldSetupPage::archiveRequested, this, [this](const QString& land) {
+        static_cast<CreateArchivePage*>(page(Tab::tabLandOpstellings))->openForField(land);
+    });
+    connect(setup, &FieldSetupPage::fieldGraphsRequested, this, [this](const QString& land) {
+        signIn().sCurrentLand = land;
+        ShowTab(Tab::tabGraphs);
+        graphsPage()->PrepareGrafieke();
+    });
 }
 
 void TfrmMain::wirePhotos()

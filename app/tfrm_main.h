@@ -218,6 +218,7 @@ private:
     void wireRecommendationTools();
     void wireFieldCapacity();
     void wireInteractive();
+    void wireFieldSetup();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
