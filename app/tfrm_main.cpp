@@ -834,6 +834,8 @@ void TfrmMain::wireFieldSetup()
         ShowTab(Tab::tabGraphs);
         graphsPage()->PrepareGrafieke();
     });
+    connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
+            [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
 }
 
 void TfrmMain::wirePhotos()

@@ -61,6 +61,13 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     row->addLayout(column, 1);
 
     buildMenu();
+    connect(lbFieldSetup, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const QString key = index.data(SetupGridModel::KeyRole).toString();
+        const QString number = index.data(Qt::DisplayRole).toString().trimmed();
+        if (SetupCellKind(index.data(SetupGridModel::KindRole).toInt()) == SetupCellKind::Label &&
+            key.startsWith(u"probe"_s, Qt::CaseInsensitive) && !number.isEmpty())
+            Q_EMIT findLastReadingsRequested(number);
+    });
     connect(ListBox5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QVariant page = item->data(kPageRole);
         if (page.isValid())

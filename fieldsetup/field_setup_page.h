@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     void archiveRequested(const QString& land);
     void fieldGraphsRequested(const QString& land);
+    // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
+    void findLastReadingsRequested(const QString& number);
 
 private:
     void buildMenu();

@@ -86,28 +86,28 @@ void SetupGridModel::setValueQuietly(int r, const QString& key, const QString& v
     changed(r, key);
 }
 
-void SetupGridModel::setUnsaved(int r, const QString& key, bool unsaved)
+void SetupGridModel::setMark(int r, QSet<QString> SetupRow::*marks, const QString& key, bool on)
 {
     if (r < 0 || r >= m_page.rows.size())
         return;
-    unsaved ? void(m_page.rows[r].unsaved.insert(key)) : void(m_page.rows[r].unsaved.remove(key));
+    QSet<QString>& set = m_page.rows[r].*marks;
+    on ? void(set.insert(key)) : void(set.remove(key));
     changed(r, key);
+}
+
+void SetupGridModel::setUnsaved(int r, const QString& key, bool unsaved)
+{
+    setMark(r, &SetupRow::unsaved, key, unsaved);
 }
 
 void SetupGridModel::setCellEnabled(int r, const QString& key, bool enabled)
 {
-    if (r < 0 || r >= m_page.rows.size())
-        return;
-    enabled ? void(m_page.rows[r].disabled.remove(key)) : void(m_page.rows[r].disabled.insert(key));
-    changed(r, key);
+    setMark(r, &SetupRow::disabled, key, !enabled);
 }
 
 void SetupGridModel::setCellHidden(int r, const QString& key, bool hidden)
 {
-    if (r < 0 || r >= m_page.rows.size())
-        return;
-    hidden ? void(m_page.rows[r].hidden.insert(key)) : void(m_page.rows[r].hidden.remove(key));
-    changed(r, key);
+    setMark(r, &SetupRow::hidden, key, hidden);
 }
 
 void SetupGridModel::setCellColour(int r, const QString& key, const QColor& colour)

@@ -108,6 +108,7 @@ Q_SIGNALS:
 
 private:
     void changed(int r, const QString& key);
+    void setMark(int r, QSet<QString> SetupRow::*marks, const QString& key, bool on);
 
     SetupPageContent m_page;
 };

@@ -339,40 +339,35 @@ QByteArray SetupStore::setField(const QString& groep, const QString& plaas, cons
         .toUtf8();
 }
 
-QByteArray SetupStore::setProbe(const QString& groep, const QString& plaas, const QString& land,
-                                const QString& probe, const QString& key, const QString& value)
+QByteArray SetupStore::setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas,
+                              const Row& name, const QString& key, const QString& value, const char* refusal)
 {
     QMutexLocker lock(&m_mutex);
     const auto farm = m_farms.find(farmKey(groep, plaas));
-    Row* row = farm == m_farms.end() ? nullptr : findRow(farm->probes, land, probe, {}, {});
+    Row* row = farm == m_farms.end() ? nullptr : findRow((*farm).*rows, name.land, name.probe, name.diepte, name.dnp);
     if (!row || key.isEmpty())
-        return "Problem: unknown probe";
+        return refusal;
     setValueOf(row->values, key, value);
     return "sukses";
+}
+
+QByteArray SetupStore::setProbe(const QString& groep, const QString& plaas, const QString& land,
+                                const QString& probe, const QString& key, const QString& value)
+{
+    return setRow(&FarmSetup::probes, groep, plaas, {land, probe, {}, {}, {}}, key, value, "Problem: unknown probe");
 }
 
 QByteArray SetupStore::setDepth(const QString& groep, const QString& plaas, const QString& land,
                                 const QString& probe, const QString& diepte, const QString& key, const QString& value)
 {
-    QMutexLocker lock(&m_mutex);
-    const auto farm = m_farms.find(farmKey(groep, plaas));
-    Row* row = farm == m_farms.end() ? nullptr : findRow(farm->depths, land, probe, diepte, {});
-    if (!row || key.isEmpty())
-        return "Problem: unknown depth";
-    setValueOf(row->values, key, value);
-    return "sukses";
+    return setRow(&FarmSetup::depths, groep, plaas, {land, probe, diepte, {}, {}}, key, value,
+                  "Problem: unknown depth");
 }
 
 QByteArray SetupStore::setStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp,
                                 const QString& key, const QString& value)
 {
-    QMutexLocker lock(&m_mutex);
-    const auto farm = m_farms.find(farmKey(groep, plaas));
-    Row* row = farm == m_farms.end() ? nullptr : findRow(farm->stages, land, {}, {}, dnp);
-    if (!row || key.isEmpty())
-        return "Problem: unknown line";
-    setValueOf(row->values, key, value);
-    return "sukses";
+    return setRow(&FarmSetup::stages, groep, plaas, {land, {}, {}, dnp, {}}, key, value, "Problem: unknown line");
 }
 
 QByteArray SetupStore::setClient(const QString& groep, const QString& key, const QString& value)

@@ -64,6 +64,8 @@ private:
         QStringList areas;
     };
 
+    QByteArray setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas, const Row& name,
+                      const QString& key, const QString& value, const char* refusal);
     static QString farmKey(const QString& groep, const QString& plaas);
     static void seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed);
     static Row* findRow(QList<Row>& rows, const QString& land, const QString& probe, const QString& diepte,

@@ -399,5 +399,96 @@ TEST_F(FieldSetupPageTest, TheArchiveButtonHandsTheFieldOverWithoutAPost)
     EXPECT_TRUE(service.journal().isEmpty());
 }
 
+// The cells a change enables, shows or colours, by the setting changed.
+TEST_F(FieldSetupPageTest, LinkedCellsFollowTheChange)
+{
+    SetupPageContent content;
+    auto column = [](const QString& key, SetupCellKind kind, SetterLevel level, const QString& linked = {}) {
+        SetupColumn c;
+        c.key = key;
+        c.kind = kind;
+        c.level = level;
+        c.linkedKey = linked;
+        c.choices = {u"rain gauge"_s, u"Flow Meter"_s};
+        return c;
+    };
+    content.columns = {column(u"auto_onttrekking"_s, SetupCellKind::Check, SetterLevel::Field, u"lewering"_s),
+                       column(u"lewering"_s, SetupCellKind::Number, SetterLevel::Field),
+                       column(u"gewas_permanent"_s, SetupCellKind::Check, SetterLevel::Field, u"plantdatum"_s),
+                       column(u"plantdatum"_s, SetupCellKind::Date, SetterLevel::Field),
+                       column(u"sensortipe"_s, SetupCellKind::Combo, SetterLevel::Probe, u"flowpicture"_s),
+                       column(u"flowpicture"_s, SetupCellKind::Icon, SetterLevel::Probe)};
+    SetupRow row;
+    row.identity = {{}, {}, field().land, field().probes.value(0), {}, {}};
+    row.values = {{u"auto_onttrekking"_s, u"0"_s}, {u"gewas_permanent"_s, u"1"_s}, {u"sensortipe"_s, u"rain gauge"_s}};
+    content.rows = {row};
+    page->setters->setFarm(field().groepnaam, field().plaasnaam);
+    page->model->setPage(content);
+    SetupGridModel& model = *page->model;
+    auto enabled = [&model](const QString& key) {
+        return model.flags(model.index(0, model.columnOf(key))).testFlag(Qt::ItemIsEnabled);
+    };
+
+    model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_FALSE(enabled(u"lewering"_s));
+    setCell(0, u"sensortipe"_s, u"Flow Meter"_s);
+    EXPECT_FALSE(model.row(0).hidden.contains(u"flowpicture"_s));
+    setCell(0, u"sensortipe"_s, u"rain gauge"_s);
+    EXPECT_TRUE(model.row(0).hidden.contains(u"flowpicture"_s));
+    model.setData(model.index(0, model.columnOf(u"gewas_permanent"_s)), Qt::Unchecked, Qt::CheckStateRole);
+    ASSERT_TRUE(processEventsUntil([this] { return sets().size() >= 2; }));
+    finishRequests(pool);
+    EXPECT_TRUE(model.row(0).hidden.contains(u"plantdatum"_s));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/setValueProbe.php"_s).last().value(u"waarde"_s), u"rain gauge"_s);
+}
+
+TEST_F(FieldSetupPageTest, ARefusedStageDeleteLeavesTheLineAsItWas)
+{
+    SetupPageContent content;
+    SetupColumn amount;
+    amount.key = u"besprhoeveel"_s;
+    amount.kind = SetupCellKind::Edit;
+    amount.level = SetterLevel::CropStage;
+    SetupColumn remove;
+    remove.key = u"delete"_s;
+    remove.kind = SetupCellKind::Button;
+    remove.level = SetterLevel::CropStage;
+    remove.picture = u"Delete"_s;
+    content.columns = {amount, remove};
+    for (const QString& dnp : {u"30"_s, u"999"_s}) {
+        SetupRow row;
+        row.identity.land = field().land;
+        row.identity.dnp = dnp;
+        row.values = {{u"besprhoeveel"_s, u"8"_s}};
+        content.rows << row;
+    }
+    page->setters->setFarm(field().groepnaam, field().plaasnaam);
+    page->model->setPage(content);
+    SetupGridModel& model = *page->model;
+
+    // Nothing to irrigate shows red once saved.
+    setCell(0, u"besprhoeveel"_s, u"0"_s);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueGewas.php"_s, 1, 10000));
+    finishRequests(pool);
+    EXPECT_EQ(model.row(0).colours.value(u"besprhoeveel"_s), QColor(0xFFFF0000u));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/setValueGewas.php"_s).first().fieldNames(),
+              (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"veld"_s, u"waarde"_s,
+                           u"dnp"_s, u"id"_s}));
+
+    // The service knows no line 999: its delete is refused and the line stays.
+    page->setters->cellClicked(1, 1);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"Problem deleting"_s; }));
+    EXPECT_TRUE(model.row(1).enabled);
+    EXPECT_EQ(model.index(1, 1).data().toString(), u"Delete"_s);
+    EXPECT_TRUE(model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEnabled));
+    closeMessages();
+
+    page->setters->cellClicked(0, 1);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([&model] { return !model.row(0).enabled; }));
+    EXPECT_EQ(model.index(0, 1).data().toString(), u"Deleted"_s);
+}
+
 } // namespace
 } // namespace ovira::test
