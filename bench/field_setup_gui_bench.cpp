@@ -96,5 +96,8 @@ int main(int argc, char** argv)
         bar->setValue(0);
     });
     std::printf("scrolling sideways in steps of 50 px: %.2f ms\n", sideways);
+    // "--shot file.png" keeps a picture of the first screen.
+    if (const qsizetype shot = QCoreApplication::arguments().indexOf(u"--shot"_s); shot > 0)
+        view.grab().save(QCoreApplication::arguments().value(shot + 1));
     return 0;
 }

@@ -44,6 +44,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     ListBox5->setFixedWidth(201);
     ListBox5->setSelectionMode(QAbstractItemView::NoSelection);
     ListBox5->setFocusPolicy(Qt::NoFocus);
+    ListBox5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(ListBox5);
 
     auto* column = new QVBoxLayout;

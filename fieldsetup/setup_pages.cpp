@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -93,8 +95,18 @@ SetupColumn labelColumn(const QString& key)
     SetupColumn column;
     column.key = key;
     column.caption = key;
-    column.width = qBound(60, int(key.size()) * 9 + 30, 160);
     return column;
+}
+
+// Raw columns are as wide as their longest text, within reason.
+void fitWidths(SetupPageContent& content)
+{
+    for (SetupColumn& column : content.columns) {
+        qsizetype longest = column.caption.size() + 2;
+        for (const SetupRow& row : content.rows)
+            longest = std::max(longest, row.values.value(column.key).size());
+        column.width = std::clamp(int(longest) * 8 + 14, 50, 280);
+    }
 }
 
 void keyRow(SetupRow& row)
@@ -137,6 +149,7 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
                 row.values.insert(QString::number(c + 1), line[c].trimmed());
             content.rows << row;
         }
+        fitWidths(content);
         return content;
     }
     const JsonDocument document = JsonDocument::parse(reply);
@@ -174,6 +187,7 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
         empty.rows.first().kind = SetupRowKind::Help;
         return empty;
     }
+    fitWidths(content);
     return content;
 }
 
