@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
@@ -173,6 +174,12 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         auto* date = new QDateEdit(parent);
         date->setDisplayFormat(u"yyyy/MM/dd"_s);
         date->setCalendarPopup(true);
+        // A day picked in the calendar is saved at once, like a combo box's choice.
+        connect(date->calendarWidget(), &QCalendarWidget::clicked, this, [this, date] {
+            auto* self = const_cast<SetupGridDelegate*>(this);
+            Q_EMIT self->commitData(date);
+            Q_EMIT self->closeEditor(date);
+        });
         editor = date;
         break;
     }

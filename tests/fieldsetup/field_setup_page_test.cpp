@@ -8,6 +8,7 @@
 #include "tests/support/gui/services_fixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputDialog>
@@ -252,6 +253,20 @@ TEST_F(FieldSetupPageTest, ANumberTypedKeyByKeyIsPostedOnceOnLeaving)
     EXPECT_EQ(post.value(u"waarde"_s), u"12.5"_s);
     EXPECT_EQ(store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"hektaar"_s), u"12.5"_s);
     EXPECT_FALSE(page->model->row(1).unsaved.contains(u"hektaar"_s));
+}
+
+TEST_F(FieldSetupPageTest, ADayPickedInTheCalendarIsSavedAtOnce)
+{
+    showFixture();
+    page->show();
+    page->lbFieldSetup->editCell(2, u"plantdatum"_s);
+    auto* date = qobject_cast<QDateEdit*>(page->lbFieldSetup->gridDelegate()->openEditor());
+    ASSERT_NE(date, nullptr);
+    date->setDate(QDate(2025, 1, 2));
+    Q_EMIT date->calendarWidget()->clicked(QDate(2025, 1, 2));
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    EXPECT_EQ(sets().first().value(u"land"_s), field(1).land);
+    EXPECT_EQ(sets().first().value(u"waarde"_s), u"2025/01/02"_s);
 }
 
 TEST_F(FieldSetupPageTest, ChoicesAreSentAsTheirLevelKeepsThem)
