@@ -285,6 +285,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireInteractive();
     wireProbeList();
     wireLastReadings();
+    wireFieldSetup();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -845,6 +846,33 @@ void TfrmMain::wireProbeList()
     };
     connect(list, &ProbeMonitorList::farmRequested, this, openFarm);
     connect(neglected, &NeglectedFieldsPage::farmRequested, this, openFarm);
+}
+
+// Field Setup opens from the header, the farm list's setup icon and a made field, for users who may edit fields;
+// its archive button prepares the archive page and a field's chart picture opens the field's graphs.
+void TfrmMain::wireFieldSetup()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    setup->setServices(&m_services);
+    setup->graphsActive = [this] { return activeTab() == Tab::tabGraphs; };
+    auto open = [this, setup] {
+        if (!signIn().bMayEditFields)
+            return;
+        ShowTab(Tab::tabNuweFieldSetup);
+        setup->btnLandOpstellingClick();
+    };
+    connect(btnLandOpstelling, &QPushButton::clicked, setup, open);
+    connect(this, &TfrmMain::fieldSetupRequested, setup, open);
+    connect(setup, &FieldSetupPage::archiveRequested, this, [this](const QString& land) {
+        static_cast<CreateArchivePage*>(page(Tab::tabLandOpstellings))->openForField(land);
+    });
+    connect(setup, &FieldSetupPage::fieldGraphsRequested, this, [this](const QString& land) {
+        signIn().sCurrentLand = land;
+        ShowTab(Tab::tabGraphs);
+        graphsPage()->PrepareGrafieke();
+    });
+    connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
+            [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
 }
 
 void TfrmMain::wirePhotos()

@@ -226,6 +226,7 @@ private:
     void wireInteractive();
     void wireProbeList();
     void wireLastReadings();
+    void wireFieldSetup();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -1,9 +1,242 @@
 #include "fieldsetup/field_setup_page.h"
 
+#include "core/net/requests.h"
+#include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_setters.h"
+#include "ui/list_pictures.h"
+#include "ui/net/post_once.h"
+#include "ui/net/value_setter.h"
+#include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
 
-FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, parent) {}
+namespace {
+
+constexpr int kPageRole = Qt::UserRole + 1;
+const QColor kChosen(0xFF0000FFu);
+const QColor kCoral(0xFFFF7F50u);
+const QColor kOrange(0xFFFFA500u);
+const QColor kMidnightBlue(0xFF191970u);
+
+bool isClientEntry(SetupPageId page)
+{
+    return page == SetupPageId::Users || page == SetupPageId::SendRecommendations ||
+           page == SetupPageId::ClientDetails || page == SetupPageId::ClientOptions || page == SetupPageId::Billing;
+}
+
+} // namespace
+
+FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    ListBox5 = new QListWidget(this);
+    ListBox5->setObjectName(u"ListBox5"_s);
+    ListBox5->setFixedWidth(201);
+    ListBox5->setSelectionMode(QAbstractItemView::NoSelection);
+    ListBox5->setFocusPolicy(Qt::NoFocus);
+    ListBox5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    row->addWidget(ListBox5);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    lbFieldNAmes = new QListWidget(this);
+    lbFieldNAmes->setObjectName(u"lbFieldNAmes"_s);
+    lbFieldNAmes->setFixedHeight(300);
+    lbFieldNAmes->setAlternatingRowColors(true);
+    lbFieldNAmes->hide();
+    column->addWidget(lbFieldNAmes);
+    model = new SetupGridModel(this);
+    lbFieldSetup = new SetupGridView(model, this);
+    lbFieldSetup->setObjectName(u"lbFieldSetup"_s);
+    column->addWidget(lbFieldSetup, 1);
+    row->addLayout(column, 1);
+
+    buildMenu();
+    connect(lbFieldSetup, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const QString key = index.data(SetupGridModel::KeyRole).toString();
+        const QString number = index.data(Qt::DisplayRole).toString().trimmed();
+        if (SetupCellKind(index.data(SetupGridModel::KindRole).toInt()) == SetupCellKind::Label &&
+            key.startsWith(u"probe"_s, Qt::CaseInsensitive) && !number.isEmpty())
+            Q_EMIT findLastReadingsRequested(number);
+    });
+    connect(ListBox5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QVariant page = item->data(kPageRole);
+        if (page.isValid())
+            lbFieldSetupMenuClick(SetupPageId(page.toInt()));
+    });
+    // A field entry opens that field's crop stages: its name is sent as a field, whatever it reads like. Clicks and
+    // the arrow keys both move the current entry.
+    connect(lbFieldNAmes, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item)
+            openCropStages(item->text());
+    });
+}
+
+void FieldSetupPage::buildMenu()
+{
+    const std::pair<SetupMenuGroup, QString> groups[] = {{SetupMenuGroup::FieldSetup, u"Field Setup"_s},
+                                                         {SetupMenuGroup::ClientDetails, u"Client Details"_s},
+                                                         {SetupMenuGroup::Advanced, u"Advanced"_s}};
+    QFont entryFont = ListBox5->font();
+    entryFont.setPixelSize(17);
+    QFont headerFont = entryFont;
+    headerFont.setBold(true);
+    for (const auto& [group, caption] : groups) {
+        auto* header = new QListWidgetItem(translated(caption), ListBox5);
+        header->setFont(headerFont);
+        header->setFlags(Qt::ItemIsEnabled);
+        header->setSizeHint(QSize(201, 25));
+        for (const SetupPageRequest& page : setupPages()) {
+            if (page.group != group)
+                continue;
+            auto* entry = new QListWidgetItem(ListBox5);
+            entry->setData(kPageRole, int(page.id));
+            entry->setFlags(Qt::ItemIsEnabled);
+            m_entries.insert(int(page.id), entry);
+            if (page.id == SetupPageId::NewField) {
+                entry->setSizeHint(QSize(201, 40));
+                entry->setData(kPageRole, QVariant());
+                btnNewField = new QPushButton(translated(u"Create new field"_s), ListBox5);
+                btnNewField->setObjectName(u"btnNewField"_s);
+                btnNewField->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 4px; "
+                                           "margin: 5px; padding: 4px; }"_s);
+                connect(btnNewField, &QPushButton::clicked, this,
+                        [this] { lbFieldSetupMenuClick(SetupPageId::NewField); });
+                ListBox5->setItemWidget(entry, btnNewField);
+                continue;
+            }
+            entry->setText(translated(page.caption));
+            QFont font = entryFont;
+            if (page.id == SetupPageId::SendRecommendations)
+                font.setPixelSize(15);
+            entry->setFont(font);
+            entry->setSizeHint(QSize(201, 25));
+            if (group == SetupMenuGroup::ClientDetails)
+                entry->setForeground(kOrange);
+            else if (group == SetupMenuGroup::Advanced)
+                entry->setForeground(kMidnightBlue);
+        }
+    }
+}
+
+void FieldSetupPage::setServices(ProgramServices* services)
+{
+    m_services = services;
+    delete setters;
+    setters = new SetupSetters(*services, *model, this, this);
+    connect(lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, setters,
+            [this](const QModelIndex& index) { setters->cellClicked(index.row(), index.column()); });
+    connect(setters, &SetupSetters::archiveRequested, this, &FieldSetupPage::archiveRequested);
+    connect(setters, &SetupSetters::fieldGraphsRequested, this, &FieldSetupPage::fieldGraphsRequested);
+}
+
+void FieldSetupPage::setPageBuilder(SetupPageId page, PageBuilder builder)
+{
+    m_builders.insert(int(page), std::move(builder));
+}
+
+void FieldSetupPage::btnLandOpstellingClick()
+{
+    if (!m_services || !m_services->signIn().bMayEditFields)
+        return;
+    if (QListWidgetItem* billing = menuEntry(SetupPageId::Billing))
+        billing->setHidden(false);
+    lbFieldSetupMenuClick(SetupPageId::General);
+}
+
+void FieldSetupPage::recolourMenu(SetupPageId chosen)
+{
+    for (int i = 0; i < ListBox5->count(); ++i) {
+        QListWidgetItem* item = ListBox5->item(i);
+        const QVariant page = item->data(kPageRole);
+        if (page.isValid() && SetupPageId(page.toInt()) == chosen)
+            item->setForeground(kChosen);
+        else if (page.isValid() && isClientEntry(SetupPageId(page.toInt())))
+            item->setForeground(kCoral);
+        else
+            item->setForeground(QColor(0xFF000000u));
+    }
+}
+
+void FieldSetupPage::lbFieldSetupMenuClick(SetupPageId page)
+{
+    load(page, {});
+}
+
+void FieldSetupPage::openCropStages(const QString& land)
+{
+    if (!land.isEmpty())
+        load(SetupPageId::CropStages, land);
+}
+
+void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
+{
+    if (!m_services)
+        return;
+    // What is still typed is saved first; its post goes ahead of the page load, which waits for it.
+    lbFieldSetup->finishEditing();
+    m_page = page;
+    const SetupPageRequest& request = setupPage(page);
+    recolourMenu(page == SetupPageId::CropStages ? SetupPageId::Cropfactors : page);
+    const QString caption = page == SetupPageId::CropStages ? stagesField : translated(request.caption);
+    model->showMessage(SetupRowKind::Heading, translated(u"Loading: "_s) + caption);
+    lbFieldNAmes->setVisible(page == SetupPageId::Cropfactors || page == SetupPageId::CropStages);
+
+    const SignInState& state = m_services->signIn();
+    const QString groep = state.sCurrentGroep;
+    const QString plaas = state.sCurrentPlaas;
+    std::optional<QString> graphsField;
+    if (graphsActive && graphsActive())
+        graphsField = state.sCurrentLand;
+    const FormFields form = setupPageForm(request, state.sCurrentUser, state.sCurrentPassword, groep, plaas,
+                                          graphsField, stagesField, randomId());
+    const int number = ++m_loadNumber;
+    const QString script = u"/actcode/apps/"_s + request.script;
+    m_services->valueSetter().afterPendingWrites(groep, plaas, this, [this, number, script, form, page, groep, plaas] {
+        if (number != m_loadNumber)
+            return;
+        postOnce(m_services->NetHTTPClient1(), m_services->pool(), this, script, form,
+                 [this, number, page, groep, plaas](const HttpResult& result) {
+                     // Only the newest load shows, and only while its farm is still the one selected.
+                     const SignInState& now = m_services->signIn();
+                     if (number != m_loadNumber || now.sCurrentGroep != groep || now.sCurrentPlaas != plaas)
+                         return;
+                     if (!result.isHttpOk()) {
+                         ShowMessageTranslated(u"Problem getting data"_s);
+                         return;
+                     }
+                     showReply(page, groep, plaas, result.body);
+                 });
+    });
+}
+
+void FieldSetupPage::showReply(SetupPageId page, const QString& groep, const QString& plaas, const QByteArray& reply)
+{
+    const SetupPageRequest& request = setupPage(page);
+    if (!request.textLines && page != SetupPageId::ClientDetails && page != SetupPageId::ClientOptions &&
+        request.script == u"getlandopstelling.php"_s) {
+        if (QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors))
+            cropfactors->setIcon(setupReplyWarns(reply) ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25)))
+                                                        : QIcon());
+    }
+    if (page == SetupPageId::Cropfactors) {
+        const QSignalBlocker quiet(lbFieldNAmes);
+        lbFieldNAmes->clear();
+        lbFieldNAmes->addItems(setupReplyFields(reply));
+    }
+    setters->setFarm(groep, plaas);
+    const auto builder = m_builders.constFind(int(page));
+    model->setPage(builder != m_builders.constEnd() ? (*builder)(reply) : rawSetupRows(request, reply));
+}
 
 } // namespace ovira

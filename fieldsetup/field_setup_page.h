@@ -1,13 +1,73 @@
 #pragma once
 
+#include "fieldsetup/setup_pages.h"
 #include "ui/tab_page.h"
+
+#include <QHash>
+
+#include <functional>
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
 
 namespace ovira {
 
+class ProgramServices;
+class SetupGridModel;
+class SetupGridView;
+class SetupSetters;
+
+// The Field Setup page: the menu of topics on the left, and one setup grid that shows the topic chosen for the
+// selected farm. Every page load runs on a worker after the farm's pending writes; the newest page or farm wins.
 class FieldSetupPage : public TabPage {
     Q_OBJECT
 public:
+    // Builds a page's grid from its reply; pages without one show the reply's rows as they came.
+    using PageBuilder = std::function<SetupPageContent(const QByteArray& reply)>;
+
     explicit FieldSetupPage(QWidget* parent = nullptr);
+
+    void setServices(ProgramServices* services);
+    void setPageBuilder(SetupPageId page, PageBuilder builder);
+    // True while the Moisture Graphs page is the one shown: the page request then names the graphs' field.
+    std::function<bool()> graphsActive;
+
+    // The header's "Field Setup": opens "General" of the selected farm (the shell shows the page).
+    void btnLandOpstellingClick();
+    // Opens or refreshes one page.
+    void lbFieldSetupMenuClick(SetupPageId page);
+    // A field of the Cropfactors field list: that field's crop-stage table, whatever the field is called.
+    void openCropStages(const QString& land);
+
+    SetupPageId shownPage() const { return m_page; }
+    QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
+
+    QListWidget* ListBox5 = nullptr;     // the menu
+    QListWidget* lbFieldNAmes = nullptr; // the Cropfactors page's fields
+    QPushButton* btnNewField = nullptr;
+    SetupGridModel* model = nullptr;
+    SetupGridView* lbFieldSetup = nullptr;
+    SetupSetters* setters = nullptr;
+
+Q_SIGNALS:
+    void archiveRequested(const QString& land);
+    void fieldGraphsRequested(const QString& land);
+    // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
+    void findLastReadingsRequested(const QString& number);
+
+private:
+    void buildMenu();
+    void recolourMenu(SetupPageId chosen);
+    void load(SetupPageId page, const QString& stagesField);
+    void showReply(SetupPageId page, const QString& groep, const QString& plaas, const QByteArray& reply);
+
+    ProgramServices* m_services = nullptr;
+    QHash<int, QListWidgetItem*> m_entries;
+    QHash<int, PageBuilder> m_builders;
+    SetupPageId m_page = SetupPageId::General;
+    // Every load gets a new number; a reply of an older one is dropped.
+    int m_loadNumber = 0;
 };
 
 } // namespace ovira

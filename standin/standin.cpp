@@ -19,6 +19,7 @@
 #include "standin/recommendation_scripts.h"
 #include "standin/interactive_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
+#include "standin/setup_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -393,6 +394,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerInteractiveScripts(*this);
     registerProbeMonitorScripts(*this);
     registerLastReadingsScripts(*this);
+    registerSetupScripts(*this);
 }
 
 StandIn::~StandIn()

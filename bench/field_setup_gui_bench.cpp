@@ -1,0 +1,103 @@
+// A Field Setup page of 200 fields: from the page reply to the painted grid (reading the reply, filling the model,
+// laying out and painting the first screen), and then scrolling through it a screen at a time with a paint each.
+// Runs on the offscreen platform unless a display is given.
+
+#include "bench/bench_timing.h"
+#include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_pages.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <cstdio>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFields = 200;
+
+QByteArray soilPageReply()
+{
+    QByteArray reply = R"({"err":"0","lande":[)";
+    for (int i = 0; i < kFields; ++i) {
+        if (i)
+            reply += ',';
+        const QByteArray n = QByteArray::number(i);
+        reply += R"({"land":"Block )" + n + R"(","grondtipe":"Sandy loam","whc_auto":")" + QByteArray::number(i % 2) +
+                 R"(","whc_top":"104","whc_bottom":"98","plantdatum":"2024-08-0)" + QByteArray::number(1 + i % 9) +
+                 R"(","gewas":"Apples","sand_top":"45","clay_top":"27.5","silt_top":"27.5","rock_top":"0",)"
+                 R"("sand_bottom":"50","clay_bottom":"25","silt_bottom":"25","rock_bottom":"0"})";
+    }
+    return reply + "]}";
+}
+
+// The soil page's columns: the raw rows with the kinds a declared page gives them.
+SetupPageContent soilPage(const QByteArray& reply)
+{
+    SetupPageContent page = rawSetupRows(setupPage(SetupPageId::SoilDetails), reply);
+    for (SetupColumn& column : page.columns) {
+        if (column.key == u"whc_auto"_s)
+            column.kind = SetupCellKind::Check;
+        else if (column.key == u"plantdatum"_s)
+            column.kind = SetupCellKind::Date;
+        else if (column.key == u"gewas"_s) {
+            column.kind = SetupCellKind::Combo;
+            column.choices = {u"Apples"_s, u"Pears"_s};
+        } else if (column.key == u"grondtipe"_s)
+            column.kind = SetupCellKind::Edit;
+        else if (column.key != u"land"_s)
+            column.kind = SetupCellKind::Number;
+    }
+    return page;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray reply = soilPageReply();
+
+    SetupGridModel model;
+    SetupGridView view(&model);
+    view.resize(1000, 600);
+    view.show();
+    QPixmap canvas(view.viewport()->size());
+
+    const double load = bench::medianMs(9, [&] {
+        model.setPage(soilPage(reply));
+        view.viewport()->render(&canvas);
+    });
+    std::printf("200-field setup page, reply to painted grid: %.2f ms (median of 9)\n", load);
+
+    const double scroll = bench::medianMs(9, [&] {
+        QScrollBar* bar = view.verticalScrollBar();
+        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            view.viewport()->render(&canvas);
+        }
+        bar->setValue(0);
+    });
+    const int steps = view.verticalScrollBar()->maximum() / std::max(1, view.verticalScrollBar()->pageStep()) + 1;
+    std::printf("scrolling it a screen at a time: %.2f ms for %d screens, %.2f ms per screen\n", scroll, steps,
+                scroll / steps);
+
+    const double sideways = bench::medianMs(9, [&] {
+        QScrollBar* bar = view.horizontalScrollBar();
+        for (int value = 0; value <= bar->maximum(); value += 50) {
+            bar->setValue(value);
+            view.viewport()->render(&canvas);
+        }
+        bar->setValue(0);
+    });
+    std::printf("scrolling sideways in steps of 50 px: %.2f ms\n", sideways);
+    // "--shot file.png" keeps a picture of the first screen.
+    if (const qsizetype shot = QCoreApplication::arguments().indexOf(u"--shot"_s); shot > 0)
+        view.grab().save(QCoreApplication::arguments().value(shot + 1));
+    return 0;
+}

@@ -1,0 +1,351 @@
+#include "fieldsetup/setup_grid.h"
+
+#include "ui/list_pictures.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRowHeight = 25;
+const QColor kUnsavedFill(0xFF, 0xE0, 0xE0);
+const QColor kClickBlue(0xFF0000FFu);
+
+SetupCellKind kindOf(const QModelIndex& index)
+{
+    return SetupCellKind(index.data(SetupGridModel::KindRole).toInt());
+}
+
+SetupRowKind rowKindOf(const QModelIndex& index)
+{
+    return SetupRowKind(index.data(SetupGridModel::RowKindRole).toInt());
+}
+
+bool shiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+} // namespace
+
+QRect SetupGridDelegate::arrowRect(const QRect& cell)
+{
+    return QRect(cell.right() - 18, cell.top() + 2, 18, cell.height() - 4);
+}
+
+void SetupGridDelegate::paintTextRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
+    const SetupRowKind kind = rowKindOf(index);
+    painter->save();
+    QFont font = option.font;
+    QColor colour = option.palette.color(QPalette::Text);
+    if (kind == SetupRowKind::Heading || kind == SetupRowKind::Group) {
+        font.setBold(true);
+        if (kind == SetupRowKind::Group)
+            painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase).darker(105));
+    } else if (kind == SetupRowKind::Help) {
+        font.setUnderline(true);
+        colour = kClickBlue;
+    } else if (kind == SetupRowKind::Failure) {
+        colour = QColor(0xFFFF0000u);
+    }
+    painter->setFont(font);
+    painter->setPen(colour);
+    painter->drawText(option.rect.adjusted(7, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (rowKindOf(index) != SetupRowKind::Cells) {
+        paintTextRow(painter, option, index);
+        return;
+    }
+    if (index.data(SetupGridModel::HiddenRole).toBool())
+        return;
+    const bool enabled = index.flags().testFlag(Qt::ItemIsEnabled);
+    const QRect cell = option.rect.adjusted(1, 1, -1, -1);
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    QColor textColour = foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text);
+    if (!enabled)
+        textColour = option.palette.color(QPalette::Disabled, QPalette::Text);
+    const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+
+    painter->save();
+    if (index.data(SetupGridModel::UnsavedRole).toBool())
+        painter->fillRect(cell, kUnsavedFill);
+    switch (kindOf(index)) {
+    case SetupCellKind::Icon:
+        drawListPicture(*painter, index.data(SetupGridModel::PictureRole).toString(), QRectF(cell).adjusted(1, 1, -1, -1));
+        break;
+    case SetupCellKind::Label:
+        painter->setPen(textColour);
+        painter->drawText(cell.adjusted(2, 0, -2, 0), alignment, text);
+        break;
+    case SetupCellKind::Edit:
+    case SetupCellKind::Number:
+    case SetupCellKind::Date: {
+        painter->setPen(option.palette.color(enabled ? QPalette::Mid : QPalette::Midlight));
+        painter->drawRect(cell.adjusted(0, 0, -1, -1));
+        painter->setPen(textColour);
+        painter->drawText(cell.adjusted(4, 0, -4, 0), alignment, text);
+        if (index.data(SetupGridModel::CopyDownRole).toBool() && option.state.testFlag(QStyle::State_MouseOver) &&
+            shiftHeld()) {
+            const QRect arrow = arrowRect(option.rect);
+            QStyleOption arrowOption;
+            arrowOption.rect = arrow;
+            arrowOption.palette = option.palette;
+            style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrowOption, painter, option.widget);
+        }
+        break;
+    }
+    case SetupCellKind::Button: {
+        QStyleOptionButton button;
+        button.rect = cell;
+        button.text = text;
+        button.palette = option.palette;
+        button.state = enabled ? QStyle::State_Enabled | QStyle::State_Raised : QStyle::State_Raised;
+        if (option.state.testFlag(QStyle::State_MouseOver))
+            button.state |= QStyle::State_MouseOver;
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+        break;
+    }
+    case SetupCellKind::Combo: {
+        QStyleOptionComboBox combo;
+        combo.rect = cell;
+        combo.currentText = index.data(SetupGridModel::ChoicesRole).toStringList().contains(text) ? text : QString();
+        combo.palette = option.palette;
+        combo.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+        combo.editable = false;
+        style->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, option.widget);
+        style->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, option.widget);
+        break;
+    }
+    case SetupCellKind::Check: {
+        QStyleOptionButton check;
+        const int size = 17;
+        check.rect = QRect(cell.center().x() - size / 2, cell.center().y() - size / 2, size, size);
+        check.palette = option.palette;
+        check.state = (enabled ? QStyle::State_Enabled : QStyle::State_None) |
+                      (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                                              : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, option.widget);
+        break;
+    }
+    }
+    painter->restore();
+}
+
+QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    QWidget* editor = nullptr;
+    switch (kindOf(index)) {
+    case SetupCellKind::Edit:
+        editor = new QLineEdit(parent);
+        break;
+    case SetupCellKind::Number: {
+        auto* line = new QLineEdit(parent);
+        auto* validator = new QDoubleValidator(0, 5000, 4, line);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        validator->setLocale(QLocale::c());
+        line->setValidator(validator);
+        editor = line;
+        break;
+    }
+    case SetupCellKind::Date: {
+        auto* date = new QDateEdit(parent);
+        date->setDisplayFormat(u"yyyy/MM/dd"_s);
+        date->setCalendarPopup(true);
+        // A day picked in the calendar is saved at once, like a combo box's choice.
+        connect(date->calendarWidget(), &QCalendarWidget::clicked, this, [this, date] {
+            auto* self = const_cast<SetupGridDelegate*>(this);
+            Q_EMIT self->commitData(date);
+            Q_EMIT self->closeEditor(date);
+        });
+        editor = date;
+        break;
+    }
+    case SetupCellKind::Combo: {
+        auto* combo = new QComboBox(parent);
+        combo->setMaxVisibleItems(20);
+        // A choice is saved as it is made, not when the cell is left.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            auto* self = const_cast<SetupGridDelegate*>(this);
+            Q_EMIT self->commitData(combo);
+            Q_EMIT self->closeEditor(combo);
+        });
+        editor = combo;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    editor->setAutoFillBackground(true);
+    m_editor = editor;
+    return editor;
+}
+
+void SetupGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString value = index.data(Qt::EditRole).toString();
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(value);
+        line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        const QDate day = QDate::fromString(value, u"yyyy/MM/dd"_s);
+        date->setDate(day.isValid() ? day : QDate::currentDate());
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        combo->addItems(index.data(SetupGridModel::ChoicesRole).toStringList());
+        // A value that is no choice shows no selection, and nothing is saved until one is picked.
+        combo->setCurrentIndex(combo->findText(value));
+    }
+}
+
+void SetupGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (line->hasAcceptableInput() || !line->validator())
+            model->setData(index, line->text(), Qt::EditRole);
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        model->setData(index, date->date().toString(u"yyyy/MM/dd"_s), Qt::EditRole);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentText(), Qt::EditRole);
+    }
+}
+
+void SetupGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const
+{
+    editor->setGeometry(option.rect.adjusted(1, 1, -1, -1));
+}
+
+bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease || rowKindOf(index) != SetupRowKind::Cells ||
+        !index.flags().testFlag(Qt::ItemIsEnabled))
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+        return false;
+    switch (kindOf(index)) {
+    case SetupCellKind::Check: {
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
+    case SetupCellKind::Button:
+    case SetupCellKind::Icon:
+        Q_EMIT buttonClicked(index);
+        return true;
+    case SetupCellKind::Edit:
+    case SetupCellKind::Number:
+        if (index.data(SetupGridModel::CopyDownRole).toBool() && shiftHeld() &&
+            arrowRect(option.rect).contains(mouse->position().toPoint())) {
+            Q_EMIT copyDownClicked(index);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
+    : QTableView(parent), m_model(model), m_delegate(new SetupGridDelegate(this))
+{
+    setModel(model);
+    setItemDelegate(m_delegate);
+    setMouseTracking(true);
+    setAlternatingRowColors(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    horizontalHeader()->setFont(bold);
+    connect(model, &QAbstractItemModel::modelReset, this, &SetupGridView::layOut);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &SetupGridView::layOut);
+}
+
+void SetupGridView::layOut()
+{
+    clearSpans();
+    const QList<SetupColumn>& columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, columns[c].width);
+    // Text rows run across the whole page.
+    const int width = int(columns.size());
+    for (int r = 0; r < m_model->rowCountOf(); ++r)
+        if (m_model->row(r).kind != SetupRowKind::Cells && width > 1)
+            setSpan(r, 0, 1, width);
+    const bool textOnly = m_model->rowCountOf() > 0 && std::all_of(columns.begin(), columns.end(), [](auto& c) {
+                              return c.caption.isEmpty();
+                          });
+    horizontalHeader()->setVisible(!textOnly);
+}
+
+void SetupGridView::finishEditing()
+{
+    QWidget* editor = m_delegate->openEditor();
+    if (!editor || state() != QAbstractItemView::EditingState)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void SetupGridView::editCell(int row, const QString& key)
+{
+    const QModelIndex cell = m_model->index(row, m_model->columnOf(key));
+    setCurrentIndex(cell);
+    if (state() != QAbstractItemView::EditingState)
+        edit(cell);
+}
+
+void SetupGridView::keyPressEvent(QKeyEvent* event)
+{
+    // The copy-down arrow shows while Shift is held over a cell.
+    if (event->key() == Qt::Key_Shift)
+        viewport()->update();
+    QTableView::keyPressEvent(event);
+}
+
+void SetupGridView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift)
+        viewport()->update();
+    QTableView::keyReleaseEvent(event);
+}
+
+} // namespace ovira

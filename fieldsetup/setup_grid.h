@@ -1,0 +1,72 @@
+#pragma once
+
+#include "fieldsetup/setup_grid_model.h"
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace ovira {
+
+// Paints every kind of setup cell and makes an editor only for the cell being edited: a page of hundreds of
+// fields holds no widget per cell. Edits, number boxes and dates are saved when editing ends; a combo box on
+// the user's choice; a check box, button or icon on its click.
+class SetupGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    // The editor open now, if any.
+    QWidget* openEditor() const { return m_editor; }
+
+    // The copy-down arrow's place in a cell: at its right edge, 18 wide.
+    static QRect arrowRect(const QRect& cell);
+
+Q_SIGNALS:
+    void buttonClicked(const QModelIndex& index); // buttons and icons
+    void copyDownClicked(const QModelIndex& index);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    void paintTextRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    mutable QPointer<QWidget> m_editor;
+};
+
+// The one grid every Field Setup page is shown in: the columns' widths and headings, heading, help and failure
+// rows across the width, sideways scrolling, and the open edit saved before the page changes.
+class SetupGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit SetupGridView(SetupGridModel* model, QWidget* parent = nullptr);
+
+    SetupGridModel* gridModel() const { return m_model; }
+    SetupGridDelegate* gridDelegate() const { return m_delegate; }
+    // Saves what is typed in an open editor and closes it.
+    void finishEditing();
+    // Starts editing a cell the way a click does (for the keyboard and for tests).
+    void editCell(int row, const QString& key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void layOut();
+
+    SetupGridModel* m_model;
+    SetupGridDelegate* m_delegate;
+};
+
+} // namespace ovira

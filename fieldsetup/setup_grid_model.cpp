@@ -1,0 +1,270 @@
+#include "fieldsetup/setup_grid_model.h"
+
+#include <QDate>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The service writes dates with "/" or "-"; one it cannot read leaves the cell empty.
+QString readableDate(const QString& value)
+{
+    QString text = value.trimmed();
+    text.replace(u'-', u'/');
+    const QDate date = QDate::fromString(text.left(10), u"yyyy/MM/dd"_s);
+    return date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
+}
+
+bool isTicked(const QString& value)
+{
+    return value == u"1"_s || value.compare(u"true"_s, Qt::CaseInsensitive) == 0 ||
+           value.compare(u"yes"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void SetupGridModel::setPage(SetupPageContent page)
+{
+    beginResetModel();
+    m_page = std::move(page);
+    for (SetupRow& row : m_page.rows)
+        for (const SetupColumn& column : m_page.columns)
+            if (column.kind == SetupCellKind::Date && row.values.contains(column.key))
+                row.values[column.key] = readableDate(row.values.value(column.key));
+    endResetModel();
+}
+
+void SetupGridModel::showMessage(SetupRowKind kind, const QString& text)
+{
+    SetupPageContent page;
+    page.columns = {SetupColumn{}};
+    page.columns.first().width = 600;
+    SetupRow row;
+    row.kind = kind;
+    row.text = text;
+    page.rows = {row};
+    setPage(std::move(page));
+}
+
+void SetupGridModel::appendRow(SetupRow row)
+{
+    const int r = int(m_page.rows.size());
+    beginInsertRows({}, r, r);
+    m_page.rows.append(std::move(row));
+    endInsertRows();
+}
+
+int SetupGridModel::columnOf(const QString& key) const
+{
+    for (int c = 0; c < m_page.columns.size(); ++c)
+        if (m_page.columns[c].key == key)
+            return c;
+    return -1;
+}
+
+QString SetupGridModel::value(int r, const QString& key) const
+{
+    return r >= 0 && r < m_page.rows.size() ? m_page.rows[r].values.value(key) : QString();
+}
+
+void SetupGridModel::changed(int r, const QString& key)
+{
+    const int c = columnOf(key);
+    if (c < 0)
+        return;
+    const QModelIndex cell = index(r, c);
+    Q_EMIT dataChanged(cell, cell);
+}
+
+void SetupGridModel::setValueQuietly(int r, const QString& key, const QString& value)
+{
+    if (r < 0 || r >= m_page.rows.size())
+        return;
+    m_page.rows[r].values[key] = value;
+    changed(r, key);
+}
+
+void SetupGridModel::setMark(int r, QSet<QString> SetupRow::*marks, const QString& key, bool on)
+{
+    if (r < 0 || r >= m_page.rows.size())
+        return;
+    QSet<QString>& set = m_page.rows[r].*marks;
+    on ? void(set.insert(key)) : void(set.remove(key));
+    changed(r, key);
+}
+
+void SetupGridModel::setUnsaved(int r, const QString& key, bool unsaved)
+{
+    setMark(r, &SetupRow::unsaved, key, unsaved);
+}
+
+void SetupGridModel::setCellEnabled(int r, const QString& key, bool enabled)
+{
+    setMark(r, &SetupRow::disabled, key, !enabled);
+}
+
+void SetupGridModel::setCellHidden(int r, const QString& key, bool hidden)
+{
+    setMark(r, &SetupRow::hidden, key, hidden);
+}
+
+void SetupGridModel::setCellColour(int r, const QString& key, const QColor& colour)
+{
+    if (r < 0 || r >= m_page.rows.size())
+        return;
+    m_page.rows[r].colours[key] = colour;
+    changed(r, key);
+}
+
+void SetupGridModel::setCellCaption(int r, const QString& key, const QString& caption)
+{
+    if (r < 0 || r >= m_page.rows.size())
+        return;
+    m_page.rows[r].captions[key] = caption;
+    changed(r, key);
+}
+
+void SetupGridModel::setRowEnabled(int r, bool enabled)
+{
+    if (r < 0 || r >= m_page.rows.size())
+        return;
+    m_page.rows[r].enabled = enabled;
+    Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
+void SetupGridModel::addChoice(int r, const QString& key, const QString& choice)
+{
+    const int c = columnOf(key);
+    if (r < 0 || r >= m_page.rows.size() || c < 0)
+        return;
+    QStringList& choices = m_page.rows[r].choices[key];
+    if (choices.isEmpty())
+        choices = m_page.columns[c].choices;
+    // A typed crop type goes in above "--- ADD NEW ---", which stays last.
+    if (!choices.contains(choice))
+        choices.insert(choices.isEmpty() ? 0 : choices.size() - 1, choice);
+}
+
+int SetupGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_page.rows.size());
+}
+
+int SetupGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_page.columns.size());
+}
+
+QVariant SetupGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_page.rows.size() || index.column() >= m_page.columns.size())
+        return {};
+    const SetupRow& row = m_page.rows[index.row()];
+    const SetupColumn& column = m_page.columns[index.column()];
+    if (role == RowKindRole)
+        return int(row.kind);
+    if (row.kind != SetupRowKind::Cells)
+        return role == Qt::DisplayRole && index.column() == 0 ? QVariant(row.text) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column.kind == SetupCellKind::Button)
+            return row.captions.value(column.key, column.picture.isEmpty() ? column.caption : column.picture);
+        if (column.kind == SetupCellKind::Check || column.kind == SetupCellKind::Icon)
+            return {};
+        return row.values.value(column.key);
+    case Qt::EditRole:
+        return row.values.value(column.key);
+    case Qt::CheckStateRole:
+        if (column.kind != SetupCellKind::Check)
+            return {};
+        return int(isTicked(row.values.value(column.key)) ? Qt::Checked : Qt::Unchecked);
+    case Qt::ToolTipRole:
+        if (row.unsaved.contains(column.key))
+            return QString(u"Not saved: "_s + row.values.value(column.key));
+        return column.hint.isEmpty() ? QVariant() : QVariant(column.hint);
+    case Qt::TextAlignmentRole:
+        return int(column.alignment);
+    case Qt::ForegroundRole:
+        return row.colours.contains(column.key) ? QVariant(row.colours.value(column.key)) : QVariant();
+    case KindRole:
+        return int(column.kind);
+    case UnsavedRole:
+        return row.unsaved.contains(column.key);
+    case ChoicesRole:
+        return row.choices.value(column.key, column.choices);
+    case HiddenRole:
+        return row.hidden.contains(column.key);
+    case PictureRole:
+        return column.picture;
+    case CopyDownRole:
+        return column.copyDown;
+    case KeyRole:
+        return column.key;
+    default:
+        return {};
+    }
+}
+
+bool SetupGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!(flags(index) & Qt::ItemIsEnabled))
+        return false;
+    const SetupColumn& column = m_page.columns[index.column()];
+    SetupRow& row = m_page.rows[index.row()];
+    QString after;
+    if (role == Qt::CheckStateRole && column.kind == SetupCellKind::Check)
+        after = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
+    else if (role == Qt::EditRole && column.kind != SetupCellKind::Check)
+        after = value.toString();
+    else
+        return false;
+    const QString before = row.values.value(column.key);
+    if (before == after && !(column.kind == SetupCellKind::Check && !row.values.contains(column.key)))
+        return true;
+    row.values[column.key] = after;
+    Q_EMIT dataChanged(index, index);
+    Q_EMIT cellEdited(index.row(), index.column(), before, after);
+    return true;
+}
+
+Qt::ItemFlags SetupGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_page.rows.size())
+        return Qt::NoItemFlags;
+    const SetupRow& row = m_page.rows[index.row()];
+    if (row.kind != SetupRowKind::Cells)
+        return Qt::ItemIsEnabled;
+    const SetupColumn& column = m_page.columns[index.column()];
+    if (!row.enabled || !column.enabled || row.disabled.contains(column.key) || row.hidden.contains(column.key))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    switch (column.kind) {
+    case SetupCellKind::Edit:
+    case SetupCellKind::Number:
+    case SetupCellKind::Date:
+    case SetupCellKind::Combo:
+        flags |= Qt::ItemIsEditable;
+        break;
+    case SetupCellKind::Check:
+        flags |= Qt::ItemIsUserCheckable;
+        break;
+    default:
+        break;
+    }
+    return flags;
+}
+
+QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_page.columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
+    if (role == Qt::ToolTipRole && !m_page.columns[section].hint.isEmpty())
+        return m_page.columns[section].hint;
+    return {};
+}
+
+} // namespace ovira

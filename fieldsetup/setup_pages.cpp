@@ -1,0 +1,209 @@
+#include "fieldsetup/setup_pages.h"
+
+#include "core/json/json.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+const QList<SetupPageRequest>& setupPages()
+{
+    using enum SetupPageId;
+    const QString land = u"getlandopstelling.php"_s;
+    static const QList<SetupPageRequest> pages = {
+        {General, SetupMenuGroup::FieldSetup, u"General"_s, u"general"_s, land, {}},
+        {ProbesSummary, SetupMenuGroup::FieldSetup, u"Probes - Summary"_s, u"probes"_s, land, {}},
+        {ProbesDetail, SetupMenuGroup::FieldSetup, u"Probes - Detail"_s, u"probesdet"_s, land, {}},
+        {SensorsRainFlow, SetupMenuGroup::FieldSetup, u"Sensors - Rain/Flow"_s, u"sensors"_s, land, {}},
+        {SensorsOther, SetupMenuGroup::FieldSetup, u"Sensors - Other"_s, u"sensorsother"_s, land, {}},
+        {Roots, SetupMenuGroup::FieldSetup, u"Roots"_s, u"roots"_s, land, {}},
+        {Cropfactors, SetupMenuGroup::FieldSetup, u"Cropfactors"_s, u"cf"_s, land, {}},
+        {CropDetails, SetupMenuGroup::FieldSetup, u"Crop Details"_s, u"cropdetails"_s, land, {}},
+        {SoilDetails, SetupMenuGroup::FieldSetup, u"Soil Details"_s, u"soildetails"_s, land, {}},
+        {Weatherstation, SetupMenuGroup::FieldSetup, u"Weatherstation"_s, u"ws"_s, land, {}},
+        {IrrigationSystem, SetupMenuGroup::FieldSetup, u"Irrigation System"_s, u"irrisys"_s, land, {}},
+        {IrrigationAdvanced, SetupMenuGroup::FieldSetup, u"Irrigation Advanced"_s, u"irriday"_s, land, {}},
+        {SmsWarnings, SetupMenuGroup::FieldSetup, u"SMS Warnings"_s, u"smswarning"_s, u"smswarnings.php"_s,
+         {{u"list"_s, u"1"_s}}, true},
+        {PushNotifications, SetupMenuGroup::FieldSetup, u"Push Notifications"_s, u"pushwarning"_s,
+         u"pushwarnings.php"_s, {{u"list"_s, u"2"_s}}},
+        {SplitValves, SetupMenuGroup::FieldSetup, u"Split Valves"_s, u"fieldssplit"_s, u"splitlande.php"_s,
+         {{u"action"_s, u"list2"_s}}},
+        {NewField, SetupMenuGroup::FieldSetup, u"Create new field"_s, u"newfield"_s, land, {}},
+        {Billing, SetupMenuGroup::ClientDetails, u"Billing"_s, u"billing"_s, land, {}},
+        {ClientDetails, SetupMenuGroup::ClientDetails, u"Client Details"_s, u"clientdetails"_s, land, {}},
+        {ClientOptions, SetupMenuGroup::ClientDetails, u"Client Options"_s, u"clientoptions"_s, land, {}},
+        {Users, SetupMenuGroup::ClientDetails, u"Users"_s, u"users"_s, u"newuser.php"_s, {{u"list"_s, u"1"_s}},
+         true},
+        {SendRecommendations, SetupMenuGroup::ClientDetails, u"Send Recommendations"_s, u"smssending"_s,
+         u"smsconfigure.php"_s, {{u"list"_s, u"1"_s}}, true},
+        {Forecasts, SetupMenuGroup::Advanced, u"Forecasts"_s, u"mlforecasts"_s, u"getForecastCreate.php"_s,
+         {{u"action"_s, u"listmystations"_s}}},
+    };
+    return pages;
+}
+
+const SetupPageRequest& setupPage(SetupPageId id)
+{
+    static const SetupPageRequest stages{SetupPageId::CropStages, SetupMenuGroup::FieldSetup, u"Cropfactors"_s,
+                                         u"cfdet"_s, u"getlandopstelling.php"_s, {}};
+    if (id == SetupPageId::CropStages)
+        return stages;
+    for (const SetupPageRequest& page : setupPages())
+        if (page.id == id)
+            return page;
+    return setupPages().first();
+}
+
+FormFields setupPageForm(const SetupPageRequest& page, const QString& user, const QString& password,
+                         const QString& groep, const QString& plaas, const std::optional<QString>& graphsField,
+                         const QString& stagesField, int id)
+{
+    FormFields form{{u"username"_s, user}, {u"password"_s, password}, {u"groepnaam"_s, groep},
+                    {u"plaasnaam"_s, plaas}};
+    if (page.id == SetupPageId::CropStages)
+        form.add(u"f"_s, stagesField);
+    else if (graphsField)
+        form.add(u"f"_s, *graphsField);
+    form.add(u"g"_s, page.key);
+    form.add(u"id"_s, QString::number(id));
+    for (const FormField& extra : page.extras.items())
+        form.add(extra.first, extra.second);
+    return form;
+}
+
+namespace {
+
+SetupPageContent failurePage(const QString& text)
+{
+    SetupPageContent content;
+    content.columns = {SetupColumn{}};
+    content.columns.first().width = 600;
+    SetupRow row;
+    row.kind = SetupRowKind::Failure;
+    row.text = text;
+    content.rows = {row};
+    return content;
+}
+
+SetupColumn labelColumn(const QString& key)
+{
+    SetupColumn column;
+    column.key = key;
+    column.caption = key;
+    return column;
+}
+
+// Raw columns are as wide as their longest text, within reason.
+void fitWidths(SetupPageContent& content)
+{
+    for (SetupColumn& column : content.columns) {
+        qsizetype longest = column.caption.size() + 2;
+        for (const SetupRow& row : content.rows)
+            longest = std::max(longest, row.values.value(column.key).size());
+        column.width = std::clamp(int(longest) * 8 + 14, 50, 280);
+    }
+}
+
+void keyRow(SetupRow& row)
+{
+    row.identity.land = row.values.value(u"land"_s);
+    row.identity.probe = row.values.value(u"probe"_s);
+    row.identity.diepte = row.values.value(u"diepte"_s);
+    row.identity.dnp = row.values.value(u"dnp"_s);
+}
+
+// The first array of objects in the reply ("lande" on the field pages), or the object itself (the client pages).
+JsonValue rowsOf(const JsonValue& root)
+{
+    const JsonValue lande = root.member("lande");
+    if (lande.isArray())
+        return lande;
+    for (const JsonValue member : root)
+        if (member.isArray() && member.size() > 0 && member.at(0).isObject())
+            return member;
+    return {};
+}
+
+} // namespace
+
+SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& reply)
+{
+    SetupPageContent content;
+    if (page.textLines) {
+        int widest = 0;
+        QList<QStringList> lines;
+        for (const QString& line : QString::fromUtf8(reply).split(u'\n', Qt::SkipEmptyParts)) {
+            lines << line.split(u',');
+            widest = std::max(widest, int(lines.last().size()));
+        }
+        for (int c = 0; c < widest; ++c)
+            content.columns << labelColumn(QString::number(c + 1));
+        for (const QStringList& line : lines) {
+            SetupRow row;
+            for (int c = 0; c < line.size(); ++c)
+                row.values.insert(QString::number(c + 1), line[c].trimmed());
+            content.rows << row;
+        }
+        fitWidths(content);
+        return content;
+    }
+    const JsonDocument document = JsonDocument::parse(reply);
+    if (!document.isValid() || !document.root().isObject())
+        return failurePage(u"Problem with data. Does this database have any fields set up yet?"_s);
+    const JsonValue root = document.root();
+    JsonValue rows = rowsOf(root);
+    QList<JsonValue> objects;
+    if (rows.isValid()) {
+        for (const JsonValue item : rows)
+            if (item.isObject())
+                objects << item;
+    } else if (const JsonValue client = root.member("client"); client.isObject()) {
+        objects << client;
+    }
+    QSet<QString> seen;
+    for (const JsonValue& object : objects)
+        for (const JsonValue member : object) {
+            const QString name = member.name().toLower();
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                content.columns << labelColumn(name);
+            }
+        }
+    for (const JsonValue& object : objects) {
+        SetupRow row;
+        for (const JsonValue member : object)
+            if (!row.values.contains(member.name().toLower()))
+                row.values.insert(member.name().toLower(), member.text());
+        keyRow(row);
+        content.rows << row;
+    }
+    if (content.rows.isEmpty()) {
+        SetupPageContent empty = failurePage(u"Nothing to show on this page yet."_s);
+        empty.rows.first().kind = SetupRowKind::Help;
+        return empty;
+    }
+    fitWidths(content);
+    return content;
+}
+
+QStringList setupReplyFields(const QByteArray& reply)
+{
+    QStringList fields;
+    const JsonDocument document = JsonDocument::parse(reply);
+    for (const JsonValue item : document.root().member("lande"))
+        if (const QString land = item.member("land").text(); !land.isEmpty())
+            fields << land;
+    return fields;
+}
+
+bool setupReplyWarns(const QByteArray& reply)
+{
+    return JsonDocument::parse(reply).root().member("err").text() == u"1"_s;
+}
+
+} // namespace ovira

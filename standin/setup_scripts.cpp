@@ -1,0 +1,102 @@
+#include "standin/setup_scripts.h"
+
+#include "standin/graph_scripts.h"
+#include "standin/setup_store.h"
+#include "standin/standin.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin {
+
+namespace {
+
+// The user named by the request may see the farm it names. Page loads send "username"/"password", the setters
+// "us"/"pw".
+bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
+                const QString& passwordKey)
+{
+    const User* user = data.user(request.value(nameKey));
+    if (!user || user->password != request.value(passwordKey) || !user->refusal.isEmpty())
+        return false;
+    const QString groep = request.value(u"groepnaam"_s);
+    const QString plaas = request.value(u"plaasnaam"_s);
+    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
+        if (farm->groepnaam == groep && farm->plaasnaam == plaas)
+            return true;
+    return false;
+}
+
+Reply textReply(const QByteArray& text)
+{
+    return Reply{200, text, "text/html; charset=UTF-8"};
+}
+
+} // namespace
+
+std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service)
+{
+    const SampleData* data = &service.sampleData();
+    auto store = std::make_shared<SetupStore>(*data);
+
+    auto pageScript = [data, store](const QString& page) {
+        return [data, store, page](const JournalEntry& request) {
+            if (!mayUseFarm(*data, request, u"username"_s, u"password"_s))
+                return deniedReply();
+            const QString groep = request.value(u"groepnaam"_s);
+            const QString plaas = request.value(u"plaasnaam"_s);
+            const QString g = page.isEmpty() ? request.value(u"g"_s) : page;
+            if (page.isEmpty())
+                return jsonReply(store->pageReply(groep, plaas, g, request.value(u"f"_s)));
+            const QByteArray list = store->listReply(groep, plaas, g);
+            return list.startsWith('{') ? jsonReply(list) : textReply(list);
+        };
+    };
+    service.answer(u"/actcode/apps/getlandopstelling.php"_s, pageScript({}));
+    service.answer(u"/actcode/apps/newuser.php"_s, pageScript(u"users"_s));
+    service.answer(u"/actcode/apps/smsconfigure.php"_s, pageScript(u"smssending"_s));
+    service.answer(u"/actcode/apps/smswarnings.php"_s, pageScript(u"smswarning"_s));
+    service.answer(u"/actcode/apps/pushwarnings.php"_s, pageScript(u"pushwarning"_s));
+    service.answer(u"/actcode/apps/splitlande.php"_s, pageScript(u"fieldssplit"_s));
+    service.answer(u"/actcode/apps/getForecastCreate.php"_s, pageScript(u"mlforecasts"_s));
+
+    // The setters: the farm's row named by the form, or a refusal.
+    auto setter = [data, store](auto write) {
+        return [data, store, write](const JournalEntry& r) {
+            if (!mayUseFarm(*data, r, u"us"_s, u"pw"_s))
+                return deniedReply();
+            return textReply(write(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
+        };
+    };
+    // setValue.php also carries the follow-up marks (veld "authvarmeasure", "comment"); those are kept by the
+    // follow-up scripts, every other setting here.
+    service.answer(u"/actcode/apps/setValue.php"_s,
+                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
+                       return s.setField(groep, plaas, r.value(u"land"_s), r.value(u"veld"_s), r.value(u"waarde"_s));
+                   }));
+    service.answer(u"/actcode/apps/setValueProbe.php"_s,
+                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
+                       return s.setProbe(groep, plaas, r.value(u"land"_s), r.value(u"probe"_s), r.value(u"veld"_s),
+                                         r.value(u"waarde"_s));
+                   }));
+    service.answer(u"/actcode/apps/setValueDiepte.php"_s,
+                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
+                       return s.setDepth(groep, plaas, r.value(u"land"_s), r.value(u"probe"_s),
+                                         r.value(u"diepte"_s), r.value(u"veld"_s), r.value(u"waarde"_s));
+                   }));
+    service.answer(u"/actcode/apps/setValueGewas.php"_s,
+                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
+                       return s.setStage(groep, plaas, r.value(u"land"_s), r.value(u"dnp"_s), r.value(u"veld"_s),
+                                         r.value(u"waarde"_s));
+                   }));
+    service.answer(u"/actcode/apps/accSetValue.php"_s,
+                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString&) {
+                       return s.setClient(groep, r.value(u"veld"_s), r.value(u"waarde"_s));
+                   }));
+    service.answer(u"/actcode/apps/deleteGewasstadia.php"_s,
+                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
+                       return s.deleteStage(groep, plaas, r.value(u"land"_s), r.value(u"dnp"_s));
+                   }));
+    return store;
+}
+
+} // namespace ovira::standin

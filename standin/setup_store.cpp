@@ -1,0 +1,408 @@
+#include "standin/setup_store.h"
+
+#include "standin/json_writer.h"
+#include "standin/random.h"
+
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin {
+
+namespace {
+
+// The members each field page lists per field, in the order the service sends them.
+const QHash<QString, QStringList>& fieldPageKeys()
+{
+    static const QHash<QString, QStringList> keys = {
+        {u"general"_s, {u"land"_s, u"landgroep"_s, u"hektaar"_s, u"gewas"_s, u"kultivar"_s, u"jaarplant"_s,
+                        u"plantdatum"_s, u"probe1"_s, u"kleur"_s}},
+        {u"roots"_s, {u"land"_s, u"skeddiepte"_s, u"maksdiepte"_s, u"wortelverspreiding"_s}},
+        {u"cf"_s, {u"land"_s, u"gewas"_s, u"cfset"_s}},
+        {u"cropdetails"_s, {u"land"_s, u"gewas"_s, u"kultivar"_s, u"jaarplant"_s, u"gewas_permanent"_s,
+                            u"rywydte"_s, u"plantwydte"_s}},
+        {u"soildetails"_s, {u"land"_s, u"grondtipe"_s, u"whc_auto"_s, u"whc_top"_s, u"whc_bottom"_s, u"sand_top"_s,
+                            u"clay_top"_s, u"silt_top"_s, u"rock_top"_s, u"sand_bottom"_s, u"clay_bottom"_s,
+                            u"silt_bottom"_s, u"rock_bottom"_s}},
+        {u"ws"_s, {u"land"_s, u"weerstasie"_s}},
+        {u"irrisys"_s, {u"land"_s, u"besproeiingstelsel"_s, u"lewering"_s, u"auto_onttrekking"_s}},
+        {u"irriday"_s, {u"land"_s, u"besproeidae"_s, u"maksbesproeiing"_s}},
+        {u"billing"_s, {u"land"_s, u"rekening"_s, u"betaal"_s}},
+        {u"newfield"_s, {u"land"_s}},
+    };
+    return keys;
+}
+
+const QStringList probePageKeys = {u"land"_s, u"probe"_s, u"tipe"_s, u"installdate"_s, u"aktief"_s};
+const QStringList sensorPageKeys = {u"land"_s, u"probe"_s, u"sensortipe"_s, u"faktor"_s};
+const QStringList depthPageKeys = {u"land"_s, u"probe"_s, u"diepte"_s, u"sensortipe"_s, u"gebruik"_s};
+
+const QStringList soilPartKeys = {u"sand_top"_s,    u"clay_top"_s,    u"silt_top"_s,    u"rock_top"_s,
+                                  u"sand_bottom"_s, u"clay_bottom"_s, u"silt_bottom"_s, u"rock_bottom"_s};
+
+QString valueOf(const SetupValues& values, const QString& key)
+{
+    for (const auto& [name, value] : values)
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+void setValueOf(SetupValues& values, const QString& key, const QString& value)
+{
+    for (auto& [name, stored] : values)
+        if (name.compare(key, Qt::CaseInsensitive) == 0) {
+            stored = value;
+            return;
+        }
+    values.append({key.toLower(), value});
+}
+
+double numberOf(const SetupValues& values, const QString& key)
+{
+    return valueOf(values, key).toDouble();
+}
+
+QString decimalText(double number)
+{
+    return QString::number(std::round(number * 10) / 10, 'f', 1).remove(QRegularExpression(u"\\.0$"_s));
+}
+
+void writeMembers(JsonWriter& json, const SetupValues& values, const QStringList& keys)
+{
+    json.beginObject();
+    for (const QString& key : keys)
+        json.member(key.toStdString(), valueOf(values, key));
+    json.endObject();
+}
+
+} // namespace
+
+SetupStore::SetupStore(const SampleData& data)
+{
+    for (const Farm& farm : data.farms)
+        seedFarm(m_farms[farmKey(farm.groepnaam, farm.plaasnaam)], farm, data.seed);
+    for (const QString& groep : data.groepname)
+        m_clients[groep] = {{u"clientname"_s, groep}, {u"email"_s, u"office@"_s + groep.toLower().remove(u' ') + u".test"_s},
+                            {u"timezone"_s, u"Africa/Johannesburg"_s}, {u"imperial"_s, u"0"_s},
+                            {u"cropfactor_adjust"_s, u"100"_s}, {u"smstyd"_s, u"06:00"_s}};
+}
+
+QString SetupStore::farmKey(const QString& groep, const QString& plaas)
+{
+    return groep + u'\x1f' + plaas;
+}
+
+void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
+{
+    SplitMix64 rng(hashName((farm.groepnaam + u'|' + farm.plaasnaam).toUtf8(), seed));
+    const QStringList stations = {u"Bonnievale"_s, u"Robertson"_s, u"Ceres"_s};
+    for (const Field& field : farm.fields) {
+        const double sandTop = 40 + rng.next() % 30;
+        const double sandBottom = 30 + rng.next() % 30;
+        Row row;
+        row.land = field.land;
+        row.values = {
+            {u"land"_s, field.land},
+            {u"landgroep"_s, field.landgroep},
+            {u"hektaar"_s, decimalText(field.hectares)},
+            {u"gewas"_s, field.cropType},
+            {u"kultivar"_s, field.cultivar},
+            {u"jaarplant"_s, QString::number(field.yearPlanted)},
+            {u"plantdatum"_s, QString::number(field.yearPlanted) + u"/08/01"_s},
+            {u"probe1"_s, field.probes.value(0)},
+            {u"kleur"_s, u"groen"_s},
+            {u"skeddiepte"_s, decimalText(field.skedDiepte)},
+            {u"maksdiepte"_s, decimalText(field.maksDiepte)},
+            {u"wortelverspreiding"_s, u"Even"_s},
+            {u"cfset"_s, field.cropType + u" standard"_s},
+            {u"gewas_permanent"_s, u"1"_s},
+            {u"rywydte"_s, u"3.5"_s},
+            {u"plantwydte"_s, u"1.2"_s},
+            {u"grondtipe"_s, field.soilType},
+            {u"whc_auto"_s, u"1"_s},
+            {u"whc_top"_s, QString::number(90 + rng.next() % 20)},
+            {u"whc_bottom"_s, QString::number(90 + rng.next() % 20)},
+            {u"sand_top"_s, decimalText(sandTop)},
+            {u"clay_top"_s, decimalText((100 - sandTop) / 2)},
+            {u"silt_top"_s, decimalText((100 - sandTop) / 2)},
+            {u"rock_top"_s, u"0"_s},
+            {u"sand_bottom"_s, decimalText(sandBottom)},
+            {u"clay_bottom"_s, decimalText((100 - sandBottom) / 2)},
+            {u"silt_bottom"_s, decimalText((100 - sandBottom) / 2)},
+            {u"rock_bottom"_s, u"0"_s},
+            {u"weerstasie"_s, stations[int(rng.next() % stations.size())]},
+            {u"besproeiingstelsel"_s, field.irrigationSystem},
+            {u"lewering"_s, decimalText(1.5 + double(rng.next() % 30) / 10)},
+            {u"auto_onttrekking"_s, u"0"_s},
+            {u"besproeidae"_s, u"Mon,Wed,Fri"_s},
+            {u"maksbesproeiing"_s, u"12"_s},
+            {u"rekening"_s, u"Monthly"_s},
+            {u"betaal"_s, u"Yes"_s},
+        };
+        setup.fields.append(row);
+        for (const QString& probe : field.probes) {
+            Row probeRow{field.land, probe, {}, {}, {}};
+            const bool flow = rng.next() % 5 == 0;
+            probeRow.values = {{u"land"_s, field.land},       {u"probe"_s, probe},
+                               {u"tipe"_s, u"Capacitance"_s}, {u"installdate"_s, u"2024/09/01"_s},
+                               {u"aktief"_s, u"Yes"_s},       {u"sensortipe"_s, flow ? u"flow meter"_s : u"rain gauge"_s},
+                               {u"faktor"_s, u"1"_s}};
+            setup.probes.append(probeRow);
+            for (int depth = 1; depth <= 6; ++depth) {
+                const QString diepte = QString::number(depth);
+                Row depthRow{field.land, probe, diepte, {}, {}};
+                depthRow.values = {{u"land"_s, field.land},
+                                   {u"probe"_s, probe},
+                                   {u"diepte"_s, diepte},
+                                   {u"sensortipe"_s, u"Moisture"_s},
+                                   {u"gebruik"_s, depth <= 4 ? u"Yes"_s : u"No"_s}};
+                setup.depths.append(depthRow);
+            }
+        }
+        for (const int dnp : {0, 30, 60, 90, 120}) {
+            Row stage{field.land, {}, {}, QString::number(dnp), {}};
+            stage.values = {{u"dnp"_s, QString::number(dnp)},
+                            {u"gewasfaktor"_s, decimalText(0.3 + dnp / 200.0)},
+                            {u"besprhoeveel"_s, dnp == 0 ? u"0"_s : u"8"_s},
+                            {u"besprhoevonder"_s, u"4"_s},
+                            {u"stadium"_s, dnp < 60 ? u"Growth"_s : u"Harvest"_s}};
+            setup.stages.append(stage);
+        }
+    }
+    setup.users = {{u"demo"_s, u"demo@ovira.test"_s, u"0820000001"_s, u"edit"_s},
+                   {u"viewer"_s, u"viewer@ovira.test"_s, u"0820000002"_s, u"view"_s}};
+    setup.recipients = {{u"Farm manager"_s, u"0820000003"_s, u"manager@farm.test"_s}};
+    setup.warnings = {{farm.fields.isEmpty() ? QString() : farm.fields.first().probes.value(0), u"dry"_s,
+                       u"0820000003"_s}};
+    for (int i = 0; i + 1 < farm.fields.size() && i < 4; i += 2) {
+        Row valve{farm.fields[i].land, {}, {}, {}, {}};
+        valve.values = {{u"land"_s, farm.fields[i].land}, {u"deelvan"_s, farm.fields[i + 1].land}};
+        setup.valves.append(valve);
+    }
+    setup.areas = farm.areas;
+}
+
+SetupStore::Row* SetupStore::findRow(QList<Row>& rows, const QString& land, const QString& probe,
+                                     const QString& diepte, const QString& dnp)
+{
+    for (Row& row : rows)
+        if (row.land == land && row.probe == probe && row.diepte == diepte && row.dnp == dnp)
+            return &row;
+    return nullptr;
+}
+
+QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, const QString& page,
+                                 const QString& land) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm == m_farms.constEnd())
+        return {};
+    JsonWriter json;
+    json.beginObject();
+    json.member("err", "0");
+    if (page == u"clientdetails"_s || page == u"clientoptions"_s) {
+        json.key("client");
+        json.beginObject();
+        for (const auto& [name, value] : m_clients.value(groep))
+            json.member(name.toStdString(), value);
+        json.endObject();
+        json.key("timezones");
+        json.beginArray();
+        for (const char* zone : {"Africa/Johannesburg", "Europe/London", "Australia/Perth"})
+            json.string(zone);
+        json.endArray();
+        json.endObject();
+        return json.take();
+    }
+    json.key("lande");
+    json.beginArray();
+    if (page == u"cfdet"_s) {
+        for (const Row& stage : farm->stages)
+            if (stage.land == land)
+                writeMembers(json, stage.values, {u"dnp"_s, u"gewasfaktor"_s, u"besprhoeveel"_s,
+                                                  u"besprhoevonder"_s, u"stadium"_s});
+    } else if (page == u"probes"_s || page == u"sensors"_s || page == u"sensorsother"_s) {
+        for (const Row& probe : farm->probes)
+            writeMembers(json, probe.values, page == u"probes"_s ? probePageKeys : sensorPageKeys);
+    } else if (page == u"probesdet"_s) {
+        for (const Row& depth : farm->depths)
+            writeMembers(json, depth.values, depthPageKeys);
+    } else {
+        const QStringList keys = fieldPageKeys().value(page, {u"land"_s});
+        for (const Row& field : farm->fields)
+            writeMembers(json, field.values, keys);
+    }
+    json.endArray();
+    if (page == u"general"_s) {
+        json.key("units");
+        json.beginArray();
+        for (const char* unit : {"ha", "acre"}) {
+            json.beginArray();
+            json.string(unit);
+            json.endArray();
+        }
+        json.endArray();
+        json.key("gebied");
+        json.beginArray();
+        for (const QString& area : farm->areas) {
+            json.beginArray();
+            json.string(area);
+            json.endArray();
+        }
+        json.endArray();
+    }
+    json.endObject();
+    return json.take();
+}
+
+QByteArray SetupStore::listReply(const QString& groep, const QString& plaas, const QString& page) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm == m_farms.constEnd())
+        return {};
+    auto lines = [](const QList<QStringList>& rows) {
+        QStringList out;
+        for (const QStringList& row : rows)
+            out << row.join(u',');
+        return out.join(u'\n').toUtf8();
+    };
+    if (page == u"users"_s)
+        return lines(farm->users);
+    if (page == u"smssending"_s)
+        return lines(farm->recipients);
+    if (page == u"smswarning"_s)
+        return lines(farm->warnings);
+    JsonWriter json;
+    json.beginObject();
+    if (page == u"pushwarning"_s) {
+        json.key("warnings");
+        json.beginArray();
+        for (const QStringList& warning : farm->warnings) {
+            json.beginObject();
+            json.member("probe", warning.value(0));
+            json.member("level", warning.value(1));
+            json.endObject();
+        }
+        json.endArray();
+    } else if (page == u"fieldssplit"_s) {
+        json.key("lande");
+        json.beginArray();
+        for (const Row& valve : farm->valves)
+            writeMembers(json, valve.values, {u"land"_s, u"deelvan"_s});
+        json.endArray();
+    } else {
+        json.key("stations");
+        json.beginArray();
+        for (const QString& area : farm->areas) {
+            json.beginObject();
+            json.member("area", area);
+            json.endObject();
+        }
+        json.endArray();
+    }
+    json.endObject();
+    return json.take();
+}
+
+QByteArray SetupStore::setField(const QString& groep, const QString& plaas, const QString& land, const QString& key,
+                                const QString& value)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    Row* row = farm == m_farms.end() ? nullptr : findRow(farm->fields, land, {}, {}, {});
+    if (!row || key.isEmpty())
+        return "Problem: unknown field";
+    setValueOf(row->values, key, value);
+    const QString lower = key.toLower();
+    if (lower != u"whc_auto"_s && !soilPartKeys.contains(lower))
+        return "sukses";
+    // A soil change makes the service work out both water-holding capacities again; the check numbers are the
+    // soil parts' sums, which colour the capacities on the page.
+    auto sum = [row](const QString& half) {
+        double total = 0;
+        for (const QString& part : {u"sand_"_s, u"clay_"_s, u"silt_"_s, u"rock_"_s})
+            total += numberOf(row->values, part + half);
+        return total;
+    };
+    const double top = 60 + numberOf(row->values, u"clay_top"_s) * 1.2;
+    const double bottom = 60 + numberOf(row->values, u"clay_bottom"_s) * 1.2;
+    setValueOf(row->values, u"whc_top"_s, decimalText(top));
+    setValueOf(row->values, u"whc_bottom"_s, decimalText(bottom));
+    return (u"sukses,whc,"_s + decimalText(top) + u',' + decimalText(bottom) + u',' + decimalText(sum(u"top"_s)) +
+            u',' + decimalText(sum(u"bottom"_s)))
+        .toUtf8();
+}
+
+QByteArray SetupStore::setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas,
+                              const Row& name, const QString& key, const QString& value, const char* refusal)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    Row* row = farm == m_farms.end() ? nullptr : findRow((*farm).*rows, name.land, name.probe, name.diepte, name.dnp);
+    if (!row || key.isEmpty())
+        return refusal;
+    setValueOf(row->values, key, value);
+    return "sukses";
+}
+
+QByteArray SetupStore::setProbe(const QString& groep, const QString& plaas, const QString& land,
+                                const QString& probe, const QString& key, const QString& value)
+{
+    return setRow(&FarmSetup::probes, groep, plaas, {land, probe, {}, {}, {}}, key, value, "Problem: unknown probe");
+}
+
+QByteArray SetupStore::setDepth(const QString& groep, const QString& plaas, const QString& land,
+                                const QString& probe, const QString& diepte, const QString& key, const QString& value)
+{
+    return setRow(&FarmSetup::depths, groep, plaas, {land, probe, diepte, {}, {}}, key, value,
+                  "Problem: unknown depth");
+}
+
+QByteArray SetupStore::setStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp,
+                                const QString& key, const QString& value)
+{
+    return setRow(&FarmSetup::stages, groep, plaas, {land, {}, {}, dnp, {}}, key, value, "Problem: unknown line");
+}
+
+QByteArray SetupStore::setClient(const QString& groep, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto client = m_clients.find(groep);
+    if (client == m_clients.end() || key.isEmpty())
+        return "Problem: unknown client";
+    setValueOf(*client, key, value);
+    return "sukses";
+}
+
+QByteArray SetupStore::deleteStage(const QString& groep, const QString& plaas, const QString& land,
+                                   const QString& dnp)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end())
+        return "Problem deleting";
+    const qsizetype before = farm->stages.size();
+    farm->stages.removeIf([&](const Row& row) { return row.land == land && row.dnp == dnp; });
+    return farm->stages.size() < before ? "sukses" : "Problem deleting";
+}
+
+QString SetupStore::fieldValue(const QString& groep, const QString& plaas, const QString& land,
+                               const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm == m_farms.constEnd())
+        return {};
+    for (const Row& row : farm->fields)
+        if (row.land == land)
+            return valueOf(row.values, key);
+    return {};
+}
+
+} // namespace ovira::standin

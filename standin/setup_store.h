@@ -1,0 +1,79 @@
+#pragma once
+
+#include "standin/sample_data.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace ovira::standin {
+
+// Settings of one row as the service lists them: member names in the order sent, values as text.
+using SetupValues = QList<QPair<QString, QString>>;
+
+// The setup of every farm, seeded from the sample data and changed by the setter scripts, so a value written
+// shows on the next page load. One store serves the stand-in's threads; every call locks it.
+class SetupStore {
+public:
+    explicit SetupStore(const SampleData& data);
+
+    // "getlandopstelling.php": the page's JSON ("err", "lande" and its lookups; the client pages "client" and
+    // "timezones"; "cfdet" the crop stages of `land`). Empty when the farm has no setup.
+    QByteArray pageReply(const QString& groep, const QString& plaas, const QString& page, const QString& land) const;
+    // The list scripts: "users", "smssending", "smswarning" answer text lines; "pushwarning", "fieldssplit",
+    // "mlforecasts" JSON.
+    QByteArray listReply(const QString& groep, const QString& plaas, const QString& page) const;
+
+    // The setters. Each answers what the service does: "sukses" (the field level may add the soil's new
+    // water-holding capacity), or a refusal text when the row is unknown.
+    QByteArray setField(const QString& groep, const QString& plaas, const QString& land, const QString& key,
+                        const QString& value);
+    QByteArray setProbe(const QString& groep, const QString& plaas, const QString& land, const QString& probe,
+                        const QString& key, const QString& value);
+    QByteArray setDepth(const QString& groep, const QString& plaas, const QString& land, const QString& probe,
+                        const QString& diepte, const QString& key, const QString& value);
+    QByteArray setStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp,
+                        const QString& key, const QString& value);
+    QByteArray setClient(const QString& groep, const QString& key, const QString& value);
+    QByteArray deleteStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp);
+
+    // A stored value, for tests: the field's setting; empty when there is none.
+    QString fieldValue(const QString& groep, const QString& plaas, const QString& land, const QString& key) const;
+
+private:
+    struct Row {
+        QString land;
+        QString probe;
+        QString diepte;
+        QString dnp;
+        SetupValues values;
+    };
+    struct FarmSetup {
+        QList<Row> fields;
+        QList<Row> probes;
+        QList<Row> depths;
+        QList<Row> stages;
+        QList<QStringList> users;
+        QList<QStringList> recipients;
+        QList<QStringList> warnings;
+        QList<Row> valves;
+        QStringList areas;
+    };
+
+    QByteArray setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas, const Row& name,
+                      const QString& key, const QString& value, const char* refusal);
+    static QString farmKey(const QString& groep, const QString& plaas);
+    static void seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed);
+    static Row* findRow(QList<Row>& rows, const QString& land, const QString& probe, const QString& diepte,
+                        const QString& dnp);
+
+    mutable QMutex m_mutex;
+    QHash<QString, FarmSetup> m_farms;
+    QHash<QString, SetupValues> m_clients;
+};
+
+} // namespace ovira::standin

@@ -1,0 +1,509 @@
+#include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_setters.h"
+#include "standin/setup_scripts.h"
+#include "standin/setup_store.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::test {
+namespace {
+
+const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
+const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+
+class FieldSetupPageTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        store = standin::registerSetupScripts(service);
+        const standin::Farm& farm = service.sampleData().farms.first();
+        selectFarm(farm);
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.bMayEditFields = true;
+        page = std::make_unique<FieldSetupPage>();
+        page->setServices(services.get());
+        page->resize(1000, 600);
+    }
+    void TearDown() override
+    {
+        closeMessages();
+        finishRequests(pool);
+        page.reset();
+    }
+
+    void selectFarm(const standin::Farm& farm)
+    {
+        services->signIn().sCurrentGroep = farm.groepnaam;
+        services->signIn().sCurrentPlaas = farm.plaasnaam;
+    }
+    const standin::Field& field(int i = 0) const { return service.sampleData().farms.first().fields.at(i); }
+
+    bool pageShown()
+    {
+        return processEventsUntil([this] {
+            return page->model->rowCountOf() > 0 && page->model->row(0).kind != SetupRowKind::Heading;
+        });
+    }
+
+    // A page with a cell of every kind, for the first two fields of the farm, shown as a load would.
+    void showFixture()
+    {
+        SetupPageContent content;
+        auto column = [](const QString& key, SetupCellKind kind, SetterLevel level = SetterLevel::Field) {
+            SetupColumn c;
+            c.key = key;
+            c.caption = key;
+            c.kind = kind;
+            c.level = level;
+            return c;
+        };
+        content.columns = {column(u"chart"_s, SetupCellKind::Icon),
+                           column(u"land"_s, SetupCellKind::Label),
+                           column(u"kultivar"_s, SetupCellKind::Edit),
+                           column(u"hektaar"_s, SetupCellKind::Number),
+                           column(u"plantdatum"_s, SetupCellKind::Date),
+                           column(u"gewas"_s, SetupCellKind::Combo),
+                           column(u"betaal"_s, SetupCellKind::Combo),
+                           column(u"aktief"_s, SetupCellKind::Combo, SetterLevel::Probe),
+                           column(u"whc_auto"_s, SetupCellKind::Check),
+                           column(u"whc_top"_s, SetupCellKind::Number),
+                           column(u"whc_bottom"_s, SetupCellKind::Number),
+                           column(u"clay_top"_s, SetupCellKind::Number),
+                           column(u"archive"_s, SetupCellKind::Button)};
+        content.columns[0].picture = u"charticon"_s;
+        content.columns[5].choices = {u"Apples"_s, u"Pears"_s, QString::fromLatin1(SetupSetters::kAddNew)};
+        content.columns[6].choices = content.columns[7].choices = {u"Yes"_s, u"No"_s};
+        content.columns[12].picture = u"Archive"_s;
+        SetupRow heading;
+        heading.kind = SetupRowKind::Group;
+        heading.text = u"Block A"_s;
+        content.rows << heading;
+        for (int i = 0; i < 2; ++i) {
+            SetupRow row;
+            row.identity.land = field(i).land;
+            row.identity.probe = field(i).probes.value(0);
+            row.values = {{u"land"_s, field(i).land},     {u"kultivar"_s, field(i).cultivar},
+                          {u"hektaar"_s, u"4"_s},          {u"plantdatum"_s, i == 0 ? u"2024-03-05"_s : u"soon"_s},
+                          {u"gewas"_s, u"Plums"_s},        {u"betaal"_s, u"No"_s},
+                          {u"aktief"_s, u"No"_s},          {u"whc_auto"_s, u"0"_s},
+                          {u"whc_top"_s, u"100"_s},        {u"whc_bottom"_s, u"100"_s},
+                          {u"clay_top"_s, u"20"_s}};
+            content.rows << row;
+        }
+        page->setters->setFarm(field().groepnaam, field().plaasnaam);
+        page->model->setPage(content);
+    }
+
+    // Types into the open editor key by key, as a user does.
+    void type(const QString& text)
+    {
+        QWidget* editor = page->lbFieldSetup->gridDelegate()->openEditor();
+        ASSERT_NE(editor, nullptr);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(editor, &press);
+        }
+    }
+    void setCell(int row, const QString& key, const QString& value)
+    {
+        page->model->setData(page->model->index(row, page->model->columnOf(key)), value, Qt::EditRole);
+    }
+    QList<standin::JournalEntry> sets() const { return service.journalFor(kSetValue); }
+
+    std::shared_ptr<standin::SetupStore> store;
+    std::unique_ptr<FieldSetupPage> page;
+};
+
+TEST_F(FieldSetupPageTest, EveryMenuEntryPostsItsPageRequestInOrder)
+{
+    for (const SetupPageRequest& entry : setupPages()) {
+        SCOPED_TRACE(entry.caption.toStdString());
+        service.clearJournal();
+        page->lbFieldSetupMenuClick(entry.id);
+        const QString path = u"/actcode/apps/"_s + entry.script;
+        ASSERT_TRUE(service.waitForRequests(path, 1, 10000));
+        const standin::JournalEntry request = service.journalFor(path).first();
+        QStringList names{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"g"_s, u"id"_s};
+        for (const FormField& extra : entry.extras.items()) {
+            names << extra.first;
+            EXPECT_EQ(request.value(extra.first), extra.second);
+        }
+        EXPECT_EQ(request.fieldNames(), names);
+        EXPECT_EQ(request.value(u"g"_s), entry.key);
+        EXPECT_EQ(request.value(u"plaasnaam"_s), field().plaasnaam);
+        // Every page shows its rows (or its own message) in place of the loading row.
+        EXPECT_TRUE(pageShown());
+        EXPECT_EQ(page->lbFieldNAmes->isVisibleTo(page.get()), entry.id == SetupPageId::Cropfactors);
+    }
+    // The page opened last is blue, the client entries coral, the others black.
+    page->lbFieldSetupMenuClick(SetupPageId::Users);
+    EXPECT_EQ(page->menuEntry(SetupPageId::Users)->foreground().color(), QColor(0xFF0000FFu));
+    EXPECT_EQ(page->menuEntry(SetupPageId::Billing)->foreground().color(), QColor(0xFFFF7F50u));
+    EXPECT_EQ(page->menuEntry(SetupPageId::Forecasts)->foreground().color(), QColor(0xFF000000u));
+}
+
+TEST_F(FieldSetupPageTest, TheGraphsFieldAndAFieldEntryAreSentAsFields)
+{
+    services->signIn().sCurrentLand = field(3).land;
+    page->graphsActive = [] { return true; };
+    page->lbFieldSetupMenuClick(SetupPageId::Roots);
+    ASSERT_TRUE(service.waitForRequests(kGetPage, 1, 10000));
+    standin::JournalEntry request = service.journalFor(kGetPage).last();
+    EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"f"_s,
+                                                 u"g"_s, u"id"_s}));
+    EXPECT_EQ(request.value(u"f"_s), field(3).land);
+    EXPECT_EQ(request.value(u"g"_s), u"roots"_s);
+
+    // A field called like a page is still that field's crop-stage table.
+    page->graphsActive = {};
+    page->openCropStages(u"Roots"_s);
+    ASSERT_TRUE(service.waitForRequests(kGetPage, 2, 10000));
+    request = service.journalFor(kGetPage).last();
+    EXPECT_EQ(request.value(u"f"_s), u"Roots"_s);
+    EXPECT_EQ(request.value(u"g"_s), u"cfdet"_s);
+}
+
+TEST_F(FieldSetupPageTest, TheCropfactorsFieldListOpensEachFieldsStages)
+{
+    page->lbFieldSetupMenuClick(SetupPageId::Cropfactors);
+    ASSERT_TRUE(processEventsUntil([this] { return page->lbFieldNAmes->count() > 1; }));
+    page->lbFieldNAmes->setCurrentRow(1);
+    ASSERT_TRUE(processEventsUntil([this] {
+        return page->model->rowCountOf() > 0 && page->model->row(0).identity.dnp == u"0"_s;
+    }));
+    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"f"_s), field(1).land);
+}
+
+TEST_F(FieldSetupPageTest, AFailedLoadKeepsTheLoadingRowAndSaysSo)
+{
+    service.setFault(kGetPage, {standin::Fault::Http500});
+    page->lbFieldSetupMenuClick(SetupPageId::General);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem getting data"_s);
+    ASSERT_EQ(page->model->rowCountOf(), 1);
+    EXPECT_EQ(page->model->row(0).text, u"Loading: General"_s);
+}
+
+TEST_F(FieldSetupPageTest, TheGridShowsEveryKindOfCellWithoutAWidgetPerCell)
+{
+    showFixture();
+    SetupGridModel& model = *page->model;
+    ASSERT_EQ(model.rowCountOf(), 3);
+    EXPECT_EQ(model.row(0).kind, SetupRowKind::Group);
+    EXPECT_EQ(model.data(model.index(1, model.columnOf(u"plantdatum"_s)), Qt::DisplayRole), u"2024/03/05"_s);
+    // An unreadable date leaves its cell empty and the rows after it stand.
+    EXPECT_EQ(model.data(model.index(2, model.columnOf(u"plantdatum"_s)), Qt::DisplayRole), QString());
+    EXPECT_EQ(model.data(model.index(1, model.columnOf(u"whc_auto"_s)), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model.data(model.index(1, model.columnOf(u"archive"_s)), Qt::DisplayRole), u"Archive"_s);
+    EXPECT_TRUE(model.flags(model.index(1, model.columnOf(u"hektaar"_s))).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.flags(model.index(1, model.columnOf(u"land"_s))).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(page->lbFieldSetup->columnSpan(0, 0), model.columnCount());
+
+    page->show();
+    EXPECT_FALSE(page->lbFieldSetup->grab().isNull());
+    EXPECT_TRUE(page->lbFieldSetup->viewport()->findChildren<QLineEdit*>().isEmpty());
+    // A combo box whose value is no choice shows none, and its editor opens with nothing picked.
+    page->lbFieldSetup->editCell(1, u"gewas"_s);
+    auto* combo = qobject_cast<QComboBox*>(page->lbFieldSetup->gridDelegate()->openEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    page->lbFieldSetup->finishEditing();
+    finishRequests(pool);
+    EXPECT_TRUE(sets().isEmpty());
+}
+
+TEST_F(FieldSetupPageTest, ANumberTypedKeyByKeyIsPostedOnceOnLeaving)
+{
+    showFixture();
+    page->show();
+    page->lbFieldSetup->editCell(1, u"hektaar"_s);
+    auto* line = qobject_cast<QLineEdit*>(page->lbFieldSetup->gridDelegate()->openEditor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    type(u"12.5x"_s); // the letter is not a number and is not taken
+    EXPECT_EQ(line->text(), u"12.5"_s);
+    finishRequests(pool);
+    EXPECT_TRUE(sets().isEmpty());
+
+    page->lbFieldSetup->finishEditing();
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    finishRequests(pool);
+    ASSERT_EQ(sets().size(), 1);
+    const standin::JournalEntry post = sets().first();
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"veld"_s,
+                                              u"waarde"_s, u"whc"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"land"_s), field(0).land);
+    EXPECT_EQ(post.value(u"veld"_s), u"hektaar"_s);
+    EXPECT_EQ(post.value(u"waarde"_s), u"12.5"_s);
+    EXPECT_EQ(store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"hektaar"_s), u"12.5"_s);
+    EXPECT_FALSE(page->model->row(1).unsaved.contains(u"hektaar"_s));
+}
+
+TEST_F(FieldSetupPageTest, ADayPickedInTheCalendarIsSavedAtOnce)
+{
+    showFixture();
+    page->show();
+    page->lbFieldSetup->editCell(2, u"plantdatum"_s);
+    auto* date = qobject_cast<QDateEdit*>(page->lbFieldSetup->gridDelegate()->openEditor());
+    ASSERT_NE(date, nullptr);
+    date->setDate(QDate(2025, 1, 2));
+    Q_EMIT date->calendarWidget()->clicked(QDate(2025, 1, 2));
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    EXPECT_EQ(sets().first().value(u"land"_s), field(1).land);
+    EXPECT_EQ(sets().first().value(u"waarde"_s), u"2025/01/02"_s);
+}
+
+TEST_F(FieldSetupPageTest, ChoicesAreSentAsTheirLevelKeepsThem)
+{
+    showFixture();
+    setCell(1, u"betaal"_s, u"Yes"_s);
+    setCell(1, u"aktief"_s, u"Yes"_s);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueProbe.php"_s, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    EXPECT_EQ(sets().first().value(u"waarde"_s), u"1"_s);
+    const standin::JournalEntry probe = service.journalFor(u"/actcode/apps/setValueProbe.php"_s).first();
+    EXPECT_EQ(probe.value(u"waarde"_s), u"Yes"_s);
+    EXPECT_EQ(probe.value(u"probe"_s), field(0).probes.value(0));
+}
+
+TEST_F(FieldSetupPageTest, ARefusedSaveMarksTheCellAndSaysSo)
+{
+    showFixture();
+    service.setFault(kSetValue, {standin::Fault::Garbage});
+    setCell(2, u"kultivar"_s, u"Golden"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem setting value"_s);
+    EXPECT_TRUE(page->model->row(2).unsaved.contains(u"kultivar"_s));
+    EXPECT_EQ(page->model->value(2, u"kultivar"_s), u"Golden"_s);
+    EXPECT_EQ(page->model->data(page->model->index(2, page->model->columnOf(u"kultivar"_s)),
+                                SetupGridModel::UnsavedRole),
+              true);
+}
+
+TEST_F(FieldSetupPageTest, TwoQuickChangesOfACellArriveInOrder)
+{
+    showFixture();
+    service.setFault(kSetValue, {standin::Fault::Stall, 1, 400});
+    setCell(1, u"kultivar"_s, u"First"_s);
+    setCell(1, u"kultivar"_s, u"Second"_s);
+    ASSERT_TRUE(processEventsUntil([this] { return sets().size() >= 2; }));
+    finishRequests(pool);
+    QStringList sent;
+    for (const standin::JournalEntry& post : sets())
+        sent << post.value(u"waarde"_s);
+    EXPECT_EQ(sent, (QStringList{u"First"_s, u"Second"_s}));
+    EXPECT_EQ(store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"kultivar"_s), u"Second"_s);
+}
+
+TEST_F(FieldSetupPageTest, AnEditLeftOpenIsSavedBeforeThePageChanges)
+{
+    showFixture();
+    page->show();
+    page->lbFieldSetup->editCell(1, u"kultivar"_s);
+    auto* line = qobject_cast<QLineEdit*>(page->lbFieldSetup->gridDelegate()->openEditor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    type(u"Typed"_s);
+    page->lbFieldSetupMenuClick(SetupPageId::Roots);
+    ASSERT_TRUE(pageShown());
+    QStringList order;
+    for (const standin::JournalEntry& request : service.journal())
+        order << request.path;
+    EXPECT_EQ(order, (QStringList{kSetValue, kGetPage}));
+    EXPECT_EQ(sets().first().value(u"waarde"_s), u"Typed"_s);
+}
+
+TEST_F(FieldSetupPageTest, ASlowLoadOfAnEarlierFarmChangesNothing)
+{
+    const standin::Farm& farmA = service.sampleData().farms.at(0);
+    const standin::Farm& farmB = service.sampleData().farms.at(1);
+    service.setFault(kGetPage, {standin::Fault::Stall, -1, 800, {}, 307, u"plaasnaam"_s, farmA.plaasnaam});
+    page->lbFieldSetupMenuClick(SetupPageId::General);
+    ASSERT_TRUE(service.waitForRequests(kGetPage, 1, 10000));
+    selectFarm(farmB);
+    page->lbFieldSetupMenuClick(SetupPageId::General);
+    ASSERT_TRUE(pageShown());
+    EXPECT_EQ(page->model->row(0).identity.land, farmB.fields.first().land);
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(page->model->rowCountOf(), farmB.fields.size());
+    EXPECT_EQ(page->model->row(0).identity.land, farmB.fields.first().land);
+}
+
+TEST_F(FieldSetupPageTest, TheWhcReplyFillsAndColoursTheLinkedCells)
+{
+    showFixture();
+    setCell(1, u"clay_top"_s, u"45"_s);
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    finishRequests(pool);
+    const QString top = store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"whc_top"_s);
+    EXPECT_EQ(page->model->value(1, u"whc_top"_s), top);
+    EXPECT_NE(top, u"100"_s);
+    // The top soil's parts no longer add up to 100: its capacity is red; the bottom's still do: green.
+    EXPECT_EQ(page->model->row(1).colours.value(u"whc_top"_s), QColor(0xFFFF0000u));
+    EXPECT_EQ(page->model->row(1).colours.value(u"whc_bottom"_s), QColor(0xFF008000u));
+
+    // Ticking the automatic capacity fills both and locks them.
+    page->model->setData(page->model->index(1, page->model->columnOf(u"whc_auto"_s)), Qt::Checked,
+                         Qt::CheckStateRole);
+    ASSERT_TRUE(processEventsUntil([this] { return sets().size() >= 2; }));
+    finishRequests(pool);
+    EXPECT_FALSE(page->model->flags(page->model->index(1, page->model->columnOf(u"whc_top"_s)))
+                     .testFlag(Qt::ItemIsEnabled));
+    EXPECT_FALSE(page->model->flags(page->model->index(1, page->model->columnOf(u"whc_bottom"_s)))
+                     .testFlag(Qt::ItemIsEnabled));
+}
+
+TEST_F(FieldSetupPageTest, AddingACropTypeSavesWhatIsTypedAndCancelSavesNothing)
+{
+    showFixture();
+    auto dialog = [] {
+        QInputDialog* found = nullptr;
+        processEventsUntil([&found] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible())
+                    found = d;
+            return found != nullptr;
+        });
+        return found;
+    };
+    setCell(1, u"gewas"_s, QString::fromLatin1(SetupSetters::kAddNew));
+    QInputDialog* cancelled = dialog();
+    ASSERT_NE(cancelled, nullptr);
+    cancelled->reject();
+    finishRequests(pool);
+    EXPECT_TRUE(sets().isEmpty());
+    EXPECT_EQ(page->model->value(1, u"gewas"_s), u"Plums"_s);
+
+    setCell(1, u"gewas"_s, QString::fromLatin1(SetupSetters::kAddNew));
+    QInputDialog* typed = dialog();
+    ASSERT_NE(typed, nullptr);
+    typed->setTextValue(u"Lucerne"_s);
+    typed->accept();
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    EXPECT_EQ(sets().first().value(u"waarde"_s), u"Lucerne"_s);
+    EXPECT_EQ(page->model->value(1, u"gewas"_s), u"Lucerne"_s);
+    EXPECT_TRUE(page->model->data(page->model->index(1, page->model->columnOf(u"gewas"_s)), SetupGridModel::ChoicesRole)
+                    .toStringList()
+                    .contains(u"Lucerne"_s));
+}
+
+TEST_F(FieldSetupPageTest, TheArchiveButtonHandsTheFieldOverWithoutAPost)
+{
+    showFixture();
+    QString archived;
+    QObject::connect(page.get(), &FieldSetupPage::archiveRequested, [&archived](const QString& land) { archived = land; });
+    page->setters->cellClicked(2, page->model->columnOf(u"archive"_s));
+    EXPECT_EQ(archived, field(1).land);
+    finishRequests(pool);
+    EXPECT_TRUE(service.journal().isEmpty());
+}
+
+// The cells a change enables, shows or colours, by the setting changed.
+TEST_F(FieldSetupPageTest, LinkedCellsFollowTheChange)
+{
+    SetupPageContent content;
+    auto column = [](const QString& key, SetupCellKind kind, SetterLevel level, const QString& linked = {}) {
+        SetupColumn c;
+        c.key = key;
+        c.kind = kind;
+        c.level = level;
+        c.linkedKey = linked;
+        c.choices = {u"rain gauge"_s, u"Flow Meter"_s};
+        return c;
+    };
+    content.columns = {column(u"auto_onttrekking"_s, SetupCellKind::Check, SetterLevel::Field, u"lewering"_s),
+                       column(u"lewering"_s, SetupCellKind::Number, SetterLevel::Field),
+                       column(u"gewas_permanent"_s, SetupCellKind::Check, SetterLevel::Field, u"plantdatum"_s),
+                       column(u"plantdatum"_s, SetupCellKind::Date, SetterLevel::Field),
+                       column(u"sensortipe"_s, SetupCellKind::Combo, SetterLevel::Probe, u"flowpicture"_s),
+                       column(u"flowpicture"_s, SetupCellKind::Icon, SetterLevel::Probe)};
+    SetupRow row;
+    row.identity = {{}, {}, field().land, field().probes.value(0), {}, {}};
+    row.values = {{u"auto_onttrekking"_s, u"0"_s}, {u"gewas_permanent"_s, u"1"_s}, {u"sensortipe"_s, u"rain gauge"_s}};
+    content.rows = {row};
+    page->setters->setFarm(field().groepnaam, field().plaasnaam);
+    page->model->setPage(content);
+    SetupGridModel& model = *page->model;
+    auto enabled = [&model](const QString& key) {
+        return model.flags(model.index(0, model.columnOf(key))).testFlag(Qt::ItemIsEnabled);
+    };
+
+    model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_FALSE(enabled(u"lewering"_s));
+    setCell(0, u"sensortipe"_s, u"Flow Meter"_s);
+    EXPECT_FALSE(model.row(0).hidden.contains(u"flowpicture"_s));
+    setCell(0, u"sensortipe"_s, u"rain gauge"_s);
+    EXPECT_TRUE(model.row(0).hidden.contains(u"flowpicture"_s));
+    model.setData(model.index(0, model.columnOf(u"gewas_permanent"_s)), Qt::Unchecked, Qt::CheckStateRole);
+    ASSERT_TRUE(processEventsUntil([this] { return sets().size() >= 2; }));
+    finishRequests(pool);
+    EXPECT_TRUE(model.row(0).hidden.contains(u"plantdatum"_s));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/setValueProbe.php"_s).last().value(u"waarde"_s), u"rain gauge"_s);
+}
+
+TEST_F(FieldSetupPageTest, ARefusedStageDeleteLeavesTheLineAsItWas)
+{
+    SetupPageContent content;
+    SetupColumn amount;
+    amount.key = u"besprhoeveel"_s;
+    amount.kind = SetupCellKind::Edit;
+    amount.level = SetterLevel::CropStage;
+    SetupColumn remove;
+    remove.key = u"delete"_s;
+    remove.kind = SetupCellKind::Button;
+    remove.level = SetterLevel::CropStage;
+    remove.picture = u"Delete"_s;
+    content.columns = {amount, remove};
+    for (const QString& dnp : {u"30"_s, u"999"_s}) {
+        SetupRow row;
+        row.identity.land = field().land;
+        row.identity.dnp = dnp;
+        row.values = {{u"besprhoeveel"_s, u"8"_s}};
+        content.rows << row;
+    }
+    page->setters->setFarm(field().groepnaam, field().plaasnaam);
+    page->model->setPage(content);
+    SetupGridModel& model = *page->model;
+
+    // Nothing to irrigate shows red once saved.
+    setCell(0, u"besprhoeveel"_s, u"0"_s);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueGewas.php"_s, 1, 10000));
+    finishRequests(pool);
+    EXPECT_EQ(model.row(0).colours.value(u"besprhoeveel"_s), QColor(0xFFFF0000u));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/setValueGewas.php"_s).first().fieldNames(),
+              (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"veld"_s, u"waarde"_s,
+                           u"dnp"_s, u"id"_s}));
+
+    // The service knows no line 999: its delete is refused and the line stays.
+    page->setters->cellClicked(1, 1);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"Problem deleting"_s; }));
+    EXPECT_TRUE(model.row(1).enabled);
+    EXPECT_EQ(model.index(1, 1).data().toString(), u"Delete"_s);
+    EXPECT_TRUE(model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEnabled));
+    closeMessages();
+
+    page->setters->cellClicked(0, 1);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([&model] { return !model.row(0).enabled; }));
+    EXPECT_EQ(model.index(0, 1).data().toString(), u"Deleted"_s);
+}
+
+} // namespace
+} // namespace ovira::test
