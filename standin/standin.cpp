@@ -1,5 +1,6 @@
 #include "standin/standin.h"
 
+#include "standin/birds_eye_scripts.h"
 #include "standin/bug_report_scripts.h"
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
@@ -389,6 +390,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerRecommendationToolScripts(*this);
     registerFieldCapacityScripts(*this);
     registerInteractiveScripts(*this);
+    registerBirdsEyeScripts(*this);
 }
 
 StandIn::~StandIn()
