@@ -25,6 +25,7 @@ class QVariantAnimation;
 
 namespace ovira {
 
+class BigScreenOverview;
 class BigScreenPage;
 class QuickViewPopups;
 class FarmList;
@@ -143,6 +144,9 @@ public:
     BigScreenPage* bigScreenPage() const;
     BugReportPage* bugReportPage() const;
     ProbeMonitorPage* probeMonitorPage() const;
+    BirdsEyeViewPage* birdsEyeViewPage() const;
+    SeasonSummaryPage* seasonSummaryPage() const;
+    BigScreenOverview* bigScreen() const { return m_bigScreen; }
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
     RecommendationsLoader* recommendations() const { return m_recommendations; }
@@ -218,6 +222,7 @@ private:
     void wireRecommendationTools();
     void wireFieldCapacity();
     void wireInteractive();
+    void wireWholeFarmViews();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -242,6 +247,7 @@ private:
     GraphRecommendationsStrip* m_graphRecommendations = nullptr;
     FieldPhotos* m_photos = nullptr;
     QuickViewPopups* m_quickViews = nullptr;
+    BigScreenOverview* m_bigScreen = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;
