@@ -76,7 +76,7 @@ private:
     QPointer<SoilChartColumn> m_depths;
     QPointer<SoilChartColumn> m_soil;
     QWidget* m_marks = nullptr; // the flag and the dot, over the charts
-    bool m_wide = false; // widened, or widening, while the pointer is over the depth column
+    bool m_wide = false;        // widened, or widening, while the pointer is over the depth column
     QVariantAnimation m_widen;
     int m_depthWidth = -1; // while widened or animating; -1: one third of the tile
 };
