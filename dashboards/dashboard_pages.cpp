@@ -50,7 +50,6 @@ BigScreenPage::BigScreenPage(QWidget* parent) : TabPage(u"Overview"_s, parent)
     lblBigScreenStatus->setFont(big);
     lblBigScreenStatus->installEventFilter(this);
     auto* corner = new QWidget(title);
-    corner->setFixedWidth(145);
     auto* cornerColumn = new QVBoxLayout(corner);
     cornerColumn->setContentsMargins(0, 0, 0, 0);
     cornerColumn->setSpacing(0);
@@ -60,6 +59,8 @@ BigScreenPage::BigScreenPage(QWidget* parent) : TabPage(u"Overview"_s, parent)
     lblEscapeHint->setFixedHeight(20);
     cornerColumn->addWidget(cbAutoRefreshBigScreen);
     cornerColumn->addWidget(lblEscapeHint);
+    // 145 wide as designed, or as wide as a longer translation of the hint needs.
+    corner->setFixedWidth(std::max(145, lblEscapeHint->sizeHint().width() + 6));
     row->addWidget(aniBigScreen);
     row->addWidget(lblBigScreenStatus, 1);
     row->addWidget(corner);

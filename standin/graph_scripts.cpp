@@ -37,8 +37,12 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
         shape.seed ^= hashName(request.value(u"seisoen"_s).toUtf8());
     }
     // The season summary asks with "summary" = "1": daily records over the years asked for, with a gap.
-    if (!history && request.value(u"summary"_s) == u"1"_s)
-        return jsonReply(seasonSummaryReply(*field, shape.days, data.seed));
+    // It asks for whole days ("1461days"), more than the three years a graph reply holds.
+    if (!history && request.value(u"summary"_s) == u"1"_s) {
+        const QString load = request.value(u"load"_s);
+        const int days = load.left(load.indexOf(u"day"_s)).trimmed().toInt();
+        return jsonReply(seasonSummaryReply(*field, days > 0 ? std::min(days, 20 * 365) : 365, data.seed));
+    }
     switch (graphQuirkOf(data, *field)) {
     case GraphQuirk::EmptyReply:
         return jsonReply({});

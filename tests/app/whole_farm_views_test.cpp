@@ -158,7 +158,11 @@ TEST_F(WholeFarmViewsTest, SeasonalReflectionOverlaysTheSeasonsOfTheField)
     for (int n = 0; n < 5; ++n) {
         EXPECT_EQ(summary->chrtSeasonTop->series(n)->title(), QString::number(start.addMonths(12 * n).year()));
         EXPECT_EQ(summary->chrtSeasonBottom->series(n)->title(), summary->chrtSeasonTop->series(n)->title());
+        // The stand-in's 14-month gap leaves every season some records; the last is today's alone.
+        EXPECT_GT(summary->chrtSeasonTop->series(n)->pointCount(), 0) << n;
+        EXPECT_EQ(summary->chrtSeasonBottom->series(n)->pointCount(), summary->chrtSeasonTop->series(n)->pointCount());
     }
+    EXPECT_EQ(summary->chrtSeasonTop->series(4)->pointCount(), 1);
     EXPECT_TRUE(summary->RadioButton9->isChecked());
     EXPECT_TRUE(summary->chrtSeasonTop->valueInverted(AxisSide::Left));
 
