@@ -74,8 +74,13 @@ TEST_F(WholeFarmViewsTest, F3DrawsTheHourlyRowsAndIgnoresADailyReplyThatArrivesM
     EXPECT_EQ(list->cellText(0, 0), u"Field"_s);
     EXPECT_EQ(list->cellText(1, 0), farm.fields[0].land);
     EXPECT_EQ(list->overview()->headings.size(), 30);
-    EXPECT_EQ(list->hourWidth(), hourColumnWidth(list->width()));
-    EXPECT_EQ(list->cellRect(2, 3).left(), kHourlyNameWidth + 2 * list->hourWidth());
+    // The column width is the list's at the drawing: a resize changes the next drawing only.
+    const int drawnWidth = list->hourWidth();
+    big()->lbBigScreen->resize(800, list->height());
+    EXPECT_EQ(list->hourWidth(), drawnWidth);
+    big()->lbBigScreen->setRows(std::make_shared<const HourlyOverview>(*list->overview()));
+    EXPECT_EQ(list->hourWidth(), 21); // (800 - 150 - 20) / 30
+    EXPECT_EQ(list->cellRect(2, 3).left(), kHourlyNameWidth + 2 * 21);
     EXPECT_TRUE(list->overview()->rows[0].colour);
     EXPECT_FALSE(list->overview()->rows[2].colour); // no "kleurbo": no tint, a grey outline
 
@@ -105,14 +110,17 @@ TEST_F(WholeFarmViewsTest, ATickDoesNothingWhileARefreshRunsAndFailuresGoToTheTi
     // A slow refresh: ticks every 50 ms meanwhile start nothing.
     service.setFault(
         kRecommendations,
-        {.kind = Fault::Stall, .times = 1, .delayMs = 1500, .whenField = u"showhours"_s, .whenValue = u"30"_s});
+        {.kind = Fault::Stall, .times = 1, .delayMs = 5000, .whenField = u"showhours"_s, .whenValue = u"30"_s});
     const int before = hourlyRequests();
     window->tmrBigScreen.setInterval(50);
     big()->cbAutoRefreshBigScreen->setChecked(true);
     ASSERT_TRUE(processEventsUntil([&] { return hourlyRequests() == before + 1; }));
-    ASSERT_TRUE(processEventsUntil([&] { return !window->bigScreen()->refreshRunning(); }, 20000));
+    // Twenty ticks and more pass while the slow reply is awaited.
+    processEventsUntil([] { return false; }, 1000);
+    ASSERT_TRUE(window->bigScreen()->refreshRunning());
     EXPECT_EQ(hourlyRequests(), before + 1);
-    ASSERT_TRUE(processEventsUntil([&] { return hourlyRequests() > before + 1; }));
+    // Once it is in, the ticks refresh again.
+    ASSERT_TRUE(processEventsUntil([&] { return hourlyRequests() > before + 1; }, 20000));
 
     // With auto refresh on, a failed refresh says so in the title and keeps the rows; no message box piles up.
     service.setFault(kRecommendations, {.kind = Fault::Garbage, .whenField = u"showhours"_s, .whenValue = u"30"_s});

@@ -130,7 +130,7 @@ TEST_F(BirdsEyeViewTest, OnlyTheNewestRequestDrawsAndAStaleFarmIsDropped)
 
     // A reply for a farm the user has left draws nothing and does not call the page back.
     service.clearJournal();
-    service.setFault(kScript, {.kind = Fault::Stall, .times = 1, .delayMs = 800});
+    service.setFault(kScript, {.kind = Fault::Stall, .times = 1, .delayMs = 3000});
     view->imgBirdsEyeViewClick();
     ASSERT_TRUE(service.waitForRequests(kScript, 1, 5000));
     services->signIn().sCurrentPlaas = service.sampleData().farms[1].plaasnaam;
