@@ -19,10 +19,15 @@
 #include "ui/wait/tfrm_wait.h"
 #include "business/business_pages.h"
 #include "core/version.h"
+#include "dashboards/big_screen.h"
+#include "dashboards/birds_eye_view.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/email_readings_page.h"
 #include "dashboards/last_readings_page.h"
 #include "dashboards/service_web_pages.h"
+#include "dashboards/season_summary_view.h"
+#include "graphs/chart_menus.h"
+#include "graphs/graph_thread.h"
 #include "dashboards/quick_view_card.h"
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
@@ -286,6 +291,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireProbeList();
     wireLastReadings();
     wireFieldSetup();
+    wireWholeFarmViews();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -446,6 +452,14 @@ RecommendationsPage* TfrmMain::recommendationsPage() const
 BigScreenPage* TfrmMain::bigScreenPage() const
 {
     return static_cast<BigScreenPage*>(page(Tab::tabBigScreen));
+}
+BirdsEyeViewPage* TfrmMain::birdsEyeViewPage() const
+{
+    return static_cast<BirdsEyeViewPage*>(page(Tab::tabBirdsEyeView));
+}
+SeasonSummaryPage* TfrmMain::seasonSummaryPage() const
+{
+    return static_cast<SeasonSummaryPage*>(page(Tab::tabSeasonSummary));
 }
 ProbeMonitorPage* TfrmMain::probeMonitorPage() const
 {
@@ -1050,6 +1064,75 @@ void TfrmMain::wireRecommendationTools()
     new RainDetailCharts(m_services, *list);
 }
 
+void TfrmMain::wireWholeFarmViews()
+{
+    // The birds-eye view: opened from the header, back to the recommendations filtered to the flagged fields.
+    BirdsEyeView* birdsEye = birdsEyeViewPage()->view;
+    birdsEye->setServices(&m_services);
+    connect(imgBirdsEyeView, &QPushButton::clicked, birdsEye, &BirdsEyeView::imgBirdsEyeViewClick);
+    connect(birdsEye, &BirdsEyeView::pageRequested, this, [this] { ShowTab(Tab::tabBirdsEyeView); });
+    connect(birdsEye, &BirdsEyeView::recommendationsRequested, this, [this] {
+        // Ticked without its handler, so the farm loads once, with "birdseye" = "1".
+        QCheckBox* filter = recommendationsPage()->cbFilterBirdsEye;
+        {
+            const QSignalBlocker quiet(filter);
+            filter->show();
+            filter->setChecked(true);
+        }
+        reloadRecommendations();
+    });
+
+    // The season summary asks through the graph thread in its summary mode.
+    SeasonSummaryView* summary = seasonSummaryPage()->summary;
+    summary->setServices(&m_services);
+    summary->startGraphRequest = [this, summary](const GraphRequest& request, TfrmWait* wait,
+                                                 std::function<bool()> stillWanted,
+                                                 SeasonSummaryView::GraphReplyHandler done) {
+        auto thread = std::make_shared<TMyThreadGrafieke>();
+        static_cast<GraphRequest&>(*thread) = request;
+        thread->client = &m_services.NetHTTPClient1();
+        thread->frmToClose = wait;
+        thread->stillWanted = std::move(stillWanted);
+        thread->GrafiekeDone = [done = std::move(done)](const TMyThreadGrafieke::Result& result) {
+            done(result.reply);
+        };
+        thread->Start(summary, m_services.pool());
+    };
+    connect(summary, &SeasonSummaryView::pageRequested, this,
+            [this] { TabControl1->setCurrentIndex(static_cast<int>(Tab::tabSeasonSummary)); });
+    graphsPage()->menus->setAction(u"mnuSummariseSeasons"_s, [summary] { summary->mnuSummariseSeasonsClick(); });
+
+    // The full-screen hourly overview: F3 and the title refresh, the timer only while nothing runs.
+    BigScreenPage* big = bigScreenPage();
+    m_bigScreen = new BigScreenOverview(*big, this);
+    m_bigScreen->setServices(&m_services);
+    m_bigScreen->startHourlyRequest = [this](const RecommendationsRequest& request, std::function<bool()> stillWanted,
+                                             BigScreenOverview::HourlyDone done) {
+        auto thread = std::make_shared<TMyThreadRecommendations>();
+        static_cast<RecommendationsRequest&>(*thread) = request;
+        thread->sServiceRoot = m_services.NetHTTPClient1().serviceRoot();
+        thread->sStatusText = &m_services.sStatusText();
+        thread->httpOptions = m_recommendations->httpOptions;
+        thread->client = &m_services.NetHTTPClient1();
+        thread->stillWanted = std::move(stillWanted);
+        thread->RecommendationsDone = [done = std::move(done)](const RecommendationsResponse& response) {
+            done(response.hourly);
+        };
+        thread->Start(m_bigScreen, m_services.pool());
+    };
+    connect(this, &TfrmMain::bigScreenRequested, m_bigScreen, &BigScreenOverview::lblBigScreenStatusClick);
+    connect(big, &BigScreenPage::titleClicked, m_bigScreen, &BigScreenOverview::lblBigScreenStatusClick);
+    connect(&tmrBigScreen, &QTimer::timeout, m_bigScreen, &BigScreenOverview::tmrBigScreenTimer);
+    connect(big->lbBigScreen, &HourlyOverviewList::doubleClicked, this, [this] {
+        if (isFullScreen()) {
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
+            showMaximized();
+        } else {
+            showFullScreen();
+        }
+    });
+}
+
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -1063,6 +1146,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::leaveBigScreen()
 {
+    m_bigScreen->stop();
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     showMaximized();
     pnlHeader->show();

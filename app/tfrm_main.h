@@ -25,6 +25,7 @@ class QVariantAnimation;
 
 namespace ovira {
 
+class BigScreenOverview;
 class BigScreenPage;
 class QuickViewPopups;
 class FarmList;
@@ -149,6 +150,9 @@ public:
     LastReadingsPage* lastReadingsPage() const { return m_lastReadings; }
     EmailReadingsPage* emailReadingsPage() const { return m_emailReadings; }
     ServiceWebPages* serviceWebPages() const { return m_serviceWebPages; }
+    BirdsEyeViewPage* birdsEyeViewPage() const;
+    SeasonSummaryPage* seasonSummaryPage() const;
+    BigScreenOverview* bigScreen() const { return m_bigScreen; }
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
     RecommendationsLoader* recommendations() const { return m_recommendations; }
@@ -227,6 +231,7 @@ private:
     void wireProbeList();
     void wireLastReadings();
     void wireFieldSetup();
+    void wireWholeFarmViews();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -254,6 +259,7 @@ private:
     LastReadingsPage* m_lastReadings = nullptr;
     EmailReadingsPage* m_emailReadings = nullptr;
     ServiceWebPages* m_serviceWebPages = nullptr;
+    BigScreenOverview* m_bigScreen = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

@@ -1,10 +1,15 @@
 #include "dashboards/dashboard_pages.h"
 
+#include "dashboards/big_screen.h"
+#include "dashboards/birds_eye_view.h"
+#include "dashboards/season_summary_view.h"
+#include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -18,17 +23,59 @@ using namespace Qt::StringLiterals;
 BigScreenPage::BigScreenPage(QWidget* parent) : TabPage(u"Overview"_s, parent)
 {
     auto* layout = new QVBoxLayout(this);
-    lblBigScreenStatus = new QLabel(this);
-    lblBigScreenStatus->setTextFormat(Qt::PlainText);
-    aniBigScreen = new QProgressBar(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The title along the top: the busy indicator at its left, the auto refresh and the way out at its right.
+    auto* title = new QWidget(this);
+    title->setMinimumHeight(40);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(4, 0, 4, 0);
+    aniBigScreen = new QProgressBar(title);
+    aniBigScreen->setObjectName(u"aniBigScreen"_s);
     aniBigScreen->setRange(0, 0);
+    aniBigScreen->setTextVisible(false);
+    aniBigScreen->setFixedSize(35, 12);
     aniBigScreen->hide();
-    cbAutoRefreshBigScreen = new QCheckBox(u"Auto refresh"_s, this);
-    lbBigScreen = new QListWidget(this);
-    layout->addWidget(lblBigScreenStatus);
-    layout->addWidget(aniBigScreen);
-    layout->addWidget(cbAutoRefreshBigScreen);
+    lblBigScreenStatus = new QLabel(u"Ovira"_s, title);
+    lblBigScreenStatus->setObjectName(u"lblBigScreenStatus"_s);
+    lblBigScreenStatus->setTextFormat(Qt::PlainText);
+    lblBigScreenStatus->setAlignment(Qt::AlignCenter);
+    lblBigScreenStatus->setMinimumHeight(33);
+    lblBigScreenStatus->setCursor(Qt::PointingHandCursor);
+    lblBigScreenStatus->setToolTip(translated(u"Click to update"_s));
+    QFont big = lblBigScreenStatus->font();
+    big.setPixelSize(15);
+    lblBigScreenStatus->setFont(big);
+    lblBigScreenStatus->installEventFilter(this);
+    auto* corner = new QWidget(title);
+    auto* cornerColumn = new QVBoxLayout(corner);
+    cornerColumn->setContentsMargins(0, 0, 0, 0);
+    cornerColumn->setSpacing(0);
+    cbAutoRefreshBigScreen = new QCheckBox(translated(u"Auto refresh"_s), corner);
+    cbAutoRefreshBigScreen->setObjectName(u"cbAutoRefreshBigScreen"_s);
+    lblEscapeHint = new QLabel(translated(u"Press Escape to exit"_s), corner);
+    lblEscapeHint->setFixedHeight(20);
+    cornerColumn->addWidget(cbAutoRefreshBigScreen);
+    cornerColumn->addWidget(lblEscapeHint);
+    // 145 wide as designed, or as wide as a longer translation of the hint needs.
+    corner->setFixedWidth(std::max(145, lblEscapeHint->sizeHint().width() + 6));
+    row->addWidget(aniBigScreen);
+    row->addWidget(lblBigScreenStatus, 1);
+    row->addWidget(corner);
+    layout->addWidget(title);
+
+    lbBigScreen = new HourlyOverviewList(this);
     layout->addWidget(lbBigScreen, 1);
+}
+
+bool BigScreenPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblBigScreenStatus && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        Q_EMIT titleClicked();
+    return TabPage::eventFilter(watched, event);
 }
 
 void BigScreenPage::prepare()
@@ -99,8 +146,20 @@ void ProbeMonitorPage::installTab(MonitorTab which, QWidget* content)
     frame->layout()->addWidget(content);
 }
 
-SeasonSummaryPage::SeasonSummaryPage(QWidget* parent) : TabPage(QString(), parent) {}
+SeasonSummaryPage::SeasonSummaryPage(QWidget* parent) : TabPage(QString(), parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    summary = new SeasonSummaryView(this);
+    layout->addWidget(summary);
+}
 
-BirdsEyeViewPage::BirdsEyeViewPage(QWidget* parent) : TabPage(u"Birds Eye View"_s, parent) {}
+BirdsEyeViewPage::BirdsEyeViewPage(QWidget* parent) : TabPage(u"Birds Eye View"_s, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view = new BirdsEyeView(this);
+    layout->addWidget(view);
+}
 
 } // namespace ovira

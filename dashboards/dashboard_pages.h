@@ -12,6 +12,10 @@ class QTabWidget;
 
 namespace ovira {
 
+class BirdsEyeView;
+class HourlyOverviewList;
+class SeasonSummaryView;
+
 // The full-screen hourly overview.
 class BigScreenPage : public TabPage {
     Q_OBJECT
@@ -21,10 +25,17 @@ public:
     // Empties the list and shows the busy indicator, as when the overview opens.
     void prepare();
 
-    QListWidget* lbBigScreen = nullptr;
-    QLabel* lblBigScreenStatus = nullptr;
-    QProgressBar* aniBigScreen = nullptr;
+    HourlyOverviewList* lbBigScreen = nullptr;
+    QLabel* lblBigScreenStatus = nullptr; // the title; a click refreshes
+    QProgressBar* aniBigScreen = nullptr; // busy indicator at the title's left end
     QCheckBox* cbAutoRefreshBigScreen = nullptr;
+    QLabel* lblEscapeHint = nullptr; // "Press Escape to exit"
+
+Q_SIGNALS:
+    void titleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The pages of the Probe Monitor, in the order of its tabs.
@@ -80,12 +91,16 @@ class SeasonSummaryPage : public TabPage {
     Q_OBJECT
 public:
     explicit SeasonSummaryPage(QWidget* parent = nullptr);
+
+    SeasonSummaryView* summary = nullptr;
 };
 
 class BirdsEyeViewPage : public TabPage {
     Q_OBJECT
 public:
     explicit BirdsEyeViewPage(QWidget* parent = nullptr);
+
+    BirdsEyeView* view = nullptr;
 };
 
 } // namespace ovira

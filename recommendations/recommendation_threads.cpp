@@ -54,7 +54,9 @@ void TMyThreadRecommendations::Execute()
         setStatus(sStatusText, sProblemText);
     }
     // Reading a large reply is the slow part; it is done here, the tables are filled on the main thread.
-    if (!bEenLand)
+    if (bHourly)
+        m_response.hourly = std::make_shared<const HourlyOverview>(parseHourlyOverview(m_response.body));
+    else if (!bEenLand)
         m_response.reply = std::make_shared<const RecommendationsReply>(parseRecommendationsReply(m_response.body));
 }
 

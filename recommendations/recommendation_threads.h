@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dashboards/hourly_overview.h"
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
 #include "core/recommendations/rain_reply.h"
@@ -22,6 +23,8 @@ struct RecommendationsResponse {
     QByteArray body; // empty after a failed request
     // The reply read on the worker; not in one-field mode, whose reply is nine text lines.
     std::shared_ptr<const RecommendationsReply> reply;
+    // The hourly overview's rows, read on the worker; only in hourly mode (which has no `reply`).
+    std::shared_ptr<const HourlyOverview> hourly;
 };
 
 // Fetches a farm's recommendations ("getaanbevelings.php"), one field's strip (bEenLand) or the hourly

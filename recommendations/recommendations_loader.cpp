@@ -113,10 +113,9 @@ void RecommendationsLoader::startRecommendations(quint64 load)
 void RecommendationsLoader::recommendationsDone(quint64 load, const SessionStamp& stamp,
                                                 const RecommendationsResponse& response)
 {
-    // The overview takes every reply while it is shown, whatever the request was for.
+    // While the full-screen overview is shown a daily reply is dropped: the overview draws only its own hourly
+    // replies, and leaving it reloads the list.
     if (bigScreenActive && bigScreenActive()) {
-        if (LoadBigScreen)
-            LoadBigScreen(response.body);
         endLoad(load);
         return;
     }

@@ -52,8 +52,7 @@ public:
     std::function<void()> ShowConditions;     // the conditions of sale, when they must be accepted first
     std::function<void()> btnweatherstationClick;
     std::function<bool()> birdsEyeFilterOn; // the birds-eye filter box is ticked and visible
-    std::function<bool()> bigScreenActive;  // the full-screen overview is the active page
-    std::function<void(const QByteArray&)> LoadBigScreen;
+    std::function<bool()> bigScreenActive;  // the full-screen overview is the active page: replies are dropped
 
 Q_SIGNALS:
     void busyChanged(bool busy);

@@ -1,5 +1,7 @@
 #include "standin/graph_scripts.h"
 
+#include "standin/birds_eye_scripts.h"
+
 #include "standin/crop_analysis_scripts.h"
 #include "standin/field_capacity_scripts.h"
 #include "standin/json_writer.h"
@@ -34,7 +36,13 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
             return deniedReply();
         shape.seed ^= hashName(request.value(u"seisoen"_s).toUtf8());
     }
-    // The season summary asks with "summary" = "1" and reads the same records; "show" is always empty.
+    // The season summary asks with "summary" = "1": daily records over the years asked for, with a gap.
+    // It asks for whole days ("1461days"), more than the three years a graph reply holds.
+    if (!history && request.value(u"summary"_s) == u"1"_s) {
+        const QString load = request.value(u"load"_s);
+        const int days = load.left(load.indexOf(u"day"_s)).trimmed().toInt();
+        return jsonReply(seasonSummaryReply(*field, days > 0 ? std::min(days, 20 * 365) : 365, data.seed));
+    }
     switch (graphQuirkOf(data, *field)) {
     case GraphQuirk::EmptyReply:
         return jsonReply({});

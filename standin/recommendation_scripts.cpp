@@ -1,5 +1,7 @@
 #include "standin/recommendation_scripts.h"
 
+#include "standin/birds_eye_scripts.h"
+
 #include "standin/json_writer.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/random.h"
@@ -579,6 +581,12 @@ void registerRecommendationScripts(StandIn& service)
                 return textReply({});
             options.stripQuirk = stripQuirkOf(*data, *field);
             return textReply(oneFieldRecommendationsReply(*farm, *field, options));
+        }
+        if (request.hasField(u"showhours"_s)) {
+            const int hours = std::clamp(request.value(u"showhours"_s).toInt(), 1, 72);
+            const QDateTime now = QDateTime::currentDateTime();
+            return jsonReply(hourlyRecommendationsReply(*farm, hours, QDateTime(now.date(), QTime(now.time().hour(), 0)),
+                                                        data->seed));
         }
         return jsonReply(recommendationsReply(*farm, options));
     });

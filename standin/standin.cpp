@@ -1,5 +1,6 @@
 #include "standin/standin.h"
 
+#include "standin/birds_eye_scripts.h"
 #include "standin/bug_report_scripts.h"
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
@@ -395,6 +396,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerProbeMonitorScripts(*this);
     registerLastReadingsScripts(*this);
     registerSetupScripts(*this);
+    registerBirdsEyeScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -55,7 +55,8 @@ TEST_F(GraphScriptsTest, TheLoadPeriodSummaryAndArchivedSeasonShapeTheReply)
         {kGraphs, u"4 weeks (fast)"_s, {}, (28 + 7) * 24},
         {kGraphs, u"3 months"_s, {}, (91 + 7) * 24},
         {kGraphs, u""_s, {}, (365 + 7) * 24},
-        {kGraphs, u"45days"_s, {{u"summary"_s, u"1"_s}, {u"id"_s, u"12"_s}}, (45 + 7) * 24},
+        // The season summary gets one record a day, today included.
+        {kGraphs, u"45days"_s, {{u"summary"_s, u"1"_s}, {u"id"_s, u"12"_s}}, 45 + 1},
         {kHistory, u"2 months"_s, {{u"seisoen"_s, u"2023/2024"_s}, {u"id"_s, u"3"_s}}, 61 * 24},
     };
     for (const Case& c : cases) {

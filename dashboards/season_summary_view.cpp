@@ -1,0 +1,253 @@
+#include "dashboards/season_summary_view.h"
+
+#include "core/convert/dates.h"
+#include "core/convert/numbers.h"
+#include "core/dashboards/season_summary.h"
+#include "core/graphs/graph_reply.h"
+#include "ui/charts/time_chart.h"
+#include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Twelve colours that stay apart on white, one per season in order.
+constexpr QRgb kSeasonPalette[] = {0xFF4A7EBB, 0xFFBE4B48, 0xFF98B954, 0xFF7D60A0, 0xFF46AAC5, 0xFFF79646,
+                                   0xFF2C4D75, 0xFF772C2A, 0xFF5F7530, 0xFF4D3B62, 0xFF276A7C, 0xFFB65708};
+
+void styleSeasonChart(TimeChart& chart, const QString& title)
+{
+    chart.setTitle(title);
+    chart.setLegendShown(true);
+    chart.setLegendCheckBoxes(true);
+    QFont legendFont = chart.legend->font();
+    legendFont.setPixelSize(14);
+    chart.legend->setFont(legendFont);
+    chart.legend->setBrush(Qt::NoBrush);
+    chart.legend->setBorderPen(Qt::NoPen);
+    chart.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
+    chart.setValueInverted(AxisSide::Left, true);
+    chart.axis(AxisSide::Left)->setTickLabels(false);
+    chart.axis(AxisSide::Left)->setLabel(translated(u"Deficit"_s));
+    chart.setTimePanning(true);
+    chart.setCrosshairShown(false);
+}
+
+} // namespace
+
+SeasonSummaryView::SeasonSummaryView(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(u"seasonSummaryBar"_s);
+    // The controls may be cut at the right on a narrow window rather than widen every page.
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->setAutoFillBackground(true);
+    QPalette white = bar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    bar->setPalette(white);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 4, 20, 4);
+    row->addWidget(new QLabel(translated(u"Start date:"_s), bar));
+    dteSeasonStartDate = new QDateEdit(bar);
+    dteSeasonStartDate->setObjectName(u"dteSeasonStartDate"_s);
+    dteSeasonStartDate->setDisplayFormat(u"yyyy/MM/dd"_s);
+    dteSeasonStartDate->setCalendarPopup(true);
+    dteSeasonStartDate->setFixedWidth(100);
+    row->addWidget(dteSeasonStartDate);
+    btnApplySeasonOptions = new QPushButton(translated(u"Apply Options"_s), bar);
+    btnApplySeasonOptions->setObjectName(u"btnApplySeasonOptions"_s);
+    btnApplySeasonOptions->setStyleSheet(
+        u"QPushButton { background: #2E9E48; color: white; border-radius: 4px; padding: 5px 12px; }"_s);
+    row->addWidget(btnApplySeasonOptions);
+    auto* spans = new QButtonGroup(this);
+    spans->setObjectName(u"WhichPeriod"_s);
+    const std::pair<QRadioButton**, QString> buttons[] = {{&RadioButton1, u"Day"_s},
+                                                          {&RadioButton2, u"Week"_s},
+                                                          {&RadioButton10, u"Month"_s},
+                                                          {&RadioButton9, u"Year"_s}};
+    for (const auto& [member, caption] : buttons) {
+        auto* button = new QRadioButton(translated(caption), bar);
+        button->setObjectName(caption);
+        spans->addButton(button);
+        row->addWidget(button);
+        *member = button;
+        connect(button, &QRadioButton::clicked, this, [this, button] { lbZoomSeasonDayClick(button); });
+    }
+    RadioButton1->setObjectName(u"RadioButton1"_s);
+    RadioButton2->setObjectName(u"RadioButton2"_s);
+    RadioButton10->setObjectName(u"RadioButton10"_s);
+    RadioButton9->setObjectName(u"RadioButton9"_s);
+    row->addStretch(1);
+    lblSeasonSummaryField = new QLabel(bar);
+    lblSeasonSummaryField->setObjectName(u"lblSeasonSummaryField"_s);
+    lblSeasonSummaryField->setTextFormat(Qt::PlainText);
+    lblSeasonSummaryField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = lblSeasonSummaryField->font();
+    big.setPixelSize(25);
+    lblSeasonSummaryField->setFont(big);
+    row->addWidget(lblSeasonSummaryField);
+    column->addWidget(bar);
+
+    Splitter6 = new QSplitter(Qt::Vertical, this);
+    Splitter6->setObjectName(u"Splitter6"_s);
+    chrtSeasonTop = new TimeChart(Splitter6);
+    chrtSeasonTop->setObjectName(u"chrtSeasonTop"_s);
+    chrtSeasonBottom = new TimeChart(Splitter6);
+    chrtSeasonBottom->setObjectName(u"chrtSeasonBottom"_s);
+    chrtSeasonBottom->setMinimumHeight(20);
+    styleSeasonChart(*chrtSeasonTop, translated(u"Topsoil"_s));
+    styleSeasonChart(*chrtSeasonBottom, translated(u"Bottomsoil"_s));
+    Splitter6->addWidget(chrtSeasonTop);
+    Splitter6->addWidget(chrtSeasonBottom);
+    column->addWidget(Splitter6, 1);
+
+    connect(btnApplySeasonOptions, &QPushButton::clicked, this, &SeasonSummaryView::btnApplySeasonOptionsClick);
+    keepInStep(chrtSeasonTop, chrtSeasonBottom);
+    keepInStep(chrtSeasonBottom, chrtSeasonTop);
+}
+
+void SeasonSummaryView::keepInStep(TimeChart* from, TimeChart* to)
+{
+    // Panning either chart moves the other to the same range.
+    connect(from->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, to](const QCPRange& range) {
+        if (m_following)
+            return;
+        m_following = true;
+        to->setTimeWindow(range.upper, range.size());
+        to->replotChart();
+        m_following = false;
+    });
+}
+
+void SeasonSummaryView::mnuSummariseSeasonsClick()
+{
+    if (!m_services)
+        return;
+    Q_EMIT pageRequested();
+    m_field = m_services->signIn().sCurrentLand;
+    lblSeasonSummaryField->setText(m_field);
+    dteSeasonStartDate->setDate(QDate::currentDate().addMonths(-48));
+    btnApplySeasonOptionsClick();
+}
+
+void SeasonSummaryView::btnApplySeasonOptionsClick()
+{
+    if (!m_services || !startGraphRequest)
+        return;
+    TfrmWait* wait = LoadWaitForm(u"Preparing season summary. This may take a while"_s, window());
+    // The bottom chart takes four tenths of the charts' height.
+    const int available = Splitter6->height() - Splitter6->handleWidth();
+    const int bottom = int(roundHalfEven(0.4 * available));
+    Splitter6->setSizes({std::max(20, available - bottom), std::max(20, bottom)});
+
+    const SignInState& state = m_services->signIn();
+    GraphRequest request;
+    request.sUser = state.sCurrentUser;
+    request.sPW = state.sCurrentPassword;
+    request.sGroep = state.sCurrentGroep;
+    request.sPlaas = state.sCurrentPlaas;
+    request.sKryLand = m_field;
+    request.bSummary = true;
+    request.sLoad = seasonSummaryLoad(dteSeasonStartDate->date(), QDate::currentDate());
+    const LoadToken token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, m_field);
+    const SessionStamp stamp = state.stamp();
+    // Only the newest request for the field still shown draws.
+    auto stillWanted = [view = QPointer(this), token, stamp] {
+        return view && view->m_loads.isNewest(token) && view->m_field == token.land &&
+               view->m_services->signIn().isCurrent(stamp, StampScope::SignIn);
+    };
+    startGraphRequest(request, wait, stillWanted, [view = QPointer(this)](std::shared_ptr<const GrafiekeReply> reply) {
+        if (view)
+            view->LoadSeasonSummary(reply.get());
+    });
+}
+
+int SeasonSummaryView::AddSeasonSeries(const QString& title)
+{
+    const int index = chrtSeasonTop->seriesCount();
+    const QColor colour(kSeasonPalette[index % std::size(kSeasonPalette)]);
+    for (TimeChart* chart : {chrtSeasonTop, chrtSeasonBottom})
+        chart->addSeries(SeriesKind::Line, title, colour).setLineWidth(2);
+    return index;
+}
+
+void SeasonSummaryView::LoadSeasonSummary(const GrafiekeReply* reply)
+{
+    const ChartUpdate holdTop(*chrtSeasonTop);
+    const ChartUpdate holdBottom(*chrtSeasonBottom);
+    chrtSeasonTop->clearSeries();
+    chrtSeasonBottom->clearSeries();
+    if (!reply || reply->reached == GrafiekeReply::Reached::NotJson ||
+        reply->reached == GrafiekeReply::Reached::NoGrafieke) {
+        ShowMessageTranslated(u"Problem with data received"_s, {}, window());
+        return;
+    }
+    const std::vector<SeasonLines> seasons = seasonSummary(*reply, dteSeasonStartDate->date());
+    std::optional<QCPRange> range;
+    for (const SeasonLines& season : seasons) {
+        const int n = AddSeasonSeries(QString::number(season.year));
+        chrtSeasonTop->series(n)->setData(SeriesData{season.top.times, season.top.values, {}, {}});
+        chrtSeasonBottom->series(n)->setData(SeriesData{season.bottom.times, season.bottom.values, {}, {}});
+        for (const PointRun* run : {&season.top, &season.bottom}) {
+            if (run->empty())
+                continue;
+            const QCPRange r(run->times.front(), run->times.back());
+            range = range ? QCPRange(std::min(range->lower, r.lower), std::max(range->upper, r.upper)) : r;
+        }
+    }
+    if (range) {
+        for (TimeChart* chart : {chrtSeasonTop, chrtSeasonBottom}) {
+            chart->setTimeWindow(range->upper, std::max(range->size(), 1.0));
+            chart->refreshValueAxes();
+        }
+    }
+    RadioButton9->setChecked(true);
+    lbZoomSeasonDayClick(RadioButton9);
+}
+
+void SeasonSummaryView::lbZoomSeasonDayClick(QRadioButton* button)
+{
+    const double span = button == RadioButton1 ? 1 : button == RadioButton2 ? 7 : button == RadioButton10 ? 30 : 365;
+    const QCPRange now = chrtSeasonTop->timeRange();
+    if (now.lower == now.upper)
+        return;
+    const double middle = now.center();
+    const QCPRange target(middle - span / 2, middle + span / 2);
+    if (!(target.upper > target.lower))
+        return;
+    if (m_span)
+        m_span->stop();
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(200);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, now, target](const QVariant& value) {
+        const double f = value.toDouble();
+        const QCPRange at(now.lower + (target.lower - now.lower) * f, now.upper + (target.upper - now.upper) * f);
+        // The top chart leads; the bottom one follows through keepInStep.
+        chrtSeasonTop->setTimeWindow(at.upper, at.size());
+        chrtSeasonTop->replotChart();
+    });
+    m_span = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace ovira

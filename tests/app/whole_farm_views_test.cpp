@@ -1,0 +1,206 @@
+#include "tests/app/signed_in_window.h"
+
+#include "core/dashboards/hourly_overview.h"
+#include "dashboards/big_screen.h"
+#include "dashboards/birds_eye_view.h"
+#include "dashboards/dashboard_pages.h"
+#include "dashboards/season_summary_view.h"
+#include "graphs/chart_menus.h"
+#include "graphs/graphs_page.h"
+#include "tests/support/gui/message_boxes.h"
+#include "ui/charts/time_chart.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace ovira::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+using standin::Fault;
+
+const QString kRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
+
+class WholeFarmViewsTest : public SignedInWindowTest {
+protected:
+    void key(int code)
+    {
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+        // The window takes keys at its first stop: its focus widget, or itself.
+        QWidget* focus = QApplication::focusWidget();
+        QApplication::sendEvent(focus && focus->window() == window.get() ? focus : static_cast<QWidget*>(window.get()),
+                                &release);
+    }
+    BigScreenPage* big() { return window->bigScreenPage(); }
+    int hourlyRequests()
+    {
+        int n = 0;
+        for (const auto& entry : service.journalFor(kRecommendations))
+            n += entry.hasField(u"showhours"_s) ? 1 : 0;
+        return n;
+    }
+    bool rowsDrawn(int rows)
+    {
+        return processEventsUntil([&] { return big()->lbBigScreen->rowCount() == rows; }, 20000);
+    }
+    int fieldRows() { return int(service.sampleData().farms.first().fields.size()) + 1; }
+};
+
+TEST_F(WholeFarmViewsTest, F3DrawsTheHourlyRowsAndIgnoresADailyReplyThatArrivesMeanwhile)
+{
+    int listsDrawn = 0;
+    QObject::connect(window->recommendationsPage(), &RecommendationsPage::listDrawn, [&] { ++listsDrawn; });
+    // A daily reload, slow, is on its way when F3 opens the overview.
+    service.clearJournal();
+    service.setFault(kRecommendations, {.kind = Fault::Stall, .times = 1, .delayMs = 1500});
+    window->reloadRecommendations();
+    ASSERT_TRUE(service.waitForRequests(kRecommendations, 1, 5000));
+    key(Qt::Key_F3);
+    ASSERT_EQ(window->activeTab(), Tab::tabBigScreen);
+    ASSERT_TRUE(rowsDrawn(fieldRows()));
+
+    const auto journal = service.journalFor(kRecommendations);
+    ASSERT_EQ(journal.size(), 2);
+    EXPECT_EQ(journal[1].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                    u"showhours"_s, u"id"_s, u"imperial"_s}));
+    EXPECT_EQ(journal[1].value(u"showhours"_s), u"30"_s);
+    const standin::Farm& farm = service.sampleData().farms.first();
+    EXPECT_EQ(big()->lblBigScreenStatus->text(), u"Hourly Recommendations: "_s + farm.plaasnaam.toUpper());
+    EXPECT_TRUE(big()->aniBigScreen->isHidden());
+    const HourlyOverviewList* list = big()->lbBigScreen;
+    EXPECT_EQ(list->cellText(0, 0), u"Field"_s);
+    EXPECT_EQ(list->cellText(1, 0), farm.fields[0].land);
+    EXPECT_EQ(list->overview()->headings.size(), 30);
+    // The column width is the list's at the drawing: a resize changes the next drawing only.
+    const int drawnWidth = list->hourWidth();
+    big()->lbBigScreen->resize(800, list->height());
+    EXPECT_EQ(list->hourWidth(), drawnWidth);
+    big()->lbBigScreen->setRows(std::make_shared<const HourlyOverview>(*list->overview()));
+    EXPECT_EQ(list->hourWidth(), 21); // (800 - 150 - 20) / 30
+    EXPECT_EQ(list->cellRect(2, 3).left(), kHourlyNameWidth + 2 * 21);
+    EXPECT_TRUE(list->overview()->rows[0].colour);
+    EXPECT_FALSE(list->overview()->rows[2].colour); // no "kleurbo": no tint, a grey outline
+
+    // The daily reply arrives during the overview: it draws nothing, anywhere.
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(window->activeTab(), Tab::tabBigScreen);
+    EXPECT_EQ(list->rowCount(), fieldRows());
+    EXPECT_EQ(listsDrawn, 0);
+    EXPECT_TRUE(service.journalFor(u"/actcode/apps/getrain2.php"_s).isEmpty());
+    EXPECT_TRUE(shownMessages().isEmpty());
+
+    // Esc leaves with the timer off and the recommendations reloaded.
+    big()->cbAutoRefreshBigScreen->setChecked(true);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->activeTab(), Tab::tabAanbevelings);
+    EXPECT_FALSE(window->tmrBigScreen.isActive());
+    EXPECT_FALSE(big()->cbAutoRefreshBigScreen->isChecked());
+    ASSERT_TRUE(processEventsUntil([&] { return listsDrawn > 0; }, 20000));
+}
+
+TEST_F(WholeFarmViewsTest, ATickDoesNothingWhileARefreshRunsAndFailuresGoToTheTitle)
+{
+    key(Qt::Key_F3);
+    ASSERT_TRUE(rowsDrawn(fieldRows()));
+    ASSERT_TRUE(finishRequests(pool));
+
+    // A slow refresh: ticks every 50 ms meanwhile start nothing.
+    service.setFault(
+        kRecommendations,
+        {.kind = Fault::Stall, .times = 1, .delayMs = 5000, .whenField = u"showhours"_s, .whenValue = u"30"_s});
+    const int before = hourlyRequests();
+    window->tmrBigScreen.setInterval(50);
+    big()->cbAutoRefreshBigScreen->setChecked(true);
+    ASSERT_TRUE(processEventsUntil([&] { return hourlyRequests() == before + 1; }));
+    // Twenty ticks and more pass while the slow reply is awaited.
+    processEventsUntil([] { return false; }, 1000);
+    ASSERT_TRUE(window->bigScreen()->refreshRunning());
+    EXPECT_EQ(hourlyRequests(), before + 1);
+    // Once it is in, the ticks refresh again.
+    ASSERT_TRUE(processEventsUntil([&] { return hourlyRequests() > before + 1; }, 20000));
+
+    // With auto refresh on, a failed refresh says so in the title and keeps the rows; no message box piles up.
+    service.setFault(kRecommendations, {.kind = Fault::Garbage, .whenField = u"showhours"_s, .whenValue = u"30"_s});
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return big()->lblBigScreenStatus->text().contains(u"Problem with recommendations received"_s); }));
+    big()->cbAutoRefreshBigScreen->setChecked(false);
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(big()->lbBigScreen->rowCount(), fieldRows());
+    EXPECT_TRUE(shownMessages().isEmpty());
+
+    // Without it the failure is a message, and the rows still stay.
+    big()->lblBigScreenStatus->clear();
+    window->bigScreen()->lblBigScreenStatusClick();
+    ASSERT_TRUE(processEventsUntil([] { return !shownMessages().isEmpty(); }));
+    EXPECT_EQ(messageText(), u"Problem with recommendations received. Please try again."_s);
+    closeMessages();
+    EXPECT_EQ(big()->lbBigScreen->rowCount(), fieldRows());
+}
+
+TEST_F(WholeFarmViewsTest, SeasonalReflectionOverlaysTheSeasonsOfTheField)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    services->signIn().sCurrentLand = farm.fields[8].land;
+    QAction* entry = window->graphsPage()->menus->entry(u"mnuSummariseSeasons"_s);
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_EQ(window->activeTab(), Tab::tabSeasonSummary);
+    SeasonSummaryView* summary = window->seasonSummaryPage()->summary;
+    EXPECT_EQ(summary->lblSeasonSummaryField->text(), farm.fields[8].land);
+    ASSERT_TRUE(processEventsUntil([&] { return summary->chrtSeasonTop->seriesCount() > 0; }, 20000));
+    ASSERT_TRUE(finishRequests(pool));
+
+    const auto journal = service.journalFor(u"/actcode/apps/getgrafieke.php"_s);
+    ASSERT_EQ(journal.size(), 1);
+    const QDate start = QDate::currentDate().addMonths(-48);
+    EXPECT_EQ(journal[0].value(u"summary"_s), u"1"_s);
+    EXPECT_EQ(journal[0].value(u"field"_s), farm.fields[8].land);
+    EXPECT_EQ(journal[0].value(u"load"_s), QString::number(start.daysTo(QDate::currentDate())) + u"days"_s);
+
+    // Four whole seasons and the day that starts the fifth, titled by the years they start in, on both charts.
+    ASSERT_EQ(summary->chrtSeasonTop->seriesCount(), 5);
+    ASSERT_EQ(summary->chrtSeasonBottom->seriesCount(), 5);
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(summary->chrtSeasonTop->series(n)->title(), QString::number(start.addMonths(12 * n).year()));
+        EXPECT_EQ(summary->chrtSeasonBottom->series(n)->title(), summary->chrtSeasonTop->series(n)->title());
+        // The stand-in's 14-month gap leaves every season some records; the last is today's alone.
+        EXPECT_GT(summary->chrtSeasonTop->series(n)->pointCount(), 0) << n;
+        EXPECT_EQ(summary->chrtSeasonBottom->series(n)->pointCount(), summary->chrtSeasonTop->series(n)->pointCount());
+    }
+    EXPECT_EQ(summary->chrtSeasonTop->series(4)->pointCount(), 1);
+    EXPECT_TRUE(summary->RadioButton9->isChecked());
+    EXPECT_TRUE(summary->chrtSeasonTop->valueInverted(AxisSide::Left));
+
+    // "Day" narrows both charts to a day around the middle; they stay in step.
+    summary->RadioButton1->click();
+    ASSERT_TRUE(processEventsUntil([&] { return summary->chrtSeasonTop->timeRange().size() < 1.01; }));
+    EXPECT_NEAR(summary->chrtSeasonBottom->timeRange().center(), summary->chrtSeasonTop->timeRange().center(), 1e-6);
+
+    // A second "Apply Options" clears the series in its drawing step and draws once.
+    summary->btnApplySeasonOptions->click();
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(summary->chrtSeasonTop->seriesCount(), 5);
+}
+
+TEST_F(WholeFarmViewsTest, BirdsEyeRecommendationsTicksTheFilterAndLoadsOnce)
+{
+    window->imgBirdsEyeView->click();
+    EXPECT_EQ(window->activeTab(), Tab::tabBirdsEyeView);
+    BirdsEyeView* view = window->birdsEyeViewPage()->view;
+    ASSERT_TRUE(processEventsUntil([&] { return !view->lbBirdsEye->tiles().empty(); }, 20000));
+    ASSERT_TRUE(finishRequests(pool));
+    service.clearJournal();
+    view->btnBirdEyeToRecommendations->click();
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(window->activeTab(), Tab::tabAanbevelings);
+    EXPECT_TRUE(window->recommendationsPage()->cbFilterBirdsEye->isChecked());
+    const auto journal = service.journalFor(kRecommendations);
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_EQ(journal[0].value(u"birdseye"_s), u"1"_s);
+}
+
+} // namespace
+} // namespace ovira::test

@@ -1,0 +1,107 @@
+#include "standin/standin.h"
+#include "tests/support/event_loop.h"
+#include "ui/net/report_thread.h"
+#include "ui/wait/tfrm_wait.h"
+
+#include <gtest/gtest.h>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+using standin::Fault;
+using standin::Reply;
+
+namespace {
+
+const QString kScript = QString::fromLatin1(kBirdsEyeScript);
+
+class ReportThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        service.answer(kScript, [](const auto&) { return Reply{200, R"({"fields": {}})"}; });
+    }
+
+    // Runs one birds-eye request; returns the reply its result step saw, or nothing when the step did not run.
+    std::optional<QByteArray> run(int* steps = nullptr)
+    {
+        QObject receiver;
+        auto thread = std::make_shared<TMyThreadReport>();
+        thread->MyAction = u"birdseye"_s;
+        thread->MyPostData = FormFields{{u"username"_s, u"demo"_s}, {u"password"_s, u"a&b c"_s}, {u"days"_s, u"14"_s}};
+        thread->sServiceRoot = service.rootUrl();
+        thread->useActionOptions();
+        thread->httpOptions.connectTimeoutMs = thread->httpOptions.responseTimeoutMs = 3000;
+        QPointer<TfrmWait> wait = new TfrmWait;
+        thread->frmToFree = wait;
+        QByteArray readOnWorker = "not read";
+        thread->readReply = [&readOnWorker](const QByteArray& body) { readOnWorker = body; };
+        std::optional<QByteArray> seen;
+        thread->ReportDone = [&seen, &wait](const QByteArray& body) {
+            // The birds-eye step runs before its waiting window goes.
+            EXPECT_TRUE(wait);
+            seen = body;
+        };
+        thread->Start(&receiver, pool);
+        EXPECT_TRUE(test::processEventsUntil([&] { return !wait; }, 30000));
+        if (steps)
+            *steps = thread->triesMade();
+        if (seen) {
+            EXPECT_EQ(readOnWorker, *seen);
+        }
+        return seen;
+    }
+
+    standin::StandIn service;
+    RequestPool pool;
+};
+
+TEST_F(ReportThreadTest, PostsThePairsInOrderToTheActionsScript)
+{
+    const auto reply = run();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, QByteArray(R"({"fields": {}})"));
+    const auto journal = service.journalFor(kScript);
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_EQ(journal[0].method, u"POST"_s);
+    EXPECT_EQ(journal[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"days"_s}));
+    EXPECT_EQ(journal[0].value(u"password"_s), u"a&b c"_s);
+    EXPECT_FALSE(journal[0].hasField(u"id"_s));
+}
+
+TEST_F(ReportThreadTest, TriesFiveTimesThenHandsOnAnEmptyReply)
+{
+    service.setFault(kScript, {.kind = Fault::Refuse});
+    int tries = 0;
+    const auto reply = run(&tries);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->isEmpty());
+    EXPECT_EQ(tries, 5);
+    EXPECT_EQ(service.journalFor(kScript).size(), 5);
+}
+
+TEST_F(ReportThreadTest, ACompletedPostOfAnyStatusIsNotTriedAgain)
+{
+    service.setFault(kScript, {.kind = Fault::Http500});
+    const auto reply = run();
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->isEmpty());
+    EXPECT_EQ(service.journalFor(kScript).size(), 1);
+
+    // A try that fails once is followed by the next at once.
+    service.clearJournal();
+    service.setFault(kScript, {.kind = Fault::Refuse, .times = 1});
+    EXPECT_EQ(run().value_or("?"), QByteArray(R"({"fields": {}})"));
+    EXPECT_EQ(service.journalFor(kScript).size(), 2);
+}
+
+TEST_F(ReportThreadTest, ScriptsAndTimeOutsByAction)
+{
+    EXPECT_EQ(TMyThreadReport::scriptOf(u"report2.0"_s), u"/actcode/reporting/report2.php"_s);
+    EXPECT_EQ(TMyThreadReport::scriptOf(u"birdseye"_s), kScript);
+    EXPECT_EQ(TMyThreadReport::scriptOf(u"saveschedule"_s), u"/actcode/apps/reportsSchedule.php"_s);
+    EXPECT_EQ(TMyThreadReport::optionsOf(u"report2.0"_s).responseTimeoutMs, 120000);
+    EXPECT_EQ(TMyThreadReport::optionsOf(u"birdseye"_s).connectTimeoutMs, 60000);
+}
+
+} // namespace
