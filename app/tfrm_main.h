@@ -27,6 +27,7 @@ namespace ovira {
 
 class BigScreenPage;
 class QuickViewPopups;
+class FieldMarks;
 class FarmList;
 class FieldPhotos;
 class RecommendationsLoader;
@@ -218,6 +219,7 @@ private:
     void wireRecommendationTools();
     void wireFieldCapacity();
     void wireInteractive();
+    void wireFollowUp();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -242,6 +244,7 @@ private:
     GraphRecommendationsStrip* m_graphRecommendations = nullptr;
     FieldPhotos* m_photos = nullptr;
     QuickViewPopups* m_quickViews = nullptr;
+    FieldMarks* m_marks = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

@@ -16,6 +16,7 @@
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/interactive_scripts.h"
+#include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
@@ -389,6 +390,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerRecommendationToolScripts(*this);
     registerFieldCapacityScripts(*this);
     registerInteractiveScripts(*this);
+    registerFollowUpScripts(*this);
 }
 
 StandIn::~StandIn()
