@@ -32,6 +32,12 @@ QLabel* cellLabel(QWidget* row, const QString& text, int x, int width, Qt::Align
     label->setFont(font);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setGeometry(x, 0, width, kRowHeight);
+    // A long client database is cut short rather than run into the next column.
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width - 6);
+    if (shown != text) {
+        label->setText(shown);
+        label->setToolTip(text);
+    }
     return label;
 }
 
@@ -46,6 +52,8 @@ AssistantPage::AssistantPage(ProgramServices& services, QWidget* parent) : QWidg
     QFont font = title->font();
     font.setPointSize(20);
     title->setFont(font);
+    // The title never widens the window.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(title);
     lbInteligence = new QListWidget(this);
     lbInteligence->setObjectName(u"lbInteligence"_s);
@@ -114,6 +122,9 @@ void AssistantPage::LoadInteligence(const QByteArray& reply)
             auto* view = new QPushButton(translated(u"View issues"_s), row);
             view->setObjectName(u"btnAssistView"_s);
             view->setGeometry(580, 2, 75, 26);
+            QFont small = view->font();
+            small.setPointSize(8);
+            view->setFont(small);
             view->setCursor(Qt::PointingHandCursor);
             const QString tag = farm.groep + u" - "_s + farm.plaas;
             view->setProperty("tagText", tag);

@@ -77,6 +77,8 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
     lblOneViewHeader->setProperty("tagNumber", 0);
     lblOneViewHeader->installEventFilter(this);
     lblOneViewHeader->setMinimumHeight(60);
+    // A long question is cut by the page's width; it must not widen the window.
+    lblOneViewHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lblOneViewHeader->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* inHeader = new QHBoxLayout(lblOneViewHeader);
     inHeader->setContentsMargins(5, 34, 20, 4);
@@ -161,7 +163,7 @@ QuickViewCard* OverviewPage::card() const
     return m_card;
 }
 
-void OverviewPage::tbOneViewMonitorClick()
+void OverviewPage::tbOneViewMonitorClick(bool fromPage)
 {
     lbOneView->clearRows();
     const SignInState& state = m_services.signIn();
@@ -171,12 +173,12 @@ void OverviewPage::tbOneViewMonitorClick()
     m_wait = LoadWaitForm(u"Please wait"_s, window());
     postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kOverviewScript,
              overviewForm(state.sCurrentUser, state.sCurrentPassword, question),
-             [this, load, question](const HttpResult& result) {
+             [this, load, question, fromPage](const HttpResult& result) {
                  // An older load that answers late draws nothing: the newest question owns the list.
                  if (load != m_load)
                      return;
                  if (result.transportOk)
-                     OneViewDone(result.body, question);
+                     OneViewDone(result.body, question, fromPage);
                  else
                      OneViewFailed();
              });
@@ -188,7 +190,7 @@ void OverviewPage::OneViewFailed()
     delete m_wait;
 }
 
-void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question)
+void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question, bool fromPage)
 {
     OverviewReply reply = readOverviewReply(body, question);
     const bool tiles = question != OverviewQuestion::CropFactor;
@@ -201,7 +203,9 @@ void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question
     const int listWidth = farmListWidth ? farmListWidth() : 0;
     const int tileWidth = overviewTileWidth(width, listWidth, reply.maxFields);
     lbOneView->showReply(std::move(reply), question, tileWidth);
-    Q_EMIT loadFinished();
+    // The load that follows the sign-in leaves the farm pane open for the first choice of a farm.
+    if (fromPage)
+        Q_EMIT loadFinished();
     delete m_wait;
 }
 
@@ -218,7 +222,7 @@ void OverviewPage::lbOneViewSwitchView(int number, const QString& text)
     m_question = OverviewQuestion(std::clamp(number, 0, 4));
     lblOneViewHeader->setText(text);
     lblOneViewHeader->setProperty("tagNumber", number);
-    tbOneViewMonitorClick();
+    tbOneViewMonitorClick(true);
 }
 
 void OverviewPage::onTile(int group, int farm, int tile)

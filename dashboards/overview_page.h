@@ -32,14 +32,15 @@ public:
     std::function<int()> windowWidth;
     std::function<int()> farmListWidth;
 
-    // tbOneViewMonitorClick: empties the list and asks the current question; only the newest answer draws.
-    void tbOneViewMonitorClick();
+    // tbOneViewMonitorClick: empties the list and asks the current question; only the newest answer draws. A load
+    // the user started on the page itself (a question chosen) closes the farm pane when drawn.
+    void tbOneViewMonitorClick(bool fromPage = false);
     // lblOneViewHeaderClick: the list offers the four questions.
     void lblOneViewHeaderClick();
     // lbOneViewSwitchView: a question was chosen.
     void lbOneViewSwitchView(int number, const QString& text);
     // OneViewDone / OneViewFailed of one load.
-    void OneViewDone(const QByteArray& reply, OverviewQuestion question);
+    void OneViewDone(const QByteArray& reply, OverviewQuestion question, bool fromPage = false);
     void OneViewFailed();
 
     OverviewQuestion question() const { return m_question; }
@@ -55,7 +56,7 @@ public:
     OverviewTiles* lbOneView = nullptr;
 
 Q_SIGNALS:
-    // A reply was drawn: the farm pane closes and its search box takes the focus.
+    // A reply of a question chosen here was drawn: the farm pane closes and its search box takes the focus.
     void loadFinished();
     // oneViewDblClick: "groep - FARM" is to be opened (the farm list matches it without regard to case).
     void farmRequested(const QString& farmKey);

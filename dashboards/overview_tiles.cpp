@@ -320,11 +320,15 @@ void OverviewTiles::paintEvent(QPaintEvent*)
         switch (e.kind) {
         case Entry::Header:
             p.setFont(bold);
-            p.drawText(row.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, e.text);
             if (m_question == OverviewQuestion::CropFactor) {
+                // The column captions stand beside the name: a long name is cut short before them.
+                p.drawText(QRect(4, row.top(), kTilesLeft - 8, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                           p.fontMetrics().elidedText(e.text, Qt::ElideRight, kTilesLeft - 8));
                 p.drawText(QRect(kTilesLeft, row.top(), 80, kRowHeight), Qt::AlignCenter, u"CF Adjust"_s);
                 p.drawText(QRect(280, row.top(), 500, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                            u"Only Drip Fields Showing"_s);
+            } else {
+                p.drawText(row.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, e.text);
             }
             break;
         case Entry::Question: {

@@ -19,11 +19,11 @@ TEST_F(StandInTest, FormFieldsArriveDecodedInTheOrderSent)
         {u"alpha"_s, u"  blanks  "_s},   {u"plaasnaam"_s, u"Grünhof Ñandú"_s}, {u"empty"_s, QString()},
         {u"land"_s, u"Kamp \"Nuut\""_s},
     };
-    const auto result = postForm("/actcode/apps/setValue.php", sent);
+    const auto result = postForm("/actcode/apps/unregisteredScript.php", sent);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 404);
 
-    const auto received = service.journalFor(u"/actcode/apps/setValue.php"_s);
+    const auto received = service.journalFor(u"/actcode/apps/unregisteredScript.php"_s);
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0].method, u"POST"_s);
     EXPECT_EQ(received[0].contentType, u"application/x-www-form-urlencoded"_s);
