@@ -28,6 +28,9 @@
 #include "dashboards/season_summary_view.h"
 #include "graphs/chart_menus.h"
 #include "graphs/graph_thread.h"
+#include "dashboards/assistant_page.h"
+#include "dashboards/field_marks.h"
+#include "dashboards/overview_page.h"
 #include "dashboards/quick_view_card.h"
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
@@ -44,6 +47,7 @@
 #include "dashboards/probe_monitor_list.h"
 #include "ui/charts/view_window.h"
 #include "recommendations/archived_seasons.h"
+#include "recommendations/follow_up_rows.h"
 #include "recommendations/interactive_search_page.h"
 #include "ui/pictures/overlays.h"
 #include "recommendations/recommendation_threads.h"
@@ -74,7 +78,9 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QToolTip>
@@ -292,6 +298,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireLastReadings();
     wireFieldSetup();
     wireWholeFarmViews();
+    wireFollowUp();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -887,6 +894,160 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+// Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and
+// dismissal names its row's own farm; whatever shows that field follows the answer.
+void TfrmMain::wireFollowUp()
+{
+    m_marks = new FieldMarks(m_services, this);
+    RecommendationsPage* recommendations = recommendationsPage();
+    ProbeMonitorPage* monitor = probeMonitorPage();
+    auto* interactive = monitor->tabInteractive->findChild<InteractiveSearchPage*>();
+    GraphsPage* graphs = graphsPage();
+    auto isCurrentFarm = [this](const QString& groep, const QString& plaas) {
+        return signIn().sCurrentGroep.compare(groep, Qt::CaseInsensitive) == 0 &&
+               signIn().sCurrentPlaas.compare(plaas, Qt::CaseInsensitive) == 0;
+    };
+
+    // The double-click on a marker picture (an edit right) and the card's strip.
+    auto cycle = [this](const QString& groep, const QString& plaas, const QString& land, int marker) {
+        if (signIn().bMayEditData)
+            m_marks->imgQuickViewLandDblClick({groep, plaas, land}, marker);
+    };
+    connect(recommendations, &RecommendationsPage::quickViewMarkerRequested, m_marks, cycle);
+    if (interactive)
+        connect(interactive, &InteractiveSearchPage::quickViewMarkerRequested, m_marks, cycle);
+    if (auto* delegate = qobject_cast<FieldListDelegate*>(graphs->ListBox13->itemDelegate())) {
+        connect(delegate, &FieldListDelegate::markerDoubleClicked, m_marks, [this, cycle](const QString& land, int marker) {
+            cycle(signIn().sCurrentGroep, signIn().sCurrentPlaas, land, marker);
+        });
+        connect(delegate, &FieldListDelegate::flagClicked, m_marks, [this](const QString& land, bool flagged) {
+            m_marks->imgChangecomment({signIn().sCurrentGroep, signIn().sCurrentPlaas, land},
+                                      flagged ? u"check"_s : QString());
+        });
+    }
+    connect(m_quickViews, &QuickViewPopups::quickViewMarkerRequested, m_marks,
+            [this](const QString& groep, const QString& plaas, const QString& land, int marker, int current) {
+                m_marks->setAuthvarMeasure({groep, plaas, land}, marker, current);
+            });
+    connect(m_marks, &FieldMarks::markerShown, this,
+            [this, recommendations, interactive, graphs, isCurrentFarm](const QString& groep, const QString& plaas,
+                                                                         const QString& land, int marker) {
+                setRowMarker(*recommendations->lbAanbevelings->aanbevelings(), groep, plaas, land, marker);
+                if (interactive)
+                    setRowMarker(*interactive->lbInteractiveResults->aanbevelings(), groep, plaas, land, marker);
+                if (isCurrentFarm(groep, plaas))
+                    setFieldItemMarker(*graphs->ListBox13, land, marker);
+                m_quickViews->showMarker(groep, plaas, land, marker);
+            });
+    connect(m_marks, &FieldMarks::flagShown, this,
+            [graphs, isCurrentFarm](const QString& groep, const QString& plaas, const QString& land,
+                                    const QString& comment) {
+                if (isCurrentFarm(groep, plaas))
+                    setFieldItemFlag(*graphs->ListBox13, land, !comment.isEmpty());
+            });
+    connect(m_marks, &FieldMarks::authvarReplied, m_farmList, &FarmList::LoadAuthvarReply);
+
+    // The Assistant tab, and the dismissals of the issue rows.
+    auto* assistant = new AssistantPage(m_services, monitor->tabInteligence);
+    monitor->installTab(MonitorTab::Assistant, assistant);
+    connect(assistant, &AssistantPage::captionChanged, monitor, [monitor](const QString& caption) {
+        monitor->tcProbEMonitor->setTabText(monitor->tcProbEMonitor->indexOf(monitor->tabInteligence), caption);
+    });
+    connect(assistant, &AssistantPage::farmRequested, m_farmList, &FarmList::lblplaasnaamclick);
+    connect(recommendations, &RecommendationsPage::assistantDismissRequested, assistant,
+            &AssistantPage::AssistantDismissClick);
+    if (interactive)
+        connect(interactive, &InteractiveSearchPage::assistantDismissRequested, assistant,
+                &AssistantPage::AssistantDismissClick);
+    connect(assistant, &AssistantPage::dismissAnswered, this,
+            [this, recommendations, interactive](const QString& groep, const QString& plaas, const QString& land,
+                                                 qint64 id, bool dismissed) {
+                const bool mayEdit = signIn().bMayEditData;
+                answerIssueDismissal(*recommendations->lbAanbevelings->aanbevelings(), m_services.memory(), mayEdit,
+                                     groep, plaas, land, id, dismissed);
+                if (interactive)
+                    answerIssueDismissal(*interactive->lbInteractiveResults->aanbevelings(), m_services.memory(),
+                                         mayEdit, groep, plaas, land, id, dismissed);
+            });
+
+    // The Overview tab loads whenever it becomes current.
+    auto* overview = new OverviewPage(m_services, *m_marks, monitor->tbOneViewMonitor);
+    monitor->installTab(MonitorTab::Overview, overview);
+    overview->windowWidth = [this] { return width(); };
+    overview->farmListWidth = [this] { return lbPlase->width(); };
+    auto loadedThisTurn = std::make_shared<bool>(false);
+    connect(monitor, &ProbeMonitorPage::currentTabChanged, this,
+            [assistant, overview, loadedThisTurn](MonitorTab which) {
+                if (which != MonitorTab::Assistant && which != MonitorTab::Overview)
+                    return;
+                *loadedThisTurn = true;
+                QTimer::singleShot(0, overview, [loadedThisTurn] { *loadedThisTurn = false; });
+                if (which == MonitorTab::Assistant)
+                    assistant->tabInteligenceClick();
+                else
+                    overview->tbOneViewMonitorClick();
+            });
+    // The header buttons select these tabs; a tab that was current already loads here.
+    connect(this, &TfrmMain::assistantRequested, assistant, [assistant, loadedThisTurn] {
+        if (!*loadedThisTurn)
+            assistant->tabInteligenceClick();
+    });
+    connect(this, &TfrmMain::probesMonitorRequested, overview, [monitor, overview, loadedThisTurn] {
+        if (!*loadedThisTurn && monitor->currentTab() == MonitorTab::Overview)
+            overview->tbOneViewMonitorClick();
+    });
+    connect(overview, &OverviewPage::loadFinished, this, [this] {
+        closeFarmPane();
+        btnAnderPlaas->show();
+        sb1->setFocus();
+    });
+    connect(overview, &OverviewPage::farmRequested, m_farmList, &FarmList::lblplaasnaamclick);
+    connect(overview, &OverviewPage::fieldGraphsRequested, this,
+            [this, graphs](const QString& groep, const QString& plaas, const QString& land, const QStringList& fields) {
+                // A farm the farm list does not hold opens nothing and leaves the selection alone.
+                QListWidgetItem* entry = nullptr;
+                const QString tag = groep + u" - "_s + plaas;
+                for (int row = 0; row < lbPlase->count() && !entry; ++row)
+                    if (lbPlase->item(row)->data(FarmList::TagStringRole).toString().compare(tag, Qt::CaseInsensitive) == 0)
+                        entry = lbPlase->item(row);
+                if (!entry)
+                    return;
+                closeFarmPane();
+                btnAnderPlaas->show();
+                SignInState& state = signIn();
+                state.sCurrentGroep = groep;
+                state.sCurrentPlaas = plaas;
+                state.sCurrentLand = land;
+                state.sReturnTo = u"pm"_s;
+                lbPlase->setCurrentItem(entry);
+                graphs->pnlListbox13->setVisible(m_services.ReadSetting(u"quickview"_s) == u"1"_s &&
+                                                 !state.bHistoryMode);
+                // The stored period is checked quietly: the one load below uses it.
+                const QString days = m_services.ReadSetting(u"quickviewdays"_s);
+                static const std::array<QString, 6> captions{u"2 weeks (fastest)"_s, u"4 weeks (fast)"_s, QString(),
+                                                             u"2 months"_s, u"3 months"_s, u"6 months"_s};
+                size_t chosen = 2;
+                for (size_t i = 0; i < captions.size(); ++i)
+                    if (!captions[i].isEmpty() && captions[i] == days)
+                        chosen = i;
+                if (QRadioButton* radio = graphs->periodRadioButtons[chosen]) {
+                    const QSignalBlocker quiet(radio);
+                    radio->setChecked(true);
+                }
+                ShowTab(Tab::tabGraphs);
+                graphs->PrepareGrafieke();
+                // The field list holds the clicked farm row's fields, the clicked one selected.
+                graphs->ListBox13->clear();
+                for (const QString& name : fields) {
+                    auto* item = new QListWidgetItem(name, graphs->ListBox13);
+                    item->setData(FieldListRoles::TagRole, 1);
+                    item->setData(FieldListRoles::FieldRole, name);
+                    if (name == land)
+                        graphs->ListBox13->setCurrentItem(item);
+                }
+            });
 }
 
 void TfrmMain::wirePhotos()

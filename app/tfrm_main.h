@@ -28,6 +28,7 @@ namespace ovira {
 class BigScreenOverview;
 class BigScreenPage;
 class QuickViewPopups;
+class FieldMarks;
 class FarmList;
 class FieldPhotos;
 class RecommendationsLoader;
@@ -232,6 +233,7 @@ private:
     void wireLastReadings();
     void wireFieldSetup();
     void wireWholeFarmViews();
+    void wireFollowUp();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
@@ -260,6 +262,7 @@ private:
     EmailReadingsPage* m_emailReadings = nullptr;
     ServiceWebPages* m_serviceWebPages = nullptr;
     BigScreenOverview* m_bigScreen = nullptr;
+    FieldMarks* m_marks = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

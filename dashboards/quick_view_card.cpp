@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTableView>
@@ -71,6 +72,44 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         drawListPicture(p, property("picture").toString(), QRectF(rect()));
     }
+};
+
+// The six markers offered right of a card's marker picture, each a square as high as the strip.
+class MarkerStrip : public QWidget {
+public:
+    MarkerStrip(QWidget* parent, int shown, std::function<void(int)> chosen) : QWidget(parent), m_chosen(std::move(chosen))
+    {
+        setObjectName(u"rectMarkerStrip"_s);
+        setCursor(Qt::PointingHandCursor);
+        for (int marker : {1, 2, 3, 4, 5, 0})
+            if (marker != 1 || shown != 1)
+                m_markers.push_back(marker);
+    }
+    const std::vector<int>& markers() const { return m_markers; }
+    // The square of the n-th picture, docked left.
+    QRect square(int n) const { return QRect(n * height(), 0, height(), height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int n = 0; n < int(m_markers.size()); ++n)
+            drawListPicture(p, markerPicture(m_markers[size_t(n)]), QRectF(square(n)));
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const int n = event->position().toPoint().x() / std::max(1, height());
+        if (n < 0 || n >= int(m_markers.size()))
+            return;
+        const int marker = m_markers[size_t(n)];
+        deleteLater();
+        m_chosen(marker);
+    }
+
+private:
+    std::vector<int> m_markers;
+    std::function<void(int)> m_chosen;
 };
 
 void addGauge(QWidget* band, const QString& name, const QuickViewGauge& gauge, const QString& unit, double x,
@@ -231,6 +270,8 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
     marker->setCursor(Qt::PointingHandCursor);
     marker->setProperty("tagText", reply.fieldName);
     marker->setProperty("tagNumber", reply.marker);
+    marker->installEventFilter(this);
+    m_marker = marker;
 
     const double gaugeWidth = (w - 204) / 3.0;
     addGauge(band, u"gaugeTemperature"_s, reply.temperature, u" (°C)"_s, 202, gaugeWidth, 60, 13);
@@ -245,6 +286,39 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
     p.setColor(QPalette::Window, QColor(0xFF00447D));
     line->setPalette(p);
     line->setGeometry(0, 59, w, 3);
+}
+
+void QuickViewCard::setMarker(int marker)
+{
+    if (!m_marker)
+        return;
+    m_marker->setProperty("tagNumber", marker);
+    m_marker->setProperty("picture", markerPicture(marker));
+    m_marker->update();
+}
+
+QWidget* QuickViewCard::openMarkerStrip()
+{
+    if (!m_marker || m_strip)
+        return m_strip;
+    const QRect picture = m_marker->geometry();
+    const int shown = m_marker->property("tagNumber").toInt();
+    auto* strip = new MarkerStrip(m_marker->parentWidget(), shown, [this, shown](int marker) {
+        setMarker(marker);
+        Q_EMIT quickViewMarkerRequested(m_request.groep, m_request.plaas, m_request.land, marker, shown);
+    });
+    strip->setGeometry(picture.right() + 1, picture.top(), picture.height() * 6, picture.height());
+    strip->show();
+    strip->raise();
+    m_strip = strip;
+    return strip;
+}
+
+bool QuickViewCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_marker.data() && event->type() == QEvent::Enter)
+        openMarkerStrip();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuickViewCard::buildCharts(const QuickViewFieldReply& reply)

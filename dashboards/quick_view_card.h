@@ -44,9 +44,20 @@ public:
     SoilChartColumn* soilCharts() const { return m_soil; }
     QTableView* lastReadings() const { return m_table; }
 
+    // The marker picture shows this marker (a choice here, or the value put back after a lost post).
+    void setMarker(int marker);
+    // imgQuickViewLandMouseEnter2: the strip of markers right of the marker picture; one per picture.
+    QWidget* openMarkerStrip();
+
 Q_SIGNALS:
     // The latest readings colour the rectangle's frame: green, or red once a cell is.
     void frameColourWanted(const QColor& colour);
+    // A marker was chosen in the strip (current: the one the picture showed before).
+    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker,
+                                  int current);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showProblem();
@@ -60,6 +71,8 @@ private:
     SoilChartColumn* m_depths = nullptr;
     SoilChartColumn* m_soil = nullptr;
     QTableView* m_table = nullptr;
+    QPointer<QWidget> m_marker;
+    QPointer<QWidget> m_strip;
     bool m_waiting = true;
 };
 

@@ -89,7 +89,20 @@ QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const 
     popup->show();
     // Slides down until the pop-up's top is one pixel below the list's top.
     catcher->slideTo(whole(list.height() + list.top() - height - 2), 200);
-    return CreateQuickView(m_services, popup, request);
+    QuickViewCard* card = CreateQuickView(m_services, popup, request);
+    connect(card, &QuickViewCard::quickViewMarkerRequested, this, &QuickViewPopups::quickViewMarkerRequested);
+    m_fieldCard = card;
+    return card;
+}
+
+void QuickViewPopups::showMarker(const QString& groep, const QString& plaas, const QString& land, int marker)
+{
+    if (!m_fieldCard)
+        return;
+    const QuickViewRequest& shown = m_fieldCard->request();
+    if (shown.land == land && shown.groep.compare(groep, Qt::CaseInsensitive) == 0 &&
+        shown.plaas.compare(plaas, Qt::CaseInsensitive) == 0)
+        m_fieldCard->setMarker(marker);
 }
 
 QuickViewCard* QuickViewPopups::imgQuickViewProbeDetailMouseEnter(QWidget* host, const QRect& list, int panelWidth,

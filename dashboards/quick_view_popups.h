@@ -56,14 +56,23 @@ public:
     // The pointer left a row's probe: its pop-up slides below the list and is freed.
     void imgQuickViewLandMouseLeave(const QString& row);
 
+    // The open field card of that field shows the marker (its strip's choice, or the value a lost post restored).
+    void showMarker(const QString& groep, const QString& plaas, const QString& land, int marker);
+
     QuickViewPopup* probePopup(const QString& row) const { return m_probes.value(row); }
     SlidingOverlay* fieldCatcher() const { return m_catcher; }
+
+Q_SIGNALS:
+    // A field card's marker strip: the field's marker is to be set.
+    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker,
+                                  int current);
 
 private:
     ProgramServices& m_services;
     QHash<QString, QPointer<QuickViewPopup>> m_probes;
     QHash<QuickViewPopup*, QRect> m_probeLists;
     QPointer<SlidingOverlay> m_catcher;
+    QPointer<QuickViewCard> m_fieldCard;
 };
 
 } // namespace ovira

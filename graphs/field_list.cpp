@@ -132,6 +132,33 @@ void loadLysVirQuickView(QListWidget& list, MemoryDatabase& db, const QString& g
     list.setUpdatesEnabled(updates);
 }
 
+namespace {
+
+QListWidgetItem* fieldItem(QListWidget& list, const QString& land)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        QListWidgetItem* item = list.item(i);
+        if (item->data(FieldListRoles::TagRole).toInt() == 1 && item->data(FieldListRoles::FieldRole).toString() == land)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void setFieldItemMarker(QListWidget& list, const QString& land, int marker)
+{
+    if (QListWidgetItem* item = fieldItem(list, land))
+        item->setData(FieldListRoles::MarkerRole, marker);
+}
+
+void setFieldItemFlag(QListWidget& list, const QString& land, bool flagged)
+{
+    QListWidgetItem* item = fieldItem(list, land);
+    if (item && item->data(FieldListRoles::ReviewRole).isValid())
+        item->setData(FieldListRoles::ReviewRole, flagged);
+}
+
 QString listbox13itemclickself(QListWidget& list, QListWidgetItem* item)
 {
     if (!item || item->listWidget() != &list || item->data(FieldListRoles::TagRole).toInt() == 0)
@@ -247,8 +274,9 @@ void FieldListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setOpacity(m_hoveredMarker == index ? 1.0 : 0.9);
     drawListPicture(*painter, ovira::markerPicture(index.data(FieldListRoles::MarkerRole).toInt()), p.marker);
     painter->setOpacity(1.0);
-    if (!p.flag.isEmpty() && index.data(FieldListRoles::ReviewRole).toBool())
-        drawListPicture(*painter, u"flagred"_s, p.flag);
+    if (!p.flag.isEmpty())
+        drawListPicture(*painter, index.data(FieldListRoles::ReviewRole).toBool() ? u"flagred"_s : u"flagwhite"_s,
+                        p.flag);
 
     if (index.data(FieldListRoles::FramedRole).toBool()) {
         QPen frame(QColor::fromRgba(kFrameColour), 2);
@@ -312,6 +340,25 @@ bool FieldListDelegate::eventFilter(QObject* watched, QEvent* event)
             // The marker and the flag take no click here, so only the name part shows the hand.
             const bool hand = field && !onMarker && !p.flag.contains(pos);
             m_viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                   event->type() == QEvent::MouseButtonDblClick) {
+            // The marker and the flag act on their own; the press must not open the field under them.
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QModelIndex index = m_list->indexAt(pos);
+            if (index.isValid() && isField(index)) {
+                const Parts p = parts(m_list->visualRect(index), index);
+                const QString land = index.data(FieldListRoles::FieldRole).toString();
+                if (p.marker.contains(pos)) {
+                    if (event->type() == QEvent::MouseButtonDblClick)
+                        Q_EMIT markerDoubleClicked(land, index.data(FieldListRoles::MarkerRole).toInt());
+                    return true;
+                }
+                if (p.flag.contains(pos)) {
+                    if (event->type() == QEvent::MouseButtonRelease)
+                        Q_EMIT flagClicked(land, index.data(FieldListRoles::ReviewRole).toBool());
+                    return true;
+                }
+            }
         } else if (event->type() == QEvent::Leave) {
             if (m_hoveredMarker.isValid()) {
                 m_hoveredMarker = QPersistentModelIndex();

@@ -53,6 +53,10 @@ void recolourFieldItem(QListWidget& list, const QString& land, const QColor& top
 bool btnFieldsQuickViewClick(QWidget& pnlListbox13, QListWidget& list, bool historyMode,
                              const std::function<void()>& rebuild, SettingsStore& settings);
 
+// The first field item of that name shows this marker, or this review flag.
+void setFieldItemMarker(QListWidget& list, const QString& land, int marker);
+void setFieldItemFlag(QListWidget& list, const QString& land, bool flagged);
+
 // Paints the items of the field list: the two deficit colours behind the name, the colour marker at the right
 // end with the review flag left of it, and the open field's frame.
 class FieldListDelegate : public QStyledItemDelegate {
@@ -71,6 +75,11 @@ public:
         QRect text, marker, flag;
     };
     static Parts parts(const QRect& item, const QModelIndex& index);
+
+Q_SIGNALS:
+    // The "Follow up" picture was double-clicked, the review flag clicked; neither opens the field.
+    void markerDoubleClicked(const QString& land, int marker);
+    void flagClicked(const QString& land, bool flagged);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

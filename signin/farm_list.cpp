@@ -1,5 +1,7 @@
 #include "signin/farm_list.h"
 
+#include "core/dashboards/field_marks_forms.h"
+
 #include "ui/program_services.h"
 #include "signin/farm_item_delegate.h"
 #include "signin/login_page.h"
@@ -263,6 +265,24 @@ void FarmList::LoadClientList()
     }
     applySearch();
     list->setUpdatesEnabled(true);
+}
+
+void FarmList::LoadAuthvarReply(const QString& groep, const QString& plaas, const QByteArray& reply)
+{
+    const std::optional<int> marker = readFarmMarker(reply);
+    if (!marker)
+        return;
+    m_services.memory().exec(u"update tblClients set authvar = ? where groepnaam = ? and plaasnaam = ?"_s,
+                             {*marker, groep, plaas});
+    const QString tag = groep + u" - "_s + plaas;
+    QListWidget* list = m_shell.lbPlase;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (item->data(TagStringRole).toString().compare(tag, Qt::CaseInsensitive) != 0)
+            continue;
+        item->setData(AuthvarRole, *marker != 0 ? 1 : 0);
+        break;
+    }
 }
 
 void FarmList::applySearch()

@@ -55,6 +55,10 @@ public:
 
     static bool isHeader(const QListWidgetItem* item);
 
+    // The answer of a field's marker or flag post: the farm's marker as the service computes it. A whole number
+    // goes into tblClients for that farm; its entry shows the orange marker while it is not 0.
+    void LoadAuthvarReply(const QString& groep, const QString& plaas, const QByteArray& reply);
+
 Q_SIGNALS:
     // A reload started; the newsletter check goes with it.
     void reloadStarted();

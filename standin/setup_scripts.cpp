@@ -1,5 +1,6 @@
 #include "standin/setup_scripts.h"
 
+#include "standin/follow_up_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/setup_store.h"
 #include "standin/standin.h"
@@ -33,7 +34,7 @@ Reply textReply(const QByteArray& text)
 
 } // namespace
 
-std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service)
+std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service, std::shared_ptr<FieldMarkStore> marks)
 {
     const SampleData* data = &service.sampleData();
     auto store = std::make_shared<SetupStore>(*data);
@@ -68,11 +69,17 @@ std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service)
         };
     };
     // setValue.php also carries the follow-up marks (veld "authvarmeasure", "comment"); those are kept by the
-    // follow-up scripts, every other setting here.
+    // marks store, every other setting here.
     service.answer(u"/actcode/apps/setValue.php"_s,
-                   setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
-                       return s.setField(groep, plaas, r.value(u"land"_s), r.value(u"veld"_s), r.value(u"waarde"_s));
-                   }));
+                   [data, marks, write = setter([](SetupStore& s, const JournalEntry& r, const QString& groep,
+                                                   const QString& plaas) {
+                        return s.setField(groep, plaas, r.value(u"land"_s), r.value(u"veld"_s), r.value(u"waarde"_s));
+                    })](const JournalEntry& r) {
+                       if (marks && mayUseFarm(*data, r, u"us"_s, u"pw"_s))
+                           if (std::optional<QByteArray> answer = marks->apply(*data, r))
+                               return Reply{200, *answer};
+                       return write(r);
+                   });
     service.answer(u"/actcode/apps/setValueProbe.php"_s,
                    setter([](SetupStore& s, const JournalEntry& r, const QString& groep, const QString& plaas) {
                        return s.setProbe(groep, plaas, r.value(u"land"_s), r.value(u"probe"_s), r.value(u"veld"_s),

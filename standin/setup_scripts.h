@@ -5,6 +5,7 @@
 namespace ovira::standin {
 
 class SetupStore;
+class FieldMarkStore;
 class StandIn;
 
 // The Field Setup scripts under "/actcode/apps/", all kept in one SetupStore so a write shows on the next load:
@@ -15,6 +16,7 @@ class StandIn;
 // (us, pw, ...) and "deleteGewasstadia.php" change it. Wrong credentials or a farm the user may not see give
 // "Denied". Every request is in the stand-in's journal with its form.
 // Returns the store, for tests that read what was written.
-std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service);
+// Marks that arrive through "setValue.php" (a field's marker and review comment) go to marks when given.
+std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service, std::shared_ptr<FieldMarkStore> marks = nullptr);
 
 } // namespace ovira::standin

@@ -19,6 +19,7 @@
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/interactive_scripts.h"
+#include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/signin_scripts.h"
@@ -395,8 +396,9 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerInteractiveScripts(*this);
     registerProbeMonitorScripts(*this);
     registerLastReadingsScripts(*this);
-    registerSetupScripts(*this);
     registerBirdsEyeScripts(*this);
+    // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
+    registerSetupScripts(*this, registerFollowUpScripts(*this));
 }
 
 StandIn::~StandIn()

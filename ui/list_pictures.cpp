@@ -551,7 +551,7 @@ void fieldSetup(QPainter& p, const QRectF& b)
     p.drawPath(cog);
 }
 
-void redFlag(QPainter& p, const QRectF& b)
+void flag(QPainter& p, const QRectF& b, const QColor& cloth)
 {
     p.setPen(QPen(QColor(0xFF404040), 1.5));
     p.drawLine(at(b, 0.25, 0.10), at(b, 0.25, 0.95));
@@ -560,9 +560,25 @@ void redFlag(QPainter& p, const QRectF& b)
     shape.lineTo(at(b, 0.92, 0.30));
     shape.lineTo(at(b, 0.27, 0.52));
     shape.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFFE02020));
+    // A white flag keeps an outline, or it vanishes on a white row.
+    p.setPen(cloth == Qt::white ? QPen(QColor(0xFF909090), 1.0) : QPen(Qt::NoPen));
+    p.setBrush(cloth);
     p.drawPath(shape);
+}
+
+void redFlag(QPainter& p, const QRectF& b)
+{
+    flag(p, b, QColor(0xFFE02020));
+}
+
+// The coloured dots of the viewed marks.
+void smartie(QPainter& p, const QRectF& b, const QColor& colour)
+{
+    const double side = std::min(b.width(), b.height()) * 0.8;
+    const QRectF dot(b.center().x() - side / 2, b.center().y() - side / 2, side, side);
+    p.setPen(QPen(colour.darker(130), 1.0));
+    p.setBrush(colour);
+    p.drawEllipse(dot);
 }
 
 void chartIcon(QPainter& p, const QRectF& b)
@@ -687,6 +703,16 @@ const QHash<QString, Picture>& pictures()
                      {2.0, [percent](QPainter& q, const QRectF& b) { progressRing(q, b, percent); }});
         p.insert(u"fieldsetup"_s, {1.0, fieldSetup});
         p.insert(u"flagred"_s, {1.0, redFlag});
+        p.insert(u"flagwhite"_s, {1.0, [](QPainter& q, const QRectF& b) { flag(q, b, Qt::white); }});
+        const std::pair<const char*, quint32> smarties[] = {{"smartieblue", 0xFF1E88E5},
+                                                            {"smartiegreen", 0xFF43A047},
+                                                            {"smartieyellow", 0xFFFDD835},
+                                                            {"smartieorange", 0xFFFB8C00},
+                                                            {"smartiered", 0xFFE53935}};
+        for (const auto& [name, colour] : smarties) {
+            const QColor c = QColor::fromRgba(colour);
+            p.insert(QString::fromLatin1(name), {1.0, [c](QPainter& q, const QRectF& b) { smartie(q, b, c); }});
+        }
         p.insert(u"charticon"_s, {1.0, chartIcon});
         p.insert(u"doneicon"_s, {1.0, doneIcon});
         p.insert(u"harvest"_s, {1.0, harvest});

@@ -1,0 +1,172 @@
+#include "core/dashboards/overview_reply.h"
+
+#include "core/convert/colours.h"
+#include "core/json/json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+int OverviewReply::rows() const
+{
+    int n = 0;
+    for (const OverviewGroup& group : groups)
+        n += int(group.farms.size());
+    return n;
+}
+
+FormFields overviewForm(const QString& user, const QString& password, OverviewQuestion question)
+{
+    return FormFields{{u"username"_s, user}, {u"password"_s, password}, {u"getwhat"_s, QString::number(int(question))}};
+}
+
+namespace {
+
+std::optional<int> wholeNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+OverviewDot dotOf(std::string_view word)
+{
+    const QString w = QString::fromUtf8(word.data(), qsizetype(word.size())).trimmed().toLower();
+    if (w == u"green"_s)
+        return OverviewDot::Green;
+    if (w == u"yellow"_s)
+        return OverviewDot::Yellow;
+    if (w == u"orange"_s)
+        return OverviewDot::Orange;
+    if (w == u"blue"_s)
+        return OverviewDot::Blue;
+    return OverviewDot::Red;
+}
+
+// A colour member; white when missing, empty when its text cannot be read.
+std::optional<quint32> colourOf(const JsonValue& field, std::string_view name)
+{
+    const JsonValue value = field.exactMember(name);
+    if (!value.isValid() || value.isNull())
+        return 0xFFFFFFFFu;
+    return parseArgb(value.raw());
+}
+
+bool readFarm(const JsonValue& farm, OverviewQuestion question, OverviewFarm& out)
+{
+    if (!farm.isObject())
+        return false;
+    for (const JsonValue field : farm) {
+        OverviewTile tile;
+        tile.land = field.name();
+        switch (question) {
+        case OverviewQuestion::Start:
+        case OverviewQuestion::Viewed:
+            if (field.isObject() || field.isArray())
+                return false;
+            tile.dot = dotOf(field.raw());
+            break;
+        case OverviewQuestion::Soil: {
+            if (!field.isObject())
+                return false;
+            const auto top = colourOf(field, "kleurbohex");
+            const auto bottom = colourOf(field, "kleuronderhex");
+            if (!top || !bottom)
+                return false;
+            tile.topText = field.exactMember("tmbo").text();
+            tile.bottomText = field.exactMember("tmon").text();
+            tile.topColour = *top;
+            tile.bottomColour = *bottom;
+            break;
+        }
+        case OverviewQuestion::UpToDate: {
+            if (!field.isObject())
+                return false;
+            const auto colour = colourOf(field, "lastreadingkleur");
+            if (!colour)
+                return false;
+            tile.topText = field.exactMember("lastreading").text();
+            tile.topColour = *colour;
+            break;
+        }
+        case OverviewQuestion::CropFactor:
+            if (field.isObject() || field.isArray())
+                return false;
+            if (tile.land.compare(u"cf_adjust_factor"_s, Qt::CaseInsensitive) == 0) {
+                if (!out.factor) {
+                    out.factor = field.text();
+                    out.factorAt = int(out.tiles.size());
+                }
+                continue;
+            }
+            tile.checked = field.raw() == "1";
+            break;
+        }
+        out.tiles.push_back(std::move(tile));
+    }
+    return true;
+}
+
+} // namespace
+
+OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+{
+    OverviewReply reply;
+    const JsonDocument doc = JsonDocument::parse(body);
+    const JsonValue root = doc.root();
+    if (!root.isObject())
+        return reply;
+    reply.isObject = true;
+    const bool tiles = question != OverviewQuestion::CropFactor;
+    for (const JsonValue member : root) {
+        const QString name = member.name();
+        if (name.compare(u"mymaxnumberoffields"_s, Qt::CaseInsensitive) == 0) {
+            if (tiles && !reply.maxFields)
+                reply.maxFields = wholeNumber(member.raw());
+            continue;
+        }
+        if (name.compare(u"myviewedcolor"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        if (name.compare(u"mylegendtext"_s, Qt::CaseInsensitive) == 0) {
+            if (!tiles || !member.isObject())
+                continue;
+            const std::array<std::string_view, 5> keys{"today", "green", "yellow", "orange", "red"};
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (const JsonValue hint = member.member(keys[i]); hint.isValid())
+                    reply.legend[i] = hint.text();
+            continue;
+        }
+        if (!member.isObject())
+            continue;
+        OverviewGroup group;
+        group.groep = name;
+        for (const JsonValue farm : member) {
+            OverviewFarm row;
+            row.plaas = farm.name();
+            if (readFarm(farm, question, row))
+                group.farms.push_back(std::move(row));
+        }
+        if (!group.farms.empty())
+            reply.groups.push_back(std::move(group));
+    }
+    return reply;
+}
+
+int overviewTileWidth(int windowWidth, int farmListWidth, std::optional<int> maxFields)
+{
+    const int count = maxFields && *maxFields > 0 ? *maxFields : 50;
+    const double width = std::nearbyint(double(windowWidth - 260 - farmListWidth) / count);
+    return int(std::clamp(width, 1.0, 20.0));
+}
+
+} // namespace ovira

@@ -1,0 +1,532 @@
+#include "dashboards/overview_tiles.h"
+
+#include "ui/list_pictures.h"
+#include "ui/shared_helpers.h"
+
+#include <QHelpEvent>
+#include <algorithm>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString dotPicture(OverviewDot dot)
+{
+    switch (dot) {
+    case OverviewDot::Blue:
+        return u"smartieblue"_s;
+    case OverviewDot::Green:
+        return u"smartiegreen"_s;
+    case OverviewDot::Yellow:
+        return u"smartieyellow"_s;
+    case OverviewDot::Orange:
+        return u"smartieorange"_s;
+    case OverviewDot::Red:
+        break;
+    }
+    return u"smartiered"_s;
+}
+
+// A client database's name as its header shows it: upper case, letters a to z only.
+QString headerText(const QString& groep)
+{
+    QString out;
+    for (const QChar c : groep) {
+        const QChar upper = c.toUpper();
+        out += (upper >= u'A' && upper <= u'Z') || !c.isLetter() ? upper : c;
+    }
+    return out;
+}
+
+QPainterPath roundedPart(const QRectF& r, double radius, bool top, bool bottom)
+{
+    QPainterPath path;
+    const double rt = top ? radius : 0;
+    const double rb = bottom ? radius : 0;
+    path.moveTo(r.left() + rt, r.top());
+    path.lineTo(r.right() - rt, r.top());
+    if (rt > 0)
+        path.quadTo(r.right(), r.top(), r.right(), r.top() + rt);
+    path.lineTo(r.right(), r.bottom() - rb);
+    if (rb > 0)
+        path.quadTo(r.right(), r.bottom(), r.right() - rb, r.bottom());
+    path.lineTo(r.left() + rb, r.bottom());
+    if (rb > 0)
+        path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - rb);
+    path.lineTo(r.left(), r.top() + rt);
+    if (rt > 0)
+        path.quadTo(r.left(), r.top(), r.left() + rt, r.top());
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(u"lbOneView"_s);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    m_editor = new QLineEdit(viewport());
+    m_editor->setObjectName(u"edtCfAdjust"_s);
+    m_editor->setAlignment(Qt::AlignCenter);
+    m_editor->setToolTip(u"Adjust by this factor, set to 1 to not adjust"_s);
+    m_editor->hide();
+    // Posted once the edit finishes, never per key.
+    connect(m_editor, &QLineEdit::editingFinished, this, &OverviewTiles::closeFactorEditor);
+}
+
+void OverviewTiles::clearRows()
+{
+    m_editor->hide();
+    m_editorEntry = -1;
+    m_entries.clear();
+    m_reply = {};
+    relayout();
+}
+
+void OverviewTiles::showMessage(const QString& text)
+{
+    clearRows();
+    m_entries.push_back({Entry::Message, text});
+    relayout();
+}
+
+void OverviewTiles::showQuestions(const std::vector<std::pair<int, QString>>& questions)
+{
+    clearRows();
+    for (const auto& [number, text] : questions)
+        m_entries.push_back({Entry::Question, text, -1, -1, number});
+    relayout();
+}
+
+void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question, int tileWidth)
+{
+    clearRows();
+    m_reply = std::move(reply);
+    m_question = question;
+    m_tileWidth = std::max(1, tileWidth);
+    for (int g = 0; g < int(m_reply.groups.size()); ++g) {
+        const OverviewGroup& group = m_reply.groups[size_t(g)];
+        m_entries.push_back({Entry::Header, headerText(group.groep), g});
+        for (int f = 0; f < int(group.farms.size()); ++f)
+            m_entries.push_back({Entry::Farm, group.farms[size_t(f)].plaas.toUpper(), g, f});
+    }
+    if (m_entries.empty())
+        m_entries.push_back({Entry::Message, translated(u"No fields found"_s)});
+    relayout();
+}
+
+void OverviewTiles::setFilter(const QString& filter)
+{
+    m_filter = filter.trimmed();
+    relayout();
+}
+
+void OverviewTiles::relayout()
+{
+    m_shown.clear();
+    int header = -1;
+    bool headerUsed = false;
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const Entry& e = m_entries[size_t(i)];
+        if (e.kind == Entry::Header) {
+            header = i;
+            headerUsed = false;
+            continue;
+        }
+        const bool keep = e.kind != Entry::Farm || m_filter.isEmpty() || e.text.contains(m_filter, Qt::CaseInsensitive);
+        if (!keep)
+            continue;
+        if (e.kind == Entry::Farm && header >= 0 && !headerUsed) {
+            m_shown.push_back(header);
+            headerUsed = true;
+        }
+        m_shown.push_back(i);
+    }
+    verticalScrollBar()->setRange(0, std::max(0, int(m_shown.size()) * kRowHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(kRowHeight);
+    if (m_editorEntry >= 0)
+        m_editor->setGeometry(factorRect(m_editorEntry));
+    viewport()->update();
+}
+
+QStringList OverviewTiles::shownTexts() const
+{
+    QStringList texts;
+    for (int i : m_shown)
+        texts.append(m_entries[size_t(i)].text);
+    return texts;
+}
+
+OverviewTile& OverviewTiles::tile(int group, int farm, int tile)
+{
+    return m_reply.groups[size_t(group)].farms[size_t(farm)].tiles[size_t(tile)];
+}
+
+int OverviewTiles::shownIndexAt(int y) const
+{
+    const int index = (y + verticalScrollBar()->value()) / kRowHeight;
+    return index >= 0 && index < int(m_shown.size()) && y >= 0 ? index : -1;
+}
+
+QRect OverviewTiles::rowRect(int entry) const
+{
+    const auto it = std::find(m_shown.begin(), m_shown.end(), entry);
+    if (it == m_shown.end())
+        return {};
+    const int index = int(it - m_shown.begin());
+    return QRect(0, index * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
+}
+
+std::vector<int> OverviewTiles::cropFactorLefts(const OverviewFarm& farm, int* factorLeft) const
+{
+    std::vector<int> lefts;
+    int x = kTilesLeft;
+    *factorLeft = -1;
+    for (int i = 0; i <= int(farm.tiles.size()); ++i) {
+        if (farm.factor && i == farm.factorAt) {
+            *factorLeft = x;
+            x += 83;
+        }
+        if (i < int(farm.tiles.size())) {
+            lefts.push_back(x);
+            x += 20;
+        }
+    }
+    return lefts;
+}
+
+QRect OverviewTiles::tileRect(int entry, int tile) const
+{
+    const QRect row = rowRect(entry);
+    const Entry& e = m_entries[size_t(entry)];
+    if (row.isNull() || e.kind != Entry::Farm)
+        return {};
+    const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    if (tile < 0 || tile >= int(farm.tiles.size()))
+        return {};
+    switch (m_question) {
+    case OverviewQuestion::Start:
+    case OverviewQuestion::Viewed:
+        return QRect(kTilesLeft + tile * m_tileWidth, row.top(), m_tileWidth, kRowHeight);
+    case OverviewQuestion::Soil:
+    case OverviewQuestion::UpToDate:
+        return QRect(kTilesLeft + tile * m_tileWidth, row.top() + 1, std::max(1, m_tileWidth - 1), 18);
+    case OverviewQuestion::CropFactor: {
+        int factorLeft = 0;
+        const std::vector<int> lefts = cropFactorLefts(farm, &factorLeft);
+        return QRect(lefts[size_t(tile)], row.top(), 17, kRowHeight);
+    }
+    }
+    return {};
+}
+
+QRect OverviewTiles::factorRect(int entry) const
+{
+    const QRect row = rowRect(entry);
+    const Entry& e = m_entries[size_t(entry)];
+    if (row.isNull() || e.kind != Entry::Farm || m_question != OverviewQuestion::CropFactor)
+        return {};
+    const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    int factorLeft = -1;
+    cropFactorLefts(farm, &factorLeft);
+    return factorLeft < 0 ? QRect() : QRect(factorLeft, row.top(), 80, kRowHeight);
+}
+
+OverviewTiles::Hit OverviewTiles::hitAt(const QPoint& pos) const
+{
+    Hit hit;
+    const int index = shownIndexAt(pos.y());
+    if (index < 0)
+        return hit;
+    hit.entry = m_shown[size_t(index)];
+    hit.part = Hit::Row;
+    const Entry& e = m_entries[size_t(hit.entry)];
+    if (e.kind != Entry::Farm || pos.x() < kTilesLeft)
+        return hit;
+    const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    if (m_question == OverviewQuestion::CropFactor) {
+        if (factorRect(hit.entry).contains(pos)) {
+            hit.part = Hit::Factor;
+            return hit;
+        }
+        for (int t = 0; t < int(farm.tiles.size()); ++t)
+            if (tileRect(hit.entry, t).contains(pos)) {
+                hit.part = Hit::Check;
+                hit.tile = t;
+                return hit;
+            }
+        return hit;
+    }
+    // Tiles stand side by side at one width: the tile follows from x alone.
+    const int t = (pos.x() - kTilesLeft) / m_tileWidth;
+    if (t < int(farm.tiles.size()) && tileRect(hit.entry, t).contains(pos)) {
+        hit.part = Hit::Tile;
+        hit.tile = t;
+    }
+    return hit;
+}
+
+QString OverviewTiles::hintAt(const QPoint& pos) const
+{
+    const Hit hit = hitAt(pos);
+    if (hit.entry < 0)
+        return {};
+    const Entry& e = m_entries[size_t(hit.entry)];
+    switch (hit.part) {
+    case Hit::Tile:
+    case Hit::Check:
+        return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(hit.tile)].land;
+    case Hit::Factor:
+        return u"Adjust by this factor, set to 1 to not adjust"_s;
+    case Hit::Row:
+        return e.kind == Entry::Farm ? translated(u"Double click to go to recommendations."_s) : QString();
+    case Hit::None:
+        break;
+    }
+    return {};
+}
+
+void OverviewTiles::setTileDot(int group, int farm, int t, OverviewDot dot)
+{
+    tile(group, farm, t).dot = dot;
+    viewport()->update();
+}
+
+void OverviewTiles::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const int first = std::max(0, verticalScrollBar()->value() / kRowHeight);
+    const int last = std::min(int(m_shown.size()), first + viewport()->height() / kRowHeight + 2);
+    QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
+    for (int index = first; index < last; ++index) {
+        const Entry& e = m_entries[size_t(m_shown[size_t(index)])];
+        const QRect row(0, index * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
+        p.setPen(palette().color(QPalette::Text));
+        switch (e.kind) {
+        case Entry::Header:
+            p.setFont(bold);
+            if (m_question == OverviewQuestion::CropFactor) {
+                // The column captions stand beside the name: a long name is cut short before them.
+                p.drawText(QRect(4, row.top(), kTilesLeft - 8, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                           p.fontMetrics().elidedText(e.text, Qt::ElideRight, kTilesLeft - 8));
+                p.drawText(QRect(kTilesLeft, row.top(), 80, kRowHeight), Qt::AlignCenter, u"CF Adjust"_s);
+                p.drawText(QRect(280, row.top(), 500, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                           u"Only Drip Fields Showing"_s);
+            } else {
+                p.drawText(row.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+            }
+            break;
+        case Entry::Question: {
+            QFont f = plain;
+            f.setPointSize(13);
+            p.setFont(f);
+            p.drawText(row.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+            break;
+        }
+        case Entry::Message:
+            p.setFont(plain);
+            p.drawText(row.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+            break;
+        case Entry::Farm:
+            p.setFont(plain);
+            p.drawText(QRect(4, row.top(), kTilesLeft - 8, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(e.text, Qt::ElideRight, kTilesLeft - 8));
+            paintFarm(p, row, e);
+            break;
+        }
+    }
+}
+
+void OverviewTiles::paintFarm(QPainter& p, const QRect& row, const Entry& e)
+{
+    const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    const int entry = m_shown[size_t((row.top() + verticalScrollBar()->value()) / kRowHeight)];
+    QFont small = font();
+    small.setPointSize(9);
+    p.setFont(small);
+    const int visibleRight = viewport()->width();
+    for (int t = 0; t < int(farm.tiles.size()); ++t) {
+        const OverviewTile& tile = farm.tiles[size_t(t)];
+        const QRect r = tileRect(entry, t);
+        if (r.left() > visibleRight)
+            break;
+        switch (m_question) {
+        case OverviewQuestion::Start:
+        case OverviewQuestion::Viewed:
+            drawListPicture(p, dotPicture(tile.dot), QRectF(r));
+            break;
+        case OverviewQuestion::Soil:
+        case OverviewQuestion::UpToDate: {
+            const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+            const double radius = std::min(4.0, box.width() / 2);
+            const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
+            const QColor top = QColor::fromRgba(tile.topColour);
+            const QRectF upper = split ? QRectF(box.left(), box.top(), box.width(), box.height() - std::round(box.height() / 2))
+                                       : box;
+            p.setPen(top == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
+            p.setBrush(top);
+            p.drawPath(roundedPart(upper, radius, true, !split));
+            p.setPen(Qt::white);
+            p.drawText(upper, Qt::AlignCenter, tile.topText);
+            if (split) {
+                const QRectF lower(box.left(), upper.bottom(), box.width(), box.bottom() - upper.bottom());
+                const QColor bottom = QColor::fromRgba(tile.bottomColour);
+                p.setPen(bottom == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
+                p.setBrush(bottom);
+                p.drawPath(roundedPart(lower, radius, false, true));
+                p.setPen(Qt::white);
+                p.drawText(lower, Qt::AlignCenter, tile.bottomText);
+            }
+            p.setBrush(Qt::NoBrush);
+            p.setPen(m_question == OverviewQuestion::Soil ? QColor(0xFF000000) : QColor(0xFFD3D3D3));
+            p.drawRoundedRect(box, radius, radius);
+            break;
+        }
+        case OverviewQuestion::CropFactor: {
+            const QRect box(r.left() + 1, r.top() + 3, 14, 14);
+            p.setPen(QColor(0xFF606060));
+            p.setBrush(Qt::white);
+            p.drawRect(box);
+            if (tile.checked) {
+                p.setPen(QPen(QColor(0xFF1565C0), 2));
+                p.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
+                p.drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
+            }
+            break;
+        }
+        }
+    }
+    if (m_question == OverviewQuestion::CropFactor && farm.factor && entry != m_editorEntry) {
+        const QRect f = factorRect(entry);
+        p.setPen(QColor(0xFFA0A0A0));
+        p.setBrush(Qt::white);
+        p.drawRect(f.adjusted(0, 1, -1, -1));
+        p.setPen(palette().color(QPalette::Text));
+        p.setFont(font());
+        p.drawText(f, Qt::AlignCenter, *farm.factor);
+    }
+}
+
+void OverviewTiles::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Hit hit = hitAt(event->position().toPoint());
+    if (hit.entry < 0)
+        return;
+    const Entry& e = m_entries[size_t(hit.entry)];
+    if (e.kind == Entry::Question) {
+        Q_EMIT questionChosen(e.number, e.text);
+        return;
+    }
+    switch (hit.part) {
+    case Hit::Tile:
+        Q_EMIT tileClicked(e.group, e.farm, hit.tile);
+        break;
+    case Hit::Check: {
+        OverviewTile& t = tile(e.group, e.farm, hit.tile);
+        t.checked = !t.checked;
+        viewport()->update();
+        Q_EMIT checkToggled(e.group, e.farm, hit.tile, t.checked);
+        break;
+    }
+    case Hit::Factor:
+        openFactorEditor(hit.entry);
+        break;
+    default:
+        break;
+    }
+}
+
+void OverviewTiles::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const Hit hit = hitAt(event->position().toPoint());
+    if (hit.entry >= 0 && hit.part == Hit::Row && m_entries[size_t(hit.entry)].kind == Entry::Farm)
+        Q_EMIT farmDoubleClicked(m_entries[size_t(hit.entry)].group, m_entries[size_t(hit.entry)].farm);
+    else
+        mousePressEvent(event);
+}
+
+void OverviewTiles::mouseMoveEvent(QMouseEvent* event)
+{
+    const Hit hit = hitAt(event->position().toPoint());
+    const bool hand = hit.entry >= 0 && (hit.part != Hit::None);
+    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool OverviewTiles::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = hintAt(help->pos());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void OverviewTiles::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void OverviewTiles::scrollContentsBy(int, int)
+{
+    if (m_editorEntry >= 0)
+        m_editor->setGeometry(factorRect(m_editorEntry));
+    viewport()->update();
+}
+
+void OverviewTiles::openFactorEditor(int entry)
+{
+    const Entry& e = m_entries[size_t(entry)];
+    const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    if (!farm.factor)
+        return;
+    if (m_editorEntry >= 0 && m_editorEntry != entry)
+        closeFactorEditor();
+    m_editorEntry = entry;
+    m_editor->setText(*farm.factor);
+    m_editor->setGeometry(factorRect(entry));
+    m_editor->show();
+    m_editor->setFocus();
+    m_editor->selectAll();
+}
+
+void OverviewTiles::closeFactorEditor()
+{
+    const int entry = m_editorEntry;
+    if (entry < 0 || entry >= int(m_entries.size()))
+        return;
+    m_editorEntry = -1;
+    m_editor->hide();
+    const Entry e = m_entries[size_t(entry)];
+    OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    const QString value = m_editor->text().trimmed();
+    viewport()->update();
+    if (!farm.factor || value == *farm.factor)
+        return;
+    farm.factor = value;
+    Q_EMIT factorEdited(e.group, e.farm, value);
+}
+
+} // namespace ovira

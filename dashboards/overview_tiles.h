@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/dashboards/overview_reply.h"
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <vector>
+
+class QLineEdit;
+
+namespace ovira {
+
+// The Overview's list: one painted row per farm under a header per client database, its tiles laid from x 200 and
+// hit-tested, so a farm of 200 fields costs no widgets. It also lists the questions to choose from, or one line.
+class OverviewTiles : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 20;
+    static constexpr int kTilesLeft = 200;
+
+    struct Entry {
+        enum Kind { Header, Farm, Message, Question } kind = Message;
+        QString text;
+        int group = -1;
+        int farm = -1;
+        int number = 0; // a question's number
+    };
+    // What lies under a point of the viewport.
+    struct Hit {
+        enum Part { None, Row, Tile, Factor, Check } part = None;
+        int entry = -1; // into entries()
+        int tile = -1;
+    };
+
+    explicit OverviewTiles(QWidget* parent = nullptr);
+
+    void clearRows();
+    void showMessage(const QString& text);
+    void showQuestions(const std::vector<std::pair<int, QString>>& questions);
+    void showReply(OverviewReply reply, OverviewQuestion question, int tileWidth);
+    // Rows whose text holds the filter stay, with their client database's header.
+    void setFilter(const QString& filter);
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // The entries shown, in order (the filter leaves some out).
+    const std::vector<int>& shown() const { return m_shown; }
+    QStringList shownTexts() const;
+    const OverviewReply& reply() const { return m_reply; }
+    OverviewQuestion question() const { return m_question; }
+    int tileWidth() const { return m_tileWidth; }
+    OverviewTile& tile(int group, int farm, int tile);
+
+    // Viewport geometry of a shown entry's tile, check box or factor edit.
+    QRect rowRect(int entry) const;
+    QRect tileRect(int entry, int tile) const;
+    QRect factorRect(int entry) const;
+    Hit hitAt(const QPoint& pos) const;
+    QString hintAt(const QPoint& pos) const;
+
+    void setTileDot(int group, int farm, int tile, OverviewDot dot);
+    QLineEdit* factorEditor() const { return m_editor; }
+
+Q_SIGNALS:
+    void questionChosen(int number, const QString& text);
+    void tileClicked(int group, int farm, int tile);
+    void farmDoubleClicked(int group, int farm);
+    void checkToggled(int group, int farm, int tile, bool checked);
+    // A farm's factor edit finished with a changed value.
+    void factorEdited(int group, int farm, const QString& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void relayout();
+    int shownIndexAt(int y) const;
+    // x of each field's control, and of the factor edit, in a crop-factor row.
+    std::vector<int> cropFactorLefts(const OverviewFarm& farm, int* factorLeft) const;
+    void paintFarm(QPainter& p, const QRect& row, const Entry& entry);
+    void openFactorEditor(int entry);
+    void closeFactorEditor();
+
+    std::vector<Entry> m_entries;
+    std::vector<int> m_shown;
+    OverviewReply m_reply;
+    OverviewQuestion m_question = OverviewQuestion::Start;
+    int m_tileWidth = 20;
+    QString m_filter;
+    QLineEdit* m_editor = nullptr;
+    int m_editorEntry = -1;
+};
+
+} // namespace ovira

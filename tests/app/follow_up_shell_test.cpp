@@ -1,0 +1,150 @@
+#include "dashboards/dashboard_pages.h"
+#include "dashboards/overview_page.h"
+#include "dashboards/overview_tiles.h"
+#include "graphs/graphs_page.h"
+#include "recommendations/recommendations_list.h"
+#include "recommendations/recommendations_rows.h"
+#include "signed_in_window.h"
+#include "standin/follow_up_scripts.h"
+#include "tests/support/gui/message_boxes.h"
+
+#include <QListWidget>
+#include <QScrollBar>
+#include "tests/support/gui/mouse_clicks.h"
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+const QString kGraphs = u"/actcode/apps/getgrafieke.php"_s;
+
+class FollowUpShellTest : public test::SignedInWindowTest {
+protected:
+    QListWidgetItem* farmEntry(const standin::Farm& farm)
+    {
+        QListWidget* list = window->lbPlase;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(FarmList::TagStringRole).toString() ==
+                farm.groepnaam + u" - "_s + farm.plaasnaam)
+                return list->item(row);
+        return nullptr;
+    }
+    QString rowMarker(const QString& land)
+    {
+        for (const ListRow& row : window->recommendationsPage()->lbAanbevelings->aanbevelings()->rows())
+            if (row.field() && row.field()->land == land)
+                return row.field()->authvar;
+        return {};
+    }
+    int clientsMarker(const standin::Farm& farm)
+    {
+        int marker = -1;
+        services->memory().select(u"select authvar from tblClients where groepnaam = ? and plaasnaam = ?"_s,
+                                  {farm.groepnaam, farm.plaasnaam},
+                                  [&](const sql::Statement& row) { marker = int(row.integer(0)); });
+        return marker;
+    }
+};
+
+TEST_F(FollowUpShellTest, MarkerDoubleClicksFollowTheRowTheTableAndTheFarmList)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    const QString land = farm.fields.first().land;
+    QListWidgetItem* entry = farmEntry(farm);
+    ASSERT_NE(entry, nullptr);
+    RecommendationsPage* page = window->recommendationsPage();
+    int marker = rowMarker(land).toInt();
+    ASSERT_EQ(marker, 0);
+    for (int step = 1; step <= 6; ++step) {
+        Q_EMIT page->quickViewMarkerRequested(farm.groepnaam, farm.plaasnaam, land, marker);
+        ASSERT_TRUE(test::finishRequests(pool));
+        marker = rowMarker(land).toInt();
+        EXPECT_EQ(marker, step % 6);
+        // The farm's marker is the service's answer: the highest of its fields.
+        EXPECT_EQ(clientsMarker(farm), step % 6);
+        EXPECT_EQ(entry->data(FarmList::AuthvarRole).toInt(), step % 6 == 0 ? 0 : 1) << step;
+    }
+    QStringList sent;
+    for (const standin::JournalEntry& e : service.journalFor(kSetValue))
+        sent.append(e.value(u"waarde"_s));
+    EXPECT_EQ(sent, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"0"_s}));
+}
+
+TEST_F(FollowUpShellTest, ALateAnswerUpdatesTheFarmItWasPostedFor)
+{
+    const standin::Farm& first = service.sampleData().farms.first();
+    const standin::Farm& other = service.sampleData().farms.at(1);
+    service.setFault(kSetValue, {standin::Fault::Stall, 1, 600});
+    Q_EMIT window->recommendationsPage()->quickViewMarkerRequested(first.groepnaam, first.plaasnaam,
+                                                                   first.fields.first().land, 1);
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 5000));
+    openFarm(other);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(clientsMarker(first), 2);
+    EXPECT_EQ(farmEntry(first)->data(FarmList::AuthvarRole).toInt(), 1);
+    EXPECT_EQ(clientsMarker(other), other.authvar);
+}
+
+TEST_F(FollowUpShellTest, AViewedTileOpensItsFieldOnceAndAFarmNotListedOpensNothing)
+{
+    // The log-in showed the Overview once already.
+    service.clearJournal();
+    window->btnProbesMonitorClick(true);
+    ProbeMonitorPage* monitor = window->probeMonitorPage();
+    auto* overview = monitor->findChild<OverviewPage*>();
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(u"/actcode/apps/calcOneView.php"_s).size(), 1) << "one load per showing";
+    OverviewTiles* list = overview->list();
+    ASSERT_GT(list->reply().rows(), 0);
+
+    // A farm of the stand-in that the farm list does not hold.
+    const auto& entries = list->entries();
+    int extra = -1;
+    int listed = -1;
+    const standin::Farm& target = service.sampleData().farms.at(2);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        if (entries[size_t(i)].text.startsWith(u"EXTRA FARM"_s) && extra < 0)
+            extra = i;
+        if (entries[size_t(i)].kind == OverviewTiles::Entry::Farm && entries[size_t(i)].text == target.plaasnaam.toUpper() &&
+            list->reply().groups[size_t(entries[size_t(i)].group)].groep == target.groepnaam)
+            listed = i;
+    }
+    ASSERT_GE(extra, 0);
+    ASSERT_GE(listed, 0);
+    const SignInState before = services->signIn();
+    list->verticalScrollBar()->setValue(0);
+    const auto clickTile = [&](int entry) {
+        list->verticalScrollBar()->setValue(list->rowRect(entry).top() + list->verticalScrollBar()->value());
+        test::leftClick(list->viewport(), list->tileRect(entry, 0).center());
+    };
+    clickTile(extra);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(window->activeTab(), Tab::tabProbesMonitor);
+    EXPECT_EQ(services->signIn().sCurrentPlaas, before.sCurrentPlaas);
+    EXPECT_TRUE(service.journalFor(kGraphs).isEmpty());
+
+    clickTile(listed);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const OverviewFarm& row = list->reply().groups[size_t(entries[size_t(listed)].group)].farms[size_t(entries[size_t(listed)].farm)];
+    EXPECT_EQ(window->activeTab(), Tab::tabGraphs);
+    EXPECT_EQ(services->signIn().sCurrentPlaas, target.plaasnaam);
+    EXPECT_EQ(services->signIn().sCurrentLand, row.tiles[0].land);
+    EXPECT_EQ(services->signIn().sReturnTo, u"pm"_s);
+    const auto graphs = service.journalFor(kGraphs);
+    // One load of the clicked field (its simulation follows it); the field shown before is not reloaded.
+    ASSERT_FALSE(graphs.isEmpty());
+    int plainLoads = 0;
+    for (const standin::JournalEntry& g : graphs) {
+        EXPECT_EQ(g.value(u"field"_s), row.tiles[0].land);
+        plainLoads += g.value(u"load"_s).endsWith(u" days"_s) ? 0 : 1;
+    }
+    EXPECT_EQ(plainLoads, 1);
+    EXPECT_EQ(graphs.first().value(u"field"_s), row.tiles[0].land);
+    EXPECT_EQ(window->graphsPage()->ListBox13->count(), int(row.tiles.size()));
+    test::closeMessages();
+}
+
+} // namespace

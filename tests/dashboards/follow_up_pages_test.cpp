@@ -1,0 +1,453 @@
+#include "core/store/memory_db.h"
+#include "dashboards/assistant_page.h"
+#include "dashboards/field_marks.h"
+#include "dashboards/overview_page.h"
+#include "dashboards/overview_tiles.h"
+#include "dashboards/quick_view_card.h"
+#include "standin/follow_up_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include "tests/support/gui/mouse_clicks.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ovira {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+const QString kBirdsEye = u"/actcode/reporting/birdseyeview2.php"_s;
+const QString kAssistant = u"/actcode/apps/assistDisplay.php"_s;
+const QString kOverview = u"/actcode/apps/calcOneView.php"_s;
+
+class FollowUpTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        marksStore = standin::registerFollowUpScripts(service);
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        farm = &service.sampleData().farms.first();
+        // The current farm is another one: every mark must name its row's own farm.
+        state.sCurrentGroep = service.sampleData().farms.last().groepnaam;
+        state.sCurrentPlaas = service.sampleData().farms.last().plaasnaam;
+        field = MarkTarget{farm->groepnaam, farm->plaasnaam, farm->fields.first().land};
+        marks = std::make_unique<FieldMarks>(*services);
+        mainWindow->resize(1180, 700);
+    }
+    void TearDown() override
+    {
+        test::closeMessages();
+        marks.reset();
+        mainWindow.reset();
+        test::finishRequests(pool);
+        pool.shutdown(5000);
+    }
+    bool settled() { return test::processEventsUntil([this] { return marks->pendingPosts() == 0; }, 20000); }
+    QStringList posted(const QString& name)
+    {
+        QStringList values;
+        for (const standin::JournalEntry& e : service.journalFor(kSetValue))
+            values.append(e.value(name));
+        return values;
+    }
+
+    const standin::Farm* farm = nullptr;
+    MarkTarget field;
+    std::shared_ptr<standin::FieldMarkStore> marksStore;
+    std::unique_ptr<FieldMarks> marks;
+};
+
+TEST_F(FollowUpTest, SixDoubleClicksCycleTheMarkerAndPostEachInTurnForTheRowsFarm)
+{
+    QList<int> shown;
+    QList<QByteArray> replies;
+    QObject::connect(marks.get(), &FieldMarks::markerShown, [&](const QString&, const QString&, const QString&, int m) {
+        shown.append(m);
+    });
+    QObject::connect(marks.get(), &FieldMarks::authvarReplied,
+                     [&](const QString& g, const QString& p, const QByteArray& reply) {
+                         EXPECT_EQ(g, farm->groepnaam);
+                         EXPECT_EQ(p, farm->plaasnaam);
+                         replies.append(reply);
+                     });
+    int current = 0;
+    for (int i = 0; i < 6; ++i) {
+        current = marks->imgQuickViewLandDblClick(field, current);
+        ASSERT_TRUE(settled());
+    }
+    EXPECT_EQ(shown, (QList<int>{1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(posted(u"waarde"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"0"_s}));
+    EXPECT_EQ(posted(u"plaasnaam"_s), QStringList(6, farm->plaasnaam));
+    EXPECT_EQ(posted(u"veld"_s), QStringList(6, u"authvarmeasure"_s));
+    EXPECT_EQ(replies.last(), "0");
+    EXPECT_EQ(marksStore->marker(field.groep, field.plaas, field.land), 0);
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
+TEST_F(FollowUpTest, QuickDoubleClicksLeaveTheServiceHoldingTheValueShown)
+{
+    service.setFault(kSetValue, {standin::Fault::Stall, 1, 300});
+    int shownLast = -1;
+    QObject::connect(marks.get(), &FieldMarks::markerShown,
+                     [&](const QString&, const QString&, const QString&, int m) { shownLast = m; });
+    int current = 2;
+    for (int i = 0; i < 4; ++i)
+        current = marks->imgQuickViewLandDblClick(field, current);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownLast, 0);
+    EXPECT_EQ(marksStore->marker(field.groep, field.plaas, field.land), 0);
+    // The first went at once, the choices made meanwhile collapsed into the newest.
+    EXPECT_EQ(posted(u"waarde"_s), (QStringList{u"3"_s, u"0"_s}));
+}
+
+TEST_F(FollowUpTest, ALostMarkerPostRestoresThePictureAndTheTableAndSaysSo)
+{
+    services->memory().exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land, authvar) values (?, ?, ?, ?)"_s,
+                            {field.groep, field.plaas, field.land, u"3"_s});
+    for (const standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Empty}) {
+        service.setFault(kSetValue, {kind});
+        QList<int> shown;
+        auto c = QObject::connect(marks.get(), &FieldMarks::markerShown,
+                                  [&](const QString&, const QString&, const QString&, int m) { shown.append(m); });
+        EXPECT_EQ(marks->imgQuickViewLandDblClick(field, 3), 4);
+        ASSERT_TRUE(settled());
+        QObject::disconnect(c);
+        EXPECT_EQ(shown, (QList<int>{4, 3})) << kind;
+        QString stored;
+        services->memory().select(u"select authvar from tblAanbevelings where land = ?"_s, {field.land},
+                                  [&](const sql::Statement& row) { stored = row.text(0); });
+        EXPECT_EQ(stored, u"3"_s);
+        EXPECT_EQ(test::messageText(), u"Problem setting value"_s);
+        test::closeMessages();
+        service.clearFaults();
+    }
+}
+
+TEST_F(FollowUpTest, TheFlagTogglesAndTheViewedDotPostsToTheBirdsEyeScript)
+{
+    EXPECT_EQ(marks->imgChangecomment(field, QString()), u"check"_s);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(marks->imgChangecomment(field, u"check"_s), QString());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(posted(u"veld"_s), (QStringList{u"comment"_s, u"comment"_s}));
+    EXPECT_EQ(posted(u"waarde"_s), (QStringList{u"check"_s, QString()}));
+    EXPECT_EQ(marksStore->comment(field.groep, field.plaas, field.land), QString());
+
+    int viewed = 0;
+    QObject::connect(marks.get(), &FieldMarks::viewedShown, [&] { ++viewed; });
+    marks->imgChangeSmartie(field);
+    marks->imgChangeSmartie(field);
+    EXPECT_EQ(viewed, 2) << "the dot turns blue at once, also when it was blue";
+    ASSERT_TRUE(service.waitForRequests(kBirdsEye, 2, 10000));
+    const standin::JournalEntry post = service.journalFor(kBirdsEye).first();
+    EXPECT_EQ(post.value(u"updateviewed"_s), u"1"_s);
+    EXPECT_EQ(post.value(u"plaasnaam"_s), farm->plaasnaam);
+    EXPECT_EQ(post.value(u"user"_s), u"demo"_s);
+}
+
+TEST_F(FollowUpTest, TheCardsStripOffersTheOtherMarkersOnce)
+{
+    auto* rectangle = new QWidget(mainWindow.get());
+    rectangle->setGeometry(0, 0, 1100, 600);
+    QuickViewCard& card =
+        *CreateQuickView(*services, rectangle, {farm->groepnaam, farm->plaasnaam, field.land, u"fieldsummary"_s});
+    ASSERT_TRUE(test::processEventsUntil([&] { return !card.waiting(); }, 20000));
+    card.setMarker(1);
+    QWidget* strip = card.openMarkerStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(card.openMarkerStrip(), strip) << "one strip per marker picture";
+    EXPECT_EQ(strip->width(), strip->height() * 6);
+    int chosen = -1;
+    QObject::connect(&card, &QuickViewCard::quickViewMarkerRequested,
+                     [&](const QString& g, const QString&, const QString&, int marker, int current) {
+                         EXPECT_EQ(g, farm->groepnaam);
+                         EXPECT_EQ(current, 1);
+                         chosen = marker;
+                     });
+    // Orange is left out while the card shows orange: blue comes first.
+    test::leftClick(strip, QPoint(strip->height() / 2, strip->height() / 2));
+    EXPECT_EQ(chosen, 2);
+}
+
+class AssistantTest : public FollowUpTest {};
+
+TEST_F(AssistantTest, TheIndexShowsEachAnswer)
+{
+    AssistantPage page(*services, mainWindow.get());
+    QString caption = u"untouched"_s;
+    QObject::connect(&page, &AssistantPage::captionChanged, [&](const QString& c) { caption = c; });
+    page.tabInteligenceClick();
+    EXPECT_EQ(page.lbInteligence->item(0)->text(), u"Updating Ovira Assistant!"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(page.lbInteligence->count(), 3);
+    EXPECT_EQ(caption, u"Assistant (2)"_s);
+    auto buttons = page.lbInteligence->findChildren<QPushButton*>(u"btnAssistView"_s);
+    ASSERT_EQ(buttons.size(), 2);
+    const standin::Farm& second = service.sampleData().farms.at(4);
+    QString opened;
+    QObject::connect(&page, &AssistantPage::farmRequested, [&](const QString& key) { opened = key; });
+    for (QPushButton* b : buttons)
+        if (b->property("tagText").toString().endsWith(second.plaasnaam))
+            b->click();
+    EXPECT_EQ(opened, second.groepnaam + u" - "_s + second.plaasnaam);
+    const standin::JournalEntry post = service.journalFor(kAssistant).first();
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s,
+                                              u"land"_s, u"idToChange"_s, u"action"_s}));
+    EXPECT_EQ(post.value(u"action"_s), u"index"_s);
+
+    const struct {
+        standin::AssistantVariant variant;
+        QString line;
+        QString caption;
+    } cases[] = {
+        {standin::AssistantVariant::Null, u"Ovira had some issues loading the assistant, but will try again next time!"_s,
+         u"Assistant (2)"_s},
+        {standin::AssistantVariant::Empty,
+         u"Ovira had some issues loading the assistant, but will try again next time!"_s, u"Assistant (2)"_s},
+        {standin::AssistantVariant::NoWarnings,
+         u"Currently no suggestions, but Ovira will keep checking for suggestions!"_s, u"Assistant"_s},
+    };
+    for (const auto& c : cases) {
+        const QByteArray body = standin::assistantIndexReply(service.sampleData(), c.variant);
+        service.answer(kAssistant, [body](const standin::JournalEntry&) { return standin::Reply{200, body}; });
+        page.tabInteligenceClick();
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_EQ(page.lbInteligence->count(), 1);
+        EXPECT_EQ(page.lbInteligence->item(0)->text(), c.line);
+        EXPECT_EQ(caption, c.caption) << "the caption keeps the last count on a failed load";
+    }
+}
+
+TEST_F(AssistantTest, OnlyTheNewestIndexDraws)
+{
+    AssistantPage page(*services, mainWindow.get());
+    // The first click stalls and reaches the script last: it gets two farms, the newer click none.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const standin::SampleData* data = &service.sampleData();
+    service.answer(kAssistant, [calls, data](const standin::JournalEntry&) {
+        return standin::Reply{200, standin::assistantIndexReply(*data, ++*calls == 1
+                                                                            ? standin::AssistantVariant::NoWarnings
+                                                                            : standin::AssistantVariant::TwoFarms)};
+    });
+    service.setFault(kAssistant, {standin::Fault::Stall, 1, 800});
+    page.tabInteligenceClick();
+    ASSERT_TRUE(service.waitForRequests(kAssistant, 1, 5000));
+    page.tabInteligenceClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(calls->load(), 2);
+    ASSERT_EQ(page.lbInteligence->count(), 1);
+    EXPECT_EQ(page.lbInteligence->item(0)->text(),
+              u"Currently no suggestions, but Ovira will keep checking for suggestions!"_s);
+}
+
+TEST_F(AssistantTest, ADismissalSendsTheWholeIdAndDeletesOnlyOnSukses)
+{
+    AssistantPage page(*services, mainWindow.get());
+    const qint64 ids[] = {standin::kShoutedIssueId, standin::kRefusedIssueId, 5};
+    for (qint64 id : ids)
+        services->memory().exec(u"insert into tblAssistant (id, groepnaam, plaasnaam, land) values (?, ?, ?, ?)"_s,
+                                {id, field.groep, field.plaas, field.land});
+    QList<QPair<qint64, bool>> answers;
+    QObject::connect(&page, &AssistantPage::dismissAnswered,
+                     [&](const QString& g, const QString& p, const QString&, qint64 id, bool done) {
+                         EXPECT_EQ(g, field.groep);
+                         EXPECT_EQ(p, field.plaas);
+                         answers.append({id, done});
+                     });
+    page.AssistantDismissClick(field.groep, field.plaas, field.land, standin::kShoutedIssueId);
+    ASSERT_TRUE(test::finishRequests(pool));
+    page.AssistantDismissClick(field.groep, field.plaas, field.land, standin::kRefusedIssueId);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(answers, (QList<QPair<qint64, bool>>{{standin::kShoutedIssueId, true}, {standin::kRefusedIssueId, false}}));
+    const auto journal = service.journalFor(kAssistant);
+    EXPECT_EQ(journal.at(1).value(u"idToChange"_s), u"98765432101"_s);
+    EXPECT_EQ(journal.at(1).value(u"plaasnaam"_s), field.plaas) << "the row's farm, not the current one";
+    QList<qint64> left;
+    services->memory().select(u"select id from tblAssistant order by id"_s, {},
+                              [&](const sql::Statement& row) { left.append(row.integer(0)); });
+    EXPECT_EQ(left, (QList<qint64>{5, standin::kRefusedIssueId}));
+}
+
+class OverviewTest : public FollowUpTest {
+protected:
+    void SetUp() override
+    {
+        FollowUpTest::SetUp();
+        page = std::make_unique<OverviewPage>(*services, *marks, mainWindow.get());
+        page->windowWidth = [] { return 1180; };
+        page->farmListWidth = [] { return 245; };
+        page->resize(1100, 600);
+        mainWindow->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        FollowUpTest::TearDown();
+    }
+    void answer(const QByteArray& body)
+    {
+        service.answer(kOverview, [body](const standin::JournalEntry&) { return standin::Reply{200, body}; });
+    }
+    void load()
+    {
+        page->tbOneViewMonitorClick();
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+    QPoint centre(int entry, int tile) { return page->list()->tileRect(entry, tile).center(); }
+    int farmEntry(const QString& upper)
+    {
+        const auto& entries = page->list()->entries();
+        for (int i = 0; i < int(entries.size()); ++i)
+            if (entries[size_t(i)].text == upper)
+                return i;
+        return -1;
+    }
+
+    std::unique_ptr<OverviewPage> page;
+};
+
+TEST_F(OverviewTest, TheFirstLoadAsksQuestionZeroThenTheChosenOne)
+{
+    load();
+    page->lblOneViewHeaderClick();
+    EXPECT_EQ(page->list()->shownTexts(),
+              (QStringList{u"When is the last time that you viewed your fields?"_s,
+                           u"Are your fields too wet or too dry currently?"_s, u"Which fields are up to date?"_s,
+                           u"Cropfactor Adjust Dashboard"_s}));
+    test::leftClick(page->list()->viewport(), QPoint(20, 10));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto journal = service.journalFor(kOverview);
+    ASSERT_EQ(journal.size(), 2);
+    EXPECT_EQ(journal.at(0).fieldNames(), (QStringList{u"username"_s, u"password"_s, u"getwhat"_s}));
+    EXPECT_EQ(journal.at(0).value(u"getwhat"_s), u"0"_s);
+    EXPECT_EQ(journal.at(1).value(u"getwhat"_s), u"1"_s);
+    EXPECT_EQ(page->lblOneViewHeader->property("tagNumber").toInt(), 1);
+    // The stand-in's 55 farms, one malformed left out per client database.
+    EXPECT_GE(page->list()->reply().rows(), 50);
+    EXPECT_EQ(page->list()->tileWidth(), 3) << "200 fields share 675 pixels";
+    EXPECT_EQ(page->legend[0]->toolTip(), u"Seen today"_s);
+}
+
+TEST_F(OverviewTest, TileWidthsAndViewedDots)
+{
+    const struct {
+        QByteArray max;
+        int width;
+    } cases[] = {{R"("mymaxnumberoffields":"10",)", 20}, {R"("mymaxnumberoffields":"0",)", 14}, {"", 14}};
+    for (const auto& c : cases) {
+        answer("{" + c.max + R"("G":{"Farm":{"A":"green","B":"Purple","C":"GREEN"}}})");
+        load();
+        EXPECT_EQ(page->list()->tileWidth(), c.width) << c.max.constData();
+    }
+    const auto& tiles = page->list()->reply().groups[0].farms[0].tiles;
+    EXPECT_EQ(tiles[1].dot, OverviewDot::Red);
+    EXPECT_EQ(tiles[2].dot, OverviewDot::Green);
+    const int entry = farmEntry(u"FARM"_s);
+    EXPECT_EQ(page->list()->hintAt(centre(entry, 1)), u"B"_s);
+    EXPECT_EQ(page->list()->hitAt(QPoint(100, page->list()->rowRect(entry).center().y())).part,
+              OverviewTiles::Hit::Row);
+}
+
+TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)
+{
+    // The first click stalls and reaches the script last.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    service.answer(kOverview, [calls](const standin::JournalEntry&) {
+        return standin::Reply{200, ++*calls == 1 ? QByteArray(R"({"G":{"Quick Farm":{"A":"blue"}}})")
+                                                 : QByteArray(R"({"G":{"Slow Farm":{"A":"green"}}})")};
+    });
+    service.setFault(kOverview, {standin::Fault::Stall, 1, 800});
+    page->tbOneViewMonitorClick();
+    ASSERT_TRUE(service.waitForRequests(kOverview, 1, 5000));
+    page->tbOneViewMonitorClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(page->list()->shownTexts(), (QStringList{u"G"_s, u"QUICK FARM"_s}));
+
+    service.setFault(kOverview, {standin::Fault::Refuse});
+    load();
+    EXPECT_EQ(page->list()->shownTexts(), QStringList{u"Problem getting data, please try again"_s});
+    service.clearFaults();
+    answer("not json");
+    load();
+    EXPECT_EQ(page->list()->shownTexts(), QStringList{u"No fields found"_s});
+}
+
+TEST_F(OverviewTest, AViewedTileTurnsBlueAndAsksForItsFieldWithTheRowsFields)
+{
+    answer(R"({"Groep A":{"Plaas B":{"L1":"red","L2":"green"}}})");
+    load();
+    QStringList asked;
+    QObject::connect(page.get(), &OverviewPage::fieldGraphsRequested,
+                     [&](const QString& g, const QString& p, const QString& l, const QStringList& fields) {
+                         asked = QStringList{g, p, l} + fields;
+                     });
+    QString farmKey;
+    QObject::connect(page.get(), &OverviewPage::farmRequested, [&](const QString& key) { farmKey = key; });
+    const int entry = farmEntry(u"PLAAS B"_s);
+    test::leftClick(page->list()->viewport(), centre(entry, 0));
+    EXPECT_EQ(asked, (QStringList{u"Groep A"_s, u"Plaas B"_s, u"L1"_s, u"L1"_s, u"L2"_s}));
+    EXPECT_EQ(page->list()->reply().groups[0].farms[0].tiles[0].dot, OverviewDot::Blue);
+    test::leftDoubleClick(page->list()->viewport(), QPoint(50, page->list()->rowRect(entry).center().y()));
+    EXPECT_EQ(farmKey, u"Groep A - PLAAS B"_s);
+}
+
+TEST_F(OverviewTest, ARoundedTileOpensAReadOnlyCardOfTheTilesFarm)
+{
+    const QString land = farm->fields.first().land;
+    answer(R"({")" + farm->groepnaam.toUtf8() + R"(":{")" + farm->plaasnaam.toUtf8() + R"(":{")" + land.toUtf8() +
+           R"(":{"tmbo":"5","tmon":"","kleurbohex":"$FFFFFFFF"}}}})");
+    page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const int entry = farmEntry(farm->plaasnaam.toUpper());
+    ASSERT_GE(entry, 0);
+    const QString groepBefore = services->signIn().sCurrentGroep;
+    test::leftClick(page->list()->viewport(), centre(entry, 0));
+    ASSERT_NE(page->card(), nullptr);
+    EXPECT_EQ(page->card()->request().groep, farm->groepnaam);
+    EXPECT_EQ(page->card()->request().land, land);
+    EXPECT_EQ(services->signIn().sCurrentGroep, groepBefore) << "the selection stays";
+}
+
+TEST_F(OverviewTest, CropFactorControlsPostThroughTheSetterWhenEditingFinishes)
+{
+    answer(R"({"Groep A":{"Plaas B":{"L1":"1","cf_adjust_factor":"0.9","L2":"0"}}})");
+    page->lbOneViewSwitchView(4, u"Cropfactor Adjust Dashboard"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(kSetValue).isEmpty()) << "drawing posts nothing";
+    const int entry = farmEntry(u"PLAAS B"_s);
+    const QRect factor = page->list()->factorRect(entry);
+    EXPECT_EQ(factor.left(), OverviewTiles::kTilesLeft + 20) << "the factor stands where the reply put it";
+    test::leftClick(page->list()->viewport(), centre(entry, 1));
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    const standin::JournalEntry check = service.journalFor(kSetValue).first();
+    EXPECT_EQ(check.value(u"plaasnaam"_s), u"Plaas B"_s) << "as received, not upper case";
+    EXPECT_EQ(check.value(u"land"_s), u"L2"_s);
+    EXPECT_EQ(check.value(u"waarde"_s), u"1"_s);
+
+    test::leftClick(page->list()->viewport(), factor.center());
+    QLineEdit* editor = page->list()->factorEditor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->selectAll();
+    editor->insert(u"1.25"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/accSetValue.php"_s).size(), 0) << "nothing per key";
+    test::pressKey(editor, Qt::Key_Return);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/accSetValue.php"_s, 1, 10000));
+    test::finishRequests(pool);
+    EXPECT_TRUE(test::shownMessages().isEmpty()) << test::messageText().toStdString();
+}
+
+} // namespace
+} // namespace ovira
