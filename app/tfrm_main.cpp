@@ -1048,6 +1048,21 @@ void TfrmMain::wireFollowUp()
                         graphs->ListBox13->setCurrentItem(item);
                 }
             });
+
+    // The birds-eye tiles' flags and viewed dots are the same marks; a tile follows what the marks show for it.
+    BirdsEyeView* birdsEye = birdsEyeViewPage()->view;
+    connect(birdsEye, &BirdsEyeView::reviewFlagClicked, m_marks, &FieldMarks::toggleFlag);
+    connect(birdsEye, &BirdsEyeView::viewedMarkClicked, m_marks, &FieldMarks::markViewed);
+    connect(m_marks, &FieldMarks::flagShown, birdsEye,
+            [birdsEye](const QString& groep, const QString& plaas, const QString& land, const QString& comment) {
+                if (birdsEye->showsFarm(groep, plaas))
+                    birdsEye->setReviewFlag(land, comment);
+            });
+    connect(m_marks, &FieldMarks::viewedShown, birdsEye,
+            [birdsEye](const QString& groep, const QString& plaas, const QString& land) {
+                if (birdsEye->showsFarm(groep, plaas))
+                    birdsEye->setViewedMark(land, u"blue"_s);
+            });
 }
 
 void TfrmMain::wirePhotos()

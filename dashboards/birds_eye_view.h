@@ -37,6 +37,11 @@ public:
     // What the marks service says of a tile after a click: its review comment and its viewed dot's colour.
     void setReviewFlag(const QString& land, const QString& comment);
     void setViewedMark(const QString& land, const QString& smiley);
+    // Whether the tiles on show belong to this farm (marks of other farms leave them alone).
+    bool showsFarm(const QString& groep, const QString& plaas) const
+    {
+        return m_shown.number != 0 && m_shown.groepnaam == groep && m_shown.plaasnaam == plaas;
+    }
 
     // Shorter answers for tests.
     RequestOptions* requestOptions() { return &m_options; }

@@ -2,6 +2,7 @@
 
 #include "core/dashboards/hourly_overview.h"
 #include "dashboards/big_screen.h"
+#include "dashboards/birds_eye_tiles.h"
 #include "dashboards/birds_eye_view.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/season_summary_view.h"
@@ -200,6 +201,41 @@ TEST_F(WholeFarmViewsTest, BirdsEyeRecommendationsTicksTheFilterAndLoadsOnce)
     const auto journal = service.journalFor(kRecommendations);
     ASSERT_EQ(journal.size(), 1);
     EXPECT_EQ(journal[0].value(u"birdseye"_s), u"1"_s);
+}
+
+TEST_F(WholeFarmViewsTest, ATilesFlagAndViewedDotAreSavedAsTheFieldsMarks)
+{
+    window->imgBirdsEyeView->click();
+    BirdsEyeView* view = window->birdsEyeViewPage()->view;
+    ASSERT_TRUE(processEventsUntil([&] { return !view->lbBirdsEye->tiles().empty(); }, 20000));
+    ASSERT_TRUE(finishRequests(pool));
+    BirdsEyeTile* tile = view->lbBirdsEye->tiles().front();
+    const QString land = tile->field().name;
+    const QString before = tile->comment();
+    service.clearJournal();
+
+    Q_EMIT tile->flagClicked();
+    const QString flagged = before.isEmpty() ? u"check"_s : QString();
+    EXPECT_EQ(tile->comment(), flagged) << "the tile shows the new flag at once";
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValue.php"_s, 1, 10000));
+    const standin::JournalEntry post = service.journalFor(u"/actcode/apps/setValue.php"_s).first();
+    const standin::Farm& farm = service.sampleData().farms.first();
+    EXPECT_EQ(post.value(u"groepnaam"_s), farm.groepnaam);
+    EXPECT_EQ(post.value(u"plaasnaam"_s), farm.plaasnaam);
+    EXPECT_EQ(post.value(u"land"_s), land);
+    EXPECT_EQ(post.value(u"veld"_s), u"comment"_s);
+    EXPECT_EQ(post.value(u"waarde"_s), flagged);
+
+    Q_EMIT tile->dotClicked();
+    EXPECT_EQ(tile->smiley(), u"blue"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (const auto& entry : service.journalFor(u"/actcode/reporting/birdseyeview2.php"_s))
+            if (entry.value(u"updateviewed"_s) == u"1"_s && entry.value(u"land"_s) == land)
+                return true;
+        return false;
+    }, 10000));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(shownMessages().isEmpty()) << qPrintable(messageText());
 }
 
 } // namespace

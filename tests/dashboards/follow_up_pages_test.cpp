@@ -422,6 +422,9 @@ TEST_F(OverviewTest, ARoundedTileOpensAReadOnlyCardOfTheTilesFarm)
 
 TEST_F(OverviewTest, CropFactorControlsPostThroughTheSetterWhenEditingFinishes)
 {
+    // The farm of this reply is made up; the setters take its settings whatever they are.
+    for (const QString& script : {kSetValue, u"/actcode/apps/accSetValue.php"_s})
+        service.answer(script, [](const auto&) { return standin::Reply{200, "sukses"}; });
     answer(R"({"Groep A":{"Plaas B":{"L1":"1","cf_adjust_factor":"0.9","L2":"0"}}})");
     page->lbOneViewSwitchView(4, u"Cropfactor Adjust Dashboard"_s);
     ASSERT_TRUE(test::finishRequests(pool));
