@@ -64,14 +64,6 @@ QString csvLine(const QStringList& values)
     return cells.join(u',');
 }
 
-const User* signedInUser(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return nullptr;
-    return user;
-}
-
 Reply plain(const QString& text)
 {
     return Reply{200, text.toUtf8(), "text/html; charset=UTF-8"};

@@ -12,14 +12,6 @@ namespace ovira::standin {
 
 namespace {
 
-const User* signedIn(const SampleData& data, const QString& name, const QString& password)
-{
-    const User* user = data.user(name);
-    if (!user || user->password != password || !user->refusal.isEmpty())
-        return nullptr;
-    return user;
-}
-
 // A small fixed mixer, so the same farm always shows the same tiles.
 quint32 mix(quint32 a, quint32 b)
 {
@@ -209,14 +201,14 @@ std::shared_ptr<FieldMarkStore> registerFollowUpScripts(StandIn& service)
     const SampleData* data = &service.sampleData();
     auto marks = std::make_shared<FieldMarkStore>();
     service.answer(u"/actcode/apps/setValue.php"_s, [data, marks](const JournalEntry& request) {
-        if (!signedIn(*data, request.value(u"us"_s), request.value(u"pw"_s)))
+        if (!signedInUser(*data, request, u"us"_s, u"pw"_s))
             return deniedReply();
         if (std::optional<QByteArray> answer = marks->apply(*data, request))
             return Reply{200, *answer};
         return Reply{200, "sukses"};
     });
     service.answer(u"/actcode/apps/assistDisplay.php"_s, [data](const JournalEntry& request) {
-        if (!signedIn(*data, request.value(u"username"_s), request.value(u"password"_s)))
+        if (!signedInUser(*data, request))
             return deniedReply();
         if (request.value(u"action"_s) == u"dismiss"_s) {
             const qint64 id = request.value(u"idToChange"_s).toLongLong();
@@ -227,7 +219,7 @@ std::shared_ptr<FieldMarkStore> registerFollowUpScripts(StandIn& service)
         return jsonReply(assistantIndexReply(*data, AssistantVariant::TwoFarms));
     });
     service.answer(u"/actcode/apps/calcOneView.php"_s, [data](const JournalEntry& request) {
-        if (!signedIn(*data, request.value(u"username"_s), request.value(u"password"_s)))
+        if (!signedInUser(*data, request))
             return deniedReply();
         return jsonReply(overviewReply(*data, request.value(u"getwhat"_s).toInt()));
     });

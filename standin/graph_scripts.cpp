@@ -105,6 +105,15 @@ Reply irrigationsGiven(const SampleData& data, const JournalEntry& request)
 
 } // namespace
 
+const User* signedInUser(const SampleData& data, const JournalEntry& request, const QString& userField,
+                         const QString& passwordField)
+{
+    const User* user = data.user(request.value(userField));
+    if (!user || user->password != request.value(passwordField) || !user->refusal.isEmpty())
+        return nullptr;
+    return user;
+}
+
 Reply deniedReply()
 {
     return Reply{200, "Denied", "text/html; charset=UTF-8"};

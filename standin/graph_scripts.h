@@ -14,6 +14,11 @@ struct Reply;
 // What the field scripts share. The field named by a request ("groepnaam", "plaasnaam", "field"), when
 // "username" and "password" match a sample user who may see its farm; null otherwise.
 const Field* fieldFor(const SampleData& data, const JournalEntry& request);
+// The sample user named by the request's user and password fields, when the password matches and the user is not
+// one the service refuses; null otherwise.
+const User* signedInUser(const SampleData& data, const JournalEntry& request,
+                         const QString& userField = QStringLiteral("username"),
+                         const QString& passwordField = QStringLiteral("password"));
 // The service's answer to a request it refuses: the text "Denied".
 Reply deniedReply();
 Reply jsonReply(QByteArray body);

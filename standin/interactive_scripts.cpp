@@ -22,14 +22,6 @@ QString optionValue(const Field& field, const QString& key)
     return field.landgroep;
 }
 
-const User* signedInUser(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return nullptr;
-    return user;
-}
-
 QList<const Farm*> farmsOfUser(const SampleData& data, const User& user)
 {
     return data.farmsOf(user.ownFarms + user.otherFarms);

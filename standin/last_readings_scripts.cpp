@@ -16,12 +16,6 @@ namespace ovira::standin {
 
 namespace {
 
-bool signedIn(const SampleData& data, const JournalEntry& request, const QString& userField, const QString& pwField)
-{
-    const User* user = data.user(request.value(userField));
-    return user && user->password == request.value(pwField) && user->refusal.isEmpty();
-}
-
 const Field* fieldOfProbe(const SampleData& data, const QString& number)
 {
     for (const Farm& farm : data.farms)
@@ -186,7 +180,7 @@ namespace {
 
 Reply lastSent(const SampleData& data, const JournalEntry& request)
 {
-    if (!signedIn(data, request, u"username"_s, u"password"_s))
+    if (!signedInUser(data, request, u"username"_s, u"password"_s))
         return deniedReply();
     bool ok = false;
     const int limit = request.value(u"lim"_s).toInt(&ok);
@@ -220,21 +214,21 @@ void registerLastReadingsScripts(StandIn& service)
     service.answer(u"/actcode/apps/getLastSent.php"_s,
                    [&data](const JournalEntry& request) { return lastSent(data, request); });
     service.answer(u"/actcode/apps/getVoltsChanges.php"_s, [&data](const JournalEntry& request) {
-        if (!signedIn(data, request, u"username"_s, u"password"_s))
+        if (!signedInUser(data, request, u"username"_s, u"password"_s))
             return deniedReply();
         const QString probe = request.value(u"probeno"_s);
         return Reply{200, (u"Batteries of "_s + probe + u" were replaced on 2025/03/01 and 2024/02/11."_s).toUtf8(),
                      "text/html; charset=UTF-8"};
     });
     service.answer(u"/actcode/apps/sendreadings.php"_s, [&data](const JournalEntry& request) {
-        if (!signedIn(data, request, u"us"_s, u"pw"_s))
+        if (!signedInUser(data, request, u"us"_s, u"pw"_s))
             return deniedReply();
         if (request.value(u"n"_s).trimmed() == lastsent::kNoReadings)
             return Reply{200, "No readings found for that number since that date.", "text/html; charset=UTF-8"};
         return Reply{200, "FoundReadings", "text/html; charset=UTF-8"};
     });
     service.answer(u"/actcode/apps/downloadprobe.php"_s, [&data](const JournalEntry& request) {
-        if (!signedIn(data, request, u"us"_s, u"pw"_s))
+        if (!signedInUser(data, request, u"us"_s, u"pw"_s))
             return deniedReply();
         const Field* field =
             data.field(request.value(u"groepnaam"_s), request.value(u"plaasnaam"_s), request.value(u"land"_s));

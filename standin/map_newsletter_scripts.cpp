@@ -1,5 +1,6 @@
 #include "standin/map_newsletter_scripts.h"
 
+#include "standin/graph_scripts.h"
 #include "standin/standin.h"
 
 using namespace Qt::StringLiterals;
@@ -7,14 +8,6 @@ using namespace Qt::StringLiterals;
 namespace ovira::standin {
 
 namespace {
-
-const User* signedInUser(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return nullptr;
-    return user;
-}
 
 bool maySee(const SampleData& data, const User& user, const Farm* farm)
 {

@@ -1,6 +1,7 @@
 #include "standin/photo_scripts.h"
 
 #include "standin/random.h"
+#include "standin/graph_scripts.h"
 #include "standin/standin.h"
 
 #include <QFile>
@@ -44,12 +45,6 @@ Reply plain(QByteArray text)
     return Reply{200, std::move(text), "text/html; charset=UTF-8"};
 }
 
-const User* signedIn(const SampleData& data, const QString& name, const QString& password)
-{
-    const User* user = data.user(name);
-    return user && user->password == password && user->refusal.isEmpty() ? user : nullptr;
-}
-
 const Field* visibleField(const SampleData& data, const User* user, const QString& groep, const QString& plaas,
                           const QString& land)
 {
@@ -64,7 +59,7 @@ const Field* visibleField(const SampleData& data, const User* user, const QStrin
 // The field a photo post names with "us" and "pw", when the user may edit it.
 const Field* editableField(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"us"_s), r.value(u"pw"_s));
+    const User* user = signedInUser(data, r, u"us"_s, u"pw"_s);
     if (!user || !user->rights.editData)
         return nullptr;
     return visibleField(data, user, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s), r.value(u"land"_s));
@@ -72,7 +67,7 @@ const Field* editableField(const SampleData& data, const JournalEntry& r)
 
 Reply showImage(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"username"_s), r.value(u"password"_s));
+    const User* user = signedInUser(data, r, u"username"_s, u"password"_s);
     if (!user)
         return errorPage();
     if (r.value(u"getwhat"_s) == u"augermap"_s)
@@ -87,7 +82,7 @@ Reply showImage(const SampleData& data, const JournalEntry& r)
 
 Reply uploadImage(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"user"_s), r.value(u"password"_s));
+    const User* user = signedInUser(data, r, u"user"_s, u"password"_s);
     const QStringList db = r.value(u"db"_s).split(u" - "_s);
     if (!user || !user->rights.editData || db.size() != 2 ||
         !visibleField(data, user, db[0], db[1], r.value(u"field"_s)))
@@ -118,7 +113,7 @@ Reply setCoordinates(const SampleData& data, const JournalEntry& r)
 
 Reply farmMap(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"username"_s), r.value(u"password"_s));
+    const User* user = signedInUser(data, r, u"username"_s, u"password"_s);
     if (!user || !data.farm(r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)))
         return errorPage();
     const QString page = u"<html><body style=\"background:#cfe3c0\"><h2>"_s +

@@ -13,14 +13,6 @@ namespace ovira::standin {
 
 namespace {
 
-const User* signedInUser(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return nullptr;
-    return user;
-}
-
 struct ProbeLine {
     QStringList fields; // 19, or fewer for a short line
     qint64 sentHoursAgo = 0;

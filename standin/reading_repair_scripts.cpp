@@ -2,6 +2,7 @@
 
 #include "standin/random.h"
 #include "standin/sample_data.h"
+#include "standin/graph_scripts.h"
 #include "standin/standin.h"
 
 #include <QDateTime>
@@ -21,12 +22,6 @@ const QStringList kCellKeys{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"m5"_s, u"m6"_s
 Reply plain(QByteArray text)
 {
     return Reply{200, std::move(text), "text/html; charset=UTF-8"};
-}
-
-const User* signedIn(const SampleData& data, const QString& name, const QString& password)
-{
-    const User* user = data.user(name);
-    return user && user->password == password && user->refusal.isEmpty() ? user : nullptr;
 }
 
 // The farm the request names, when the user sees it.
@@ -55,7 +50,7 @@ bool readsAsMinute(const QString& text)
 
 Reply deleteReadings(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"us"_s), r.value(u"pw"_s));
+    const User* user = signedInUser(data, r, u"us"_s, u"pw"_s);
     const Farm* farm = visibleFarm(data, user, r);
     if (!farm || !user->rights.editData || !data.field(farm->groepnaam, farm->plaasnaam, r.value(u"land"_s)))
         return plain("Denied");
@@ -73,7 +68,7 @@ Reply deleteReadings(const SampleData& data, const JournalEntry& r)
 
 Reply fixReadings(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"username"_s), r.value(u"password"_s));
+    const User* user = signedInUser(data, r, u"username"_s, u"password"_s);
     const Farm* farm = visibleFarm(data, user, r);
     if (!farm)
         return plain("Denied");
@@ -101,7 +96,7 @@ Reply fixReadings(const SampleData& data, const JournalEntry& r)
 
 Reply detectSpikes(const SampleData& data, const JournalEntry& r)
 {
-    const User* user = signedIn(data, r.value(u"us"_s), r.value(u"pw"_s));
+    const User* user = signedInUser(data, r, u"us"_s, u"pw"_s);
     const Farm* farm = visibleFarm(data, user, r);
     const QString probe = r.value(u"probeno"_s);
     if (!farm || !user->rights.editData || !farmHasProbe(*farm, probe))
