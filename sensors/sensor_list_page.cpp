@@ -7,6 +7,7 @@
 #include "sensors/sensor_chart.h"
 #include "ui/program_services.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -220,6 +222,9 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
     lbListOfSensors->setSelectionMode(QAbstractItemView::SingleSelection);
     lbListOfSensors->setResizeMode(QListView::Adjust);
     lbListOfSensors->setMouseTracking(true);
+    lbListOfSensors->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Item widths follow the viewport: lay the items out again once a resize has settled.
+    lbListOfSensors->viewport()->installEventFilter(this);
 
     lblLastUpdateOfList = new QPushButton(u"Last Update"_s, Panel42);
     lblLastUpdateOfList->setObjectName(u"lblLastUpdateOfList"_s);
@@ -256,6 +261,13 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
             [this](const QString& text) { m_filter->setFilterFixedString(text); });
     connect(lblLastUpdateOfList, &QPushButton::clicked, this, &SensorListView::GetListOfSensors);
     connect(lbListOfSensors, &QListView::clicked, this, [this](const QModelIndex& index) { chooseUnit(index.row()); });
+}
+
+bool SensorListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbListOfSensors->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, lbListOfSensors, [list = lbListOfSensors] { list->doItemsLayout(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void SensorListView::setSpread(bool spread)

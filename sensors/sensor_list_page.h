@@ -94,6 +94,9 @@ Q_SIGNALS:
     void unitChosen(const QString& kind, const QString& unit);
     void listLoaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setSpread(bool spread);
     void storeUnits(const std::vector<SensorUnit>& units);
