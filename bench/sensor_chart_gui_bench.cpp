@@ -51,12 +51,12 @@ int main(int argc, char** argv)
     const double drawMs = bench::medianMs(5, [&] {
         chart.setTimeWindow(window.upper, window.size());
         view.loadChartPS(reply.body, channel);
-        chart.repaint();
+        chart.replot(QCustomPlot::rpImmediateRefresh);
     });
     const double panMs = bench::medianMs(9, [&] {
         const QCPRange shown = chart.timeRange();
         chart.setTimeWindow(shown.upper - 28, shown.size());
-        chart.repaint();
+        chart.replot(QCustomPlot::rpImmediateRefresh);
     });
     std::printf("%d readings, %.1f MB reply\n", chart.series(0)->pointCount(), reply.body.size() / 1e6);
     std::printf("  read the reply                       %8.1f ms\n", readMs);
