@@ -59,6 +59,7 @@
 #include "recommendations/saved_recommendations.h"
 #include "reports/report_page.h"
 #include "weather/weather_pages.h"
+#include "sensors/sensor_list_page.h"
 
 #include <QAction>
 #include <QApplication>
@@ -299,6 +300,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireFieldSetup();
     wireWholeFarmViews();
     wireFollowUp();
+    wireSensors();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -894,6 +896,23 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+// The Sensors page: the user's stand-alone units, opened from the header's Sensor Data button.
+void TfrmMain::wireSensors()
+{
+    TabPage* holder = page(Tab::tabSensorList);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* sensors = new SensorListView(m_services, holder);
+    layout->addWidget(sensors);
+    connect(btnSensorData, &QPushButton::clicked, sensors, [this, sensors] {
+        if (!signIn().bMaySeeSensors)
+            return;
+        closeFarmPane();
+        ShowTab(Tab::tabSensorList);
+        sensors->btnSensorDataClick();
+    });
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

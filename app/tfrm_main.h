@@ -234,6 +234,7 @@ private:
     void wireFieldSetup();
     void wireWholeFarmViews();
     void wireFollowUp();
+    void wireSensors();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -21,6 +21,7 @@
 #include "standin/interactive_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
+#include "standin/sensor_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
@@ -397,6 +398,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerProbeMonitorScripts(*this);
     registerLastReadingsScripts(*this);
     registerBirdsEyeScripts(*this);
+    registerSensorScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     registerSetupScripts(*this, registerFollowUpScripts(*this));
 }

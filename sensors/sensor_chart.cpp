@@ -1,0 +1,225 @@
+#include "sensors/sensor_chart.h"
+
+#include "core/convert/dates.h"
+#include "core/net/requests.h"
+#include "core/session/sign_in_state.h"
+#include "core/thread/my_thread.h"
+#include "ui/charts/chart_painters.h"
+#include "ui/charts/series_points.h"
+#include "ui/charts/time_chart.h"
+#include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+
+namespace {
+
+enum Position { Readings, LineReadings, Warn, Safe, Full };
+
+// Posts the chart request (five tries, the same "i" on each) and hands back the reply with the defaults of
+// the kind it was made for.
+class SensorChartThread : public MyThread {
+public:
+    SensorChartThread(const HttpClient& client, FormFields fields,
+                      std::function<void(const HttpResult&)> done)
+        : client(client), fields(std::move(fields)), done(std::move(done))
+    {
+    }
+
+protected:
+    void Execute() override
+    {
+        result = postWithRetry(client, client.url(QString::fromLatin1(kSensorChartScript)), fields, nullptr);
+    }
+    void Synchronized() override { done(result); }
+
+private:
+    const HttpClient& client;
+    FormFields fields;
+    std::function<void(const HttpResult&)> done;
+    HttpResult result;
+};
+
+SeriesData flatLine(const std::vector<double>& times, double level)
+{
+    SeriesData line;
+    if (times.empty() || level <= 0)
+        return line;
+    // Two ends draw the same flat stair as one point per reading, without copying years of readings.
+    const auto [first, last] = std::minmax_element(times.begin(), times.end());
+    line.times = {*first, *last};
+    line.values = {level, level};
+    return line;
+}
+
+} // namespace
+
+SensorChartView::SensorChartView(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    aniPSCharts = new QProgressBar(this);
+    aniPSCharts->setObjectName(u"aniPSCharts"_s);
+    aniPSCharts->setRange(0, 0);
+    aniPSCharts->setTextVisible(false);
+    aniPSCharts->setMaximumHeight(6);
+    aniPSCharts->hide();
+    subtitle = new QLabel(this);
+    subtitle->setObjectName(u"chartPSSubtitle"_s);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setStyleSheet(u"color: #079FC0;"_s);
+    subtitle->setMinimumHeight(subtitle->fontMetrics().height());
+    chartPS = new TimeChart(this);
+    chartPS->setObjectName(u"chartPS"_s);
+    chartPS->setTitle(u"Sensors"_s);
+    chartPS->setLegendShown(false);
+    chartPS->setTimePanning(true);
+    chartPS->setBackground(Qt::white);
+    chartPS->axisRect()->setAutoMargins(QCP::msTop | QCP::msBottom);
+    chartPS->axisRect()->setMargins(QMargins(25 + 40, 0, 25, 0));
+    chartPS->addUnderlayPainter(quickViewNightPainter(nowAsDays));
+    chartPS->yAxis->setLabel(u"Data may be filtered"_s);
+    chartPS->yAxis->setLabelColor(QColor(0, 0, 0, 80));
+
+    ChartSeries& area = chartPS->addSeries(SeriesKind::Line, u"AreaSeries1"_s, argb(0xFF0B77F4));
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, argb(0xFF0B77F4));
+    gradient.setColorAt(1, argb(0xFFB0D1F7));
+    area.graph()->setBrush(QBrush(gradient));
+    area.graph()->setPen(Qt::NoPen);
+    chartPS->addSeries(SeriesKind::Line, u"LineSeries26"_s, argb(0xFF0034CB)).setLineWidth(3);
+    struct Stair {
+        const char* title;
+        quint32 colour;
+        double width;
+    };
+    for (const Stair& s : {Stair{"LineSeries27", 0xFFFF0000, 3}, Stair{"LineSeries28", 0xFF08FF26, 2},
+                           Stair{"LineSeries29", 0xFF000000, 2}}) {
+        ChartSeries& stair = chartPS->addSeries(SeriesKind::Line, QString::fromLatin1(s.title), argb(s.colour));
+        stair.setLineWidth(s.width);
+        stair.graph()->setLineStyle(QCPGraph::lsStepLeft);
+    }
+    layout->addWidget(aniPSCharts);
+    layout->addWidget(subtitle);
+    layout->addWidget(chartPS, 1);
+
+    connect(chartPS, &TimeChart::cursorMoved, this, [this](double time, double, QPointF) { showReadout(time); });
+    connect(chartPS, &TimeChart::cursorLeft, subtitle, &QLabel::clear);
+}
+
+void SensorChartView::emptySeries()
+{
+    for (int i = 0; i < chartPS->seriesCount(); ++i)
+        chartPS->series(i)->setData({});
+}
+
+bool SensorChartView::lbItemGraphsClick(const QString& kind, const QString& unit)
+{
+    ++m_request; // whatever was asked before no longer draws
+    if (kind.compare(u"bws"_s, Qt::CaseInsensitive) == 0) {
+        ShowMessageTranslated(u"BWS Units not yet supported, please use the mobile app"_s);
+        return false;
+    }
+    const std::optional<SensorChartDefaults> defaults = sensorChartDefaults(kind);
+    if (!defaults)
+        return false;
+    {
+        ChartUpdate update(*chartPS);
+        chartPS->setTitle(unit);
+        emptySeries();
+        const QDateTime t = now();
+        const double start = toDays(t.date()) - 28;
+        const double end = toDays(t) + 1.0 / 24;
+        chartPS->setTimeWindow(end, end - start);
+        chartPS->setValueLimits(AxisSide::Left, {});
+    }
+    aniPSCharts->show();
+    const quint64 request = m_request;
+    auto thread = std::make_shared<SensorChartThread>(
+        m_services.NetHTTPClient1(),
+        sensorChartForm(m_services.ReadSetting(u"username"_s), m_services.ReadSetting(u"password"_s), kind, unit,
+                        now().date(), randomId()),
+        [this, defaults = *defaults](const HttpResult& result) {
+            if (!result.transportOk) {
+                // Five tries failed: say so where the list reports its own state.
+                Q_EMIT statusText(u"Problem with getting data"_s);
+            }
+            loadChartPS(result.body, defaults);
+        });
+    // Only the newest choice draws; its title and defaults are the ones on the chart.
+    const SessionStamp stamp = m_services.signIn().stamp();
+    thread->stillWanted = [this, request, stamp] {
+        return request == m_request && m_services.signIn().isCurrent(stamp, StampScope::SignIn);
+    };
+    thread->Start(this, m_services.pool());
+    return true;
+}
+
+void SensorChartView::loadChartPS(const QByteArray& body, const SensorChartDefaults& defaults)
+{
+    aniPSCharts->hide();
+    const SensorChartReply reply = readSensorChart(body, defaults);
+    {
+        ChartUpdate update(*chartPS);
+        emptySeries();
+        if (reply.notAnObject) {
+            Q_EMIT statusText(u"Problem with getting data"_s);
+        } else {
+            SeriesData readings;
+            readings.times = reply.times;
+            readings.values = reply.values;
+            chartPS->series(Warn)->setData(flatLine(reply.times, reply.warn));
+            chartPS->series(Safe)->setData(flatLine(reply.times, reply.safe));
+            chartPS->series(Full)->setData(flatLine(reply.times, reply.full));
+            chartPS->series(defaults.area ? Readings : LineReadings)->setData(std::move(readings));
+            if (!reply.flowTimes.empty()) {
+                // The target flow shares the line series with the readings of line kinds.
+                ChartSeries& line = *chartPS->series(LineReadings);
+                SeriesData flow;
+                for (int i = 0; i < line.pointCount(); ++i) {
+                    flow.times.push_back(line.timeAt(i));
+                    flow.values.push_back(line.valueAt(i));
+                }
+                flow.times.insert(flow.times.end(), reply.flowTimes.begin(), reply.flowTimes.end());
+                flow.values.insert(flow.values.end(), reply.flowValues.begin(), reply.flowValues.end());
+                line.setData(std::move(flow));
+            }
+        }
+        chartPS->setValueLimits(AxisSide::Left, {reply.minimum, reply.maximum});
+    }
+    m_readingsArea = defaults.area;
+    Q_EMIT chartDrawn();
+}
+
+void SensorChartView::showReadout(double time)
+{
+    const ChartSeries& readings = *chartPS->series(m_readingsArea ? Readings : LineReadings);
+    int first = 0, last = readings.pointCount();
+    while (first < last) { // the first point at or after `time`; the series keeps time order
+        const int mid = (first + last) / 2;
+        if (readings.timeAt(mid) < time)
+            first = mid + 1;
+        else
+            last = mid;
+    }
+    const QString when = toQDateTime(time).toString(u"yyyy/MM/dd hh:mm"_s);
+    if (first >= readings.pointCount()) {
+        subtitle->setText(when); // past the last reading there is no value to show
+        return;
+    }
+    subtitle->setText(when + u": "_s + cutToOneDecimal(readings.valueAt(first)));
+}
+
+} // namespace ovira

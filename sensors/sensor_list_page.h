@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/sensors/sensor_list_reply.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace ovira {
+
+class ProgramServices;
+class SensorChartView;
+
+// The units of the last list reply; hundreds of them stay one model, painted by a delegate.
+class SensorListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { KindRole = Qt::UserRole + 1, UnitRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    void setUnits(std::vector<SensorUnit> units);
+    // A single unselectable line in place of the units.
+    void setNotice(const QString& text);
+    const SensorUnit* unit(int row) const;
+    QString notice() const { return m_notice; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<SensorUnit> m_units;
+    QString m_notice;
+};
+
+// Sorted by name, filtered by the search text, without the hidden units.
+class SensorFilterModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+};
+
+// The Sensors page: the user's stand-alone units with their latest readings; choosing one narrows the
+// list to a column and opens its chart at the right.
+class SensorListView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SensorListView(ProgramServices& services, QWidget* parent = nullptr);
+
+    // Opening the page: the list spreads over it and reloads when it is older than three minutes.
+    void btnSensorDataClick();
+    // Asks for the list, at most once per three seconds.
+    void GetListOfSensors();
+    void LoadListOfSensors(const QByteArray& reply);
+    // Chooses the unit shown in this row of the (filtered) list.
+    void chooseUnit(int row);
+
+    QString sSensorKind;
+    QString sSensorUnit;
+    QDateTime dSensorListTime;
+    // The clock, so the three-second and three-minute rules can be tried without waiting.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    QLabel* heading = nullptr;
+    QLineEdit* edtSearchSensors = nullptr;
+    QListView* lbListOfSensors = nullptr;
+    QProgressBar* AniIndicator14 = nullptr;
+    QPushButton* lblLastUpdateOfList = nullptr;
+    QWidget* Panel42 = nullptr;
+    QStackedWidget* TabControl10 = nullptr;
+    QWidget* tabSensorOptions = nullptr;
+    QWidget* tabPSCharts = nullptr;
+    SensorChartView* chart = nullptr;
+
+    SensorListModel* model() const { return m_model; }
+    SensorFilterModel* filter() const { return m_filter; }
+    bool spread() const { return m_spread; }
+
+Q_SIGNALS:
+    // A unit was chosen: its chart should follow.
+    void unitChosen(const QString& kind, const QString& unit);
+    void listLoaded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setSpread(bool spread);
+    void storeUnits(const std::vector<SensorUnit>& units);
+
+    ProgramServices& m_services;
+    SensorListModel* m_model = nullptr;
+    SensorFilterModel* m_filter = nullptr;
+    bool m_spread = true;
+    quint64 m_request = 0;
+};
+
+} // namespace ovira

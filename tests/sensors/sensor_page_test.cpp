@@ -1,0 +1,329 @@
+#include "core/convert/dates.h"
+#include "sensors/sensor_chart.h"
+#include "sensors/sensor_list_page.h"
+#include "standin/sensor_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/charts/time_chart.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+namespace sensors = standin::sensors;
+const QString kList = u"/actcode/apps_vt/list.php"_s;
+const QString kChart = u"/actcode/apps_vt/graphs.php"_s;
+
+class SensorPageTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        services->WriteSetting(u"username"_s, u"demo"_s);
+        services->settings().writePassword(u"demo"_s, u"demo"_s);
+        view = std::make_unique<SensorListView>(*services, mainWindow.get());
+        view->now = [this] { return clock; };
+        view->chart->now = [this] { return clock; };
+        view->resize(1200, 700);
+        view->show();
+    }
+    void TearDown() override
+    {
+        test::closeMessages();
+        view.reset();
+        services->shutdown();
+    }
+
+    // Opens the page and waits for the list it asks for.
+    void openAndLoad()
+    {
+        int loads = 0;
+        auto c = QObject::connect(view.get(), &SensorListView::listLoaded, [&loads] { ++loads; });
+        view->btnSensorDataClick();
+        ASSERT_TRUE(test::processEventsUntil([&] { return loads > 0; }));
+        QObject::disconnect(c);
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < view->filter()->rowCount(); ++row)
+            names << view->filter()->index(row, 0).data().toString();
+        return names;
+    }
+
+    int rowOf(const QString& name) const { return int(shownNames().indexOf(name)); }
+
+    QString status() const { return view->lblLastUpdateOfList->text(); }
+
+    // Chooses a unit and waits for its chart.
+    void chooseAndDraw(const QString& name)
+    {
+        int drawn = 0;
+        auto c = QObject::connect(view->chart, &SensorChartView::chartDrawn, [&drawn] { ++drawn; });
+        view->chooseUnit(rowOf(name));
+        ASSERT_TRUE(test::processEventsUntil([&] { return drawn > 0; }, 60000));
+        QObject::disconnect(c);
+    }
+
+    QString storedRow(const QString& name)
+    {
+        QString row;
+        services->memory().select(u"SELECT calibrate, targetflow, accesscontrol FROM Sensors WHERE eenheid = ?"_s,
+                                  {name}, [&row](const sql::Statement& s) {
+                                      row = s.text(0) + u'|' + s.text(1) + u'|' + s.text(2);
+                                  });
+        return row;
+    }
+
+    QDateTime clock = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+    std::unique_ptr<SensorListView> view;
+};
+
+TEST_F(SensorPageTest, ListsTheUnitsSortedWithoutHiddenOnes)
+{
+    openAndLoad();
+    const QList<standin::JournalEntry> sent = service.journalFor(kList);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"i"_s}));
+    EXPECT_EQ(sent[0].value(u"username"_s), u"demo"_s);
+
+    const QStringList names = shownNames();
+    EXPECT_EQ(names.size(), 5 * sensors::kUnitsPerKind + 9); // every named unit but the "bws" one
+    EXPECT_FALSE(names.contains(sensors::kBwsUnit));
+    EXPECT_TRUE(names.contains(sensors::kPumpUnit));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+    });
+    EXPECT_EQ(names, sorted);
+    EXPECT_EQ(status(), u"Last Update: 2026/03/10 09:00"_s);
+    EXPECT_TRUE(view->AniIndicator14->isHidden());
+    EXPECT_TRUE(view->spread());
+
+    view->edtSearchSensors->setText(u"l 50%_"_s);
+    EXPECT_EQ(shownNames(), (QStringList{sensors::kPercentUnit}));
+    view->edtSearchSensors->setText(u"bws"_s);
+    EXPECT_TRUE(shownNames().isEmpty());
+}
+
+TEST_F(SensorPageTest, FiveFailuresSendTheSameKeyAndShowTheNoDataLine)
+{
+    service.setFault(kList, {.kind = standin::Fault::Refuse});
+    openAndLoad();
+    const QList<standin::JournalEntry> sent = service.journalFor(kList);
+    ASSERT_EQ(sent.size(), 5);
+    for (const auto& entry : sent)
+        EXPECT_EQ(entry.value(u"i"_s), sent[0].value(u"i"_s));
+    EXPECT_EQ(shownNames(), (QStringList{u"No sensors linked to your login."_s}));
+    EXPECT_EQ(status(), u"No sensors found, click here to check again"_s);
+    view->chooseUnit(0); // the line cannot be chosen
+    EXPECT_TRUE(view->spread());
+    EXPECT_TRUE(view->sSensorUnit.isEmpty());
+}
+
+TEST_F(SensorPageTest, PlainRepliesSayWhatHappened)
+{
+    const struct {
+        QByteArray body;
+        QString status;
+    } cases[] = {
+        {"no access", u"Access denied to data"_s},
+        {"NULL)", u"No sensors found"_s},
+        {"<b>Warning</b>", u"No sensors found, click here to check again"_s},
+    };
+    for (const auto& c : cases) {
+        service.answer(kList, [&c](const standin::JournalEntry&) { return standin::Reply{200, c.body}; });
+        clock = clock.addSecs(200);
+        openAndLoad();
+        EXPECT_EQ(status(), c.status) << c.body.constData();
+    }
+}
+
+TEST_F(SensorPageTest, ThrottleAndReuse)
+{
+    openAndLoad();
+    // Within three minutes the page keeps its list.
+    clock = clock.addSecs(170);
+    view->btnSensorDataClick();
+    EXPECT_EQ(service.journalFor(kList).size(), 1);
+
+    // The status label asks again, but not twice within three seconds.
+    view->lblLastUpdateOfList->click();
+    EXPECT_EQ(status(), u"Updating station data..."_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kList).size(), 2);
+    clock = clock.addSecs(1);
+    view->lblLastUpdateOfList->click();
+    EXPECT_EQ(status(), u"Please wait 2 before refreshing..."_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kList).size(), 2);
+
+    clock = clock.addSecs(181);
+    openAndLoad();
+    EXPECT_EQ(service.journalFor(kList).size(), 3);
+}
+
+TEST_F(SensorPageTest, OnlyTheNewestListIsDrawn)
+{
+    // The first request is slow and would say "No sensors found"; the second one, sent meanwhile, is refused.
+    service.answer(kList, [](const standin::JournalEntry& request) {
+        return standin::Reply{200, request.value(u"password"_s) == u"demo"_s ? "NULL)" : "no access"};
+    });
+    service.setFault(kList, {.kind = standin::Fault::Stall,
+                             .delayMs = 1500,
+                             .whenField = u"password"_s,
+                             .whenValue = u"demo"_s});
+    view->GetListOfSensors();
+    clock = clock.addSecs(5);
+    services->settings().writePassword(u"demo"_s, u"changed"_s);
+    view->GetListOfSensors();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kList).size(), 2);
+    EXPECT_EQ(status(), u"Access denied to data"_s);
+}
+
+TEST_F(SensorPageTest, RowsAreStoredUnderTheirExactNames)
+{
+    // A name that "Canal 50%_A" matches as a LIKE pattern, listed before.
+    ASSERT_TRUE(services->memory().exec(
+        u"INSERT INTO Sensors (eenheid, calibrate, targetflow, accesscontrol) VALUES (?, ?, ?, ?)"_s,
+        {u"Canal 50 and 7_A"_s, u"5"_s, u"6"_s, u"7"_s}));
+    openAndLoad();
+    clock = clock.addSecs(200);
+    openAndLoad(); // listed twice: one row per unit
+    EXPECT_EQ(storedRow(u"Canal 50 and 7_A"_s), u"5|6|7"_s);
+    int rows = 0;
+    services->memory().select(u"SELECT COUNT(*) FROM Sensors WHERE eenheid = ?"_s, {sensors::kQuoteUnit},
+                              [&rows](const sql::Statement& s) { rows = s.text(0).toInt(); });
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(storedRow(sensors::kPercentUnit).isEmpty());
+    EXPECT_EQ(storedRow(sensors::kPumpUnit), u"0|0|0"_s);
+    EXPECT_EQ(storedRow(sensors::kArrayUnit), u"0|0|0"_s); // wind
+    EXPECT_EQ(storedRow(sensors::kBwsUnit), u"0|0|0"_s);  // hidden, but stored
+}
+
+TEST_F(SensorPageTest, ChoosingAChannelDrawsItsChart)
+{
+    openAndLoad();
+    chooseAndDraw(u"Canal 3"_s);
+    EXPECT_FALSE(view->spread());
+    EXPECT_EQ(view->Panel42->width(), 300);
+    EXPECT_EQ(view->TabControl10->currentWidget(), view->tabPSCharts);
+    EXPECT_EQ(view->sSensorKind, u"channel"_s);
+    EXPECT_EQ(view->sSensorUnit, u"Canal 3"_s);
+
+    const QList<standin::JournalEntry> sent = service.journalFor(kChart);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].fieldNames(), (QStringList{u"u"_s, u"p"_s, u"username"_s, u"password"_s, u"t"_s, u"e"_s,
+                                                 u"c"_s, u"m3"_s, u"start"_s, u"sEnd"_s, u"loadingchart"_s, u"i"_s}));
+    EXPECT_EQ(sent[0].value(u"t"_s), u"channel"_s);
+    EXPECT_EQ(sent[0].value(u"e"_s), u"Canal 3"_s);
+    EXPECT_EQ(sent[0].value(u"start"_s), u"2018/04/25"_s);
+    EXPECT_EQ(sent[0].value(u"sEnd"_s), u"2026/03/10 00:30:00"_s);
+
+    TimeChart& chart = *view->chart->chartPS;
+    EXPECT_EQ(chart.title(), u"Canal 3"_s);
+    EXPECT_EQ(chart.series(0)->pointCount(), 40 * 24); // the area
+    EXPECT_GT(chart.series(1)->pointCount(), 0);         // target flow
+    for (int level : {2, 3, 4}) {
+        ASSERT_EQ(chart.series(level)->pointCount(), 2) << level;
+        EXPECT_EQ(chart.series(level)->timeAt(0), chart.series(0)->timeAt(0));
+        EXPECT_EQ(chart.series(level)->timeAt(1), chart.series(0)->timeAt(chart.series(0)->pointCount() - 1));
+    }
+    EXPECT_EQ(chart.axis(AxisSide::Left)->range().lower, 0);
+    EXPECT_NEAR(chart.axis(AxisSide::Left)->range().upper, 462, 0.5); // "cmax" of the reply
+    const double end = toDays(clock) + 1.0 / 24;
+    EXPECT_NEAR(chart.timeRange().upper, end, 1e-6);
+    EXPECT_NEAR(chart.timeRange().lower, toDays(clock.date()) - 28, 1e-6);
+    EXPECT_TRUE(view->chart->aniPSCharts->isHidden());
+
+    // The read-out: the first reading at or after the pointer's time.
+    const ChartSeries& area = *chart.series(0);
+    view->chart->showReadout(area.timeAt(10) - 0.01);
+    EXPECT_TRUE(view->chart->subtitle->text().endsWith(u": "_s + cutToOneDecimal(area.valueAt(10))))
+        << view->chart->subtitle->text().toStdString();
+    view->chart->showReadout(area.timeAt(area.pointCount() - 1) + 1);
+    EXPECT_FALSE(view->chart->subtitle->text().contains(u':' + QString(u' ')));
+}
+
+TEST_F(SensorPageTest, KindsAndStrayReplies)
+{
+    openAndLoad();
+    TimeChart& chart = *view->chart->chartPS;
+
+    chooseAndDraw(sensors::kMaxOnlyUnit); // a line on the kind's minimum and the reply's maximum
+    EXPECT_EQ(chart.series(0)->pointCount(), 0);
+    EXPECT_GT(chart.series(1)->pointCount(), 0);
+    EXPECT_EQ(chart.axis(AxisSide::Left)->range().lower, -10);
+
+    chooseAndDraw(sensors::kLevelsOffUnit); // levels 0 and below draw no stair
+    for (int level : {2, 3, 4})
+        EXPECT_EQ(chart.series(level)->pointCount(), 0) << level;
+
+    chooseAndDraw(sensors::kFlowOnlyUnit); // only the target flow
+    EXPECT_EQ(chart.series(0)->pointCount(), 0);
+    EXPECT_EQ(chart.series(1)->pointCount(), 41);
+
+    chooseAndDraw(sensors::kArrayUnit);
+    EXPECT_EQ(status(), u"Problem with getting data"_s);
+    EXPECT_EQ(chart.axis(AxisSide::Left)->range().upper, 5);
+
+    chooseAndDraw(sensors::kEmptyUnit);
+    EXPECT_EQ(chart.series(1)->pointCount(), 0);
+    EXPECT_EQ(chart.axis(AxisSide::Left)->range().upper, 5);
+
+    view->chooseUnit(rowOf(sensors::kPumpUnit)); // no chart: the empty page stays
+    EXPECT_EQ(view->TabControl10->currentWidget(), view->tabSensorOptions);
+    EXPECT_EQ(service.journalFor(kChart).size(), 5);
+}
+
+TEST_F(SensorPageTest, FailedChartTriesAreReported)
+{
+    openAndLoad();
+    service.setFault(kChart, {.kind = standin::Fault::Refuse});
+    chooseAndDraw(u"Dam 1"_s);
+    EXPECT_EQ(service.journalFor(kChart).size(), 5);
+    EXPECT_EQ(status(), u"Problem with getting data"_s);
+    EXPECT_EQ(view->chart->chartPS->axis(AxisSide::Left)->range().upper, 7);
+}
+
+TEST_F(SensorPageTest, OnlyTheNewestChoiceDraws)
+{
+    openAndLoad();
+    service.setFault(kChart, {.kind = standin::Fault::Stall,
+                              .delayMs = 1500,
+                              .whenField = u"e"_s,
+                              .whenValue = u"Canal 1"_s});
+    view->chooseUnit(rowOf(u"Canal 1"_s));
+    view->chooseUnit(rowOf(u"Cold Room 1"_s));
+    ASSERT_TRUE(test::processEventsUntil([this] { return service.journalFor(kChart).size() == 2; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    TimeChart& chart = *view->chart->chartPS;
+    EXPECT_EQ(chart.title(), u"Cold Room 1"_s);
+    EXPECT_EQ(chart.series(0)->pointCount(), 0); // no channel area
+    EXPECT_GT(chart.series(1)->pointCount(), 0);
+    EXPECT_EQ(view->sSensorKind, u"temperature sensor"_s);
+}
+
+TEST_F(SensorPageTest, BwsUnitsAreNotCharted)
+{
+    view->LoadListOfSensors(R"({"data2":{"bws":{"B":{}}}})");
+    // Hidden in the list, so choose it the way a stale row would.
+    view->chart->lbItemGraphsClick(u"BWS"_s, u"B"_s);
+    EXPECT_EQ(test::messageText(), u"BWS Units not yet supported, please use the mobile app"_s);
+    EXPECT_TRUE(service.journalFor(kChart).isEmpty());
+}
+
+} // namespace
+} // namespace ovira
