@@ -35,6 +35,9 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/billing_page.h"
+#include "fieldsetup/general_page.h"
+#include "fieldsetup/probes_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -297,6 +300,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireProbeList();
     wireLastReadings();
     wireFieldSetup();
+    wireSetupGeneral();
     wireWholeFarmViews();
     wireFollowUp();
 
@@ -894,6 +898,15 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+// The General, probe and billing pages of Field Setup, and the new-field page it opens.
+void TfrmMain::wireSetupGeneral()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installGeneralPage(*setup, m_services);
+    installBillingPage(*setup, m_services);
+    installProbesPage(*setup, m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and
