@@ -35,6 +35,9 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/billing_page.h"
+#include "fieldsetup/general_page.h"
+#include "fieldsetup/probes_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -298,6 +301,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireProbeList();
     wireLastReadings();
     wireFieldSetup();
+    wireSetupGeneral();
     wireWholeFarmViews();
     wireFollowUp();
     wireSensors();
@@ -913,6 +917,15 @@ void TfrmMain::wireSensors()
         ShowTab(Tab::tabSensorList);
         sensors->btnSensorDataClick();
     });
+}
+
+// The General, probe and billing pages of Field Setup.
+void TfrmMain::wireSetupGeneral()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installGeneralPage(*setup, m_services);
+    installBillingPage(*setup, m_services);
+    installProbesPage(*setup, m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

@@ -232,6 +232,7 @@ private:
     void wireProbeList();
     void wireLastReadings();
     void wireFieldSetup();
+    void wireSetupGeneral();
     void wireWholeFarmViews();
     void wireFollowUp();
     void wireSensors();

@@ -173,7 +173,8 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
             return row.captions.value(column.key, column.picture.isEmpty() ? column.caption : column.picture);
         if (column.kind == SetupCellKind::Check || column.kind == SetupCellKind::Icon)
             return {};
-        return row.values.value(column.key);
+        // A cell's own caption covers its value (a perennial crop's harvest date).
+        return row.captions.value(column.key, row.values.value(column.key));
     case Qt::EditRole:
         return row.values.value(column.key);
     case Qt::CheckStateRole:

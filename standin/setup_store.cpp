@@ -18,8 +18,8 @@ namespace {
 const QHash<QString, QStringList>& fieldPageKeys()
 {
     static const QHash<QString, QStringList> keys = {
-        {u"general"_s, {u"land"_s, u"landgroep"_s, u"hektaar"_s, u"gewas"_s, u"kultivar"_s, u"jaarplant"_s,
-                        u"plantdatum"_s, u"probe1"_s, u"kleur"_s}},
+        {u"general"_s, {u"land"_s, u"probelys"_s, u"gebied"_s, u"gewas"_s, u"plantdatum"_s, u"oesdatum"_s,
+                        u"perm"_s, u"landgroep"_s, u"ha"_s, u"eenheid"_s, u"maxmm"_s, u"orde"_s, u"kleur"_s}},
         {u"roots"_s, {u"land"_s, u"skeddiepte"_s, u"maksdiepte"_s, u"wortelverspreiding"_s}},
         {u"cf"_s, {u"land"_s, u"gewas"_s, u"cfset"_s}},
         {u"cropdetails"_s, {u"land"_s, u"gewas"_s, u"kultivar"_s, u"jaarplant"_s, u"gewas_permanent"_s,
@@ -30,13 +30,14 @@ const QHash<QString, QStringList>& fieldPageKeys()
         {u"ws"_s, {u"land"_s, u"weerstasie"_s}},
         {u"irrisys"_s, {u"land"_s, u"besproeiingstelsel"_s, u"lewering"_s, u"auto_onttrekking"_s}},
         {u"irriday"_s, {u"land"_s, u"besproeidae"_s, u"maksbesproeiing"_s}},
-        {u"billing"_s, {u"land"_s, u"rekening"_s, u"betaal"_s}},
         {u"newfield"_s, {u"land"_s}},
     };
     return keys;
 }
 
-const QStringList probePageKeys = {u"land"_s, u"probe"_s, u"tipe"_s, u"installdate"_s, u"aktief"_s};
+const QStringList probePageKeys = {u"land"_s,        u"probe"_s,     u"lat"_s,       u"lon"_s,
+                                   u"distance"_s,    u"selnommer"_s, u"selnetwerke"_s, u"status"_s,
+                                   u"warnvolts"_s,   u"warnvolts_early"_s, u"kleur"_s};
 const QStringList sensorPageKeys = {u"land"_s, u"probe"_s, u"sensortipe"_s, u"faktor"_s};
 const QStringList depthPageKeys = {u"land"_s, u"probe"_s, u"diepte"_s, u"sensortipe"_s, u"gebruik"_s};
 
@@ -100,7 +101,11 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
 {
     SplitMix64 rng(hashName((farm.groepnaam + u'|' + farm.plaasnaam).toUtf8(), seed));
     const QStringList stations = {u"Bonnievale"_s, u"Robertson"_s, u"Ceres"_s};
+    // The General page's colour words: one in capitals and one the program does not know, besides the usual.
+    const QStringList colours = {u"groen"_s, u"ROOI"_s, u"paars"_s, u"blou"_s, u"oranje"_s, u"pink"_s};
+    int order = 0;
     for (const Field& field : farm.fields) {
+        ++order;
         const double sandTop = 40 + rng.next() % 30;
         const double sandBottom = 30 + rng.next() % 30;
         Row row;
@@ -114,7 +119,16 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
             {u"jaarplant"_s, QString::number(field.yearPlanted)},
             {u"plantdatum"_s, QString::number(field.yearPlanted) + u"/08/01"_s},
             {u"probe1"_s, field.probes.value(0)},
-            {u"kleur"_s, u"groen"_s},
+            {u"kleur"_s, colours[(order - 1) % colours.size()]},
+            {u"probelys"_s, field.probes.join(u' ')},
+            {u"gebied"_s, field.area},
+            {u"ha"_s, decimalText(field.hectares)},
+            {u"orde"_s, QString::number(order)},
+            {u"eenheid"_s, order == 2 ? u"acre"_s : u"ha"_s},
+            {u"maxmm"_s, order == 1 ? u"16"_s : u"0"_s},
+            // Perennial crops every third field; the fourth field's harvest date cannot be read.
+            {u"perm"_s, order % 3 == 0 ? u"1"_s : u"0"_s},
+            {u"oesdatum"_s, order == 4 ? u"someday"_s : QString::number(field.yearPlanted + 20) + u"/03/31"_s},
             {u"skeddiepte"_s, decimalText(field.skedDiepte)},
             {u"maksdiepte"_s, decimalText(field.maksDiepte)},
             {u"wortelverspreiding"_s, u"Even"_s},
@@ -151,6 +165,21 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
                                {u"tipe"_s, u"Capacitance"_s}, {u"installdate"_s, u"2024/09/01"_s},
                                {u"aktief"_s, u"Yes"_s},       {u"sensortipe"_s, flow ? u"flow meter"_s : u"rain gauge"_s},
                                {u"faktor"_s, u"1"_s}};
+            // Billing: one probe has no installation date, and every fifth is invoiced to a month not listed.
+            const int probeNumber = int(setup.probes.size());
+            probeRow.values.append({u"lat"_s, u"-33.9"_s + QString::number(probeNumber)});
+            probeRow.values.append({u"lon"_s, u"20.1"_s + QString::number(probeNumber)});
+            probeRow.values.append({u"distance"_s, u"2 km from Robertson"_s});
+            probeRow.values.append({u"selnommer"_s, u"0821234567"_s + QString::number(probeNumber % 10)});
+            probeRow.values.append({u"selnetwerke"_s, probeNumber % 2 ? u"MTN"_s : u"Vodacom"_s});
+            probeRow.values.append({u"status"_s, probeNumber == 0 ? u"ACTIVE"_s
+                                                 : probeNumber == 3 ? u"Stolen"_s
+                                                                    : u"Active"_s});
+            probeRow.values.append({u"warnvolts"_s, probeNumber % 3 ? u"3.4"_s : u"0"_s});
+            probeRow.values.append({u"warnvolts_early"_s, u"0"_s});
+            probeRow.values.append({u"kleur"_s, colours[(order - 1) % colours.size()]});
+            probeRow.values.append({u"installasie"_s, probeNumber == 1 ? QString() : u"2024-09-01"_s});
+            probeRow.values.append({u"invoicedate"_s, probeNumber % 5 == 2 ? u"Never"_s : u"2026/05"_s});
             setup.probes.append(probeRow);
             for (int depth = 1; depth <= 6; ++depth) {
                 const QString diepte = QString::number(depth);
@@ -229,6 +258,9 @@ QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, con
     } else if (page == u"probes"_s || page == u"sensors"_s || page == u"sensorsother"_s) {
         for (const Row& probe : farm->probes)
             writeMembers(json, probe.values, page == u"probes"_s ? probePageKeys : sensorPageKeys);
+    } else if (page == u"billing"_s) {
+        for (const Row& probe : farm->probes)
+            writeMembers(json, probe.values, {u"land"_s, u"probe"_s, u"installasie"_s, u"invoicedate"_s});
     } else if (page == u"probesdet"_s) {
         for (const Row& depth : farm->depths)
             writeMembers(json, depth.values, depthPageKeys);
@@ -238,6 +270,16 @@ QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, con
             writeMembers(json, field.values, keys);
     }
     json.endArray();
+    if (page == u"billing"_s) {
+        json.key("maande");
+        json.beginArray();
+        for (const char* month : {"2026/03", "2026/04", "2026/05", "2026/06"}) {
+            json.beginArray();
+            json.string(month);
+            json.endArray();
+        }
+        json.endArray();
+    }
     if (page == u"general"_s) {
         json.key("units");
         json.beginArray();
@@ -354,7 +396,12 @@ QByteArray SetupStore::setRow(QList<Row> FarmSetup::*rows, const QString& groep,
 QByteArray SetupStore::setProbe(const QString& groep, const QString& plaas, const QString& land,
                                 const QString& probe, const QString& key, const QString& value)
 {
-    return setRow(&FarmSetup::probes, groep, plaas, {land, probe, {}, {}, {}}, key, value, "Problem: unknown probe");
+    // Some settings are set under another name than the pages list them.
+    static const QHash<QString, QString> listedAs = {
+        {u"installasietyd"_s, u"installasie"_s}, {u"latitude"_s, u"lat"_s}, {u"longitude"_s, u"lon"_s}};
+    const QString stored = listedAs.value(key.toLower(), key);
+    return setRow(&FarmSetup::probes, groep, plaas, {land, probe, {}, {}, {}}, stored, value,
+                  "Problem: unknown probe");
 }
 
 QByteArray SetupStore::setDepth(const QString& groep, const QString& plaas, const QString& land,
@@ -390,6 +437,80 @@ QByteArray SetupStore::deleteStage(const QString& groep, const QString& plaas, c
     const qsizetype before = farm->stages.size();
     farm->stages.removeIf([&](const Row& row) { return row.land == land && row.dnp == dnp; });
     return farm->stages.size() < before ? "sukses" : "Problem deleting";
+}
+
+QByteArray SetupStore::renameField(const QString& groep, const QString& plaas, const QString& from,
+                                    const QString& to)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || to.trimmed().isEmpty() || !findRow(farm->fields, from, {}, {}, {}))
+        return "Problem: unknown field";
+    if (findRow(farm->fields, to, {}, {}, {}))
+        return "Problem: a field of that name exists";
+    for (QList<Row>* rows : {&farm->fields, &farm->probes, &farm->depths, &farm->stages})
+        for (Row& row : *rows)
+            if (row.land == from) {
+                row.land = to;
+                setValueOf(row.values, u"land"_s, to);
+            }
+    return "sukses";
+}
+
+QByteArray SetupStore::copyField(const QString& groep, const QString& plaas, const QString& from, const QString& to,
+                                 const QString& probe, const QString& ha)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    const Row* source = farm == m_farms.end() ? nullptr : findRow(farm->fields, from, {}, {}, {});
+    if (!source || to.trimmed().isEmpty() || probe.trimmed().isEmpty())
+        return "Problem: unknown field";
+    if (findRow(farm->fields, to, {}, {}, {}))
+        return "Problem: a field of that name exists";
+    Row copy = *source;
+    copy.land = to;
+    setValueOf(copy.values, u"land"_s, to);
+    setValueOf(copy.values, u"probelys"_s, probe);
+    setValueOf(copy.values, u"ha"_s, ha);
+    farm->fields.append(copy);
+    Row probeRow{to, probe, {}, {}, {{u"land"_s, to}, {u"probe"_s, probe}, {u"status"_s, u"Active"_s}}};
+    farm->probes.append(probeRow);
+    return "sukses";
+}
+
+QByteArray SetupStore::deleteField(const QString& groep, const QString& plaas, const QString& land)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || !findRow(farm->fields, land, {}, {}, {}))
+        return "Problem: unknown field";
+    for (QList<Row>* rows : {&farm->fields, &farm->probes, &farm->depths, &farm->stages})
+        rows->removeIf([&land](const Row& row) { return row.land == land; });
+    return "sukses";
+}
+
+QByteArray SetupStore::nextColour(const QString& groep, const QString& plaas, const QString& land)
+{
+    static const QStringList order = {u"groen"_s, u"oranje"_s, u"rooi"_s, u"blou"_s, u"pink"_s};
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    Row* row = farm == m_farms.end() ? nullptr : findRow(farm->fields, land, {}, {}, {});
+    if (!row)
+        return {};
+    const QString next = order[(order.indexOf(valueOf(row->values, u"kleur"_s).toLower()) + 1) % order.size()];
+    setValueOf(row->values, u"kleur"_s, next);
+    return next.toUtf8();
+}
+
+QStringList SetupStore::fieldNames(const QString& groep, const QString& plaas) const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList names;
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm != m_farms.constEnd())
+        for (const Row& row : farm->fields)
+            names << row.land;
+    return names;
 }
 
 QString SetupStore::fieldValue(const QString& groep, const QString& plaas, const QString& land,

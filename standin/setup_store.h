@@ -41,6 +41,15 @@ public:
     QByteArray setClient(const QString& groep, const QString& key, const QString& value);
     QByteArray deleteStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp);
 
+    // The General page's field actions: "sukses", or a refusal when the field is unknown or the name taken.
+    QByteArray renameField(const QString& groep, const QString& plaas, const QString& from, const QString& to);
+    QByteArray copyField(const QString& groep, const QString& plaas, const QString& from, const QString& to,
+                         const QString& probe, const QString& ha);
+    QByteArray deleteField(const QString& groep, const QString& plaas, const QString& land);
+    // The field's next marker colour word; empty when the field is unknown.
+    QByteArray nextColour(const QString& groep, const QString& plaas, const QString& land);
+    QStringList fieldNames(const QString& groep, const QString& plaas) const;
+
     // A stored value, for tests: the field's setting; empty when there is none.
     QString fieldValue(const QString& groep, const QString& plaas, const QString& land, const QString& key) const;
 

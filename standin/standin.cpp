@@ -22,6 +22,7 @@
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
+#include "standin/setup_general_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
@@ -400,7 +401,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerBirdsEyeScripts(*this);
     registerSensorScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
-    registerSetupScripts(*this, registerFollowUpScripts(*this));
+    registerSetupGeneralScripts(*this, registerSetupScripts(*this, registerFollowUpScripts(*this)));
 }
 
 StandIn::~StandIn()
@@ -502,6 +503,12 @@ void StandIn::answer(const QString& path, Script script)
 {
     std::lock_guard lock(d->mutex);
     d->scripts.insert(path, std::move(script));
+}
+
+Script StandIn::script(const QString& path) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->scripts.value(path);
 }
 
 void StandIn::setFault(const QString& path, Fault fault)

@@ -91,6 +91,8 @@ public:
     // Registers or replaces the script of one exact path ("/actcode/apps/getgrafieke.php"). Scripts run on the
     // server's threads, several at once.
     void answer(const QString& path, Script script);
+    // The script answering a path now (empty when none), so a new script can hand on what it does not handle.
+    Script script(const QString& path) const;
 
     void setFault(const QString& path, Fault fault);
     void clearFaults();

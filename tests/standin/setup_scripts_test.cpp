@@ -43,11 +43,11 @@ TEST_F(SetupScriptsTest, AWrittenValueShowsOnTheNextLoad)
 {
     EXPECT_EQ(pageValue(u"general"_s, u"land"_s), field().land);
     const auto write = postForm("/actcode/apps/setValue.php", setter(u"demo"_s, u"demo"_s, field().land,
-                                                                     u"hektaar"_s, u"12.5"_s));
+                                                                     u"ha"_s, u"12.5"_s));
     ASSERT_TRUE(write);
     EXPECT_EQ(write->body, "sukses");
-    EXPECT_EQ(pageValue(u"general"_s, u"hektaar"_s), u"12.5"_s);
-    EXPECT_EQ(store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"hektaar"_s), u"12.5"_s);
+    EXPECT_EQ(pageValue(u"general"_s, u"ha"_s), u"12.5"_s);
+    EXPECT_EQ(store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"ha"_s), u"12.5"_s);
 }
 
 TEST_F(SetupScriptsTest, ASoilChangeAnswersBothCapacitiesAndTheirChecks)

@@ -1,0 +1,367 @@
+#include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/billing_page.h"
+#include "fieldsetup/general_page.h"
+#include "fieldsetup/probes_page.h"
+#include "fieldsetup/setup_grid.h"
+#include "standin/setup_general_scripts.h"
+#include "standin/setup_scripts.h"
+#include "standin/setup_store.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::test {
+namespace {
+
+const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
+const QString kRename = u"/actcode/apps/renameField.php"_s;
+const QString kCopy = u"/actcode/apps/copyfield.php"_s;
+const QString kDelete = u"/actcode/apps/deleteField.php"_s;
+const QString kColour = u"/actcode/apps/setNextColor.php"_s;
+
+class GeneralPageTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        store = standin::registerSetupScripts(service);
+        standin::registerSetupGeneralScripts(service, store);
+        const standin::Farm& farm = service.sampleData().farms.first();
+        SignInState& state = services->signIn();
+        state.sCurrentGroep = farm.groepnaam;
+        state.sCurrentPlaas = farm.plaasnaam;
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.bMayEditFields = true;
+        state.bMayEditData = true;
+        page = std::make_unique<FieldSetupPage>();
+        page->setServices(services.get());
+        actions = installGeneralPage(*page, *services);
+        installBillingPage(*page, *services);
+        installProbesPage(*page, *services);
+        page->resize(1200, 600);
+    }
+    void TearDown() override
+    {
+        closeMessages();
+        finishRequests(pool);
+        page.reset();
+    }
+
+    const standin::Farm& farm() const { return service.sampleData().farms.first(); }
+    QStringList storedFields() const { return store->fieldNames(farm().groepnaam, farm().plaasnaam); }
+
+    // Opens the General page and waits until the load numbered `loads` has been shown.
+    void openGeneral(int loads = 1)
+    {
+        page->lbFieldSetupMenuClick(SetupPageId::General);
+        waitForLoad(loads);
+    }
+    void waitForLoad(int loads)
+    {
+        ASSERT_FALSE(HasFatalFailure());
+        // The reload is posted from the result step of the write before it: the event loop has to run for it.
+        ASSERT_TRUE(processEventsUntil([this, loads] { return service.journalFor(kGetPage).size() >= loads; }));
+        ASSERT_TRUE(processEventsUntil([this] {
+            return page->model->rowCountOf() > 0 && page->model->row(0).kind == SetupRowKind::Cells;
+        }));
+        ASSERT_TRUE(finishRequests(pool));
+    }
+    QStringList shownFields() const
+    {
+        QStringList names;
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            names << page->model->row(r).identity.land;
+        return names;
+    }
+    int rowOf(const QString& land) const { return int(shownFields().indexOf(land)); }
+    template <typename T> T* openDialog(const QString& name)
+    {
+        T* found = nullptr;
+        processEventsUntil([&found, &name] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && d->objectName() == name)
+                    found = d;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    std::shared_ptr<standin::SetupStore> store;
+    std::unique_ptr<FieldSetupPage> page;
+    GeneralPageActions* actions = nullptr;
+};
+
+TEST_F(GeneralPageTest, TheRowsShowWhatTheServiceHolds)
+{
+    openGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    const SetupGridModel& model = *page->model;
+    ASSERT_EQ(shownFields(), storedFields());
+    QStringList keys;
+    for (const SetupColumn& column : model.columns())
+        keys << column.key;
+    EXPECT_EQ(keys, (QStringList{u"chart"_s, u"land"_s, u"probelys"_s, u"gewas"_s, u"gebied"_s, u"landgroep"_s,
+                                 u"ha"_s, u"orde"_s, u"plantdatum"_s, u"oesdatum"_s, u"eenheid"_s, u"maxmm"_s,
+                                 u"rename"_s, u"copy"_s, u"archive"_s, u"delete"_s}));
+    EXPECT_EQ(model.columns()[model.columnOf(u"eenheid"_s)].choices, (QStringList{u"ha"_s, u"acre"_s}));
+    EXPECT_EQ(model.columns()[model.columnOf(u"gebied"_s)].choices, farm().areas);
+    // "groen", "ROOI" (capitals count as the word), "paars" (unknown: black).
+    EXPECT_EQ(model.row(0).colours.value(u"land"_s), QColor(0xFF008000u));
+    EXPECT_EQ(model.row(1).colours.value(u"land"_s), QColor(0xFFFF0000u));
+    EXPECT_EQ(model.row(2).colours.value(u"land"_s), QColor(0xFF000000u));
+    // The third field's crop is perennial: its harvest date is covered and cannot be edited.
+    const QModelIndex harvest = model.index(2, model.columnOf(u"oesdatum"_s));
+    EXPECT_EQ(harvest.data().toString(), u"Perennial Crop"_s);
+    EXPECT_FALSE(model.flags(harvest).testFlag(Qt::ItemIsEnabled));
+    // The fourth's harvest date cannot be read: an empty cell, and the rows after it still stand.
+    EXPECT_EQ(model.value(3, u"oesdatum"_s), QString());
+    EXPECT_EQ(model.value(0, u"probelys"_s), farm().fields.first().probes.join(u' '));
+    EXPECT_EQ(model.value(1, u"eenheid"_s), u"acre"_s);
+}
+
+TEST_F(GeneralPageTest, WidthsDatesAndFailuresOfTheBuilder)
+{
+    const QDate today(2026, 6, 10);
+    auto reply = [](const QString& plant, const QString& harvest) {
+        return (u"{\"lande\":[{\"land\":\"A\",\"plantdatum\":\""_s + plant + u"\",\"oesdatum\":\""_s + harvest +
+                u"\"}]}"_s)
+            .toUtf8();
+    };
+    struct Width {
+        int grid;
+        int crop;
+    };
+    for (const Width w : {Width{1150, 200}, Width{950, 50}, Width{400, 50}}) {
+        const SetupPageContent content = generalPageRows(reply({}, {}), w.grid, true, today);
+        EXPECT_EQ(content.columns[3].width, w.crop) << w.grid;
+    }
+    struct Dates {
+        QString plant;
+        QString harvest;
+        quint32 plantColour;
+        quint32 harvestColour;
+    };
+    for (const Dates& d : {Dates{u"2026/06/11"_s, u"2026/06/10"_s, 0xFF000000u, 0xFFFF0000u},
+                           Dates{u"2026-06-12"_s, u"2026/06/11"_s, 0xFFFF0000u, 0xFF000000u}}) {
+        const SetupRow row = generalPageRows(reply(d.plant, d.harvest), 1200, true, today).rows.first();
+        EXPECT_EQ(row.colours.value(u"plantdatum"_s), QColor::fromRgba(d.plantColour)) << d.plant.toStdString();
+        EXPECT_EQ(row.colours.value(u"oesdatum"_s), QColor::fromRgba(d.harvestColour)) << d.harvest.toStdString();
+    }
+    // In the graphs overlay the row buttons are left out.
+    EXPECT_EQ(generalPageRows(reply({}, {}), 1200, false, today).columns.last().key, u"maxmm"_s);
+    for (const QByteArray& bad : {QByteArray("not json"), QByteArray("{\"units\":[]}")}) {
+        const SetupPageContent failed = generalPageRows(bad, 1200, true, today);
+        ASSERT_EQ(failed.rows.size(), 1);
+        EXPECT_EQ(failed.rows.first().kind, SetupRowKind::Failure);
+        EXPECT_EQ(failed.rows.first().text, u"Problem with data. Does this database have any fields set up yet?"_s);
+    }
+}
+
+TEST_F(GeneralPageTest, RenameIsCheckedAndThePageFollowsTheService)
+{
+    openGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString first = farm().fields.at(0).land;
+    const QString second = farm().fields.at(1).land;
+
+    // A name already taken is refused: the message says so and the page is loaded again unchanged.
+    actions->rename(0);
+    QInputDialog* dialog = openDialog<QInputDialog>(u"renamePanel"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(u"  "_s + second + u" "_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"Problem renaming field"_s; }));
+    waitForLoad(2);
+    EXPECT_EQ(service.journalFor(kRename).first().value(u"nn"_s), second);
+    EXPECT_EQ(shownFields(), storedFields());
+    closeMessages();
+
+    actions->rename(0);
+    dialog = openDialog<QInputDialog>(u"renamePanel"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(u" "_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"No new name entered"_s; }));
+    closeMessages();
+
+    actions->rename(0);
+    dialog = openDialog<QInputDialog>(u"renamePanel"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(u"North block "_s);
+    dialog->accept();
+    waitForLoad(3);
+    const standin::JournalEntry post = service.journalFor(kRename).last();
+    EXPECT_EQ(post.fieldNames(),
+              (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"on"_s, u"nn"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"on"_s), first);
+    EXPECT_EQ(post.value(u"nn"_s), u"North block"_s);
+    EXPECT_EQ(service.journalFor(kRename).size(), 2);
+    EXPECT_EQ(shownFields().first(), u"North block"_s);
+    EXPECT_EQ(shownFields(), storedFields());
+}
+
+TEST_F(GeneralPageTest, AStalledCopyIsSentOnceAndItsButtonWaits)
+{
+    openGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString source = farm().fields.at(1).land;
+    service.setFault(kCopy, standin::Fault{standin::Fault::Stall, 1, 1500});
+    actions->copy(1);
+    // Opening another panel leaves only that one.
+    actions->rename(0);
+    ASSERT_NE(openDialog<QInputDialog>(u"renamePanel"_s), nullptr);
+    actions->copy(1);
+    auto* panel = openDialog<QDialog>(u"copyPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(actions->panel(), panel);
+    auto* create = panel->findChild<QPushButton*>(u"createField"_s);
+    ASSERT_NE(create, nullptr);
+    create->click();
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"No field name entered"_s; }));
+    closeMessages();
+    panel->findChild<QLineEdit*>(u"field"_s)->setText(u"Copied block"_s);
+    create->click();
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"No probe number entered"_s; }));
+    closeMessages();
+    panel->findChild<QLineEdit*>(u"probe"_s)->setText(u" ab12 "_s);
+    panel->findChild<QLineEdit*>(u"ha"_s)->setText(u"3.5"_s);
+    create->click();
+    ASSERT_TRUE(service.waitForRequests(kCopy, 1, 10000));
+    EXPECT_FALSE(create->isEnabled());
+    create->click();
+    waitForLoad(2);
+    EXPECT_EQ(service.journalFor(kCopy).size(), 1);
+    const standin::JournalEntry post = service.journalFor(kCopy).first();
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                              u"ouland"_s, u"nuweland"_s, u"probe"_s, u"ha"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"ouland"_s), source);
+    EXPECT_EQ(post.value(u"probe"_s), u"AB12"_s);
+    EXPECT_TRUE(shownFields().contains(u"Copied block"_s));
+    EXPECT_EQ(shownFields(), storedFields());
+}
+
+TEST_F(GeneralPageTest, DeleteAsksAndARefusalIsReported)
+{
+    openGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString land = farm().fields.at(2).land;
+    actions->remove(2);
+    ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    finishRequests(pool);
+    EXPECT_TRUE(service.journalFor(kDelete).isEmpty());
+
+    service.setFault(kDelete, standin::Fault{standin::Fault::Garbage, 1});
+    actions->remove(2);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([] { return messageText() == u"Problem deleting field"_s; }));
+    waitForLoad(2);
+    EXPECT_TRUE(shownFields().contains(land));
+    closeMessages();
+
+    actions->remove(rowOf(land));
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    waitForLoad(3);
+    EXPECT_EQ(service.journalFor(kDelete).last().value(u"land"_s), land);
+    EXPECT_FALSE(shownFields().contains(land));
+    EXPECT_EQ(shownFields(), storedFields());
+}
+
+TEST_F(GeneralPageTest, TheNextColourComesFromTheServiceAndAFailureKeepsTheOld)
+{
+    openGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    actions->nextColour(0); // "groen" -> "oranje"
+    ASSERT_TRUE(processEventsUntil(
+        [this] { return page->model->row(0).colours.value(u"land"_s) == QColor(0xFFFFA500u); }));
+    const standin::JournalEntry post = service.journalFor(kColour).first();
+    EXPECT_EQ(post.fieldNames(),
+              (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"land"_s), farm().fields.first().land);
+
+    for (const standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Http500}) {
+        service.setFault(kColour, standin::Fault{kind});
+        actions->nextColour(0);
+        ASSERT_TRUE(finishRequests(pool));
+        EXPECT_EQ(page->model->row(0).colours.value(u"land"_s), QColor(0xFFFFA500u));
+        EXPECT_EQ(services->sStatusText().get(), u"Problem with connection"_s);
+    }
+}
+
+TEST_F(GeneralPageTest, BillingShowsEveryProbeAndOnlyAccountingMayChangeTheMonth)
+{
+    for (const bool accounting : {false, true}) {
+        SCOPED_TRACE(accounting);
+        services->signIn().bMaySeeAccounting = accounting;
+        service.clearJournal();
+        page->lbFieldSetupMenuClick(SetupPageId::Billing);
+        waitForLoad(1);
+        const SetupGridModel& model = *page->model;
+        int probes = 0;
+        for (const standin::Field& field : farm().fields)
+            probes += int(field.probes.size());
+        ASSERT_EQ(model.rowCountOf(), probes);
+        const int month = model.columnOf(u"invoicedate"_s);
+        EXPECT_EQ(model.flags(model.index(0, month)).testFlag(Qt::ItemIsEnabled), accounting);
+        EXPECT_TRUE(model.flags(model.index(0, model.columnOf(u"installasietyd"_s))).testFlag(Qt::ItemIsEditable));
+        // The second probe has no installation date: an empty cell, and the rows after it stand.
+        EXPECT_EQ(model.value(1, u"installasietyd"_s), QString());
+        EXPECT_EQ(model.value(0, u"installasietyd"_s), u"2024/09/01"_s);
+        // Its month is not listed: it is put first and shown.
+        EXPECT_EQ(model.value(2, u"invoicedate"_s), u"Never"_s);
+        EXPECT_EQ(model.index(2, month).data(SetupGridModel::ChoicesRole).toStringList(),
+                  (QStringList{u"Never"_s, u"2026/03"_s, u"2026/04"_s, u"2026/05"_s, u"2026/06"_s}));
+    }
+    // An installation date is saved at probe level, and the next load shows it.
+    page->model->setData(page->model->index(1, page->model->columnOf(u"installasietyd"_s)), u"2025/02/03"_s,
+                         Qt::EditRole);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueProbe.php"_s, 1, 10000));
+    const standin::JournalEntry post = service.journalFor(u"/actcode/apps/setValueProbe.php"_s).first();
+    EXPECT_EQ(post.value(u"veld"_s), u"installasietyd"_s);
+    EXPECT_EQ(post.value(u"probe"_s), page->model->row(1).identity.probe);
+    page->lbFieldSetupMenuClick(SetupPageId::Billing);
+    waitForLoad(2);
+    EXPECT_EQ(page->model->value(1, u"installasietyd"_s), u"2025/02/03"_s);
+}
+
+TEST_F(GeneralPageTest, ProbesSummaryRowsFromTheServiceAndItsOddRows)
+{
+    page->lbFieldSetupMenuClick(SetupPageId::ProbesSummary);
+    waitForLoad(1);
+    const SetupGridModel& model = *page->model;
+    EXPECT_EQ(model.row(0).identity.probe, farm().fields.first().probes.first());
+    EXPECT_EQ(model.value(0, u"probe_status"_s), u"Active"_s); // "ACTIVE"
+    EXPECT_EQ(model.value(3, u"probe_status"_s), u"Stolen"_s);
+    EXPECT_EQ(model.value(0, u"warnvolts"_s), QString()); // "0"
+    EXPECT_EQ(model.value(1, u"warnvolts"_s), u"3.4"_s);
+    EXPECT_EQ(model.value(0, u"latitude"_s), u"-33.90"_s);
+
+    // A position typed is saved at probe level and listed on the next load.
+    page->model->setData(page->model->index(1, model.columnOf(u"latitude"_s)), u"-34.5"_s, Qt::EditRole);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueProbe.php"_s, 1, 10000));
+    page->lbFieldSetupMenuClick(SetupPageId::ProbesSummary);
+    waitForLoad(2);
+    EXPECT_EQ(page->model->value(1, u"latitude"_s), u"-34.5"_s);
+
+    const QByteArray reply = R"({"lande":[{"land":"Bare","kleur":"blou"},{"land":"B","probe":" P1 ","status":""}]})";
+    const SetupPageContent rows = probesPageRows(reply, false);
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_TRUE(rows.rows[0].hidden.contains(u"latitude"_s));
+    EXPECT_TRUE(rows.rows[0].hidden.contains(u"warnvolts"_s));
+    EXPECT_EQ(rows.rows[0].colours.value(u"land"_s), QColor(0xFF0000FFu));
+    EXPECT_EQ(rows.rows[1].identity.probe, u"P1"_s);
+    EXPECT_TRUE(rows.rows[1].hidden.isEmpty());
+    EXPECT_EQ(probesPageRows(reply, true).columns.size(), 3);
+    EXPECT_EQ(probesPageRows("garbage", false).rows.first().kind, SetupRowKind::Failure);
+}
+
+} // namespace
+} // namespace ovira::test
