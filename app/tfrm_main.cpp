@@ -35,6 +35,9 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/irrigation_pages.h"
+#include "fieldsetup/sensor_pages.h"
+#include "fieldsetup/soil_crop_pages.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -297,6 +300,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireProbeList();
     wireLastReadings();
     wireFieldSetup();
+    wireSetupSoilAndCrop();
     wireWholeFarmViews();
     wireFollowUp();
 
@@ -894,6 +898,15 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+// The sensor, roots, crop, soil, weather-station and irrigation pages of Field Setup.
+void TfrmMain::wireSetupSoilAndCrop()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installSensorPages(*setup);
+    installSoilAndCropPages(*setup);
+    installIrrigationPages(*setup);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and
