@@ -38,6 +38,7 @@
 #include "fieldsetup/irrigation_pages.h"
 #include "fieldsetup/sensor_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
+#include "fieldsetup/weather_station_chooser.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -907,6 +908,7 @@ void TfrmMain::wireSetupSoilAndCrop()
     installSensorPages(*setup);
     installSoilAndCropPages(*setup);
     installIrrigationPages(*setup);
+    installWeatherStationChooser(*setup, m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

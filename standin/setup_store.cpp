@@ -513,6 +513,21 @@ QByteArray SetupStore::setField(const QString& groep, const QString& plaas, cons
         .toUtf8();
 }
 
+QByteArray SetupStore::setEveryField(const QString& groep, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&m_mutex);
+    if (key.isEmpty())
+        return "Problem: no setting";
+    int changed = 0;
+    for (auto farm = m_farms.begin(); farm != m_farms.end(); ++farm)
+        if (farm.key().startsWith(groep + u'\x1f'))
+            for (Row& row : farm->fields) {
+                setValueOf(row.values, key, value);
+                ++changed;
+            }
+    return changed > 0 ? QByteArray("sukses") : QByteArray("Problem: unknown client database");
+}
+
 QByteArray SetupStore::setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas,
                               const Row& name, const QString& key, const QString& value, const char* refusal)
 {
