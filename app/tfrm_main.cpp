@@ -38,6 +38,10 @@
 #include "fieldsetup/billing_page.h"
 #include "fieldsetup/general_page.h"
 #include "fieldsetup/probes_page.h"
+#include "fieldsetup/irrigation_pages.h"
+#include "fieldsetup/sensor_pages.h"
+#include "fieldsetup/soil_crop_pages.h"
+#include "fieldsetup/weather_station_chooser.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -302,6 +306,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireLastReadings();
     wireFieldSetup();
     wireSetupGeneral();
+    wireSetupSoilAndCrop();
     wireWholeFarmViews();
     wireFollowUp();
     wireSensors();
@@ -926,6 +931,16 @@ void TfrmMain::wireSetupGeneral()
     installGeneralPage(*setup, m_services);
     installBillingPage(*setup, m_services);
     installProbesPage(*setup, m_services);
+}
+
+// The sensor, roots, crop, soil, weather-station and irrigation pages of Field Setup.
+void TfrmMain::wireSetupSoilAndCrop()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installSensorPages(*setup);
+    installSoilAndCropPages(*setup);
+    installIrrigationPages(*setup);
+    installWeatherStationChooser(*setup, m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

@@ -233,6 +233,7 @@ private:
     void wireLastReadings();
     void wireFieldSetup();
     void wireSetupGeneral();
+    void wireSetupSoilAndCrop();
     void wireWholeFarmViews();
     void wireFollowUp();
     void wireSensors();

@@ -129,6 +129,14 @@ void FieldSetupPage::buildMenu()
     }
 }
 
+void FieldSetupPage::addBelowGrid(QWidget* panel)
+{
+    panel->setParent(this);
+    panel->hide();
+    static_cast<QBoxLayout*>(lbFieldSetup->parentWidget()->layout()->itemAt(1)->layout())->addWidget(panel);
+    m_belowGrid << panel;
+}
+
 void FieldSetupPage::setServices(ProgramServices* services)
 {
     m_services = services;
@@ -185,6 +193,9 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
         return;
     // What is still typed is saved first; its post goes ahead of the page load, which waits for it.
     lbFieldSetup->finishEditing();
+    for (const QPointer<QWidget>& panel : std::as_const(m_belowGrid))
+        if (panel)
+            panel->hide();
     m_page = page;
     const SetupPageRequest& request = setupPage(page);
     recolourMenu(page == SetupPageId::CropStages ? SetupPageId::Cropfactors : page);

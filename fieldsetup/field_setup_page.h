@@ -4,6 +4,7 @@
 #include "ui/tab_page.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 
@@ -41,6 +42,8 @@ public:
     void openCropStages(const QString& land);
 
     SetupPageId shownPage() const { return m_page; }
+    // A panel shown under the grid (the choosers); hidden whenever a page opens.
+    void addBelowGrid(QWidget* panel);
     QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
 
     QListWidget* ListBox5 = nullptr;     // the menu
@@ -57,6 +60,7 @@ Q_SIGNALS:
     void findLastReadingsRequested(const QString& number);
 
 private:
+    QList<QPointer<QWidget>> m_belowGrid;
     void buildMenu();
     void recolourMenu(SetupPageId chosen);
     void load(SetupPageId page, const QString& stagesField);

@@ -29,6 +29,7 @@ struct SetupColumn {
     QString picture;        // icons; a button's caption when set
     bool copyDown = false;  // the Shift copy-down arrow of crop-stage edits
     QString linkedKey;      // the cell this one enables, shows or fills after a change (same row)
+    bool revertOnFailure = false; // a save that is not accepted puts the earlier value back and says so
 };
 
 enum class SetupRowKind { Cells, Heading, Group, Help, Failure };

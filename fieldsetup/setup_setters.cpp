@@ -70,11 +70,12 @@ void SetupSetters::cellEdited(int row, int column, const QString& before, const 
     // A flow meter shows its picture beside the sensor's kind.
     if (col.level == SetterLevel::Probe && col.kind == SetupCellKind::Combo && !col.linkedKey.isEmpty())
         m_model.setCellHidden(row, col.linkedKey, after.compare(u"flow meter"_s, Qt::CaseInsensitive) != 0);
-    save(row, col, after);
+    save(row, col, after, before);
 }
 
-void SetupSetters::save(int row, const SetupColumn& column, const QString& shown)
+void SetupSetters::save(int row, const SetupColumn& column, const QString& shown, const QString& before)
 {
+    const bool revert = column.revertOnFailure;
     const SetterLevel level = column.level;
     const QString value = column.kind == SetupCellKind::Combo ? setterChoiceValue(level, shown) : shown;
     const int page = m_pageNumber;
@@ -83,9 +84,16 @@ void SetupSetters::save(int row, const SetupColumn& column, const QString& shown
     const bool numberBox = column.kind == SetupCellKind::Number;
     m_services.valueSetter().setValue(
         level, targetOf(row), key, value, this,
-        [this, page, row, key, linked, level, shown, numberBox](SetOutcome outcome, const HttpResult& result) {
+        [this, page, row, key, linked, level, shown, numberBox, revert, before](SetOutcome outcome,
+                                                                                const HttpResult& result) {
             if (page != m_pageNumber || outcome == SetOutcome::Superseded)
                 return;
+            if (revert && outcome != SetOutcome::Saved) {
+                // A switch shows only what the service holds.
+                m_model.setValueQuietly(row, key, before);
+                ShowMessageTranslated(u"Problem updating"_s);
+                return;
+            }
             m_model.setUnsaved(row, key, outcome != SetOutcome::Saved);
             if (outcome == SetOutcome::Saved && level == SetterLevel::Field &&
                 (numberBox || key.compare(u"whc_auto"_s, Qt::CaseInsensitive) == 0))

@@ -36,7 +36,7 @@ Q_SIGNALS:
 
 private:
     void cellEdited(int row, int column, const QString& before, const QString& after);
-    void save(int row, const SetupColumn& column, const QString& shown);
+    void save(int row, const SetupColumn& column, const QString& shown, const QString& before = {});
     void applyWhc(int row, const QString& key, const QByteArray& reply);
     void deleteStage(int row, const QString& key);
     SetterTarget targetOf(int row) const;

@@ -73,6 +73,8 @@ std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service, std::shared_p
     service.answer(u"/actcode/apps/setValue.php"_s,
                    [data, marks, write = setter([](SetupStore& s, const JournalEntry& r, const QString& groep,
                                                    const QString& plaas) {
+                        if (r.value(u"all"_s) == u"yes"_s)
+                            return s.setEveryField(groep, r.value(u"veld"_s), r.value(u"waarde"_s));
                         return s.setField(groep, plaas, r.value(u"land"_s), r.value(u"veld"_s), r.value(u"waarde"_s));
                     })](const JournalEntry& r) {
                        if (marks && mayUseFarm(*data, r, u"us"_s, u"pw"_s))

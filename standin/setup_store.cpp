@@ -20,16 +20,24 @@ const QHash<QString, QStringList>& fieldPageKeys()
     static const QHash<QString, QStringList> keys = {
         {u"general"_s, {u"land"_s, u"probelys"_s, u"gebied"_s, u"gewas"_s, u"plantdatum"_s, u"oesdatum"_s,
                         u"perm"_s, u"landgroep"_s, u"ha"_s, u"eenheid"_s, u"maxmm"_s, u"orde"_s, u"kleur"_s}},
-        {u"roots"_s, {u"land"_s, u"skeddiepte"_s, u"maksdiepte"_s, u"wortelverspreiding"_s}},
+        {u"roots"_s, {u"land"_s, u"kleur"_s, u"beginworteldiepte"_s, u"ontkiemperiode"_s, u"wortelgroeitempo"_s,
+                      u"skeduleringsdiepte"_s, u"maksworteldiepte"_s, u"ontrekuitondergrond"_s,
+                      u"auto_onttrekking"_s}},
         {u"cf"_s, {u"land"_s, u"gewas"_s, u"cfset"_s}},
-        {u"cropdetails"_s, {u"land"_s, u"gewas"_s, u"kultivar"_s, u"jaarplant"_s, u"gewas_permanent"_s,
-                            u"rywydte"_s, u"plantwydte"_s}},
-        {u"soildetails"_s, {u"land"_s, u"grondtipe"_s, u"whc_auto"_s, u"whc_top"_s, u"whc_bottom"_s, u"sand_top"_s,
-                            u"clay_top"_s, u"silt_top"_s, u"rock_top"_s, u"sand_bottom"_s, u"clay_bottom"_s,
-                            u"silt_bottom"_s, u"rock_bottom"_s}},
-        {u"ws"_s, {u"land"_s, u"weerstasie"_s}},
-        {u"irrisys"_s, {u"land"_s, u"besproeiingstelsel"_s, u"lewering"_s, u"auto_onttrekking"_s}},
-        {u"irriday"_s, {u"land"_s, u"besproeidae"_s, u"maksbesproeiing"_s}},
+        {u"cropdetails"_s, {u"land"_s, u"kleur"_s, u"gewas"_s, u"croptype"_s, u"cultivar"_s, u"subcultivar"_s,
+                            u"yearplanted"_s, u"gewas_permanent"_s, u"likely_yield"_s}},
+        {u"soildetails"_s, {u"land"_s, u"kleur"_s, u"gewas"_s, u"soiltype"_s, u"whc_auto"_s, u"whc_top"_s,
+                            u"whc_bottom"_s, u"soil_sand"_s, u"soil_clay"_s, u"soil_silt"_s, u"soil_rock"_s,
+                            u"soil_sand_b"_s, u"soil_clay_b"_s, u"soil_silt_b"_s, u"soil_rock_b"_s}},
+        {u"ws"_s, {u"land"_s, u"kleur"_s, u"weerstasie"_s, u"weerstasie_reen_faktor"_s, u"etoformula"_s,
+                   u"etofaktor"_s}},
+        {u"irrisys"_s, {u"land"_s, u"kleur"_s, u"besproeiingstelsel"_s, u"besprtoedientempo"_s,
+                        u"besprprofielbenutting"_s, u"besproppervlakbenatting"_s, u"surfacewetting"_s,
+                        u"besprgewasbenatting"_s, u"besprdoeltreffendheid"_s, u"besprmmby100"_s, u"besprkere"_s,
+                        u"besprondermeer"_s, u"bespromlooptyd"_s, u"showvolume"_s, u"volgendegewas"_s,
+                        u"cf_factor"_s}},
+        {u"irriday"_s, {u"land"_s, u"kleur"_s, u"heatwave"_s, u"heatwavetemp"_s, u"heatwavets"_s, u"ma"_s, u"di"_s,
+                        u"wo"_s, u"do"_s, u"vr"_s, u"sa"_s, u"so"_s}},
         {u"newfield"_s, {u"land"_s}},
     };
     return keys;
@@ -38,11 +46,32 @@ const QHash<QString, QStringList>& fieldPageKeys()
 const QStringList probePageKeys = {u"land"_s,        u"probe"_s,     u"lat"_s,       u"lon"_s,
                                    u"distance"_s,    u"selnommer"_s, u"selnetwerke"_s, u"status"_s,
                                    u"warnvolts"_s,   u"warnvolts_early"_s, u"kleur"_s};
-const QStringList sensorPageKeys = {u"land"_s, u"probe"_s, u"sensortipe"_s, u"faktor"_s};
+const QStringList sensorPageKeys = {u"land"_s,          u"probe"_s,         u"reentipe"_s,     u"tips"_s,
+                                    u"raindisplay1"_s,  u"rainstart"_s,     u"flow_level1"_s,  u"reentipe2"_s,
+                                    u"tips2"_s,         u"raindisplay2"_s,  u"rainstart2"_s,   u"flow_level2"_s,
+                                    u"drippersnavloeimeter"_s, u"drippersperha"_s, u"literperpulse"_s,
+                                    u"treesperha"_s};
+const QStringList otherSensorPageKeys = {u"land"_s,      u"probe"_s,         u"nvm"_s,          u"nvm_telvane"_s,
+                                         u"vpd_level_low"_s, u"vpd_level"_s, u"dendro_serial"_s, u"dendro_start"_s};
 const QStringList depthPageKeys = {u"land"_s, u"probe"_s, u"diepte"_s, u"sensortipe"_s, u"gebruik"_s};
 
 const QStringList soilPartKeys = {u"sand_top"_s,    u"clay_top"_s,    u"silt_top"_s,    u"rock_top"_s,
                                   u"sand_bottom"_s, u"clay_bottom"_s, u"silt_bottom"_s, u"rock_bottom"_s};
+// The soil details page names the same parts "soil_<part>" (top) and "soil_<part>_b" (bottom).
+const QStringList soilPageKeys = {u"soil_sand"_s,   u"soil_clay"_s,   u"soil_silt"_s,   u"soil_rock"_s,
+                                  u"soil_sand_b"_s, u"soil_clay_b"_s, u"soil_silt_b"_s, u"soil_rock_b"_s};
+
+// Setter keys whose value the sensor pages list under another member name.
+QString sensorMember(const QString& key)
+{
+    static const QHash<QString, QString> members = {
+        {u"reenmetertipe"_s, u"reentipe"_s}, {u"reenmetertipe2"_s, u"reentipe2"_s},
+        {u"reenmetertipsmm"_s, u"tips"_s},   {u"reenmetertipsmm2"_s, u"tips2"_s},
+        {u"raindisplay"_s, u"raindisplay1"_s}, {u"rainstartdate"_s, u"rainstart"_s},
+        {u"rainstartdate2"_s, u"rainstart2"_s}, {u"dendro_start"_s, u"dendro_start"_s},
+        {u"dendro_serial"_s, u"dendro_serial"_s}};
+    return members.value(key.toLower());
+}
 
 QString valueOf(const SetupValues& values, const QString& key)
 {
@@ -72,11 +101,21 @@ QString decimalText(double number)
     return QString::number(std::round(number * 10) / 10, 'f', 1).remove(QRegularExpression(u"\\.0$"_s));
 }
 
+bool hasValue(const SetupValues& values, const QString& key)
+{
+    for (const auto& pair : values)
+        if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A member the row never had is left out, as the service does.
 void writeMembers(JsonWriter& json, const SetupValues& values, const QStringList& keys)
 {
     json.beginObject();
     for (const QString& key : keys)
-        json.member(key.toStdString(), valueOf(values, key));
+        if (hasValue(values, key))
+            json.member(key.toStdString(), valueOf(values, key));
     json.endObject();
 }
 
@@ -104,7 +143,8 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
     // The General page's colour words: one in capitals and one the program does not know, besides the usual.
     const QStringList colours = {u"groen"_s, u"ROOI"_s, u"paars"_s, u"blou"_s, u"oranje"_s, u"pink"_s};
     int order = 0;
-    for (const Field& field : farm.fields) {
+    for (qsizetype f = 0; f < farm.fields.size(); ++f) {
+        const Field& field = farm.fields[f];
         ++order;
         const double sandTop = 40 + rng.next() % 30;
         const double sandBottom = 30 + rng.next() % 30;
@@ -157,6 +197,63 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
             {u"rekening"_s, u"Monthly"_s},
             {u"betaal"_s, u"Yes"_s},
         };
+        // The roots, crop and soil pages' own members; the second field's crop says nothing of permanence and
+        // its bottom-soil factor and capacities are set by hand.
+        const bool second = f == 1;
+        row.values += SetupValues{
+            {u"beginworteldiepte"_s, u"200"_s},
+            {u"ontkiemperiode"_s, u"14"_s},
+            {u"wortelgroeitempo"_s, u"5"_s},
+            {u"skeduleringsdiepte"_s, decimalText(field.skedDiepte)},
+            {u"maksworteldiepte"_s, decimalText(field.maksDiepte)},
+            {u"ontrekuitondergrond"_s, u"0.15"_s},
+            {u"croptype"_s, field.cropType},
+            {u"cultivar"_s, field.cultivar},
+            {u"subcultivar"_s, QString()},
+            {u"yearplanted"_s, QString::number(field.yearPlanted)},
+            {u"likely_yield"_s, u"60"_s},
+            {u"soiltype"_s, field.soilType},
+            {u"soil_sand"_s, decimalText(sandTop)},
+            {u"soil_clay"_s, decimalText((100 - sandTop) / 2)},
+            {u"soil_silt"_s, decimalText((100 - sandTop) / 2)},
+            {u"soil_rock"_s, u"0"_s},
+            {u"soil_sand_b"_s, decimalText(sandBottom)},
+            {u"soil_clay_b"_s, decimalText((100 - sandBottom) / 2)},
+            {u"soil_silt_b"_s, decimalText((100 - sandBottom) / 2)},
+            {u"soil_rock_b"_s, u"10"_s},
+        };
+        // The weather-station and irrigation pages' members: the second field has no station, no ETo formula,
+        // a heat-wave temperature off the list and no heat-wave end date.
+        row.values += SetupValues{
+            {u"weerstasie_reen_faktor"_s, u"5"_s},
+            {u"etoformula"_s, u"Default"_s},
+            {u"etofaktor"_s, u"1"_s},
+            {u"besprtoedientempo"_s, decimalText(1.5 + double(f % 4) / 2)},
+            {u"besprprofielbenutting"_s, u"100"_s},
+            {u"besproppervlakbenatting"_s, u"40"_s},
+            {u"surfacewetting"_s, u"Part of the surface that gets wet"_s},
+            {u"besprgewasbenatting"_s, u"60"_s},
+            {u"besprdoeltreffendheid"_s, u"90"_s},
+            {u"besprmmby100"_s, QString()},
+            {u"besprkere"_s, u"1"_s},
+            {u"besprondermeer"_s, QString::number(f % 6)},
+            {u"bespromlooptyd"_s, QString()},
+            {u"showvolume"_s, u"0"_s},
+            {u"volgendegewas"_s, u"Valve "_s + QString::number(f + 1)},
+            {u"cf_factor"_s, f % 2 == 0 ? u"1"_s : u"0"_s},
+            {u"heatwave"_s, u"1.1"_s},
+            {u"heatwavetemp"_s, second ? u"24"_s : u"32"_s},
+            {u"heatwavets"_s, second ? QString() : u"2026-02-28"_s},
+            {u"ma"_s, u"1"_s}, {u"di"_s, u"1"_s}, {u"wo"_s, u"1"_s}, {u"do"_s, u"1"_s},
+            {u"vr"_s, u"1"_s}, {u"sa"_s, u"0"_s}, {u"so"_s, u"0"_s},
+        };
+        if (second) {
+            setValueOf(row.values, u"weerstasie"_s, QString());
+            row.values.removeIf([](const auto& pair) { return pair.first == u"etoformula"_s; });
+            row.values.removeIf([](const auto& pair) { return pair.first == u"gewas_permanent"_s; });
+            setValueOf(row.values, u"auto_onttrekking"_s, u"1"_s);
+            setValueOf(row.values, u"whc_auto"_s, u"0"_s);
+        }
         setup.fields.append(row);
         for (const QString& probe : field.probes) {
             Row probeRow{field.land, probe, {}, {}, {}};
@@ -180,6 +277,33 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
             probeRow.values.append({u"kleur"_s, colours[(order - 1) % colours.size()]});
             probeRow.values.append({u"installasie"_s, probeNumber == 1 ? QString() : u"2024-09-01"_s});
             probeRow.values.append({u"invoicedate"_s, probeNumber % 5 == 2 ? u"Never"_s : u"2026/05"_s});
+            // The sensor pages' members. The farm's first probe counts a flow meter on port 1, has no second start
+            // date and no dendrometer date; its unit has no canopy port, so switching the canopy sensor is refused.
+            const bool first = setup.probes.isEmpty();
+            probeRow.values += SetupValues{
+                {u"reentipe"_s, first || flow ? u"Flow Meter"_s : u"Rain Gauge"_s},
+                {u"tips"_s, first ? u"1.5"_s : u"0.2"_s},
+                {u"raindisplay1"_s, first ? u"m3/ha"_s : u"mm"_s},
+                {u"rainstart"_s, u"2025-07-01"_s},
+                {u"flow_level1"_s, first ? u"12"_s : QString()},
+                {u"reentipe2"_s, u"None"_s},
+                {u"tips2"_s, QString()},
+                {u"raindisplay2"_s, u"mm"_s},
+                {u"rainstart2"_s, first ? QString() : u"2025/07/01"_s},
+                {u"flow_level2"_s, QString()},
+                {u"drippersnavloeimeter"_s, u"2000"_s},
+                {u"drippersperha"_s, u"10000"_s},
+                {u"literperpulse"_s, u"100"_s},
+                {u"treesperha"_s, u"2500"_s},
+                {u"nvm"_s, first ? u"0"_s : u"1"_s},
+                {u"nvm_telvane"_s, QString()},
+                {u"vpd_level_low"_s, u"0.8"_s},
+                {u"vpd_level"_s, u"2.5"_s},
+                {u"dendro_serial"_s, first ? QString() : u"AC500"_s},
+                {u"canopy_port"_s, first ? u"0"_s : u"1"_s},
+            };
+            if (!first)
+                probeRow.values.append({u"dendro_start"_s, u"2025/09/15"_s});
             setup.probes.append(probeRow);
             for (int depth = 1; depth <= 6; ++depth) {
                 const QString diepte = QString::number(depth);
@@ -257,7 +381,9 @@ QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, con
                                                   u"besprhoevonder"_s, u"stadium"_s});
     } else if (page == u"probes"_s || page == u"sensors"_s || page == u"sensorsother"_s) {
         for (const Row& probe : farm->probes)
-            writeMembers(json, probe.values, page == u"probes"_s ? probePageKeys : sensorPageKeys);
+            writeMembers(json, probe.values,
+                         page == u"probes"_s ? probePageKeys
+                                             : (page == u"sensors"_s ? sensorPageKeys : otherSensorPageKeys));
     } else if (page == u"billing"_s) {
         for (const Row& probe : farm->probes)
             writeMembers(json, probe.values, {u"land"_s, u"probe"_s, u"installasie"_s, u"invoicedate"_s});
@@ -270,15 +396,47 @@ QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, con
             writeMembers(json, field.values, keys);
     }
     json.endArray();
-    if (page == u"billing"_s) {
-        json.key("maande");
+    auto textLists = [&json](const char* name, std::initializer_list<const char*> entries) {
+        json.key(name);
         json.beginArray();
-        for (const char* month : {"2026/03", "2026/04", "2026/05", "2026/06"}) {
+        for (const char* entry : entries) {
             json.beginArray();
-            json.string(month);
+            json.string(entry);
             json.endArray();
         }
         json.endArray();
+    };
+    if (page == u"billing"_s)
+        textLists("maande", {"2026/03", "2026/04", "2026/05", "2026/06"});
+    if (page == u"ws"_s)
+        textLists("etoOpsies", {"0", "Default", "Hydrovale"});
+    if (page == u"irrisys"_s) {
+        textLists("irrisys", {"Drip", "Double-line drip", "Micro", "Sprinkler", "Pivot", "Flood"});
+        json.member("cfadjust", valueOf(m_clients.value(groep), u"cropfactor_adjust"_s));
+    }
+    if (page == u"sensors"_s) {
+        json.key("reenmetertipes");
+        json.beginArray();
+        for (const char* type : {"None", "Rain Gauge", "Flow Meter"}) {
+            json.beginArray();
+            json.string(type);
+            json.endArray();
+        }
+        json.endArray();
+        json.key("displaytipes");
+        json.beginObject();
+        json.member("1", "mm");
+        json.member("2", "m3/ha");
+        json.member("3", "l/tree");
+        json.endObject();
+    }
+    if (page == u"cropdetails"_s) {
+        // The crop types are the member names, in order.
+        json.key("croptypes");
+        json.beginObject();
+        for (const char* type : {"Apples", "Pears", "Plums", "Citrus", "Grapes", "Maize"})
+            json.member(type, type);
+        json.endObject();
     }
     if (page == u"general"_s) {
         json.key("units");
@@ -361,24 +519,47 @@ QByteArray SetupStore::setField(const QString& groep, const QString& plaas, cons
     if (!row || key.isEmpty())
         return "Problem: unknown field";
     setValueOf(row->values, key, value);
+    // The field's sensor dates show on every probe row of the field.
+    if (const QString member = sensorMember(key); !member.isEmpty())
+        for (Row& probe : farm->probes)
+            if (probe.land == land)
+                setValueOf(probe.values, member, value);
     const QString lower = key.toLower();
-    if (lower != u"whc_auto"_s && !soilPartKeys.contains(lower))
+    if (lower != u"whc_auto"_s && !soilPartKeys.contains(lower) && !soilPageKeys.contains(lower))
         return "sukses";
+    const bool pageNames = lower == u"whc_auto"_s || soilPageKeys.contains(lower);
     // A soil change makes the service work out both water-holding capacities again; the check numbers are the
     // soil parts' sums, which colour the capacities on the page.
-    auto sum = [row](const QString& half) {
+    auto sum = [row, pageNames](const QString& half) {
         double total = 0;
-        for (const QString& part : {u"sand_"_s, u"clay_"_s, u"silt_"_s, u"rock_"_s})
-            total += numberOf(row->values, part + half);
+        for (const QString& part : {u"sand"_s, u"clay"_s, u"silt"_s, u"rock"_s})
+            if (!pageNames || part != u"rock"_s) // the page's check leaves rock out
+                total += numberOf(row->values, pageNames ? QString(u"soil_"_s + part + (half == u"top"_s ? u""_s : u"_b"_s))
+                                                     : QString(part + u'_' + half));
         return total;
     };
-    const double top = 60 + numberOf(row->values, u"clay_top"_s) * 1.2;
-    const double bottom = 60 + numberOf(row->values, u"clay_bottom"_s) * 1.2;
+    const double top = 60 + numberOf(row->values, pageNames ? u"soil_clay"_s : u"clay_top"_s) * 1.2;
+    const double bottom = 60 + numberOf(row->values, pageNames ? u"soil_clay_b"_s : u"clay_bottom"_s) * 1.2;
     setValueOf(row->values, u"whc_top"_s, decimalText(top));
     setValueOf(row->values, u"whc_bottom"_s, decimalText(bottom));
     return (u"sukses,whc,"_s + decimalText(top) + u',' + decimalText(bottom) + u',' + decimalText(sum(u"top"_s)) +
             u',' + decimalText(sum(u"bottom"_s)))
         .toUtf8();
+}
+
+QByteArray SetupStore::setEveryField(const QString& groep, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&m_mutex);
+    if (key.isEmpty())
+        return "Problem: no setting";
+    int changed = 0;
+    for (auto farm = m_farms.begin(); farm != m_farms.end(); ++farm)
+        if (farm.key().startsWith(groep + u'\x1f'))
+            for (Row& row : farm->fields) {
+                setValueOf(row.values, key, value);
+                ++changed;
+            }
+    return changed > 0 ? QByteArray("sukses") : QByteArray("Problem: unknown client database");
 }
 
 QByteArray SetupStore::setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas,
@@ -389,7 +570,11 @@ QByteArray SetupStore::setRow(QList<Row> FarmSetup::*rows, const QString& groep,
     Row* row = farm == m_farms.end() ? nullptr : findRow((*farm).*rows, name.land, name.probe, name.diepte, name.dnp);
     if (!row || key.isEmpty())
         return refusal;
+    if (key == u"nvm"_s && valueOf(row->values, u"canopy_port"_s) == u"0"_s)
+        return "Problem: this unit has no canopy port";
     setValueOf(row->values, key, value);
+    if (const QString member = sensorMember(key); !member.isEmpty())
+        setValueOf(row->values, member, value);
     return "sukses";
 }
 

@@ -32,6 +32,8 @@ public:
     // water-holding capacity), or a refusal text when the row is unknown.
     QByteArray setField(const QString& groep, const QString& plaas, const QString& land, const QString& key,
                         const QString& value);
+    // "all" = "yes": the setting of every field of every farm of the client database.
+    QByteArray setEveryField(const QString& groep, const QString& key, const QString& value);
     QByteArray setProbe(const QString& groep, const QString& plaas, const QString& land, const QString& probe,
                         const QString& key, const QString& value);
     QByteArray setDepth(const QString& groep, const QString& plaas, const QString& land, const QString& probe,

@@ -24,6 +24,7 @@
 #include "standin/sensor_scripts.h"
 #include "standin/setup_general_scripts.h"
 #include "standin/setup_scripts.h"
+#include "standin/setup_weather_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -402,6 +403,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSensorScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     registerSetupGeneralScripts(*this, registerSetupScripts(*this, registerFollowUpScripts(*this)));
+    registerSetupWeatherScripts(*this);
 }
 
 StandIn::~StandIn()

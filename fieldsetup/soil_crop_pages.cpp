@@ -1,0 +1,207 @@
+#include "fieldsetup/soil_crop_pages.h"
+
+#include "core/json/json.h"
+#include "core/net/value_setting.h"
+#include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_page_parts.h"
+#include "fieldsetup/setup_setters.h"
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNoFields = u"Problem with data. Does this database have any fields set up yet?"_s;
+
+SetupColumn column(const QString& key, SetupCellKind kind, int width, const QString& caption,
+                   const QString& hint = {})
+{
+    return setupColumn(key, kind, width, caption, hint);
+}
+
+SetupColumn fieldNameColumn(const QString& caption)
+{
+    return column(u"land"_s, SetupCellKind::Label, 138, caption);
+}
+
+void addFailure(SetupPageContent& content, const QString& text)
+{
+    setupAddFailure(content, text);
+}
+
+// One field row: the declared columns' members as text (missing ones empty), keyed by the field name.
+SetupRow fieldRow(const JsonValue& item, const QList<SetupColumn>& columns)
+{
+    SetupRow row;
+    for (const SetupColumn& c : columns)
+        row.values.insert(c.key, item.member(c.key.toStdString()).text());
+    row.identity.land = row.values.value(u"land"_s);
+    row.colours.insert(u"land"_s, setupMarkerColour(item.member("kleur").text()));
+    return row;
+}
+
+// The reply's "lande" as objects, or nothing when the reply cannot be read that far.
+std::optional<QList<JsonValue>> fieldItems(const JsonDocument& document)
+{
+    if (!document.isValid() || !document.root().isObject())
+        return std::nullopt;
+    const JsonValue lande = document.root().member("lande");
+    if (!lande.isArray())
+        return std::nullopt;
+    QList<JsonValue> items;
+    for (const JsonValue item : lande) {
+        if (!item.isObject())
+            return items; // the rows before it stand; the caller reports the rest
+        items << item;
+    }
+    return items;
+}
+
+double soilSum(const SetupRow& row, const QString& suffix)
+{
+    double sum = 0;
+    for (const QString& part : {u"soil_sand"_s, u"soil_clay"_s, u"soil_silt"_s})
+        sum += row.values.value(part + suffix).toDouble();
+    return sum;
+}
+
+} // namespace
+
+SetupPageContent rootsPage(const QByteArray& reply)
+{
+    SetupPageContent content;
+    const SetupColumn chart = setupChartColumn();
+    SetupColumn automatic = column(u"auto_onttrekking"_s, SetupCellKind::Check, 60, u"Auto draw from bottom"_s,
+                                   u"Automatic Draw from Bottom Soil"_s);
+    automatic.linkedKey = u"ontrekuitondergrond"_s;
+    content.columns = {
+        chart,
+        fieldNameColumn(u"Field"_s),
+        column(u"beginworteldiepte"_s, SetupCellKind::Edit, 90, u"Start Depth"_s,
+               u"Depth of roots at planting date of field. Should not exceed length of probe."_s),
+        column(u"ontkiemperiode"_s, SetupCellKind::Edit, 90, u"Germination Days"_s,
+               u"Number of days after planting date that roots will be at Start Depth"_s),
+        column(u"wortelgroeitempo"_s, SetupCellKind::Edit, 90, u"Growth Rate / day"_s,
+               u"Number of mm that roots will grow per day after germination days"_s),
+        column(u"skeduleringsdiepte"_s, SetupCellKind::Edit, 90, u"Scheduling Depth"_s,
+               u"Scheduling depth. To be used as topsoil depth"_s),
+        column(u"maksworteldiepte"_s, SetupCellKind::Edit, 90, u"Max Depth"_s,
+               u"Maximum depth of roots. Should almost always be the length of the probe"_s),
+        column(u"ontrekuitondergrond"_s, SetupCellKind::Edit, 90, u"Draw from bottom soil"_s,
+               u"Factor of water withdrawn from bottomsoil. Normally around 0.15"_s),
+        automatic,
+    };
+    const JsonDocument document = JsonDocument::parse(reply);
+    const auto items = fieldItems(document);
+    if (!items) {
+        addFailure(content, u"Problem with data received from server. Please try again."_s);
+        return content;
+    }
+    for (const JsonValue& item : *items) {
+        SetupRow row = fieldRow(item, content.columns);
+        // Only exactly "1" is automatic; anything else leaves the factor to the user.
+        if (row.values.value(u"auto_onttrekking"_s) != u"1"_s) {
+            row.values.insert(u"auto_onttrekking"_s, u"0"_s);
+        } else {
+            row.disabled.insert(u"ontrekuitondergrond"_s);
+        }
+        content.rows << row;
+    }
+    if (items->size() != document.root().member("lande").size())
+        addFailure(content, u"Problem with data received from server. Please try again."_s);
+    return content;
+}
+
+SetupPageContent cropDetailsPage(const QByteArray& reply, const QDate& today)
+{
+    SetupPageContent content;
+    SetupColumn croptype = column(u"croptype"_s, SetupCellKind::Combo, 120, u"Crop Type"_s, u"Select crop type"_s);
+    QStringList years;
+    for (int year = today.year(); year >= 1940; --year)
+        years << QString::number(year);
+    SetupColumn year = column(u"yearplanted"_s, SetupCellKind::Combo, 70, u"Year Crop Planted"_s,
+                              u"Select the year the crop was planted"_s);
+    year.choices = years;
+    SetupColumn cultivar = column(u"cultivar"_s, SetupCellKind::Edit, 100, u"Cultivar"_s);
+    SetupColumn subcultivar = column(u"subcultivar"_s, SetupCellKind::Edit, 100, u"Sub Cultivar"_s);
+    SetupColumn yield = column(u"likely_yield"_s, SetupCellKind::Edit, 100, u"Likely Yield"_s, u"(tonnes)"_s);
+    for (SetupColumn* left : {&cultivar, &subcultivar, &yield})
+        left->alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const JsonDocument document = JsonDocument::parse(reply);
+    if (document.isValid() && document.root().isObject()) {
+        const JsonValue types = document.root().member("croptypes");
+        if (types.isObject()) {
+            for (const JsonValue type : types)
+                croptype.choices << type.name();
+            croptype.choices << QString::fromLatin1(SetupSetters::kAddNew);
+        }
+    }
+    content.columns = {fieldNameColumn(u"Field name"_s), croptype, cultivar, subcultivar, year, yield};
+    const auto items = fieldItems(document);
+    if (!items) {
+        addFailure(content, kNoFields);
+        return content;
+    }
+    for (const JsonValue& item : *items) {
+        SetupRow row = fieldRow(item, content.columns);
+        const JsonValue permanent = item.member("gewas_permanent");
+        // Only a permanent crop has its planting year chosen by hand; others take it from the planting date.
+        if (permanent.isValid() && permanent.text().compare(u"1"_s, Qt::CaseInsensitive) != 0)
+            row.disabled.insert(u"yearplanted"_s);
+        content.rows << row;
+    }
+    if (items->size() != document.root().member("lande").size())
+        addFailure(content, u"Problem with data received from server. Possible reason is that no field is created yet."_s);
+    return content;
+}
+
+SetupPageContent soilDetailsPage(const QByteArray& reply)
+{
+    SetupPageContent content;
+    const int base = 150;
+    content.columns = {fieldNameColumn(u"Field name"_s),
+                       column(u"whc_auto"_s, SetupCellKind::Check, 30, u"Auto WHC"_s),
+                       column(u"whc_top"_s, SetupCellKind::Number, base / 2, u"WHC Top (mm/m)"_s),
+                       column(u"whc_bottom"_s, SetupCellKind::Number, base / 2, u"WHC Bottom (mm/m)"_s)};
+    const QList<std::pair<QString, QString>> parts = {{u"soil_sand"_s, u"Sand"_s},
+                                                      {u"soil_clay"_s, u"Clay"_s},
+                                                      {u"soil_silt"_s, u"Silt"_s},
+                                                      {u"soil_rock"_s, u"Rock"_s}};
+    for (const QString& suffix : {QString(), u"_b"_s})
+        for (const auto& [key, name] : parts)
+            content.columns << column(key + suffix, SetupCellKind::Number, base / 3,
+                                      name + (suffix.isEmpty() ? u" % Top"_s : u" % Bottom"_s));
+    const JsonDocument document = JsonDocument::parse(reply);
+    const auto items = fieldItems(document);
+    if (!items) {
+        addFailure(content, kNoFields);
+        return content;
+    }
+    for (const JsonValue& item : *items) {
+        SetupRow row = fieldRow(item, content.columns);
+        if (row.values.value(u"whc_auto"_s) == u"1"_s) {
+            row.disabled.insert(u"whc_top"_s);
+            row.disabled.insert(u"whc_bottom"_s);
+        } else {
+            row.values.insert(u"whc_auto"_s, u"0"_s);
+        }
+        // The capacities show whether each layer's parts add up, rock not counted.
+        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(QString::number(soilSum(row, {})))));
+        row.colours.insert(u"whc_bottom"_s,
+                           QColor::fromRgba(whcCheckColour(QString::number(soilSum(row, u"_b"_s)))));
+        content.rows << row;
+    }
+    if (items->size() != document.root().member("lande").size())
+        addFailure(content, u"Problem with data received from server. Possible reason is that no field is created yet."_s);
+    return content;
+}
+
+void installSoilAndCropPages(FieldSetupPage& page)
+{
+    page.setPageBuilder(SetupPageId::Roots, [](const QByteArray& reply) { return rootsPage(reply); });
+    page.setPageBuilder(SetupPageId::CropDetails, [](const QByteArray& reply) { return cropDetailsPage(reply); });
+    page.setPageBuilder(SetupPageId::SoilDetails, [](const QByteArray& reply) { return soilDetailsPage(reply); });
+}
+
+} // namespace ovira

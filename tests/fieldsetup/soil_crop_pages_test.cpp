@@ -1,0 +1,212 @@
+#include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_setters.h"
+#include "fieldsetup/soil_crop_pages.h"
+#include "standin/setup_scripts.h"
+#include "standin/setup_store.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::test {
+namespace {
+
+const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+
+int rowOf(const SetupPageContent& page, const QString& land)
+{
+    for (int r = 0; r < page.rows.size(); ++r)
+        if (page.rows[r].identity.land == land)
+            return r;
+    return -1;
+}
+
+TEST(SoilCropPages, TheBottomSoilFactorIsLockedOnlyWhileTheAutomaticDrawIsExactlyOne)
+{
+    const SetupPageContent page = rootsPage(R"({"err":"0","lande":[
+        {"land":"A","auto_onttrekking":"1","ontrekuitondergrond":"0.2","kleur":"rooi"},
+        {"land":"B","auto_onttrekking":"0"},
+        {"land":"C","auto_onttrekking":"yes"},
+        {"land":"D","kleur":"Blou"}]})");
+    ASSERT_EQ(page.rows.size(), 4);
+    const QList<std::pair<QString, bool>> cases = {{u"A"_s, true}, {u"B"_s, false}, {u"C"_s, false}, {u"D"_s, false}};
+    for (const auto& [land, locked] : cases) {
+        const SetupRow& row = page.rows[rowOf(page, land)];
+        EXPECT_EQ(row.disabled.contains(u"ontrekuitondergrond"_s), locked) << land.toStdString();
+        EXPECT_EQ(row.values.value(u"auto_onttrekking"_s), locked ? u"1"_s : u"0"_s) << land.toStdString();
+    }
+    EXPECT_EQ(page.rows[0].values.value(u"ontrekuitondergrond"_s), u"0.2"_s);
+    EXPECT_EQ(page.rows[0].colours.value(u"land"_s), QColor(0xFFFF0000u));
+    EXPECT_EQ(page.rows[3].colours.value(u"land"_s), QColor(0xFF0000FFu)); // colour words ignore case
+    EXPECT_EQ(page.rows[1].colours.value(u"land"_s), QColor(0xFF000000u));
+}
+
+TEST(SoilCropPages, ABrokenRowKeepsTheRowsBeforeItAndAddsOneFailureRow)
+{
+    const SetupPageContent roots = rootsPage(R"({"lande":[{"land":"A"},"oops",{"land":"C"}]})");
+    ASSERT_EQ(roots.rows.size(), 2);
+    EXPECT_EQ(roots.rows[0].identity.land, u"A"_s);
+    EXPECT_EQ(roots.rows[1].kind, SetupRowKind::Failure);
+    EXPECT_EQ(roots.rows[1].text, u"Problem with data received from server. Please try again."_s);
+
+    // Crop and soil: no "lande" says the farm may have no fields; an empty farm shows the headings only.
+    for (const auto& build : {+[](const QByteArray& r) { return cropDetailsPage(r); }, &soilDetailsPage}) {
+        const SetupPageContent missing = build(R"({"err":"0"})");
+        ASSERT_EQ(missing.rows.size(), 1);
+        EXPECT_EQ(missing.rows[0].kind, SetupRowKind::Failure);
+        EXPECT_EQ(missing.rows[0].text, u"Problem with data. Does this database have any fields set up yet?"_s);
+        EXPECT_TRUE(build(R"({"lande":[]})").rows.isEmpty());
+        EXPECT_FALSE(build(R"({"lande":[]})").columns.isEmpty());
+    }
+}
+
+TEST(SoilCropPages, CropTypesYearsAndThePermanentCropsChoiceOfYear)
+{
+    const QByteArray reply = R"({"croptypes":{"Apples":"x","Pears":"y"},"lande":[
+        {"land":"A","croptype":"Kiwi","yearplanted":"2019","gewas_permanent":"0","gewas":"Apples"},
+        {"land":"B","croptype":"Pears","yearplanted":"2015"},
+        {"land":"C","gewas_permanent":"1"}]})";
+    const SetupPageContent page = cropDetailsPage(reply, QDate(2026, 3, 1));
+    const SetupColumn& types = page.columns[1];
+    EXPECT_EQ(types.key, u"croptype"_s);
+    EXPECT_EQ(types.choices, (QStringList{u"Apples"_s, u"Pears"_s, QString::fromLatin1(SetupSetters::kAddNew)}));
+    const SetupColumn& years = page.columns[4];
+    ASSERT_FALSE(years.choices.isEmpty());
+    EXPECT_EQ(years.choices.first(), u"2026"_s);
+    EXPECT_EQ(years.choices.last(), u"1940"_s);
+    EXPECT_EQ(years.choices.size(), 2026 - 1940 + 1);
+    // Not permanent: the year is only shown; missing counts as permanent.
+    EXPECT_TRUE(page.rows[0].disabled.contains(u"yearplanted"_s));
+    EXPECT_FALSE(page.rows[1].disabled.contains(u"yearplanted"_s));
+    EXPECT_FALSE(page.rows[2].disabled.contains(u"yearplanted"_s));
+    // An unknown crop type is kept as it came (the box shows nothing chosen).
+    EXPECT_EQ(page.rows[0].values.value(u"croptype"_s), u"Kiwi"_s);
+
+    const SetupPageContent noTypes = cropDetailsPage(R"({"lande":[{"land":"A"}]})");
+    EXPECT_TRUE(noTypes.columns[1].choices.isEmpty()); // no list, and no way to add to it
+}
+
+TEST(SoilCropPages, EachLayersCapacityIsColouredBySandClayAndSiltWithoutRock)
+{
+    struct Case {
+        const char* parts; // sand, clay, silt, rock
+        quint32 colour;
+    };
+    const QList<Case> cases = {{"40,30,30,20", 0xFF008000u}, {"50,30,30,0", 0xFFFF0000u}, {"40,30,20,0", 0xFF000000u}};
+    for (const Case& c : cases) {
+        const QStringList p = QString::fromLatin1(c.parts).split(u',');
+        const QString reply = uR"({"lande":[{"land":"A","whc_auto":"0","soil_sand":"%1","soil_clay":"%2",
+            "soil_silt":"%3","soil_rock":"%4","soil_sand_b":"%1","soil_clay_b":"%2","soil_silt_b":"%3"}]})"_s
+                                  .arg(p[0], p[1], p[2], p[3]);
+        const SetupPageContent page = soilDetailsPage(reply.toUtf8());
+        ASSERT_EQ(page.rows.size(), 1);
+        EXPECT_EQ(page.rows[0].colours.value(u"whc_top"_s), QColor(c.colour)) << c.parts;
+        EXPECT_EQ(page.rows[0].colours.value(u"whc_bottom"_s), QColor(c.colour)) << c.parts;
+        EXPECT_TRUE(page.rows[0].disabled.isEmpty());
+    }
+    const SetupPageContent automatic = soilDetailsPage(R"({"lande":[{"land":"A","whc_auto":"1"}]})");
+    EXPECT_TRUE(automatic.rows[0].disabled.contains(u"whc_top"_s));
+    EXPECT_TRUE(automatic.rows[0].disabled.contains(u"whc_bottom"_s));
+}
+
+class SoilCropPagesTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        store = standin::registerSetupScripts(service);
+        const standin::Farm& farm = service.sampleData().farms.first();
+        SignInState& state = services->signIn();
+        state.sCurrentGroep = farm.groepnaam;
+        state.sCurrentPlaas = farm.plaasnaam;
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.bMayEditFields = true;
+        page = std::make_unique<FieldSetupPage>();
+        page->setServices(services.get());
+        installSoilAndCropPages(*page);
+    }
+    void TearDown() override
+    {
+        closeMessages();
+        finishRequests(pool);
+        page.reset();
+    }
+    const standin::Field& field(int i) const { return service.sampleData().farms.first().fields.at(i); }
+    QString stored(int i, const QString& key) const
+    {
+        return store->fieldValue(field(i).groepnaam, field(i).plaasnaam, field(i).land, key);
+    }
+    void open(SetupPageId id)
+    {
+        page->lbFieldSetupMenuClick(id);
+        ASSERT_TRUE(processEventsUntil([this] {
+            return page->model->rowCountOf() > 1 && page->model->row(0).kind == SetupRowKind::Cells;
+        }));
+    }
+    void setCell(int row, const QString& key, const QVariant& value, int role = Qt::EditRole)
+    {
+        page->model->setData(page->model->index(row, page->model->columnOf(key)), value, role);
+    }
+    QList<standin::JournalEntry> sets() const { return service.journalFor(kSetValue); }
+
+    std::shared_ptr<standin::SetupStore> store;
+    std::unique_ptr<FieldSetupPage> page;
+};
+
+TEST_F(SoilCropPagesTest, EachPageShowsTheFarmsFieldsFromTheService)
+{
+    open(SetupPageId::Roots);
+    SetupGridModel& model = *page->model;
+    EXPECT_EQ(model.rowCountOf(), service.sampleData().farms.first().fields.size());
+    for (const QString key : {u"beginworteldiepte"_s, u"skeduleringsdiepte"_s, u"maksworteldiepte"_s,
+                              u"ontrekuitondergrond"_s})
+        EXPECT_EQ(model.value(0, key), stored(0, key)) << key.toStdString();
+    EXPECT_FALSE(model.row(0).disabled.contains(u"ontrekuitondergrond"_s));
+    EXPECT_TRUE(model.row(1).disabled.contains(u"ontrekuitondergrond"_s)); // the second field draws automatically
+
+    open(SetupPageId::CropDetails);
+    EXPECT_EQ(model.value(0, u"croptype"_s), stored(0, u"croptype"_s));
+    EXPECT_TRUE(model.columns()[model.columnOf(u"croptype"_s)].choices.contains(u"Plums"_s));
+    EXPECT_FALSE(model.row(1).disabled.contains(u"yearplanted"_s)); // no "gewas_permanent": the year is chosen
+
+    open(SetupPageId::SoilDetails);
+    EXPECT_EQ(model.value(0, u"soil_clay"_s), stored(0, u"soil_clay"_s));
+    EXPECT_EQ(model.value(0, u"whc_top"_s), stored(0, u"whc_top"_s));
+    EXPECT_EQ(model.row(0).colours.value(u"whc_top"_s), QColor(0xFF008000u)); // the seeded top soil adds up
+}
+
+TEST_F(SoilCropPagesTest, APercentageChangeFillsBothCapacitiesFromTheReply)
+{
+    open(SetupPageId::SoilDetails);
+    const int r = 1; // capacities set by hand on this field
+    setCell(r, u"soil_clay"_s, u"70"_s);
+    ASSERT_TRUE(processEventsUntil([this] { return !sets().isEmpty(); }));
+    ASSERT_TRUE(finishRequests(pool));
+    const standin::JournalEntry post = sets().first();
+    EXPECT_EQ(post.value(u"land"_s), field(r).land);
+    EXPECT_EQ(post.value(u"veld"_s), u"soil_clay"_s);
+    EXPECT_EQ(post.value(u"waarde"_s), u"70"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return page->model->value(r, u"whc_top"_s) == stored(r, u"whc_top"_s); }));
+    EXPECT_EQ(page->model->value(r, u"whc_top"_s), u"144"_s); // 60 + 1.2 x 70
+    EXPECT_EQ(page->model->row(r).colours.value(u"whc_top"_s), QColor(0xFFFF0000u)); // now over 100
+    EXPECT_EQ(page->model->value(r, u"whc_bottom"_s), stored(r, u"whc_bottom"_s));
+}
+
+TEST_F(SoilCropPagesTest, TheAutomaticDrawLocksAndFreesTheFactorAndIsSaved)
+{
+    open(SetupPageId::Roots);
+    setCell(0, u"auto_onttrekking"_s, Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(page->model->row(0).disabled.contains(u"ontrekuitondergrond"_s));
+    ASSERT_TRUE(processEventsUntil([this] { return !sets().isEmpty(); }));
+    finishRequests(pool);
+    EXPECT_EQ(sets().first().value(u"veld"_s), u"auto_onttrekking"_s);
+    EXPECT_EQ(sets().first().value(u"waarde"_s), u"1"_s);
+    EXPECT_EQ(stored(0, u"auto_onttrekking"_s), u"1"_s);
+    setCell(1, u"auto_onttrekking"_s, Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_FALSE(page->model->row(1).disabled.contains(u"ontrekuitondergrond"_s));
+}
+
+} // namespace
+} // namespace ovira::test
