@@ -35,6 +35,7 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/users_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -297,6 +298,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireProbeList();
     wireLastReadings();
     wireFieldSetup();
+    wireSetupClientRecords();
     wireWholeFarmViews();
     wireFollowUp();
 
@@ -894,6 +896,12 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+// The client database's people and records on the Field Setup page: who has access and who is warned.
+void TfrmMain::wireSetupClientRecords()
+{
+    installUsersPage(*static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup)), m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

@@ -232,6 +232,7 @@ private:
     void wireProbeList();
     void wireLastReadings();
     void wireFieldSetup();
+    void wireSetupClientRecords();
     void wireWholeFarmViews();
     void wireFollowUp();
     void continueStartUp(bool versionOK);

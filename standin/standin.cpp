@@ -21,6 +21,7 @@
 #include "standin/interactive_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
+#include "standin/setup_client_records_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
@@ -399,6 +400,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerBirdsEyeScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     registerSetupScripts(*this, registerFollowUpScripts(*this));
+    registerSetupClientRecordsScripts(*this);
 }
 
 StandIn::~StandIn()
