@@ -35,6 +35,7 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/recipients_page.h"
 #include "fieldsetup/users_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
@@ -901,7 +902,9 @@ void TfrmMain::wireFieldSetup()
 // The client database's people and records on the Field Setup page: who has access and who is warned.
 void TfrmMain::wireSetupClientRecords()
 {
-    installUsersPage(*static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup)), m_services);
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installUsersPage(*setup, m_services);
+    installRecipientsPage(*setup, m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

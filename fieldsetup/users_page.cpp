@@ -224,13 +224,18 @@ UsersPageActions::UsersPageActions(ProgramServices& services, FieldSetupPage& pa
     connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
 }
 
-FormFields UsersPageActions::commonFields() const
+FormFields clientRecordsFields(ProgramServices& services)
 {
-    const SignInState& state = m_services.signIn();
+    const SignInState& state = services.signIn();
     return {{u"username"_s, state.sCurrentUser},
             {u"password"_s, state.sCurrentPassword},
             {u"groepnaam"_s, state.sCurrentGroep},
             {u"plaasnaam"_s, state.sCurrentPlaas}};
+}
+
+FormFields UsersPageActions::commonFields() const
+{
+    return clientRecordsFields(m_services);
 }
 
 bool UsersPageActions::rowStill(int page, int row, const QString& login) const

@@ -37,6 +37,10 @@ struct UsersReply {
 
 UsersReply parseUsersReply(const QByteArray& reply);
 
+// "username", "password", "groepnaam", "plaasnaam" of the signed-in user and farm: how every request of the
+// client-database pages begins.
+FormFields clientRecordsFields(ProgramServices& services);
+
 // The Users page's rows: a heading, one row per login, the add and create rows (or who may edit the users), and
 // the client details. `farm` is the client database and farm joined by " - ".
 SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, const QDate& today);

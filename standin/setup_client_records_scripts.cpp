@@ -134,6 +134,73 @@ QByteArray ClientRecordsStore::page(const QString& groep, const QString& plaas)
     return lines.join(u'\n').toUtf8();
 }
 
+QList<QPair<QString, QList<bool>>>& ClientRecordsStore::recipientsOf(const QString& groep, const QString& plaas)
+{
+    const QString key = groep + u'\n' + plaas;
+    auto it = m_recipients.find(key);
+    if (it == m_recipients.end())
+        it = m_recipients.insert(key, {{u"27820000003"_s, {true, true, false, false, true, false, false}},
+                                       {u"manager@farm.test"_s, {false, false, false, false, false, false, false}}});
+    return *it;
+}
+
+QList<QPair<QString, QList<bool>>> ClientRecordsStore::recipients(const QString& groep, const QString& plaas)
+{
+    QMutexLocker lock(&m_mutex);
+    return recipientsOf(groep, plaas);
+}
+
+QByteArray ClientRecordsStore::recipientsPage(const QString& groep, const QString& plaas)
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList lines;
+    bool upper = false;
+    for (const auto& [number, days] : recipientsOf(groep, plaas)) {
+        QStringList f{u"sms"_s, number};
+        // "send" comes in either case, as the service writes it.
+        for (bool on : days)
+            f << (on ? ((upper = !upper) ? u"SEND"_s : u"send"_s) : u"off"_s);
+        lines << f.join(u',');
+    }
+    lines << u"sms,short"_s;
+    return lines.join(u'\n').toUtf8();
+}
+
+QByteArray ClientRecordsStore::setRecipientDay(const QString& groep, const QString& plaas, const QString& number,
+                                               const QString& day, bool on)
+{
+    static const QStringList days{u"Monday"_s, u"Tuesday"_s, u"Wednesday"_s, u"Thursday"_s,
+                                  u"Friday"_s, u"Saturday"_s, u"Sunday"_s};
+    QMutexLocker lock(&m_mutex);
+    if (!days.contains(day))
+        return "Unknown day";
+    for (auto& [n, list] : recipientsOf(groep, plaas))
+        if (n == number) {
+            list[days.indexOf(day)] = on;
+            return "sukses";
+        }
+    return "Unknown number";
+}
+
+QByteArray ClientRecordsStore::removeRecipient(const QString& groep, const QString& plaas, const QString& number)
+{
+    QMutexLocker lock(&m_mutex);
+    auto& list = recipientsOf(groep, plaas);
+    const auto removed = list.removeIf([&](const auto& r) { return r.first == number; });
+    return removed ? "sukses" : "Unknown number";
+}
+
+QByteArray ClientRecordsStore::addRecipient(const QString& groep, const QString& plaas, const QString& number)
+{
+    QMutexLocker lock(&m_mutex);
+    auto& list = recipientsOf(groep, plaas);
+    for (const auto& r : list)
+        if (r.first == number)
+            return "Number already added";
+    list.append({number, QList<bool>(7, true)});
+    return "sukses";
+}
+
 std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
@@ -158,6 +225,22 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
             return text(store->add(groep, plaas, r.value(u"newuser"_s)));
         if (r.value(u"c"_s) == u"1"_s)
             return text(store->create(r.value(u"newlogin"_s), r.value(u"newpassword"_s), r.value(u"newemail"_s)));
+        return text("Unknown action");
+    });
+    service.answer(u"/actcode/apps/smsconfigure.php"_s, [data, store](const JournalEntry& r) {
+        if (!mayUseFarm(*data, r))
+            return deniedReply();
+        const QString groep = r.value(u"groepnaam"_s);
+        const QString plaas = r.value(u"plaasnaam"_s);
+        if (r.value(u"list"_s) == u"1"_s)
+            return text(store->recipientsPage(groep, plaas));
+        if (r.value(u"set"_s) == u"1"_s)
+            return text(store->setRecipientDay(groep, plaas, r.value(u"number"_s), r.value(u"dag"_s),
+                                               r.value(u"aan"_s) == u"1"_s));
+        if (r.value(u"del"_s) == u"1"_s)
+            return text(store->removeRecipient(groep, plaas, r.value(u"number"_s)));
+        if (r.value(u"add"_s) == u"1"_s)
+            return text(store->addRecipient(groep, plaas, r.value(u"number"_s)));
         return text("Unknown action");
     });
     // A login's viewing history; a cell that a spreadsheet would run as a formula is part of it.

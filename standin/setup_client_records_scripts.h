@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,14 @@ public:
     QByteArray add(const QString& groep, const QString& plaas, const QString& login);
     QByteArray create(const QString& login, const QString& password, const QString& email);
 
+    // "smsconfigure.php": the recommendation recipients and their weekdays (Monday first).
+    QByteArray recipientsPage(const QString& groep, const QString& plaas);
+    QByteArray setRecipientDay(const QString& groep, const QString& plaas, const QString& number, const QString& day,
+                               bool on);
+    QByteArray removeRecipient(const QString& groep, const QString& plaas, const QString& number);
+    QByteArray addRecipient(const QString& groep, const QString& plaas, const QString& number);
+    QList<QPair<QString, QList<bool>>> recipients(const QString& groep, const QString& plaas);
+
     // "newuser.php" list=1: a short line and a two-field settings line the client must skip are part of it.
     QByteArray page(const QString& groep, const QString& plaas);
 
@@ -49,8 +58,11 @@ private:
     QStringList m_known{QStringLiteral("demo"), QStringLiteral("viewer"), QStringLiteral("agri"),
                         QStringLiteral("consultant2"), QStringLiteral("fieldhand")};
     QHash<QString, QString> m_passwords;
+    QHash<QString, QList<QPair<QString, QList<bool>>>> m_recipients;
+    QList<QPair<QString, QList<bool>>>& recipientsOf(const QString& groep, const QString& plaas);
 };
 
+// "smsconfigure.php" (list=1, set with number/dag/aan, del, add; "dag" must be an English day name) and
 // "newuser.php" (list=1, listusers=1, setnotifications / setbattery, del, pw, add, c) and "statsClient.php"
 // (getUser) against one ClientRecordsStore, replacing the plain listing of the setup scripts. Every request needs
 // "username"/"password" of a user who may see the farm; otherwise "Denied". Returns the store for tests.

@@ -1,5 +1,6 @@
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
+#include "fieldsetup/recipients_page.h"
 #include "fieldsetup/users_page.h"
 #include "standin/setup_client_records_scripts.h"
 #include "ui/shared_helpers.h"
@@ -14,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -73,7 +75,7 @@ TEST(UsersReplyTest, RowsFollowTheLinesAndSkipWhatIsTooShort)
     EXPECT_EQ(page.rows[5].text, u"Only  can edit the users for GRP - FARM"_s);
 }
 
-class SetupUsersTest : public ServicesTest {
+class ClientRecordsPagesTest : public ServicesTest {
 protected:
     void SetUp() override
     {
@@ -89,9 +91,10 @@ protected:
         page = std::make_unique<FieldSetupPage>();
         page->setServices(services.get());
         installUsersPage(*page, *services);
+        installRecipientsPage(*page, *services);
         page->resize(1400, 600);
         page->show();
-        openUsers();
+        openPage(SetupPageId::Users, kNewUser, u"demo"_s);
     }
     void TearDown() override
     {
@@ -103,12 +106,12 @@ protected:
         page.reset();
     }
 
-    void openUsers()
+    void openPage(SetupPageId id, const QString& script, const QString& firstRow)
     {
-        const int before = int(service.journalFor(kNewUser).size());
-        page->lbFieldSetupMenuClick(SetupPageId::Users);
-        ASSERT_TRUE(service.waitForRequests(kNewUser, before + 1, 10000));
-        ASSERT_TRUE(processEventsUntil([this] { return rowOf(u"demo"_s) >= 0; }));
+        const int before = int(service.journalFor(script).size());
+        page->lbFieldSetupMenuClick(id);
+        ASSERT_TRUE(service.waitForRequests(script, before + 1, 10000));
+        ASSERT_TRUE(processEventsUntil([this, firstRow] { return rowOf(firstRow) >= 0; }));
     }
 
     int rowOf(const QString& login) const
@@ -150,10 +153,10 @@ protected:
             edits[i]->setText(texts[i]);
         dialog->accept();
     }
-    QList<standin::JournalEntry> posts(const QString& marker) const
+    QList<standin::JournalEntry> posts(const QString& marker, const QString& script = kNewUser) const
     {
         QList<standin::JournalEntry> out;
-        for (const standin::JournalEntry& e : service.journalFor(kNewUser))
+        for (const standin::JournalEntry& e : service.journalFor(script))
             if (e.hasField(marker))
                 out << e;
         return out;
@@ -170,7 +173,7 @@ protected:
     std::unique_ptr<FieldSetupPage> page;
 };
 
-TEST_F(SetupUsersTest, ThePageShowsTheStoredLoginsAndTheAddRows)
+TEST_F(ClientRecordsPagesTest, ThePageShowsTheStoredLoginsAndTheAddRows)
 {
     EXPECT_GE(rowOf(u"viewer"_s), 0);
     EXPECT_GE(rowOf(u"AGRI"_s), 0);
@@ -181,7 +184,7 @@ TEST_F(SetupUsersTest, ThePageShowsTheStoredLoginsAndTheAddRows)
     EXPECT_GE(rowOf(translated(u"Create new user in Ovira"_s)), 0);
 }
 
-TEST_F(SetupUsersTest, ASwitchIsSavedAndOneThatFailsFlipsBack)
+TEST_F(ClientRecordsPagesTest, ASwitchIsSavedAndOneThatFailsFlipsBack)
 {
     click(rowOf(u"demo"_s), u"alert"_s);
     EXPECT_EQ(picture(u"demo"_s, u"alert"_s), u"alert"_s); // shown at once
@@ -210,7 +213,7 @@ TEST_F(SetupUsersTest, ASwitchIsSavedAndOneThatFailsFlipsBack)
     EXPECT_EQ(picture(u"viewer"_s, u"alert"_s), u"alert"_s);
 }
 
-TEST_F(SetupUsersTest, DeleteAsksFirstAndARefusalKeepsTheRow)
+TEST_F(ClientRecordsPagesTest, DeleteAsksFirstAndARefusalKeepsTheRow)
 {
     click(rowOf(u"viewer"_s), u"delete"_s);
     ASSERT_TRUE(answerQuestion(QMessageBox::No));
@@ -235,7 +238,7 @@ TEST_F(SetupUsersTest, DeleteAsksFirstAndARefusalKeepsTheRow)
     EXPECT_TRUE(page->model->index(demo, page->model->columnOf(u"delete"_s)).flags() & Qt::ItemIsEnabled);
 }
 
-TEST_F(SetupUsersTest, APasswordIsComparedExactlyTypedHiddenAndSent)
+TEST_F(ClientRecordsPagesTest, APasswordIsComparedExactlyTypedHiddenAndSent)
 {
     click(rowOf(u"viewer"_s), u"reset"_s);
     QDialog* dialog = openDialog();
@@ -259,7 +262,7 @@ TEST_F(SetupUsersTest, APasswordIsComparedExactlyTypedHiddenAndSent)
     EXPECT_EQ(store->password(u"viewer"_s), u"Secret 99"_s);
 }
 
-TEST_F(SetupUsersTest, ALoginIsCreatedOnceAndARefusalSaysSo)
+TEST_F(ClientRecordsPagesTest, ALoginIsCreatedOnceAndARefusalSaysSo)
 {
     const int create = rowOf(translated(u"Create new user in Ovira"_s));
     click(create, u"reset"_s);
@@ -296,7 +299,7 @@ TEST_F(SetupUsersTest, ALoginIsCreatedOnceAndARefusalSaysSo)
                            u"newpassword"_s, u"newemail"_s, u"c"_s, u"id"_s}));
 }
 
-TEST_F(SetupUsersTest, AnExistingLoginIsGivenAccess)
+TEST_F(ClientRecordsPagesTest, AnExistingLoginIsGivenAccess)
 {
     click(rowOf(translated(u"Add a user to this database"_s)), u"reset"_s);
     QDialog* dialog = openDialog();
@@ -310,7 +313,7 @@ TEST_F(SetupUsersTest, AnExistingLoginIsGivenAccess)
     EXPECT_EQ(posts(u"newuser"_s).first().value(u"newuser"_s), u"consultant2"_s);
 }
 
-TEST_F(SetupUsersTest, TheHistoryIsSavedThroughTheCsvWriter)
+TEST_F(ClientRecordsPagesTest, TheHistoryIsSavedThroughTheCsvWriter)
 {
     OpenedFiles opened;
     QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
@@ -339,7 +342,81 @@ TEST_F(SetupUsersTest, TheHistoryIsSavedThroughTheCsvWriter)
     EXPECT_EQ(opened.paths, QStringList{path + u".csv"_s});
 }
 
+TEST(RecipientNumberTest, OnlyTenDigitNumbersStartingWithZeroAreRewritten)
+{
+    const struct {
+        QString typed, sent;
+    } cases[] = {
+        {u"0821234567"_s, u"27821234567"_s},  {u" 0821234567 "_s, u"27821234567"_s}, // trimmed first
+        {u"08212345678"_s, u"08212345678"_s}, {u"082123456"_s, u"082123456"_s},
+        {u"0a@farm.za"_s, u"0a@farm.za"_s},   {u"   "_s, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recipientNumber(c.typed), c.sent) << c.typed.toStdString();
+}
+
+TEST_F(ClientRecordsPagesTest, RecipientDaysAreSentByTheirEnglishNamesAndGoBackWhenRefused)
+{
+    const QString script = u"/actcode/apps/smsconfigure.php"_s;
+    openPage(SetupPageId::SendRecommendations, script, u"27820000003"_s);
+    const int first = rowOf(u"27820000003"_s);
+    auto shown = [this](int row, const QString& day) {
+        return page->model->index(row, page->model->columnOf(day)).data(SetupGridModel::PictureRole).toString();
+    };
+    // "send" and "SEND" both mean on.
+    EXPECT_EQ(shown(first, u"Monday"_s), u"yes"_s);
+    EXPECT_EQ(shown(first, u"Tuesday"_s), u"yes"_s);
+    EXPECT_EQ(shown(first, u"Wednesday"_s), u"no"_s);
+    EXPECT_EQ(rowOf(u"short"_s), -1);
+
+    click(first, u"Tuesday"_s);
+    ASSERT_TRUE(finishRequests(pool));
+    ASSERT_EQ(posts(u"dag"_s, script).size(), 1);
+    const standin::JournalEntry sent = posts(u"dag"_s, script).first();
+    EXPECT_EQ(sent.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                              u"number"_s, u"dag"_s, u"aan"_s, u"set"_s, u"id"_s}));
+    EXPECT_EQ(sent.value(u"dag"_s), u"Tuesday"_s);
+    EXPECT_EQ(sent.value(u"aan"_s), u"0"_s);
+    const auto& g = services->signIn().sCurrentGroep;
+    const auto& p = services->signIn().sCurrentPlaas;
+    EXPECT_FALSE(store->recipients(g, p).first().second[1]);
+
+    // The number is gone from the service: the switch shows what it was and the user is told.
+    store->removeRecipient(g, p, u"27820000003"_s);
+    click(first, u"Sunday"_s);
+    EXPECT_EQ(shown(first, u"Sunday"_s), u"yes"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(shown(first, u"Sunday"_s), u"no"_s);
+    closeMessages();
+}
+
+TEST_F(ClientRecordsPagesTest, ARecipientIsAddedByTheNumberRuleAndDeletedAfterAQuestion)
+{
+    const QString script = u"/actcode/apps/smsconfigure.php"_s;
+    openPage(SetupPageId::SendRecommendations, script, u"27820000003"_s);
+    click(rowOf(translated(u"Click button to add number: "_s)), u"delete"_s);
+    QInputDialog* dialog = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->setTextValue(u" 0821234567 "_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([this] { return rowOf(u"27821234567"_s) >= 0; }));
+    EXPECT_EQ(posts(u"add"_s, script).first().value(u"number"_s), u"27821234567"_s);
+
+    click(rowOf(u"manager@farm.test"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(posts(u"del"_s, script).isEmpty());
+    click(rowOf(u"manager@farm.test"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([this] { return rowOf(u"manager@farm.test"_s) < 0 && rowOf(u"27820000003"_s) >= 0; }));
+}
+
 } // namespace
 } // namespace ovira::test
 
-#include "setup_users_test.moc"
+#include "client_records_pages_test.moc"
