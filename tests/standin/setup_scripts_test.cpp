@@ -85,7 +85,7 @@ TEST_F(SetupScriptsTest, ListScriptsAnswerTheirForms)
                       {u"groepnaam"_s, field().groepnaam}, {u"plaasnaam"_s, field().plaasnaam}};
     const auto users = postForm("/actcode/apps/newuser.php", farm + Fields{{u"list"_s, u"1"_s}});
     ASSERT_TRUE(users);
-    EXPECT_TRUE(QString::fromStdString(users->body).startsWith(u"logins3,demo,"_s)) << users->body;
+    EXPECT_TRUE(QString::fromStdString(users->body).startsWith(u"demo,"_s)) << users->body;
     const auto valves = postForm("/actcode/apps/splitlande.php", farm + Fields{{u"action"_s, u"list2"_s}});
     ASSERT_TRUE(valves);
     EXPECT_TRUE(JsonDocument::parse(QByteArray::fromStdString(valves->body)).root().member("lande").isArray());
