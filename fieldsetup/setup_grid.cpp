@@ -61,18 +61,20 @@ void paintBars(QPainter* painter, const QRect& cell, const QString& values, cons
     painter->drawLine(plot.bottomLeft(), plot.bottomRight());
     if (bars.isEmpty() || highest <= 0)
         return;
-    const qreal step = qreal(plot.width()) / bars.size();
+    const QStringList ends = dates.split(u'\t');
+    // The bars keep below the date labels.
+    const QRect area = ends.size() == 2 ? plot.adjusted(0, 11, 0, 0) : plot;
+    const qreal step = qreal(area.width()) / bars.size();
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0xFF0000FF));
     for (int i = 0; i < bars.size(); ++i) {
-        const qreal h = qreal(plot.height()) * bars[i] / highest;
-        painter->drawRect(QRectF(plot.left() + i * step + step * 0.15, plot.bottom() - h, step * 0.7, h));
+        const qreal h = qreal(area.height()) * bars[i] / highest;
+        painter->drawRect(QRectF(area.left() + i * step + step * 0.15, area.bottom() - h, step * 0.7, h));
     }
-    const QStringList ends = dates.split(u'\t');
     if (ends.size() != 2)
         return;
     QFont font = painter->font();
-    font.setPointSize(9);
+    font.setPixelSize(10);
     painter->setFont(font);
     painter->setPen(QColor(0xFF808080));
     painter->drawText(plot, Qt::AlignLeft | Qt::AlignTop, ends[0]);
