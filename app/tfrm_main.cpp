@@ -42,6 +42,8 @@
 #include "fieldsetup/sensor_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
 #include "fieldsetup/weather_station_chooser.h"
+#include "fieldsetup/recipients_page.h"
+#include "fieldsetup/users_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
 #include "graphs/irrigation_effectiveness.h"
@@ -307,6 +309,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireFieldSetup();
     wireSetupGeneral();
     wireSetupSoilAndCrop();
+    wireSetupClientRecords();
     wireWholeFarmViews();
     wireFollowUp();
     wireSensors();
@@ -941,6 +944,14 @@ void TfrmMain::wireSetupSoilAndCrop()
     installSoilAndCropPages(*setup);
     installIrrigationPages(*setup);
     installWeatherStationChooser(*setup, m_services);
+}
+
+// The client database's people and records on the Field Setup page: who has access and who is warned.
+void TfrmMain::wireSetupClientRecords()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installUsersPage(*setup, m_services);
+    installRecipientsPage(*setup, m_services);
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

@@ -40,6 +40,47 @@ bool shiftHeld()
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+// A row's small history chart: one blue bar per value on a light-grey base line, the first and last day's
+// names in grey over its left and right ends.
+void paintBars(QPainter* painter, const QRect& cell, const QString& values, const QString& dates)
+{
+    const QStringList parts = values.split(u',', Qt::SkipEmptyParts);
+    QList<int> bars;
+    int highest = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int value = part.trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        bars.append(value);
+        highest = std::max(highest, value);
+    }
+    painter->fillRect(cell, Qt::white);
+    const QRect plot = cell.adjusted(1, 1, -1, -2);
+    painter->setPen(QColor(0xFFD3D3D3));
+    painter->drawLine(plot.bottomLeft(), plot.bottomRight());
+    if (bars.isEmpty() || highest <= 0)
+        return;
+    const QStringList ends = dates.split(u'\t');
+    // The bars keep below the date labels.
+    const QRect area = ends.size() == 2 ? plot.adjusted(0, 11, 0, 0) : plot;
+    const qreal step = qreal(area.width()) / bars.size();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xFF0000FF));
+    for (int i = 0; i < bars.size(); ++i) {
+        const qreal h = qreal(area.height()) * bars[i] / highest;
+        painter->drawRect(QRectF(area.left() + i * step + step * 0.15, area.bottom() - h, step * 0.7, h));
+    }
+    if (ends.size() != 2)
+        return;
+    QFont font = painter->font();
+    font.setPixelSize(10);
+    painter->setFont(font);
+    painter->setPen(QColor(0xFF808080));
+    painter->drawText(plot, Qt::AlignLeft | Qt::AlignTop, ends[0]);
+    painter->drawText(plot, Qt::AlignRight | Qt::AlignTop, ends[1]);
+}
+
 } // namespace
 
 QRect SetupGridDelegate::arrowRect(const QRect& cell)
@@ -150,6 +191,9 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, option.widget);
         break;
     }
+    case SetupCellKind::Bars:
+        paintBars(painter, cell, index.data(Qt::EditRole).toString(), text);
+        break;
     }
     painter->restore();
 }
@@ -257,6 +301,7 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     }
     case SetupCellKind::Button:
     case SetupCellKind::Icon:
+    case SetupCellKind::Bars:
         Q_EMIT buttonClicked(index);
         return true;
     case SetupCellKind::Edit:

@@ -173,6 +173,8 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
             return row.captions.value(column.key, column.picture.isEmpty() ? column.caption : column.picture);
         if (column.kind == SetupCellKind::Check || column.kind == SetupCellKind::Icon)
             return {};
+        if (column.kind == SetupCellKind::Bars)
+            return row.captions.value(column.key);
         // A cell's own caption covers its value (a perennial crop's harvest date).
         return row.captions.value(column.key, row.values.value(column.key));
     case Qt::EditRole:
@@ -184,6 +186,8 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (row.unsaved.contains(column.key))
             return QString(u"Not saved: "_s + row.values.value(column.key));
+        if (row.hints.contains(column.key))
+            return row.hints.value(column.key);
         return column.hint.isEmpty() ? QVariant() : QVariant(column.hint);
     case Qt::TextAlignmentRole:
         return int(column.alignment);
@@ -198,7 +202,7 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case HiddenRole:
         return row.hidden.contains(column.key);
     case PictureRole:
-        return column.picture;
+        return column.kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture) : column.picture;
     case CopyDownRole:
         return column.copyDown;
     case KeyRole:

@@ -13,7 +13,8 @@
 namespace ovira {
 
 // What a cell of a setup page is; the delegate paints each and makes an editor only for the one being edited.
-enum class SetupCellKind { Icon, Label, Edit, Number, Button, Date, Combo, Check };
+// Bars: whole numbers joined by "," painted as a small bar chart in the cell (clicked like a button).
+enum class SetupCellKind { Icon, Label, Edit, Number, Button, Date, Combo, Check, Bars };
 
 // One column of a setup page, declared once per page: every row of the page has its cell of this column.
 struct SetupColumn {
@@ -48,7 +49,8 @@ struct SetupRow {
     QSet<QString> hidden;
     QHash<QString, QColor> colours;
     QHash<QString, QStringList> choices;
-    QHash<QString, QString> captions;
+    QHash<QString, QString> captions; // buttons; an icon's own picture; bars' "left\tright" date labels
+    QHash<QString, QString> hints;
 };
 
 // A setup page as the grid shows it.

@@ -23,6 +23,7 @@
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
 #include "standin/setup_general_scripts.h"
+#include "standin/setup_client_records_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/setup_weather_scripts.h"
 #include "standin/signin_scripts.h"
@@ -404,6 +405,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     registerSetupGeneralScripts(*this, registerSetupScripts(*this, registerFollowUpScripts(*this)));
     registerSetupWeatherScripts(*this);
+    registerSetupClientRecordsScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -112,6 +112,17 @@ void battery(QPainter& p, const QRectF& b, const QColor& charge, qreal level)
     p.drawRect(QRectF(inside.left(), inside.top(), inside.width() * level, inside.height()));
 }
 
+// A switched-off picture: drawn faint and struck through in red.
+void switchedOff(QPainter& p, const QRectF& b, const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    p.save();
+    p.setOpacity(0.4);
+    draw(p, b);
+    p.restore();
+    p.setPen(pen(QColor(0xFFE53935), b.height() * 0.1));
+    p.drawLine(at(b, 0.1, 0.9), at(b, 0.9, 0.1));
+}
+
 QPainterPath drop(const QRectF& b, qreal x, qreal y, qreal w, qreal h)
 {
     const QRectF r = part(b, x, y, w, h);
@@ -689,6 +700,11 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"batteryearly"_s,
                  {1.8, [](QPainter& q, const QRectF& b) { battery(q, b, QColor(0xFFFB8C00), 0.45); }});
         p.insert(u"iconcapture"_s, {1.0, capture});
+        p.insert(u"alert"_s, {1.0, warning});
+        p.insert(u"alertoff"_s, {1.0, [](QPainter& q, const QRectF& b) { switchedOff(q, b, warning); }});
+        p.insert(u"batteryx"_s, {1.8, [](QPainter& q, const QRectF& b) {
+                     switchedOff(q, b, [](QPainter& r, const QRectF& c) { battery(r, c, QColor(0xFF9E9E9E), 0.45); });
+                 }});
         const std::pair<const char*, quint32> markers[] = {
             {"iconquickview", 0xFFE0E6E8},      {"iconquickvieworange", 0xFFFFA500}, {"iconquickviewblue", 0xFF1E88E5},
             {"iconquickviewgreen", 0xFF43A047}, {"iconquickviewred", 0xFFE53935},    {"iconquickviewpink", 0xFFFF00FF}};
