@@ -115,7 +115,7 @@ SetupPageContent rainFlowSensorsPage(const QByteArray& reply)
 QString flowCalculatorInputs(const SetupRow& row, int port)
 {
     QStringList parts;
-    for (const QString key : {u"drippersnavloeimeter"_s, u"drippersperha"_s, u"literperpulse"_s, u"treesperha"_s})
+    for (const QString& key : {u"drippersnavloeimeter"_s, u"drippersperha"_s, u"literperpulse"_s, u"treesperha"_s})
         parts << row.values.value(key);
     parts << row.values.value(port == 1 ? u"raindisplay"_s : u"raindisplay2"_s);
     return parts.join(u',');

@@ -160,7 +160,7 @@ TEST_F(SoilCropPagesTest, EachPageShowsTheFarmsFieldsFromTheService)
     open(SetupPageId::Roots);
     SetupGridModel& model = *page->model;
     EXPECT_EQ(model.rowCountOf(), service.sampleData().farms.first().fields.size());
-    for (const QString key : {u"beginworteldiepte"_s, u"skeduleringsdiepte"_s, u"maksworteldiepte"_s,
+    for (const QString& key : {u"beginworteldiepte"_s, u"skeduleringsdiepte"_s, u"maksworteldiepte"_s,
                               u"ontrekuitondergrond"_s})
         EXPECT_EQ(model.value(0, key), stored(0, key)) << key.toStdString();
     EXPECT_FALSE(model.row(0).disabled.contains(u"ontrekuitondergrond"_s));
