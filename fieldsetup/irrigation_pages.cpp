@@ -60,13 +60,6 @@ bool buildRows(SetupPageContent& content, const JsonValue& root, Fill fill)
     return true;
 }
 
-SetupColumn quickViewColumn()
-{
-    SetupColumn quick = setupColumn(u"quickview"_s, SetupCellKind::Icon, 35, {}, u"Quick view"_s);
-    quick.picture = u"iconquickview"_s;
-    return quick;
-}
-
 } // namespace
 
 QString stationCaption(const QString& name)
@@ -123,9 +116,6 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
     SetupColumn system = setupColumn(u"besproeiingstelsel"_s, SetupCellKind::Combo, 110, u"System Type"_s,
                                      u"Type of irrigation system"_s);
     system.choices = listOf(root.member("irrisys"));
-    SetupColumn calculator = setupColumn(u"ratecalculator"_s, SetupCellKind::Icon, 24, {},
-                                         u"Application rate calculator"_s);
-    calculator.picture = u"calculator"_s;
     SetupColumn faster = setupColumn(u"besprondermeer"_s, SetupCellKind::Combo, 50, u"Faster More"_s,
                                      u"Faster/More level"_s);
     faster.choices = {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
@@ -134,12 +124,10 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
     valve.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     content.columns = {
         setupChartColumn(),
-        quickViewColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 138, u"Field"_s),
         adjust,
         system,
         setupColumn(u"besprtoedientempo"_s, SetupCellKind::Edit, 70, u"Irrigation Rate\n(mm)"_s, u"mm per hour"_s),
-        calculator,
         setupColumn(u"besprprofielbenutting"_s, SetupCellKind::Edit, 60, u"Profile Used\n(%)"_s,
                     u"% of profile used"_s),
         setupColumn(u"besproppervlakbenatting"_s, SetupCellKind::Edit, 60, u"Surface Wetted\n(%)"_s),
@@ -181,7 +169,6 @@ SetupPageContent irrigationAdvancedPage(const QByteArray& reply)
         temperature.choices << QString::number(degrees);
     content.columns = {
         setupChartColumn(),
-        quickViewColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 138, u"Field"_s),
         setupColumn(u"heatwave"_s, SetupCellKind::Edit, 70, u"Heatwave Factor"_s,
                     u"Click on the heatwave heading to learn more about this value"_s),

@@ -61,9 +61,6 @@ SetupPageContent rainFlowSensorsPage(const QByteArray& reply)
                                                  : QString(),
                                        SetterLevel::Probe);
         tips.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        SetupColumn calculator = setupColumn(type.linkedKey, SetupCellKind::Icon, 24, {},
-                                             u"Flow meter calculator"_s, SetterLevel::Probe);
-        calculator.picture = u"calculator"_s;
         SetupColumn display = setupColumn(u"raindisplay"_s + n, SetupCellKind::Combo, 50, u"Display"_s,
                                           u"What unit does factor calculate, example cubes per ha or millimeter "
                                           u"per tree"_s,
@@ -71,7 +68,7 @@ SetupPageContent rainFlowSensorsPage(const QByteArray& reply)
         display.choices = displays;
         const QString startHint =
             u"Totals will start from this date, graphs will still show readings before this date"_s;
-        content.columns << type << tips << calculator << display
+        content.columns << type << tips << display
                         << setupColumn(u"rainStartDate"_s + n, SetupCellKind::Date, 90,
                                        u"Tips Year Start (port %1)"_s.arg(port), startHint)
                         << setupColumn(u"flow_level"_s + QString::number(port), SetupCellKind::Edit, 60,
