@@ -108,7 +108,8 @@ void SetupSetters::save(int row, const SetupColumn& column, const QString& shown
                 const double amount = shown.toDouble(&number);
                 m_model.setCellColour(row, key, QColor::fromRgba(!number || amount > 0 ? 0xFF0000FFu : 0xFFFF0000u));
             }
-        });
+        },
+        !revert);
 }
 
 void SetupSetters::applyWhc(int row, const QString& key, const QByteArray& reply)

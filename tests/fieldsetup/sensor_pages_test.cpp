@@ -116,7 +116,7 @@ TEST_F(SensorPagesTest, TheCanopySwitchKeepsOnlyWhatTheServiceAccepted)
     ASSERT_EQ(model.value(0, u"nvm"_s), u"0"_s);
     setCell(0, u"nvm"_s, Qt::Checked, Qt::CheckStateRole);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }, 20000));
-    EXPECT_EQ(messageText(), u"Problem updating"_s);
+    EXPECT_EQ(shownMessages(), QStringList{u"Problem updating"_s}) << "one failure, one message";
     EXPECT_EQ(model.value(0, u"nvm"_s), u"0"_s);
     EXPECT_EQ(sets().first().value(u"veld"_s), u"nvm"_s);
     EXPECT_EQ(sets().first().value(u"waarde"_s), u"1"_s);

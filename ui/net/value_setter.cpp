@@ -40,7 +40,7 @@ void ValueSetter::post(SetterPost post, QObject* context, Done done)
 }
 
 void ValueSetter::setValue(SetterLevel level, const SetterTarget& target, const QString& key, const QString& value,
-                           QObject* context, Done done)
+                           QObject* context, Done done, bool reportFailure)
 {
     const SignInState& state = m_services.signIn();
     SetterPost post;
@@ -52,6 +52,7 @@ void ValueSetter::setValue(SetterLevel level, const SetterTarget& target, const 
     post.groep = target.groep;
     post.plaas = target.plaas;
     post.accepted = [level](const QByteArray& reply) { return setterAccepted(level, reply); };
+    post.reportFailure = reportFailure;
     this->post(std::move(post), context, std::move(done));
 }
 

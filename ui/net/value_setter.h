@@ -50,9 +50,10 @@ public:
 
     void post(SetterPost post, QObject* context, Done done = {});
 
-    // A setting at one of the service's levels, with the signed-in user's credentials and a fresh id.
+    // A setting at one of the service's levels, with the signed-in user's credentials and a fresh id. A caller
+    // that says so itself passes reportFailure false, so that one failure gives one message.
     void setValue(SetterLevel level, const SetterTarget& target, const QString& key, const QString& value,
-                  QObject* context, Done done = {});
+                  QObject* context, Done done = {}, bool reportFailure = true);
 
     bool hasPendingWrites(const QString& groep, const QString& plaas) const;
     // Runs fn (while context lives) once no write of the farm is in flight or waiting; at once when none is.
