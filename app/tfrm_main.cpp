@@ -10,6 +10,8 @@
 #include "signin/create_field_page.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
+#include "weather/weather_panel.h"
+#include "core/net/requests.h"
 #include "signin/login_page.h"
 #include "signin/new_client_page.h"
 #include "signin/newsletter.h"
@@ -313,6 +315,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireWholeFarmViews();
     wireFollowUp();
     wireSensors();
+    wireWeather();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -1661,6 +1664,59 @@ void TfrmMain::wireLastReadings()
     if (auto* interactive = monitor->tabInteractive->findChild<InteractiveSearchPage*>())
         connect(interactive, &InteractiveSearchPage::findLastReadingsRequested, this,
                 [this](const QString& probe) { findLastReadings(probe, LastReadingsReturn::Recommendations); });
+}
+
+// The weather panel under the Recommendations list, its refresh timer, its forecasts and the forecast map.
+void TfrmMain::wireWeather()
+{
+    RecommendationsPage* list = recommendationsPage();
+    auto* panel = new WeatherPanel(m_services, list);
+    list->layout()->replaceWidget(list->TabControl14, panel);
+    list->TabControl14->hide();
+    panel->setRefreshTimer(&tmrRefreshWeatherstation);
+    panel->recommendationsActive = [this] { return activeTab() == Tab::tabAanbevelings; };
+    panel->selectedRecommendationsField = [list] {
+        const QString field = list->selectedField();
+        if (!field.isEmpty())
+            list->selectFieldRow(field);
+        return field;
+    };
+    m_recommendations->btnweatherstationClick = [panel] { panel->btnweatherstationClick(); };
+    // A farm load starts with the panel shut; the station list opens it again.
+    connect(m_recommendations, &RecommendationsLoader::preparing, panel, [panel] {
+        panel->floatmakelistbox14size->stop();
+        panel->setPanelHeight(0);
+    });
+    connect(btnweatherstation, &QPushButton::clicked, panel, &WeatherPanel::btnweatherstationClick);
+    connect(list, &RecommendationsPage::listDrawn, panel, [panel, list] { panel->setForecastArea(list->sFireDangerArea); });
+    connect(list, &RecommendationsPage::forecastDayClicked, panel, [panel](const QString& area) {
+        panel->setForecastArea(area);
+        panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);
+        panel->tabWSSprayConditionsClick();
+    });
+    connect(list, &RecommendationsPage::forecastMapRequested, this, [this](const QString& area) {
+        ShowTab(Tab::tabMap);
+        const SignInState& state = signIn();
+        static_cast<MapPage*>(page(Tab::tabMap))
+            ->showAddress(QUrl(forecastMapAddress(m_services.NetHTTPClient1(), state.sCurrentUser,
+                                                  state.sCurrentPassword, area, randomId(0, 999998)),
+                               QUrl::StrictMode));
+    });
+    connect(panel, &WeatherPanel::helpRequested, m_help, &HelpPages::showMeHelp);
+    connect(panel, &WeatherPanel::unitTileClicked, this, [this](const QString& field) {
+        signIn().sCurrentLand = field;
+        m_services.WriteSetting(u"quickviewdays"_s, u"3 months"_s);
+        bShowSoilTempsAfterLoad = true;
+        // Lays the graphs out and loads them (LandSelect); the load's end opens the temperatures.
+        graphsPage()->PrepareGrafieke();
+    });
+    connect(graphsPage(), &GraphsPage::graphsLoaded, this, [this](bool drawn) {
+        if (!bShowSoilTempsAfterLoad)
+            return;
+        bShowSoilTempsAfterLoad = false;
+        if (drawn)
+            ShowTab(Tab::tabSoilTemps);
+    });
 }
 
 } // namespace ovira

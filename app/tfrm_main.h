@@ -139,6 +139,8 @@ public:
     QStackedWidget* TabControl1 = nullptr;
     QTimer tmrBigScreen;
     QTimer tmrRefreshWeatherstation;
+    // Raised by a weather-panel unit tile: the next graph load of that field opens its temperatures.
+    bool bShowSoilTempsAfterLoad = false;
     QTimer tmrAutoReloadRecommendations;
 
     HomePage* homePage() const override;
@@ -238,6 +240,7 @@ private:
     void wireWholeFarmViews();
     void wireFollowUp();
     void wireSensors();
+    void wireWeather();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

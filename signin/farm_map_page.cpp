@@ -82,6 +82,12 @@ void MapPage::showmap(QWebEngineView* browser)
     browser->load(m_address);
 }
 
+void MapPage::showAddress(const QUrl& address)
+{
+    m_address = address;
+    WebBrowser3()->load(address);
+}
+
 void MapPage::openMap()
 {
     Q_EMIT mapPageRequested();

@@ -27,6 +27,8 @@ public:
 
     // The header's map button: asks for the page to be shown, names the farm and loads its map.
     void openMap();
+    // Points the browser at an address built elsewhere (the forecast map of an area).
+    void showAddress(const QUrl& address);
     // Builds a fresh address for the current farm and points the browser at it.
     void showmap(QWebEngineView* browser);
     // The copy picture: the map as shown goes to the clipboard as a picture.

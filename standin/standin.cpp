@@ -24,6 +24,7 @@
 #include "standin/sensor_scripts.h"
 #include "standin/setup_general_scripts.h"
 #include "standin/setup_client_records_scripts.h"
+#include "standin/weather_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/setup_weather_scripts.h"
 #include "standin/signin_scripts.h"
@@ -406,6 +407,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSetupGeneralScripts(*this, registerSetupScripts(*this, registerFollowUpScripts(*this)));
     registerSetupWeatherScripts(*this);
     registerSetupClientRecordsScripts(*this);
+    registerWeatherScripts(*this);
 }
 
 StandIn::~StandIn()

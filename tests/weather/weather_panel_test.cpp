@@ -1,0 +1,472 @@
+#include "weather/forecast_lists.h"
+#include "weather/weather_panel.h"
+#include "weather/weather_tiles.h"
+#include "core/session/sign_in_state.h"
+#include "standin/weather_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+const QString kDash = u"/actcode/apps/getweatherdash.php"_s;
+const QString kStation = u"/actcode/apps/getweerstasie.php"_s;
+
+// Files the program asked the desktop to open.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    QStringList paths;
+public Q_SLOTS:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+class WeatherPanelTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        services->WriteSetting(u"username"_s, u"demo"_s);
+        services->settings().writePassword(u"demo"_s, u"demo"_s);
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.sCurrentGroep = u"Groep A"_s;
+        state.sCurrentPlaas = u"Plaas & Seuns"_s;
+        state.bMayEditData = true;
+        panel = std::make_unique<WeatherPanel>(*services, mainWindow.get());
+        panel->resize(1300, 600);
+        timer.setInterval(120000);
+        panel->setRefreshTimer(&timer);
+        panel->selectedRecommendationsField = [this] { return field; };
+        panel->recommendationsActive = [this] { return recommendationsShown; };
+        panel->clearWeatherstation = [this] { ++chartClears; };
+        panel->show();
+        QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+        test::closeMessages();
+        if (QInputDialog* box = panel->renameBox())
+            box->reject();
+        ASSERT_TRUE(test::finishRequests(pool));
+        panel.reset();
+        services->shutdown();
+    }
+
+    // Refreshes for a field and waits until the list reply was shown and the panel stopped moving.
+    void refresh(const QString& forField)
+    {
+        field = forField;
+        const qsizetype before = service.journalFor(kDash).size();
+        panel->btnweatherstationClick();
+        ASSERT_TRUE(service.waitForRequests(kDash, int(before) + 1, 10000));
+        ASSERT_TRUE(test::finishRequests(pool));
+        settle();
+    }
+    void settle()
+    {
+        ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
+    }
+    int indexOfType(const QString& type, bool stale = false) const
+    {
+        for (int i = 0; i < panel->ListBox18->count(); ++i)
+            if (panel->ListBox18->tile(i).type == type && panel->ListBox18->tile(i).stale == stale)
+                return i;
+        return -1;
+    }
+    QPoint centreOf(int tile) const { return panel->ListBox18->tileRect(tile).center(); }
+
+    QTimer timer;
+    OpenedFiles opened;
+    std::unique_ptr<WeatherPanel> panel;
+    QString field = u"Navel 1"_s;
+    bool recommendationsShown = true;
+    int chartClears = 0;
+};
+
+TEST_F(WeatherPanelTest, RefreshAsksForTheFieldsStationsAndBuildsTheirTiles)
+{
+    refresh(u"Navel 11"_s);
+
+    const standin::JournalEntry list = service.journalFor(kDash).last();
+    EXPECT_EQ(list.fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s, u"id"_s}));
+    EXPECT_EQ(list.value(u"username"_s), u"demo"_s);
+    EXPECT_EQ(list.value(u"plaasnaam"_s), u"Plaas & Seuns"_s);
+    EXPECT_EQ(list.value(u"ws"_s), u"Navel 11"_s);
+    EXPECT_EQ(services->signIn().sCurrentLand, u"Navel 11"_s);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(panel->TabControl14->currentWidget(), panel->tbWSList);
+    EXPECT_EQ(panel->Label110->text(), u"Weather in the area"_s);
+    EXPECT_EQ(chartClears, 1);
+
+    const auto expected = standin::WeatherSample::stationsNear(u"Navel 11"_s, QDateTime::currentDateTime());
+    ASSERT_EQ(panel->ListBox18->count(), expected.size());
+    EXPECT_EQ(panel->floatmakelistbox14size->endValue().toInt(), 38 * panel->ListBox18->rows() + 4);
+    EXPECT_EQ(panel->panelHeight(), qMax(44, 38 * panel->ListBox18->rows() + 4));
+    EXPECT_EQ(panel->Label110->text(), u"Weather in the area"_s);
+
+    // The second station was last heard 6 h 1 min ago; the fourth's time does not read.
+    const int stale = indexOfType(u"ws"_s, true);
+    ASSERT_EQ(stale, 1);
+    EXPECT_EQ(panel->ListBox18->caption(1), u"\u26A0\uFE0F"_s + expected[1].displayname);
+    EXPECT_FALSE(panel->ListBox18->tile(0).stale);
+    EXPECT_FALSE(panel->ListBox18->tile(3).stale);
+
+    // A station's hint names it; a unit's hint has three lines and no rename icon.
+    EXPECT_EQ(panel->ListBox18->hintAt(centreOf(0) + QPoint(0, 8)),
+              u"Current Temperature and Humidity\r\nRain in past 24 hours\r\nClick for more detail\r\nStation ID: "_s +
+                  expected[0].wsnaam + u"\r\nLast Reading: "_s + expected[0].ts);
+    EXPECT_EQ(panel->ListBox18->hintAt(centreOf(2) + QPoint(0, 8)),
+              u"Current Temperature and Humidity\r\nLast Reading: "_s + expected[2].ts + u"\r\nClick for more detail"_s);
+    EXPECT_TRUE(panel->ListBox18->hasRenameIcon(0));
+    EXPECT_FALSE(panel->ListBox18->hasRenameIcon(2));
+}
+
+TEST_F(WeatherPanelTest, PanelHeightFollowsTheRowsOfTiles)
+{
+    struct Case {
+        int stations;
+        int height;
+        const char16_t* caption;
+    };
+    // One row of tiles ends the animation at 42, which the 44 minimum of an open panel then lifts.
+    for (const Case c : {Case{6, 44, u"Weather in the area"}, Case{7, 80, u"Weather in the area"},
+                         Case{13, 118, u"Weather in the area"}, Case{20, 156, u"Weather in the area"},
+                         Case{0, 0, u"No Stations To Show"}}) {
+        refresh(u"count:"_s + QString::number(c.stations));
+        EXPECT_EQ(panel->ListBox18->count(), c.stations) << c.stations;
+        EXPECT_EQ(panel->panelHeight(), c.height) << c.stations;
+        EXPECT_EQ(panel->Label110->text(), QString::fromUtf16(c.caption)) << c.stations;
+    }
+}
+
+TEST_F(WeatherPanelTest, ReplyThatIsNoJsonOrAFailedPostShowsNoStations)
+{
+    refresh(u"count:7"_s);
+    ASSERT_EQ(panel->panelHeight(), 80);
+    refresh(u"garbage"_s);
+    EXPECT_EQ(panel->Label110->text(), u"No Stations To Show"_s);
+    EXPECT_EQ(panel->panelHeight(), 0);
+    EXPECT_FALSE(panel->Splitter7->isVisibleTo(panel.get()));
+
+    refresh(u"count:7"_s);
+    service.setFault(kDash, {standin::Fault::Refuse});
+    refresh(u"count:7"_s);
+    EXPECT_EQ(panel->Label110->text(), u"No Stations To Show"_s);
+    EXPECT_EQ(panel->panelHeight(), 0);
+    EXPECT_EQ(services->sStatusText().get(), u"Problem with connection"_s);
+}
+
+TEST_F(WeatherPanelTest, OnlyTheNewestOfOverlappingRefreshesIsShown)
+{
+    // The first list is slow and arrives after the second.
+    service.setFault(kDash, {standin::Fault::Stall, 1, 1500, {}, 307, u"ws"_s, u"count:3"_s});
+    field = u"count:3"_s;
+    panel->btnweatherstationClick();
+    ASSERT_TRUE(service.waitForRequests(kDash, 1, 10000));
+    refresh(u"count:7"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+    EXPECT_EQ(service.journalFor(kDash).size(), 2);
+    EXPECT_EQ(panel->ListBox18->count(), 7);
+    EXPECT_EQ(panel->panelHeight(), 80);
+}
+
+TEST_F(WeatherPanelTest, StationTileOpensItsUnitPageAndOtherTilesTheFieldsGraphs)
+{
+    refresh(u"Navel 1"_s);
+    QString unitField;
+    QObject::connect(panel.get(), &WeatherPanel::unitTileClicked, [&unitField](const QString& f) { unitField = f; });
+    QByteArray stationReply;
+    panel->loadWeatherstation = [&stationReply](const QByteArray& reply) { stationReply = reply; };
+
+    const WeatherTile station = panel->ListBox18->tile(0);
+    Q_EMIT panel->ListBox18->tileClicked(0);
+    EXPECT_EQ(panel->TabControl14->currentWidget(), panel->tabWSDashboard);
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+    EXPECT_EQ(panel->stationKey(), station.key);
+    EXPECT_EQ(panel->panelHeight(), 300);
+    EXPECT_EQ(chartClears, 2);
+    EXPECT_TRUE(stationReply.contains(station.key.toUtf8()));
+    const standin::JournalEntry data = service.journalFor(kStation).last();
+    EXPECT_EQ(data.fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s, u"id"_s}));
+    EXPECT_EQ(data.value(u"ws"_s), station.key);
+
+    Q_EMIT panel->ListBox18->tileClicked(indexOfType(u"tht"_s));
+    EXPECT_EQ(unitField, u"Navel 1"_s);
+    EXPECT_EQ(service.journalFor(kStation).size(), 1);
+}
+
+TEST_F(WeatherPanelTest, TimerRefreshesOnlyTheShownDashboardOrUnitPage)
+{
+    refresh(u"count:7"_s);
+    ASSERT_TRUE(timer.isActive());
+    struct Case {
+        const char* name;
+        bool recommendations;
+        QWidget* page;
+        int height;
+        bool refreshes;
+        bool timerStays;
+    };
+    const Case cases[] = {
+        {"other main page", false, panel->tbWSList, 0, false, true},
+        {"collapsed", true, panel->tbWSList, 0, false, false},
+        {"spray conditions", true, panel->tabWSSprayConditions, 418, false, true},
+        {"unit", true, panel->tabWSDashboard, 300, true, true},
+        {"dashboard", true, panel->tbWSList, 80, true, true},
+    };
+    for (const Case& c : cases) {
+        timer.start();
+        recommendationsShown = c.recommendations;
+        {
+            const QSignalBlocker quiet(panel->TabControl14);
+            panel->TabControl14->setCurrentWidget(c.page);
+        }
+        panel->setPanelHeight(c.height);
+        const qsizetype before = service.journalFor(kDash).size();
+        panel->tmrRefreshWeatherstationTimer();
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(service.journalFor(kDash).size(), before + (c.refreshes ? 1 : 0)) << c.name;
+        EXPECT_EQ(timer.isActive(), c.timerStays) << c.name;
+        settle();
+    }
+}
+
+TEST_F(WeatherPanelTest, RenameSendsTheDisplayNameAndPutsItBackWhenThePostFails)
+{
+    refresh(u"Navel 1"_s);
+    // The stale station: its caption carries the warning sign, the name sent does not.
+    const int stale = indexOfType(u"ws"_s, true);
+    ASSERT_GE(stale, 0);
+    const WeatherTile tile = panel->ListBox18->tile(stale);
+
+    const auto rename = [&](const QString& answer) {
+        Q_EMIT panel->ListBox18->renameClicked(stale);
+        QInputDialog* box = panel->renameBox();
+        EXPECT_TRUE(box);
+        if (!box)
+            return;
+        EXPECT_EQ(box->labelText(), u"Enter display name for "_s + tile.wsnaam);
+        EXPECT_EQ(box->textValue(), panel->ListBox18->tile(stale).displayname);
+        box->setTextValue(answer);
+        box->accept();
+    };
+
+    rename(tile.displayname.toUpper());
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Invalid name, not changing the current name"_s});
+    test::closeMessages();
+
+    rename(u"  Koppie Oos  "_s);
+    EXPECT_EQ(panel->ListBox18->caption(stale), u"\u26A0\uFE0F"_s + u"Koppie Oos"_s);
+    ASSERT_TRUE(service.waitForRequests(kDash, 2, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const standin::JournalEntry post = service.journalFor(kDash).last();
+    EXPECT_EQ(post.fields, (QList<QPair<QString, QString>>{{u"username"_s, u"demo"_s},
+                                                           {u"password"_s, u"demo"_s},
+                                                           {u"weerstasie"_s, tile.wsnaam},
+                                                           {u"action"_s, u"change_display_name"_s},
+                                                           {u"oldPrettyName"_s, tile.displayname},
+                                                           {u"newPrettyName"_s, u"Koppie Oos"_s}}));
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+
+    service.setFault(kDash, {standin::Fault::Refuse});
+    rename(u"Bo-Kloof"_s);
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
+    EXPECT_EQ(panel->ListBox18->tile(stale).displayname, u"Koppie Oos"_s);
+}
+
+TEST_F(WeatherPanelTest, RenameIconOnlyWithTheEditRight)
+{
+    services->signIn().bMayEditData = false;
+    refresh(u"Navel 1"_s);
+    for (int i = 0; i < panel->ListBox18->count(); ++i)
+        EXPECT_FALSE(panel->ListBox18->hasRenameIcon(i)) << i;
+}
+
+TEST_F(WeatherPanelTest, HeightRuleSnapsHidesTheTabsAndHoldsTheUnitPage)
+{
+    struct Case {
+        const char* name;
+        QWidget* page;
+        int asked;
+        int height;
+        bool tabs;
+        const char16_t* collapse;
+    };
+    const Case cases[] = {
+        {"dragged small", panel->tbWSList, 30, 44, false, u"Hide"},
+        {"150", panel->tbWSList, 150, 150, false, u"Hide"},
+        {"151", panel->tbWSList, 151, 151, true, u"Show less"},
+        {"unit page", panel->tabWSDashboard, 400, 300, true, u"Show less"},
+        {"collapsed", panel->tbWSList, 0, 0, false, u"Hide"},
+    };
+    for (const Case& c : cases) {
+        panel->TabControl14->setCurrentWidget(c.page);
+        panel->setPanelHeight(c.asked);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->panelHeight(), c.height) << c.name;
+        EXPECT_EQ(panel->TabControl14->height(), c.height) << c.name;
+        EXPECT_EQ(panel->TabControl14->tabBar()->isVisibleTo(panel->TabControl14), c.tabs) << c.name;
+        EXPECT_EQ(panel->lblResizeWSArea->text(), QString::fromUtf16(c.collapse)) << c.name;
+        EXPECT_EQ(panel->Splitter7->isVisibleTo(panel.get()), c.height > 0) << c.name;
+        EXPECT_EQ(panel->unitDetails->isVisibleTo(panel->tabWSDashboard), c.height > 150) << c.name;
+    }
+
+    // A collapse ends at 0 although the heights on the way below 44 snap up.
+    panel->setPanelHeight(200);
+    panel->lblResizeWSAreaClick();
+    settle();
+    EXPECT_EQ(panel->panelHeight(), 0);
+}
+
+TEST_F(WeatherPanelTest, PageTabsGrowThePanel)
+{
+    panel->setPanelHeight(360);
+    panel->lbWSRouData->addItems({u"day 1"_s, u"day 2"_s, u"day 3"_s});
+    panel->tabWSDailyDataClick();
+    EXPECT_FALSE(panel->isAnimating());
+    EXPECT_EQ(panel->lbWSRouData->currentRow(), 2);
+
+    panel->setPanelHeight(200);
+    panel->tabWSGraphsClick();
+    EXPECT_EQ(panel->animationMark, 1);
+    settle();
+    EXPECT_EQ(panel->panelHeight(), 500);
+    EXPECT_EQ(panel->animationMark, 0);
+
+    panel->tabWSDashboardClick();
+    settle();
+    EXPECT_EQ(panel->panelHeight(), 300);
+}
+
+TEST_F(WeatherPanelTest, ForecastFillsTheFireDangerListAndTheSprayTable)
+{
+    panel->setForecastArea(u"Rivierplaas Bo"_s);
+    panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);
+    panel->tabWSSprayConditionsClick();
+    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+
+    const standin::JournalEntry request = service.journalFor(kStation).last();
+    EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s,
+                                                 u"action"_s, u"gebied"_s, u"id"_s}));
+    EXPECT_EQ(request.value(u"username"_s), QString());
+    EXPECT_EQ(request.value(u"ws"_s), QString());
+    EXPECT_EQ(request.value(u"gebied"_s), u"Rivierplaas Bo"_s);
+    // A forecast leaves the station charts alone; the panel opens to the disclaimer + 350.
+    EXPECT_EQ(chartClears, 0);
+    EXPECT_EQ(panel->panelHeight(), 418);
+    EXPECT_TRUE(panel->findChildren<QProgressBar*>(u"weatherBusy"_s).isEmpty());
+
+    // Seven days, the third without an index; 48 hours, the sixth with a picture the program does not carry.
+    const QStringList days = panel->lbFireDangerIndex->rowTexts();
+    ASSERT_EQ(days.size(), 7);
+    EXPECT_EQ(days[0], u"Below the South African Weather Services FDI forecast:"_s);
+    EXPECT_TRUE(days[3].startsWith(QDate::currentDate().addDays(3).toString(u"ddd d MMM"_s) + u"|"_s)) << days[3].toStdString();
+    EXPECT_TRUE(days[1].section(u'|', 1).startsWith(u"FDI_"_s));
+
+    const QStringList hours = panel->lbSprayConditions->rowTexts();
+    ASSERT_EQ(hours.size(), 2 + 47);
+    EXPECT_EQ(hours[0], u"Spray conditions:"_s);
+    EXPECT_EQ(hours[1], u"Date|Safe to spray?|Reason|Temperature|Humidity|Wind|Rain|Delta T|THI"_s);
+    for (const QString& row : hours.mid(2))
+        EXPECT_NE(row.section(u'|', 2, 2), u"SPRAYFOGGY"_s);
+
+    // The Delta T and THI headings open their help pages.
+    QStringList help;
+    QObject::connect(panel.get(), &WeatherPanel::helpRequested, [&help](const QString& k) { help << k; });
+    for (const QString& keyword : {u"deltat"_s, u"thi"_s}) {
+        const QRect heading = panel->lbSprayConditions->headingRect(keyword);
+        ASSERT_FALSE(heading.isEmpty());
+        QMouseEvent click(QEvent::MouseButtonRelease, heading.center(), panel->lbSprayConditions->mapToGlobal(heading.center()),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel->lbSprayConditions, &click);
+    }
+    EXPECT_EQ(help, (QStringList{u"deltat"_s, u"thi"_s}));
+    EXPECT_EQ(panel->lbSprayConditions->hintAt(panel->lbSprayConditions->headingRect(u"deltat"_s).center()),
+              u"Click for an explanation"_s);
+}
+
+TEST_F(WeatherPanelTest, AreaWithoutHoursOrAFailedForecastShowsTheEmptyItems)
+{
+    panel->setForecastArea(u"Rivierplaas Onder"_s);
+    panel->tbWeerFDIClick();
+    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(panel->lbFireDangerIndex->count(), 7);
+    EXPECT_EQ(panel->lbSprayConditions->rowTexts().mid(0, 1), QStringList{u"Spray conditions:"_s});
+    EXPECT_EQ(panel->lbSprayConditions->rowTexts().last(), u"No spray conditions for this forecast area"_s);
+    EXPECT_EQ(panel->lbSprayConditions->count(), 3);
+
+    service.setFault(kStation, {standin::Fault::Refuse});
+    panel->tbWeerFDIClick();
+    ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(panel->lbFireDangerIndex->rowTexts(),
+              (QStringList{u"Below the South African Weather Services FDI forecast:"_s,
+                           u"No FDI for this forecast area"_s}));
+    EXPECT_EQ(panel->lbSprayConditions->count(), 3);
+}
+
+TEST_F(WeatherPanelTest, SprayExportWritesTheReplyUnderASafeNameOrNothingWhenThePostFails)
+{
+    panel->setForecastArea(u"North/West & Co"_s);
+    panel->imgSprayConditionsExportClick();
+    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QString path = QDir(dir.path()).filePath(u"Reports/Spray Conditions North West   Co.csv"_s);
+    EXPECT_EQ(panel->sprayExportPath(u"North/West & Co"_s), path);
+    const standin::JournalEntry request = service.journalFor(kStation).last();
+    EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s,
+                                                 u"action"_s, u"gebied"_s, u"downloadspray"_s, u"id"_s}));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    EXPECT_TRUE(content.startsWith("Time,Safe to spray,Reason,"));
+    EXPECT_EQ(content.count("\r\n"), 49);
+    written.close();
+    EXPECT_EQ(opened.paths, QStringList{path});
+    EXPECT_EQ(chartClears, 0);
+
+    // A failed export leaves the file of the last one and says so.
+    service.setFault(kStation, {standin::Fault::Http500});
+    panel->imgSprayConditionsExportClick();
+    ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), content);
+    EXPECT_EQ(opened.paths.size(), 1);
+}
+
+} // namespace
+} // namespace ovira
+
+#include "weather_panel_test.moc"

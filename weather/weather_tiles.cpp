@@ -1,0 +1,205 @@
+#include "weather/weather_tiles.h"
+
+#include "ui/list_pictures.h"
+#include "ui/shared_helpers.h"
+
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCaptionHeight = 20;
+constexpr int kIconWidth = 15;
+const QString kWarningSign = u"\u26A0\uFE0F"_s;
+
+QFont tileFont(QFont font, bool struckOut)
+{
+    font.setPixelSize(13);
+    font.setStrikeOut(struckOut);
+    return font;
+}
+
+} // namespace
+
+WeatherTileList::WeatherTileList(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WeatherTileList::clear()
+{
+    m_tiles.clear();
+    m_iconHover = -1;
+    updateGeometry();
+    update();
+}
+
+void WeatherTileList::addTile(const WeatherTile& tile, bool mayRename)
+{
+    m_tiles.append({tile, mayRename && tile.isStation(), 0.5});
+    updateGeometry();
+    update();
+}
+
+QString WeatherTileList::caption(int index) const
+{
+    const WeatherTile& t = m_tiles[index].data;
+    return t.stale ? kWarningSign + t.displayname : t.displayname;
+}
+
+void WeatherTileList::setDisplayName(int index, const QString& name)
+{
+    if (index < 0 || index >= count())
+        return;
+    m_tiles[index].data.displayname = name;
+    update(tileRect(index));
+}
+
+QRect WeatherTileList::tileRect(int index) const
+{
+    const int columns = qMax(1, Columns);
+    const int column = index % columns;
+    const int left = width() * column / columns;
+    const int right = width() * (column + 1) / columns;
+    return {left, (index / columns) * kTileHeight, right - left, kTileHeight};
+}
+
+QRect WeatherTileList::renameIconRect(int index) const
+{
+    const QRect tile = tileRect(index);
+    return {tile.right() - 2 - kIconWidth, tile.top() + 2, kIconWidth, kCaptionHeight - 4};
+}
+
+int WeatherTileList::tileAt(const QPoint& pos) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (tileRect(i).contains(pos))
+            return i;
+    return -1;
+}
+
+QString WeatherTileList::hintAt(const QPoint& pos) const
+{
+    const int index = tileAt(pos);
+    if (index < 0)
+        return {};
+    if (m_tiles[index].mayRename && renameIconRect(index).contains(pos))
+        return translated(u"Change display name"_s);
+    return translated(m_tiles[index].data.hint());
+}
+
+QSize WeatherTileList::sizeHint() const
+{
+    return {600, qMax(kTileHeight, rows() * kTileHeight)};
+}
+
+int WeatherTileList::heightForWidth(int) const
+{
+    return rows() * kTileHeight;
+}
+
+void WeatherTileList::setIconHover(int index)
+{
+    if (index == m_iconHover)
+        return;
+    if (m_iconHover >= 0 && m_iconHover < count()) {
+        m_tiles[m_iconHover].iconOpacity = 0.4;
+        update(tileRect(m_iconHover));
+    }
+    m_iconHover = index;
+    if (index >= 0) {
+        m_tiles[index].iconOpacity = 1.0;
+        update(tileRect(index));
+    }
+}
+
+void WeatherTileList::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int index = tileAt(pos);
+    setIconHover(index >= 0 && m_tiles[index].mayRename && renameIconRect(index).contains(pos) ? index : -1);
+}
+
+void WeatherTileList::leaveEvent(QEvent* event)
+{
+    setIconHover(-1);
+    QWidget::leaveEvent(event);
+}
+
+void WeatherTileList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const int index = tileAt(pos);
+    if (index < 0)
+        return;
+    if (m_tiles[index].mayRename && renameIconRect(index).contains(pos))
+        Q_EMIT renameClicked(index);
+    else
+        Q_EMIT tileClicked(index);
+}
+
+bool WeatherTileList::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = hintAt(help->pos());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void WeatherTileList::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < count(); ++i) {
+        const QRect rect = tileRect(i);
+        if (!rect.intersects(event->rect()))
+            continue;
+        const Tile& tile = m_tiles[i];
+        const bool stale = tile.data.stale;
+        QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+        fill.setColorAt(0, QColor::fromRgba(stale ? 0xFF660000 : 0xFF003666));
+        fill.setColorAt(1, QColor::fromRgba(stale ? 0xFFD10011 : 0xFF0070D3));
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(fill);
+        painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+
+        painter.setPen(Qt::white);
+        const QRect captionRect(rect.left(), rect.top(), rect.width(), kCaptionHeight);
+        painter.setFont(tileFont(font(), stale));
+        const int iconSpace = tile.mayRename ? kIconWidth + 4 : 0;
+        painter.drawText(captionRect.adjusted(iconSpace, 0, -iconSpace, 0), Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(caption(i), Qt::ElideRight, rect.width() - 2 * iconSpace));
+        if (tile.mayRename) {
+            painter.setOpacity(tile.iconOpacity);
+            const QString icon = hasListPicture(u"iconcapturewhite"_s) ? u"iconcapturewhite"_s : u"iconcapture"_s;
+            drawListPicture(painter, icon, renameIconRect(i));
+            painter.setOpacity(1.0);
+        }
+        painter.setOpacity(stale ? 0.5 : 1.0);
+        const QRect summary(rect.left() + 2, rect.top() + kCaptionHeight, rect.width() - 4,
+                            rect.height() - kCaptionHeight);
+        painter.drawText(summary, Qt::AlignCenter | Qt::TextWordWrap, tile.data.displaysummary);
+        painter.setOpacity(1.0);
+    }
+}
+
+} // namespace ovira

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/weather/weather_replies.h"
+
+#include <QList>
+#include <QRect>
+#include <QWidget>
+
+namespace ovira {
+
+// The Dashboard's tiles (`ListBox18`): one painted tile per station or unit, 38 high, in a grid of `Columns`
+// columns. A stale tile is red and struck out behind a warning sign. Weather stations carry a rename icon when
+// the user may edit data.
+class WeatherTileList : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTileHeight = 38;
+
+    explicit WeatherTileList(QWidget* parent = nullptr);
+
+    int Columns = 6;
+
+    void clear();
+    void addTile(const WeatherTile& tile, bool mayRename);
+    int count() const { return int(m_tiles.size()); }
+    const WeatherTile& tile(int index) const { return m_tiles[index].data; }
+    // The caption as shown: the display name, behind the warning sign on a stale tile.
+    QString caption(int index) const;
+    void setDisplayName(int index, const QString& name);
+    bool hasRenameIcon(int index) const { return m_tiles[index].mayRename; }
+    // The caption's rename icon: 1.0 while the mouse is over it, 0.4 after it left, 0.5 before.
+    qreal renameIconOpacity(int index) const { return m_tiles[index].iconOpacity; }
+    // The translated hint of a tile (or of its rename icon at that point).
+    QString hintAt(const QPoint& pos) const;
+
+    int rows() const { return (count() + Columns - 1) / Columns; }
+    QRect tileRect(int index) const;
+    QRect renameIconRect(int index) const;
+    int tileAt(const QPoint& pos) const;
+
+    QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+
+Q_SIGNALS:
+    void tileClicked(int index);
+    void renameClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Tile {
+        WeatherTile data;
+        bool mayRename = false;
+        qreal iconOpacity = 0.5;
+    };
+    void setIconHover(int index);
+
+    QList<Tile> m_tiles;
+    int m_iconHover = -1;
+};
+
+} // namespace ovira
