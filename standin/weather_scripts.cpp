@@ -186,8 +186,8 @@ Reply forecast(const JournalEntry& request)
     const QDate today = QDate::currentDate();
     SplitMix64 random(hashName(area.toUtf8()));
     for (int d = 0; d < 7; ++d) {
-        const int index = random.between(0, 100);
-        const int level = index < 20 ? 0 : index < 45 ? 1 : index < 60 ? 2 : index < 75 ? 3 : 4;
+        const int level = random.between(0, 4);
+        const int index = level * 20 + random.between(0, 19);
         json.key(today.addDays(d).toString(u"ddd d MMM"_s));
         json.beginObject();
         json.member("fireidx", d == 2 ? QString() : QString::number(index));
@@ -290,7 +290,7 @@ QList<WeatherSample::Station> WeatherSample::stationsNear(const QString& field, 
         if (i == 2 && !field.startsWith(u"count:"_s)) {
             s.type = u"tht"_s;
             s.key = field;
-            s.displayname = field;
+            s.displayname = field.isEmpty() ? u"Temperature unit"_s : field;
             s.wsnaam = u"THT"_s + QString::number(4100 + i);
         } else {
             s.type = i % 5 == 4 ? u"tht"_s : u"ws"_s;

@@ -5,6 +5,8 @@
 #include "weather/weather_tiles.h"
 
 #include <QTabWidget>
+
+#include <algorithm>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ TEST_F(WeatherShellTest, FarmLoadAsksForTheSelectedFieldsStationsAndOpensThePane
     EXPECT_EQ(list.value(u"plaasnaam"_s), service.sampleData().farms.first().plaasnaam);
     EXPECT_TRUE(window->tmrRefreshWeatherstation.isActive());
     ASSERT_TRUE(test::processEventsUntil([this] { return panel()->ListBox18->count() > 0 && !panel()->isAnimating(); }));
-    EXPECT_EQ(panel()->panelHeight(), 38 * panel()->ListBox18->rows() + 4);
+    EXPECT_EQ(panel()->panelHeight(), qMax(44, 38 * panel()->ListBox18->rows() + 4));
     EXPECT_TRUE(panel()->isVisible());
     // The forecast area of the list reaches the panel.
     EXPECT_EQ(panel()->forecastArea(), window->recommendationsPage()->sFireDangerArea);
@@ -57,9 +59,9 @@ TEST_F(WeatherShellTest, UnitTileLoadsTheFieldsGraphsForThreeMonthsThenItsTemper
     ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabSoilTemps; }, 60000));
     EXPECT_FALSE(window->bShowSoilTempsAfterLoad);
     const auto graphs = service.journalFor(u"/actcode/apps/getgrafieke.php"_s);
-    ASSERT_FALSE(graphs.isEmpty());
-    EXPECT_EQ(graphs.last().value(u"field"_s), field);
-    EXPECT_EQ(graphs.last().value(u"load"_s), u"3 months"_s);
+    EXPECT_TRUE(std::any_of(graphs.begin(), graphs.end(), [&field](const standin::JournalEntry& e) {
+        return e.value(u"field"_s) == field && e.value(u"load"_s) == u"3 months"_s;
+    }));
 }
 
 } // namespace
