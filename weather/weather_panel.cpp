@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -159,7 +160,8 @@ void WeatherPanel::buildPages()
     btnWSRefreshDashboard = new QPushButton(tbWSList);
     btnWSRefreshDashboard->setObjectName(u"btnWSRefreshDashboard"_s);
     btnWSRefreshDashboard->setGeometry(0, 0, 40, 35);
-    btnWSRefreshDashboard->setIcon(QIcon::fromTheme(u"view-refresh"_s));
+    btnWSRefreshDashboard->setIcon(
+        QIcon::fromTheme(u"view-refresh"_s, btnWSRefreshDashboard->style()->standardIcon(QStyle::SP_BrowserReload)));
     btnWSRefreshDashboard->setToolTip(translated(u"Refresh"_s));
     btnWSRefreshDashboard->hide(); // shown while the pointer is over the tiles
     tbWSList->installEventFilter(this);
