@@ -235,6 +235,7 @@ private:
     void wireSetupGeneral();
     void wireSetupSoilAndCrop();
     void wireSetupClientRecords();
+    void wireSetupCropFactors();
     void wireWholeFarmViews();
     void wireFollowUp();
     void wireSensors();
