@@ -51,29 +51,29 @@ const QList<StageCell>& stageCells()
     static const QString stressHint =
         u"MM deficit where stress will start occurring. A visual aid only."_s + kCopyDownHint;
     static const QList<StageCell> cells = {
-        {"gf", u"gewasfaktor"_s, 55, u"Irrigation\nfactor"_s,
+        {"gf", u"gewasfaktor"_s, 55, u"Irri\nfactor"_s,
          u"Irrigation factor. Normally a value between 0 and 1.0."_s + kCopyDownHint, {}},
         {"bla", u"blareaktief"_s, 55, u"Leaf\nactivity"_s,
          u"Leaf activity. Normally a value between 0 and 1.0."_s + kCopyDownHint, {}},
-        {"pvr", u"plekvirreen"_s, 50, u"Top: Place\nfor rain"_s, rainHint, kMagenta},
-        {"bbo", u"besprhoeveel"_s, 50, u"Top: Irrigate\nsoil"_s,
+        {"pvr", u"plekvirreen"_s, 50, u"Top\nrain"_s, rainHint, kMagenta},
+        {"bbo", u"besprhoeveel"_s, 50, u"Top\nirrigate"_s,
          u"Topsoil irrigation size in mm."_s + kCopyDownHint, kBlue},
-        {"stres", u"stresslyn"_s, 50, u"Top: Stress\nPoint"_s, stressHint, kOrange},
-        {"verwelp", u"verwelplyn"_s, 50, u"Top: Wilting\nPoint"_s,
+        {"stres", u"stresslyn"_s, 50, u"Top\nstress"_s, stressHint, kOrange},
+        {"verwelp", u"verwelplyn"_s, 50, u"Top\nwilting"_s,
          u"Wilting point in mm deficit. A visual aid only."_s + kCopyDownHint, kRed},
-        {"pvronder", u"plekvirreenonder"_s, 50, u"Bottom: Place\nfor rain"_s, rainHint, kMagenta},
-        {"bon", u"besprhoevonder"_s, 50, u"Bottom: Irrigate\nsoil"_s,
+        {"pvronder", u"plekvirreenonder"_s, 50, u"Bottom\nrain"_s, rainHint, kMagenta},
+        {"bon", u"besprhoevonder"_s, 50, u"Bottom\nirrigate"_s,
          u"Bottomsoil irrigation size in mm."_s + kCopyDownHint, kBlue},
-        {"stressonder", u"stresslynonder"_s, 50, u"Bottom: Stress\nPoint"_s, stressHint, kOrange},
-        {"verwelponder", u"verwelplynonder"_s, 50, u"Bottom: Wilting\nPoint"_s, stressHint, kRed},
-        {"eff", u"besproeiingstrategie"_s, 30, u"Irri\nEff %"_s,
+        {"stressonder", u"stresslynonder"_s, 50, u"Bottom\nstress"_s, stressHint, kOrange},
+        {"verwelponder", u"verwelplynonder"_s, 50, u"Bottom\nwilting"_s, stressHint, kRed},
+        {"eff", u"besproeiingstrategie"_s, 40, u"Irri\nEff %"_s,
          u"Adjust your main irrigation rate by this percentage. Default is 100 (no adjustment)."_s + kCopyDownHint,
          {}},
-        {"skeddiepte", u"skeduleringsdiepte"_s, 40, u"Sched\nDepth"_s,
+        {"skeddiepte", u"skeduleringsdiepte"_s, 45, u"Sched\nDepth"_s,
          u"You can set your scheduling depth to adjust for specific times of the season. If set to 0 here then the "
          u"value by field setup -> Roots will be used."_s,
          {}},
-        {"maxmm", u"maxmm"_s, 30, u"Max\nMM"_s,
+        {"maxmm", u"maxmm"_s, 40, u"Max\nMM"_s,
          u"You can set your max mm depth to adjust for specific times of the season. If set to 0 here then the value "
          u"by field setup -> General will be used."_s,
          {}},
@@ -84,7 +84,7 @@ const QList<StageCell>& stageCells()
         {"besprondermeer", u"besprondermeer"_s, 50, u"Faster\nMore"_s, u"Type of irrigation system"_s, {}},
         {"onk", u"onkruidpers"_s, 40, u"Weed\n%"_s, u"Percentage weeds."_s + kCopyDownHint, {}},
         {"dek", u"deklaagpersent"_s, 40, u"Mulch\n%"_s, u"Percentage mulch."_s + kCopyDownHint, {}},
-        {"ska", u"skadunetpers"_s, 40, u"Shadenet\n%"_s,
+        {"ska", u"skadunetpers"_s, 55, u"Shadenet\n%"_s,
          u"Shadenetting percentage. Enter 0 if no shade netting."_s + kCopyDownHint, {}},
     };
     return cells;
@@ -109,7 +109,7 @@ SetupPageContent cropFactorFieldsPage(const QByteArray& reply, const QDate& toda
         u"If yes cropfactors will work from a start factor to an end factor, instead of the normal crop factor "
         u"stages. Refer to the cropfactor chart to see the difference between the two"_s);
     SetupColumn perennial = setupColumn(
-        u"gewas_permanent"_s, SetupCellKind::Combo, 90, u"Perennial Crop"_s,
+        u"gewas_permanent"_s, SetupCellKind::Combo, 90, u"Perennial\nCrop"_s,
         u"If yes cropfactors will only use the start of season date. Data will be archived on the day following the "
         u"start of season date automatically."_s);
     lucerne.choices = perennial.choices = {u"Yes"_s, u"No"_s};
@@ -191,7 +191,7 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
     dnp.alignment = Qt::AlignCenter;
     SetupColumn week = setupColumn(u"week"_s, SetupCellKind::Label, 25, u"Wk"_s, {}, SetterLevel::CropStage);
     week.alignment = Qt::AlignCenter;
-    SetupColumn end = setupColumn(u"dte"_s, SetupCellKind::Label, 80, u"End Date"_s,
+    SetupColumn end = setupColumn(u"dte"_s, SetupCellKind::Label, 85, u"End Date"_s,
                                   u"Date on which this cropstage ends."_s, SetterLevel::CropStage);
     end.alignment = Qt::AlignCenter;
     content.columns = {week, dnp, end};

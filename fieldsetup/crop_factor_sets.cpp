@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -197,6 +199,9 @@ CropFactorSetChooser::CropFactorSetChooser(ProgramServices& services, FieldSetup
         graph->setPen(QPen(QColor::fromRgba(look.first), look.second));
     }
     chrtCropFactorDetails->legend->setVisible(true);
+    chrtCropFactorDetails->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    chrtCropFactorDetails->xAxis->setRange(0, 150);
+    chrtCropFactorDetails->yAxis->setRange(0, 1.2);
     chartColumn->addWidget(chrtCropFactorDetails, 1);
     rectDeleteSavedCropfactor = new QPushButton(translated(u"Delete this saved cropfactor"_s), this);
     rectDeleteSavedCropfactor->setObjectName(u"rectDeleteSavedCropfactor"_s);
@@ -335,8 +340,14 @@ void CropFactorSetChooser::KiesGewasfaktorThisDatabaseclick(QListWidgetItem* ite
                  }
                  chrtCropFactorDetails->graph(0)->setData(days, factors, true);
                  chrtCropFactorDetails->graph(1)->setData(leafDays, leaves, true);
-                 chrtCropFactorDetails->rescaleAxes();
-                 chrtCropFactorDetails->yAxis->setRangeLower(0);
+                 // From planting, with room above the highest factor.
+                 const double lastDay = std::max(days.isEmpty() ? 0.0 : days.last(),
+                                                 leafDays.isEmpty() ? 0.0 : leafDays.last());
+                 double highest = 1.0;
+                 for (const double v : factors + leaves)
+                     highest = std::max(highest, v);
+                 chrtCropFactorDetails->xAxis->setRange(0, std::max(10.0, lastDay * 1.05));
+                 chrtCropFactorDetails->yAxis->setRange(0, highest + 0.2);
                  chrtCropFactorDetails->replot();
              });
 }
