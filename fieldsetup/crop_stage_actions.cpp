@@ -157,7 +157,7 @@ CropStageActions::CropStageActions(ProgramServices& services, FieldSetupPage& pa
     column->addLayout(top);
     auto* handles = new QHBoxLayout;
     handleCopy = new CropTableHandle(
-        u"dupliseer"_s, u"Copy whole table"_s, QColor(0xFF20B2AAu),
+        u"dupliseer"_s, u"Copy table"_s, QColor(0xFF20B2AAu),
         u"Drag to a field at the list above to duplicate the entire cropfactor table to that field"_s, footer);
     handleCrop = new CropTableHandle(
         u"gewas"_s, u"Merge crop factors"_s, QColor(0xFF8FBC8Fu),
