@@ -38,6 +38,10 @@
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/billing_page.h"
+#include "fieldsetup/crop_factor_pages.h"
+#include "fieldsetup/crop_factor_sets.h"
+#include "fieldsetup/crop_stage_actions.h"
+#include "fieldsetup/field_setup_overlay.h"
 #include "fieldsetup/general_page.h"
 #include "fieldsetup/probes_page.h"
 #include "fieldsetup/irrigation_pages.h"
@@ -312,6 +316,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireSetupGeneral();
     wireSetupSoilAndCrop();
     wireSetupClientRecords();
+    wireSetupCropFactors();
     wireWholeFarmViews();
     wireFollowUp();
     wireSensors();
@@ -947,6 +952,21 @@ void TfrmMain::wireSetupSoilAndCrop()
     installSoilAndCropPages(*setup);
     installIrrigationPages(*setup);
     installWeatherStationChooser(*setup, m_services);
+}
+
+// The Cropfactors page of Field Setup: the fields' season settings, each field's crop-stage table and its actions,
+// the crop-factor set chooser the General page opens, and the Field Setup overlay on the moisture graphs.
+void TfrmMain::wireSetupCropFactors()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    CropStageActions* actions = installCropFactorPages(*setup, m_services);
+    installCropFactorSetChooser(*setup, m_services);
+    GraphsPage* graphs = graphsPage();
+    auto* overlay = new FieldSetupOverlay(m_services, *setup, *actions, graphs);
+    connect(graphs, &GraphsPage::cropFactorsRequested, overlay, &FieldSetupOverlay::btnLoadCFClick);
+    // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
+    connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
+    connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
 }
 
 // The client database's people and records on the Field Setup page: who has access and who is warned.

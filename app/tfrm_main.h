@@ -237,6 +237,7 @@ private:
     void wireSetupGeneral();
     void wireSetupSoilAndCrop();
     void wireSetupClientRecords();
+    void wireSetupCropFactors();
     void wireWholeFarmViews();
     void wireFollowUp();
     void wireSensors();

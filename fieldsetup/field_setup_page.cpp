@@ -213,11 +213,11 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                                           graphsField, stagesField, randomId());
     const int number = ++m_loadNumber;
     const QString script = u"/actcode/apps/"_s + request.script;
-    m_services->valueSetter().afterPendingWrites(groep, plaas, this, [this, number, script, form, page, groep, plaas] {
+    m_services->valueSetter().afterPendingWrites(groep, plaas, this, [=, this] {
         if (number != m_loadNumber)
             return;
         postOnce(m_services->NetHTTPClient1(), m_services->pool(), this, script, form,
-                 [this, number, page, groep, plaas](const HttpResult& result) {
+                 [this, number, page, stagesField, groep, plaas](const HttpResult& result) {
                      // Only the newest load shows, and only while its farm is still the one selected.
                      const SignInState& now = m_services->signIn();
                      if (number != m_loadNumber || now.sCurrentGroep != groep || now.sCurrentPlaas != plaas)
@@ -226,13 +226,15 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                          ShowMessageTranslated(u"Problem getting data"_s);
                          return;
                      }
-                     showReply(page, groep, plaas, result.body);
+                     showReply(page, stagesField, groep, plaas, result.body);
                  });
     });
 }
 
-void FieldSetupPage::showReply(SetupPageId page, const QString& groep, const QString& plaas, const QByteArray& reply)
+void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, const QString& groep,
+                               const QString& plaas, const QByteArray& reply)
 {
+    m_stagesField = stagesField;
     const SetupPageRequest& request = setupPage(page);
     if (!request.textLines && page != SetupPageId::ClientDetails && page != SetupPageId::ClientOptions &&
         request.script == u"getlandopstelling.php"_s) {
@@ -248,6 +250,7 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& groep, const QSt
     setters->setFarm(groep, plaas);
     const auto builder = m_builders.constFind(int(page));
     model->setPage(builder != m_builders.constEnd() ? (*builder)(reply) : rawSetupRows(request, reply));
+    Q_EMIT pageShown(page);
 }
 
 } // namespace ovira

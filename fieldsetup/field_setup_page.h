@@ -33,6 +33,8 @@ public:
     void setPageBuilder(SetupPageId page, PageBuilder builder);
     // True while the Moisture Graphs page is the one shown: the page request then names the graphs' field.
     std::function<bool()> graphsActive;
+    // The General page's "Current Crop" link: the crop-factor set chooser, where one is installed.
+    std::function<void()> openCropFactorSets;
 
     // The header's "Field Setup": opens "General" of the selected farm (the shell shows the page).
     void btnLandOpstellingClick();
@@ -42,6 +44,8 @@ public:
     void openCropStages(const QString& land);
 
     SetupPageId shownPage() const { return m_page; }
+    // The field whose crop-stage table is shown (or being built): the one asked for, also when it has no stages.
+    QString stagesField() const { return m_stagesField; }
     // A panel shown under the grid (the choosers); hidden whenever a page opens.
     void addBelowGrid(QWidget* panel);
     QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
@@ -54,6 +58,8 @@ public:
     SetupSetters* setters = nullptr;
 
 Q_SIGNALS:
+    // A page's rows are in the grid (the graphs' overlay shows them too).
+    void pageShown(SetupPageId page);
     void archiveRequested(const QString& land);
     void fieldGraphsRequested(const QString& land);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
@@ -64,12 +70,14 @@ private:
     void buildMenu();
     void recolourMenu(SetupPageId chosen);
     void load(SetupPageId page, const QString& stagesField);
-    void showReply(SetupPageId page, const QString& groep, const QString& plaas, const QByteArray& reply);
+    void showReply(SetupPageId page, const QString& stagesField, const QString& groep, const QString& plaas,
+                   const QByteArray& reply);
 
     ProgramServices* m_services = nullptr;
     QHash<int, QListWidgetItem*> m_entries;
     QHash<int, PageBuilder> m_builders;
     SetupPageId m_page = SetupPageId::General;
+    QString m_stagesField;
     // Every load gets a new number; a reply of an older one is dropped.
     int m_loadNumber = 0;
 };

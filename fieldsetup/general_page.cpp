@@ -381,7 +381,9 @@ GeneralPageActions* installGeneralPage(FieldSetupPage& page, ProgramServices& se
                          if (page.shownPage() != SetupPageId::General || section >= page.model->columns().size())
                              return;
                          const QString key = page.model->columns()[section].key;
-                         if (key == u"gewas"_s)
+                         if (key == u"gewas"_s && page.openCropFactorSets)
+                             page.openCropFactorSets();
+                         else if (key == u"gewas"_s)
                              page.lbFieldSetupMenuClick(SetupPageId::Cropfactors);
                          else if (key == u"gebied"_s)
                              page.lbFieldSetupMenuClick(SetupPageId::Forecasts);

@@ -122,7 +122,10 @@ void SetupGridModel::setCellCaption(int r, const QString& key, const QString& ca
 {
     if (r < 0 || r >= m_page.rows.size())
         return;
-    m_page.rows[r].captions[key] = caption;
+    if (caption.isNull())
+        m_page.rows[r].captions.remove(key);
+    else
+        m_page.rows[r].captions[key] = caption;
     changed(r, key);
 }
 

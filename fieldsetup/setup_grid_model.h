@@ -94,6 +94,7 @@ public:
     void setCellEnabled(int r, const QString& key, bool enabled);
     void setCellHidden(int r, const QString& key, bool hidden);
     void setCellColour(int r, const QString& key, const QColor& colour);
+    // A null caption removes the cell's own caption.
     void setCellCaption(int r, const QString& key, const QString& caption);
     void setRowEnabled(int r, bool enabled);
     void addChoice(int r, const QString& key, const QString& choice);

@@ -280,6 +280,16 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     pnlReloadGraphs->hide();
     connect(static_cast<QPushButton*>(pnlReloadGraphs), &QPushButton::clicked, this, &GraphsPage::Panel24Click);
 
+    // The field's crop stages in the Field Setup overlay, from the top-soil chart.
+    btnLoadCF = new QPushButton(charts->chartRegs1);
+    btnLoadCF->setObjectName(u"btnLoadCF"_s);
+    setTranslatableText(btnLoadCF, u"Cropfactors"_s);
+    btnLoadCF->setCursor(Qt::PointingHandCursor);
+    btnLoadCF->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 3px; padding: 1px 6px; "
+                             "font-size: 10px; }"_s);
+    btnLoadCF->move(45, 2);
+    connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
+
     pnlFisio = new QWidget(this);
     pnlFisio->setObjectName(u"pnlFisio"_s);
     auto* fisio = new QVBoxLayout(pnlFisio);

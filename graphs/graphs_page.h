@@ -187,6 +187,7 @@ public:
     QToolButton* Image16 = nullptr; // "Export to Excel" of the first lower chart
     void Image16Click();
     QWidget* pnlReloadGraphs = nullptr; // "Click here to reload Top and bottom soil charts"
+    QPushButton* btnLoadCF = nullptr;   // the field's crop stages in the Field Setup overlay
 
     // Field capacity and calibration on the charts, and the learned suggestions and simulation.
     FieldCapacityTools* fieldCapacity = nullptr;
@@ -222,6 +223,8 @@ Q_SIGNALS:
     void fieldLoading(const QString& groep, const QString& plaas, const QString& land);
     // The graphs of a load were drawn (or the load ended without data).
     void graphsLoaded(bool drawn);
+    // btnLoadCF: the shell opens the Field Setup overlay on the field's crop stages.
+    void cropFactorsRequested();
     // A field capacity was changed on the charts: the recommendation strip is out of date.
     void fieldCapacityChanged();
 

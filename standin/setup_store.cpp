@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -316,12 +317,30 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
                 setup.depths.append(depthRow);
             }
         }
+        // The farm's last field has no crop stages yet.
         for (const int dnp : {0, 30, 60, 90, 120}) {
+            if (f + 1 == farm.fields.size() && f > 0)
+                break;
             Row stage{field.land, {}, {}, QString::number(dnp), {}};
             stage.values = {{u"dnp"_s, QString::number(dnp)},
                             {u"gewasfaktor"_s, decimalText(0.3 + dnp / 200.0)},
+                            {u"blareaktief"_s, decimalText(0.5 + dnp / 400.0)},
+                            {u"plekvirreen"_s, u"2"_s},
                             {u"besprhoeveel"_s, dnp == 0 ? u"0"_s : u"8"_s},
+                            {u"stresslyn"_s, u"15"_s},
+                            {u"verwelplyn"_s, u"30"_s},
+                            {u"plekvirreenonder"_s, u"0"_s},
                             {u"besprhoevonder"_s, u"4"_s},
+                            {u"stresslynonder"_s, u"20"_s},
+                            {u"verwelplynonder"_s, u"40"_s},
+                            {u"besproeiingstrategie"_s, u"100"_s},
+                            {u"skeduleringsdiepte"_s, u"0"_s},
+                            {u"maxmm"_s, u"0"_s},
+                            {u"leaching"_s, u"0"_s},
+                            {u"besprondermeer"_s, dnp == 0 ? u"-1"_s : u"2"_s},
+                            {u"onkruidpers"_s, u"0"_s},
+                            {u"deklaagpersent"_s, u"0"_s},
+                            {u"skadunetpers"_s, u"0"_s},
                             {u"stadium"_s, dnp < 60 ? u"Growth"_s : u"Harvest"_s}};
             setup.stages.append(stage);
         }
@@ -709,6 +728,140 @@ QString SetupStore::fieldValue(const QString& groep, const QString& plaas, const
         if (row.land == land)
             return valueOf(row.values, key);
     return {};
+}
+
+} // namespace ovira::standin
+
+namespace ovira::standin {
+
+namespace {
+
+// The crop columns and the irrigation columns a merge takes over.
+const QStringList kCropKeys = {u"gewasfaktor"_s, u"blareaktief"_s};
+const QStringList kIrrigationKeys = {u"plekvirreen"_s,      u"besprhoeveel"_s,   u"stresslyn"_s,
+                                     u"verwelplyn"_s,       u"plekvirreenonder"_s, u"besprhoevonder"_s,
+                                     u"stresslynonder"_s,   u"verwelplynonder"_s};
+
+} // namespace
+
+QList<SetupValues> SetupStore::fieldRows(const QString& groep, const QString& plaas) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<SetupValues> rows;
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm != m_farms.constEnd())
+        for (const Row& row : farm->fields)
+            rows << row.values;
+    return rows;
+}
+
+QList<SetupValues> SetupStore::stageRows(const QString& groep, const QString& plaas, const QString& land) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<const Row*> stages;
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm != m_farms.constEnd())
+        for (const Row& row : farm->stages)
+            if (row.land == land)
+                stages << &row;
+    std::stable_sort(stages.begin(), stages.end(),
+                     [](const Row* a, const Row* b) { return a->dnp.toInt() < b->dnp.toInt(); });
+    QList<SetupValues> rows;
+    for (const Row* row : stages)
+        rows << row->values;
+    return rows;
+}
+
+QByteArray SetupStore::insertStages(const QString& groep, const QString& plaas, const QString& land,
+                                    const QString& dnpList)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || !findRow(farm->fields, land, {}, {}, {}))
+        return "Problem: unknown field";
+    int added = 0;
+    for (const QString& part : dnpList.split(u',')) {
+        bool number = false;
+        const int dnp = part.trimmed().toInt(&number);
+        if (!number || findRow(farm->stages, land, {}, {}, QString::number(dnp)))
+            continue;
+        Row stage{land, {}, {}, QString::number(dnp), {}};
+        stage.values = {{u"dnp"_s, QString::number(dnp)}, {u"gewasfaktor"_s, u"0"_s}, {u"blareaktief"_s, u"0"_s},
+                        {u"besprhoeveel"_s, u"0"_s},       {u"besprondermeer"_s, u"-1"_s}};
+        farm->stages.append(stage);
+        ++added;
+    }
+    return added > 0 ? "sukses" : "Problem: no new lines";
+}
+
+QByteArray SetupStore::copyDownStage(const QString& groep, const QString& plaas, const QString& land,
+                                     const QString& dnp, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || !findRow(farm->stages, land, {}, {}, dnp) || key.isEmpty())
+        return "Problem: unknown line";
+    for (Row& row : farm->stages)
+        if (row.land == land && row.dnp.toInt() >= dnp.toInt())
+            setValueOf(row.values, key, value);
+    return "sukses";
+}
+
+QByteArray SetupStore::shiftStages(const QString& groep, const QString& plaas, const QString& land,
+                                   const QString& dnp, int days)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || !findRow(farm->stages, land, {}, {}, dnp))
+        return "Problem: unknown line";
+    // The stage and every later one move by the days given.
+    for (Row& row : farm->stages)
+        if (row.land == land && row.dnp.toInt() >= dnp.toInt()) {
+            row.dnp = QString::number(row.dnp.toInt() + days);
+            setValueOf(row.values, u"dnp"_s, row.dnp);
+        }
+    return "OK";
+}
+
+QByteArray SetupStore::copyStages(const QString& groep, const QString& plaas, const QString& from, const QString& to,
+                                  const QString& what)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || !findRow(farm->fields, from, {}, {}, {}) || !findRow(farm->fields, to, {}, {}, {}))
+        return "Problem: unknown field";
+    QList<Row> source;
+    for (const Row& row : farm->stages)
+        if (row.land == from)
+            source << row;
+    if (what == u"clone"_s) {
+        farm->stages.removeIf([&to](const Row& row) { return row.land == to; });
+        for (Row row : source) {
+            row.land = to;
+            farm->stages.append(row);
+        }
+        return "sukses";
+    }
+    const QStringList& keys = what == u"gewas"_s ? kCropKeys : kIrrigationKeys;
+    // A merge takes the columns over stage by stage, where the target has a stage of the same days.
+    for (const Row& row : source)
+        if (Row* target = findRow(farm->stages, to, {}, {}, row.dnp))
+            for (const QString& key : keys)
+                setValueOf(target->values, key, valueOf(row.values, key));
+    return "sukses";
+}
+
+QByteArray SetupStore::replaceStages(const QString& groep, const QString& plaas, const QString& land,
+                                     const QList<SetupValues>& stages)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || !findRow(farm->fields, land, {}, {}, {}))
+        return "Problem: unknown field";
+    farm->stages.removeIf([&land](const Row& row) { return row.land == land; });
+    for (const SetupValues& values : stages)
+        farm->stages.append(Row{land, {}, {}, valueOf(values, u"dnp"_s), values});
+    return "sukses";
 }
 
 } // namespace ovira::standin

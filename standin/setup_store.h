@@ -52,6 +52,21 @@ public:
     QByteArray nextColour(const QString& groep, const QString& plaas, const QString& land);
     QStringList fieldNames(const QString& groep, const QString& plaas) const;
 
+    // The Cropfactors pages: every field's settings, and one field's crop stages by their setting keys, in order.
+    QList<SetupValues> fieldRows(const QString& groep, const QString& plaas) const;
+    QList<SetupValues> stageRows(const QString& groep, const QString& plaas, const QString& land) const;
+    // Stage actions, answered as the service does ("sukses"; the shift "OK"), or a refusal for an unknown field.
+    // dnpList is the days as typed, comma separated; what = "clone", "gewas" or "besproei".
+    QByteArray insertStages(const QString& groep, const QString& plaas, const QString& land, const QString& dnpList);
+    QByteArray copyDownStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp,
+                             const QString& key, const QString& value);
+    QByteArray shiftStages(const QString& groep, const QString& plaas, const QString& land, const QString& dnp,
+                           int days);
+    QByteArray copyStages(const QString& groep, const QString& plaas, const QString& from, const QString& to,
+                          const QString& what);
+    QByteArray replaceStages(const QString& groep, const QString& plaas, const QString& land,
+                             const QList<SetupValues>& stages);
+
     // A stored value, for tests: the field's setting; empty when there is none.
     QString fieldValue(const QString& groep, const QString& plaas, const QString& land, const QString& key) const;
 

@@ -22,6 +22,7 @@
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
+#include "standin/setup_crop_factor_scripts.h"
 #include "standin/setup_general_scripts.h"
 #include "standin/setup_client_records_scripts.h"
 #include "standin/weather_scripts.h"
@@ -404,7 +405,9 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerBirdsEyeScripts(*this);
     registerSensorScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
-    registerSetupGeneralScripts(*this, registerSetupScripts(*this, registerFollowUpScripts(*this)));
+    const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));
+    registerSetupGeneralScripts(*this, setupStore);
+    registerSetupCropFactorScripts(*this, setupStore);
     registerSetupWeatherScripts(*this);
     registerSetupClientRecordsScripts(*this);
     registerWeatherScripts(*this);

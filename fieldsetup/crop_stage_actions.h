@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/thread/my_thread.h"
+#include "core/net/form.h"
+#include "core/net/http_client.h"
+
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QComboBox;
+class QInputDialog;
+class QLabel;
+class QListWidgetItem;
+class QPushButton;
+
+namespace ovira {
+
+class FieldSetupPage;
+class ProgramServices;
+class SetupGridModel;
+
+// One of the crop-stage table's three coloured handles; dragged onto a field of the field list it copies the
+// whole table ("dupliseer") or merges its crop ("gewas") or irrigation ("besproei") columns into that field's.
+class CropTableHandle : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr const char* kMimeType = "application/x-ovira-crop-handle";
+    CropTableHandle(const QString& tag, const QString& caption, const QColor& fill, const QString& hint,
+                    QWidget* parent = nullptr);
+    QString tag() const { return m_tag; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QString m_tag;
+    QPoint m_pressedAt;
+};
+
+// Copies or merges one field's crop-stage table into another's, posted once: a copy that timed out may still
+// have reached the service. The result step hears the reply on the main thread.
+class TMyThreadCopygewasfaktore : public MyThread {
+public:
+    QString suser;
+    QString spass;
+    QString sGewasOud;  // source field
+    QString sGewasNuut; // target field
+    QString groep;
+    QString plaas;
+    bool merge = false;
+    bool clone = false;
+    bool MergeGewas = false;
+    bool MergeBesproei = false;
+    int id = 0;
+    QString url;
+    const HttpClient* client = nullptr;
+    std::function<void(const HttpResult&)> done;
+
+    FormFields form() const;
+
+protected:
+    void Execute() override;
+    void Synchronized() override;
+
+private:
+    HttpResult m_result;
+};
+
+// The crop-stage table's footer and actions on the Field Setup page: add lines, copy a value down, shift the
+// stage days, save the table as a set, send it to an agent, and copy it onto another field. Every post is sent
+// once and its reply read: only "sukses" (the shift's "ok") counts, and the table opens again where it changed.
+class CropStageActions : public QObject {
+    Q_OBJECT
+public:
+    CropStageActions(ProgramServices& services, FieldSetupPage& page);
+
+    // The builders say what they built: a field's table (the footer shows for it), or the field list.
+    void tableShown(const QString& land);
+    void fieldListRebuilt();
+
+    void InsertGewasopstellingSetting();
+    void copyDown(int row, const QString& key);
+    void CropFactorAdjustDNP(int row);
+    // The same for a crop-stage table shown elsewhere (the graphs' overlay): reopen shows that table again.
+    void addStages(const QString& land, QWidget* busy, std::function<void()> reopen);
+    void copyDownIn(SetupGridModel& model, int row, const QString& key, std::function<void()> reopen);
+    void adjustDaysIn(SetupGridModel& model, int row, std::function<void()> reopen);
+    void SaveGewasopstellingSetting();
+    void SendGewasopstellingSetting();
+    void sendToChosenAgent();
+    // A handle dropped on a field of the field list: asks, then copies.
+    void CropFactorFieldnameDragDrop(const QString& handle, QListWidgetItem* target);
+    // Whether a handle may be dropped on that field (never on the table's own field).
+    bool acceptsDrop(QListWidgetItem* target) const;
+
+    QString tableField() const { return m_land; }
+
+    QFrame* footer = nullptr;
+    QLabel* lblCurrentField = nullptr;
+    CropTableHandle* handleCopy = nullptr;
+    CropTableHandle* handleCrop = nullptr;
+    CropTableHandle* handleIrrigation = nullptr;
+    QPushButton* btnAddLine = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnSend = nullptr;
+    QLabel* lblSendTo = nullptr;
+    QComboBox* cbAgents = nullptr;
+    QPushButton* btnSendTo = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QInputDialog* askText(const QString& objectName, const QString& title, const QString& label,
+                          const QString& start, std::function<void(const QString&)> answered);
+    FormFields farmForm(const QString& land) const;
+    bool stillOnFarm(const QString& groep, const QString& plaas) const;
+    void reopen(const QString& land, const QString& groep, const QString& plaas);
+    std::function<void()> pageReopen(const QString& land);
+    void closeSendForm();
+    void copyFinished(int listNumber, const QString& target, const HttpResult& result);
+    QListWidgetItem* fieldItem(const QString& land) const;
+
+    ProgramServices& m_services;
+    FieldSetupPage& m_page;
+    QString m_land;
+    // Every rebuild of the field list gets a new number: a copy that ends after it colours nothing.
+    int m_listNumber = 0;
+};
+
+} // namespace ovira

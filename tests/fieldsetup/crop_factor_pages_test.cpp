@@ -1,0 +1,701 @@
+#include "fieldsetup/crop_factor_pages.h"
+#include "fieldsetup/crop_factor_sets.h"
+#include "fieldsetup/general_page.h"
+#include "fieldsetup/crop_stage_actions.h"
+#include "fieldsetup/field_setup_overlay.h"
+#include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_grid.h"
+#include "standin/setup_crop_factor_scripts.h"
+#include "standin/setup_general_scripts.h"
+#include "standin/setup_scripts.h"
+#include "standin/setup_store.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include "ui/charts/qcustomplot_include.h"
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::test {
+namespace {
+
+const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
+const QString kInsert = u"/actcode/apps/insertGewasstadia.php"_s;
+const QString kSetStage = u"/actcode/apps/setValueGewas.php"_s;
+const QString kShift = u"/actcode/apps/setAdjustDNP.php"_s;
+const QString kSave = u"/actcode/apps/saveGewas.php"_s;
+const QString kAgents = u"/actcode/apps/listagents.php"_s;
+const QString kCopy = u"/actcode/apps/copyGewasFaktore.php"_s;
+
+QStringList farmFields(const QStringList& rest)
+{
+    return QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s} + rest;
+}
+
+TEST(CropFactorFieldsPageTest, GroupsRecurAndEachFieldShowsItsSeason)
+{
+    const QByteArray reply = R"({"err":"1","lande":[
+        {"land":"A1","groep":"","lusern":"1","perm":"0","pdte":"2026-06-16","odte":"2026/06/15","kleur":"groen"},
+        {"land":"B1","groep":"North","lusern":"0","perm":"1","pdte":"2026/06/15","odte":"2026/06/16","err":"1"},
+        {"land":"A2","groep":"","perm":"0","pdte":"later","odte":"2026/06/14"}]})";
+    const SetupPageContent page = cropFactorFieldsPage(reply, QDate(2026, 6, 14));
+    QStringList kinds;
+    for (const SetupRow& row : page.rows)
+        kinds << (row.kind == SetupRowKind::Group ? u"group:"_s + row.text : row.identity.land);
+    // The first fields without a group get no heading; a group that comes back gets a second one.
+    EXPECT_EQ(kinds, (QStringList{u"A1"_s, u"group:Group: North"_s, u"B1"_s, u"group:Group: "_s, u"A2"_s}));
+
+    const SetupRow& a1 = page.rows[0];
+    EXPECT_EQ(a1.values.value(u"lusern"_s), u"Yes"_s);
+    EXPECT_EQ(a1.values.value(u"gewas_permanent"_s), u"No"_s);
+    EXPECT_EQ(a1.values.value(u"plantdatum"_s), u"2026/06/16"_s);
+    // Tomorrow is 2026/06/15: a planting date after it is red, a harvest date on it is black.
+    EXPECT_EQ(a1.colours.value(u"plantdatum"_s), QColor(0xFFFF0000u));
+    EXPECT_EQ(a1.colours.value(u"oesdatum"_s), QColor(0xFF000000u));
+    EXPECT_TRUE(a1.hidden.contains(u"warning"_s));
+
+    const SetupRow& b1 = page.rows[2];
+    EXPECT_EQ(b1.colours.value(u"plantdatum"_s), QColor(0xFF000000u));
+    EXPECT_TRUE(b1.disabled.contains(u"oesdatum"_s));
+    EXPECT_EQ(b1.captions.value(u"oesdatum"_s), u"Perennial Crop"_s);
+    EXPECT_EQ(b1.hints.value(u"warning"_s), u"B1 needs urgent attention!!"_s);
+
+    const SetupRow& a2 = page.rows[4];
+    EXPECT_FALSE(a2.colours.contains(u"plantdatum"_s)); // not a date: the default colour
+    EXPECT_EQ(a2.colours.value(u"oesdatum"_s), QColor(0xFFFF0000u));
+
+    const SetupPageContent broken = cropFactorFieldsPage("[1,2]");
+    ASSERT_EQ(broken.rows.size(), 1);
+    EXPECT_EQ(broken.rows[0].kind, SetupRowKind::Failure);
+    EXPECT_TRUE(cropFactorFieldsPage(R"({"err":"0"})").rows.isEmpty());
+}
+
+TEST(CropStageTableTest, LinesBelongToTheFieldAskedForAndShowTheirStage)
+{
+    const QByteArray reply = R"({"lusern":"1","lande":[
+        {"land":"Elsewhere","week":"1","dnp":"0","dte":"2020/01/01","gf":"0.3","bbo":"0","bon":"","besprondermeer":"-1"},
+        {"land":"Elsewhere","week":"5","dnp":"30","dte":"2030/01/01","gf":"0.5","bbo":"8","bon":"-1","besprondermeer":"9"}]})";
+    const SetupPageContent table = cropStageTable(reply, u"Asked"_s, QDate(2026, 6, 14));
+    ASSERT_EQ(table.rows.size(), 2);
+    EXPECT_EQ(table.rows[0].identity.land, u"Asked"_s);
+    EXPECT_EQ(table.rows[1].identity.dnp, u"30"_s);
+    // Lucerne mode renames the two factor columns only; their settings stay.
+    QStringList captions;
+    for (const SetupColumn& c : table.columns)
+        if (c.key == u"gewasfaktor"_s || c.key == u"blareaktief"_s)
+            captions << c.caption;
+    EXPECT_EQ(captions, (QStringList{u"Start\nFactor"_s, u"End\nFactor"_s}));
+
+    struct Case {
+        int row;
+        QString key;
+        QString value;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {0, u"besprondermeer"_s, u"Default"_s, 0},
+        {1, u"besprondermeer"_s, u"9"_s, 0}, // no choice: the combo shows none
+        {0, u"besprhoeveel"_s, u"0"_s, 0xFFFF0000u},
+        {0, u"besprhoevonder"_s, QString(), 0xFF0000FFu},
+        {1, u"besprhoevonder"_s, u"-1"_s, 0xFFFF0000u},
+        {1, u"besprhoeveel"_s, u"8"_s, 0xFF0000FFu},
+        {0, u"dte"_s, u"2020/01/01"_s, 0xFFFF8C00u},
+        {1, u"dte"_s, u"2030/01/01"_s, 0xFF008000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString() + " row " + std::to_string(c.row));
+        EXPECT_EQ(table.rows[c.row].values.value(c.key), c.value);
+        if (c.colour) {
+            EXPECT_EQ(table.rows[c.row].colours.value(c.key), QColor::fromRgba(c.colour));
+        }
+    }
+    EXPECT_EQ(table.rows[1].captions.value(u"dnpinterval"_s), u"Delete: 30"_s);
+
+    const SetupPageContent none = cropStageTable(R"({"err":"0"})", u"Asked"_s);
+    ASSERT_EQ(none.rows.size(), 1);
+    EXPECT_EQ(none.rows[0].text, u"No cropfactors found for this field, please load some from the General tab."_s);
+}
+
+// The Field Setup page of the sample data's first farm, signed in as "demo", with the crop-factor scripts.
+class CropFactorTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        store = standin::registerSetupScripts(service);
+        standin::registerSetupGeneralScripts(service, store);
+        sets = standin::registerSetupCropFactorScripts(service, store);
+        SignInState& state = services->signIn();
+        state.sCurrentGroep = farm().groepnaam;
+        state.sCurrentPlaas = farm().plaasnaam;
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.bMayEditFields = true;
+        state.bMayEditData = true;
+        page = std::make_unique<FieldSetupPage>();
+        page->setServices(services.get());
+        page->resize(1300, 800);
+    }
+    void TearDown() override
+    {
+        closeMessages();
+        for (QInputDialog* box : page->findChildren<QInputDialog*>())
+            box->close();
+        service.clearFaults();
+        finishRequests(pool);
+        page.reset();
+    }
+
+    const standin::Farm& farm() const { return service.sampleData().farms.first(); }
+
+    std::shared_ptr<standin::SetupStore> store;
+    std::shared_ptr<standin::CropFactorSets> sets;
+    std::unique_ptr<FieldSetupPage> page;
+};
+
+class CropStageActionsTest : public CropFactorTest {
+protected:
+    void SetUp() override
+    {
+        CropFactorTest::SetUp();
+        actions = installCropFactorPages(*page, *services);
+    }
+
+    QString land(int i) const { return farm().fields.at(i).land; }
+    QString lastLand() const { return farm().fields.last().land; }
+    QList<standin::SetupValues> stored(const QString& field) const
+    {
+        return store->stageRows(farm().groepnaam, farm().plaasnaam, field);
+    }
+
+    void openList()
+    {
+        page->lbFieldSetupMenuClick(SetupPageId::Cropfactors);
+        ASSERT_TRUE(processEventsUntil([this] { return page->lbFieldNAmes->count() == farm().fields.size(); }));
+    }
+    // Opens a field's table and waits until the load with that number of page requests has been shown.
+    void openTable(const QString& field)
+    {
+        const qsizetype loads = service.journalFor(kGetPage).size() + 1;
+        page->openCropStages(field);
+        waitForTable(field, loads);
+    }
+    void waitForTable(const QString& field, qsizetype loads)
+    {
+        ASSERT_TRUE(processEventsUntil([&] {
+            return service.journalFor(kGetPage).size() >= loads && page->shownPage() == SetupPageId::CropStages &&
+                   page->stagesField() == field && page->model->rowCountOf() > 0 &&
+                   page->model->row(0).kind != SetupRowKind::Heading;
+        }));
+    }
+    QStringList shownStages() const
+    {
+        QStringList days;
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            if (page->model->row(r).kind == SetupRowKind::Cells)
+                days << page->model->row(r).identity.dnp;
+        return days;
+    }
+    QInputDialog* inputBox(const QString& name)
+    {
+        QInputDialog* found = nullptr;
+        processEventsUntil([&] {
+            for (QInputDialog* box : page->findChildren<QInputDialog*>(name))
+                if (box->isVisible())
+                    found = box;
+            return found != nullptr;
+        });
+        return found;
+    }
+    void answer(const QString& name, const QString& text)
+    {
+        QInputDialog* box = inputBox(name);
+        ASSERT_NE(box, nullptr) << name.toStdString();
+        box->setTextValue(text);
+        box->accept();
+    }
+    QListWidgetItem* listItem(const QString& field) const
+    {
+        const auto found = page->lbFieldNAmes->findItems(field, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    CropStageActions* actions = nullptr;
+};
+
+TEST_F(CropStageActionsTest, TheFieldListSavesSeasonChoicesAndUncoversAHarvestDate)
+{
+    openList();
+    ASSERT_TRUE(processEventsUntil([this] { return page->model->columnOf(u"gewas_permanent"_s) >= 0; }));
+    SetupGridModel& model = *page->model;
+    int row = -1;
+    for (int r = 0; r < model.rowCountOf(); ++r)
+        if (model.row(r).identity.land == land(2))
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex harvest = model.index(row, model.columnOf(u"oesdatum"_s));
+    EXPECT_EQ(harvest.data().toString(), u"Perennial Crop"_s);
+    EXPECT_FALSE(model.flags(harvest).testFlag(Qt::ItemIsEditable));
+    // The field list above takes the fields' marker colours.
+    EXPECT_EQ(page->lbFieldNAmes->item(0)->foreground().color(), QColor(0xFF008000u));
+
+    model.setData(model.index(row, model.columnOf(u"gewas_permanent"_s)), u"No"_s, Qt::EditRole);
+    EXPECT_TRUE(model.flags(harvest).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(harvest.data().toString(), model.value(row, u"oesdatum"_s));
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValue.php"_s, 1, 10000));
+    const standin::JournalEntry set = service.journalFor(u"/actcode/apps/setValue.php"_s).first();
+    EXPECT_EQ(set.value(u"veld"_s), u"gewas_permanent"_s);
+    EXPECT_EQ(set.value(u"waarde"_s), u"0"_s);
+    EXPECT_EQ(set.value(u"land"_s), land(2));
+}
+
+TEST_F(CropStageActionsTest, TheTableOfAFieldWithoutStagesAddsToThatField)
+{
+    openList();
+    openTable(land(0));
+    ASSERT_EQ(shownStages().size(), 5);
+    // The last field has no stages: its table is empty but still its own.
+    const qsizetype loads = service.journalFor(kGetPage).size() + 1;
+    page->openCropStages(lastLand());
+    ASSERT_TRUE(processEventsUntil([&] { return service.journalFor(kGetPage).size() >= loads; }));
+    ASSERT_TRUE(processEventsUntil([this] { return actions->tableField() == lastLand(); }));
+    EXPECT_TRUE(shownStages().isEmpty());
+    EXPECT_EQ(actions->lblCurrentField->text(), u"Current Field: "_s + lastLand());
+
+    // A blank answer sends nothing; two days with a blank after the comma go as typed.
+    actions->btnAddLine->click();
+    answer(u"addStagesBox"_s, u"   "_s);
+    actions->btnAddLine->click();
+    answer(u"addStagesBox"_s, u"30, 45"_s);
+    ASSERT_TRUE(service.waitForRequests(kInsert, 1, 10000));
+    waitForTable(lastLand(), loads + 1);
+    const standin::JournalEntry insert = service.journalFor(kInsert).first();
+    EXPECT_EQ(insert.fieldNames(), farmFields({u"land"_s, u"dnp"_s, u"id"_s}));
+    EXPECT_EQ(insert.value(u"land"_s), lastLand());
+    EXPECT_EQ(insert.value(u"dnp"_s), u"30, 45"_s);
+    EXPECT_EQ(shownStages(), (QStringList{u"30"_s, u"45"_s}));
+    EXPECT_EQ(service.journalFor(kInsert).size(), 1);
+
+    // A refusal is reported and nothing is reloaded.
+    actions->btnAddLine->click();
+    answer(u"addStagesBox"_s, u"30"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem inserting"_s);
+    finishRequests(pool);
+    EXPECT_EQ(service.journalFor(kGetPage).size(), loads + 1);
+}
+
+TEST_F(CropStageActionsTest, AnAddThatTimesOutIsNotSentAgain)
+{
+    openList();
+    openTable(land(0));
+    service.setFault(kInsert, {standin::Fault::Refuse});
+    actions->btnAddLine->click();
+    answer(u"addStagesBox"_s, u"150"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem with connection"_s);
+    finishRequests(pool);
+    EXPECT_EQ(service.journalFor(kInsert).size(), 1);
+    EXPECT_TRUE(actions->btnAddLine->isEnabled());
+}
+
+TEST_F(CropStageActionsTest, CopyDownSendsTheCellAndReopensTheTable)
+{
+    openList();
+    openTable(land(1));
+    const int row = 1; // the stage ending at 30 days
+    ASSERT_EQ(page->model->row(row).identity.dnp, u"30"_s);
+    const qsizetype loads = service.journalFor(kGetPage).size();
+    actions->copyDown(row, u"besprhoeveel"_s);
+    ASSERT_TRUE(service.waitForRequests(kSetStage, 1, 10000));
+    waitForTable(land(1), loads + 1);
+    const standin::JournalEntry copy = service.journalFor(kSetStage).first();
+    EXPECT_EQ(copy.fieldNames(),
+              farmFields({u"copydown"_s, u"land"_s, u"veld"_s, u"waarde"_s, u"dnp"_s, u"id"_s}));
+    EXPECT_EQ(copy.value(u"copydown"_s), u"yes"_s);
+    EXPECT_EQ(copy.value(u"veld"_s), u"besprhoeveel"_s);
+    EXPECT_EQ(copy.value(u"waarde"_s), u"8"_s);
+    EXPECT_EQ(copy.value(u"dnp"_s), u"30"_s);
+
+    // A refused copy-down says so and leaves the table.
+    service.setFault(kSetStage, {standin::Fault::Garbage});
+    actions->copyDown(row, u"stresslyn"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem setting values"_s);
+}
+
+TEST_F(CropStageActionsTest, ShiftingTheDaysSendsWholeNumbersOnlyAndReopensTheSameField)
+{
+    openList();
+    openTable(land(0));
+    const qsizetype loads = service.journalFor(kGetPage).size();
+    actions->CropFactorAdjustDNP(3); // the stage ending at 90 days
+    answer(u"adjustDaysBox"_s, u"2.5"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"2.5 is not a valid number"_s);
+    closeMessages();
+
+    actions->CropFactorAdjustDNP(3);
+    answer(u"adjustDaysBox"_s, u"-5"_s);
+    ASSERT_TRUE(service.waitForRequests(kShift, 1, 10000));
+    waitForTable(land(0), loads + 1);
+    const standin::JournalEntry shift = service.journalFor(kShift).first();
+    EXPECT_EQ(shift.fieldNames(), farmFields({u"land"_s, u"dnp"_s, u"adjust"_s, u"land"_s, u"id"_s}));
+    EXPECT_EQ(shift.value(u"dnp"_s), u"90"_s);
+    EXPECT_EQ(shift.value(u"adjust"_s), u"-5"_s);
+    ASSERT_TRUE(processEventsUntil([this] { return shownStages().contains(u"85"_s); }));
+    EXPECT_EQ(shownStages(), (QStringList{u"0"_s, u"30"_s, u"60"_s, u"85"_s, u"115"_s}));
+    EXPECT_EQ(service.journalFor(kShift).size(), 1);
+
+    // Anything but "ok" is a failure.
+    service.setFault(kShift, {standin::Fault::Garbage});
+    actions->CropFactorAdjustDNP(0);
+    answer(u"adjustDaysBox"_s, u"0"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem setting values"_s);
+    EXPECT_EQ(service.journalFor(kShift).last().value(u"adjust"_s), u"0"_s);
+}
+
+TEST_F(CropStageActionsTest, SavingAndSendingAsASetReadTheReply)
+{
+    openList();
+    openTable(land(0));
+    actions->btnSave->click();
+    answer(u"saveSetBox"_s, u"My apples"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Saved as My apples"_s);
+    closeMessages();
+    const standin::JournalEntry save = service.journalFor(kSave).first();
+    EXPECT_EQ(save.fieldNames(), farmFields({u"land"_s, u"NewName"_s, u"id"_s}));
+    EXPECT_EQ(save.value(u"land"_s), land(0));
+    EXPECT_EQ(actions->btnSave->text(), u"Save"_s);
+
+    service.setFault(kSave, {standin::Fault::Garbage, 1});
+    actions->btnSave->click();
+    answer(u"saveSetBox"_s, u"Other"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem saving"_s);
+    closeMessages();
+
+    // The agents: the signed-in user is chosen when listed.
+    actions->btnSend->click();
+    ASSERT_TRUE(processEventsUntil([this] { return !actions->cbAgents->isHidden(); }));
+    EXPECT_EQ(service.journalFor(kAgents).first().fieldNames(), farmFields({u"land"_s, u"NewName"_s, u"id"_s}));
+    EXPECT_EQ(actions->cbAgents->currentText(), u"demo"_s);
+    actions->cbAgents->setCurrentIndex(0);
+    actions->btnSendTo->click();
+    answer(u"sendSetBox"_s, u"For you"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"agent.north should now be able to see For you under SAVED cropfactors"_s);
+    closeMessages();
+    const standin::JournalEntry send = service.journalFor(kSave).last();
+    EXPECT_EQ(send.fieldNames(), farmFields({u"land"_s, u"kons"_s, u"NewName"_s, u"id"_s}));
+    EXPECT_EQ(send.value(u"kons"_s), u"agent.north"_s);
+    EXPECT_FALSE(actions->btnSend->isHidden());
+    EXPECT_TRUE(actions->cbAgents->isHidden());
+}
+
+TEST_F(CropStageActionsTest, SendingNeedsAnAgent)
+{
+    openList();
+    openTable(land(0));
+    sets->agents = {u"agent.north"_s, u"agent.south"_s};
+    actions->btnSend->click();
+    ASSERT_TRUE(processEventsUntil([this] { return !actions->cbAgents->isHidden(); }));
+    // The user is not among them: nobody is chosen, and Send asks for one rather than sending an empty "kons".
+    EXPECT_EQ(actions->cbAgents->currentIndex(), -1);
+    const qsizetype saves = service.journalFor(kSave).size();
+    actions->btnSendTo->click();
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Choose an agent to send to"_s);
+    closeMessages();
+    EXPECT_EQ(inputBox(u"sendSetBox"_s), nullptr);
+    EXPECT_EQ(service.journalFor(kSave).size(), saves);
+
+    sets->agents.clear();
+    actions->tableShown(land(0));
+    actions->btnSend->click();
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem getting list of agents from server"_s);
+}
+
+TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnItems)
+{
+    openList();
+    openTable(land(0));
+    // Never onto the table's own field, whatever its case.
+    page->lbFieldNAmes->addItem(land(0).toUpper());
+    EXPECT_FALSE(actions->acceptsDrop(page->lbFieldNAmes->item(page->lbFieldNAmes->count() - 1)));
+    delete page->lbFieldNAmes->takeItem(page->lbFieldNAmes->count() - 1);
+
+    // The first drop is answered last.
+    service.setFault(kCopy, {standin::Fault::Stall, -1, 1500, {}, 307, u"landnuut"_s, land(1)});
+    service.setFault(kCopy, {standin::Fault::Garbage, -1, 0, {}, 307, u"landnuut"_s, land(3)});
+    actions->CropFactorFieldnameDragDrop(u"dupliseer"_s, listItem(land(1)));
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"REPLACE "_s + land(1) + u" cropfactors with those of "_s + land(0) + u"?"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    EXPECT_EQ(listItem(land(1))->foreground().color(), QColor(0xFFFFA500u));
+    actions->CropFactorFieldnameDragDrop(u"gewas"_s, listItem(land(2)));
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    actions->CropFactorFieldnameDragDrop(u"besproei"_s, listItem(land(3)));
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+
+    ASSERT_TRUE(processEventsUntil([this] {
+        return listItem(land(2))->foreground().color() == QColor(0xFF008000u) &&
+               listItem(land(3))->foreground().color() == QColor(0xFFFF0000u);
+    }));
+    EXPECT_EQ(listItem(land(1))->foreground().color(), QColor(0xFFFFA500u));
+    ASSERT_TRUE(processEventsUntil(
+        [this] { return listItem(land(1))->foreground().color() == QColor(0xFF008000u); }));
+    EXPECT_TRUE(listItem(land(1))->icon().isNull());
+    // The refused copy says why in its hint.
+    EXPECT_FALSE(listItem(land(3))->toolTip().isEmpty());
+
+    QHash<QString, standin::JournalEntry> byTarget;
+    for (const standin::JournalEntry& e : service.journalFor(kCopy))
+        byTarget.insert(e.value(u"landnuut"_s), e);
+    ASSERT_EQ(byTarget.size(), 3);
+    const QStringList head{u"us"_s, u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"landoud"_s,
+                           u"landnuut"_s};
+    EXPECT_EQ(byTarget[land(1)].fieldNames(), head + QStringList({u"clone"_s, u"id"_s}));
+    EXPECT_EQ(byTarget[land(2)].fieldNames(), head + QStringList({u"mergewat"_s, u"merge"_s, u"id"_s}));
+    EXPECT_EQ(byTarget[land(2)].value(u"mergewat"_s), u"gewas"_s);
+    EXPECT_EQ(byTarget[land(3)].value(u"mergewat"_s), u"besproei"_s);
+    EXPECT_EQ(byTarget[land(1)].value(u"landoud"_s), land(0));
+    // The clone reached the store.
+    EXPECT_EQ(stored(land(1)).size(), stored(land(0)).size());
+}
+
+TEST_F(CropStageActionsTest, SteppingThroughTheFieldsShowsTheNewestTable)
+{
+    openList();
+    service.setFault(kGetPage, {standin::Fault::Stall, -1, 1500, {}, 307, u"f"_s, land(0)});
+    page->lbFieldNAmes->setCurrentRow(0);
+    ASSERT_TRUE(service.waitForRequests(kGetPage, 2, 10000));
+    page->lbFieldNAmes->setCurrentRow(1);
+    waitForTable(land(1), 3);
+    // The slow reply of the first field arrives later and is dropped.
+    ASSERT_TRUE(finishRequests(pool));
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(page->stagesField(), land(1));
+    EXPECT_EQ(actions->tableField(), land(1));
+    EXPECT_EQ(page->model->row(0).identity.land, land(1));
+}
+
+
+TEST(CropFactorSetReplyTest, ListsAndSetsReadAsTheServiceSendsThem)
+{
+    const CropFactorSetLists lists =
+        readCropFactorSetLists(R"({"load_sukses":"true","ThisDatabase":{"a":"Apples","b":"Pears"}})");
+    EXPECT_TRUE(lists.problem.isEmpty());
+    EXPECT_EQ(lists.thisDatabase, (QStringList{u"Apples"_s, u"Pears"_s}));
+    EXPECT_TRUE(lists.saved.isEmpty());
+    struct Case {
+        QByteArray reply;
+        QString problem;
+    };
+    const Case problems[] = {
+        {"[1]", u"Problem with cropfactor data received. Please try again."_s},
+        {"", u"Problem with cropfactor data. Please try again."_s},
+        {"<html>", u"Problem with cropfactor data. Please try again."_s},
+        {R"({"ThisDatabase":{}})", u"Problem with cropfactor data. Please try again."_s},
+        {R"({"load_sukses":"Not signed in"})", u"Not signed in"_s},
+    };
+    for (const Case& c : problems)
+        EXPECT_EQ(readCropFactorSetLists(c.reply).problem, c.problem) << c.reply.toStdString();
+
+    // "load_sukses" is no stage, a stage at 0 days adds nothing, and a value that is no number ends that stage.
+    const CropFactorSetPoints set = readCropFactorSet(R"({"load_sukses":"true",
+        "1":{"dnp":"0","gewasfaktor":"0.2","blareaktief":"0.1"},
+        "2":{"dnp":"30","gewasfaktor":"0.5","blareaktief":"0.4"},
+        "3":{"dnp":"60","gewasfaktor":"0.7","blareaktief":"n/a"},
+        "4":{"dnp":"90","gewasfaktor":"x","blareaktief":"0.9"},
+        "5":{"dnp":"120","blareaktief":"0.3"}})");
+    EXPECT_TRUE(set.usable);
+    EXPECT_EQ(set.factor, (QList<QPointF>{{30, 0.5}, {60, 0.7}, {120, 0}}));
+    EXPECT_EQ(set.leaf, (QList<QPointF>{{30, 0.4}, {120, 0.3}}));
+    EXPECT_FALSE(readCropFactorSet(R"({"load_sukses":"gone"})").usable);
+    EXPECT_TRUE(readCropFactorSet(R"({"load_sukses":"gone"})").problem.isEmpty());
+    EXPECT_EQ(readCropFactorSet("").problem, u"Problem with cropfactor data received. Please try again."_s);
+}
+
+class CropFactorSetChooserTest : public CropFactorTest {
+protected:
+    void SetUp() override
+    {
+        CropFactorTest::SetUp();
+        installGeneralPage(*page, *services);
+        chooser = installCropFactorSetChooser(*page, *services);
+        page->show();
+    }
+    void openGeneral()
+    {
+        page->lbFieldSetupMenuClick(SetupPageId::General);
+        ASSERT_TRUE(processEventsUntil([this] {
+            return page->model->rowCountOf() > 0 && page->model->row(0).kind == SetupRowKind::Cells;
+        }));
+    }
+    void openChooser()
+    {
+        const qsizetype lists = service.journalFor(kSets).size() + 1;
+        page->openCropFactorSets();
+        ASSERT_TRUE(service.waitForRequests(kSets, int(lists), 10000));
+        ASSERT_TRUE(processEventsUntil([this] { return chooser->lbThisDatabaseCrops->count() == 3; }));
+    }
+    void choose(QListWidget* list, int row)
+    {
+        chooser->KiesGewasfaktorThisDatabaseclick(list->item(row));
+        const QString name = list->item(row)->text();
+        ASSERT_TRUE(processEventsUntil([&] { return chooser->chosenSet() == name; }));
+    }
+    QString generalCrop(const QString& land) const
+    {
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            if (page->model->row(r).identity.land == land)
+                return page->model->value(r, u"gewas"_s);
+        return {};
+    }
+
+    const QString kSets = u"/actcode/apps/getgfdata.php"_s;
+    CropFactorSetChooser* chooser = nullptr;
+};
+
+TEST_F(CropFactorSetChooserTest, ASetDraggedOntoAFieldChangesItsCropOnTheReloadedGeneralPage)
+{
+    openGeneral();
+    // Nothing drawn yet: a drop gives nothing.
+    const QString land = farm().fields.at(1).land;
+    chooser->landnaamDragDrop(land);
+    EXPECT_EQ(shownMessage(), nullptr);
+
+    openChooser();
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(service.journalFor(kSets).first().fieldNames(),
+              (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"id"_s, u"kw"_s}));
+    choose(chooser->lbThisDatabaseCrops, 0);
+    const standin::JournalEntry detail = service.journalFor(kSets).last();
+    EXPECT_EQ(detail.fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"gf"_s, u"kw"_s,
+                                                u"type"_s, u"id"_s}));
+    EXPECT_EQ(detail.value(u"type"_s), u"ThisDatabase"_s);
+    // Four stages after day 0, drawn as stairs.
+    ASSERT_EQ(chooser->chrtCropFactorDetails->graph(0)->dataCount(), 4);
+    EXPECT_EQ(chooser->chrtCropFactorDetails->graph(0)->lineStyle(), QCPGraph::lsStepLeft);
+    EXPECT_FALSE(chooser->rectDeleteSavedCropfactor->isVisible());
+
+    const qsizetype loads = service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size();
+    chooser->landnaamDragDrop(land);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Copy these cropfactors to "_s + land + u"?"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/changeGewas.php"_s, 1, 10000));
+    const standin::JournalEntry change = service.journalFor(u"/actcode/apps/changeGewas.php"_s).first();
+    EXPECT_EQ(change.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                u"veld"_s, u"land"_s, u"nuwegewas"_s, u"id"_s, u"src"_s}));
+    EXPECT_EQ(change.value(u"nuwegewas"_s), u"Apples standard"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size() > loads &&
+               generalCrop(land) == u"Apples standard"_s;
+    }));
+    EXPECT_TRUE(chooser->isVisible());
+}
+
+TEST_F(CropFactorSetChooserTest, TheNewestSetClickedIsDrawnAndADeletedSetCannotBeGiven)
+{
+    {
+        QMutexLocker lock(&sets->mutex);
+        sets->saved[u"demo"_s] = {{u"Mine"_s, sets->thisDatabase[1].second}};
+    }
+    openGeneral();
+    openChooser();
+    ASSERT_EQ(chooser->lbSavedCropfactors->count(), 1);
+    // The first click is answered after the second: it is not drawn.
+    service.setFault(kSets, {standin::Fault::Stall, 1, 1500, {}, 307, u"gf"_s, u"Pears late"_s});
+    chooser->KiesGewasfaktorThisDatabaseclick(chooser->lbThisDatabaseCrops->item(1));
+    chooser->KiesGewasfaktorThisDatabaseclick(chooser->lbSavedCropfactors->item(0));
+    ASSERT_TRUE(processEventsUntil([this] { return chooser->chosenSet() == u"Mine"_s; }));
+    ASSERT_TRUE(finishRequests(pool));
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(chooser->chosenSet(), u"Mine"_s);
+    EXPECT_EQ(chooser->chosenList(), u"Saved"_s);
+    EXPECT_TRUE(chooser->rectDeleteSavedCropfactor->isVisible());
+
+    chooser->rectDeleteSavedCropfactor->click();
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Delete Mine permanently?"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/deleteCropFactors.php"_s, 1, 10000));
+    ASSERT_TRUE(processEventsUntil([this] { return chooser->chosenSet().isEmpty(); }));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/deleteCropFactors.php"_s).first().fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"crop"_s}));
+    ASSERT_TRUE(processEventsUntil([this] { return chooser->TabControl2->currentIndex() == 1; }));
+    chooser->landnaamDragDrop(farm().fields.at(0).land);
+    EXPECT_EQ(shownMessage(), nullptr);
+    EXPECT_FALSE(chooser->rectDeleteSavedCropfactor->isVisible());
+}
+
+TEST(FieldSetupOverlayTest, TheHeightFollowsTheRows)
+{
+    EXPECT_EQ(FieldSetupOverlay::overlayHeight(3, 700), 600);
+    EXPECT_EQ(FieldSetupOverlay::overlayHeight(4, 700), 240);
+    EXPECT_EQ(FieldSetupOverlay::overlayHeight(30, 700), 600);
+}
+
+TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
+{
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    services->signIn().sCurrentLand = land(2);
+    page->graphsActive = [] { return true; };
+    overlay.btnLoadCFClick();
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_TRUE(overlay.Rectangle3->isVisible());
+    EXPECT_EQ(overlay.tcGraphsFieldSetup->currentIndex(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->rowCountOf() == 5; }));
+    standin::JournalEntry request = service.journalFor(kGetPage).last();
+    EXPECT_EQ(request.value(u"f"_s), land(2));
+    EXPECT_EQ(request.value(u"g"_s), u"cfdet"_s);
+    EXPECT_EQ(overlay.model->row(0).identity.land, land(2));
+    EXPECT_EQ(overlay.height(), 20 * 5 + 160);
+    EXPECT_EQ(overlay.y(), 700 - overlay.height());
+
+    // Blanks add nothing here either; a day adds to the shown field and the overlay reloads.
+    overlay.btnAddCropfactor->click();
+    answer(u"addStagesBox"_s, u" "_s);
+    overlay.btnAddCropfactor->click();
+    answer(u"addStagesBox"_s, u"15"_s);
+    ASSERT_TRUE(service.waitForRequests(kInsert, 1, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->rowCountOf() == 6; }));
+    EXPECT_EQ(service.journalFor(kInsert).size(), 1);
+    EXPECT_EQ(service.journalFor(kInsert).first().value(u"land"_s), land(2));
+
+    // Another tab shows the frame's page of the graphs' field.
+    overlay.tcGraphsFieldSetup->tabBarClicked(4);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return overlay.model->rowCountOf() > 0 && overlay.model->columnOf(u"beginworteldiepte"_s) >= 0;
+    }));
+    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"g"_s), u"roots"_s);
+    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"f"_s), land(2));
+
+    bool closed = false;
+    QObject::connect(&overlay, &FieldSetupOverlay::closed, [&closed] { closed = true; });
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(overlay.Rectangle3, &release);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(overlay.Rectangle3->isVisible());
+}
+
+} // namespace
+} // namespace ovira::test
