@@ -12,6 +12,7 @@
 #include "ui/shared_helpers.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -32,11 +33,11 @@ struct DepthCell {
     int width;
 };
 constexpr DepthCell kDepthCells[] = {
-    {"diepteno", "diepteno", "#", 30},          {"dieptemm", "dieptemm", "Depth mm\nEnd", 60},
-    {"dikte", "dikte", "Depth mm\nLength", 60}, {"vwk", "vwk", "VWK", 60},
+    {"diepteno", "diepteno", "#", 30},          {"dieptemm", "dieptemm", "Depth mm\nEnd", 75},
+    {"dikte", "dikte", "Depth mm\nLength", 75}, {"vwk", "vwk", "VWK", 60},
     {"mmkoef", "mmkoef", "Moist\nKoef", 60},    {"mmkonst", "mmkonst", "Moist\nKonst", 60},
     {"tkoef", "tkoef", "Temp\nKoef", 60},       {"tkonst", "tkonst", "Temp\nKonst", 60},
-    {"dt", "dt", "DT", 40},                     {"gebruiksensor", "active", "Use\nSensor", 40},
+    {"dt", "dt", "DT", 40},                     {"gebruiksensor", "active", "Use\nSensor", 55},
 };
 
 std::optional<double> decimalNumber(const QString& text)
@@ -73,6 +74,8 @@ SetupPageContent probesDetailRows(const QByteArray& reply)
         column.enabled = qstrcmp(cell.key, "diepteno") != 0;
         content.columns << column;
     }
+    // Room on the right for the headers' reset buttons, which run wider than the depth columns.
+    content.columns << setupColumn(u"headerroom"_s, SetupCellKind::Label, 260, {}, {}, SetterLevel::Depth);
 
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
@@ -140,45 +143,51 @@ void ProbeResets::addHeaders()
         auto* header = new QWidget(m_page.lbFieldSetup);
         header->setObjectName(u"probeHeader"_s);
         header->setAutoFillBackground(true);
+        auto* line = new QHBoxLayout(header);
+        line->setContentsMargins(5, 0, 0, 0);
+        line->setSpacing(5);
         auto* caption = new QLabel(row.text, header);
         caption->setTextFormat(Qt::PlainText);
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        caption->setGeometry(5, 0, 153, 25);
+        caption->setFixedWidth(150);
+        line->addWidget(caption);
         auto* quick = new QToolButton(header);
         quick->setObjectName(u"quickView"_s);
         quick->setAutoRaise(true);
         quick->setIcon(QIcon(LoadResourceImage(u"iconquickview"_s, QSize(35, 25))));
-        quick->setIconSize(QSize(33, 23));
+        quick->setIconSize(QSize(33, 21));
         quick->setToolTip(translated(u"Quick view"_s));
         quick->setCursor(Qt::PointingHandCursor);
-        quick->setGeometry(160, 0, 35, 25);
+        quick->setFixedSize(35, 25);
         connect(quick, &QToolButton::clicked, this, [this, land] { Q_EMIT quickViewRequested(land); });
+        line->addWidget(quick);
         auto* lengths = new QComboBox(header);
         lengths->setObjectName(u"lengthBox"_s);
         lengths->addItems(probeLengthChoices());
         lengths->setMaxVisibleItems(20);
         lengths->setCurrentIndex(-1);
-        lengths->setGeometry(630, 0, 60, 25);
         const struct {
             const char* name;
             const char* caption;
             const char* tag;
-            int x;
-            int width;
-        } buttons[] = {{"reset600", "Reset to 600mm defaults", "600", 195, 150},
-                       {"reset800", "Reset to 800mm defaults", "800", 350, 150},
-                       {"changeLength", "Change probe length:", "changelength", 505, 120}};
+        } buttons[] = {{"reset600", "Reset to 600mm defaults", "600"},
+                       {"reset800", "Reset to 800mm defaults", "800"},
+                       {"changeLength", "Change probe length:", "changelength"}};
         for (const auto& b : buttons) {
             auto* button = new QPushButton(translated(QString::fromLatin1(b.caption)), header);
             button->setObjectName(QString::fromLatin1(b.name));
-            button->setGeometry(b.x, 0, b.width, 25);
+            button->setFixedHeight(25);
             connect(button, &QPushButton::clicked, this,
                     [this, probe, tag = QString::fromLatin1(b.tag), lengths, header] {
                         btnResetProbeClick(probe, tag, lengths, header);
                     });
+            line->addWidget(button);
         }
+        lengths->setFixedHeight(25);
+        line->addWidget(lengths);
+        line->addStretch(1);
         m_page.lbFieldSetup->setIndexWidget(model.index(r, 0), header);
     }
 }

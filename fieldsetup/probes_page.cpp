@@ -59,10 +59,10 @@ SetupPageContent probesPageRows(const QByteArray& reply, bool graphsOverlay)
                         << column(u"selnommer"_s, SetupCellKind::Edit, 90, u"Cell Number"_s,
                                   u"Only required for Solquin units. Enter in the format: 08212345678"_s)
                         << network
-                        << column(u"warnvolts"_s, SetupCellKind::Edit, 80, u"Volts Warning"_s,
+                        << column(u"warnvolts"_s, SetupCellKind::Edit, 80, u"Volts\nWarning"_s,
                                   u"Use 0 or blank for default value. Volts to use to determine if a battery needs "
                                   u"replacing or not"_s)
-                        << column(u"warnvolts_early"_s, SetupCellKind::Edit, 80, u"Volts Early Warning"_s,
+                        << column(u"warnvolts_early"_s, SetupCellKind::Edit, 90, u"Volts Early\nWarning"_s,
                                   u"Use 0 or blank to ignore. Volts to use to determine if a battery needs replacing "
                                   u"in the long run."_s);
     }

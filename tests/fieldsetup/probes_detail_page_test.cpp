@@ -57,7 +57,7 @@ TEST(ProbesDetailRows, AHeaderAtEachFieldAndProbeAndUnreadableDepthsLeaveAnEmpty
         EXPECT_EQ(column.enabled, column.key != u"diepteno"_s) << qPrintable(column.key);
     }
     EXPECT_EQ(keys, (QStringList{u"probes"_s, u"diepteno"_s, u"dieptemm"_s, u"dikte"_s, u"vwk"_s, u"mmkoef"_s,
-                                 u"mmkonst"_s, u"tkoef"_s, u"tkonst"_s, u"dt"_s, u"gebruiksensor"_s}));
+                                 u"mmkonst"_s, u"tkoef"_s, u"tkonst"_s, u"dt"_s, u"gebruiksensor"_s, u"headerroom"_s}));
     for (const QByteArray& bad : {QByteArray("<html>"), QByteArray(R"({"err":"1"})")}) {
         const SetupPageContent failed = probesDetailRows(bad);
         ASSERT_EQ(failed.rows.size(), 1);
