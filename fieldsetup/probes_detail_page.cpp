@@ -33,8 +33,8 @@ struct DepthCell {
     int width;
 };
 constexpr DepthCell kDepthCells[] = {
-    {"diepteno", "diepteno", "#", 30},          {"dieptemm", "dieptemm", "Depth mm\nEnd", 75},
-    {"dikte", "dikte", "Depth mm\nLength", 75}, {"vwk", "vwk", "VWK", 60},
+    {"diepteno", "diepteno", "#", 30},          {"dieptemm", "dieptemm", "Depth mm\nEnd", 82},
+    {"dikte", "dikte", "Depth mm\nLength", 82}, {"vwk", "vwk", "VWK", 60},
     {"mmkoef", "mmkoef", "Moist\nKoef", 60},    {"mmkonst", "mmkonst", "Moist\nKonst", 60},
     {"tkoef", "tkoef", "Temp\nKoef", 60},       {"tkonst", "tkonst", "Temp\nKonst", 60},
     {"dt", "dt", "DT", 40},                     {"gebruiksensor", "active", "Use\nSensor", 55},
