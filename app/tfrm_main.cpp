@@ -44,6 +44,9 @@
 #include "fieldsetup/field_setup_overlay.h"
 #include "fieldsetup/general_page.h"
 #include "fieldsetup/probes_page.h"
+#include "fieldsetup/probe_administration.h"
+#include "fieldsetup/probes_detail_page.h"
+#include "fieldsetup/setup_grid.h"
 #include "fieldsetup/irrigation_pages.h"
 #include "fieldsetup/sensor_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
@@ -935,13 +938,32 @@ void TfrmMain::wireSensors()
     });
 }
 
-// The General, probe and billing pages of Field Setup.
+// The General, probe and billing pages of Field Setup, the probe administration and the new-field entry. Probe
+// rows open the quick-view card over the page and the fix-readings grid of their probe; the new-field reply fills
+// the Create Field page.
 void TfrmMain::wireSetupGeneral()
 {
     auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
     installGeneralPage(*setup, m_services);
     installBillingPage(*setup, m_services);
     installProbesPage(*setup, m_services);
+    ProbeAdministration* admin = installProbeAdministration(*setup, m_services);
+    ProbeResets* resets = installProbesDetailPage(*setup, m_services);
+    auto quickView = [this, setup](const QString& land) {
+        const SignInState& state = signIn();
+        const QRect list(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
+        m_quickViews->imgQuickViewLandMouseEnter(setup, list,
+                                                 {state.sCurrentGroep, state.sCurrentPlaas, land, kFieldSummary});
+    };
+    connect(admin, &ProbeAdministration::quickViewRequested, this, quickView);
+    connect(resets, &ProbeResets::quickViewRequested, this, quickView);
+    connect(admin, &ProbeAdministration::fixReadingsRequested, this,
+            [this](const QString& land, const QString& probe, const QStringList& probes) {
+                if (auto* repair = findChild<ReadingRepair*>(QString(), Qt::FindDirectChildrenOnly))
+                    repair->openFixReadings(probe, land, probes);
+            });
+    auto* newField = static_cast<CreateFieldPage*>(page(Tab::tabCreateNewField));
+    connect(setup, &FieldSetupPage::newFieldReplied, newField, &CreateFieldPage::LoadFieldSetupNewField);
 }
 
 // The sensor, roots, crop, soil, weather-station and irrigation pages of Field Setup.

@@ -2,7 +2,7 @@
 // laying out and painting the first screen), and then scrolling through it a screen at a time with a paint each.
 // Runs on the offscreen platform unless a display is given.
 
-#include "bench/bench_timing.h"
+#include "bench/bench_scrolling.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_pages.h"
 
@@ -75,17 +75,7 @@ int main(int argc, char** argv)
     });
     std::printf("200-field setup page, reply to painted grid: %.2f ms (median of 9)\n", load);
 
-    const double scroll = bench::medianMs(9, [&] {
-        QScrollBar* bar = view.verticalScrollBar();
-        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
-            bar->setValue(value);
-            view.viewport()->render(&canvas);
-        }
-        bar->setValue(0);
-    });
-    const int steps = view.verticalScrollBar()->maximum() / std::max(1, view.verticalScrollBar()->pageStep()) + 1;
-    std::printf("scrolling it a screen at a time: %.2f ms for %d screens, %.2f ms per screen\n", scroll, steps,
-                scroll / steps);
+    bench::printScreenScrolling(view, 9);
 
     const double sideways = bench::medianMs(9, [&] {
         QScrollBar* bar = view.horizontalScrollBar();

@@ -222,6 +222,14 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                      const SignInState& now = m_services->signIn();
                      if (number != m_loadNumber || now.sCurrentGroep != groep || now.sCurrentPlaas != plaas)
                          return;
+                     if (page == SetupPageId::NewField) {
+                         // The lists go to the Create Field page, which says itself when there are none.
+                         model->showMessage(SetupRowKind::Group, translated(setupPage(page).caption));
+                         if (result.isHttpOk())
+                             showWarning(result.body);
+                         Q_EMIT newFieldReplied(result.isHttpOk() ? result.body : QByteArray());
+                         return;
+                     }
                      if (!result.isHttpOk()) {
                          ShowMessageTranslated(u"Problem getting data"_s);
                          return;
@@ -231,17 +239,20 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
     });
 }
 
+void FieldSetupPage::showWarning(const QByteArray& reply)
+{
+    if (QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors))
+        cropfactors->setIcon(setupReplyWarns(reply) ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25))) : QIcon());
+}
+
 void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, const QString& groep,
                                const QString& plaas, const QByteArray& reply)
 {
     m_stagesField = stagesField;
     const SetupPageRequest& request = setupPage(page);
     if (!request.textLines && page != SetupPageId::ClientDetails && page != SetupPageId::ClientOptions &&
-        request.script == u"getlandopstelling.php"_s) {
-        if (QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors))
-            cropfactors->setIcon(setupReplyWarns(reply) ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25)))
-                                                        : QIcon());
-    }
+        request.script == u"getlandopstelling.php"_s)
+        showWarning(reply);
     if (page == SetupPageId::Cropfactors) {
         const QSignalBlocker quiet(lbFieldNAmes);
         lbFieldNAmes->clear();

@@ -64,12 +64,15 @@ Q_SIGNALS:
     void fieldGraphsRequested(const QString& land);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
     void findLastReadingsRequested(const QString& number);
+    // The new-field entry's reply (empty when none came): the Create Field page fills its lists from it.
+    void newFieldReplied(const QByteArray& reply);
 
 private:
     QList<QPointer<QWidget>> m_belowGrid;
     void buildMenu();
     void recolourMenu(SetupPageId chosen);
     void load(SetupPageId page, const QString& stagesField);
+    void showWarning(const QByteArray& reply);
     void showReply(SetupPageId page, const QString& stagesField, const QString& groep, const QString& plaas,
                    const QByteArray& reply);
 

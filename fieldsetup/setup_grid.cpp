@@ -104,6 +104,9 @@ void SetupGridDelegate::paintTextRow(QPainter* painter, const QStyleOptionViewIt
         colour = kClickBlue;
     } else if (kind == SetupRowKind::Failure) {
         colour = QColor(0xFFFF0000u);
+    } else if (kind == SetupRowKind::Notice) {
+        painter->fillRect(option.rect, QColor(0xFFFF4500u));
+        colour = Qt::white;
     }
     painter->setFont(font);
     painter->setPen(colour);
@@ -302,6 +305,7 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     case SetupCellKind::Button:
     case SetupCellKind::Icon:
     case SetupCellKind::Bars:
+        m_clickModifiers = mouse->modifiers();
         Q_EMIT buttonClicked(index);
         return true;
     case SetupCellKind::Edit:

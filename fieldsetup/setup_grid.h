@@ -26,6 +26,8 @@ public:
 
     // The editor open now, if any.
     QWidget* openEditor() const { return m_editor; }
+    // The keys held at the last button or icon click (a probe is deleted only with Shift).
+    Qt::KeyboardModifiers clickModifiers() const { return m_clickModifiers; }
 
     // The copy-down arrow's place in a cell: at its right edge, 18 wide.
     static QRect arrowRect(const QRect& cell);
@@ -42,6 +44,7 @@ private:
     void paintTextRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     mutable QPointer<QWidget> m_editor;
+    Qt::KeyboardModifiers m_clickModifiers;
 };
 
 // The one grid every Field Setup page is shown in: the columns' widths and headings, heading, help and failure

@@ -56,6 +56,25 @@ void SetupGridModel::appendRow(SetupRow row)
     endInsertRows();
 }
 
+void SetupGridModel::insertRowsAt(int at, const QList<SetupRow>& rows)
+{
+    if (rows.isEmpty() || at < 0 || at > m_page.rows.size())
+        return;
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_page.rows.insert(at + i, rows[i]);
+    endInsertRows();
+}
+
+void SetupGridModel::removeRowsAt(int at, int count)
+{
+    if (count <= 0 || at < 0 || at + count > m_page.rows.size())
+        return;
+    beginRemoveRows({}, at, at + count - 1);
+    m_page.rows.remove(at, count);
+    endRemoveRows();
+}
+
 int SetupGridModel::columnOf(const QString& key) const
 {
     for (int c = 0; c < m_page.columns.size(); ++c)
@@ -126,6 +145,14 @@ void SetupGridModel::setCellCaption(int r, const QString& key, const QString& ca
         m_page.rows[r].captions.remove(key);
     else
         m_page.rows[r].captions[key] = caption;
+    changed(r, key);
+}
+
+void SetupGridModel::setCellHint(int r, const QString& key, const QString& hint)
+{
+    if (r < 0 || r >= m_page.rows.size())
+        return;
+    m_page.rows[r].hints[key] = hint;
     changed(r, key);
 }
 

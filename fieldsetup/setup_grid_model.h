@@ -31,9 +31,11 @@ struct SetupColumn {
     bool copyDown = false;  // the Shift copy-down arrow of crop-stage edits
     QString linkedKey;      // the cell this one enables, shows or fills after a change (same row)
     bool revertOnFailure = false; // a save that is not accepted puts the earlier value back and says so
+    bool ownAction = false;       // the page acts on a change itself (the probe switch asks why); no setter saves it
 };
 
-enum class SetupRowKind { Cells, Heading, Group, Help, Failure };
+// Notice: a warning line across the page, white on orange-red.
+enum class SetupRowKind { Cells, Heading, Group, Help, Failure, Notice };
 
 // One row: its identity on the service (the field, probe, depth or crop-stage line it belongs to) and the value
 // of every column by key. Headings, groups, help and failure rows carry only their text.
@@ -81,6 +83,9 @@ public:
     // One text row in place of the page ("Loading: General", "not available yet").
     void showMessage(SetupRowKind kind, const QString& text);
     void appendRow(SetupRow row);
+    // Rows put in under a row of the page (an entry row and its notices) and taken out again.
+    void insertRowsAt(int at, const QList<SetupRow>& rows);
+    void removeRowsAt(int at, int count);
 
     const QList<SetupColumn>& columns() const { return m_page.columns; }
     const SetupRow& row(int r) const { return m_page.rows[r]; }
@@ -96,6 +101,7 @@ public:
     void setCellColour(int r, const QString& key, const QColor& colour);
     // A null caption removes the cell's own caption.
     void setCellCaption(int r, const QString& key, const QString& caption);
+    void setCellHint(int r, const QString& key, const QString& hint);
     void setRowEnabled(int r, bool enabled);
     void addChoice(int r, const QString& key, const QString& choice);
 

@@ -17,6 +17,12 @@ SetupSetters::SetupSetters(ProgramServices& services, SetupGridModel& model, QWi
 {
     connect(&m_model, &SetupGridModel::cellEdited, this, &SetupSetters::cellEdited);
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
+    // Rows put in or taken out above others move them: an answer about a row by its old place is dropped.
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int, int last) {
+        if (last + 1 < m_model.rowCountOf())
+            ++m_pageNumber;
+    });
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, [this] { ++m_pageNumber; });
 }
 
 void SetupSetters::setFarm(const QString& groep, const QString& plaas)
@@ -36,6 +42,8 @@ SetterTarget SetupSetters::targetOf(int row) const
 void SetupSetters::cellEdited(int row, int column, const QString& before, const QString& after)
 {
     const SetupColumn& col = m_model.columns()[column];
+    if (col.ownAction)
+        return;
     if (col.kind == SetupCellKind::Combo && after == QLatin1StringView(kAddNew)) {
         // The typed crop type is what gets saved; a cancel puts the earlier choice back and saves nothing.
         auto* dialog = new QInputDialog(m_dialogParent);

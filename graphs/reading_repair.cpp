@@ -260,6 +260,17 @@ void ReadingRepair::openFixReadings(const QString& probe)
 {
     if (!m_page)
         return;
+    QStringList probes;
+    for (const QString& p : {m_page->sCurrentProbe.trimmed(), m_page->sSecondProbe.trimmed()})
+        if (!p.isEmpty())
+            probes << p;
+    openFixReadings(probe, m_services.signIn().sCurrentLand, probes);
+}
+
+void ReadingRepair::openFixReadings(const QString& probe, const QString& field, const QStringList& probes)
+{
+    if (!m_page)
+        return;
     if (!m_grid) {
         m_grid = new FixReadingsGrid(m_services, m_window);
         m_grid->setWindowFlag(Qt::Window);
@@ -271,12 +282,8 @@ void ReadingRepair::openFixReadings(const QString& probe)
                 reloadKeepingView(stamp);
         });
     }
-    QStringList probes;
-    for (const QString& p : {m_page->sCurrentProbe.trimmed(), m_page->sSecondProbe.trimmed()})
-        if (!p.isEmpty())
-            probes << p;
     m_grid->setProbes(probes);
-    m_grid->FixReadingsOfProbe(m_services.signIn().sCurrentLand, probe);
+    m_grid->FixReadingsOfProbe(field, probe);
     m_grid->show();
     m_grid->raise();
     m_grid->activateWindow();

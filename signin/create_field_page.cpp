@@ -64,8 +64,13 @@ void CreateFieldPage::LoadFieldSetupNewField(const QByteArray& reply)
 {
     Q_EMIT pageRequested();
     const std::optional<NewFieldChoices> choices = readNewFieldChoices(reply);
-    if (!choices)
+    if (!choices) {
+        // No lists of another farm or an earlier visit stay on offer.
+        for (QComboBox* combo : {cbWeergebiede, cbCrop, cbIrrigationSystem})
+            setChoices(combo, {});
+        ShowMessageTranslated(u"Problem getting data"_s, {}, this);
         return;
+    }
     const QDate today = QDate::currentDate();
     calSeasonStart->setDate(today.addDays(-7));
     calSeasonEnd->setDate(today.addDays(180));

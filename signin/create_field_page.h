@@ -22,7 +22,7 @@ public:
 
     // The new-field entry: asks for the page, then fills the three lists from the reply ("gebied", "cf",
     // "irrisys") and sets the plant date a week back and the harvest date 180 days ahead. A reply that is not a
-    // JSON object leaves the page as it was.
+    // JSON object (or none) empties the lists and says "Problem getting data".
     void LoadFieldSetupNewField(const QByteArray& reply);
     // "Create field": checks the form, then posts it once; the button stays disabled until the answer.
     void btnSavenewFieldClick();

@@ -1,6 +1,7 @@
 #include "standin/setup_general_scripts.h"
 
 #include "standin/graph_scripts.h"
+#include "standin/setup_probe_scripts.h"
 #include "standin/setup_store.h"
 #include "standin/standin.h"
 
@@ -8,19 +9,19 @@ using namespace Qt::StringLiterals;
 
 namespace ovira::standin {
 
-namespace {
-
-bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
+bool mayUseSetupFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
+                     const QString& passwordKey)
 {
-    const User* user = data.user(request.value(nameKey));
-    if (!user || user->password != request.value(passwordKey) || !user->refusal.isEmpty())
+    const User* user = signedInUser(data, request, nameKey, passwordKey);
+    if (!user)
         return false;
     for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
         if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
             return true;
     return false;
 }
+
+namespace {
 
 Reply textReply(const QByteArray& text)
 {
@@ -34,7 +35,7 @@ void registerSetupGeneralScripts(StandIn& service, std::shared_ptr<SetupStore> s
     const SampleData* data = &service.sampleData();
     auto write = [data, store](const QString& user, const QString& password, auto action) {
         return [data, store, user, password, action](const JournalEntry& r) {
-            if (!mayUseFarm(*data, r, user, password))
+            if (!mayUseSetupFarm(*data, r, user, password))
                 return deniedReply();
             return textReply(action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
         };
@@ -64,6 +65,7 @@ void registerSetupGeneralScripts(StandIn& service, std::shared_ptr<SetupStore> s
             return fieldColour(r);
         return farmColour(r);
     });
+    registerSetupProbeScripts(service, store);
 }
 
 } // namespace ovira::standin

@@ -54,7 +54,39 @@ const QStringList sensorPageKeys = {u"land"_s,          u"probe"_s,         u"re
                                     u"treesperha"_s};
 const QStringList otherSensorPageKeys = {u"land"_s,      u"probe"_s,         u"nvm"_s,          u"nvm_telvane"_s,
                                          u"vpd_level_low"_s, u"vpd_level"_s, u"dendro_serial"_s, u"dendro_start"_s};
-const QStringList depthPageKeys = {u"land"_s, u"probe"_s, u"diepte"_s, u"sensortipe"_s, u"gebruik"_s};
+const QStringList depthPageKeys = {u"land"_s,    u"probe"_s,   u"diepteno"_s, u"dieptemm"_s, u"dikte"_s,
+                                   u"vwk"_s,     u"mmkoef"_s,  u"mmkonst"_s,  u"tkoef"_s,    u"tkonst"_s,
+                                   u"dt"_s,      u"active"_s,  u"kleur"_s};
+
+// One sensor depth as the Probes - Detail page lists it: the layer from (number - 1) * layer to number * layer mm.
+SetupValues depthValues(const QString& land, const QString& probe, const QString& number, int layerMm)
+{
+    const double depth = number.toDouble();
+    return {{u"land"_s, land},
+            {u"probe"_s, probe},
+            {u"diepteno"_s, number},
+            {u"dieptemm"_s, QString::number(qRound(depth * layerMm))},
+            {u"dikte"_s, QString::number(layerMm)},
+            {u"vwk"_s, QString::number(28 + qRound(depth * 2))},
+            {u"mmkoef"_s, u"1"_s},
+            {u"mmkonst"_s, u"0"_s},
+            {u"tkoef"_s, u"1"_s},
+            {u"tkonst"_s, u"0"_s},
+            {u"dt"_s, u"0"_s},
+            {u"active"_s, u"1"_s},
+            {u"kleur"_s, u"groen"_s}};
+}
+
+// A probe's length from "800" or "1000mm"; 0 when it is none of the lengths a probe comes in.
+int probeLengthMm(const QString& text)
+{
+    QString digits = text.trimmed().toLower();
+    if (digits.endsWith(u"mm"_s))
+        digits.chop(2);
+    bool ok = false;
+    const int mm = digits.toInt(&ok);
+    return ok && mm >= 200 && mm <= 1200 && mm % 200 == 0 ? mm : 0;
+}
 
 const QStringList soilPartKeys = {u"sand_top"_s,    u"clay_top"_s,    u"silt_top"_s,    u"rock_top"_s,
                                   u"sand_bottom"_s, u"clay_bottom"_s, u"silt_bottom"_s, u"rock_bottom"_s};
@@ -126,6 +158,9 @@ SetupStore::SetupStore(const SampleData& data)
 {
     for (const Farm& farm : data.farms)
         seedFarm(m_farms[farmKey(farm.groepnaam, farm.plaasnaam)], farm, data.seed);
+    // The second farm's new-field lists come without irrigation systems.
+    if (data.farms.size() > 1)
+        m_farms[farmKey(data.farms[1].groepnaam, data.farms[1].plaasnaam)].irrigationChoices = false;
     for (const QString& groep : data.groepname)
         m_clients[groep] = {{u"clientname"_s, groep}, {u"email"_s, u"office@"_s + groep.toLower().remove(u' ') + u".test"_s},
                             {u"timezone"_s, u"Africa/Johannesburg"_s}, {u"imperial"_s, u"0"_s},
@@ -306,14 +341,18 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
             if (!first)
                 probeRow.values.append({u"dendro_start"_s, u"2025/09/15"_s});
             setup.probes.append(probeRow);
-            for (int depth = 1; depth <= 6; ++depth) {
-                const QString diepte = QString::number(depth);
+            // The farm's first probe has a sensor between its second and third (depth 2.5); the second probe of
+            // the first field with two is listed under its field's name in capitals.
+            QStringList depthNumbers = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s};
+            if (first)
+                depthNumbers.insert(2, u"2.5"_s);
+            const bool shouted = field.probes.size() > 1 && probe == field.probes.last() &&
+                                 !std::any_of(farm.fields.begin(), farm.fields.begin() + f,
+                                              [](const Field& earlier) { return earlier.probes.size() > 1; });
+            for (const QString& diepte : depthNumbers) {
                 Row depthRow{field.land, probe, diepte, {}, {}};
-                depthRow.values = {{u"land"_s, field.land},
-                                   {u"probe"_s, probe},
-                                   {u"diepte"_s, diepte},
-                                   {u"sensortipe"_s, u"Moisture"_s},
-                                   {u"gebruik"_s, depth <= 4 ? u"Yes"_s : u"No"_s}};
+                depthRow.values = depthValues(shouted ? field.land.toUpper() : field.land, probe, diepte, 100);
+                setValueOf(depthRow.values, u"active"_s, diepte.toDouble() <= 4 ? u"1"_s : u"0"_s);
                 setup.depths.append(depthRow);
             }
         }
@@ -388,6 +427,28 @@ QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, con
         for (const char* zone : {"Africa/Johannesburg", "Europe/London", "Australia/Perth"})
             json.string(zone);
         json.endArray();
+        json.endObject();
+        return json.take();
+    }
+    if (page == u"newfield"_s) {
+        auto rows = [&json](const char* name, const QStringList& texts) {
+            json.key(name);
+            json.beginArray();
+            for (const QString& text : texts) {
+                json.beginArray();
+                json.string(text);
+                json.endArray();
+            }
+            json.endArray();
+        };
+        rows("gebied", farm->areas);
+        QStringList sets;
+        for (const Row& field : farm->fields)
+            if (const QString set = valueOf(field.values, u"cfset"_s); !set.isEmpty() && !sets.contains(set))
+                sets << set;
+        rows("cf", sets);
+        if (farm->irrigationChoices)
+            rows("irrisys", {u"Drip"_s, u"Double-line drip"_s, u"Micro"_s, u"Sprinkler"_s, u"Pivot"_s, u"Flood"_s});
         json.endObject();
         return json.take();
     }
@@ -602,7 +663,8 @@ QByteArray SetupStore::setProbe(const QString& groep, const QString& plaas, cons
 {
     // Some settings are set under another name than the pages list them.
     static const QHash<QString, QString> listedAs = {
-        {u"installasietyd"_s, u"installasie"_s}, {u"latitude"_s, u"lat"_s}, {u"longitude"_s, u"lon"_s}};
+        {u"installasietyd"_s, u"installasie"_s}, {u"latitude"_s, u"lat"_s}, {u"longitude"_s, u"lon"_s},
+        {u"probe_status"_s, u"status"_s}};
     const QString stored = listedAs.value(key.toLower(), key);
     return setRow(&FarmSetup::probes, groep, plaas, {land, probe, {}, {}, {}}, stored, value,
                   "Problem: unknown probe");
@@ -611,8 +673,171 @@ QByteArray SetupStore::setProbe(const QString& groep, const QString& plaas, cons
 QByteArray SetupStore::setDepth(const QString& groep, const QString& plaas, const QString& land,
                                 const QString& probe, const QString& diepte, const QString& key, const QString& value)
 {
-    return setRow(&FarmSetup::depths, groep, plaas, {land, probe, diepte, {}, {}}, key, value,
-                  "Problem: unknown depth");
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    if (farm == m_farms.end() || key.isEmpty())
+        return "Problem: unknown depth";
+    // The field's name may come as the page listed it, in other capitals.
+    for (Row& row : farm->depths)
+        if (row.land.compare(land, Qt::CaseInsensitive) == 0 && row.probe == probe && row.diepte == diepte) {
+            setValueOf(row.values, key.compare(u"gebruiksensor"_s, Qt::CaseInsensitive) == 0 ? u"active"_s : key,
+                       value);
+            return "sukses";
+        }
+    return "Problem: unknown depth";
+}
+
+QByteArray SetupStore::resetProbe(const QString& groep, const QString& plaas, const QString& probe,
+                                  const QString& length, bool keepValues)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    const int mm = probeLengthMm(length);
+    if (farm == m_farms.end() || mm == 0)
+        return "Problem: no such probe length";
+    const auto owner = std::find_if(farm->probes.begin(), farm->probes.end(),
+                                    [&probe](const Row& row) { return row.probe == probe; });
+    if (owner == farm->probes.end())
+        return "Problem: unknown probe";
+    // A probe is a sensor every 100 mm; a new length keeps what was set at the depths it still has.
+    QList<Row> kept;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < farm->depths.size(); ++i)
+        if (farm->depths[i].probe == probe) {
+            if (at < 0)
+                at = i;
+            kept << farm->depths[i];
+        }
+    farm->depths.removeIf([&probe](const Row& row) { return row.probe == probe; });
+    if (at < 0)
+        at = farm->depths.size();
+    const QString listedLand = kept.isEmpty() ? owner->land : valueOf(kept.first().values, u"land"_s);
+    QList<Row> fresh;
+    for (int depth = 1; depth <= mm / 100; ++depth) {
+        const QString diepte = QString::number(depth);
+        Row row{owner->land, probe, diepte, {}, depthValues(listedLand, probe, diepte, 100)};
+        if (keepValues)
+            for (const Row& old : std::as_const(kept))
+                if (old.diepte == diepte)
+                    row.values = old.values;
+        fresh << row;
+    }
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        farm->depths.insert(at + i, fresh[i]);
+    return "sukses";
+}
+
+QByteArray SetupStore::addProbe(const QString& groep, const QString& plaas, const QString& land,
+                                const QString& probe)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    Row* field = farm == m_farms.end() ? nullptr : findRow(farm->fields, land, {}, {}, {});
+    if (!field || probe.trimmed().isEmpty())
+        return "Problem: unknown field";
+    for (const FarmSetup& any : std::as_const(m_farms))
+        for (const Row& row : any.probes)
+            if (row.probe.compare(probe, Qt::CaseInsensitive) == 0)
+                return "Problem: probe already in use";
+    qsizetype last = -1;
+    int onField = 0;
+    for (qsizetype i = 0; i < farm->probes.size(); ++i)
+        if (farm->probes[i].land == land) {
+            last = i;
+            ++onField;
+        }
+    if (onField >= 2)
+        return "Problem: a field has at most 2 probes";
+    Row row{land, probe, {}, {}, {}};
+    row.values = {{u"land"_s, land},           {u"probe"_s, probe},        {u"lat"_s, QString()},
+                  {u"lon"_s, QString()},         {u"selnommer"_s, QString()}, {u"selnetwerke"_s, u"None"_s},
+                  {u"status"_s, u"Active"_s},     {u"warnvolts"_s, u"0"_s},   {u"warnvolts_early"_s, u"0"_s},
+                  {u"kleur"_s, valueOf(field->values, u"kleur"_s)}};
+    farm->probes.insert(last + 1, row);
+    // New probes are 800 mm probes with the default values.
+    for (int depth = 1; depth <= 8; ++depth) {
+        const QString diepte = QString::number(depth);
+        farm->depths.append(Row{land, probe, diepte, {}, depthValues(land, probe, diepte, 100)});
+    }
+    QStringList listed = valueOf(field->values, u"probelys"_s).split(u' ', Qt::SkipEmptyParts);
+    listed << probe;
+    setValueOf(field->values, u"probelys"_s, listed.join(u' '));
+    return "sukses";
+}
+
+QByteArray SetupStore::replaceProbe(const QString& groep, const QString& plaas, const QString& land,
+                                    const QString& oldProbe, const QString& newProbe)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    Row* field = farm == m_farms.end() ? nullptr : findRow(farm->fields, land, {}, {}, {});
+    if (!field || !findRow(farm->probes, land, oldProbe, {}, {}) || newProbe.trimmed().isEmpty())
+        return "Problem: unknown probe";
+    for (const FarmSetup& any : std::as_const(m_farms))
+        for (const Row& row : any.probes)
+            if (row.probe.compare(newProbe, Qt::CaseInsensitive) == 0)
+                return "Problem: probe already in use";
+    for (QList<Row>* rows : {&farm->probes, &farm->depths})
+        for (Row& row : *rows)
+            if (row.probe == oldProbe) {
+                row.probe = newProbe;
+                setValueOf(row.values, u"probe"_s, newProbe);
+            }
+    QStringList listed = valueOf(field->values, u"probelys"_s).split(u' ', Qt::SkipEmptyParts);
+    listed.replaceInStrings(QRegularExpression(u"^"_s + QRegularExpression::escape(oldProbe) + u"$"_s), newProbe);
+    setValueOf(field->values, u"probelys"_s, listed.join(u' '));
+    return "sukses";
+}
+
+QByteArray SetupStore::deleteProbe(const QString& groep, const QString& plaas, const QString& land,
+                                   const QString& probe)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.find(farmKey(groep, plaas));
+    Row* field = farm == m_farms.end() ? nullptr : findRow(farm->fields, land, {}, {}, {});
+    if (!field || !findRow(farm->probes, land, probe, {}, {}))
+        return "Problem: unknown probe";
+    for (QList<Row>* rows : {&farm->probes, &farm->depths})
+        rows->removeIf([&probe](const Row& row) { return row.probe == probe; });
+    QStringList listed = valueOf(field->values, u"probelys"_s).split(u' ', Qt::SkipEmptyParts);
+    listed.removeAll(probe);
+    setValueOf(field->values, u"probelys"_s, listed.join(u' '));
+    return "sukses";
+}
+
+QStringList SetupStore::probeNumbers(const QString& groep, const QString& plaas) const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList numbers;
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm != m_farms.constEnd())
+        for (const Row& row : farm->probes)
+            numbers << row.probe;
+    return numbers;
+}
+
+QString SetupStore::depthValue(const QString& groep, const QString& plaas, const QString& probe,
+                               const QString& diepte, const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm != m_farms.constEnd())
+        for (const Row& row : farm->depths)
+            if (row.probe == probe && row.diepte == diepte)
+                return valueOf(row.values, key);
+    return {};
+}
+
+QString SetupStore::probeValue(const QString& groep, const QString& plaas, const QString& probe,
+                               const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm != m_farms.constEnd())
+        for (const Row& row : farm->probes)
+            if (row.probe == probe)
+                return valueOf(row.values, key);
+    return {};
 }
 
 QByteArray SetupStore::setStage(const QString& groep, const QString& plaas, const QString& land, const QString& dnp,

@@ -22,7 +22,8 @@ public:
     explicit SetupStore(const SampleData& data);
 
     // "getlandopstelling.php": the page's JSON ("err", "lande" and its lookups; the client pages "client" and
-    // "timezones"; "cfdet" the crop stages of `land`). Empty when the farm has no setup.
+    // "timezones"; "cfdet" the crop stages of `land`; "newfield" the lists "gebied", "cf" and "irrisys", the last
+    // missing for the sample's second farm). Empty when the farm has no setup.
     QByteArray pageReply(const QString& groep, const QString& plaas, const QString& page, const QString& land) const;
     // The list scripts: "users", "smssending", "smswarning" answer text lines; "pushwarning", "fieldssplit",
     // "mlforecasts" JSON.
@@ -66,6 +67,21 @@ public:
                           const QString& what);
     QByteArray replaceStages(const QString& groep, const QString& plaas, const QString& land,
                              const QList<SetupValues>& stages);
+    // The probe administration: "sukses", or a refusal when the field or probe is unknown, the new number is in
+    // use or the field has two probes already. An added probe is an 800 mm probe with default depths.
+    QByteArray addProbe(const QString& groep, const QString& plaas, const QString& land, const QString& probe);
+    QByteArray replaceProbe(const QString& groep, const QString& plaas, const QString& land, const QString& oldProbe,
+                            const QString& newProbe);
+    QByteArray deleteProbe(const QString& groep, const QString& plaas, const QString& land, const QString& probe);
+    // A probe's depths again from the defaults of its length ("600", "1000mm"): one sensor every 100 mm. With
+    // keepValues (a change of length) the depths it keeps keep their settings.
+    QByteArray resetProbe(const QString& groep, const QString& plaas, const QString& probe, const QString& length,
+                          bool keepValues);
+    // For tests: the farm's probes in page order, and a stored probe or depth setting.
+    QStringList probeNumbers(const QString& groep, const QString& plaas) const;
+    QString probeValue(const QString& groep, const QString& plaas, const QString& probe, const QString& key) const;
+    QString depthValue(const QString& groep, const QString& plaas, const QString& probe, const QString& diepte,
+                       const QString& key) const;
 
     // A stored value, for tests: the field's setting; empty when there is none.
     QString fieldValue(const QString& groep, const QString& plaas, const QString& land, const QString& key) const;
@@ -88,6 +104,7 @@ private:
         QList<QStringList> warnings;
         QList<Row> valves;
         QStringList areas;
+        bool irrigationChoices = true; // the new-field lists offer irrigation systems
     };
 
     QByteArray setRow(QList<Row> FarmSetup::*rows, const QString& groep, const QString& plaas, const Row& name,

@@ -686,6 +686,47 @@ void probeMap(QPainter& p, const QRectF& b)
     p.drawEllipse(at(b, 0.50, 0.30), b.width() * 0.10, b.width() * 0.10);
 }
 
+// The probe administration pictures of Field Setup: a spike being flattened (fix readings), two turning arrows
+// (replace), a green plus (add) and a red minus (delete).
+void fixReadingsIcon(QPainter& p, const QRectF& b)
+{
+    QPainterPath spike;
+    spike.moveTo(at(b, 0.08, 0.70));
+    spike.lineTo(at(b, 0.35, 0.70));
+    spike.lineTo(at(b, 0.50, 0.12));
+    spike.lineTo(at(b, 0.65, 0.70));
+    spike.lineTo(at(b, 0.92, 0.70));
+    p.setPen(QPen(QColor(0xFFE53935), b.width() * 0.08, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(spike);
+    p.setPen(QPen(QColor(0xFF1E88E5), b.width() * 0.10, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(b, 0.08, 0.86), at(b, 0.92, 0.86));
+}
+
+void replaceIcon(QPainter& p, const QRectF& b)
+{
+    const QRectF ring = part(b, 0.18, 0.18, 0.64, 0.64);
+    p.setPen(QPen(QColor(0xFF1E88E5), b.width() * 0.10, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(ring, 20 * 16, 140 * 16);
+    p.drawArc(ring, 200 * 16, 140 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF1E88E5));
+    p.drawPolygon(QPolygonF{at(b, 0.06, 0.36), at(b, 0.30, 0.36), at(b, 0.18, 0.58)});
+    p.drawPolygon(QPolygonF{at(b, 0.94, 0.64), at(b, 0.70, 0.64), at(b, 0.82, 0.42)});
+}
+
+void signDisc(QPainter& p, const QRectF& b, const QColor& colour, bool plus)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(b.adjusted(b.width() * 0.06, b.height() * 0.06, -b.width() * 0.06, -b.height() * 0.06));
+    p.setPen(QPen(Qt::white, b.width() * 0.14, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(b, 0.28, 0.50), at(b, 0.72, 0.50));
+    if (plus)
+        p.drawLine(at(b, 0.50, 0.28), at(b, 0.50, 0.72));
+}
+
 const QHash<QString, Picture>& pictures()
 {
     static const QHash<QString, Picture> all = [] {
@@ -718,6 +759,11 @@ const QHash<QString, Picture>& pictures()
             p.insert(u"quickviewprogress"_s + QString::number(percent),
                      {2.0, [percent](QPainter& q, const QRectF& b) { progressRing(q, b, percent); }});
         p.insert(u"fieldsetup"_s, {1.0, fieldSetup});
+        p.insert(u"fixicon"_s, {1.0, fixReadingsIcon});
+        p.insert(u"replaceicon"_s, {1.0, replaceIcon});
+        p.insert(u"addprobe"_s, {1.0, [](QPainter& q, const QRectF& b) { signDisc(q, b, QColor(0xFF43A047), true); }});
+        p.insert(u"deleteprobe"_s,
+                 {1.0, [](QPainter& q, const QRectF& b) { signDisc(q, b, QColor(0xFFE53935), false); }});
         p.insert(u"flagred"_s, {1.0, redFlag});
         p.insert(u"flagwhite"_s, {1.0, [](QPainter& q, const QRectF& b) { flag(q, b, Qt::white); }});
         const std::pair<const char*, quint32> smarties[] = {{"smartieblue", 0xFF1E88E5},

@@ -1,16 +1,8 @@
-#include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/billing_page.h"
 #include "fieldsetup/general_page.h"
 #include "fieldsetup/probes_page.h"
-#include "fieldsetup/setup_grid.h"
-#include "standin/setup_general_scripts.h"
-#include "standin/setup_scripts.h"
-#include "standin/setup_store.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/fieldsetup/setup_page_fixture.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -21,60 +13,23 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
 const QString kRename = u"/actcode/apps/renameField.php"_s;
 const QString kCopy = u"/actcode/apps/copyfield.php"_s;
 const QString kDelete = u"/actcode/apps/deleteField.php"_s;
 const QString kColour = u"/actcode/apps/setNextColor.php"_s;
 
-class GeneralPageTest : public ServicesTest {
+class GeneralPageTest : public SetupPageTest {
 protected:
     void SetUp() override
     {
-        startServices();
-        store = standin::registerSetupScripts(service);
-        standin::registerSetupGeneralScripts(service, store);
-        const standin::Farm& farm = service.sampleData().farms.first();
-        SignInState& state = services->signIn();
-        state.sCurrentGroep = farm.groepnaam;
-        state.sCurrentPlaas = farm.plaasnaam;
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.bMayEditFields = true;
-        state.bMayEditData = true;
-        page = std::make_unique<FieldSetupPage>();
-        page->setServices(services.get());
+        SetupPageTest::SetUp();
         actions = installGeneralPage(*page, *services);
         installBillingPage(*page, *services);
         installProbesPage(*page, *services);
-        page->resize(1200, 600);
-    }
-    void TearDown() override
-    {
-        closeMessages();
-        finishRequests(pool);
-        page.reset();
     }
 
-    const standin::Farm& farm() const { return service.sampleData().farms.first(); }
     QStringList storedFields() const { return store->fieldNames(farm().groepnaam, farm().plaasnaam); }
-
-    // Opens the General page and waits until the load numbered `loads` has been shown.
-    void openGeneral(int loads = 1)
-    {
-        page->lbFieldSetupMenuClick(SetupPageId::General);
-        waitForLoad(loads);
-    }
-    void waitForLoad(int loads)
-    {
-        ASSERT_FALSE(HasFatalFailure());
-        // The reload is posted from the result step of the write before it: the event loop has to run for it.
-        ASSERT_TRUE(processEventsUntil([this, loads] { return service.journalFor(kGetPage).size() >= loads; }));
-        ASSERT_TRUE(processEventsUntil([this] {
-            return page->model->rowCountOf() > 0 && page->model->row(0).kind == SetupRowKind::Cells;
-        }));
-        ASSERT_TRUE(finishRequests(pool));
-    }
+    void openGeneral(int loads = 1) { open(SetupPageId::General, loads); }
     QStringList shownFields() const
     {
         QStringList names;
@@ -83,20 +38,7 @@ protected:
         return names;
     }
     int rowOf(const QString& land) const { return int(shownFields().indexOf(land)); }
-    template <typename T> T* openDialog(const QString& name)
-    {
-        T* found = nullptr;
-        processEventsUntil([&found, &name] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && d->objectName() == name)
-                    found = d;
-            return found != nullptr;
-        });
-        return found;
-    }
 
-    std::shared_ptr<standin::SetupStore> store;
-    std::unique_ptr<FieldSetupPage> page;
     GeneralPageActions* actions = nullptr;
 };
 
@@ -338,8 +280,12 @@ TEST_F(GeneralPageTest, ProbesSummaryRowsFromTheServiceAndItsOddRows)
     waitForLoad(1);
     const SetupGridModel& model = *page->model;
     EXPECT_EQ(model.row(0).identity.probe, farm().fields.first().probes.first());
-    EXPECT_EQ(model.value(0, u"probe_status"_s), u"Active"_s); // "ACTIVE"
-    EXPECT_EQ(model.value(3, u"probe_status"_s), u"Stolen"_s);
+    // "ACTIVE" is on; any other status is off with the status as the switch's hint.
+    const QModelIndex on = model.index(0, model.columnOf(u"probe_status"_s));
+    const QModelIndex off = model.index(3, model.columnOf(u"probe_status"_s));
+    EXPECT_EQ(on.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(off.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(off.data(Qt::ToolTipRole).toString(), u"Stolen"_s);
     EXPECT_EQ(model.value(0, u"warnvolts"_s), QString()); // "0"
     EXPECT_EQ(model.value(1, u"warnvolts"_s), u"3.4"_s);
     EXPECT_EQ(model.value(0, u"latitude"_s), u"-33.90"_s);
@@ -354,12 +300,17 @@ TEST_F(GeneralPageTest, ProbesSummaryRowsFromTheServiceAndItsOddRows)
     const QByteArray reply = R"({"lande":[{"land":"Bare","kleur":"blou"},{"land":"B","probe":" P1 ","status":""}]})";
     const SetupPageContent rows = probesPageRows(reply, false);
     ASSERT_EQ(rows.rows.size(), 2);
-    EXPECT_TRUE(rows.rows[0].hidden.contains(u"latitude"_s));
-    EXPECT_TRUE(rows.rows[0].hidden.contains(u"warnvolts"_s));
+    // A field without a probe keeps only what adds one.
+    for (const QString& key : {u"latitude"_s, u"warnvolts"_s, u"probe_status"_s, u"fixicon"_s, u"deleteprobe"_s})
+        EXPECT_TRUE(rows.rows[0].hidden.contains(key)) << qPrintable(key);
+    EXPECT_FALSE(rows.rows[0].hidden.contains(u"addprobe"_s));
     EXPECT_EQ(rows.rows[0].colours.value(u"land"_s), QColor(0xFF0000FFu));
     EXPECT_EQ(rows.rows[1].identity.probe, u"P1"_s);
     EXPECT_TRUE(rows.rows[1].hidden.isEmpty());
-    EXPECT_EQ(probesPageRows(reply, true).columns.size(), 3);
+    QStringList overlay;
+    for (const SetupColumn& column : probesPageRows(reply, true).columns)
+        overlay << column.key;
+    EXPECT_EQ(overlay, (QStringList{u"chart"_s, u"quickview"_s, u"land"_s, u"probes"_s}));
     EXPECT_EQ(probesPageRows("garbage", false).rows.first().kind, SetupRowKind::Failure);
 }
 

@@ -268,13 +268,21 @@ TEST_F(ClientCreationTest, TheNewFieldEntryFillsTheChoicesAndDatesEachTimeAfresh
     EXPECT_EQ(newField->calSeasonStart->date(), QDate::currentDate().addDays(-7));
     EXPECT_EQ(newField->calSeasonEnd->date(), QDate::currentDate().addDays(180));
 
-    // Without "irrisys" only that list is empty; a reply that is no object leaves the page as it was.
+    // Without "irrisys" only that list is empty; a reply that is no object (or none) empties every list and
+    // says so, rather than offer the lists of an earlier visit.
     newField->LoadFieldSetupNewField(R"({"gebied":[["Ceres"]],"cf":[["Appels"]]})");
     EXPECT_EQ(newField->cbIrrigationSystem->count(), 0);
     EXPECT_EQ(items(newField->cbWeergebiede), QStringList{u"Ceres"_s});
-    newField->LoadFieldSetupNewField("Denied");
-    EXPECT_EQ(items(newField->cbCrop), QStringList{u"Appels"_s});
-    EXPECT_EQ(shown, 4);
+    EXPECT_TRUE(messages().isEmpty());
+    for (const QByteArray& failed : {QByteArray("Denied"), QByteArray()}) {
+        newField->LoadFieldSetupNewField(R"({"gebied":[["Ceres"]],"cf":[["Appels"]]})");
+        newField->LoadFieldSetupNewField(failed);
+        for (QComboBox* combo : {newField->cbWeergebiede, newField->cbCrop, newField->cbIrrigationSystem})
+            EXPECT_EQ(combo->count(), 0);
+        EXPECT_EQ(messages(), QStringList{u"Problem getting data"_s});
+        closeMessages();
+    }
+    EXPECT_EQ(shown, 7);
 }
 
 TEST_F(ClientCreationTest, ANewFieldIsPostedOnceForTheCurrentFarmAndThePageEmptiesItsEdits)
