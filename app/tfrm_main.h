@@ -234,6 +234,7 @@ private:
     void wireFieldSetup();
     void wireSetupGeneral();
     void wireSetupSoilAndCrop();
+    void wireSetupCalculators();
     void wireSetupClientRecords();
     void wireWholeFarmViews();
     void wireFollowUp();

@@ -58,6 +58,12 @@ Q_SIGNALS:
     void fieldGraphsRequested(const QString& land);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
     void findLastReadingsRequested(const QString& number);
+    // A heading that explains itself was clicked ("fastermore" opens the Faster/More wizard instead).
+    void helpRequested(const QString& keyword);
+    // A field row's quick-view picture: the field's card is to open over the page.
+    void quickViewRequested(const QString& land);
+    // A page is being opened: whatever belongs to the page shown before (the calculators drawer) closes.
+    void pageOpening(SetupPageId page);
 
 private:
     QList<QPointer<QWidget>> m_belowGrid;

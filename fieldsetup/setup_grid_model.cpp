@@ -165,6 +165,19 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     const SetupColumn& column = m_page.columns[index.column()];
     if (role == RowKindRole)
         return int(row.kind);
+    if (row.kind == SetupRowKind::Headings) {
+        if (role == Qt::DisplayRole)
+            return row.values.value(column.key);
+        if (role == Qt::ToolTipRole && row.hints.contains(column.key))
+            return row.hints.value(column.key);
+        if (role == Qt::ForegroundRole && row.colours.contains(column.key))
+            return row.colours.value(column.key);
+        if (role == KeyRole)
+            return column.key;
+        if (role == HelpKeywordRole)
+            return row.captions.value(column.key);
+        return {};
+    }
     if (row.kind != SetupRowKind::Cells)
         return role == Qt::DisplayRole && index.column() == 0 ? QVariant(row.text) : QVariant();
     switch (role) {
@@ -267,8 +280,16 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (role == Qt::DisplayRole)
         return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
+    if (role == HelpKeywordRole)
+        return m_page.columns[section].helpKeyword;
+    if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())
+        return m_page.columns[section].headingHint;
+    if (role == Qt::ToolTipRole && !m_page.columns[section].helpKeyword.isEmpty())
+        return u"Click for help on this"_s;
     if (role == Qt::ToolTipRole && !m_page.columns[section].hint.isEmpty())
         return m_page.columns[section].hint;
+    if (role == Qt::ForegroundRole && !m_page.columns[section].helpKeyword.isEmpty())
+        return QColor::fromRgba(0xFF0000FFu);
     return {};
 }
 

@@ -24,6 +24,9 @@ public:
     // "getlandopstelling.php": the page's JSON ("err", "lande" and its lookups; the client pages "client" and
     // "timezones"; "cfdet" the crop stages of `land`). Empty when the farm has no setup.
     QByteArray pageReply(const QString& groep, const QString& plaas, const QString& page, const QString& land) const;
+    // "g" = "calculator": the farm's drip and micro fields' calculator rows ("drip", "micro"); with `land`, that
+    // field's row under its name. The worked-out figures come from the stored inputs.
+    QByteArray calculatorReply(const QString& groep, const QString& plaas, const QString& land) const;
     // The list scripts: "users", "smssending", "smswarning" answer text lines; "pushwarning", "fieldssplit",
     // "mlforecasts" JSON.
     QByteArray listReply(const QString& groep, const QString& plaas, const QString& page) const;
