@@ -55,7 +55,7 @@ void CropFactorAdjustEdit::place()
     if (column < 0 || isHidden())
         return;
     QHeaderView* header = m_page.lbFieldSetup->horizontalHeader();
-    const int height = 20;
+    const int height = 18;
     // At the bottom of the heading, 2 below the caption's first line.
     setGeometry(header->sectionViewportPosition(column) + 1, header->height() - height - 2,
                 header->sectionSize(column) - 2, height);

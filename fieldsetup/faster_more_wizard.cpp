@@ -55,6 +55,7 @@ FasterMoreWizard::FasterMoreWizard(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(u"tabCalcMeerGouer"_s);
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     auto* box = new QWidget(this);
     box->setAutoFillBackground(false);
@@ -100,6 +101,9 @@ FasterMoreWizard::FasterMoreWizard(QWidget* parent) : QScrollArea(parent)
             column->addWidget(new QLabel(translated(note), box));
         auto* combo = new QComboBox(box);
         combo->setObjectName(name);
+        // Long choices must not widen the narrow drawer; the open list shows them whole.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
         combo->addItem(translated(first));
         for (int n = 1; n <= last; ++n)
             combo->addItem(translated(each).arg(n));

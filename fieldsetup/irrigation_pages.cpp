@@ -118,7 +118,7 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
     const JsonValue root = document.root();
     const QString cfAdjust = root.member("cfadjust").text();
     // The second line of the heading is where the client's adjustment is typed.
-    SetupColumn adjust = setupColumn(u"cf_factor"_s, SetupCellKind::Check, 40, u"CF Adjust\n "_s,
+    SetupColumn adjust = setupColumn(u"cf_factor"_s, SetupCellKind::Check, 40, u"CF\nAdjust\n \n "_s,
                                      u"Adjust cropfactor by this factor"_s);
     content.extras.insert(u"cropfactor_adjust"_s, cfAdjust);
     SetupColumn system = setupColumn(u"besproeiingstelsel"_s, SetupCellKind::Combo, 110, u"System Type"_s,

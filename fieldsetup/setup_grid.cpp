@@ -116,8 +116,11 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 {
     if (rowKindOf(index) == SetupRowKind::Headings) {
         painter->save();
+        // Narrow columns: headings a size smaller, so that two or three words fit on their lines.
         QFont font = option.font;
         font.setBold(true);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 0.8);
         painter->setFont(font);
         const QVariant foreground = index.data(Qt::ForegroundRole);
         painter->setPen(foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));

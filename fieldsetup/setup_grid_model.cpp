@@ -1,6 +1,9 @@
 #include "fieldsetup/setup_grid_model.h"
 
 #include <QDate>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 namespace ovira {
 
@@ -21,6 +24,24 @@ bool isTicked(const QString& value)
 {
     return value == u"1"_s || value.compare(u"true"_s, Qt::CaseInsensitive) == 0 ||
            value.compare(u"yes"_s, Qt::CaseInsensitive) == 0;
+}
+
+// A heading wider than its column is drawn a little smaller (down to three quarters) before it is cut short.
+QFont headingFont(const SetupColumn& column)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const qreal full = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+    for (qreal scale = 1.0; scale >= 0.75; scale -= 0.05) {
+        font.setPointSizeF(full * scale);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString& line : column.caption.split(u'\n'))
+            fits = fits && metrics.horizontalAdvance(line) <= column.width - 6;
+        if (fits)
+            break;
+    }
+    return font;
 }
 
 } // namespace
@@ -282,6 +303,8 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
         return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;
+    if (role == Qt::FontRole)
+        return headingFont(m_page.columns[section]);
     if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())
         return m_page.columns[section].headingHint;
     if (role == Qt::ToolTipRole && !m_page.columns[section].helpKeyword.isEmpty())
