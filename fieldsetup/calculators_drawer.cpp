@@ -6,6 +6,7 @@
 #include "fieldsetup/sensor_pages.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_setters.h"
+#include "ui/shared_helpers.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -38,7 +39,7 @@ CalculatorsDrawer::CalculatorsDrawer(ProgramServices& services, QWidget* host) :
     TabControl7->addWidget(tabCalcMeerGouer);
     column->addWidget(TabControl7);
     // The wizard has no buttons of its own; its "Cancel" is the drawer's.
-    auto* cancel = new QPushButton(tr("Cancel"), tabCalcMeerGouer->widget());
+    auto* cancel = new QPushButton(translated(u"Cancel"_s), tabCalcMeerGouer->widget());
     cancel->setObjectName(u"btnCloseMVCalcWizard"_s);
     cancel->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 4px; padding: 4px; }"_s);
     if (auto* layout = qobject_cast<QVBoxLayout*>(tabCalcMeerGouer->widget()->layout()))

@@ -44,6 +44,31 @@ QFont headingFont(const SetupColumn& column)
     return font;
 }
 
+// A heading line still too wide at that size breaks between its words.
+QString headingText(const SetupColumn& column)
+{
+    const QFontMetrics metrics(headingFont(column));
+    QStringList lines;
+    for (const QString& line : column.caption.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= column.width - 6) {
+            lines << line;
+            continue;
+        }
+        QString current;
+        for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > column.width - 6) {
+                lines << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        lines << current;
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 void SetupGridModel::setPage(SetupPageContent page)
@@ -300,7 +325,7 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= m_page.columns.size())
         return {};
     if (role == Qt::DisplayRole)
-        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
+        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : headingText(m_page.columns[section]);
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;
     if (role == Qt::FontRole)
