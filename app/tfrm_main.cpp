@@ -51,6 +51,11 @@
 #include "fieldsetup/sensor_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
 #include "fieldsetup/weather_station_chooser.h"
+#include "fieldsetup/calculators_drawer.h"
+#include "fieldsetup/crop_factor_adjust.h"
+#include "fieldsetup/rate_calculator.h"
+#include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_setters.h"
 #include "fieldsetup/recipients_page.h"
 #include "fieldsetup/users_page.h"
 #include "graphs/field_list.h"
@@ -318,6 +323,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireFieldSetup();
     wireSetupGeneral();
     wireSetupSoilAndCrop();
+    wireSetupCalculators();
     wireSetupClientRecords();
     wireSetupCropFactors();
     wireWholeFarmViews();
@@ -989,6 +995,33 @@ void TfrmMain::wireSetupCropFactors()
     // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
     connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
     connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
+}
+
+// Field Setup's calculators, the client's crop-factor adjustment, the headings that explain themselves and the
+// quick-view pictures of the irrigation pages.
+void TfrmMain::wireSetupCalculators()
+{
+    auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
+    installRateCalculator(*setup, m_services);
+    installCropFactorAdjust(*setup, m_services);
+    CalculatorsDrawer* drawer = installCalculatorsDrawer(*setup, m_services);
+    connect(setup, &FieldSetupPage::helpRequested, this, [this, drawer](const QString& keyword) {
+        if (keyword == u"fastermore"_s)
+            drawer->openFasterMore();
+        else
+            m_help->showMeHelp(keyword);
+    });
+    connect(m_help, &HelpPages::fasterMoreRequested, drawer, [this, drawer] {
+        ShowTab(Tab::tabNuweFieldSetup);
+        drawer->openFasterMore();
+    });
+    connect(setup, &FieldSetupPage::quickViewRequested, this, [this, setup](const QString& land) {
+        if (land.trimmed().isEmpty())
+            return;
+        const QRect grid(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
+        m_quickViews->imgQuickViewLandMouseEnter(setup, grid,
+                                                 {setup->setters->groep(), setup->setters->plaas(), land, kFieldSummary});
+    });
 }
 
 // The client database's people and records on the Field Setup page: who has access and who is warned.

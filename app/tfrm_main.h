@@ -236,6 +236,7 @@ private:
     void wireFieldSetup();
     void wireSetupGeneral();
     void wireSetupSoilAndCrop();
+    void wireSetupCalculators();
     void wireSetupClientRecords();
     void wireSetupCropFactors();
     void wireWholeFarmViews();

@@ -62,6 +62,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     row->addLayout(column, 1);
 
     buildMenu();
+    connect(lbFieldSetup, &SetupGridView::helpRequested, this, &FieldSetupPage::helpRequested);
     connect(lbFieldSetup, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const QString key = index.data(SetupGridModel::KeyRole).toString();
         const QString number = index.data(Qt::DisplayRole).toString().trimmed();
@@ -146,6 +147,7 @@ void FieldSetupPage::setServices(ProgramServices* services)
             [this](const QModelIndex& index) { setters->cellClicked(index.row(), index.column()); });
     connect(setters, &SetupSetters::archiveRequested, this, &FieldSetupPage::archiveRequested);
     connect(setters, &SetupSetters::fieldGraphsRequested, this, &FieldSetupPage::fieldGraphsRequested);
+    connect(setters, &SetupSetters::quickViewRequested, this, &FieldSetupPage::quickViewRequested);
 }
 
 void FieldSetupPage::setPageBuilder(SetupPageId page, PageBuilder builder)
@@ -197,8 +199,11 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
         if (panel)
             panel->hide();
     m_page = page;
+    Q_EMIT pageOpening(page);
     const SetupPageRequest& request = setupPage(page);
-    recolourMenu(page == SetupPageId::CropStages ? SetupPageId::Cropfactors : page);
+    recolourMenu(page == SetupPageId::CropStages       ? SetupPageId::Cropfactors
+                 : page == SetupPageId::RateCalculator ? SetupPageId::IrrigationSystem
+                                                       : page);
     const QString caption = page == SetupPageId::CropStages ? stagesField : translated(request.caption);
     model->showMessage(SetupRowKind::Heading, translated(u"Loading: "_s) + caption);
     lbFieldNAmes->setVisible(page == SetupPageId::Cropfactors || page == SetupPageId::CropStages);

@@ -66,6 +66,12 @@ Q_SIGNALS:
     void findLastReadingsRequested(const QString& number);
     // The new-field entry's reply (empty when none came): the Create Field page fills its lists from it.
     void newFieldReplied(const QByteArray& reply);
+    // A heading that explains itself was clicked ("fastermore" opens the Faster/More wizard instead).
+    void helpRequested(const QString& keyword);
+    // A field row's quick-view picture: the field's card is to open over the page.
+    void quickViewRequested(const QString& land);
+    // A page is being opened: whatever belongs to the page shown before (the calculators drawer) closes.
+    void pageOpening(SetupPageId page);
 
 private:
     QList<QPointer<QWidget>> m_belowGrid;

@@ -60,6 +60,13 @@ bool buildRows(SetupPageContent& content, const JsonValue& root, Fill fill)
     return true;
 }
 
+SetupColumn quickViewColumn()
+{
+    SetupColumn quick = setupColumn(u"quickview"_s, SetupCellKind::Icon, 35, {}, u"Quick view"_s);
+    quick.picture = u"iconquickview"_s;
+    return quick;
+}
+
 } // namespace
 
 QString stationCaption(const QString& name)
@@ -110,9 +117,10 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     const QString cfAdjust = root.member("cfadjust").text();
-    SetupColumn adjust = setupColumn(u"cf_factor"_s, SetupCellKind::Check, 40,
-                                     cfAdjust.isEmpty() ? u"CF Adjust"_s : u"CF Adjust\n%1"_s.arg(cfAdjust),
+    // The second line of the heading is where the client's adjustment is typed.
+    SetupColumn adjust = setupColumn(u"cf_factor"_s, SetupCellKind::Check, 40, u"CF\nAdjust\n \n "_s,
                                      u"Adjust cropfactor by this factor"_s);
+    content.extras.insert(u"cropfactor_adjust"_s, cfAdjust);
     SetupColumn system = setupColumn(u"besproeiingstelsel"_s, SetupCellKind::Combo, 110, u"System Type"_s,
                                      u"Type of irrigation system"_s);
     system.choices = listOf(root.member("irrisys"));
@@ -122,12 +130,18 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
     SetupColumn valve = setupColumn(u"volgendegewas"_s, SetupCellKind::Edit, 80, u"Valve Name"_s,
                                     u"Name of irrigation valve"_s);
     valve.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    adjust.headingHint = u"Adjust cropfactor by this factor"_s;
+    SetupColumn calculator = setupColumn(u"ratecalculator"_s, SetupCellKind::Icon, 24, {},
+                                         u"Application rate calculator"_s);
+    calculator.picture = u"calculator"_s;
     content.columns = {
         setupChartColumn(),
+        quickViewColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 138, u"Field"_s),
         adjust,
         system,
         setupColumn(u"besprtoedientempo"_s, SetupCellKind::Edit, 70, u"Irrigation Rate\n(mm)"_s, u"mm per hour"_s),
+        calculator,
         setupColumn(u"besprprofielbenutting"_s, SetupCellKind::Edit, 60, u"Profile Used\n(%)"_s,
                     u"% of profile used"_s),
         setupColumn(u"besproppervlakbenatting"_s, SetupCellKind::Edit, 60, u"Surface Wetted\n(%)"_s),
@@ -145,6 +159,25 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
                     u"Show volume water needed for the week in an extra column in recommendations"_s),
         valve,
     };
+    // Each heading explains its column on a click; "CF Adjust" has its own hint.
+    const QHash<QString, QString> help = {
+        {u"cf_factor"_s, u"cfadjust"_s},
+        {u"besproeiingstelsel"_s, u"irrigationsystem"_s},
+        {u"besprtoedientempo"_s, u"irrigationrate"_s},
+        {u"besprprofielbenutting"_s, u"profileusage"_s},
+        {u"besproppervlakbenatting"_s, u"surfacewetting"_s},
+        {u"besprgewasbenatting"_s, u"cropwetting"_s},
+        {u"besprdoeltreffendheid"_s, u"irrigationeffective"_s},
+        {u"besprmmby100"_s, u"irrigationmmat100"_s},
+        {u"besprkere"_s, u"irrigationtimes"_s},
+        {u"besprondermeer"_s, u"fastermore"_s},
+        {u"bespromlooptyd"_s, u"timefor1circle"_s},
+        {u"showvolume"_s, u"showvolume"_s},
+        {u"volgendegewas"_s, u"volgendegewas"_s},
+    };
+    for (SetupColumn& column : content.columns)
+        column.helpKeyword = help.value(column.key);
+
     const bool built = document.isValid() && root.isObject() &&
                        buildRows(content, root, [](SetupRow& row, const JsonValue&) {
                            // Only drip systems take the client's crop-factor adjustment; elsewhere the cell is blank.
@@ -169,6 +202,7 @@ SetupPageContent irrigationAdvancedPage(const QByteArray& reply)
         temperature.choices << QString::number(degrees);
     content.columns = {
         setupChartColumn(),
+        quickViewColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 138, u"Field"_s),
         setupColumn(u"heatwave"_s, SetupCellKind::Edit, 70, u"Heatwave Factor"_s,
                     u"Click on the heatwave heading to learn more about this value"_s),
@@ -186,6 +220,11 @@ SetupPageContent irrigationAdvancedPage(const QByteArray& reply)
     for (int d = 0; d < days.size(); ++d)
         content.columns << setupColumn(days[d].first, SetupCellKind::Edit, 55, u"Irrigate "_s + days[d].second,
                                        u"1 to irrigate on %1, 0 to skip %1"_s.arg(names[d]));
+    for (SetupColumn& column : content.columns)
+        if (column.key == u"heatwave"_s || column.key == u"heatwavetemp"_s) {
+            column.helpKeyword = u"heatwave"_s;
+            column.headingHint = u"Click for help"_s;
+        }
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject()) {

@@ -61,6 +61,9 @@ SetupPageContent rainFlowSensorsPage(const QByteArray& reply)
                                                  : QString(),
                                        SetterLevel::Probe);
         tips.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        SetupColumn calculator = setupColumn(type.linkedKey, SetupCellKind::Icon, 24, {},
+                                             u"Flow meter calculator"_s, SetterLevel::Probe);
+        calculator.picture = u"calculator"_s;
         SetupColumn display = setupColumn(u"raindisplay"_s + n, SetupCellKind::Combo, 50, u"Display"_s,
                                           u"What unit does factor calculate, example cubes per ha or millimeter "
                                           u"per tree"_s,
@@ -68,7 +71,7 @@ SetupPageContent rainFlowSensorsPage(const QByteArray& reply)
         display.choices = displays;
         const QString startHint =
             u"Totals will start from this date, graphs will still show readings before this date"_s;
-        content.columns << type << tips << display
+        content.columns << type << tips << calculator << display
                         << setupColumn(u"rainStartDate"_s + n, SetupCellKind::Date, 90,
                                        u"Tips Year Start (port %1)"_s.arg(port), startHint)
                         << setupColumn(u"flow_level"_s + QString::number(port), SetupCellKind::Edit, 60,
@@ -124,6 +127,8 @@ SetupPageContent otherSensorsPage(const QByteArray& reply, const QDate& today)
     SetupColumn canopy = setupColumn(u"nvm"_s, SetupCellKind::Check, 50, u"Canopy Sensor"_s,
                                      u"Canopy sensor installed?"_s, SetterLevel::Probe);
     canopy.revertOnFailure = true;
+    canopy.helpKeyword = u"thtsensor"_s;
+    canopy.headingHint = u"Click for more information about a Canopy (THT) sensor"_s;
     content.columns = {
         setupChartColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 200, u"Field name"_s),
@@ -138,6 +143,12 @@ SetupPageContent otherSensorsPage(const QByteArray& reply, const QDate& today)
         setupColumn(u"dendro_start"_s, SetupCellKind::Date, 90, u"Dendro Installed"_s,
                     u"Dendrometer data will only be displayed from this day onwords."_s),
     };
+    content.columns[3].helpKeyword = u"thttelvanenumber"_s;
+    content.columns[3].headingHint = u"Click for more information"_s;
+    for (const int vpd : {4, 5}) {
+        content.columns[vpd].helpKeyword = u"vpd"_s;
+        content.columns[vpd].headingHint = u"Click for more information about VPD"_s;
+    }
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject() || !root.member("lande").isArray()) {

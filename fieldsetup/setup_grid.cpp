@@ -117,6 +117,25 @@ void SetupGridDelegate::paintTextRow(QPainter* painter, const QStyleOptionViewIt
 
 void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (rowKindOf(index) == SetupRowKind::Headings) {
+        painter->save();
+        // Narrow columns: headings a size smaller, so that two or three words fit on their lines.
+        QFont font = option.font;
+        font.setBold(true);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 0.8);
+        painter->setFont(font);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
+        // The first heading names the table and stands at the leading edge; the others are centred.
+        const Qt::Alignment align = index.column() == 0 || index.data(SetupGridModel::KeyRole).toString() == u"land"_s
+                                        ? Qt::AlignLeft | Qt::AlignVCenter
+                                        : Qt::AlignCenter;
+        painter->drawText(option.rect.adjusted(2, 0, -2, 0), int(align) | Qt::TextWordWrap,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+        return;
+    }
     if (rowKindOf(index) != SetupRowKind::Cells) {
         paintTextRow(painter, option, index);
         return;
@@ -290,6 +309,11 @@ void SetupGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                     const QModelIndex& index)
 {
+    if (event->type() == QEvent::MouseButtonRelease && rowKindOf(index) == SetupRowKind::Headings &&
+        !index.data(SetupGridModel::HelpKeywordRole).toString().isEmpty()) {
+        Q_EMIT headingClicked(index);
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonRelease || rowKindOf(index) != SetupRowKind::Cells ||
         !index.flags().testFlag(Qt::ItemIsEnabled))
         return false;
@@ -346,6 +370,36 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     horizontalHeader()->setFont(bold);
     connect(model, &QAbstractItemModel::modelReset, this, &SetupGridView::layOut);
     connect(model, &QAbstractItemModel::rowsInserted, this, &SetupGridView::layOut);
+    connect(m_delegate, &SetupGridDelegate::headingClicked, this, [this](const QModelIndex& index) {
+        Q_EMIT helpRequested(index.data(SetupGridModel::HelpKeywordRole).toString());
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString keyword = m_model->headerData(section, Qt::Horizontal, SetupGridModel::HelpKeywordRole).toString();
+        if (!keyword.isEmpty())
+            Q_EMIT helpRequested(keyword);
+    });
+    // A help heading shows the hand over it.
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setMouseTracking(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    viewport()->installEventFilter(this);
+}
+
+bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        bool help = false;
+        if (watched == horizontalHeader()->viewport()) {
+            const int section = horizontalHeader()->logicalIndexAt(at);
+            help = !m_model->headerData(section, Qt::Horizontal, SetupGridModel::HelpKeywordRole).toString().isEmpty();
+            horizontalHeader()->viewport()->setCursor(help ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        } else if (watched == viewport()) {
+            help = !indexAt(at).data(SetupGridModel::HelpKeywordRole).toString().isEmpty();
+            viewport()->setCursor(help ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void SetupGridView::layOut()
@@ -356,9 +410,13 @@ void SetupGridView::layOut()
         setColumnWidth(c, columns[c].width);
     // Text rows run across the whole page.
     const int width = int(columns.size());
-    for (int r = 0; r < m_model->rowCountOf(); ++r)
-        if (m_model->row(r).kind != SetupRowKind::Cells && width > 1)
+    for (int r = 0; r < m_model->rowCountOf(); ++r) {
+        const SetupRowKind kind = m_model->row(r).kind;
+        if (kind != SetupRowKind::Cells && kind != SetupRowKind::Headings && width > 1)
             setSpan(r, 0, 1, width);
+        // A row of headings takes two lines of text.
+        verticalHeader()->resizeSection(r, kind == SetupRowKind::Headings ? 60 : kRowHeight);
+    }
     const bool textOnly = m_model->rowCountOf() > 0 && std::all_of(columns.begin(), columns.end(), [](auto& c) {
                               return c.caption.isEmpty();
                           });

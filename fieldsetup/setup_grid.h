@@ -35,6 +35,8 @@ public:
 Q_SIGNALS:
     void buttonClicked(const QModelIndex& index); // buttons and icons
     void copyDownClicked(const QModelIndex& index);
+    // A heading cell of a Headings row that has a help keyword.
+    void headingClicked(const QModelIndex& index);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -61,7 +63,12 @@ public:
     // Starts editing a cell the way a click does (for the keyboard and for tests).
     void editCell(int row, const QString& key);
 
+Q_SIGNALS:
+    // A heading with a help keyword was clicked, over the grid or in a row of headings.
+    void helpRequested(const QString& keyword);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

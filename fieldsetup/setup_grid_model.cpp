@@ -1,6 +1,9 @@
 #include "fieldsetup/setup_grid_model.h"
 
 #include <QDate>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 namespace ovira {
 
@@ -21,6 +24,49 @@ bool isTicked(const QString& value)
 {
     return value == u"1"_s || value.compare(u"true"_s, Qt::CaseInsensitive) == 0 ||
            value.compare(u"yes"_s, Qt::CaseInsensitive) == 0;
+}
+
+// A heading wider than its column is drawn a little smaller (down to three quarters) before it is cut short.
+QFont headingFont(const SetupColumn& column)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const qreal full = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+    for (qreal scale = 1.0; scale >= 0.75; scale -= 0.05) {
+        font.setPointSizeF(full * scale);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString& line : column.caption.split(u'\n'))
+            fits = fits && metrics.horizontalAdvance(line) <= column.width - 6;
+        if (fits)
+            break;
+    }
+    return font;
+}
+
+// A heading line still too wide at that size breaks between its words.
+QString headingText(const SetupColumn& column)
+{
+    const QFontMetrics metrics(headingFont(column));
+    QStringList lines;
+    for (const QString& line : column.caption.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= column.width - 6) {
+            lines << line;
+            continue;
+        }
+        QString current;
+        for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = current.isEmpty() ? word : current + u' ' + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > column.width - 6) {
+                lines << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        lines << current;
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -195,6 +241,19 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     const SetupColumn& column = m_page.columns[index.column()];
     if (role == RowKindRole)
         return int(row.kind);
+    if (row.kind == SetupRowKind::Headings) {
+        if (role == Qt::DisplayRole)
+            return row.values.value(column.key);
+        if (role == Qt::ToolTipRole && row.hints.contains(column.key))
+            return row.hints.value(column.key);
+        if (role == Qt::ForegroundRole && row.colours.contains(column.key))
+            return row.colours.value(column.key);
+        if (role == KeyRole)
+            return column.key;
+        if (role == HelpKeywordRole)
+            return row.captions.value(column.key);
+        return {};
+    }
     if (row.kind != SetupRowKind::Cells)
         return role == Qt::DisplayRole && index.column() == 0 ? QVariant(row.text) : QVariant();
     switch (role) {
@@ -296,9 +355,19 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= m_page.columns.size())
         return {};
     if (role == Qt::DisplayRole)
-        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
+        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : headingText(m_page.columns[section]);
+    if (role == HelpKeywordRole)
+        return m_page.columns[section].helpKeyword;
+    if (role == Qt::FontRole)
+        return headingFont(m_page.columns[section]);
+    if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())
+        return m_page.columns[section].headingHint;
+    if (role == Qt::ToolTipRole && !m_page.columns[section].helpKeyword.isEmpty())
+        return u"Click for help on this"_s;
     if (role == Qt::ToolTipRole && !m_page.columns[section].hint.isEmpty())
         return m_page.columns[section].hint;
+    if (role == Qt::ForegroundRole && !m_page.columns[section].helpKeyword.isEmpty())
+        return QColor::fromRgba(0xFF0000FFu);
     return {};
 }
 

@@ -32,10 +32,14 @@ struct SetupColumn {
     QString linkedKey;      // the cell this one enables, shows or fills after a change (same row)
     bool revertOnFailure = false; // a save that is not accepted puts the earlier value back and says so
     bool ownAction = false;       // the page acts on a change itself (the probe switch asks why); no setter saves it
+    QString helpKeyword;          // its heading opens the help of this keyword (blue, hand cursor)
+    QString headingHint;          // the heading's own hint; "Click for help on this" for a help heading
 };
 
 // Notice: a warning line across the page, white on orange-red.
-enum class SetupRowKind { Cells, Heading, Group, Help, Failure, Notice };
+// Headings: a row of column headings inside the page (a page of several tables), one text per cell by key (in
+// values); a cell with a help keyword (in captions) is clicked like a heading of the grid.
+enum class SetupRowKind { Cells, Heading, Group, Help, Failure, Notice, Headings };
 
 // One row: its identity on the service (the field, probe, depth or crop-stage line it belongs to) and the value
 // of every column by key. Headings, groups, help and failure rows carry only their text.
@@ -59,6 +63,8 @@ struct SetupRow {
 struct SetupPageContent {
     QList<SetupColumn> columns;
     QList<SetupRow> rows;
+    // Page-wide values shown beside the rows rather than in them (the client's crop-factor adjustment).
+    QHash<QString, QString> extras;
 };
 
 // The rows of one Field Setup page under its declared columns. Edits arrive through setData and are reported
@@ -75,6 +81,7 @@ public:
         PictureRole,
         CopyDownRole,
         KeyRole,
+        HelpKeywordRole, // a heading cell's help keyword
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -88,6 +95,7 @@ public:
     void removeRowsAt(int at, int count);
 
     const QList<SetupColumn>& columns() const { return m_page.columns; }
+    QString extra(const QString& key) const { return m_page.extras.value(key); }
     const SetupRow& row(int r) const { return m_page.rows[r]; }
     int rowCountOf() const { return int(m_page.rows.size()); }
     int columnOf(const QString& key) const;

@@ -51,8 +51,12 @@ const SetupPageRequest& setupPage(SetupPageId id)
 {
     static const SetupPageRequest stages{SetupPageId::CropStages, SetupMenuGroup::FieldSetup, u"Cropfactors"_s,
                                          u"cfdet"_s, u"getlandopstelling.php"_s, {}};
+    static const SetupPageRequest calculator{SetupPageId::RateCalculator, SetupMenuGroup::FieldSetup,
+                                             u"Calculators"_s, u"calculator"_s, u"getlandopstelling.php"_s, {}};
     if (id == SetupPageId::CropStages)
         return stages;
+    if (id == SetupPageId::RateCalculator)
+        return calculator;
     for (const SetupPageRequest& page : setupPages())
         if (page.id == id)
             return page;
@@ -65,9 +69,9 @@ FormFields setupPageForm(const SetupPageRequest& page, const QString& user, cons
 {
     FormFields form{{u"username"_s, user}, {u"password"_s, password}, {u"groepnaam"_s, groep},
                     {u"plaasnaam"_s, plaas}};
-    if (page.id == SetupPageId::CropStages)
+    if (page.id == SetupPageId::CropStages || (page.id == SetupPageId::RateCalculator && !stagesField.isEmpty()))
         form.add(u"f"_s, stagesField);
-    else if (graphsField)
+    else if (graphsField && page.id != SetupPageId::RateCalculator)
         form.add(u"f"_s, *graphsField);
     form.add(u"g"_s, page.key);
     form.add(u"id"_s, QString::number(id));

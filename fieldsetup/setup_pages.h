@@ -36,6 +36,7 @@ enum class SetupPageId {
     SendRecommendations,
     Forecasts,
     CropStages, // one field's crop-stage table, opened from the field list of the Cropfactors page
+    RateCalculator, // the application-rate calculator, opened from the Irrigation System page
 };
 
 enum class SetupMenuGroup { FieldSetup, ClientDetails, Advanced };
@@ -56,7 +57,8 @@ const QList<SetupPageRequest>& setupPages();
 const SetupPageRequest& setupPage(SetupPageId id);
 
 // The page request's form: username, password, groepnaam, plaasnaam, f (the graphs' field when given; for a
-// crop-stage table, the field whose table it is), g, id, then the page's own fields.
+// crop-stage table, the field whose table it is; for one row of the rate calculator, that row's field), g, id,
+// then the page's own fields.
 FormFields setupPageForm(const SetupPageRequest& page, const QString& user, const QString& password,
                          const QString& groep, const QString& plaas, const std::optional<QString>& graphsField,
                          const QString& stagesField, int id);

@@ -96,6 +96,9 @@ void SetupSetters::save(int row, const SetupColumn& column, const QString& shown
                                                                                 const HttpResult& result) {
             if (page != m_pageNumber || outcome == SetOutcome::Superseded)
                 return;
+            Q_EMIT saveAnswered(row, key, outcome);
+            if (page != m_pageNumber)
+                return;
             if (revert && outcome != SetOutcome::Saved) {
                 // A switch shows only what the service holds.
                 m_model.setValueQuietly(row, key, before);
@@ -150,6 +153,8 @@ void SetupSetters::cellClicked(int row, int column)
         // The chart picture of a field row; the probe pictures act in their own pages.
         if (col.key.compare(u"chart"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
             Q_EMIT fieldGraphsRequested(land);
+        if (col.key == u"quickview"_s && !land.trimmed().isEmpty())
+            Q_EMIT quickViewRequested(land);
         return;
     }
     if (col.kind != SetupCellKind::Button)

@@ -22,6 +22,8 @@ public:
 
     // The farm the page shown was loaded for; edits of its rows are written there.
     void setFarm(const QString& groep, const QString& plaas);
+    QString groep() const { return m_groep; }
+    QString plaas() const { return m_plaas; }
 
     // A button or icon of the grid was clicked.
     void cellClicked(int row, int column);
@@ -33,6 +35,10 @@ Q_SIGNALS:
     void archiveRequested(const QString& land);
     // A field's chart picture: its moisture graphs are to open.
     void fieldGraphsRequested(const QString& land);
+    // A field's quick-view picture: its card is to open.
+    void quickViewRequested(const QString& land);
+    // A cell's save was answered (or lost) while its page is still shown; a save overtaken by a newer one is not.
+    void saveAnswered(int row, const QString& key, SetOutcome outcome);
 
 private:
     void cellEdited(int row, int column, const QString& before, const QString& after);

@@ -277,6 +277,13 @@ void SetupStore::seedFarm(FarmSetup& setup, const Farm& farm, quint64 seed)
             {u"showvolume"_s, u"0"_s},
             {u"volgendegewas"_s, u"Valve "_s + QString::number(f + 1)},
             {u"cf_factor"_s, f % 2 == 0 ? u"1"_s : u"0"_s},
+            // The application-rate calculator's layout; the third field's crop rows have no spacing yet.
+            {u"tussenryspasiering"_s, u"0.5"_s},
+            {u"dripdeliveryrate"_s, u"2.3"_s},
+            {u"besprlynepergewas"_s, u"1"_s},
+            {u"profielstrokedeursnit"_s, u"0.6"_s},
+            {u"tussenryspasieringstroke"_s, f == 2 ? QString() : u"4"_s},
+            {u"toedientempospasiering"_s, u"1.5"_s},
             {u"heatwave"_s, u"1.1"_s},
             {u"heatwavetemp"_s, second ? u"24"_s : u"32"_s},
             {u"heatwavets"_s, second ? QString() : u"2026-02-28"_s},
@@ -409,6 +416,8 @@ SetupStore::Row* SetupStore::findRow(QList<Row>& rows, const QString& land, cons
 QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, const QString& page,
                                  const QString& land) const
 {
+    if (page == u"calculator"_s)
+        return calculatorReply(groep, plaas, land);
     QMutexLocker lock(&m_mutex);
     const auto farm = m_farms.constFind(farmKey(groep, plaas));
     if (farm == m_farms.constEnd())
@@ -534,6 +543,69 @@ QByteArray SetupStore::pageReply(const QString& groep, const QString& plaas, con
             json.string(area);
             json.endArray();
         }
+        json.endArray();
+    }
+    json.endObject();
+    return json.take();
+}
+
+QByteArray SetupStore::calculatorReply(const QString& groep, const QString& plaas, const QString& land) const
+{
+    static const QStringList inputs = {u"tussenryspasiering"_s,       u"dripdeliveryrate"_s,
+                                       u"besprlynepergewas"_s,        u"profielstrokedeursnit"_s,
+                                       u"tussenryspasieringstroke"_s, u"toedientempospasiering"_s,
+                                       u"besprtoedientempo"_s};
+    QMutexLocker lock(&m_mutex);
+    const auto farm = m_farms.constFind(farmKey(groep, plaas));
+    if (farm == m_farms.constEnd())
+        return {};
+    // What the service works out from a field's layout; a figure it cannot work out is left empty.
+    auto writeField = [](JsonWriter& json, const SetupValues& values, bool drip) {
+        auto n = [&values](const char16_t* key) { return numberOf(values, QString::fromUtf16(key)); };
+        auto figure = [](double value) { return std::isfinite(value) && value > 0 ? decimalText(value) : QString(); };
+        const double lines = drip ? std::max(1.0, n(u"besprlynepergewas")) : 1.0;
+        const double emitters = 10000 / (n(u"tussenryspasiering") * n(u"tussenryspasieringstroke")) * lines;
+        const double trees = 10000 / (n(u"tussenryspasieringstroke") * n(u"toedientempospasiering"));
+        const double flow = emitters * n(u"dripdeliveryrate") / 1000;
+        const double radius = n(u"profielstrokedeursnit");
+        json.beginObject();
+        json.member("land", valueOf(values, u"land"_s));
+        for (const QString& key : inputs)
+            if (drip || key != u"besprlynepergewas"_s)
+                json.member(key.toStdString(), valueOf(values, key));
+        json.member("drippersperha", figure(emitters));
+        json.member("treesperha", figure(trees));
+        json.member("flowperha", figure(flow));
+        json.member("deliveryratepertree", figure(flow * 1000 / trees));
+        json.member("stripwetting", figure(flow / 10 / (2 * radius / n(u"tussenryspasieringstroke"))));
+        json.member("potswetting", figure(flow * 1000 / trees / (3.14159 * radius * radius)));
+        json.endObject();
+    };
+    auto isDrip = [](const SetupValues& values) {
+        return valueOf(values, u"besproeiingstelsel"_s).contains(u"drip"_s, Qt::CaseInsensitive);
+    };
+    auto isMicro = [](const SetupValues& values) {
+        return valueOf(values, u"besproeiingstelsel"_s).contains(u"micro"_s, Qt::CaseInsensitive);
+    };
+    JsonWriter json;
+    json.beginObject();
+    if (!land.isEmpty()) {
+        for (const Row& field : farm->fields)
+            if (field.land == land) {
+                json.key(land.toStdString());
+                json.beginArray();
+                writeField(json, field.values, isDrip(field.values));
+                json.endArray();
+            }
+        json.endObject();
+        return json.take();
+    }
+    for (const bool drip : {true, false}) {
+        json.key(drip ? "drip" : "micro");
+        json.beginArray();
+        for (const Row& field : farm->fields)
+            if (drip ? isDrip(field.values) : isMicro(field.values))
+                writeField(json, field.values, drip);
         json.endArray();
     }
     json.endObject();

@@ -25,6 +25,9 @@ public:
     // "timezones"; "cfdet" the crop stages of `land`; "newfield" the lists "gebied", "cf" and "irrisys", the last
     // missing for the sample's second farm). Empty when the farm has no setup.
     QByteArray pageReply(const QString& groep, const QString& plaas, const QString& page, const QString& land) const;
+    // "g" = "calculator": the farm's drip and micro fields' calculator rows ("drip", "micro"); with `land`, that
+    // field's row under its name. The worked-out figures come from the stored inputs.
+    QByteArray calculatorReply(const QString& groep, const QString& plaas, const QString& land) const;
     // The list scripts: "users", "smssending", "smswarning" answer text lines; "pushwarning", "fieldssplit",
     // "mlforecasts" JSON.
     QByteArray listReply(const QString& groep, const QString& plaas, const QString& page) const;

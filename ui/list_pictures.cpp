@@ -607,6 +607,25 @@ void chartIcon(QPainter& p, const QRectF& b)
     p.drawPath(line);
 }
 
+// A pocket calculator, half faded as it sits inside an edit: opens a calculator for the value beside it.
+void calculatorIcon(QPainter& p, const QRectF& b)
+{
+    p.save();
+    p.setOpacity(0.5);
+    const QRectF body(at(b, 0.18, 0.06), at(b, 0.82, 0.94));
+    p.setPen(QPen(QColor(0xFF37474F), b.width() * 0.05));
+    p.setBrush(QColor(0xFF90A4AE));
+    p.drawRoundedRect(body, b.width() * 0.08, b.width() * 0.08);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFFE8F5E9));
+    p.drawRect(QRectF(at(b, 0.28, 0.15), at(b, 0.72, 0.33)));
+    p.setBrush(QColor(0xFF263238));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            p.drawRect(QRectF(at(b, 0.28 + column * 0.16, 0.42 + row * 0.16), QSizeF(b.width() * 0.11, b.height() * 0.11)));
+    p.restore();
+}
+
 // A green disc with a white tick: a long task has finished.
 void doneIcon(QPainter& p, const QRectF& b)
 {
@@ -777,6 +796,7 @@ const QHash<QString, Picture>& pictures()
         }
         p.insert(u"charticon"_s, {1.0, chartIcon});
         p.insert(u"doneicon"_s, {1.0, doneIcon});
+        p.insert(u"calculator"_s, {0.75, calculatorIcon});
         p.insert(u"harvest"_s, {1.0, harvest});
         p.insert(u"windsock"_s, {1.0, windsock});
         p.insert(u"sensorsrain"_s, {1.0, sensorRain});

@@ -48,7 +48,9 @@ TEST(IrrigationPages, StationCellsFormulaDefaultAndTheDripOnlyCropFactorBox)
     EXPECT_FALSE(sys.rows[1].hidden.contains(u"cf_factor"_s));
     EXPECT_EQ(sys.rows[1].values.value(u"cf_factor"_s), u"0"_s);
     EXPECT_TRUE(sys.rows[2].hidden.contains(u"cf_factor"_s));
-    EXPECT_TRUE(sys.columns[2].caption.contains(u"90"_s));
+    EXPECT_EQ(sys.extras.value(u"cropfactor_adjust"_s), u"90"_s);
+    EXPECT_EQ(sys.columns[3].key, u"cf_factor"_s);
+    EXPECT_EQ(sys.columns[3].helpKeyword, u"cfadjust"_s);
     EXPECT_EQ(weatherStationPage("[]").rows.last().kind, SetupRowKind::Failure);
 }
 
@@ -58,14 +60,14 @@ TEST(IrrigationPages, HeatwaveTemperatureDatesAndAPageWithoutFields)
         {"land":"A","heatwavetemp":"30","heatwavets":"2026-02-28","ma":"1"},
         {"land":"B","heatwavetemp":"24","heatwavets":""},{"land":"C"}]})");
     ASSERT_EQ(page.rows.size(), 3); // an empty date does not stop the page
-    const SetupColumn& temps = page.columns[3];
+    const SetupColumn& temps = page.columns[4];
     EXPECT_EQ(temps.choices.first(), u"0"_s);
     EXPECT_EQ(temps.choices[1], u"25"_s);
     EXPECT_EQ(temps.choices.last(), u"50"_s);
     EXPECT_EQ(page.rows[0].values.value(u"heatwavets"_s), u"2026/02/28"_s);
     EXPECT_EQ(page.rows[1].values.value(u"heatwavetemp"_s), u"24"_s); // off the list: nothing chosen
     EXPECT_EQ(page.rows[2].values.value(u"heatwavetemp"_s), u"0"_s);
-    EXPECT_EQ(page.columns.size(), 5 + 7);
+    EXPECT_EQ(page.columns.size(), 6 + 7);
     EXPECT_TRUE(irrigationAdvancedPage(R"({"err":"0"})").rows.isEmpty());
 }
 

@@ -25,7 +25,7 @@ TEST(SensorPages, PortsShowTheirListsValuesAndTheFlowMeterCalculator)
     const SetupColumn& types = page.columns[2];
     EXPECT_EQ(types.key, u"reenmetertipe"_s);
     EXPECT_EQ(types.choices, (QStringList{u"None"_s, u"Rain Gauge"_s, u"flow meter"_s}));
-    EXPECT_EQ(page.columns[4].choices, (QStringList{u"mm"_s, u"m3/ha"_s}));
+    EXPECT_EQ(page.columns[5].choices, (QStringList{u"mm"_s, u"m3/ha"_s}));
     const SetupRow& first = page.rows[0];
     EXPECT_EQ(first.identity.probe, u"101"_s);
     EXPECT_EQ(first.values.value(u"reenmetertipsmm"_s), u"1.5"_s);
