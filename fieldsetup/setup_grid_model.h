@@ -31,6 +31,7 @@ struct SetupColumn {
     bool copyDown = false;  // the Shift copy-down arrow of crop-stage edits
     QString linkedKey;      // the cell this one enables, shows or fills after a change (same row)
     bool revertOnFailure = false; // a save that is not accepted puts the earlier value back and says so
+    bool savedByPage = false;     // the page's own actions save it (its own script), not the setters
 };
 
 enum class SetupRowKind { Cells, Heading, Group, Help, Failure };

@@ -36,6 +36,8 @@ SetterTarget SetupSetters::targetOf(int row) const
 void SetupSetters::cellEdited(int row, int column, const QString& before, const QString& after)
 {
     const SetupColumn& col = m_model.columns()[column];
+    if (col.savedByPage)
+        return;
     if (col.kind == SetupCellKind::Combo && after == QLatin1StringView(kAddNew)) {
         // The typed crop type is what gets saved; a cancel puts the earlier choice back and saves nothing.
         auto* dialog = new QInputDialog(m_dialogParent);
