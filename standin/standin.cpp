@@ -26,6 +26,10 @@
 #include "standin/setup_client_records_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/setup_weather_scripts.h"
+#include "standin/setup_forecast_scripts.h"
+#include "standin/setup_kml_scripts.h"
+#include "standin/setup_split_valve_scripts.h"
+#include "standin/setup_warning_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -406,6 +410,10 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSetupGeneralScripts(*this, registerSetupScripts(*this, registerFollowUpScripts(*this)));
     registerSetupWeatherScripts(*this);
     registerSetupClientRecordsScripts(*this);
+    registerSetupWarningScripts(*this);
+    registerSetupKmlScripts(*this);
+    registerSetupSplitValveScripts(*this);
+    registerSetupForecastScripts(*this);
 }
 
 StandIn::~StandIn()
