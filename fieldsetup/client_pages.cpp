@@ -84,14 +84,6 @@ void addList(SetupRow& row, const QString& key, const QString& value, const QStr
     row.choices[kChoice] = choices;
 }
 
-SetupRow textRow(SetupRowKind kind, const QString& text)
-{
-    SetupRow row;
-    row.kind = kind;
-    row.text = text;
-    return row;
-}
-
 struct ClientRecord {
     JsonDocument document;
     JsonValue client;
@@ -187,7 +179,7 @@ SetupPageContent clientDetailsPageContent(const QByteArray& reply, const QString
         del.colours[kAction] = QColor::fromRgba(0xFFFF0000u);
         page.rows << del;
     } else {
-        page.rows << textRow(SetupRowKind::Failure,
+        page.rows << setupTextRow(SetupRowKind::Failure,
                              translated(u"If this client has no fields set up you can delete the database here."_s));
     }
     return page;
@@ -246,7 +238,7 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
                                 u"Brisko Interval Code: 2 = send every 2 hours"_s,
                                 u"Brisko Interval Code: 4 = send 4am, 4pm"_s,
                                 u"Brisko Interval Code: 5 = send every hour"_s})
-        page.rows << textRow(SetupRowKind::Help, translated(note));
+        page.rows << setupTextRow(SetupRowKind::Help, translated(note));
     SetupRow kml = captionRow(u"KML file for Google Maps:"_s);
     kml.hidden.remove(kAction);
     kml.hidden.remove(kAction2);
@@ -255,12 +247,6 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
     kml.captions[kAction2] = translated(u"Download KML"_s);
     page.rows << kml;
     return page;
-}
-
-ClientPagesActions::ClientPagesActions(ProgramServices& services, FieldSetupPage& page)
-    : QObject(&page), m_services(services), m_page(page)
-{
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
 }
 
 void ClientPagesActions::cellClicked(int row, const QString& key)
@@ -430,19 +416,11 @@ ClientPagesActions* installClientPages(FieldSetupPage& page, ProgramServices& se
     page.setPageBuilder(SetupPageId::ClientOptions,
                         [farm](const QByteArray& reply) { return clientOptionsPageContent(reply, farm()); });
     auto* actions = new ClientPagesActions(services, page);
-    auto shown = [&page] {
-        return page.shownPage() == SetupPageId::ClientDetails || page.shownPage() == SetupPageId::ClientOptions;
-    };
-    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,
-                     [actions, shown](const QModelIndex& index) {
-                         if (shown())
-                             actions->cellClicked(index.row(), index.data(SetupGridModel::KeyRole).toString());
-                     });
-    QObject::connect(page.model, &SetupGridModel::cellEdited, actions,
-                     [actions, shown, &page](int row, int column, const QString& before, const QString& after) {
-                         if (shown() && page.model->columns()[column].savedByPage)
-                             actions->cellEdited(row, column, before, after);
-                     });
+    const QList<SetupPageId> pages{SetupPageId::ClientDetails, SetupPageId::ClientOptions};
+    routeSetupClicks(page, actions, pages, [actions](int row, const QString& key) { actions->cellClicked(row, key); });
+    routeSetupEdits(page, actions, pages, [actions](int row, int column, const QString& before, const QString& after) {
+        actions->cellEdited(row, column, before, after);
+    });
     return actions;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldsetup/setup_grid_model.h"
+#include "fieldsetup/setup_page_parts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -31,10 +32,10 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
 
 // The two pages' saves, the client database's deletion and the KML upload and download. Every save goes through
 // the client-level setter and shows the earlier value again when the service does not take it.
-class ClientPagesActions : public QObject {
+class ClientPagesActions : public SetupPageActions {
     Q_OBJECT
 public:
-    ClientPagesActions(ProgramServices& services, FieldSetupPage& page);
+    using SetupPageActions::SetupPageActions;
 
     void cellClicked(int row, const QString& key);
     void cellEdited(int row, int column, const QString& before, const QString& after);
@@ -48,9 +49,6 @@ private:
     void uploadKMLClick();
     void DownloadKMLClick();
 
-    ProgramServices& m_services;
-    FieldSetupPage& m_page;
-    int m_pageNumber = 0;
 };
 
 ClientPagesActions* installClientPages(FieldSetupPage& page, ProgramServices& services);

@@ -37,14 +37,6 @@ const QString kAction = u"action"_s;
 const QString kRole = u"role"_s;
 const QString kStations = u"stations"_s; // the Create row's serial numbers, one a line
 
-SetupRow plainRow(const QString& text)
-{
-    SetupRow row;
-    row.kind = SetupRowKind::Help;
-    row.text = text;
-    return row;
-}
-
 std::optional<double> readNumber(const QString& text)
 {
     const QByteArray utf8 = text.trimmed().toUtf8();
@@ -53,33 +45,6 @@ std::optional<double> readNumber(const QString& text)
     if (utf8.isEmpty() || error != std::errc() || end != utf8.data() + utf8.size())
         return std::nullopt;
     return value;
-}
-
-// A dialog of labelled line edits, opened without blocking; `accepted` gets the texts in order.
-void askTexts(QWidget* parent, const QString& title, const QStringList& prompts,
-              const std::function<void(const QStringList&)>& accepted)
-{
-    auto* dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    auto* layout = new QFormLayout(dialog);
-    QList<QLineEdit*> edits;
-    for (const QString& prompt : prompts) {
-        auto* edit = new QLineEdit(dialog);
-        layout->addRow(prompt, edit);
-        edits << edit;
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [edits, accepted] {
-        QStringList texts;
-        for (QLineEdit* edit : edits)
-            texts << edit->text();
-        accepted(texts);
-    });
-    dialog->open();
 }
 
 // "createForecast.php", sent once: a request that may have reached the service is not made twice.
@@ -122,7 +87,7 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
                     setupColumn(kAction, SetupCellKind::Button, 70, {})};
     for (SetupColumn& c : page.columns)
         c.level = SetterLevel::Client;
-    page.rows << plainRow(u"Use this section to maintain your QVX / Ovira Weather Forecasts"_s);
+    page.rows << setupTextRow(SetupRowKind::Help, u"Use this section to maintain your QVX / Ovira Weather Forecasts"_s);
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject())
@@ -132,7 +97,7 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
     for (const JsonValue& s : root.member("newstations"))
         stations << s.text();
     if (stations.isEmpty()) {
-        page.rows << plainRow(u"There are no stations that have not been set up"_s);
+        page.rows << setupTextRow(SetupRowKind::Help, u"There are no stations that have not been set up"_s);
     } else {
         SetupRow add;
         add.values[kRole] = u"add"_s;
@@ -141,6 +106,12 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
         add.captions[kAction] = u"Create"_s;
         page.rows << add;
     }
+    // An area at any place, from a name and coordinates.
+    SetupRow request;
+    request.values[kRole] = u"request"_s;
+    request.values[kName] = translated(u"Request a new forecast area"_s);
+    request.captions[kAction] = translated(u"Request"_s);
+    page.rows << request;
     for (const QString& text :
          {QString(), u"Steps to create a new station:"_s,
           u"1. While at the station physically, use the app to set up the QVX station."_s,
@@ -149,11 +120,11 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
           u"4. Link the fields to the forecast that will now appear under General - Forecast Areas."_s,
           u"5. Sit back and know you did something awesome!"_s, QString(),
           u"Existing stations that you have created:"_s})
-        page.rows << plainRow(text);
+        page.rows << setupTextRow(SetupRowKind::Help, text);
 
     const JsonValue areas = root.member("stations");
     if (!areas.isValid()) {
-        page.rows << plainRow(translated(u"No forecasts exists yet, add one to get started."_s));
+        page.rows << setupTextRow(SetupRowKind::Help, translated(u"No forecasts exists yet, add one to get started."_s));
         return page;
     }
     for (const JsonValue& area : areas) {
@@ -167,21 +138,14 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
         row.hints[kAction] = u"Click to delete "_s + area.name();
         page.rows << row;
     }
-    page.rows << plainRow(QString())
-              << plainRow(u"*Stations marked Pending may take up to a few hours to complete. Check back again later."_s);
+    page.rows << setupTextRow(SetupRowKind::Help, QString())
+              << setupTextRow(SetupRowKind::Help, u"*Stations marked Pending may take up to a few hours to complete. Check back again later."_s);
     return page;
-}
-
-ForecastAreasActions::ForecastAreasActions(ProgramServices& services, FieldSetupPage& page)
-    : QObject(&page), m_services(services), m_page(page)
-{
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
 }
 
 void ForecastAreasActions::reload()
 {
-    if (m_page.shownPage() == SetupPageId::Forecasts)
-        m_page.lbFieldSetupMenuClick(SetupPageId::Forecasts);
+    reopen({SetupPageId::Forecasts});
 }
 
 FormFields ForecastAreasActions::pairs() const
@@ -202,6 +166,8 @@ void ForecastAreasActions::cellClicked(int row, const QString& key)
         btnMLFCAddClick(row);
     else if (role == u"area"_s)
         btnMLFCDeleteClick(row);
+    else if (role == u"request"_s)
+        RequestForecastAreaclick(m_services, &m_page);
 }
 
 void ForecastAreasActions::btnMLFCAddClick(int row)
@@ -279,11 +245,12 @@ void ForecastAreasActions::btnMLFCDeleteClick(int row)
 
 void RequestForecastAreaclick(ProgramServices& services, QWidget* parent)
 {
-    askTexts(parent, translated(u"New forecast area"_s),
-             {translated(u"Enter a name for new forecast area? eg. "_s) + u"\"Port Alfred\""_s,
-              translated(u"Enter Latitude? eg. "_s) + u"\"-20.123456\""_s,
-              translated(u"Enter Longitude? eg. "_s) + u"\"18.123456\""_s},
-             [&services, parent](const QStringList& t) {
+    ProgramServices* shared = &services;
+    openSetupForm(parent, translated(u"New forecast area"_s),
+                  {{u"Enter a name for new forecast area? eg. \"Port Alfred\""_s, false},
+                   {u"Enter Latitude? eg. \"-20.123456\""_s, false},
+                   {u"Enter Longitude? eg. \"18.123456\""_s, false}},
+             [shared, parent](const QStringList& t) {
                  const QString name = t.value(0).trimmed();
                  const QString latitude = t.value(1).trimmed();
                  const QString longitude = t.value(2).trimmed();
@@ -292,8 +259,8 @@ void RequestForecastAreaclick(ProgramServices& services, QWidget* parent)
                      ShowMessageTranslated(problem);
                      return;
                  }
-                 const SignInState& state = services.signIn();
-                 askForecastService(services, parent,
+                 const SignInState& state = shared->signIn();
+                 askForecastService(*shared, parent,
                                     {{u"user"_s, state.sCurrentUser},
                                      {u"password"_s, state.sCurrentPassword},
                                      {u"gebied"_s, name},
@@ -319,10 +286,20 @@ void installForecastAreasPage(FieldSetupPage& page, ProgramServices& services)
 {
     page.setPageBuilder(SetupPageId::Forecasts, [](const QByteArray& reply) { return forecastAreasPageContent(reply); });
     auto* actions = new ForecastAreasActions(services, page);
-    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,
-                     [&page, actions](const QModelIndex& index) {
-                         if (page.shownPage() == SetupPageId::Forecasts)
-                             actions->cellClicked(index.row(), index.data(SetupGridModel::KeyRole).toString());
+    routeSetupClicks(page, actions, {SetupPageId::Forecasts},
+                     [actions](int row, const QString& key) { actions->cellClicked(row, key); });
+    // A probe's latitude or longitude, double-clicked on the probes page: the service names its nearest area.
+    ProgramServices* shared = &services;
+    QObject::connect(page.lbFieldSetup, &QAbstractItemView::doubleClicked, actions,
+                     [&page, shared](const QModelIndex& index) {
+                         const QString key = index.data(SetupGridModel::KeyRole).toString();
+                         if (page.shownPage() != SetupPageId::ProbesSummary ||
+                             (key != u"latitude"_s && key != u"longitude"_s) ||
+                             page.model->row(index.row()).kind != SetupRowKind::Cells)
+                             return;
+                         const QString probe = page.model->row(index.row()).identity.probe;
+                         if (!probe.trimmed().isEmpty())
+                             edtFindNearestLocation(*shared, &page, probe);
                      });
 }
 

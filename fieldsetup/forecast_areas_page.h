@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldsetup/setup_grid_model.h"
+#include "fieldsetup/setup_page_parts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,10 +20,10 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply);
 
 // Create ("addQVX") and Delete ("deletefcgebied") of "getForecastCreate.php". Both go once and count only on
 // "sukses": a refused delete keeps the row, and the page shows what the service holds afterwards.
-class ForecastAreasActions : public QObject {
+class ForecastAreasActions : public SetupPageActions {
     Q_OBJECT
 public:
-    ForecastAreasActions(ProgramServices& services, FieldSetupPage& page);
+    using SetupPageActions::SetupPageActions;
 
     void cellClicked(int row, const QString& key);
 
@@ -32,9 +33,6 @@ private:
     void btnMLFCDeleteClick(int row);
     void reload();
 
-    ProgramServices& m_services;
-    FieldSetupPage& m_page;
-    int m_pageNumber = 0;
 };
 
 void installForecastAreasPage(FieldSetupPage& page, ProgramServices& services);

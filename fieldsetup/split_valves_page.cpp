@@ -51,14 +51,6 @@ std::optional<double> readNumber(const QString& text)
     return value;
 }
 
-SetupRow textRow(SetupRowKind kind, const QString& text)
-{
-    SetupRow row;
-    row.kind = kind;
-    row.text = text;
-    return row;
-}
-
 } // namespace
 
 bool validHectares(const QString& text)
@@ -105,8 +97,8 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
 
     const JsonValue subs = root.member("sub");
     if (!subs.isValid()) {
-        page.rows << textRow(SetupRowKind::Help, translated(u"No split valves has been created for this database yet."_s))
-                  << textRow(SetupRowKind::Help,
+        page.rows << setupTextRow(SetupRowKind::Help, translated(u"No split valves has been created for this database yet."_s))
+                  << setupTextRow(SetupRowKind::Help,
                              translated(u"Use the above dropdown list to create your first split valve now."_s));
         return page;
     }
@@ -120,7 +112,7 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
         const QString land = row.values[kLand];
         // The valves of one field form a group under its name.
         if (first || land != previous)
-            page.rows << textRow(SetupRowKind::Group, land);
+            page.rows << setupTextRow(SetupRowKind::Group, land);
         first = false;
         previous = land;
         const QString name = row.values[kSub];
@@ -137,16 +129,9 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     return page;
 }
 
-SplitValvesPageActions::SplitValvesPageActions(ProgramServices& services, FieldSetupPage& page)
-    : QObject(&page), m_services(services), m_page(page)
-{
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
-}
-
 void SplitValvesPageActions::reload()
 {
-    if (m_page.shownPage() == SetupPageId::SplitValves)
-        m_page.lbFieldSetupMenuClick(SetupPageId::SplitValves);
+    reopen({SetupPageId::SplitValves});
 }
 
 FormFields SplitValvesPageActions::pairs(int row) const
@@ -323,11 +308,8 @@ void installSplitValvesPage(FieldSetupPage& page, ProgramServices& services)
 {
     page.setPageBuilder(SetupPageId::SplitValves, [](const QByteArray& reply) { return splitValvesPageContent(reply); });
     auto* actions = new SplitValvesPageActions(services, page);
-    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,
-                     [&page, actions](const QModelIndex& index) {
-                         if (page.shownPage() == SetupPageId::SplitValves)
-                             actions->cellClicked(index.row(), index.data(SetupGridModel::KeyRole).toString());
-                     });
+    routeSetupClicks(page, actions, {SetupPageId::SplitValves},
+                     [actions](int row, const QString& key) { actions->cellClicked(row, key); });
 }
 
 } // namespace ovira

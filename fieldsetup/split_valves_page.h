@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldsetup/setup_grid_model.h"
+#include "fieldsetup/setup_page_parts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,10 +18,10 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply);
 
 // Add, Copy, the hectares and the factor, and Delete. Every post sends "username" and "password" first and "id"
 // last, and counts only on "sukses": a value is shown changed only when the service took it.
-class SplitValvesPageActions : public QObject {
+class SplitValvesPageActions : public SetupPageActions {
     Q_OBJECT
 public:
-    SplitValvesPageActions(ProgramServices& services, FieldSetupPage& page);
+    using SetupPageActions::SetupPageActions;
 
     void cellClicked(int row, const QString& key);
 
@@ -32,9 +33,6 @@ private:
     void btnSplitDeleteClick(int row);
     void reload();
 
-    ProgramServices& m_services;
-    FieldSetupPage& m_page;
-    int m_pageNumber = 0;
 };
 
 void installSplitValvesPage(FieldSetupPage& page, ProgramServices& services);

@@ -50,14 +50,6 @@ const QString kSelectProbe = u"Select Probe"_s;
 const QString kSelectUser = u"Select User"_s;
 const QColor kBlue = QColor::fromRgba(0xFF0000FFu);
 
-SetupRow textRow(SetupRowKind kind, const QString& text)
-{
-    SetupRow row;
-    row.kind = kind;
-    row.text = text;
-    return row;
-}
-
 QList<SetupColumn> warningColumns(bool push)
 {
     auto editable = [](SetupColumn c) {
@@ -141,15 +133,15 @@ SetupPageContent smsWarningsPageContent(const QByteArray& reply, const QString& 
         else if (kind == u"sms"_s && f.size() >= 3)
             warnings << f;
     }
-    page.rows << textRow(SetupRowKind::Heading, translated(u"Add new number to receive SMS warnings"_s))
+    page.rows << setupTextRow(SetupRowKind::Heading, translated(u"Add new number to receive SMS warnings"_s))
               << addRow(translated(u"Add warning: "_s), translated(u"Add Number"_s), probes, {})
-              << textRow(SetupRowKind::Heading, translated(u"Note: Hydrovale may bill the client for the sms sent"_s))
-              << textRow(SetupRowKind::Heading,
+              << setupTextRow(SetupRowKind::Heading, translated(u"Note: Hydrovale may bill the client for the sms sent"_s))
+              << setupTextRow(SetupRowKind::Heading,
                          translated(u"Note: Notifications will only work on Canopy sensors that are properly "
                                     u"installed and configured."_s))
-              << textRow(SetupRowKind::Failure,
+              << setupTextRow(SetupRowKind::Failure,
                          translated(u"IMPORTANT: Hydrovale takes no responsibility for SMS Warnings not sent out."_s))
-              << textRow(SetupRowKind::Heading, translated(u"SMS Warnings for "_s) + farm.toUpper());
+              << setupTextRow(SetupRowKind::Heading, translated(u"SMS Warnings for "_s) + farm.toUpper());
     for (const QStringList& f : warnings) {
         SetupRow row = warningRow(page.columns, {{kId, f.value(1)},
                                                  {kName, f.value(4)},
@@ -176,7 +168,7 @@ SetupPageContent pushWarningsPageContent(const QByteArray& reply, const QString&
         return page;
     }
     page.columns = warningColumns(true);
-    page.rows << textRow(SetupRowKind::Heading, translated(u"Push Notifications: "_s) + farm.toUpper());
+    page.rows << setupTextRow(SetupRowKind::Heading, translated(u"Push Notifications: "_s) + farm.toUpper());
     // The member values of an object of texts; nothing when it is not one.
     auto texts = [](const JsonValue& list, bool& ok) {
         QStringList out;
@@ -194,10 +186,10 @@ SetupPageContent pushWarningsPageContent(const QByteArray& reply, const QString&
     const QStringList users = texts(root.member("users"), usersOk);
     if (probesOk && usersOk) {
         page.rows << addRow(translated(u"Add warning for: "_s), translated(u"Add User"_s), probes, users)
-                  << textRow(SetupRowKind::Heading,
+                  << setupTextRow(SetupRowKind::Heading,
                              translated(u"Note: Notifications will only work on sensors that are properly installed "
                                         u"and configured."_s))
-                  << textRow(SetupRowKind::Failure,
+                  << setupTextRow(SetupRowKind::Failure,
                              translated(u"IMPORTANT: Due to the nature of push notifications, Hydrovale takes no "
                                         u"responsibility for Push Warnings not sent out."_s));
     } else {
@@ -228,12 +220,6 @@ SetupPageContent pushWarningsPageContent(const QByteArray& reply, const QString&
     return page;
 }
 
-WarningsPageActions::WarningsPageActions(ProgramServices& services, FieldSetupPage& page)
-    : QObject(&page), m_services(services), m_page(page)
-{
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
-}
-
 bool WarningsPageActions::push() const
 {
     return m_page.shownPage() == SetupPageId::PushNotifications;
@@ -246,9 +232,7 @@ QString WarningsPageActions::script() const
 
 void WarningsPageActions::reload()
 {
-    const SetupPageId shown = m_page.shownPage();
-    if (shown == SetupPageId::SmsWarnings || shown == SetupPageId::PushNotifications)
-        m_page.lbFieldSetupMenuClick(shown);
+    reopen({SetupPageId::SmsWarnings, SetupPageId::PushNotifications});
 }
 
 void WarningsPageActions::cellClicked(int row, const QString& key)
@@ -413,19 +397,11 @@ void installWarningsPages(FieldSetupPage& page, ProgramServices& services)
     page.setPageBuilder(SetupPageId::PushNotifications,
                         [farm](const QByteArray& reply) { return pushWarningsPageContent(reply, farm()); });
     auto* actions = new WarningsPageActions(services, page);
-    auto shown = [&page] {
-        return page.shownPage() == SetupPageId::SmsWarnings || page.shownPage() == SetupPageId::PushNotifications;
-    };
-    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,
-                     [actions, shown](const QModelIndex& index) {
-                         if (shown())
-                             actions->cellClicked(index.row(), index.data(SetupGridModel::KeyRole).toString());
-                     });
-    QObject::connect(page.model, &SetupGridModel::cellEdited, actions,
-                     [actions, shown, &page](int row, int column, const QString& before, const QString& after) {
-                         if (shown() && page.model->columns()[column].savedByPage)
-                             actions->cellEdited(row, column, before, after);
-                     });
+    const QList<SetupPageId> pages{SetupPageId::SmsWarnings, SetupPageId::PushNotifications};
+    routeSetupClicks(page, actions, pages, [actions](int row, const QString& key) { actions->cellClicked(row, key); });
+    routeSetupEdits(page, actions, pages, [actions](int row, int column, const QString& before, const QString& after) {
+        actions->cellEdited(row, column, before, after);
+    });
 }
 
 } // namespace ovira

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldsetup/setup_grid_model.h"
+#include "fieldsetup/setup_page_parts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,10 +20,10 @@ SetupPageContent pushWarningsPageContent(const QByteArray& reply, const QString&
 
 // The warnings' edits, Delete and Add on both pages. Every write runs on a worker and counts only on "sukses": an
 // edit the service did not take shows its earlier value again, a refused delete keeps the row.
-class WarningsPageActions : public QObject {
+class WarningsPageActions : public SetupPageActions {
     Q_OBJECT
 public:
-    WarningsPageActions(ProgramServices& services, FieldSetupPage& page);
+    using SetupPageActions::SetupPageActions;
 
     void cellClicked(int row, const QString& key);
     void cellEdited(int row, int column, const QString& before, const QString& after);
@@ -34,9 +35,6 @@ private:
     void addWarning(int row);
     void reload();
 
-    ProgramServices& m_services;
-    FieldSetupPage& m_page;
-    int m_pageNumber = 0;
 };
 
 void installWarningsPages(FieldSetupPage& page, ProgramServices& services);

@@ -992,6 +992,27 @@ TEST_F(ClientRecordsPagesTest, AForecastAreaIsCreatedOnceAndDeletedAfterAQuestio
     EXPECT_TRUE(forecasts->areas(services->signIn().sCurrentUser).isEmpty());
 }
 
+TEST_F(ClientRecordsPagesTest, AnAreaAtAPlaceIsCheckedThenAskedForOnce)
+{
+    const QString script = u"/actcode/apps/createForecast.php"_s;
+    openPage(SetupPageId::Forecasts, u"/actcode/apps/getForecastCreate.php"_s,
+             translated(u"Request a new forecast area"_s));
+    const int request = rowOf(translated(u"Request a new forecast area"_s));
+    click(request, u"action"_s);
+    fillForm({u"Bay Area"_s, u"95"_s, u"18"_s});
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"Latitude given is not valid. (95)"_s));
+    closeMessages();
+
+    click(request, u"action"_s);
+    fillForm({u" Bay Area "_s, u"-33.9"_s, u"18.4"_s});
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"Forecast area Bay Area requested"_s));
+    ASSERT_EQ(service.journalFor(script).size(), 1);
+    EXPECT_EQ(service.journalFor(script).first().fieldNames(),
+              (QStringList{u"user"_s, u"password"_s, u"gebied"_s, u"latitude"_s, u"longitude"_s, u"id"_s}));
+}
+
 } // namespace
 } // namespace ovira::test
 
