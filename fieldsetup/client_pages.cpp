@@ -42,12 +42,12 @@ const QString kConsultant = u"consultant"_s;
 
 QList<SetupColumn> clientColumns()
 {
-    SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 170, {}, {}, SetterLevel::Client);
+    SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 200, {}, {}, SetterLevel::Client);
     choice.savedByPage = true;
     SetupColumn value = setupColumn(kValue, SetupCellKind::Edit, 320, {}, {}, SetterLevel::Client);
     value.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     value.savedByPage = true;
-    return {setupColumn(kName, SetupCellKind::Label, 300, {}),
+    return {setupColumn(kName, SetupCellKind::Label, 400, {}),
             choice,
             value,
             setupColumn(kAction, SetupCellKind::Button, 220, {}, {}, SetterLevel::Client),
@@ -238,7 +238,7 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
                                 u"Brisko Interval Code: 2 = send every 2 hours"_s,
                                 u"Brisko Interval Code: 4 = send 4am, 4pm"_s,
                                 u"Brisko Interval Code: 5 = send every hour"_s})
-        page.rows << setupTextRow(SetupRowKind::Help, translated(note));
+        page.rows << captionRow(note);
     SetupRow kml = captionRow(u"KML file for Google Maps:"_s);
     kml.hidden.remove(kAction);
     kml.hidden.remove(kAction2);

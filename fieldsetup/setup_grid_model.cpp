@@ -266,7 +266,11 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= m_page.columns.size())
         return {};
     if (role == Qt::DisplayRole)
-        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
+    {
+        // A button column's caption is its buttons' text, unless they have their own (picture): then it heads it.
+        const SetupColumn& column = m_page.columns[section];
+        return column.kind == SetupCellKind::Button && column.picture.isEmpty() ? QString() : column.caption;
+    }
     if (role == Qt::ToolTipRole && !m_page.columns[section].hint.isEmpty())
         return m_page.columns[section].hint;
     return {};

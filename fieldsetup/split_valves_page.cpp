@@ -73,7 +73,9 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     if (!document.isValid() || !root.isObject() || !root.member("fields").isValid())
         return page;
     SetupColumn ha = setupColumn(kHa, SetupCellKind::Button, 100, translated(u"Hectare"_s));
-    SetupColumn eff = setupColumn(kEff, SetupCellKind::Button, 100, translated(u"Effectiveness Factor"_s));
+    SetupColumn eff = setupColumn(kEff, SetupCellKind::Button, 140, translated(u"Effectiveness Factor"_s));
+    // Every row names its own value on the button; the column keeps its heading.
+    ha.picture = eff.picture = u"-"_s;
     page.columns = {setupColumn(kLand, SetupCellKind::Label, 200, translated(u"Field name"_s)),
                     setupColumn(kProbe, SetupCellKind::Label, 100, translated(u"Probe"_s)),
                     setupColumn(kSub, SetupCellKind::Label, 150, translated(u"Split Valve"_s)),
@@ -97,9 +99,13 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
 
     const JsonValue subs = root.member("sub");
     if (!subs.isValid()) {
-        page.rows << setupTextRow(SetupRowKind::Help, translated(u"No split valves has been created for this database yet."_s))
-                  << setupTextRow(SetupRowKind::Help,
-                             translated(u"Use the above dropdown list to create your first split valve now."_s));
+        for (const QString& note : {u"No split valves has been created for this database yet."_s,
+                                    u"Use the above dropdown list to create your first split valve now."_s}) {
+            SetupRow row;
+            row.values[kLand] = translated(note);
+            row.hidden << kProbe << kSub << kHa << kEff << kCopy << kDelete;
+            page.rows << row;
+        }
         return page;
     }
     QString previous;

@@ -62,28 +62,28 @@ QList<SetupColumn> warningColumns(bool push)
         sensors << u"soiltemp%1"_s.arg(i);
     if (!push)
         sensors << u"vpd"_s;
-    SetupColumn sensor = editable(setupColumn(kSensor, SetupCellKind::Combo, 80, translated(u"Sensor"_s)));
+    SetupColumn sensor = editable(setupColumn(kSensor, SetupCellKind::Combo, 95, translated(u"Sensor"_s)));
     sensor.choices = sensors;
     SetupColumn aboveBelow =
-        editable(setupColumn(kAboveBelow, SetupCellKind::Combo, 80, translated(u"Above / Below"_s)));
+        editable(setupColumn(kAboveBelow, SetupCellKind::Combo, 105, translated(u"Above / Below"_s)));
     aboveBelow.choices = {u"below"_s, u"above"_s};
     SetupColumn minutes =
-        editable(setupColumn(kMinutes, SetupCellKind::Combo, 70, translated(u"Minutes Between Warnings"_s)));
+        editable(setupColumn(kMinutes, SetupCellKind::Combo, 190, translated(u"Minutes Between Warnings"_s)));
     minutes.choices = {u"5"_s, u"30"_s, u"60"_s, u"120"_s, u"240"_s, u"360"_s, u"720"_s, u"1440"_s};
     SetupColumn del = setupColumn(kDelete, SetupCellKind::Icon, 30, {}, u"Delete this line"_s);
     del.picture = u"deleteicon"_s;
     SetupColumn add = setupColumn(kAdd, SetupCellKind::Button, 110, {});
     add.level = SetterLevel::Client;
     return {setupColumn(kName, SetupCellKind::Label, 200, translated(u"Field Name"_s)),
-            setupColumn(kProbe, SetupCellKind::Label, 80, translated(u"Probe"_s)),
-            push ? setupColumn(kLogin, SetupCellKind::Label, 100, translated(u"Ovira login"_s))
-                 : editable(setupColumn(kNumber, SetupCellKind::Edit, 100, translated(u"Cellphone Number"_s),
+            setupColumn(kProbe, SetupCellKind::Label, 90, translated(u"Probe"_s)),
+            push ? setupColumn(kLogin, SetupCellKind::Label, 130, translated(u"Ovira login"_s))
+                 : editable(setupColumn(kNumber, SetupCellKind::Edit, 140, translated(u"Cellphone Number"_s),
                                         u"Cell Number"_s)),
             sensor,
             aboveBelow,
             editable(setupColumn(kValue, SetupCellKind::Edit, 80, translated(u"Value"_s), u"Value"_s)),
             minutes,
-            setupColumn(kLast, SetupCellKind::Label, 130, translated(u"Last Warning Sent"_s)),
+            setupColumn(kLast, SetupCellKind::Label, 145, translated(u"Last Warning Sent"_s)),
             del,
             add};
 }

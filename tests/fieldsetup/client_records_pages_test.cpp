@@ -762,21 +762,30 @@ TEST_F(ClientRecordsPagesTest, TheKmlFileGoesUpInPartsAndComesBackKeepingItsExte
     EXPECT_EQ(messageText(), translated(u"No KML could be found for this client."_s));
     closeMessages();
 
-    const QString upload = dir.filePath(u"farm.kml"_s);
-    {
+    // An upload the service refuses (an empty file) is not reported as done.
+    const struct {
+        QString name;
+        QByteArray body, message;
+    } uploads[] = {
+        {u"empty.kml"_s, {}, "The KML file was not uploaded"},
+        {u"farm.kml"_s, "<kml>farm</kml>", "Done, KML should appear in the map now"},
+    };
+    for (const auto& u : uploads) {
+        const QString upload = dir.filePath(u.name);
         QFile file(upload);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<kml>farm</kml>");
+        file.write(u.body);
+        file.close();
+        click(row, u"action"_s);
+        QFileDialog* open = fileDialog();
+        ASSERT_NE(open, nullptr);
+        open->selectFile(upload);
+        static_cast<QDialog*>(open)->accept();
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), translated(QString::fromLatin1(u.message)));
+        closeMessages();
     }
-    click(row, u"action"_s);
-    QFileDialog* open = fileDialog();
-    ASSERT_NE(open, nullptr);
-    open->selectFile(upload);
-    static_cast<QDialog*>(open)->accept();
-    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
-    EXPECT_EQ(messageText(), translated(u"Done, KML should appear in the map now"_s));
-    closeMessages();
-    const standin::JournalEntry sent = service.journalFor(u"/actcode/apps/uploadkml.php"_s).first();
+    const standin::JournalEntry sent = service.journalFor(u"/actcode/apps/uploadkml.php"_s).last();
     EXPECT_EQ(sent.fieldNames(), (QStringList{u"file"_s, u"user"_s, u"pass"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                               u"id"_s}));
     EXPECT_EQ(sent.value(u"file"_s), u"farm.kml"_s);
@@ -811,7 +820,7 @@ TEST(SplitValvesTest, ValvesAreGroupedByFieldAndValuesKeptInRange)
 
     const SetupPageContent none = splitValvesPageContent(R"({"fields":{"a":"East"}})");
     ASSERT_EQ(none.rows.size(), 3);
-    EXPECT_EQ(none.rows[1].text, translated(u"No split valves has been created for this database yet."_s));
+    EXPECT_EQ(none.rows[1].values[u"land"_s], translated(u"No split valves has been created for this database yet."_s));
     EXPECT_TRUE(splitValvesPageContent(R"({"sub":{}})").rows.isEmpty());
 
     const struct {
