@@ -238,7 +238,7 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
                                 u"Brisko Interval Code: 2 = send every 2 hours"_s,
                                 u"Brisko Interval Code: 4 = send 4am, 4pm"_s,
                                 u"Brisko Interval Code: 5 = send every hour"_s})
-        page.rows << captionRow(note);
+        page.rows << setupTextRow(SetupRowKind::Note, translated(note));
     SetupRow kml = captionRow(u"KML file for Google Maps:"_s);
     kml.hidden.remove(kAction);
     kml.hidden.remove(kAction2);

@@ -37,15 +37,6 @@ const QString kAction = u"action"_s;
 const QString kRole = u"role"_s;
 const QString kStations = u"stations"_s; // the Create row's serial numbers, one a line
 
-// A line of plain text in the first column.
-SetupRow plainRow(const QString& text)
-{
-    SetupRow row;
-    row.values[kName] = text;
-    row.hidden << kAction;
-    return row;
-}
-
 std::optional<double> readNumber(const QString& text)
 {
     const QByteArray utf8 = text.trimmed().toUtf8();
@@ -96,7 +87,7 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
                     setupColumn(kAction, SetupCellKind::Button, 70, {})};
     for (SetupColumn& c : page.columns)
         c.level = SetterLevel::Client;
-    page.rows << plainRow(u"Use this section to maintain your QVX / Ovira Weather Forecasts"_s);
+    page.rows << setupTextRow(SetupRowKind::Note, u"Use this section to maintain your QVX / Ovira Weather Forecasts"_s);
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject())
@@ -106,7 +97,7 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
     for (const JsonValue& s : root.member("newstations"))
         stations << s.text();
     if (stations.isEmpty()) {
-        page.rows << plainRow(u"There are no stations that have not been set up"_s);
+        page.rows << setupTextRow(SetupRowKind::Note, u"There are no stations that have not been set up"_s);
     } else {
         SetupRow add;
         add.values[kRole] = u"add"_s;
@@ -129,11 +120,11 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
           u"4. Link the fields to the forecast that will now appear under General - Forecast Areas."_s,
           u"5. Sit back and know you did something awesome!"_s, QString(),
           u"Existing stations that you have created:"_s})
-        page.rows << plainRow(text);
+        page.rows << setupTextRow(SetupRowKind::Note, text);
 
     const JsonValue areas = root.member("stations");
     if (!areas.isValid()) {
-        page.rows << plainRow(translated(u"No forecasts exists yet, add one to get started."_s));
+        page.rows << setupTextRow(SetupRowKind::Note, translated(u"No forecasts exists yet, add one to get started."_s));
         return page;
     }
     for (const JsonValue& area : areas) {
@@ -147,8 +138,8 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
         row.hints[kAction] = u"Click to delete "_s + area.name();
         page.rows << row;
     }
-    page.rows << plainRow(QString())
-              << plainRow(u"*Stations marked Pending may take up to a few hours to complete. Check back again later."_s);
+    page.rows << setupTextRow(SetupRowKind::Note, QString())
+              << setupTextRow(SetupRowKind::Note, u"*Stations marked Pending may take up to a few hours to complete. Check back again later."_s);
     return page;
 }
 

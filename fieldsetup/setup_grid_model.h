@@ -34,7 +34,8 @@ struct SetupColumn {
     bool savedByPage = false;     // the page's own actions save it (its own script), not the setters
 };
 
-enum class SetupRowKind { Cells, Heading, Group, Help, Failure };
+// Note: a line of plain text across the page.
+enum class SetupRowKind { Cells, Heading, Group, Help, Failure, Note };
 
 // One row: its identity on the service (the field, probe, depth or crop-stage line it belongs to) and the value
 // of every column by key. Headings, groups, help and failure rows carry only their text.

@@ -100,12 +100,8 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     const JsonValue subs = root.member("sub");
     if (!subs.isValid()) {
         for (const QString& note : {u"No split valves has been created for this database yet."_s,
-                                    u"Use the above dropdown list to create your first split valve now."_s}) {
-            SetupRow row;
-            row.values[kLand] = translated(note);
-            row.hidden << kProbe << kSub << kHa << kEff << kCopy << kDelete;
-            page.rows << row;
-        }
+                                    u"Use the above dropdown list to create your first split valve now."_s})
+            page.rows << setupTextRow(SetupRowKind::Note, translated(note));
         return page;
     }
     QString previous;

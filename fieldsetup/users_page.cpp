@@ -174,12 +174,8 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
                                                             farm.toUpper()));
     }
     page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Client details"_s)));
-    for (const QString& line : reply.details) {
-        SetupRow detail;
-        detail.values[kName] = line;
-        detail.hidden << kAlert << kBattery << kDelete << kReset << kHistory << kNote;
-        page.rows.append(detail);
-    }
+    for (const QString& line : reply.details)
+        page.rows.append(setupTextRow(SetupRowKind::Note, line));
     return page;
 }
 

@@ -820,7 +820,7 @@ TEST(SplitValvesTest, ValvesAreGroupedByFieldAndValuesKeptInRange)
 
     const SetupPageContent none = splitValvesPageContent(R"({"fields":{"a":"East"}})");
     ASSERT_EQ(none.rows.size(), 3);
-    EXPECT_EQ(none.rows[1].values[u"land"_s], translated(u"No split valves has been created for this database yet."_s));
+    EXPECT_EQ(none.rows[1].text, translated(u"No split valves has been created for this database yet."_s));
     EXPECT_TRUE(splitValvesPageContent(R"({"sub":{}})").rows.isEmpty());
 
     const struct {
