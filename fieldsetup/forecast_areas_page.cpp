@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -36,16 +35,6 @@ const QString kUpdated = u"lastcalc"_s;
 const QString kAction = u"action"_s;
 const QString kRole = u"role"_s;
 const QString kStations = u"stations"_s; // the Create row's serial numbers, one a line
-
-std::optional<double> readNumber(const QString& text)
-{
-    const QByteArray utf8 = text.trimmed().toUtf8();
-    double value = 0;
-    const auto [end, error] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
-    if (utf8.isEmpty() || error != std::errc() || end != utf8.data() + utf8.size())
-        return std::nullopt;
-    return value;
-}
 
 // "createForecast.php", sent once: a request that may have reached the service is not made twice.
 void askForecastService(ProgramServices& services, QObject* receiver, const FormFields& fields)
@@ -68,10 +57,10 @@ QString forecastAreaProblem(const QString& name, const QString& latitude, const 
 {
     if (name.trimmed().isEmpty())
         return u"Please enter a name for the forecast area"_s;
-    const std::optional<double> lat = readNumber(latitude);
+    const std::optional<double> lat = setupNumber(latitude);
     if (!lat || *lat < -90 || *lat > 90 || *lat == 0)
         return u"Latitude given is not valid. ("_s + latitude + u")"_s;
-    const std::optional<double> lon = readNumber(longitude);
+    const std::optional<double> lon = setupNumber(longitude);
     if (!lon || *lon < -180 || *lon > 180 || *lon == 0)
         return u"Longitude given is not valid. ("_s + longitude + u")"_s;
     return {};

@@ -9,6 +9,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include <charconv>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -49,6 +51,16 @@ QColor setupMarkerColour(const QString& word)
     if (lower == u"pink"_s)
         return QColor::fromRgba(0xFFFF00FFu);
     return QColor::fromRgba(0xFF000000u);
+}
+
+std::optional<double> setupNumber(const QString& text)
+{
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    double value = 0;
+    const auto [end, error] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
+    if (utf8.isEmpty() || error != std::errc() || end != utf8.data() + utf8.size())
+        return std::nullopt;
+    return value;
 }
 
 SetupRow setupTextRow(SetupRowKind kind, const QString& text)

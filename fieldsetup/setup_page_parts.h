@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +23,8 @@ SetupColumn setupColumn(const QString& key, SetupCellKind kind, int width, const
 SetupColumn setupChartColumn();
 // A field's marker colour word, ignoring case; any other word is black.
 QColor setupMarkerColour(const QString& word);
+// A number typed by the user, read whole with "." as the decimal separator; nothing when it is not one.
+std::optional<double> setupNumber(const QString& text);
 // A row of text across the page: a heading, group, help or failure row.
 SetupRow setupTextRow(SetupRowKind kind, const QString& text);
 // One failure row after the rows already built.

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -41,27 +40,17 @@ const QString kRole = u"role"_s;
 const QString kFields = u"fields"_s;    // the add row's field names, one a line
 const QString kEffSent = u"effSent"_s; // the factor was changed on this row: it goes with the row's pairs
 
-std::optional<double> readNumber(const QString& text)
-{
-    const QByteArray utf8 = text.trimmed().toUtf8();
-    double value = 0;
-    const auto [end, error] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
-    if (utf8.isEmpty() || error != std::errc() || end != utf8.data() + utf8.size())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 bool validHectares(const QString& text)
 {
-    const std::optional<double> ha = readNumber(text);
+    const std::optional<double> ha = setupNumber(text);
     return ha && *ha > 0;
 }
 
 bool validFactor(const QString& text)
 {
-    const std::optional<double> factor = readNumber(text);
+    const std::optional<double> factor = setupNumber(text);
     return factor && *factor >= 0.5 && *factor <= 1.5;
 }
 
