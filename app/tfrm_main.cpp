@@ -57,6 +57,10 @@
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_setters.h"
 #include "fieldsetup/recipients_page.h"
+#include "fieldsetup/warnings_pages.h"
+#include "fieldsetup/client_pages.h"
+#include "fieldsetup/split_valves_page.h"
+#include "fieldsetup/forecast_areas_page.h"
 #include "fieldsetup/users_page.h"
 #include "graphs/field_list.h"
 #include "graphs/field_photos.h"
@@ -1030,6 +1034,14 @@ void TfrmMain::wireSetupClientRecords()
     auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
     installUsersPage(*setup, m_services);
     installRecipientsPage(*setup, m_services);
+    installWarningsPages(*setup, m_services);
+    installSplitValvesPage(*setup, m_services);
+    installForecastAreasPage(*setup, m_services);
+    // A deleted client database leaves the farm list: it is loaded again from the Probe Monitor.
+    connect(installClientPages(*setup, m_services), &ClientPagesActions::clientDeleted, this, [this] {
+        ShowTab(Tab::tabProbesMonitor);
+        btnRefreshClick();
+    });
 }
 
 // Marks on fields (colour markers, review flags, viewed dots), the Assistant and the Overview tabs. Every mark and

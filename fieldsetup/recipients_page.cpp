@@ -5,6 +5,7 @@
 #include "core/util/text.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/users_page.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
@@ -33,14 +34,6 @@ void showDay(SetupRow& row, const QString& day, bool on)
     row.values[day] = on ? u"1"_s : u"0"_s;
     row.captions[day] = on ? u"yes"_s : u"no"_s;
     row.hints[day] = day;
-}
-
-SetupRow textRow(SetupRowKind kind, const QString& text)
-{
-    SetupRow row;
-    row.kind = kind;
-    row.text = text;
-    return row;
 }
 
 } // namespace
@@ -82,7 +75,7 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
 
     const QStringList lines = SplitLines(QString::fromUtf8(reply));
     if (!lines.isEmpty())
-        page.rows.append(textRow(SetupRowKind::Heading, translated(u"SMS Configuration for "_s) + farm.toUpper()));
+        page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"SMS Configuration for "_s) + farm.toUpper()));
     for (const QString& line : lines) {
         const QStringList f = SplitComma(line);
         if (f.value(0).trimmed().compare(u"sms"_s, Qt::CaseInsensitive) != 0 || f.size() < 3)
@@ -95,7 +88,7 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
             showDay(row, kDays[d], f.value(2 + d).trimmed().compare(u"send"_s, Qt::CaseInsensitive) == 0);
         page.rows.append(row);
     }
-    page.rows.append(textRow(SetupRowKind::Heading, translated(u"Add new number or email to receive recommendations"_s)));
+    page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Add new number or email to receive recommendations"_s)));
     SetupRow add;
     add.values[kRole] = u"add"_s;
     add.values[kName] = translated(u"Click button to add number: "_s);
@@ -103,21 +96,14 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
     for (const QString& day : kDays)
         add.hidden << day;
     page.rows.append(add);
-    page.rows.append(textRow(SetupRowKind::Heading,
+    page.rows.append(setupTextRow(SetupRowKind::Heading,
                              translated(u"Note: Hydrovale may bill the client R1.00 per sms sent, emails are free!"_s)));
     return page;
 }
 
-RecipientsPageActions::RecipientsPageActions(ProgramServices& services, FieldSetupPage& page)
-    : QObject(&page), m_services(services), m_page(page)
-{
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
-}
-
 void RecipientsPageActions::reload()
 {
-    if (m_page.shownPage() == SetupPageId::SendRecommendations)
-        m_page.lbFieldSetupMenuClick(SetupPageId::SendRecommendations);
+    reopen({SetupPageId::SendRecommendations});
 }
 
 void RecipientsPageActions::cellClicked(int row, const QString& key)
@@ -222,11 +208,8 @@ void installRecipientsPage(FieldSetupPage& page, ProgramServices& services)
         return recipientsPageContent(reply, state.sCurrentGroep + u" - "_s + state.sCurrentPlaas);
     });
     auto* actions = new RecipientsPageActions(services, page);
-    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,
-                     [&page, actions](const QModelIndex& index) {
-                         if (page.shownPage() == SetupPageId::SendRecommendations)
-                             actions->cellClicked(index.row(), index.data(SetupGridModel::KeyRole).toString());
-                     });
+    routeSetupClicks(page, actions, {SetupPageId::SendRecommendations},
+                     [actions](int row, const QString& key) { actions->cellClicked(row, key); });
 }
 
 } // namespace ovira

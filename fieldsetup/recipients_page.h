@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldsetup/setup_grid_model.h"
+#include "fieldsetup/setup_page_parts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,10 +20,10 @@ QString recipientNumber(const QString& typed);
 SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& farm);
 
 // The recipients' weekday switches, Delete and Add. Every write runs on a worker and counts only on "sukses".
-class RecipientsPageActions : public QObject {
+class RecipientsPageActions : public SetupPageActions {
     Q_OBJECT
 public:
-    RecipientsPageActions(ProgramServices& services, FieldSetupPage& page);
+    using SetupPageActions::SetupPageActions;
     void cellClicked(int row, const QString& key);
 
 private:
@@ -31,9 +32,6 @@ private:
     void addRecipient();
     void reload();
 
-    ProgramServices& m_services;
-    FieldSetupPage& m_page;
-    int m_pageNumber = 0;
 };
 
 void installRecipientsPage(FieldSetupPage& page, ProgramServices& services);

@@ -354,8 +354,11 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_page.columns.size())
         return {};
-    if (role == Qt::DisplayRole)
-        return m_page.columns[section].kind == SetupCellKind::Button ? QString() : headingText(m_page.columns[section]);
+    if (role == Qt::DisplayRole) {
+        // A button column's caption is its buttons' text, unless they have their own (picture): then it heads it.
+        const SetupColumn& column = m_page.columns[section];
+        return column.kind == SetupCellKind::Button && column.picture.isEmpty() ? QString() : headingText(column);
+    }
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;
     if (role == Qt::FontRole)

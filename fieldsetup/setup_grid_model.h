@@ -31,15 +31,15 @@ struct SetupColumn {
     bool copyDown = false;  // the Shift copy-down arrow of crop-stage edits
     QString linkedKey;      // the cell this one enables, shows or fills after a change (same row)
     bool revertOnFailure = false; // a save that is not accepted puts the earlier value back and says so
-    bool ownAction = false;       // the page acts on a change itself (the probe switch asks why); no setter saves it
+    bool ownAction = false;       // the page acts on a change itself (its own script, or the probe switch asks why)
     QString helpKeyword;          // its heading opens the help of this keyword (blue, hand cursor)
     QString headingHint;          // the heading's own hint; "Click for help on this" for a help heading
 };
 
-// Notice: a warning line across the page, white on orange-red.
+// Notice: a warning line across the page, white on orange-red. Note: a line of plain text across the page.
 // Headings: a row of column headings inside the page (a page of several tables), one text per cell by key (in
 // values); a cell with a help keyword (in captions) is clicked like a heading of the grid.
-enum class SetupRowKind { Cells, Heading, Group, Help, Failure, Notice, Headings };
+enum class SetupRowKind { Cells, Heading, Group, Help, Failure, Notice, Headings, Note };
 
 // One row: its identity on the service (the field, probe, depth or crop-stage line it belongs to) and the value
 // of every column by key. Headings, groups, help and failure rows carry only their text.

@@ -1,5 +1,16 @@
 #include "fieldsetup/setup_page_parts.h"
 
+#include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_grid.h"
+#include "ui/shared_helpers.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+#include <charconv>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -42,12 +53,89 @@ QColor setupMarkerColour(const QString& word)
     return QColor::fromRgba(0xFF000000u);
 }
 
-void setupAddFailure(SetupPageContent& content, const QString& text)
+std::optional<double> setupNumber(const QString& text)
+{
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    double value = 0;
+    const auto [end, error] = std::from_chars(utf8.data(), utf8.data() + utf8.size(), value);
+    if (utf8.isEmpty() || error != std::errc() || end != utf8.data() + utf8.size())
+        return std::nullopt;
+    return value;
+}
+
+SetupRow setupTextRow(SetupRowKind kind, const QString& text)
 {
     SetupRow row;
-    row.kind = SetupRowKind::Failure;
+    row.kind = kind;
     row.text = text;
-    content.rows << row;
+    return row;
+}
+
+void setupAddFailure(SetupPageContent& content, const QString& text)
+{
+    content.rows << setupTextRow(SetupRowKind::Failure, text);
+}
+
+SetupPageActions::SetupPageActions(ProgramServices& services, FieldSetupPage& page)
+    : QObject(&page), m_services(services), m_page(page)
+{
+    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
+}
+
+void SetupPageActions::reopen(const QList<SetupPageId>& pages)
+{
+    if (pages.contains(m_page.shownPage()))
+        m_page.lbFieldSetupMenuClick(m_page.shownPage());
+}
+
+void routeSetupClicks(FieldSetupPage& page, QObject* receiver, const QList<SetupPageId>& pages,
+                      const std::function<void(int, const QString&)>& clicked)
+{
+    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, receiver,
+                     [&page, pages, clicked](const QModelIndex& index) {
+                         if (pages.contains(page.shownPage()) && index.row() < page.model->rowCountOf())
+                             clicked(index.row(), index.data(SetupGridModel::KeyRole).toString());
+                     });
+}
+
+void routeSetupEdits(FieldSetupPage& page, QObject* receiver, const QList<SetupPageId>& pages,
+                     const std::function<void(int, int, const QString&, const QString&)>& edited)
+{
+    QObject::connect(page.model, &SetupGridModel::cellEdited, receiver,
+                     [&page, pages, edited](int row, int column, const QString& before, const QString& after) {
+                         if (pages.contains(page.shownPage()) && page.model->columns()[column].ownAction)
+                             edited(row, column, before, after);
+                     });
+}
+
+QWidget* openSetupForm(QWidget* parent, const QString& title, const QList<QPair<QString, bool>>& prompts,
+                       const std::function<void(const QStringList&)>& accepted)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    auto* layout = new QFormLayout(dialog);
+    QList<QLineEdit*> edits;
+    for (const auto& [prompt, secret] : prompts) {
+        auto* edit = new QLineEdit(dialog);
+        edit->setObjectName(prompt);
+        if (secret)
+            edit->setEchoMode(QLineEdit::Password);
+        layout->addRow(translated(prompt), edit);
+        edits.append(edit);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [edits, accepted] {
+        QStringList texts;
+        for (QLineEdit* edit : edits)
+            texts << edit->text();
+        accepted(texts);
+    });
+    dialog->open();
+    return dialog;
 }
 
 } // namespace ovira

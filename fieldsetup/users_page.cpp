@@ -6,6 +6,7 @@
 #include "core/util/text.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_page_parts.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
@@ -72,49 +73,10 @@ SetupColumn column(const QString& key, SetupCellKind kind, int width, const QStr
     return c;
 }
 
-SetupRow textRow(SetupRowKind kind, const QString& text)
-{
-    SetupRow row;
-    row.kind = kind;
-    row.text = text;
-    return row;
-}
-
 // A login name or password: not empty, no blank inside.
 bool plainWord(const QString& text)
 {
     return !text.isEmpty() && !text.contains(u' ');
-}
-
-// A small dialog of labelled line edits, opened without blocking; `accepted` gets the trimmed texts.
-QDialog* openForm(QWidget* parent, const QString& title, const QList<QPair<QString, bool>>& prompts,
-                  const std::function<void(const QStringList&)>& accepted)
-{
-    auto* dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    auto* layout = new QFormLayout(dialog);
-    QList<QLineEdit*> edits;
-    for (const auto& [prompt, secret] : prompts) {
-        auto* edit = new QLineEdit(dialog);
-        edit->setObjectName(prompt);
-        if (secret)
-            edit->setEchoMode(QLineEdit::Password);
-        layout->addRow(translated(prompt), edit);
-        edits.append(edit);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [edits, accepted] {
-        QStringList texts;
-        for (QLineEdit* edit : edits)
-            texts << edit->text();
-        accepted(texts);
-    });
-    dialog->open();
-    return dialog;
 }
 
 } // namespace
@@ -162,7 +124,7 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
                     column(kReset, SetupCellKind::Button, 120, translated(u"Reset Password"_s)),
                     column(kHistory, SetupCellKind::Bars, 350),
                     column(kNote, SetupCellKind::Label, 460)};
-    page.rows.append(textRow(SetupRowKind::Heading, translated(u"Users with access to: "_s) + farm.toUpper()));
+    page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Users with access to: "_s) + farm.toUpper()));
     const QLocale english(QLocale::English);
     for (const UserLogin& login : reply.logins) {
         SetupRow row;
@@ -200,28 +162,21 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
         add.captions[kReset] = translated(u"Add User"_s);
         add.hidden << kAlert << kBattery << kDelete << kHistory << kNote;
         page.rows.append(add);
-        page.rows.append(textRow(SetupRowKind::Heading, translated(u"Create new user if not in the list above"_s)));
+        page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Create new user if not in the list above"_s)));
         SetupRow create = add;
         create.values[kRole] = u"create"_s;
         create.values[kName] = translated(u"Create new user in Ovira"_s);
         create.captions[kReset] = translated(u"Create User"_s);
         page.rows.append(create);
     } else {
-        page.rows.append(textRow(SetupRowKind::Heading, translated(u"Only "_s) + reply.editor + u' ' +
+        page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Only "_s) + reply.editor + u' ' +
                                                             translated(u"can edit the users for "_s) +
                                                             farm.toUpper()));
     }
-    page.rows.append(textRow(SetupRowKind::Heading, translated(u"Client details"_s)));
+    page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Client details"_s)));
     for (const QString& line : reply.details)
-        page.rows.append(textRow(SetupRowKind::Help, line));
+        page.rows.append(setupTextRow(SetupRowKind::Note, line));
     return page;
-}
-
-UsersPageActions::UsersPageActions(ProgramServices& services, FieldSetupPage& page)
-    : QObject(&page), m_services(services), m_page(page)
-{
-    // A reply about a row of an earlier page touches nothing.
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] { ++m_pageNumber; });
 }
 
 FormFields clientRecordsFields(ProgramServices& services)
@@ -245,8 +200,7 @@ bool UsersPageActions::rowStill(int page, int row, const QString& login) const
 
 void UsersPageActions::reload()
 {
-    if (m_page.shownPage() == SetupPageId::Users)
-        m_page.lbFieldSetupMenuClick(SetupPageId::Users);
+    reopen({SetupPageId::Users});
 }
 
 void UsersPageActions::cellClicked(int row, const QString& key)
@@ -340,7 +294,7 @@ void UsersPageActions::deleteLogin(int row)
 void UsersPageActions::resetPassword(int row)
 {
     const QString login = m_page.model->value(row, kName);
-    openForm(&m_page, u"New Password for "_s + login,
+    openSetupForm(&m_page, u"New Password for "_s + login,
              {{u"New Password?"_s, true}, {u"New Password again?"_s, true}}, [this, login](const QStringList& t) {
                  // Exactly as typed: a password that differs only in case is another password.
                  if (t.value(0) != t.value(1)) {
@@ -447,7 +401,7 @@ void UsersPageActions::addExisting()
 
 void UsersPageActions::createLogin()
 {
-    openForm(&m_page, translated(u"Create new user in Ovira"_s),
+    openSetupForm(&m_page, translated(u"Create new user in Ovira"_s),
              {{u"New username"_s, false}, {u"Password"_s, true}, {u"Email Address"_s, false}},
              [this](const QStringList& t) {
                  const QString login = t.value(0).trimmed();
@@ -498,13 +452,8 @@ void installUsersPage(FieldSetupPage& page, ProgramServices& services)
                                 QDate::currentDate());
     });
     auto* actions = new UsersPageActions(services, page);
-    QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,
-                     [&page, actions](const QModelIndex& index) {
-                         if (page.shownPage() != SetupPageId::Users)
-                             return;
-                         const QString key = index.data(SetupGridModel::KeyRole).toString();
-                         actions->cellClicked(index.row(), key);
-                     });
+    routeSetupClicks(page, actions, {SetupPageId::Users},
+                     [actions](int row, const QString& key) { actions->cellClicked(row, key); });
 }
 
 } // namespace ovira

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldsetup/setup_grid_model.h"
+#include "fieldsetup/setup_page_parts.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -48,10 +49,10 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
 // The Users page's actions: the warning switches, Delete, Reset Password, the viewing-history download, giving
 // a login access and creating one. Every write runs on a worker and counts only on "sukses"; a switch whose
 // post fails goes back, a refused delete leaves the row.
-class UsersPageActions : public QObject {
+class UsersPageActions : public SetupPageActions {
     Q_OBJECT
 public:
-    UsersPageActions(ProgramServices& services, FieldSetupPage& page);
+    using SetupPageActions::SetupPageActions;
 
     void cellClicked(int row, const QString& key);
 
@@ -66,9 +67,6 @@ private:
     bool rowStill(int page, int row, const QString& login) const;
     void reload();
 
-    ProgramServices& m_services;
-    FieldSetupPage& m_page;
-    int m_pageNumber = 0;
 };
 
 // Builds the Users page's grid and handles its clicks.

@@ -115,6 +115,13 @@ void registerClientScripts(StandIn& service)
         const User* user = editor(data, request);
         if (!user)
             return deniedReply();
+        // Deleting a client database: only one of the user's own.
+        if (request.value(u"deleteThisclient"_s) == u"1"_s) {
+            for (const FarmRef& own : user->ownFarms)
+                if (own.groepnaam == request.value(u"groepnaam"_s) && own.plaasnaam == request.value(u"plaasnaam"_s))
+                    return Reply{200, "sukses"};
+            return Reply{200, "You can only delete your own clients"};
+        }
         const QString dbname = request.value(u"dbname"_s).trimmed();
         for (const char* required : {"postal", "area", "contactperson", "contactelephone", "contactemail", "region"})
             if (request.value(QString::fromLatin1(required)).trimmed().isEmpty())

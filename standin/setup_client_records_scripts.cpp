@@ -7,9 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace ovira::standin {
 
-namespace {
-
-bool mayUseFarm(const SampleData& data, const JournalEntry& request)
+bool mayUseClientFarm(const SampleData& data, const JournalEntry& request)
 {
     const User* user = data.user(request.value(u"username"_s));
     if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
@@ -20,9 +18,16 @@ bool mayUseFarm(const SampleData& data, const JournalEntry& request)
     return false;
 }
 
-Reply text(const QByteArray& body)
+Reply clientRecordsText(const QByteArray& body)
 {
     return Reply{200, body, "text/html; charset=UTF-8"};
+}
+
+namespace {
+
+Reply text(const QByteArray& body)
+{
+    return clientRecordsText(body);
 }
 
 } // namespace
@@ -206,7 +211,7 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
     const SampleData* data = &service.sampleData();
     auto store = std::make_shared<ClientRecordsStore>();
     service.answer(u"/actcode/apps/newuser.php"_s, [data, store](const JournalEntry& r) {
-        if (!mayUseFarm(*data, r))
+        if (!mayUseClientFarm(*data, r))
             return deniedReply();
         const QString groep = r.value(u"groepnaam"_s);
         const QString plaas = r.value(u"plaasnaam"_s);
@@ -228,7 +233,7 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
         return text("Unknown action");
     });
     service.answer(u"/actcode/apps/smsconfigure.php"_s, [data, store](const JournalEntry& r) {
-        if (!mayUseFarm(*data, r))
+        if (!mayUseClientFarm(*data, r))
             return deniedReply();
         const QString groep = r.value(u"groepnaam"_s);
         const QString plaas = r.value(u"plaasnaam"_s);
@@ -245,7 +250,7 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
     });
     // A login's viewing history; a cell that a spreadsheet would run as a formula is part of it.
     service.answer(u"/actcode/apps/statsClient.php"_s, [data](const JournalEntry& r) {
-        if (!mayUseFarm(*data, r))
+        if (!mayUseClientFarm(*data, r))
             return deniedReply();
         return text(u"Date,Viewed\n2026-12-01,3\n2026-12-02,-2\n=HYPERLINK(\"x\"),%1"_s.arg(r.value(u"getUser"_s))
                         .toUtf8());

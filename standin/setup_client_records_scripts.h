@@ -12,6 +12,14 @@
 namespace ovira::standin {
 
 class StandIn;
+struct JournalEntry;
+struct Reply;
+struct SampleData;
+
+// The request's "username"/"password" name a user who may see its "groepnaam"/"plaasnaam".
+bool mayUseClientFarm(const SampleData& data, const JournalEntry& request);
+// A plain-text reply as the client-database scripts give it.
+Reply clientRecordsText(const QByteArray& body);
 
 // The people of the client databases: who has access to each farm and how each login is warned. Every call locks.
 class ClientRecordsStore {

@@ -164,7 +164,12 @@ SetupStore::SetupStore(const SampleData& data)
     for (const QString& groep : data.groepname)
         m_clients[groep] = {{u"clientname"_s, groep}, {u"email"_s, u"office@"_s + groep.toLower().remove(u' ') + u".test"_s},
                             {u"timezone"_s, u"Africa/Johannesburg"_s}, {u"imperial"_s, u"0"_s},
-                            {u"cropfactor_adjust"_s, u"100"_s}, {u"smstyd"_s, u"06:00"_s}};
+                            {u"cropfactor_adjust"_s, u"100"_s}, {u"smstyd"_s, u"06:00"_s},
+                            // The record the Client Details and Client Options pages show.
+                            {u"created_by"_s, u"demo"_s}, {u"created_ts"_s, u"2024-03-01 10:00:00"_s},
+                            {u"Consultant"_s, u"demo"_s}, {u"client_name"_s, groep}, {u"candelete"_s, u"1"_s},
+                            {u"contact_email"_s, u"office@farm.test"_s}, {u"sendAnalysisReportWhen"_s, u"Monday"_s},
+                            {u"warnvolts"_s, u"0"_s}, {u"windDisplay"_s, u"kmh"_s}, {u"ic_interval"_s, u"-1"_s}};
 }
 
 QString SetupStore::farmKey(const QString& groep, const QString& plaas)

@@ -28,6 +28,10 @@
 #include "standin/weather_scripts.h"
 #include "standin/setup_scripts.h"
 #include "standin/setup_weather_scripts.h"
+#include "standin/setup_forecast_scripts.h"
+#include "standin/setup_kml_scripts.h"
+#include "standin/setup_split_valve_scripts.h"
+#include "standin/setup_warning_scripts.h"
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
@@ -411,6 +415,10 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSetupWeatherScripts(*this);
     registerSetupClientRecordsScripts(*this);
     registerWeatherScripts(*this);
+    registerSetupWarningScripts(*this);
+    registerSetupKmlScripts(*this);
+    registerSetupSplitValveScripts(*this);
+    registerSetupForecastScripts(*this);
 }
 
 StandIn::~StandIn()

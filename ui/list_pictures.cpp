@@ -660,6 +660,21 @@ void statusNo(QPainter& p, const QRectF& b)
     p.drawLine(at(b, 0.80, 0.20), at(b, 0.20, 0.80));
 }
 
+// A waste bin: the lid, and the body with its ribs.
+void deleteIcon(QPainter& p, const QRectF& b)
+{
+    const QColor grey(0xFF555555);
+    p.setPen(QPen(grey, b.width() * 0.08, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(b, 0.18, 0.24), at(b, 0.82, 0.24));
+    p.drawLine(at(b, 0.40, 0.14), at(b, 0.60, 0.14));
+    p.drawLine(at(b, 0.26, 0.24), at(b, 0.32, 0.88));
+    p.drawLine(at(b, 0.32, 0.88), at(b, 0.68, 0.88));
+    p.drawLine(at(b, 0.68, 0.88), at(b, 0.74, 0.24));
+    p.setPen(QPen(grey, b.width() * 0.05, Qt::SolidLine, Qt::RoundCap));
+    for (qreal x : {0.42, 0.58})
+        p.drawLine(at(b, x, 0.36), at(b, x, 0.78));
+}
+
 void statusWeatherStation(QPainter& p, const QRectF& b)
 {
     p.setPen(QPen(QColor(0xFF455A64), b.width() * 0.08, Qt::SolidLine, Qt::RoundCap));
@@ -806,6 +821,7 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"yes"_s, {1.0, statusYes});
         p.insert(u"bws"_s, {1.0, statusWeatherStation});
         p.insert(u"no"_s, {1.0, statusNo});
+        p.insert(u"deleteicon"_s, {1.0, deleteIcon});
         p.insert(u"exportcsv"_s, {1.0, exportCsv});
         p.insert(u"probemap"_s, {1.0, probeMap});
         return p;

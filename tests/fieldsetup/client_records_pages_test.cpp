@@ -1,8 +1,18 @@
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/recipients_page.h"
+#include "fieldsetup/client_pages.h"
+#include "fieldsetup/forecast_areas_page.h"
+#include "fieldsetup/split_valves_page.h"
 #include "fieldsetup/users_page.h"
+#include "fieldsetup/warnings_pages.h"
 #include "standin/setup_client_records_scripts.h"
+#include "standin/setup_forecast_scripts.h"
+#include "standin/setup_kml_scripts.h"
+#include "standin/setup_scripts.h"
+#include "standin/setup_split_valve_scripts.h"
+#include "standin/setup_store.h"
+#include "standin/setup_warning_scripts.h"
 #include "ui/shared_helpers.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
@@ -80,7 +90,12 @@ protected:
     void SetUp() override
     {
         startServices();
+        setup = standin::registerSetupScripts(service);
         store = standin::registerSetupClientRecordsScripts(service);
+        kml = standin::registerSetupKmlScripts(service);
+        valves = standin::registerSetupSplitValveScripts(service);
+        forecasts = standin::registerSetupForecastScripts(service);
+        warnings = standin::registerSetupWarningScripts(service);
         const standin::Farm& farm = service.sampleData().farms.first();
         SignInState& state = services->signIn();
         state.sCurrentGroep = farm.groepnaam;
@@ -92,6 +107,10 @@ protected:
         page->setServices(services.get());
         installUsersPage(*page, *services);
         installRecipientsPage(*page, *services);
+        installWarningsPages(*page, *services);
+        clientActions = installClientPages(*page, *services);
+        installSplitValvesPage(*page, *services);
+        installForecastAreasPage(*page, *services);
         page->resize(1400, 600);
         page->show();
         openPage(SetupPageId::Users, kNewUser, u"demo"_s);
@@ -169,7 +188,42 @@ protected:
         return {};
     }
 
+    // Types into a cell's editor and finishes editing, as the user does.
+    void edit(int row, const QString& key, const QString& text)
+    {
+        page->lbFieldSetup->editCell(row, key);
+        QWidget* editor = page->lbFieldSetup->gridDelegate()->openEditor();
+        ASSERT_NE(editor, nullptr);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentText(text);
+        page->lbFieldSetup->finishEditing();
+    }
+    int warningRow(const QString& id) const
+    {
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            if (page->model->value(r, u"sid"_s) == id)
+                return r;
+        return -1;
+    }
+    int settingRow(const QString& key) const
+    {
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            if (page->model->value(r, u"valueKey"_s) == key || page->model->value(r, u"choiceKey"_s) == key)
+                return r;
+        return -1;
+    }
+    QString groep() const { return services->signIn().sCurrentGroep; }
+    QString plaas() const { return services->signIn().sCurrentPlaas; }
+
     std::shared_ptr<standin::ClientRecordsStore> store;
+    std::shared_ptr<standin::WarningsStore> warnings;
+    std::shared_ptr<standin::SetupStore> setup;
+    std::shared_ptr<standin::KmlStore> kml;
+    std::shared_ptr<standin::SplitValveStore> valves;
+    std::shared_ptr<standin::ForecastAreaStore> forecasts;
+    ClientPagesActions* clientActions = nullptr;
     std::unique_ptr<FieldSetupPage> page;
 };
 
@@ -414,6 +468,558 @@ TEST_F(ClientRecordsPagesTest, ARecipientIsAddedByTheNumberRuleAndDeletedAfterAQ
     click(rowOf(u"manager@farm.test"_s), u"delete"_s);
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(processEventsUntil([this] { return rowOf(u"manager@farm.test"_s) < 0 && rowOf(u"27820000003"_s) >= 0; }));
+}
+
+TEST(WarningsPagesTest, RowsComeFromTheRepliesAndUnreadableOnesSaySo)
+{
+    // Short lines of either kind are skipped; an empty reply is an empty page.
+    const SetupPageContent sms = smsWarningsPageContent(
+        "probe,P1\nprobe\nsms,7,x,y,Block A,P1,vpd,above,3,45,27820000001,2026-12-01\nsms,8\n", u"g - p"_s);
+    ASSERT_FALSE(sms.rows.isEmpty());
+    const SetupRow& row = sms.rows.last();
+    EXPECT_EQ(row.values[u"sid"_s], u"7"_s);
+    EXPECT_EQ(row.values[u"sensor"_s], u"vpd"_s);
+    EXPECT_EQ(row.values[u"minutesbetweenwarning"_s], QString()); // 45 is no entry of the list
+    EXPECT_EQ(row.values[u"smsnommer"_s], u"27820000001"_s);
+    EXPECT_EQ(sms.rows[1].values[u"probes"_s], u"P1"_s);
+    EXPECT_TRUE(smsWarningsPageContent("", u"g - p"_s).rows.isEmpty());
+
+    // Push warnings know no "vpd"; "All Probes" and "All Users" stand out in blue.
+    const SetupPageContent push = pushWarningsPageContent(
+        R"({"probes":{"a":"All Probes","b":"P1"},"users":{"a":"All Users","b":"demo"},
+            "push":{"x":{"id":"4","probeno":"All Probes","sensor":"vpd","username":"All Users","waarde":"2"}}})",
+        u"g - p"_s);
+    const SetupRow& pushed = push.rows.last();
+    EXPECT_EQ(pushed.values[u"sensor"_s], QString());
+    EXPECT_EQ(pushed.values[u"waarde"_s], u"2"_s);
+    EXPECT_EQ(pushed.colours.value(u"probe"_s), QColor::fromRgba(0xFF0000FFu));
+    EXPECT_EQ(pushed.colours.value(u"username"_s), QColor::fromRgba(0xFF0000FFu));
+    EXPECT_EQ(push.rows[1].values[u"users"_s], u"All Users\ndemo"_s);
+
+    const struct {
+        QByteArray reply;
+        QStringList failures;
+    } broken[] = {
+        {"not json", {translated(u"Problem with data received"_s)}},
+        {R"({"probes":{"a":"P1"},"push":{}})", {translated(u"No probes to set up for this database"_s)}},
+        {R"({"probes":{"a":"P1"},"users":{"a":"demo"}})", {translated(u"No warnings added yet"_s)}},
+    };
+    for (const auto& c : broken) {
+        QStringList failures;
+        for (const SetupRow& r : pushWarningsPageContent(c.reply, u"g - p"_s).rows)
+            if (r.kind == SetupRowKind::Failure && !r.text.startsWith(u"IMPORTANT"_s))
+                failures << r.text;
+        EXPECT_EQ(failures, c.failures) << c.reply.toStdString();
+    }
+}
+
+TEST_F(ClientRecordsPagesTest, AWarningEditIsSavedAndARefusedOneShowsTheStoredValue)
+{
+    const QString script = u"/actcode/apps/smswarnings.php"_s;
+    openPage(SetupPageId::SmsWarnings, script, translated(u"Add warning: "_s));
+    const int row = warningRow(u"1"_s);
+    ASSERT_GE(row, 0);
+    edit(row, u"waarde"_s, u" 2.5 "_s);
+    ASSERT_TRUE(finishRequests(pool));
+    const QList<standin::JournalEntry> sets = posts(u"set"_s, script);
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets.first().fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                      u"sid"_s, u"waarde"_s, u"veld"_s, u"set"_s, u"id"_s}));
+    EXPECT_EQ(sets.first().value(u"waarde"_s), u"2.5"_s);
+    EXPECT_EQ(warnings->warnings(false, groep(), plaas()).first().waarde, u"2.5"_s);
+
+    // A list's choice the service does not take, and a number rewritten by the rule before it is sent.
+    edit(row, u"smsnommer"_s, u"0831112222"_s);
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(posts(u"set"_s, script).last().value(u"waarde"_s), u"27831112222"_s);
+    service.setFault(script, standin::Fault{standin::Fault::Refuse});
+    edit(row, u"abovebelow"_s, u"above"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(page->model->value(row, u"abovebelow"_s), u"below"_s);
+    EXPECT_EQ(warnings->warnings(false, groep(), plaas()).first().abovebelow, u"below"_s);
+}
+
+TEST_F(ClientRecordsPagesTest, AnSmsWarningIsAddedByProbeAndNumberAndDeletedAfterAQuestion)
+{
+    const QString script = u"/actcode/apps/smswarnings.php"_s;
+    openPage(SetupPageId::SmsWarnings, script, translated(u"Add warning: "_s));
+    const int add = rowOf(translated(u"Add warning: "_s));
+    const QString probe = service.sampleData().farms.first().fields.first().probes.first();
+    const struct {
+        bool chooseProbe;
+        QString number, message;
+    } refused[] = {
+        {false, u"0821234567"_s, u"Select a probe first"_s},
+        {true, u"082123456"_s, u"Invalid number"_s},
+        {true, u" 08212345678 9"_s, u"Invalid number"_s},
+    };
+    for (const auto& c : refused) {
+        click(add, u"add"_s);
+        QDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (c.chooseProbe)
+            dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(probe);
+        dialog->findChild<QLineEdit*>(u"smsnommer"_s)->setText(c.number);
+        dialog->accept();
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), translated(c.message));
+        closeMessages();
+    }
+    EXPECT_TRUE(posts(u"add"_s, script).isEmpty());
+
+    click(add, u"add"_s);
+    QDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(probe);
+    dialog->findChild<QLineEdit*>(u"smsnommer"_s)->setText(u" 0821234567 "_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([this] { return warningRow(u"100"_s) >= 0; }));
+    const standin::JournalEntry added = posts(u"add"_s, script).first();
+    EXPECT_EQ(added.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                               u"probe"_s, u"smsnommer"_s, u"add"_s, u"id"_s}));
+    EXPECT_EQ(added.value(u"smsnommer"_s), u"27821234567"_s);
+
+    click(warningRow(u"2"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(posts(u"del"_s, script).isEmpty());
+
+    // The warning is gone from the service already: the refusal is told and the row stays.
+    warnings->remove(false, groep(), plaas(), u"2"_s);
+    click(warningRow(u"2"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"Problem with deleting this item"_s));
+    EXPECT_GE(warningRow(u"2"_s), 0);
+    closeMessages();
+
+    click(warningRow(u"1"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([this] { return warningRow(u"1"_s) < 0 && warningRow(u"2"_s) < 0 &&
+                                                   warningRow(u"100"_s) >= 0; }));
+}
+
+TEST_F(ClientRecordsPagesTest, APushWarningIsAddedForALoginAndAStalledAdditionGoesOnce)
+{
+    const QString script = u"/actcode/apps/pushwarnings.php"_s;
+    openPage(SetupPageId::PushNotifications, script, translated(u"Add warning for: "_s));
+    const int add = rowOf(translated(u"Add warning for: "_s));
+    EXPECT_EQ(page->model->value(warningRow(u"12"_s), u"sensor"_s), QString()); // "vpd" is no push sensor
+
+    click(add, u"add"_s);
+    QDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(u"All Probes"_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"Select a user first"_s));
+    closeMessages();
+
+    // A slow reply: the addition waits for it, is not sent again, and the page then shows it.
+    service.setFault(script, standin::Fault{standin::Fault::Stall, 1, 1500});
+    click(add, u"add"_s);
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(u"All Probes"_s);
+    dialog->findChild<QComboBox*>(u"users"_s)->setCurrentText(u"viewer"_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([this] { return warningRow(u"100"_s) >= 0; }, 20000));
+    ASSERT_EQ(posts(u"foruser"_s, script).size(), 1);
+    EXPECT_EQ(posts(u"foruser"_s, script).first().value(u"foruser"_s), u"viewer"_s);
+    EXPECT_EQ(page->model->value(warningRow(u"100"_s), u"username"_s), u"viewer"_s);
+
+    service.setFault(script, standin::Fault{standin::Fault::Garbage});
+    page->lbFieldSetupMenuClick(SetupPageId::PushNotifications);
+    ASSERT_TRUE(processEventsUntil([this] {
+        return page->model->rowCountOf() == 1 && page->model->row(0).text == translated(u"Problem with data received"_s);
+    }));
+}
+
+TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
+{
+    const QByteArray reply = R"({"client":{"consultant":"anna","klient_kode":"X1","candelete":"0","warnvolts":"0"},
+                                 "timezones":["Europe/London","Africa/Johannesburg"]})";
+    auto details = [&](const QString& user, const QStringList& staff = {}) {
+        return clientDetailsPageContent(reply, u"grp - farm"_s, {user, staff});
+    };
+    auto rowOf = [](const SetupPageContent& page, const QString& key) {
+        for (const SetupRow& row : page.rows)
+            if (row.values.value(u"valueKey"_s) == key || row.values.value(u"choiceKey"_s) == key)
+                return row;
+        return SetupRow{};
+    };
+    const struct {
+        QString user;
+        QStringList staff;
+        bool consultant, code;
+    } viewers[] = {
+        {u"anna"_s, {}, false, false},
+        {u"ADMIN"_s, {}, true, true},
+        {u"bookkeeper"_s, {u"Bookkeeper"_s}, false, true},
+    };
+    for (const auto& v : viewers) {
+        const SetupPageContent page = details(v.user, v.staff);
+        EXPECT_EQ(!rowOf(page, u"consultant"_s).disabled.contains(u"value"_s), v.consultant) << v.user.toStdString();
+        EXPECT_EQ(!rowOf(page, u"klient_kode"_s).disabled.contains(u"value"_s), v.code) << v.user.toStdString();
+    }
+    const SetupPageContent page = details(u"anna"_s);
+    EXPECT_EQ(rowOf(page, u"database"_s).values[u"value"_s], u"GRP - FARM"_s);
+    EXPECT_EQ(rowOf(page, u"consultant"_s).values[u"value"_s], u"anna"_s); // member names in any case
+    // A record without a time zone shows the service's default; without a list, the record's own zone alone.
+    EXPECT_EQ(rowOf(page, u"timezone"_s).values[u"choice"_s], u"Africa/Johannesburg"_s);
+    const SetupPageContent noList = clientDetailsPageContent(
+        R"({"client":{"timezone":"Asia/Tokyo"},"timezones":[]})", u"g - p"_s, {u"x"_s, {}});
+    EXPECT_EQ(rowOf(noList, u"timezone"_s).choices[u"choice"_s], QStringList{u"Asia/Tokyo"_s});
+    EXPECT_EQ(rowOf(noList, u"timezone"_s).values[u"choice"_s], u"Asia/Tokyo"_s);
+    // Not deletable: the note in red instead of the button.
+    EXPECT_EQ(page.rows.last().kind, SetupRowKind::Failure);
+    EXPECT_TRUE(clientDetailsPageContent(R"({"client":{}})", u"g - p"_s, {u"x"_s, {}}).rows.isEmpty());
+
+    const SetupPageContent options = clientOptionsPageContent(reply, u"g - p"_s);
+    EXPECT_EQ(rowOf(options, u"warnvolts"_s).values[u"value"_s], QString());
+    EXPECT_EQ(rowOf(options, u"sendAnalysisReportWhen"_s).values[u"choice"_s], u"Never"_s);
+    EXPECT_EQ(rowOf(options, u"frostwarning"_s).values[u"value"_s], u"0"_s);
+    EXPECT_EQ(rowOf(options, u"show_transp"_s).values[u"value"_s], QString());
+}
+
+TEST_F(ClientRecordsPagesTest, AClientValueIsSavedAndARefusedOneGoesBack)
+{
+    openPage(SetupPageId::ClientDetails, u"/actcode/apps/getlandopstelling.php"_s, translated(u"Client Name:"_s));
+    const QString script = u"/actcode/apps/accSetValue.php"_s;
+    edit(settingRow(u"vat_number"_s), u"value"_s, u"VAT 123"_s);
+    ASSERT_TRUE(service.waitForRequests(script, 1, 10000));
+    ASSERT_TRUE(finishRequests(pool));
+    const standin::JournalEntry sent = service.journalFor(script).first();
+    EXPECT_EQ(sent.fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"veld"_s,
+                                              u"waarde"_s, u"id"_s}));
+    EXPECT_EQ(sent.value(u"veld"_s), u"vat_number"_s);
+    EXPECT_TRUE(QString::fromUtf8(setup->pageReply(groep(), plaas(), u"clientdetails"_s, {}))
+                    .contains(u"\"vat_number\":\"VAT 123\""_s));
+
+    // The time zone list: refused on the way, the earlier zone is shown again.
+    service.setFault(script, standin::Fault{standin::Fault::Refuse});
+    const int zone = settingRow(u"timezone"_s);
+    edit(zone, u"choice"_s, u"Europe/London"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }, 20000));
+    ASSERT_TRUE(processEventsUntil([&] { return page->model->value(zone, u"choice"_s) == u"Africa/Johannesburg"_s; }));
+    EXPECT_TRUE(QString::fromUtf8(setup->pageReply(groep(), plaas(), u"clientdetails"_s, {}))
+                    .contains(u"\"timezone\":\"Africa/Johannesburg\""_s));
+}
+
+TEST_F(ClientRecordsPagesTest, OnlyTheConsultantOrAdminDeletesTheClientAfterAQuestion)
+{
+    openPage(SetupPageId::ClientDetails, u"/actcode/apps/getlandopstelling.php"_s, translated(u"Client Name:"_s));
+    const QString script = u"/actcode/apps/addClient.php"_s;
+    const int row = rowOf(translated(u"Delete this client:"_s));
+    ASSERT_GE(row, 0);
+    int deleted = 0;
+    QObject::connect(clientActions, &ClientPagesActions::clientDeleted, [&deleted] { ++deleted; });
+
+    services->signIn().sCurrentUser = u"viewer"_s;
+    click(row, u"action"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"You can only delete your own clients"_s));
+    closeMessages();
+
+    services->signIn().sCurrentUser = u"demo"_s;
+    click(row, u"action"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(script).isEmpty());
+
+    click(row, u"action"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([&] { return deleted == 1; }));
+    EXPECT_EQ(service.journalFor(script).first().fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"deleteThisclient"_s,
+                           u"id"_s}));
+    EXPECT_EQ(service.journalFor(script).size(), 1);
+}
+
+TEST_F(ClientRecordsPagesTest, TheKmlFileGoesUpInPartsAndComesBackKeepingItsExtension)
+{
+    openPage(SetupPageId::ClientOptions, u"/actcode/apps/getlandopstelling.php"_s,
+             translated(u"KML file for Google Maps:"_s));
+    const int row = rowOf(translated(u"KML file for Google Maps:"_s));
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    const std::unique_ptr<OpenedFiles, void (*)(OpenedFiles*)> unset(
+        &opened, [](OpenedFiles*) { QDesktopServices::unsetUrlHandler(u"file"_s); });
+    auto fileDialog = [] {
+        QFileDialog* found = nullptr;
+        processEventsUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                    found = d;
+            return found != nullptr;
+        });
+        return found;
+    };
+
+    // Nothing uploaded yet: nothing to save.
+    click(row, u"action2"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"No KML could be found for this client."_s));
+    closeMessages();
+
+    // An upload the service refuses (an empty file) is not reported as done.
+    const struct {
+        QString name;
+        QByteArray body, message;
+    } uploads[] = {
+        {u"empty.kml"_s, {}, "The KML file was not uploaded"},
+        {u"farm.kml"_s, "<kml>farm</kml>", "Done, KML should appear in the map now"},
+    };
+    for (const auto& u : uploads) {
+        const QString upload = dir.filePath(u.name);
+        QFile file(upload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(u.body);
+        file.close();
+        click(row, u"action"_s);
+        QFileDialog* open = fileDialog();
+        ASSERT_NE(open, nullptr);
+        open->selectFile(upload);
+        static_cast<QDialog*>(open)->accept();
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), translated(QString::fromLatin1(u.message)));
+        closeMessages();
+    }
+    const standin::JournalEntry sent = service.journalFor(u"/actcode/apps/uploadkml.php"_s).last();
+    EXPECT_EQ(sent.fieldNames(), (QStringList{u"file"_s, u"user"_s, u"pass"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                              u"id"_s}));
+    EXPECT_EQ(sent.value(u"file"_s), u"farm.kml"_s);
+    EXPECT_EQ(kml->kml(groep(), plaas()), QByteArray("<kml>farm</kml>"));
+
+    // A name ending in ".KML" keeps it; the bytes are written as received.
+    click(row, u"action2"_s);
+    QFileDialog* save = fileDialog();
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->selectedFiles().value(0).endsWith(u" - "_s + plaas() + u".kml"_s));
+    const QString path = dir.filePath(u"Copy.KML"_s);
+    save->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(path);
+    static_cast<QDialog*>(save)->accept();
+    ASSERT_TRUE(processEventsUntil([&] { return !opened.paths.isEmpty(); }));
+    EXPECT_EQ(opened.paths, QStringList{path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<kml>farm</kml>"));
+}
+
+TEST(SplitValvesTest, ValvesAreGroupedByFieldAndValuesKeptInRange)
+{
+    const SetupPageContent page = splitValvesPageContent(
+        R"({"fields":{"a":"East","b":"West"},"sub":{"1":{"land":"East","sub":"V1","ha":"2"},
+            "2":{"LAND":"East","sub":"V2"},"3":{"land":"West","sub":"W1","eff":"1.2"}}})");
+    QStringList shape;
+    for (const SetupRow& row : page.rows)
+        shape << (row.kind == SetupRowKind::Group ? u"group "_s + row.text : row.values.value(u"sub"_s));
+    EXPECT_EQ(shape, (QStringList{QString(), u"group East"_s, u"V1"_s, u"V2"_s, u"group West"_s, u"W1"_s}));
+    EXPECT_EQ(page.rows[0].values[u"fields"_s], u"East\nWest"_s);
+    EXPECT_EQ(page.rows[5].captions[u"eff"_s], u"1.2"_s);
+
+    const SetupPageContent none = splitValvesPageContent(R"({"fields":{"a":"East"}})");
+    ASSERT_EQ(none.rows.size(), 3);
+    EXPECT_EQ(none.rows[1].text, translated(u"No split valves has been created for this database yet."_s));
+    EXPECT_TRUE(splitValvesPageContent(R"({"sub":{}})").rows.isEmpty());
+
+    const struct {
+        QString text;
+        bool hectares, factor;
+    } values[] = {
+        {u"2.5"_s, true, false}, {u"0"_s, false, false},  {u"-1"_s, false, false}, {u"1.5"_s, true, true},
+        {u"0.5"_s, true, true},  {u"0.49"_s, true, false}, {u"2,5"_s, false, false}, {u""_s, false, false},
+    };
+    for (const auto& v : values) {
+        EXPECT_EQ(validHectares(v.text), v.hectares) << v.text.toStdString();
+        EXPECT_EQ(validFactor(v.text), v.factor) << v.text.toStdString();
+    }
+}
+
+TEST_F(ClientRecordsPagesTest, SplitValveWritesCarryTheCredentialsAndShowOnlyWhatWasTaken)
+{
+    const QString script = u"/actcode/apps/splitlande.php"_s;
+    auto valveRow = [this](const QString& name) {
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            if (page->model->value(r, u"role"_s) == u"valve"_s && page->model->value(r, u"sub"_s) == name)
+                return r;
+        return -1;
+    };
+    page->lbFieldSetupMenuClick(SetupPageId::SplitValves);
+    ASSERT_TRUE(processEventsUntil([&] { return valveRow(u"Valve 1"_s) >= 0; }));
+    auto answerInput = [](const QString& text) {
+        QInputDialog* dialog = nullptr;
+        processEventsUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        });
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(text);
+        dialog->accept();
+    };
+    const int valve = valveRow(u"Valve 1"_s);
+    ASSERT_GE(valve, 0);
+
+    // The factor keeps within 0.5 to 1.5; a taken change shows, and later writes of the row carry "eff".
+    click(valve, u"eff"_s);
+    answerInput(u"1.6"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    closeMessages();
+    click(valve, u"eff"_s);
+    answerInput(u"0.8"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return page->model->value(valve, u"eff"_s) == u"0.8"_s; }));
+    click(valve, u"ha"_s);
+    answerInput(u"3"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return page->model->value(valve, u"ha"_s) == u"3"_s; }));
+    const QList<standin::JournalEntry> edits = posts(u"newvalue"_s, script);
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[1].fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"landsub"_s,
+                           u"ha"_s, u"eff"_s, u"action"_s, u"field"_s, u"newvalue"_s, u"id"_s}));
+    EXPECT_EQ(valves->valves(groep(), plaas()).first().ha, u"3"_s);
+    EXPECT_EQ(valves->valves(groep(), plaas()).first().eff, u"0.8"_s);
+
+    // Refused: the label keeps what the service holds.
+    service.setFault(script, standin::Fault{standin::Fault::Refuse});
+    click(valve, u"ha"_s);
+    answerInput(u"9"_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(page->model->value(valve, u"ha"_s), u"3"_s);
+    closeMessages();
+    service.clearFaults();
+
+    // Copy under the same name in other letters, then a real copy.
+    click(valve, u"copy"_s);
+    QDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(u"sub"_s)->setText(u" VALVE 1 "_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Please enter a NEW name"_s);
+    closeMessages();
+    click(valve, u"copy"_s);
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(u"sub"_s)->setText(u"Valve 3"_s);
+    dialog->findChild<QLineEdit*>(u"ha"_s)->setText(u"1.25"_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([&] { return valveRow(u"Valve 3"_s) >= 0; }));
+    EXPECT_EQ(posts(u"landsub"_s, script).last().value(u"action"_s), u"add"_s);
+
+    // Delete asks first; Yes removes the valve from the service and the page.
+    click(valveRow(u"Valve 2"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    click(valveRow(u"Valve 2"_s), u"delete"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([&] { return valveRow(u"Valve 2"_s) < 0 && valveRow(u"Valve 1"_s) >= 0; }));
+    int deletes = 0;
+    for (const standin::JournalEntry& e : service.journalFor(script))
+        deletes += e.value(u"action"_s) == u"delete"_s;
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST(ForecastAreasTest, PageRowsAndTheChecksOfARequestedArea)
+{
+    auto texts = [](const SetupPageContent& page) {
+        QStringList out;
+        for (const SetupRow& row : page.rows)
+            out << (row.kind == SetupRowKind::Cells ? row.values.value(u"name"_s) : row.text);
+        return out;
+    };
+    const QStringList none = texts(forecastAreasPageContent(R"({"newstations":{}})"));
+    EXPECT_TRUE(none.contains(u"There are no stations that have not been set up"_s));
+    EXPECT_FALSE(none.contains(u"Add new Ovira Forecast Area:"_s));
+    EXPECT_EQ(none.last(), translated(u"No forecasts exists yet, add one to get started."_s));
+    EXPECT_EQ(forecastAreasPageContent("[1]").rows.size(), 1);
+    const SetupPageContent areas =
+        forecastAreasPageContent(R"({"newstations":{"a":"Q1"},"stations":{"Hill Top":{"WEERSTASIE":"Q0"}}})");
+    EXPECT_TRUE(texts(areas).contains(u"Add new Ovira Forecast Area:"_s));
+    EXPECT_TRUE(texts(areas).contains(u"Hill Top"_s));
+
+    const struct {
+        QString name, latitude, longitude, problem;
+    } cases[] = {
+        {u" "_s, u"-33"_s, u"18"_s, u"Please enter a name for the forecast area"_s},
+        {u"Bay"_s, u"0"_s, u"18"_s, u"Latitude given is not valid. (0)"_s},
+        {u"Bay"_s, u"181"_s, u"18"_s, u"Latitude given is not valid. (181)"_s},
+        {u"Bay"_s, u"95"_s, u"18"_s, u"Latitude given is not valid. (95)"_s},
+        {u"Bay"_s, u"-33,5"_s, u"18"_s, u"Latitude given is not valid. (-33,5)"_s},
+        {u"Bay"_s, u"-33.5"_s, u"0"_s, u"Longitude given is not valid. (0)"_s},
+        {u"Bay"_s, u"-33.5"_s, u"-180.5"_s, u"Longitude given is not valid. (-180.5)"_s},
+        {u"Bay"_s, u"-33.5"_s, u"179.9"_s, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forecastAreaProblem(c.name, c.latitude, c.longitude), c.problem) << c.latitude.toStdString();
+}
+
+TEST_F(ClientRecordsPagesTest, AForecastAreaIsCreatedOnceAndDeletedAfterAQuestion)
+{
+    const QString script = u"/actcode/apps/getForecastCreate.php"_s;
+    openPage(SetupPageId::Forecasts, script, u"Add new Ovira Forecast Area:"_s);
+    const int add = rowOf(u"Add new Ovira Forecast Area:"_s);
+    auto create = [this, add](const QString& name) {
+        click(add, u"action"_s);
+        QDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>(u"stations"_s)->setCurrentText(u"QVX1002"_s);
+        dialog->findChild<QLineEdit*>(u"newarea"_s)->setText(name);
+        dialog->accept();
+    };
+    create(u" Hill "_s);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Please enter a valid name. (Must be at least 5 characters)"_s);
+    closeMessages();
+
+    // A slow reply: sent once, then the page shows the new area.
+    service.setFault(script, standin::Fault{standin::Fault::Stall, 1, 1500});
+    create(u"  Hill Top  "_s);
+    ASSERT_TRUE(processEventsUntil([this] { return rowOf(u"Hill Top"_s) >= 0; }, 20000));
+    const QList<standin::JournalEntry> created = posts(u"newarea"_s, script);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s,
+                                                         u"plaasnaam"_s, u"qvxnumber"_s, u"newarea"_s, u"action"_s}));
+    EXPECT_EQ(created.first().value(u"newarea"_s), u"Hill Top"_s);
+
+    click(rowOf(u"Hill Top"_s), u"action"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(posts(u"gebied"_s, script).isEmpty());
+
+    // Gone from the service already: the refusal is told and the row stays until the page is opened again.
+    forecasts->remove(services->signIn().sCurrentUser, u"Riverside Orchards"_s);
+    click(rowOf(u"Riverside Orchards"_s), u"action"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_GE(rowOf(u"Riverside Orchards"_s), 0);
+    closeMessages();
+
+    click(rowOf(u"Hill Top"_s), u"action"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(processEventsUntil([this] { return rowOf(u"Hill Top"_s) < 0 && rowOf(u"Riverside Orchards"_s) < 0; }));
+    EXPECT_TRUE(forecasts->areas(services->signIn().sCurrentUser).isEmpty());
+}
+
+TEST_F(ClientRecordsPagesTest, AnAreaAtAPlaceIsCheckedThenAskedForOnce)
+{
+    const QString script = u"/actcode/apps/createForecast.php"_s;
+    openPage(SetupPageId::Forecasts, u"/actcode/apps/getForecastCreate.php"_s,
+             translated(u"Request a new forecast area"_s));
+    const int request = rowOf(translated(u"Request a new forecast area"_s));
+    click(request, u"action"_s);
+    fillForm({u"Bay Area"_s, u"95"_s, u"18"_s});
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"Latitude given is not valid. (95)"_s));
+    closeMessages();
+
+    click(request, u"action"_s);
+    fillForm({u" Bay Area "_s, u"-33.9"_s, u"18.4"_s});
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), translated(u"Forecast area Bay Area requested"_s));
+    ASSERT_EQ(service.journalFor(script).size(), 1);
+    EXPECT_EQ(service.journalFor(script).first().fieldNames(),
+              (QStringList{u"user"_s, u"password"_s, u"gebied"_s, u"latitude"_s, u"longitude"_s, u"id"_s}));
 }
 
 } // namespace

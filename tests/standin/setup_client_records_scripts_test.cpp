@@ -44,6 +44,20 @@ TEST_F(ClientRecordsScriptsTest, WritesNeedTheirUserAndSayWhatHappened)
          form(u"demo"_s, u"demo"_s,
               {{u"number"_s, u"27820000003"_s}, {u"dag"_s, u"Monday"_s}, {u"aan"_s, u"0"_s}, {u"set"_s, u"1"_s}}),
          "sukses"},
+        // A split-valve write without credentials is refused like any other.
+        {"/actcode/apps/splitlande.php",
+         Fields{{u"groepnaam"_s, farm().groepnaam}, {u"plaasnaam"_s, farm().plaasnaam}, {u"land"_s, u"x"_s},
+                {u"landsub"_s, u"y"_s}, {u"ha"_s, u"1"_s}, {u"action"_s, u"delete"_s}},
+         "Denied"},
+        {"/actcode/apps/smswarnings.php", form(u"demo"_s, u"demo"_s, {{u"sid"_s, u"404"_s}, {u"del"_s, u"1"_s}}),
+         "Unknown warning"},
+        {"/actcode/apps/pushwarnings.php",
+         form(u"demo"_s, u"demo"_s, {{u"sid"_s, u"11"_s}, {u"veld"_s, u"smsnommer"_s}, {u"waarde"_s, u"1"_s},
+                                     {u"set"_s, u"1"_s}}),
+         "Unknown setting"},
+        {"/actcode/apps/uploadkml.php", Fields{{u"user"_s, u"demo"_s}, {u"pass"_s, u"demo"_s},
+                                               {u"groepnaam"_s, farm().groepnaam}, {u"plaasnaam"_s, farm().plaasnaam}},
+         "No KML file received"},
     };
     for (const auto& c : cases) {
         const auto result = postForm(c.script, c.fields);
