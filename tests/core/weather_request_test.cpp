@@ -48,10 +48,12 @@ TEST(WeatherStationRequest, EachKindSendsItsFieldsInTheServicesOrder)
         const FormFields form = thread.form(77, QDate(2026, 12, 14));
         EXPECT_EQ(names(form).join(u','), c.fields.join(u',')) << c.script;
         EXPECT_EQ(form.value(u"id"_s), u"77"_s);
-        if (c.kind == WeatherKind::Export)
+        if (c.kind == WeatherKind::Export) {
             EXPECT_EQ(form.value(u"beginby"_s), u"2024/12/14"_s);
-        if (c.kind == WeatherKind::Forecast)
+        }
+        if (c.kind == WeatherKind::Forecast) {
             EXPECT_EQ(form.value(u"action"_s), u"voorspelling"_s);
+        }
     }
 }
 
