@@ -96,14 +96,12 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
     const QStringList areas = lookupTexts(root.member("gebied"));
 
     constexpr auto centre = Qt::AlignCenter;
-    // What the fixed columns leave goes to the crop; a narrow window scrolls sideways instead of hiding it.
-    const int cropWidth = std::max(50, gridWidth - 950);
     SetupPageContent content;
     SetupColumn chart = column(u"chart"_s, SetupCellKind::Icon, 20, {});
     chart.picture = u"charticon"_s;
     SetupColumn name = column(u"land"_s, SetupCellKind::Label, 138, u"Field name"_s, Qt::AlignLeft | Qt::AlignVCenter,
                               u"Double click to change color of fieldname"_s);
-    SetupColumn crop = column(u"gewas"_s, SetupCellKind::Edit, cropWidth, u"Current Crop"_s,
+    SetupColumn crop = column(u"gewas"_s, SetupCellKind::Edit, 50, u"Current Crop"_s,
                               Qt::AlignLeft | Qt::AlignVCenter, translated(u"Click to load other cropfactors"_s));
     SetupColumn area = column(u"gebied"_s, SetupCellKind::Combo, 100, u"Forecast"_s, Qt::AlignLeft | Qt::AlignVCenter,
                               translated(u"Request a new forecast area"_s));
@@ -135,6 +133,13 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
             button.picture = translated(caption);
             content.columns << button;
         }
+    // What the other columns leave goes to the crop; a narrow window scrolls sideways instead of hiding it.
+    int othersWidth = 0;
+    for (const SetupColumn& c : content.columns)
+        othersWidth += c.key == u"gewas"_s ? 0 : c.width;
+    for (SetupColumn& c : content.columns)
+        if (c.key == u"gewas"_s)
+            c.width = std::max(50, gridWidth - othersWidth);
 
     const QDate tomorrow = today.addDays(1);
     for (const JsonValue item : lande) {

@@ -82,9 +82,14 @@ TEST_F(GeneralPageTest, WidthsDatesAndFailuresOfTheBuilder)
         int grid;
         int crop;
     };
-    for (const Width w : {Width{1150, 200}, Width{950, 50}, Width{400, 50}}) {
+    // The crop takes what the other columns leave, so a wide window shows every column without scrolling.
+    for (const Width w : {Width{1261, 200}, Width{1061, 50}, Width{400, 50}}) {
         const SetupPageContent content = generalPageRows(reply({}, {}), w.grid, true, today);
         EXPECT_EQ(content.columns[3].width, w.crop) << w.grid;
+        int total = 0;
+        for (const SetupColumn& c : content.columns)
+            total += c.width;
+        EXPECT_EQ(total, std::max(w.grid, 1061 + 50)) << w.grid;
     }
     struct Dates {
         QString plant;
