@@ -697,5 +697,35 @@ TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
     EXPECT_FALSE(overlay.Rectangle3->isVisible());
 }
 
+TEST_F(CropStageActionsTest, TheOverlaysGeneralTabOffersOnlyWhatActsThere)
+{
+    installGeneralPage(*page, *services);
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    services->signIn().sCurrentLand = land(2);
+    overlay.btnLoadCFClick();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->rowCountOf() == 5; }));
+
+    // Whatever the frame built, the row buttons, whose panels belong to the Field Setup page, are not offered here.
+    overlay.tcGraphsFieldSetup->tabBarClicked(0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return overlay.model->columnOf(u"gewas"_s) >= 0 && overlay.model->rowCountOf() == farm().fields.size();
+    }));
+    EXPECT_GE(page->model->columnOf(u"rename"_s), 0);
+    for (const QString& key : {u"rename"_s, u"copy"_s, u"archive"_s, u"delete"_s})
+        EXPECT_EQ(overlay.model->columnOf(key), -1) << key.toStdString();
+    EXPECT_EQ(overlay.model->value(1, u"gewas"_s), page->model->value(1, u"gewas"_s));
+
+    // A chart picture opens that field's graphs, as on the Field Setup page.
+    QStringList opened;
+    QObject::connect(page.get(), &FieldSetupPage::fieldGraphsRequested,
+                     [&opened](const QString& field) { opened << field; });
+    Q_EMIT overlay.lbfieldsetupgrafiek->gridDelegate()->buttonClicked(
+        overlay.model->index(1, overlay.model->columnOf(u"chart"_s)));
+    EXPECT_EQ(opened, QStringList{overlay.model->row(1).identity.land});
+}
+
 } // namespace
 } // namespace ovira::test
