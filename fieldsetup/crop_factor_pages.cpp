@@ -90,6 +90,13 @@ const QList<StageCell>& stageCells()
     return cells;
 }
 
+// The service keeps the default faster-more level as "-1"; the table shows it as "Default".
+const QHash<QString, QString>& fasterMoreValues()
+{
+    static const QHash<QString, QString> values = {{u"Default"_s, u"-1"_s}};
+    return values;
+}
+
 // An irrigation size that reads as a number not above 0 stands out in red.
 QColor irrigationSizeColour(const QString& text)
 {
@@ -199,8 +206,10 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         const bool choice = cell.key == u"besprondermeer"_s;
         SetupColumn column = setupColumn(cell.key, choice ? SetupCellKind::Combo : SetupCellKind::Edit, cell.width,
                                          cell.caption, cell.hint, SetterLevel::CropStage);
-        if (choice)
+        if (choice) {
             column.choices = {u"Default"_s, u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+            column.choiceValues = fasterMoreValues();
+        }
         else
             column.copyDown = true;
         if (lucerne && cell.key == u"gewasfaktor"_s)
@@ -230,8 +239,8 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         row.values.insert(u"dte"_s, item.member("dte").text());
         for (const StageCell& cell : stageCells()) {
             QString value = item.member(cell.member).text();
-            if (cell.key == u"besprondermeer"_s && value == u"-1"_s)
-                value = u"Default"_s;
+            if (cell.key == u"besprondermeer"_s)
+                value = fasterMoreValues().key(value, value);
             row.values.insert(cell.key, value);
             if (cell.colour.isValid())
                 row.colours.insert(cell.key, cell.colour);

@@ -77,7 +77,9 @@ void SetupSetters::save(int row, const SetupColumn& column, const QString& shown
 {
     const bool revert = column.revertOnFailure;
     const SetterLevel level = column.level;
-    const QString value = column.kind == SetupCellKind::Combo ? setterChoiceValue(level, shown) : shown;
+    const QString value = column.kind != SetupCellKind::Combo ? shown
+                          : column.choiceValues.contains(shown) ? column.choiceValues.value(shown)
+                                                                : setterChoiceValue(level, shown);
     const int page = m_pageNumber;
     const QString key = column.key;
     const QString linked = column.linkedKey;

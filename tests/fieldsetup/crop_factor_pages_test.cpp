@@ -332,6 +332,35 @@ TEST_F(CropStageActionsTest, CopyDownSendsTheCellAndReopensTheTable)
     EXPECT_EQ(messageText(), u"Problem setting values"_s);
 }
 
+TEST_F(CropStageActionsTest, FasterMoreSendsTheServicesValueOfTheChoice)
+{
+    openList();
+    openTable(land(1));
+    SetupGridModel& model = *page->model;
+    const int column = model.columnOf(u"besprondermeer"_s);
+    ASSERT_EQ(model.row(1).identity.dnp, u"30"_s);
+    ASSERT_EQ(model.value(0, u"besprondermeer"_s), u"Default"_s);
+
+    // "Default" goes as the "-1" it stands for; a level goes as shown.
+    model.setData(model.index(1, column), u"Default"_s, Qt::EditRole);
+    model.setData(model.index(0, column), u"4"_s, Qt::EditRole);
+    ASSERT_TRUE(service.waitForRequests(kSetStage, 2, 10000));
+    // The two cells are saved independently, so their posts may arrive in either order.
+    QHash<QString, QString> sent; // stage -> value
+    for (const standin::JournalEntry& set : service.journalFor(kSetStage)) {
+        EXPECT_EQ(set.fieldNames(), farmFields({u"land"_s, u"veld"_s, u"waarde"_s, u"dnp"_s, u"id"_s}));
+        EXPECT_EQ(set.value(u"veld"_s), u"besprondermeer"_s);
+        EXPECT_EQ(set.value(u"land"_s), land(1));
+        sent.insert(set.value(u"dnp"_s), set.value(u"waarde"_s));
+    }
+    EXPECT_EQ(sent, (QHash<QString, QString>{{u"30"_s, u"-1"_s}, {u"0"_s, u"4"_s}}));
+
+    // The table opened again shows what the service now holds.
+    openTable(land(1));
+    EXPECT_EQ(model.value(1, u"besprondermeer"_s), u"Default"_s);
+    EXPECT_EQ(model.value(0, u"besprondermeer"_s), u"4"_s);
+}
+
 TEST_F(CropStageActionsTest, ShiftingTheDaysSendsWholeNumbersOnlyAndReopensTheSameField)
 {
     openList();
