@@ -37,6 +37,7 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_grid.h"
 #include "fieldsetup/billing_page.h"
 #include "fieldsetup/crop_factor_pages.h"
 #include "fieldsetup/crop_factor_sets.h"
@@ -967,6 +968,12 @@ void TfrmMain::wireSetupCropFactors()
     // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
     connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
     connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
+    // The field list's quick-view picture opens the field's card over the page, sized from its grid.
+    connect(setup, &FieldSetupPage::quickViewRequested, this,
+            [this, setup](const QString& groep, const QString& plaas, const QString& land) {
+                const QRect list(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
+                m_quickViews->imgQuickViewLandMouseEnter(setup, list, {groep, plaas, land, kFieldSummary});
+            });
 }
 
 // The client database's people and records on the Field Setup page: who has access and who is warned.

@@ -146,6 +146,7 @@ void FieldSetupPage::setServices(ProgramServices* services)
             [this](const QModelIndex& index) { setters->cellClicked(index.row(), index.column()); });
     connect(setters, &SetupSetters::archiveRequested, this, &FieldSetupPage::archiveRequested);
     connect(setters, &SetupSetters::fieldGraphsRequested, this, &FieldSetupPage::fieldGraphsRequested);
+    connect(setters, &SetupSetters::quickViewRequested, this, &FieldSetupPage::quickViewRequested);
 }
 
 void FieldSetupPage::setPageBuilder(SetupPageId page, PageBuilder builder)

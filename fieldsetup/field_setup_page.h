@@ -62,6 +62,8 @@ Q_SIGNALS:
     void pageShown(SetupPageId page);
     void archiveRequested(const QString& land);
     void fieldGraphsRequested(const QString& land);
+    // A field's quick-view picture (the Cropfactors field list): the shell opens its card over this page.
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
     void findLastReadingsRequested(const QString& number);
 

@@ -144,6 +144,8 @@ void SetupSetters::cellClicked(int row, int column)
         // The chart picture of a field row; the probe pictures act in their own pages.
         if (col.key.compare(u"chart"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
             Q_EMIT fieldGraphsRequested(land);
+        if (col.key.compare(u"quickview"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
+            Q_EMIT quickViewRequested(m_groep, m_plaas, land);
         return;
     }
     if (col.kind != SetupCellKind::Button)

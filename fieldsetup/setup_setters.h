@@ -33,6 +33,8 @@ Q_SIGNALS:
     void archiveRequested(const QString& land);
     // A field's chart picture: its moisture graphs are to open.
     void fieldGraphsRequested(const QString& land);
+    // A field's quick-view picture: the card of that field of the page's farm is to open.
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
 
 private:
     void cellEdited(int row, int column, const QString& before, const QString& after);
