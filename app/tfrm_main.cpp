@@ -968,6 +968,7 @@ void TfrmMain::wireSetupCropFactors()
     // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
     connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
     connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
+    connect(setup, &FieldSetupPage::helpRequested, m_help, &HelpPages::showMeHelp);
     // The field list's quick-view picture opens the field's card over the page, sized from its grid.
     connect(setup, &FieldSetupPage::quickViewRequested, this,
             [this, setup](const QString& groep, const QString& plaas, const QString& land) {

@@ -215,6 +215,8 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         }
         else
             column.copyDown = true;
+        if (cell.key == u"leaching"_s)
+            column.helpKeyword = u"leaching"_s;
         if (lucerne && cell.key == u"gewasfaktor"_s)
             column.caption = u"Start\nFactor"_s;
         if (lucerne && cell.key == u"blareaktief"_s)

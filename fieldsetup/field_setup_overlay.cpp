@@ -116,6 +116,7 @@ FieldSetupOverlay::FieldSetupOverlay(ProgramServices& services, FieldSetupPage& 
     connect(&page, &FieldSetupPage::pageShown, this, &FieldSetupOverlay::pageShown);
     // A chart picture opens that field's graphs (which hides the overlay), as on the Field Setup page.
     connect(m_setters, &SetupSetters::fieldGraphsRequested, &page, &FieldSetupPage::fieldGraphsRequested);
+    connect(lbfieldsetupgrafiek, &SetupGridView::helpRequested, &page, &FieldSetupPage::helpRequested);
 }
 
 int FieldSetupOverlay::overlayHeight(int rows, int hostHeight)
@@ -170,6 +171,7 @@ void FieldSetupOverlay::loadCFInGrafieke()
                  }
                  if (QListWidgetItem* entry = m_page.menuEntry(SetupPageId::Cropfactors))
                      entry->setForeground(QColor(0xFF0000FFu));
+                 m_page.showCropFactorWarning(result.body, true);
                  m_setters->setFarm(groep, plaas);
                  model->setPage(cropStageTable(result.body, land));
                  place();

@@ -1,5 +1,6 @@
 #include "fieldsetup/field_setup_page.h"
 
+#include "core/json/json.h"
 #include "core/net/requests.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_setters.h"
@@ -62,6 +63,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     row->addLayout(column, 1);
 
     buildMenu();
+    connect(lbFieldSetup, &SetupGridView::helpRequested, this, &FieldSetupPage::helpRequested);
     connect(lbFieldSetup, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const QString key = index.data(SetupGridModel::KeyRole).toString();
         const QString number = index.data(Qt::DisplayRole).toString().trimmed();
@@ -232,17 +234,24 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
     });
 }
 
+void FieldSetupPage::showCropFactorWarning(const QByteArray& reply, bool stageTable)
+{
+    QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors);
+    const JsonDocument document = JsonDocument::parse(reply);
+    const JsonValue err = document.root().isObject() ? document.root().member("err") : JsonValue();
+    if (!cropfactors || (stageTable && !err.isValid()))
+        return;
+    cropfactors->setIcon(err.text() == u"1"_s ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25))) : QIcon());
+}
+
 void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, const QString& groep,
                                const QString& plaas, const QByteArray& reply)
 {
     m_stagesField = stagesField;
     const SetupPageRequest& request = setupPage(page);
     if (!request.textLines && page != SetupPageId::ClientDetails && page != SetupPageId::ClientOptions &&
-        request.script == u"getlandopstelling.php"_s) {
-        if (QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors))
-            cropfactors->setIcon(setupReplyWarns(reply) ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25)))
-                                                        : QIcon());
-    }
+        request.script == u"getlandopstelling.php"_s)
+        showCropFactorWarning(reply, page == SetupPageId::CropStages);
     if (page == SetupPageId::Cropfactors) {
         const QSignalBlocker quiet(lbFieldNAmes);
         lbFieldNAmes->clear();

@@ -49,6 +49,9 @@ public:
     // A panel shown under the grid (the choosers); hidden whenever a page opens.
     void addBelowGrid(QWidget* panel);
     QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
+    // The Cropfactors entry's warning picture follows a reply's "err": "1" shows it, another value hides it; a
+    // crop-stage table's reply without one (here or in the graphs' overlay) leaves it as it is.
+    void showCropFactorWarning(const QByteArray& reply, bool stageTable);
 
     QListWidget* ListBox5 = nullptr;     // the menu
     QListWidget* lbFieldNAmes = nullptr; // the Cropfactors page's fields
@@ -62,6 +65,8 @@ Q_SIGNALS:
     void pageShown(SetupPageId page);
     void archiveRequested(const QString& land);
     void fieldGraphsRequested(const QString& land);
+    // A help heading of a page here or in the graphs' overlay: the help page of the keyword.
+    void helpRequested(const QString& keyword);
     // A field's quick-view picture (the Cropfactors field list): the shell opens its card over this page.
     void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.

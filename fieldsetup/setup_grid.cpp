@@ -342,6 +342,27 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     horizontalHeader()->setFont(bold);
     connect(model, &QAbstractItemModel::modelReset, this, &SetupGridView::layOut);
     connect(model, &QAbstractItemModel::rowsInserted, this, &SetupGridView::layOut);
+    horizontalHeader()->setMouseTracking(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < m_model->columns().size() && !m_model->columns()[section].helpKeyword.isEmpty())
+            Q_EMIT helpRequested(m_model->columns()[section].helpKeyword);
+    });
+}
+
+bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The hand shows over a help heading only.
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseMove) {
+        const int section = horizontalHeader()->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const bool help = section >= 0 && section < m_model->columns().size() &&
+                          !m_model->columns()[section].helpKeyword.isEmpty();
+        if (help)
+            horizontalHeader()->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            horizontalHeader()->viewport()->unsetCursor();
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void SetupGridView::layOut()

@@ -58,7 +58,12 @@ public:
     // Starts editing a cell the way a click does (for the keyboard and for tests).
     void editCell(int row, const QString& key);
 
+Q_SIGNALS:
+    // A help heading was clicked.
+    void helpRequested(const QString& keyword);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "fieldsetup/setup_grid_model.h"
 
+#include "ui/shared_helpers.h"
+
 #include <QDate>
 
 namespace ovira {
@@ -270,8 +272,14 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (role == Qt::DisplayRole)
         return m_page.columns[section].kind == SetupCellKind::Button ? QString() : m_page.columns[section].caption;
-    if (role == Qt::ToolTipRole && !m_page.columns[section].hint.isEmpty())
-        return m_page.columns[section].hint;
+    const SetupColumn& column = m_page.columns[section];
+    // A help heading looks like a link.
+    if (role == Qt::ToolTipRole && !column.helpKeyword.isEmpty())
+        return translated(u"Click for help"_s);
+    if (role == Qt::ForegroundRole && !column.helpKeyword.isEmpty())
+        return QColor::fromRgba(0xFF0000FFu);
+    if (role == Qt::ToolTipRole && !column.hint.isEmpty())
+        return column.hint;
     return {};
 }
 

@@ -32,6 +32,7 @@ struct SetupColumn {
     bool copyDown = false;  // the Shift copy-down arrow of crop-stage edits
     QString linkedKey;      // the cell this one enables, shows or fills after a change (same row)
     bool revertOnFailure = false; // a save that is not accepted puts the earlier value back and says so
+    QString helpKeyword;          // a heading that opens the help page of this keyword when clicked
 };
 
 enum class SetupRowKind { Cells, Heading, Group, Help, Failure };

@@ -101,18 +101,23 @@ QByteArray stageTable(const SetupStore& store, const QString& groep, const QStri
     const auto fields = store.fieldRows(groep, plaas);
     QString lucerne = u"0"_s;
     QDate planted;
+    qsizetype index = -1;
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (valueIn(fields[i], u"land"_s) == land) {
+            index = i;
             lucerne = lucerneOf(fields[i], i);
             planted = QDate::fromString(valueIn(fields[i], u"plantdatum"_s).replace(u'-', u'/'), u"yyyy/MM/dd"_s);
         }
+    const auto stages = store.stageRows(groep, plaas, land);
     JsonWriter json;
     json.beginObject();
-    json.member("err", "0");
+    // The third field needs attention, as in the field list; a table without stages says nothing either way.
+    if (!stages.isEmpty())
+        json.member("err", index == 2 ? "1" : "0");
     json.member("lusern", lucerne);
     json.key("lande");
     json.beginArray();
-    for (const auto& stage : store.stageRows(groep, plaas, land)) {
+    for (const auto& stage : stages) {
         const int dnp = valueIn(stage, u"dnp"_s).toInt();
         json.beginObject();
         json.member("land", land);

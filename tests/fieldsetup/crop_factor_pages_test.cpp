@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include "ui/charts/qcustomplot_include.h"
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -724,6 +725,44 @@ TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(overlay.isVisible());
     EXPECT_FALSE(overlay.Rectangle3->isVisible());
+}
+
+TEST_F(CropStageActionsTest, TheOverlaysTableSetsTheWarningAndItsLeachHeadingOpensHelp)
+{
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    QListWidgetItem* entry = page->menuEntry(SetupPageId::Cropfactors);
+    ASSERT_NE(entry, nullptr);
+    auto loadOverlay = [&](const QString& field) {
+        services->signIn().sCurrentLand = field;
+        overlay.btnLoadCFClick(); // "Please wait" until the table is in
+        return processEventsUntil([&] {
+            return overlay.model->rowCountOf() == 0 || overlay.model->row(0).kind != SetupRowKind::Heading;
+        });
+    };
+    // "err" of "1" shows the Cropfactors entry's warning; a table that says nothing leaves it; "0" hides it.
+    ASSERT_TRUE(loadOverlay(land(2)));
+    EXPECT_FALSE(entry->icon().isNull());
+    ASSERT_TRUE(loadOverlay(lastLand()));
+    EXPECT_FALSE(entry->icon().isNull());
+    ASSERT_TRUE(loadOverlay(land(0)));
+    EXPECT_TRUE(entry->icon().isNull());
+
+    // "Leach" looks like a link, in the overlay and on the page, and opens the help on leaching from both.
+    QStringList help;
+    QObject::connect(page.get(), &FieldSetupPage::helpRequested, [&help](const QString& word) { help << word; });
+    const int leach = overlay.model->columnOf(u"leaching"_s);
+    EXPECT_EQ(overlay.model->headerData(leach, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              QColor(0xFF0000FFu));
+    EXPECT_EQ(overlay.model->headerData(leach, Qt::Horizontal, Qt::ToolTipRole).toString(), u"Click for help"_s);
+    overlay.lbfieldsetupgrafiek->horizontalHeader()->sectionClicked(leach);
+    overlay.lbfieldsetupgrafiek->horizontalHeader()->sectionClicked(leach - 1); // "Max MM" is no link
+    openList();
+    openTable(land(0));
+    page->lbFieldSetup->horizontalHeader()->sectionClicked(page->model->columnOf(u"leaching"_s));
+    EXPECT_EQ(help, (QStringList{u"leaching"_s, u"leaching"_s}));
 }
 
 TEST_F(CropStageActionsTest, TheOverlaysGeneralTabOffersOnlyWhatActsThere)
