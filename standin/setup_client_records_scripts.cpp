@@ -9,17 +9,6 @@ namespace ovira::standin {
 
 namespace {
 
-bool mayUseFarm(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return false;
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
-            return true;
-    return false;
-}
-
 Reply text(const QByteArray& body)
 {
     return Reply{200, body, "text/html; charset=UTF-8"};

@@ -38,25 +38,6 @@ QString valueIn(const QList<QPair<QString, QString>>& values, const QString& key
     return {};
 }
 
-bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
-{
-    const User* user = data.user(request.value(nameKey));
-    if (!user || user->password != request.value(passwordKey) || !user->refusal.isEmpty())
-        return false;
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
-            return true;
-    return false;
-}
-
-bool mayUseUser(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
-{
-    const User* user = data.user(request.value(nameKey));
-    return user && user->password == request.value(passwordKey) && user->refusal.isEmpty();
-}
-
 Reply textReply(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};
@@ -307,7 +288,7 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
         return textReply(store->setField(groep, plaas, land, u"gewas"_s, name));
     });
     service.answer(u"/actcode/apps/deleteCropFactors.php"_s, [data, sets](const JournalEntry& r) {
-        if (!mayUseUser(*data, r, u"username"_s, u"password"_s))
+        if (!signedInUser(*data, r))
             return deniedReply();
         QMutexLocker lock(&sets->mutex);
         const qsizetype removed = sets->saved[r.value(u"username"_s)].removeIf(

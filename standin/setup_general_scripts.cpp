@@ -10,18 +10,6 @@ namespace ovira::standin {
 
 namespace {
 
-bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
-{
-    const User* user = data.user(request.value(nameKey));
-    if (!user || user->password != request.value(passwordKey) || !user->refusal.isEmpty())
-        return false;
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
-            return true;
-    return false;
-}
-
 Reply textReply(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};
