@@ -77,7 +77,7 @@ const QList<StageCell>& stageCells()
          u"You can set your max mm depth to adjust for specific times of the season. If set to 0 here then the value "
          u"by field setup -> General will be used."_s,
          {}},
-        {"leaching", u"leaching"_s, 40, u"Leach"_s,
+        {"leaching", u"leaching"_s, 48, u"Leach"_s,
          u"Values: 0 to 5. Show a warning when leaching happens regularly past this sensor. 0 to disable. See help "
          u"for more."_s,
          {}},
