@@ -37,6 +37,7 @@
 #include "dashboards/quick_view_popups.h"
 #include "dashboards/quick_view_thread.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_grid.h"
 #include "fieldsetup/billing_page.h"
 #include "fieldsetup/crop_factor_pages.h"
 #include "fieldsetup/crop_factor_sets.h"
@@ -999,6 +1000,12 @@ void TfrmMain::wireSetupCropFactors()
     // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
     connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
     connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
+    // A field row's quick-view picture opens the field's card over the page, sized from its grid.
+    connect(setup, &FieldSetupPage::quickViewRequested, this,
+            [this, setup](const QString& groep, const QString& plaas, const QString& land) {
+                const QRect list(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
+                m_quickViews->imgQuickViewLandMouseEnter(setup, list, {groep, plaas, land, kFieldSummary});
+            });
 }
 
 // Field Setup's calculators, the client's crop-factor adjustment, the headings that explain themselves and the
@@ -1018,13 +1025,6 @@ void TfrmMain::wireSetupCalculators()
     connect(m_help, &HelpPages::fasterMoreRequested, drawer, [this, drawer] {
         ShowTab(Tab::tabNuweFieldSetup);
         drawer->openFasterMore();
-    });
-    connect(setup, &FieldSetupPage::quickViewRequested, this, [this, setup](const QString& land) {
-        if (land.trimmed().isEmpty())
-            return;
-        const QRect grid(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
-        m_quickViews->imgQuickViewLandMouseEnter(setup, grid,
-                                                 {setup->setters->groep(), setup->setters->plaas(), land, kFieldSummary});
     });
 }
 

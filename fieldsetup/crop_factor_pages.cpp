@@ -77,7 +77,7 @@ const QList<StageCell>& stageCells()
          u"You can set your max mm depth to adjust for specific times of the season. If set to 0 here then the value "
          u"by field setup -> General will be used."_s,
          {}},
-        {"leaching", u"leaching"_s, 40, u"Leach"_s,
+        {"leaching", u"leaching"_s, 48, u"Leach"_s,
          u"Values: 0 to 5. Show a warning when leaching happens regularly past this sensor. 0 to disable. See help "
          u"for more."_s,
          {}},
@@ -88,6 +88,13 @@ const QList<StageCell>& stageCells()
          u"Shadenetting percentage. Enter 0 if no shade netting."_s + kCopyDownHint, {}},
     };
     return cells;
+}
+
+// The service keeps the default faster-more level as "-1"; the table shows it as "Default".
+const QHash<QString, QString>& fasterMoreValues()
+{
+    static const QHash<QString, QString> values = {{u"Default"_s, u"-1"_s}};
+    return values;
 }
 
 // An irrigation size that reads as a number not above 0 stands out in red.
@@ -115,8 +122,11 @@ SetupPageContent cropFactorFieldsPage(const QByteArray& reply, const QDate& toda
     lucerne.choices = perennial.choices = {u"Yes"_s, u"No"_s};
     SetupColumn warning = setupColumn(u"warning"_s, SetupCellKind::Icon, 25, {});
     warning.picture = u"warning"_s;
-    content.columns = {setupChartColumn(),
-                       name,
+    SetupColumn quickView = setupColumn(u"quickview"_s, SetupCellKind::Icon, 35, {}, u"Quick view"_s);
+    quickView.picture = u"iconquickview"_s;
+    content.columns = {name,
+                       setupChartColumn(),
+                       quickView,
                        lucerne,
                        perennial,
                        setupColumn(u"plantdatum"_s, SetupCellKind::Date, 100, u"Planting Date"_s,
@@ -199,10 +209,14 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         const bool choice = cell.key == u"besprondermeer"_s;
         SetupColumn column = setupColumn(cell.key, choice ? SetupCellKind::Combo : SetupCellKind::Edit, cell.width,
                                          cell.caption, cell.hint, SetterLevel::CropStage);
-        if (choice)
+        if (choice) {
             column.choices = {u"Default"_s, u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
+            column.choiceValues = fasterMoreValues();
+        }
         else
             column.copyDown = true;
+        if (cell.key == u"leaching"_s)
+            column.helpKeyword = u"leaching"_s;
         if (lucerne && cell.key == u"gewasfaktor"_s)
             column.caption = u"Start\nFactor"_s;
         if (lucerne && cell.key == u"blareaktief"_s)
@@ -230,8 +244,8 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         row.values.insert(u"dte"_s, item.member("dte").text());
         for (const StageCell& cell : stageCells()) {
             QString value = item.member(cell.member).text();
-            if (cell.key == u"besprondermeer"_s && value == u"-1"_s)
-                value = u"Default"_s;
+            if (cell.key == u"besprondermeer"_s)
+                value = fasterMoreValues().key(value, value);
             row.values.insert(cell.key, value);
             if (cell.colour.isValid())
                 row.colours.insert(cell.key, cell.colour);

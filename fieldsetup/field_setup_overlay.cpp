@@ -40,10 +40,14 @@ const QList<std::pair<QString, std::optional<SetupPageId>>>& overlayTabs()
     return tabs;
 }
 
+// A frame page as the overlay shows it: without the row buttons (rename, copy, archive, delete), whose panels and
+// reloads belong to the Field Setup page; a row's cells are keyed, so leaving columns out leaves the rest whole.
 SetupPageContent pageContent(const SetupGridModel& model)
 {
     SetupPageContent content;
-    content.columns = model.columns();
+    for (const SetupColumn& column : model.columns())
+        if (column.kind != SetupCellKind::Button)
+            content.columns << column;
     for (int r = 0; r < model.rowCountOf(); ++r)
         content.rows << model.row(r);
     return content;
@@ -110,6 +114,9 @@ FieldSetupOverlay::FieldSetupOverlay(ProgramServices& services, FieldSetupPage& 
             m_actions.adjustDaysIn(*model, index.row(), [this] { loadCFInGrafieke(); });
     });
     connect(&page, &FieldSetupPage::pageShown, this, &FieldSetupOverlay::pageShown);
+    // A chart picture opens that field's graphs (which hides the overlay), as on the Field Setup page.
+    connect(m_setters, &SetupSetters::fieldGraphsRequested, &page, &FieldSetupPage::fieldGraphsRequested);
+    connect(lbfieldsetupgrafiek, &SetupGridView::helpRequested, &page, &FieldSetupPage::helpRequested);
 }
 
 int FieldSetupOverlay::overlayHeight(int rows, int hostHeight)
@@ -164,6 +171,7 @@ void FieldSetupOverlay::loadCFInGrafieke()
                  }
                  if (QListWidgetItem* entry = m_page.menuEntry(SetupPageId::Cropfactors))
                      entry->setForeground(QColor(0xFF0000FFu));
+                 m_page.showCropFactorWarning(result.body, true);
                  m_setters->setFarm(groep, plaas);
                  model->setPage(cropStageTable(result.body, land));
                  place();

@@ -1,5 +1,6 @@
 #include "fieldsetup/field_setup_page.h"
 
+#include "core/json/json.h"
 #include "core/net/requests.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_setters.h"
@@ -231,7 +232,7 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                          // The lists go to the Create Field page, which says itself when there are none.
                          model->showMessage(SetupRowKind::Group, translated(setupPage(page).caption));
                          if (result.isHttpOk())
-                             showWarning(result.body);
+                             showCropFactorWarning(result.body, false);
                          Q_EMIT newFieldReplied(result.isHttpOk() ? result.body : QByteArray());
                          return;
                      }
@@ -244,10 +245,14 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
     });
 }
 
-void FieldSetupPage::showWarning(const QByteArray& reply)
+void FieldSetupPage::showCropFactorWarning(const QByteArray& reply, bool stageTable)
 {
-    if (QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors))
-        cropfactors->setIcon(setupReplyWarns(reply) ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25))) : QIcon());
+    QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors);
+    const JsonDocument document = JsonDocument::parse(reply);
+    const JsonValue err = document.root().isObject() ? document.root().member("err") : JsonValue();
+    if (!cropfactors || (stageTable && !err.isValid()))
+        return;
+    cropfactors->setIcon(err.text() == u"1"_s ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25))) : QIcon());
 }
 
 void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, const QString& groep,
@@ -257,7 +262,7 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, con
     const SetupPageRequest& request = setupPage(page);
     if (!request.textLines && page != SetupPageId::ClientDetails && page != SetupPageId::ClientOptions &&
         request.script == u"getlandopstelling.php"_s)
-        showWarning(reply);
+        showCropFactorWarning(reply, page == SetupPageId::CropStages);
     if (page == SetupPageId::Cropfactors) {
         const QSignalBlocker quiet(lbFieldNAmes);
         lbFieldNAmes->clear();

@@ -49,6 +49,9 @@ public:
     // A panel shown under the grid (the choosers); hidden whenever a page opens.
     void addBelowGrid(QWidget* panel);
     QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
+    // The Cropfactors entry's warning picture follows a reply's "err": "1" shows it, another value hides it; a
+    // crop-stage table's reply without one (here or in the graphs' overlay) leaves it as it is.
+    void showCropFactorWarning(const QByteArray& reply, bool stageTable);
 
     QListWidget* ListBox5 = nullptr;     // the menu
     QListWidget* lbFieldNAmes = nullptr; // the Cropfactors page's fields
@@ -62,14 +65,15 @@ Q_SIGNALS:
     void pageShown(SetupPageId page);
     void archiveRequested(const QString& land);
     void fieldGraphsRequested(const QString& land);
+    // A help heading of a page here or in the graphs' overlay: the help page of the keyword ("fastermore" opens
+    // the Faster/More wizard instead).
+    void helpRequested(const QString& keyword);
+    // A field row's quick-view picture: the shell opens the card of that field of the page's farm over this page.
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
     void findLastReadingsRequested(const QString& number);
     // The new-field entry's reply (empty when none came): the Create Field page fills its lists from it.
     void newFieldReplied(const QByteArray& reply);
-    // A heading that explains itself was clicked ("fastermore" opens the Faster/More wizard instead).
-    void helpRequested(const QString& keyword);
-    // A field row's quick-view picture: the field's card is to open over the page.
-    void quickViewRequested(const QString& land);
     // A page is being opened: whatever belongs to the page shown before (the calculators drawer) closes.
     void pageOpening(SetupPageId page);
 
@@ -78,7 +82,6 @@ private:
     void buildMenu();
     void recolourMenu(SetupPageId chosen);
     void load(SetupPageId page, const QString& stagesField);
-    void showWarning(const QByteArray& reply);
     void showReply(SetupPageId page, const QString& stagesField, const QString& groep, const QString& plaas,
                    const QByteArray& reply);
 

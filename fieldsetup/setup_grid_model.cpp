@@ -1,5 +1,7 @@
 #include "fieldsetup/setup_grid_model.h"
 
+#include "ui/shared_helpers.h"
+
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>

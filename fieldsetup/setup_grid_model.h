@@ -25,6 +25,7 @@ struct SetupColumn {
     QString caption; // the heading over the column
     QString hint;
     QStringList choices; // combo boxes
+    QHash<QString, QString> choiceValues; // a choice the service knows by another value: shown -> sent
     SetterLevel level = SetterLevel::Field;
     bool enabled = true;
     QString picture;        // icons; a button's caption when set

@@ -205,9 +205,4 @@ QStringList setupReplyFields(const QByteArray& reply)
     return fields;
 }
 
-bool setupReplyWarns(const QByteArray& reply)
-{
-    return JsonDocument::parse(reply).root().member("err").text() == u"1"_s;
-}
-
 } // namespace ovira

@@ -71,7 +71,4 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
 // The field names of a page reply's "lande", in order (the Cropfactors page's field list).
 QStringList setupReplyFields(const QByteArray& reply);
 
-// "err" of a page reply is "1": a field's crop factors need attention.
-bool setupReplyWarns(const QByteArray& reply);
-
 } // namespace ovira

@@ -85,7 +85,9 @@ void SetupSetters::save(int row, const SetupColumn& column, const QString& shown
 {
     const bool revert = column.revertOnFailure;
     const SetterLevel level = column.level;
-    const QString value = column.kind == SetupCellKind::Combo ? setterChoiceValue(level, shown) : shown;
+    const QString value = column.kind != SetupCellKind::Combo ? shown
+                          : column.choiceValues.contains(shown) ? column.choiceValues.value(shown)
+                                                                : setterChoiceValue(level, shown);
     const int page = m_pageNumber;
     const QString key = column.key;
     const QString linked = column.linkedKey;
@@ -153,8 +155,8 @@ void SetupSetters::cellClicked(int row, int column)
         // The chart picture of a field row; the probe pictures act in their own pages.
         if (col.key.compare(u"chart"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
             Q_EMIT fieldGraphsRequested(land);
-        if (col.key == u"quickview"_s && !land.trimmed().isEmpty())
-            Q_EMIT quickViewRequested(land);
+        if (col.key.compare(u"quickview"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
+            Q_EMIT quickViewRequested(m_groep, m_plaas, land);
         return;
     }
     if (col.kind != SetupCellKind::Button)

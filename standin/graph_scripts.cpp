@@ -114,6 +114,20 @@ const User* signedInUser(const SampleData& data, const JournalEntry& request, co
     return user;
 }
 
+bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& userField,
+                const QString& passwordField)
+{
+    const User* user = signedInUser(data, request, userField, passwordField);
+    if (!user)
+        return false;
+    const QString groep = request.value(QStringLiteral("groepnaam"));
+    const QString plaas = request.value(QStringLiteral("plaasnaam"));
+    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
+        if (farm->groepnaam == groep && farm->plaasnaam == plaas)
+            return true;
+    return false;
+}
+
 Reply deniedReply()
 {
     return Reply{200, "Denied", "text/html; charset=UTF-8"};

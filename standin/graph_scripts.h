@@ -19,6 +19,11 @@ const Field* fieldFor(const SampleData& data, const JournalEntry& request);
 const User* signedInUser(const SampleData& data, const JournalEntry& request,
                          const QString& userField = QStringLiteral("username"),
                          const QString& passwordField = QStringLiteral("password"));
+// The signed-in user (as signedInUser) may see the farm the request names in "groepnaam" and "plaasnaam". Page
+// loads send "username"/"password", the setters "us"/"pw".
+bool mayUseFarm(const SampleData& data, const JournalEntry& request,
+                const QString& userField = QStringLiteral("username"),
+                const QString& passwordField = QStringLiteral("password"));
 // The service's answer to a request it refuses: the text "Denied".
 Reply deniedReply();
 Reply jsonReply(QByteArray body);

@@ -7,17 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace ovira::standin {
 
-bool mayUseClientFarm(const SampleData& data, const JournalEntry& request)
-{
-    const User* user = data.user(request.value(u"username"_s));
-    if (!user || user->password != request.value(u"password"_s) || !user->refusal.isEmpty())
-        return false;
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
-            return true;
-    return false;
-}
-
 Reply clientRecordsText(const QByteArray& body)
 {
     return Reply{200, body, "text/html; charset=UTF-8"};
@@ -211,7 +200,7 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
     const SampleData* data = &service.sampleData();
     auto store = std::make_shared<ClientRecordsStore>();
     service.answer(u"/actcode/apps/newuser.php"_s, [data, store](const JournalEntry& r) {
-        if (!mayUseClientFarm(*data, r))
+        if (!mayUseFarm(*data, r))
             return deniedReply();
         const QString groep = r.value(u"groepnaam"_s);
         const QString plaas = r.value(u"plaasnaam"_s);
@@ -233,7 +222,7 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
         return text("Unknown action");
     });
     service.answer(u"/actcode/apps/smsconfigure.php"_s, [data, store](const JournalEntry& r) {
-        if (!mayUseClientFarm(*data, r))
+        if (!mayUseFarm(*data, r))
             return deniedReply();
         const QString groep = r.value(u"groepnaam"_s);
         const QString plaas = r.value(u"plaasnaam"_s);
@@ -250,7 +239,7 @@ std::shared_ptr<ClientRecordsStore> registerSetupClientRecordsScripts(StandIn& s
     });
     // A login's viewing history; a cell that a spreadsheet would run as a formula is part of it.
     service.answer(u"/actcode/apps/statsClient.php"_s, [data](const JournalEntry& r) {
-        if (!mayUseClientFarm(*data, r))
+        if (!mayUseFarm(*data, r))
             return deniedReply();
         return text(u"Date,Viewed\n2026-12-01,3\n2026-12-02,-2\n=HYPERLINK(\"x\"),%1"_s.arg(r.value(u"getUser"_s))
                         .toUtf8());

@@ -16,8 +16,6 @@ struct JournalEntry;
 struct Reply;
 struct SampleData;
 
-// The request's "username"/"password" name a user who may see its "groepnaam"/"plaasnaam".
-bool mayUseClientFarm(const SampleData& data, const JournalEntry& request);
 // A plain-text reply as the client-database scripts give it.
 Reply clientRecordsText(const QByteArray& body);
 

@@ -38,25 +38,6 @@ QString valueIn(const QList<QPair<QString, QString>>& values, const QString& key
     return {};
 }
 
-bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
-{
-    const User* user = data.user(request.value(nameKey));
-    if (!user || user->password != request.value(passwordKey) || !user->refusal.isEmpty())
-        return false;
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
-            return true;
-    return false;
-}
-
-bool mayUseUser(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
-{
-    const User* user = data.user(request.value(nameKey));
-    return user && user->password == request.value(passwordKey) && user->refusal.isEmpty();
-}
-
 Reply textReply(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};
@@ -101,18 +82,23 @@ QByteArray stageTable(const SetupStore& store, const QString& groep, const QStri
     const auto fields = store.fieldRows(groep, plaas);
     QString lucerne = u"0"_s;
     QDate planted;
+    qsizetype index = -1;
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (valueIn(fields[i], u"land"_s) == land) {
+            index = i;
             lucerne = lucerneOf(fields[i], i);
             planted = QDate::fromString(valueIn(fields[i], u"plantdatum"_s).replace(u'-', u'/'), u"yyyy/MM/dd"_s);
         }
+    const auto stages = store.stageRows(groep, plaas, land);
     JsonWriter json;
     json.beginObject();
-    json.member("err", "0");
+    // The third field needs attention, as in the field list; a table without stages says nothing either way.
+    if (!stages.isEmpty())
+        json.member("err", index == 2 ? "1" : "0");
     json.member("lusern", lucerne);
     json.key("lande");
     json.beginArray();
-    for (const auto& stage : store.stageRows(groep, plaas, land)) {
+    for (const auto& stage : stages) {
         const int dnp = valueIn(stage, u"dnp"_s).toInt();
         json.beginObject();
         json.member("land", land);
@@ -302,7 +288,7 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
         return textReply(store->setField(groep, plaas, land, u"gewas"_s, name));
     });
     service.answer(u"/actcode/apps/deleteCropFactors.php"_s, [data, sets](const JournalEntry& r) {
-        if (!mayUseUser(*data, r, u"username"_s, u"password"_s))
+        if (!signedInUser(*data, r))
             return deniedReply();
         QMutexLocker lock(&sets->mutex);
         const qsizetype removed = sets->saved[r.value(u"username"_s)].removeIf(

@@ -26,8 +26,8 @@ struct CropFactorSets {
 
 // The Cropfactors pages and their actions under "/actcode/apps/", kept in the setup store:
 // "getlandopstelling.php" g = "cf" (the field list; the farm's last field's group comes back after the others,
-// the third field needs attention, the second is in lucerne mode) and g = "cfdet" (one field's stages; the last
-// field has none); "insertGewasstadia.php", "setValueGewas.php" with "copydown", "setAdjustDNP.php" ("OK"),
+// the third field needs attention, the second is in lucerne mode) and g = "cfdet" (one field's stages, "err" "1"
+// for the third field; a field without stages, such as the last, gets no "err"); "insertGewasstadia.php", "setValueGewas.php" with "copydown", "setAdjustDNP.php" ("OK"),
 // "saveGewas.php" (with "kons": saved for that agent), "listagents.php", "copyGewasFaktore.php" (clone or merge),
 // "getgfdata.php" ("lys", "detLand"), "changeGewas.php", "deleteCropFactors.php". Other pages go on to the setup
 // scripts. Wrong credentials or a farm the user may not see give "Denied".

@@ -94,7 +94,7 @@ std::shared_ptr<ForecastAreaStore> registerSetupForecastScripts(StandIn& service
     const SampleData* data = &service.sampleData();
     auto store = std::make_shared<ForecastAreaStore>();
     service.answer(u"/actcode/apps/getForecastCreate.php"_s, [data, store](const JournalEntry& r) {
-        if (!mayUseClientFarm(*data, r))
+        if (!mayUseFarm(*data, r))
             return deniedReply();
         const QString user = r.value(u"username"_s);
         const QString action = r.value(u"action"_s);

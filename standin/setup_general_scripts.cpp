@@ -9,18 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace ovira::standin {
 
-bool mayUseSetupFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                     const QString& passwordKey)
-{
-    const User* user = signedInUser(data, request, nameKey, passwordKey);
-    if (!user)
-        return false;
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == request.value(u"groepnaam"_s) && farm->plaasnaam == request.value(u"plaasnaam"_s))
-            return true;
-    return false;
-}
-
 namespace {
 
 Reply textReply(const QByteArray& text)
@@ -35,7 +23,7 @@ void registerSetupGeneralScripts(StandIn& service, std::shared_ptr<SetupStore> s
     const SampleData* data = &service.sampleData();
     auto write = [data, store](const QString& user, const QString& password, auto action) {
         return [data, store, user, password, action](const JournalEntry& r) {
-            if (!mayUseSetupFarm(*data, r, user, password))
+            if (!mayUseFarm(*data, r, user, password))
                 return deniedReply();
             return textReply(action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
         };

@@ -11,11 +11,6 @@ class StandIn;
 struct JournalEntry;
 struct SampleData;
 
-// The request's user and password (under those field names) are a sample user's who may see its farm
-// ("groepnaam", "plaasnaam").
-bool mayUseSetupFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                     const QString& passwordKey);
-
 // The General page's field actions under "/actcode/apps/", kept in the setup store so the next page load shows
 // them: "renameField.php" (us, pw, groepnaam, plaasnaam, on, nn, id), "copyfield.php" (username, password,
 // groepnaam, plaasnaam, ouland, nuweland, probe, ha, id), "deleteField.php" (us, pw, groepnaam, plaasnaam, land, id)

@@ -25,7 +25,7 @@ bool mayUseKmlFarm(const SampleData& data, const JournalEntry& r)
         else if (name == u"pass"_s)
             name = u"password"_s;
     }
-    return mayUseClientFarm(data, renamed);
+    return mayUseFarm(data, renamed);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ void registerSetupProbeScripts(StandIn& service, std::shared_ptr<SetupStore> sto
     const SampleData* data = &service.sampleData();
     auto write = [data, store](auto action) {
         return [data, store, action](const JournalEntry& r) {
-            if (!mayUseSetupFarm(*data, r, u"username"_s, u"password"_s))
+            if (!mayUseFarm(*data, r, u"username"_s, u"password"_s))
                 return deniedReply();
             return Reply{200, action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s))};
         };

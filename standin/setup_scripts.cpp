@@ -11,22 +11,6 @@ namespace ovira::standin {
 
 namespace {
 
-// The user named by the request may see the farm it names. Page loads send "username"/"password", the setters
-// "us"/"pw".
-bool mayUseFarm(const SampleData& data, const JournalEntry& request, const QString& nameKey,
-                const QString& passwordKey)
-{
-    const User* user = data.user(request.value(nameKey));
-    if (!user || user->password != request.value(passwordKey) || !user->refusal.isEmpty())
-        return false;
-    const QString groep = request.value(u"groepnaam"_s);
-    const QString plaas = request.value(u"plaasnaam"_s);
-    for (const Farm* farm : data.farmsOf(user->ownFarms + user->otherFarms))
-        if (farm->groepnaam == groep && farm->plaasnaam == plaas)
-            return true;
-    return false;
-}
-
 Reply textReply(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};

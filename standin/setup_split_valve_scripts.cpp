@@ -137,7 +137,7 @@ std::shared_ptr<SplitValveStore> registerSetupSplitValveScripts(StandIn& service
     const SampleData* data = &service.sampleData();
     auto store = std::make_shared<SplitValveStore>(*data);
     service.answer(u"/actcode/apps/splitlande.php"_s, [data, store](const JournalEntry& r) {
-        if (!mayUseClientFarm(*data, r))
+        if (!mayUseFarm(*data, r))
             return deniedReply();
         const QString groep = r.value(u"groepnaam"_s);
         const QString plaas = r.value(u"plaasnaam"_s);

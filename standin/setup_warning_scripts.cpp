@@ -163,7 +163,7 @@ std::shared_ptr<WarningsStore> registerSetupWarningScripts(StandIn& service)
     for (const bool push : {false, true}) {
         const QString path = push ? u"/actcode/apps/pushwarnings.php"_s : u"/actcode/apps/smswarnings.php"_s;
         service.answer(path, [data, store, push](const JournalEntry& r) {
-            if (!mayUseClientFarm(*data, r))
+            if (!mayUseFarm(*data, r))
                 return deniedReply();
             const QString groep = r.value(u"groepnaam"_s);
             const QString plaas = r.value(u"plaasnaam"_s);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include "ui/charts/qcustomplot_include.h"
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -330,6 +331,35 @@ TEST_F(CropStageActionsTest, CopyDownSendsTheCellAndReopensTheTable)
     actions->copyDown(row, u"stresslyn"_s);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"Problem setting values"_s);
+}
+
+TEST_F(CropStageActionsTest, FasterMoreSendsTheServicesValueOfTheChoice)
+{
+    openList();
+    openTable(land(1));
+    SetupGridModel& model = *page->model;
+    const int column = model.columnOf(u"besprondermeer"_s);
+    ASSERT_EQ(model.row(1).identity.dnp, u"30"_s);
+    ASSERT_EQ(model.value(0, u"besprondermeer"_s), u"Default"_s);
+
+    // "Default" goes as the "-1" it stands for; a level goes as shown.
+    model.setData(model.index(1, column), u"Default"_s, Qt::EditRole);
+    model.setData(model.index(0, column), u"4"_s, Qt::EditRole);
+    ASSERT_TRUE(service.waitForRequests(kSetStage, 2, 10000));
+    // The two cells are saved independently, so their posts may arrive in either order.
+    QHash<QString, QString> sent; // stage -> value
+    for (const standin::JournalEntry& set : service.journalFor(kSetStage)) {
+        EXPECT_EQ(set.fieldNames(), farmFields({u"land"_s, u"veld"_s, u"waarde"_s, u"dnp"_s, u"id"_s}));
+        EXPECT_EQ(set.value(u"veld"_s), u"besprondermeer"_s);
+        EXPECT_EQ(set.value(u"land"_s), land(1));
+        sent.insert(set.value(u"dnp"_s), set.value(u"waarde"_s));
+    }
+    EXPECT_EQ(sent, (QHash<QString, QString>{{u"30"_s, u"-1"_s}, {u"0"_s, u"4"_s}}));
+
+    // The table opened again shows what the service now holds.
+    openTable(land(1));
+    EXPECT_EQ(model.value(1, u"besprondermeer"_s), u"Default"_s);
+    EXPECT_EQ(model.value(0, u"besprondermeer"_s), u"4"_s);
 }
 
 TEST_F(CropStageActionsTest, ShiftingTheDaysSendsWholeNumbersOnlyAndReopensTheSameField)
@@ -695,6 +725,74 @@ TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(overlay.isVisible());
     EXPECT_FALSE(overlay.Rectangle3->isVisible());
+}
+
+TEST_F(CropStageActionsTest, TheOverlaysTableSetsTheWarningAndItsLeachHeadingOpensHelp)
+{
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    QListWidgetItem* entry = page->menuEntry(SetupPageId::Cropfactors);
+    ASSERT_NE(entry, nullptr);
+    auto loadOverlay = [&](const QString& field) {
+        services->signIn().sCurrentLand = field;
+        overlay.btnLoadCFClick(); // "Please wait" until the table is in
+        return processEventsUntil([&] {
+            return overlay.model->rowCountOf() == 0 || overlay.model->row(0).kind != SetupRowKind::Heading;
+        });
+    };
+    // "err" of "1" shows the Cropfactors entry's warning; a table that says nothing leaves it; "0" hides it.
+    ASSERT_TRUE(loadOverlay(land(2)));
+    EXPECT_FALSE(entry->icon().isNull());
+    ASSERT_TRUE(loadOverlay(lastLand()));
+    EXPECT_FALSE(entry->icon().isNull());
+    ASSERT_TRUE(loadOverlay(land(0)));
+    EXPECT_TRUE(entry->icon().isNull());
+
+    // "Leach" looks like a link, in the overlay and on the page, and opens the help on leaching from both.
+    QStringList help;
+    QObject::connect(page.get(), &FieldSetupPage::helpRequested, [&help](const QString& word) { help << word; });
+    const int leach = overlay.model->columnOf(u"leaching"_s);
+    EXPECT_EQ(overlay.model->headerData(leach, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              QColor(0xFF0000FFu));
+    EXPECT_EQ(overlay.model->headerData(leach, Qt::Horizontal, Qt::ToolTipRole).toString(), u"Click for help"_s);
+    overlay.lbfieldsetupgrafiek->horizontalHeader()->sectionClicked(leach);
+    overlay.lbfieldsetupgrafiek->horizontalHeader()->sectionClicked(leach - 1); // "Max MM" is no link
+    openList();
+    openTable(land(0));
+    page->lbFieldSetup->horizontalHeader()->sectionClicked(page->model->columnOf(u"leaching"_s));
+    EXPECT_EQ(help, (QStringList{u"leaching"_s, u"leaching"_s}));
+}
+
+TEST_F(CropStageActionsTest, TheOverlaysGeneralTabOffersOnlyWhatActsThere)
+{
+    installGeneralPage(*page, *services);
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    services->signIn().sCurrentLand = land(2);
+    overlay.btnLoadCFClick();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->rowCountOf() == 5; }));
+
+    // Whatever the frame built, the row buttons, whose panels belong to the Field Setup page, are not offered here.
+    overlay.tcGraphsFieldSetup->tabBarClicked(0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return overlay.model->columnOf(u"gewas"_s) >= 0 && overlay.model->rowCountOf() == farm().fields.size();
+    }));
+    EXPECT_GE(page->model->columnOf(u"rename"_s), 0);
+    for (const QString& key : {u"rename"_s, u"copy"_s, u"archive"_s, u"delete"_s})
+        EXPECT_EQ(overlay.model->columnOf(key), -1) << key.toStdString();
+    EXPECT_EQ(overlay.model->value(1, u"gewas"_s), page->model->value(1, u"gewas"_s));
+
+    // A chart picture opens that field's graphs, as on the Field Setup page.
+    QStringList opened;
+    QObject::connect(page.get(), &FieldSetupPage::fieldGraphsRequested,
+                     [&opened](const QString& field) { opened << field; });
+    Q_EMIT overlay.lbfieldsetupgrafiek->gridDelegate()->buttonClicked(
+        overlay.model->index(1, overlay.model->columnOf(u"chart"_s)));
+    EXPECT_EQ(opened, QStringList{overlay.model->row(1).identity.land});
 }
 
 } // namespace

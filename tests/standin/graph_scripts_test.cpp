@@ -162,5 +162,44 @@ TEST_F(GraphScriptsTest, TheAnalysisAnswersEveryDayFromTheStart)
         EXPECT_TRUE(it->value.HasMember("gegee") && it->value.HasMember("gevra"));
 }
 
+// Every setup script refuses through this one check: the farms the user may see only, under either pair of
+// credential fields.
+TEST(FarmAccessTest, OnlyASignedInUserReachesTheFarmsItMaySee)
+{
+    const SampleData data = SampleData::generate();
+    const User* oneFarm = data.user(u"onefarm"_s);
+    ASSERT_NE(oneFarm, nullptr);
+    const QList<const Farm*> visible = data.farmsOf(oneFarm->ownFarms + oneFarm->otherFarms);
+    ASSERT_EQ(visible.size(), 1);
+    const Farm* own = visible.first();
+    const Farm* elsewhere = own == &data.farms.first() ? &data.farms.last() : &data.farms.first();
+    struct Case {
+        const char* name;
+        QString user, password;
+        const Farm* farm;
+        bool setterFields;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"its farm", u"onefarm"_s, u"onefarm"_s, own, false, true},
+        {"setter fields", u"ONEFARM"_s, u"onefarm"_s, own, true, true},
+        {"wrong password", u"onefarm"_s, u"Onefarm"_s, own, false, false},
+        {"refused user", u"refused"_s, u"refused"_s, own, false, false},
+        {"unknown user", u"nobody"_s, u"nobody"_s, own, false, false},
+        {"farm it may not see", u"onefarm"_s, u"onefarm"_s, elsewhere, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString userField = c.setterFields ? u"us"_s : u"username"_s;
+        const QString passwordField = c.setterFields ? u"pw"_s : u"password"_s;
+        JournalEntry request;
+        request.fields = {{userField, c.user},
+                          {passwordField, c.password},
+                          {u"groepnaam"_s, c.farm->groepnaam},
+                          {u"plaasnaam"_s, c.farm->plaasnaam}};
+        EXPECT_EQ(mayUseFarm(data, request, userField, passwordField), c.allowed);
+    }
+}
+
 } // namespace
 } // namespace ovira::standin::test
