@@ -21,6 +21,9 @@
 #include <QUrl>
 #include <QVariantAnimation>
 
+#include <QStandardItemModel>
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -348,10 +351,11 @@ TEST_F(WeatherPanelTest, HeightRuleSnapsHidesTheTabsAndHoldsTheUnitPage)
 TEST_F(WeatherPanelTest, PageTabsGrowThePanel)
 {
     panel->setPanelHeight(360);
-    panel->lbWSRouData->addItems({u"day 1"_s, u"day 2"_s, u"day 3"_s});
+    QStandardItemModel days(3, 1);
+    panel->lbWSRouData->setModel(&days);
     panel->tabWSDailyDataClick();
     EXPECT_FALSE(panel->isAnimating());
-    EXPECT_EQ(panel->lbWSRouData->currentRow(), 2);
+    EXPECT_EQ(panel->lbWSRouData->currentIndex().row(), 2);
 
     panel->setPanelHeight(200);
     panel->tabWSGraphsClick();
