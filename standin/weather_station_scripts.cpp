@@ -106,7 +106,8 @@ Reply stationRecords(const SampleData& data, const JournalEntry& request, const 
     }
     json.key("2024/02/30 10:00:00");
     json.beginObject();
-    json.member("t", "99");
+    if (withT)
+        json.member("t", "99");
     json.member("tempmin", "1");
     json.endObject();
 
