@@ -213,7 +213,7 @@ TEST_F(WeatherPanelTest, StationTileOpensItsUnitPageAndOtherTilesTheFieldsGraphs
     EXPECT_EQ(panel->stationKey(), station.key);
     EXPECT_EQ(panel->panelHeight(), 300);
     EXPECT_EQ(chartClears, 2);
-    EXPECT_TRUE(stationReply.contains(station.key.toUtf8()));
+    EXPECT_TRUE(stationReply.contains("\"tempmin\""));
     const standin::JournalEntry data = service.journalFor(kStation).last();
     EXPECT_EQ(data.fieldNames(),
               (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s, u"id"_s}));
