@@ -10,6 +10,7 @@
 #include "signin/create_field_page.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
+#include "weather/station_pages.h"
 #include "weather/weather_panel.h"
 #include "core/net/requests.h"
 #include "signin/login_page.h"
@@ -1754,6 +1755,11 @@ void TfrmMain::wireLastReadings()
 }
 
 // The weather panel under the Recommendations list, its refresh timer, its forecasts and the forecast map.
+void TfrmMain::wireWeatherStation(WeatherPanel* panel)
+{
+    installStationPages(*panel, *m_view);
+}
+
 void TfrmMain::wireWeather()
 {
     RecommendationsPage* list = recommendationsPage();
@@ -1761,6 +1767,7 @@ void TfrmMain::wireWeather()
     list->layout()->replaceWidget(list->TabControl14, panel);
     list->TabControl14->hide();
     panel->setRefreshTimer(&tmrRefreshWeatherstation);
+    wireWeatherStation(panel);
     panel->recommendationsActive = [this] { return activeTab() == Tab::tabAanbevelings; };
     panel->selectedRecommendationsField = [list] {
         const QString field = list->selectedField();

@@ -50,6 +50,7 @@ class SignInState;
 class TabPage;
 class TfrmWait;
 class ViewWindow;
+class WeatherPanel;
 
 // A button of the narrow farm pane: a caption too wide for it is drawn a little smaller, and what still does
 // not fit ends in an ellipsis and shows whole as the button's hint, rather than being cut at both ends.
@@ -243,6 +244,7 @@ private:
     void wireFollowUp();
     void wireSensors();
     void wireWeather();
+    void wireWeatherStation(WeatherPanel* panel);
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

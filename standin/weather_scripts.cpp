@@ -1,5 +1,7 @@
 #include "standin/weather_scripts.h"
 
+#include "standin/weather_station_scripts.h"
+
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/random.h"
@@ -222,27 +224,6 @@ Reply forecast(const JournalEntry& request)
     return jsonReply(QByteArray::fromStdString(json.text()));
 }
 
-Reply stationData(const SampleData& data, const JournalEntry& request)
-{
-    if (!signedInUser(data, request))
-        return deniedReply();
-    const QDateTime now = QDateTime::currentDateTime();
-    const WeatherReading r = WeatherSample::at(request.value(u"ws"_s), now);
-    JsonWriter json;
-    json.beginObject();
-    json.member("sukses", "true");
-    json.member("ws", request.value(u"ws"_s));
-    json.member("TS", now.toString(QString::fromLatin1(kTimeFormat)));
-    json.member("Temp1", fixed(r.temperature, 1));
-    json.member("RH", fixed(r.humidity, 0));
-    json.member("WindSpeed", fixed(r.windSpeed, 1));
-    json.member("WindDir", QString::number(r.windDirection));
-    json.member("RainHour", fixed(r.rain, 1));
-    json.member("Radiation", fixed(r.radiation, 0));
-    json.endObject();
-    return jsonReply(QByteArray::fromStdString(json.text()));
-}
-
 Reply forecastMap(const JournalEntry& request)
 {
     QString rows;
@@ -318,8 +299,9 @@ void registerWeatherScripts(StandIn& service)
     service.answer(u"/actcode/apps/getweerstasie.php"_s, [&service](const JournalEntry& request) {
         if (request.value(u"action"_s) == u"voorspelling"_s)
             return forecast(request);
-        return stationData(service.sampleData(), request);
+        return stationRecords(service.sampleData(), request, QDateTime::currentDateTime());
     });
+    service.answer(u"/actcode/apps/downloadWeerstasie.php"_s, [](const JournalEntry&) { return jsonReply("{\"sukses\":\"true\"}"); });
     service.answer(u"/actcode/apps/getmapforecast.php"_s, [](const JournalEntry& request) { return forecastMap(request); });
 }
 

@@ -29,6 +29,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -190,7 +192,7 @@ void WeatherPanel::buildPages()
     unit->addWidget(unitDetails);
 
     auto* daily = new QVBoxLayout(tabWSDailyData);
-    lbWSRouData = new QListWidget(tabWSDailyData);
+    lbWSRouData = new QTableView(tabWSDailyData);
     lbWSRouData->setObjectName(u"lbWSRouData"_s);
     daily->addWidget(lbWSRouData);
 
@@ -307,6 +309,11 @@ void WeatherPanel::startWeatherRequest(WeatherKind kind, const QString& key, con
         wait->setStatus(translated(u"Please wait"_s));
         wait->show();
         toFree = wait;
+    } else if (kind == WeatherKind::Export) {
+        auto* wait = new TfrmWait(window());
+        wait->setStatus(translated(u"Sending weather data to your email."_s));
+        wait->show();
+        toFree = wait;
     } else if (kind == WeatherKind::Forecast) {
         toFree = busyIndicator(TabControl14);
     } else if (kind == WeatherKind::SprayFile) {
@@ -319,12 +326,24 @@ void WeatherPanel::startWeatherRequest(WeatherKind kind, const QString& key, con
         clearWeatherstation();
 
     const quint64 number = ++m_newest[int(kind)];
+    // A new station outdates the hours asked of the one before.
+    if (kind == WeatherKind::StationData)
+        ++m_newest[int(WeatherKind::HourlyData)];
     const QString area = thread->sWeerGebied;
     const SessionStamp stamp = state.stamp();
     thread->stillWanted = [this, stamp] { return m_services.signIn().isCurrent(stamp, StampScope::SignIn); };
-    thread->WeatherStationDropped = freeIt;
+    thread->WeatherStationDropped = [this, kind, freeIt] {
+        freeIt();
+        if (kind == WeatherKind::Export && exportEnded)
+            exportEnded(false, true);
+    };
     thread->WeatherStationDone = [this, kind, number, freeIt, area](const QByteArray& reply, bool ok) {
         freeIt();
+        if (kind == WeatherKind::Export) {
+            if (exportEnded)
+                exportEnded(ok, false);
+            return;
+        }
         if (kind == WeatherKind::SprayFile) {
             if (number == m_newest[int(kind)])
                 LoadVoorspellingExport(reply, ok, area);
@@ -370,6 +389,11 @@ QProgressBar* WeatherPanel::busyIndicator(QWidget* over)
     return busy;
 }
 
+QString WeatherPanel::currentField() const
+{
+    return m_services.signIn().sCurrentLand;
+}
+
 // ---- Station list
 
 void WeatherPanel::btnweatherstationClick()
@@ -381,7 +405,8 @@ void WeatherPanel::btnweatherstationClick()
             state.sCurrentLand = field;
     }
     Q_EMIT unitPageReset();
-    lbWSRouData->clear();
+    if (QAbstractItemModel* days = lbWSRouData->model())
+        days->removeRows(0, days->rowCount());
     TabControl14->setCurrentWidget(tbWSList);
     if (m_refreshTimer)
         m_refreshTimer->start();
@@ -560,9 +585,10 @@ void WeatherPanel::tabWSDailyDataClick()
         animationMark = 1;
         animateHeightTo(400);
     }
-    if (lbWSRouData->count() > 0) {
-        lbWSRouData->setCurrentRow(lbWSRouData->count() - 1);
-        lbWSRouData->scrollToItem(lbWSRouData->currentItem());
+    const QAbstractItemModel* days = lbWSRouData->model();
+    if (days && days->rowCount() > 0) {
+        lbWSRouData->selectRow(days->rowCount() - 1);
+        lbWSRouData->scrollTo(days->index(days->rowCount() - 1, 0));
     }
 }
 

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QListWidget;
+class QTableView;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -49,6 +50,8 @@ public:
     // The station pages' readers of a station's data and of one day's hours.
     std::function<void(const QByteArray&)> loadWeatherstation;
     std::function<void(const QByteArray&)> loadwsHourlyReadings;
+    // The end of the data export: ok is false after a failed post; dropped when the sign-in changed first.
+    std::function<void(bool ok, bool dropped)> exportEnded;
 
     // The main window's refresh timer (120 s): every refresh switches it on, a tick runs the rule below.
     void setRefreshTimer(QTimer* timer);
@@ -94,6 +97,8 @@ public:
 
     // The station of the station pages (`TagString` of `lbWSHourlyData`).
     QString stationKey() const { return m_stationKey; }
+    // The field the weather is shown for (sent as "ws" by the data export).
+    QString currentField() const;
     // The rename box while it is open.
     QInputDialog* renameBox() const { return m_renameBox; }
 
@@ -112,7 +117,7 @@ public:
     WeatherTileList* ListBox18 = nullptr;
     QWidget* unitDetails = nullptr;       // what the Unit page shows only above 150
     QWidget* chrtWSRadiation24 = nullptr; // grows to 150 while the mouse is over it
-    QListWidget* lbWSRouData = nullptr;
+    QTableView* lbWSRouData = nullptr; // the day table; its model comes with the station pages
     ForecastList* lbSprayConditions = nullptr;
     ForecastList* lbFireDangerIndex = nullptr;
     QLabel* lblsprayconditionsdisclaimer = nullptr;

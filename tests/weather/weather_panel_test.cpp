@@ -21,6 +21,9 @@
 #include <QUrl>
 #include <QVariantAnimation>
 
+#include <QStandardItemModel>
+#include <QTableView>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -210,7 +213,7 @@ TEST_F(WeatherPanelTest, StationTileOpensItsUnitPageAndOtherTilesTheFieldsGraphs
     EXPECT_EQ(panel->stationKey(), station.key);
     EXPECT_EQ(panel->panelHeight(), 300);
     EXPECT_EQ(chartClears, 2);
-    EXPECT_TRUE(stationReply.contains(station.key.toUtf8()));
+    EXPECT_TRUE(stationReply.contains("\"tempmin\""));
     const standin::JournalEntry data = service.journalFor(kStation).last();
     EXPECT_EQ(data.fieldNames(),
               (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s, u"id"_s}));
@@ -348,10 +351,11 @@ TEST_F(WeatherPanelTest, HeightRuleSnapsHidesTheTabsAndHoldsTheUnitPage)
 TEST_F(WeatherPanelTest, PageTabsGrowThePanel)
 {
     panel->setPanelHeight(360);
-    panel->lbWSRouData->addItems({u"day 1"_s, u"day 2"_s, u"day 3"_s});
+    QStandardItemModel days(3, 1);
+    panel->lbWSRouData->setModel(&days);
     panel->tabWSDailyDataClick();
     EXPECT_FALSE(panel->isAnimating());
-    EXPECT_EQ(panel->lbWSRouData->currentRow(), 2);
+    EXPECT_EQ(panel->lbWSRouData->currentIndex().row(), 2);
 
     panel->setPanelHeight(200);
     panel->tabWSGraphsClick();

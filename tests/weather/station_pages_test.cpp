@@ -1,0 +1,267 @@
+#include "weather/station_pages.h"
+#include "weather/station_tables.h"
+#include "weather/weather_panel.h"
+#include "core/convert/dates.h"
+#include "core/session/sign_in_state.h"
+#include "standin/weather_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/charts/linked_charts.h"
+#include "ui/charts/time_chart.h"
+#include "ui/charts/view_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+const QString kStation = u"/actcode/apps/getweerstasie.php"_s;
+const QString kExport = u"/actcode/apps/downloadWeerstasie.php"_s;
+
+class StationPagesTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.sCurrentGroep = u"Groep A"_s;
+        state.sCurrentPlaas = u"Plaas A"_s;
+        state.sCurrentLand = u"Navel 1"_s;
+        panel = std::make_unique<WeatherPanel>(*services, mainWindow.get());
+        panel->resize(1300, 700);
+        pages = installStationPages(*panel, view);
+        panel->show();
+    }
+    void TearDown() override
+    {
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        panel.reset();
+        services->shutdown();
+    }
+    void load(const QString& station)
+    {
+        const qsizetype before = service.journalFor(kStation).size();
+        panel->startWeatherRequest(WeatherKind::StationData, station);
+        ASSERT_TRUE(service.waitForRequests(kStation, int(before) + 1, 10000));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+    QString expectedTemperature(const QString& station) const
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+        return QString::number(standin::WeatherSample::at(station, hour).temperature, 'f', 1) + u"°"_s;
+    }
+    QList<standin::JournalEntry> hourlyRequests() const
+    {
+        QList<standin::JournalEntry> out;
+        for (const standin::JournalEntry& e : service.journalFor(kStation))
+            if (e.value(u"hourly"_s) == u"1"_s)
+                out << e;
+        return out;
+    }
+    void moveOver(TimeChart* chart, QPointF at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &move);
+    }
+
+    ViewWindow view;
+    std::unique_ptr<WeatherPanel> panel;
+    StationPages* pages = nullptr;
+};
+
+TEST_F(StationPagesTest, StationReplyFillsUnitPageDayTableAndCharts)
+{
+    load(u"WS4100"_s);
+    EXPECT_EQ(pages->lblWSLastTemp->text(), expectedTemperature(u"WS4100"_s));
+    EXPECT_EQ(pages->lblWindSpeedUnit->text(), u"km/h"_s);
+    EXPECT_EQ(pages->lblWSRain7->text(), u"11.4"_s);
+    EXPECT_EQ(panel->Label110->text(), u"Weather station (drag larger to see more data)"_s);
+
+    // A row per past day; the one with an unreadable THI colour stays, uncoloured.
+    const int n = pages->days->rowCount();
+    ASSERT_EQ(n, 27); // the past midnights of 28 days back to yesterday
+    EXPECT_FALSE(pages->days->index(2, StationDayModel::kThiColumn).data(ThiBackgroundRole).isValid());
+    EXPECT_TRUE(pages->days->index(3, StationDayModel::kThiColumn).data(ThiBackgroundRole).isValid());
+    EXPECT_EQ(pages->cbWSRawDataDate->count(), n);
+    EXPECT_TRUE(panel->lbWSRouData->selectionModel()->isRowSelected(n - 1, {}));
+    for (int row = 0; row < pages->days->rowCount(); ++row) {
+        const QModelIndex rain = pages->days->index(row, 9);
+        const QColor expected(rain.data().toString() == u"0mm"_s ? 0xFF7B68EE : 0xFF2F4F4F);
+        EXPECT_EQ(rain.data(Qt::ForegroundRole).value<QColor>(), expected) << row;
+    }
+
+    // Five charts over 28 days ending a week ahead; ETo fixed at 0..14.
+    const double end = toDays(QDate::currentDate()) + 7;
+    for (TimeChart* chart : pages->charts) {
+        EXPECT_DOUBLE_EQ(chart->timeRange().upper, end) << chart->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(chart->timeRange().lower, end - 28);
+    }
+    EXPECT_EQ(pages->chrtAVA->axis(AxisSide::Left)->range(), QCPRange(0, 14));
+    EXPECT_GT(pages->chrtTemp->series(0)->pointCount(), 600);      // 28 days of hours
+    EXPECT_GT(pages->chrtTemp->series(1)->pointCount(), 150);      // a week of forecast
+    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), 28);        // the station's noon ETo
+    EXPECT_TRUE(pages->chrtWSRainYears->series(2)->legendTitle().startsWith(QString::number(QDate::currentDate().year()) + u" ("_s));
+}
+
+TEST_F(StationPagesTest, StationWithoutTemperatureCollapsesThePanel)
+{
+    load(u"WS4100"_s);
+    load(u"WS4101NT"_s);
+    EXPECT_EQ(panel->Label110->text(),
+              u"No weather station set up. Select a field with a station then click weather station icon."_s);
+    // The Unit page keeps what it showed.
+    EXPECT_EQ(pages->lblWSLastTemp->text(), expectedTemperature(u"WS4100"_s));
+}
+
+TEST_F(StationPagesTest, OnlyTheNewestStationDraws)
+{
+    service.setFault(kStation, {standin::Fault::Stall, 1, 1500, {}, 307, u"ws"_s, u"WS4100"_s});
+    panel->startWeatherRequest(WeatherKind::StationData, u"WS4100"_s);
+    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    load(u"WS4102"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kStation).size(), 2);
+    EXPECT_EQ(pages->lblWSLastTemp->text(), expectedTemperature(u"WS4102"_s));
+}
+
+TEST_F(StationPagesTest, DetailLinkAndStepButtonsLoadOneDaysHours)
+{
+    load(u"WS4100"_s);
+    const int last = pages->days->rowCount() - 1;
+    ASSERT_GT(last, 1);
+    const QString lastDay = pages->cbWSRawDataDate->itemText(last);
+    pages->lblShowWeatherDataDetailClick(last);
+    EXPECT_EQ(panel->TabControl14->currentWidget(), panel->tabWSHourlyData);
+    EXPECT_EQ(pages->hours->loadingText(), u"Loading "_s + lastDay);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(hourlyRequests().size(), 1);
+    const standin::JournalEntry first = hourlyRequests().first();
+    EXPECT_EQ(first.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                               u"ws"_s, u"beginby"_s, u"hourly"_s, u"id"_s}));
+    EXPECT_EQ(first.value(u"beginby"_s), lastDay);
+    ASSERT_EQ(pages->hours->rowCount(), 24);
+    EXPECT_TRUE(pages->hours->hours().first().name.startsWith(lastDay));
+    // Every fifth hour's THI colour is unreadable: the hour stays.
+    EXPECT_FALSE(pages->hours->index(4, StationHourModel::kThiColumn).data(ThiBackgroundRole).isValid());
+
+    // At the last day forward loads it again; back loads the day before.
+    pages->SpeedButton12Click();
+    pages->SpeedButton15Click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto requests = hourlyRequests();
+    ASSERT_EQ(requests.size(), 3);
+    // The two posts run side by side; each asks for its own day, and the later click's day is shown.
+    const QString previous = pages->cbWSRawDataDate->itemText(last - 1);
+    QStringList asked{requests[1].value(u"beginby"_s), requests[2].value(u"beginby"_s)};
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{previous, lastDay}));
+    ASSERT_EQ(pages->hours->rowCount(), 24);
+    EXPECT_TRUE(pages->hours->hours().first().name.startsWith(previous));
+}
+
+TEST_F(StationPagesTest, OnlyTheNewestDayDraws)
+{
+    load(u"WS4100"_s);
+    const QString slowDay = pages->cbWSRawDataDate->itemText(10);
+    service.setFault(kStation, {standin::Fault::Stall, 1, 1500, {}, 307, u"beginby"_s, slowDay});
+    pages->cbWSRawDataDate->setCurrentIndex(10);
+    pages->cbWSRawDataDateChange();
+    ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
+    pages->SpeedButton12Click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(pages->hours->rowCount(), 24);
+    EXPECT_TRUE(pages->hours->hours().first().name.startsWith(pages->cbWSRawDataDate->itemText(11)));
+}
+
+TEST_F(StationPagesTest, PointerReadsExactValuesAndDrawsTheCursorOnEveryChart)
+{
+    load(u"WS4100"_s);
+    // The page is not on screen here: the chart gets a size of its own.
+    pages->chrtTemp->resize(800, 200);
+    pages->chrtTemp->setViewport(QRect(0, 0, 800, 200));
+    pages->chrtTemp->replot();
+    TimeChart* temp = pages->chrtTemp;
+    temp->setValueLimits(AxisSide::Left, {0.0, 35.5});
+    temp->replotChart();
+    const double time = toDays(QDateTime(QDate::currentDate().addDays(-3), QTime(14, 30)));
+    const QPointF at(temp->xAxis->coordToPixel(time), temp->yAxis->coordToPixel(17.75));
+    moveOver(temp, at);
+    EXPECT_EQ(pages->lblcrosshair->text(),
+              QLocale::c().toString(QDate::currentDate().addDays(-3), u"yyyy-MM-dd ddd"_s) +
+                  u" 14:30 value at cursor: 17.7"_s);
+    for (TimeChart* chart : pages->charts) {
+        if (chart == temp)
+            continue;
+        ASSERT_TRUE(chart->crosshairTime());
+        EXPECT_NEAR(*chart->crosshairTime(), time, 1e-6);
+    }
+
+    // A range under 1 reads the value under the pointer, not its maximum.
+    temp->setValueLimits(AxisSide::Left, {0.0, 0.8});
+    temp->replotChart();
+    moveOver(temp, QPointF(at.x(), temp->yAxis->coordToPixel(0.25)));
+    EXPECT_TRUE(pages->lblcrosshair->text().endsWith(u"value at cursor: 0.2"_s)) << pages->lblcrosshair->text().toStdString();
+}
+
+TEST_F(StationPagesTest, PanningOneChartMovesTheOthers)
+{
+    load(u"WS4100"_s);
+    pages->chrtWind->xAxis->setRange(QCPRange(pages->chrtWind->timeRange().lower - 5,
+                                              pages->chrtWind->timeRange().upper - 5));
+    for (TimeChart* chart : pages->charts)
+        EXPECT_EQ(chart->timeRange(), pages->chrtWind->timeRange()) << chart->objectName().toStdString();
+}
+
+TEST_F(StationPagesTest, ViewWindowMovesEveryChartByEndAndLength)
+{
+    load(u"WS4100"_s);
+    pages->btnwys7daeClick(u"56"_s);
+    EXPECT_EQ(pages->cmbzoomdae->currentText(), u"56"_s);
+    view.SetViewEndDate(view.fViewEndDate() - 10);
+    for (TimeChart* chart : pages->charts) {
+        EXPECT_DOUBLE_EQ(chart->timeRange().upper, toDays(QDate::currentDate()) - 3);
+        EXPECT_DOUBLE_EQ(chart->timeRange().upper - chart->timeRange().lower, 56);
+    }
+    EXPECT_EQ(pages->sbEindDat->value(), int(toDays(QDate::currentDate())) - 3);
+}
+
+TEST_F(StationPagesTest, ExportPostsOnceAndSaysWhenItFails)
+{
+    pages->btnDownloadWSDataClick();
+    EXPECT_FALSE(pages->btnDownloadWSData->isEnabled());
+    pages->btnDownloadWSData->click(); // disabled: no second e-mail
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(test::processEventsUntil([this] { return pages->btnDownloadWSData->isEnabled(); }));
+    ASSERT_EQ(service.journalFor(kExport).size(), 1);
+    const standin::JournalEntry post = service.journalFor(kExport).first();
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s,
+                                              u"beginby"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"ws"_s), u"Navel 1"_s);
+    EXPECT_EQ(post.value(u"beginby"_s), QDate::currentDate().addMonths(-24).toString(u"yyyy/MM/dd"_s));
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+
+    service.setFault(kExport, {standin::Fault::Refuse});
+    pages->btnDownloadWSDataClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessage()->text(), u"Problem with connection"_s);
+    EXPECT_TRUE(pages->btnDownloadWSData->isEnabled());
+}
+
+} // namespace
+} // namespace ovira

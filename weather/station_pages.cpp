@@ -1,0 +1,655 @@
+#include "weather/station_pages.h"
+
+#include "core/convert/dates.h"
+#include "ui/charts/linked_charts.h"
+#include "ui/charts/time_chart.h"
+#include "ui/charts/view_window.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+#include "weather/station_tables.h"
+#include "weather/weather_panel.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNone = u"---"_s;
+
+QLabel* readout(QWidget* parent, const QString& name, int pixelSize = 15)
+{
+    auto* label = new QLabel(kNone, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, bool bold = true)
+{
+    auto* label = new QLabel(translated(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+SeriesData pointsOf(const StationPoints& points)
+{
+    SeriesData data;
+    data.times = points.times;
+    data.values = points.values;
+    return data;
+}
+
+double today()
+{
+    return toDays(QDate::currentDate());
+}
+
+QTableView* stationTable(QWidget* parent, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
+{
+    auto* table = new QTableView(parent);
+    table->setModel(model);
+    table->setItemDelegate(new StationTableDelegate(table));
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QFont font = table->font();
+    font.setPixelSize(15);
+    table->setFont(font);
+    font.setBold(true);
+    table->horizontalHeader()->setFont(font);
+    for (int i = 0; i < widths.size(); ++i)
+        table->setColumnWidth(i, widths[i]);
+    return table;
+}
+
+} // namespace
+
+void WindArrow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height()) / 2.0 - 4;
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(m_angle);
+    QPainterPath arrow;
+    arrow.moveTo(0, side);
+    arrow.lineTo(side * 0.45, -side * 0.6);
+    arrow.lineTo(0, -side * 0.3);
+    arrow.lineTo(-side * 0.45, -side * 0.6);
+    arrow.closeSubpath();
+    p.fillPath(arrow, QColor(0xFF356EF3));
+}
+
+StationPages::StationPages(WeatherPanel& panel, ViewWindow& view, QObject* parent)
+    : QObject(parent), m_panel(panel), m_view(view)
+{
+    buildUnitPage();
+    buildDayPages();
+    buildGraphsPage();
+    connect(&m_view, &ViewWindow::endDateChanged, this, &StationPages::ApplyViewToWeatherCharts);
+    connect(&m_view, &ViewWindow::lengthChanged, this, &StationPages::ApplyViewToWeatherCharts);
+}
+
+void StationPages::buildUnitPage()
+{
+    QWidget* page = m_panel.tabWSDashboard;
+    auto* column = static_cast<QVBoxLayout*>(page->layout());
+    auto* items = new QWidget(page);
+    items->setObjectName(u"ListBox17"_s);
+    auto* row = new QHBoxLayout(items);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto item = [items, row](const QString& name, const QString& heading, int stretch) {
+        auto* box = new QWidget(items);
+        box->setObjectName(name);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(4, 2, 4, 2);
+        layout->addWidget(caption(box, heading));
+        row->addWidget(box, stretch);
+        return layout;
+    };
+
+    QVBoxLayout* temps = item(u"lbItemWStemps"_s, u"TEMPERATURE"_s, 1);
+    temps->addWidget(caption(temps->parentWidget(), u"CURRENT"_s, false));
+    lblWSLastTemp = readout(temps->parentWidget(), u"lblWSLastTemp"_s, 40);
+    temps->addWidget(lblWSLastTemp);
+    temps->addWidget(caption(temps->parentWidget(), u"°C"_s, false));
+    temps->addStretch(1);
+
+    QVBoxLayout* past = item(u"lbItemWSPast24"_s, u"PAST 48 HOURS"_s, 3);
+    auto* pastRow = new QHBoxLayout;
+    chrtTempsLast24 = new TimeChart(past->parentWidget());
+    chrtTempsLast24->setObjectName(u"chrtTempsLast24"_s);
+    chrtTempsLast24->setLegendShown(true);
+    chrtTempsLast24->addSeries(SeriesKind::Line, u"Temperature"_s, QColor(0xFF1B6DFF)).setLineWidth(2);
+    chrtTempsLast24->addSeries(SeriesKind::Line, u"Wind Chill"_s, QColor(0xFFFF1B55)).setTransparency(50);
+    chrtTempsLast24->addSeries(SeriesKind::Line, u"Dew Point"_s, QColor(0xFF04B354)).setTransparency(40);
+    pastRow->addWidget(chrtTempsLast24, 2);
+    auto* box = new QGridLayout;
+    const auto figure = [&box, past](int line, const QString& heading, QLabel*& label, const QString& name,
+                                     const QString& unit) {
+        box->addWidget(caption(past->parentWidget(), heading, false), line, 0);
+        label = readout(past->parentWidget(), name);
+        box->addWidget(label, line, 1);
+        box->addWidget(caption(past->parentWidget(), unit, false), line, 2);
+    };
+    figure(0, u"HUMIDITY"_s, lblWSLastHum, u"lblWSLastHum"_s, u"%"_s);
+    figure(1, u"RADIATION"_s, lblWSLastRadiation, u"lblWSLastRadiation"_s, u"MJ (m²-h)"_s);
+    figure(2, u"TEMPERATURE"_s, lblWSLastTemp24, u"lblWSLastTemp24"_s, u"°C"_s);
+    auto* boxColumn = new QVBoxLayout;
+    boxColumn->addLayout(box);
+    boxColumn->addStretch(1);
+    pastRow->addLayout(boxColumn, 1);
+    past->addLayout(pastRow, 1);
+
+    // The radiation chart lives in the panel's growing holder under the details.
+    auto* holder = new QVBoxLayout(m_panel.chrtWSRadiation24);
+    holder->setContentsMargins(0, 0, 0, 0);
+    chrtWSRadiation24 = new TimeChart(m_panel.chrtWSRadiation24);
+    chrtWSRadiation24->setObjectName(u"chrtWSRadiation24plot"_s);
+    chrtWSRadiation24->addSeries(SeriesKind::Line, u"Radiation"_s, QColor(0xFF1B6DFF)).setLineWidth(2);
+    chrtWSRadiation24->addSeries(SeriesKind::Line, u"Humidity"_s, QColor(0xFFF00000), AxisSide::Right)
+        .setLineWidth(2);
+    chrtWSRadiation24->setTimeLabelsShown(false);
+    chrtWSRadiation24->setValueAxisShown(AxisSide::Left, false);
+    chrtWSRadiation24->setCrosshairShown(false);
+    holder->addWidget(chrtWSRadiation24);
+
+    QVBoxLayout* wind = item(u"lbItemWSWind"_s, u"WIND"_s, 1);
+    imgLastWindDir1 = new WindArrow(wind->parentWidget());
+    imgLastWindDir1->setObjectName(u"imgLastWindDir1"_s);
+    imgLastWindDir1->setMinimumSize(60, 60);
+    lblWindSpeedUnit = readout(wind->parentWidget(), u"lblWindSpeedUnit"_s);
+    lblWSLastWindSpeed = readout(wind->parentWidget(), u"lblWSLastWindSpeed"_s, 40);
+    lblWSLastWindDir2 = readout(wind->parentWidget(), u"lblWSLastWindDir2"_s);
+    lblWSLastWindGusts = readout(wind->parentWidget(), u"lblWSLastWindGusts"_s);
+    lblWSLastWindGusts->setToolTip(translated(u"Gusts"_s));
+    auto* windRow = new QHBoxLayout;
+    windRow->addWidget(imgLastWindDir1);
+    auto* speed = new QVBoxLayout;
+    speed->addWidget(lblWindSpeedUnit);
+    speed->addWidget(lblWSLastWindSpeed);
+    speed->addWidget(lblWSLastWindDir2);
+    windRow->addLayout(speed);
+    wind->addLayout(windRow);
+    wind->addWidget(lblWSLastWindGusts);
+    wind->addStretch(1);
+    floatWindDirection = new QVariantAnimation(this);
+    floatWindDirection->setObjectName(u"floatWindDirection"_s);
+    floatWindDirection->setDuration(500);
+    floatWindDirection->setStartValue(0.0);
+    floatWindDirection->setEndValue(0.0);
+    connect(floatWindDirection, &QVariantAnimation::valueChanged, imgLastWindDir1,
+            [this](const QVariant& angle) { imgLastWindDir1->setAngle(angle.toDouble()); });
+
+    QVBoxLayout* rain = item(u"lbItemWSPastRainfall"_s, u"RAINFALL"_s, 3);
+    auto* rainRow = new QHBoxLayout;
+    auto* figures = new QGridLayout;
+    const auto rainFigure = [&figures, rain](int line, const QString& heading, QLabel*& label, const QString& name) {
+        figures->addWidget(caption(rain->parentWidget(), heading, false), line, 0);
+        label = readout(rain->parentWidget(), name);
+        figures->addWidget(label, line, 1);
+        figures->addWidget(caption(rain->parentWidget(), u"mm"_s, false), line, 2);
+    };
+    rainFigure(0, u"1 WEEK"_s, lblWSRain7, u"lblWSRain7"_s);
+    rainFigure(1, u"24 HOURS"_s, lblWSRain24, u"lblWSRain24"_s);
+    rainFigure(2, u"1 HOUR"_s, lblWSRain1, u"lblWSRain1"_s);
+    rainRow->addLayout(figures);
+    chrtWSRainYears = new TimeChart(rain->parentWidget());
+    chrtWSRainYears->setObjectName(u"chrtWSRainYears"_s);
+    chrtWSRainYears->setLegendShown(true);
+    chrtWSRainYears->setCrosshairShown(false);
+    const QColor yearColours[] = {QColor(0xFFB0C4DE), QColor(0xFF6495ED), QColor(0xFF00008B)};
+    for (const QColor& colour : yearColours)
+        chrtWSRainYears->addSeries(SeriesKind::Bars, QString(), colour).setBarWidthPixels(6);
+    rainRow->addWidget(chrtWSRainYears, 1);
+    rain->addLayout(rainRow, 1);
+
+    column->insertWidget(0, items, 1);
+}
+
+void StationPages::buildDayPages()
+{
+    days = new StationDayModel(this);
+    QTableView* table = m_panel.lbWSRouData;
+    table->setModel(days);
+    table->setItemDelegate(new StationTableDelegate(table));
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(30);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QFont font = table->font();
+    font.setPixelSize(15);
+    table->setFont(font);
+    font.setBold(true);
+    table->horizontalHeader()->setFont(font);
+    table->setColumnWidth(0, 155);
+    for (int c = 1; c < days->columnCount(); ++c)
+        table->setColumnWidth(c, 70);
+    table->horizontalHeader()->setSectionsClickable(true);
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section == 3 || section == StationDayModel::kThiColumn)
+            Q_EMIT m_panel.helpRequested(u"deltat"_s);
+    });
+    // A click on a day row outside its link does nothing.
+    connect(table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == StationDayModel::kLinkColumn)
+            lblShowWeatherDataDetailClick(index.row());
+    });
+
+    QWidget* page = m_panel.tabWSHourlyData;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(caption(page, u"Select Date To View Raw Readings"_s, false));
+    SpeedButton15 = new QPushButton(page);
+    SpeedButton15->setObjectName(u"SpeedButton15"_s);
+    SpeedButton15->setIcon(page->style()->standardIcon(QStyle::SP_MediaSeekBackward));
+    cbWSRawDataDate = new QComboBox(page);
+    cbWSRawDataDate->setObjectName(u"cbWSRawDataDate"_s);
+    cbWSRawDataDate->setMinimumWidth(120);
+    SpeedButton12 = new QPushButton(page);
+    SpeedButton12->setObjectName(u"SpeedButton12"_s);
+    SpeedButton12->setIcon(page->style()->standardIcon(QStyle::SP_MediaSeekForward));
+    strip->addWidget(SpeedButton15);
+    strip->addWidget(cbWSRawDataDate);
+    strip->addWidget(SpeedButton12);
+    strip->addStretch(1);
+    column->addLayout(strip);
+    hours = new StationHourModel(this);
+    lbWSHourlyData = stationTable(page, hours, 20, {155, 100, 100, 100, 100, 100, 100, 100});
+    lbWSHourlyData->setObjectName(u"lbWSHourlyData"_s);
+    column->addWidget(lbWSHourlyData, 1);
+    connect(cbWSRawDataDate, &QComboBox::activated, this, [this] { cbWSRawDataDateChange(); });
+    connect(SpeedButton12, &QPushButton::clicked, this, &StationPages::SpeedButton12Click);
+    connect(SpeedButton15, &QPushButton::clicked, this, &StationPages::SpeedButton15Click);
+}
+
+void StationPages::buildGraphsPage()
+{
+    QWidget* page = m_panel.tabWSGraphs;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* strip = new QWidget(page);
+    strip->setObjectName(u"Panel17"_s);
+    strip->setFixedHeight(24);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(2, 0, 2, 0);
+    sbEindDat = new QScrollBar(Qt::Horizontal, strip);
+    sbEindDat->setObjectName(u"sbEindDat"_s);
+    sbEindDat->setCursor(Qt::PointingHandCursor);
+    lblcrosshair = new QLabel(sbEindDat);
+    lblcrosshair->setObjectName(u"lblcrosshair"_s);
+    lblcrosshair->setTextFormat(Qt::PlainText);
+    lblcrosshair->setAlignment(Qt::AlignCenter);
+    lblcrosshair->setStyleSheet(u"color: blue"_s);
+    lblcrosshair->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* barLayout = new QHBoxLayout(sbEindDat);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(lblcrosshair);
+    row->addWidget(sbEindDat, 1);
+    row->addWidget(caption(strip, u"Days:"_s, false));
+    for (const QString& days : {u"1"_s, u"7"_s, u"14"_s, u"28"_s, u"56"_s, u"100"_s}) {
+        auto* button = new QPushButton(days, strip);
+        button->setFixedWidth(34);
+        connect(button, &QPushButton::clicked, this, [this, days] { btnwys7daeClick(days); });
+        row->addWidget(button);
+    }
+    cmbzoomdae = new QComboBox(strip);
+    cmbzoomdae->setObjectName(u"cmbzoomdae"_s);
+    cmbzoomdae->addItems({u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"56"_s, u"70"_s, u"100"_s, u"All"_s});
+    cmbzoomdae->setCurrentText(u"28"_s);
+    row->addWidget(cmbzoomdae);
+    btnDownloadWSData = new QPushButton(translated(u"Export data"_s), strip);
+    btnDownloadWSData->setObjectName(u"btnDownloadWSData"_s);
+    btnDownloadWSData->setCursor(Qt::PointingHandCursor);
+    row->addWidget(btnDownloadWSData);
+    column->addWidget(strip);
+    connect(sbEindDat, &QScrollBar::valueChanged, this, &StationPages::sbEindDatChange);
+    connect(cmbzoomdae, &QComboBox::activated, this, &StationPages::cmbzoomdaeChange);
+    connect(btnDownloadWSData, &QPushButton::clicked, this, &StationPages::btnDownloadWSDataClick);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(u"rectWSGraphs"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget(scroll);
+    holder->setObjectName(u"pnlWeatherstationcharts"_s);
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    group = new LinkedChartGroup(this);
+    const char* names[] = {"chrtAVA", "chrtTemp", "chrtHum", "chrtWind", "chrtRain"};
+    for (int i = 0; i < 5; ++i) {
+        auto* chart = new TimeChart(holder);
+        chart->setObjectName(QString::fromLatin1(names[i]));
+        chart->setMinimumHeight(90);
+        chart->setLegendShown(true);
+        chart->setTimePanning(true);
+        chart->setTimeLabelsShown(i == 4);
+        chart->setCursor(Qt::OpenHandCursor);
+        stack->addWidget(chart);
+        group->addChart(chart);
+        charts[i] = chart;
+    }
+    chrtAVA = charts[0];
+    chrtTemp = charts[1];
+    chrtHum = charts[2];
+    chrtWind = charts[3];
+    chrtRain = charts[4];
+    chrtAVA->setLegendCheckBoxes(true);
+    chrtAVA->addSeries(SeriesKind::Line, u"ETo Long Term Avg"_s, QColor(0xFF4466A3)).setInLegend(false);
+    chrtAVA->addSeries(SeriesKind::Line, u"ETo Forecast"_s, QColor(0xFFFF1111));
+    chrtAVA->addSeries(SeriesKind::Line, u"ETo Weatherstation"_s, QColor(0xFF1AC207));
+    chrtTemp->setLegendCheckBoxes(true);
+    chrtTemp->addSeries(SeriesKind::Line, u"Actual Temperature"_s, QColor(0xFF2915FF));
+    chrtTemp->addSeries(SeriesKind::Line, u"Forecast Temperature"_s, QColor(0xFF2915FF)).setTransparency(20);
+    chrtHum->addSeries(SeriesKind::Line, u"Humidity"_s, QColor(0xFFEE0505));
+    chrtWind->addSeries(SeriesKind::Bars, u"Wind"_s, QColor(0xFF05C00E)).setBarWidthPixels(2);
+    chrtRain->addSeries(SeriesKind::Bars, u"Rain"_s, QColor(0xFF356EF3)).setBarWidthPixels(2);
+    for (TimeChart* chart : {chrtAVA, chrtTemp, chrtHum})
+        for (int s = 0; s < chart->seriesCount(); ++s)
+            chart->series(s)->setLineWidth(3);
+    chrtAVA->setValueLimits(AxisSide::Left, {0.0, 14.0});
+    // Wind and rain bars stand on 0 whatever the pan.
+    chrtWind->setValueLimits(AxisSide::Left, {0.0, std::nullopt});
+    chrtRain->setValueLimits(AxisSide::Left, {0.0, std::nullopt});
+    scroll->setWidget(holder);
+    column->addWidget(scroll, 1);
+
+    connect(group, &LinkedChartGroup::readout, this,
+            [this](double time, double value, TimeChart*) { showReadout(time, value); });
+}
+
+void StationPages::clearCharts()
+{
+    for (TimeChart* chart : charts)
+        for (int s = 0; s < chart->seriesCount(); ++s)
+            chart->series(s)->setData({});
+    for (TimeChart* chart : {chrtTempsLast24, chrtWSRadiation24, chrtWSRainYears})
+        for (int s = 0; s < chart->seriesCount(); ++s)
+            chart->series(s)->setData({});
+    for (int s = 0; s < chrtWSRainYears->seriesCount(); ++s)
+        chrtWSRainYears->series(s)->setLegendTitle(QString());
+    chrtWSRainYears->setValueLimits(AxisSide::Left, {0.0, 10.0});
+    for (TimeChart* chart : charts)
+        chart->replotChart();
+}
+
+void StationPages::unitPageReset()
+{
+    for (QLabel* label : {lblWSLastTemp, lblWSLastHum, lblWSLastRadiation, lblWSLastTemp24, lblWSLastWindSpeed,
+                          lblWindSpeedUnit, lblWSLastWindDir2, lblWSLastWindGusts, lblWSRain1, lblWSRain24,
+                          lblWSRain7})
+        label->setText(kNone);
+    for (TimeChart* chart : {chrtTempsLast24, chrtWSRadiation24, chrtWSRainYears}) {
+        for (int s = 0; s < chart->seriesCount(); ++s)
+            chart->series(s)->setData({});
+        chart->replotChart();
+    }
+}
+
+void StationPages::loadWeatherstation(const QByteArray& reply)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<StationReply> parsed = parseStationReply(reply, now);
+    if (!parsed)
+        return;
+    const StationReply& r = *parsed;
+    std::vector<std::unique_ptr<ChartUpdate>> holds;
+    for (TimeChart* chart : charts)
+        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+
+    const auto fill = [](TimeChart* chart, int position, const StationPoints& points) {
+        chart->series(position)->setData(pointsOf(points));
+    };
+    fill(chrtAVA, 0, r.etoLongTerm);
+    fill(chrtAVA, 1, r.etoForecast);
+    fill(chrtAVA, 2, r.etoStation);
+    fill(chrtTemp, 0, r.actualTemp);
+    fill(chrtTemp, 1, r.forecastTemp);
+    fill(chrtHum, 0, r.humidity);
+    fill(chrtWind, 0, r.wind);
+    fill(chrtRain, 0, r.rain);
+    fill(chrtTempsLast24, 0, r.temp48);
+    fill(chrtTempsLast24, 1, r.windChill48);
+    fill(chrtTempsLast24, 2, r.dewPoint48);
+    fill(chrtWSRadiation24, 0, r.radiation48);
+    fill(chrtWSRadiation24, 1, r.humidity48);
+    for (int i = 0; i < 3; ++i) {
+        fill(chrtWSRainYears, i, r.rainYears[i]);
+        chrtWSRainYears->series(i)->setLegendTitle(r.rainLegends[i]);
+        chrtWSRainYears->series(i)->setInLegend(!r.rainLegends[i].isEmpty());
+    }
+    chrtWSRainYears->setValueLimits(AxisSide::Left, {0.0, r.rainAxisMaximum});
+    const double now48 = toDays(now);
+    chrtTempsLast24->setTimeWindow(now48 + 0.5, 2.5);
+    chrtWSRadiation24->setTimeWindow(now48, 2);
+    const double thisYear = toDays(QDate(now.date().year(), 1, 1));
+    chrtWSRainYears->setTimeWindow(thisYear + 366, 367);
+    m_earliestEto = 0;
+    for (const StationPoints* eto : {&r.etoLongTerm, &r.etoForecast, &r.etoStation})
+        if (!eto->empty() && (m_earliestEto == 0 || eto->times.front() < m_earliestEto))
+            m_earliestEto = eto->times.front();
+
+    days->setDays(r.days);
+    cbWSRawDataDate->clear();
+    cbWSRawDataDate->addItems(r.dayList);
+
+    m_view.SetViewLength(28);
+    m_settingBar = true;
+    sbEindDat->setRange(int(today()) - m_view.fViewLength(), int(today()) + 7);
+    sbEindDat->setValue(int(today()) + 7);
+    m_settingBar = false;
+    m_view.SetViewEndDate(today() + 7);
+    ApplyViewToWeatherCharts();
+    for (TimeChart* chart : {chrtTempsLast24, chrtWSRadiation24, chrtWSRainYears})
+        chart->replotChart();
+
+    if (r.temperatureSeen)
+        fillUnitPage(r);
+    holds.clear();
+    showPanel(r.temperatureSeen);
+    if (days->rowCount() > 0) {
+        m_panel.lbWSRouData->selectRow(days->rowCount() - 1);
+        m_panel.lbWSRouData->scrollTo(days->index(days->rowCount() - 1, 0));
+    }
+    floatWindDirection->start();
+}
+
+void StationPages::fillUnitPage(const StationReply& r)
+{
+    const QLocale c = QLocale::c();
+    lblWSLastTemp->setText(r.currentTemperature ? c.toString(*r.currentTemperature, 'f', 1) + u"°"_s : kNone);
+    lblWSLastHum->setText(r.currentHumidity ? c.toString(*r.currentHumidity, 'f', 0) : kNone);
+    lblWSLastWindDir2->setText(r.w2);
+    lblWSLastWindSpeed->setText(r.wDisplay);
+    lblWindSpeedUnit->setText(r.wUnit);
+    lblWSLastRadiation->setText(r.radiation);
+    lblWSLastWindGusts->setText(r.wgDisplay);
+    lblWSLastTemp24->setText(r.temp24);
+    lblWSRain1->setText(r.rain1);
+    lblWSRain24->setText(r.rain24);
+    lblWSRain7->setText(r.rain7);
+    floatWindDirection->stop();
+    if (const std::optional<int> direction = r.windDirection()) {
+        floatWindDirection->setStartValue(imgLastWindDir1->angle());
+        floatWindDirection->setEndValue(double(*direction));
+    } else {
+        // A direction given as text turns the arrow back at once.
+        imgLastWindDir1->setAngle(0);
+        floatWindDirection->setStartValue(0.0);
+        floatWindDirection->setEndValue(0.0);
+    }
+}
+
+void StationPages::showPanel(bool temperatureSeen)
+{
+    if (temperatureSeen) {
+        m_panel.animationMark = 1;
+        if (m_panel.panelHeight() == 0)
+            m_panel.animateHeightTo(230);
+        m_panel.Label110->setText(translated(u"Weather station (drag larger to see more data)"_s));
+    } else {
+        m_panel.Label110->setText(translated(
+            u"No weather station set up. Select a field with a station then click weather station icon."_s));
+        m_panel.animateHeightTo(0, 300, 500);
+    }
+}
+
+void StationPages::loadwsHourlyReadings(const QByteArray& reply)
+{
+    hours->setHours(parseStationHours(reply).value_or(QList<StationHour>()));
+}
+
+void StationPages::cbWSRawDataDateChange()
+{
+    if (cbWSRawDataDate->currentIndex() < 0)
+        return;
+    const QString day = cbWSRawDataDate->currentText();
+    hours->setLoading(day);
+    m_panel.TabControl14->setCurrentWidget(m_panel.tabWSHourlyData);
+    m_panel.startWeatherRequest(WeatherKind::HourlyData, m_panel.stationKey(), day);
+}
+
+void StationPages::lblShowWeatherDataDetailClick(int row)
+{
+    if (row < 0 || row >= days->rowCount())
+        return;
+    cbWSRawDataDate->setCurrentIndex(cbWSRawDataDate->findText(days->day(row).day));
+    cbWSRawDataDateChange();
+}
+
+void StationPages::SpeedButton12Click()
+{
+    const int at = cbWSRawDataDate->currentIndex();
+    if (at < cbWSRawDataDate->count() - 1)
+        cbWSRawDataDate->setCurrentIndex(at + 1);
+    cbWSRawDataDateChange();
+}
+
+void StationPages::SpeedButton15Click()
+{
+    const int at = cbWSRawDataDate->currentIndex();
+    if (at > 0)
+        cbWSRawDataDate->setCurrentIndex(at - 1);
+    cbWSRawDataDateChange();
+}
+
+void StationPages::btnwys7daeClick(const QString& caption)
+{
+    cmbzoomdae->setCurrentIndex(cmbzoomdae->findText(caption));
+    cmbzoomdaeChange();
+}
+
+void StationPages::cmbzoomdaeChange()
+{
+    const QString choice = cmbzoomdae->currentText();
+    const double end = today() + 7;
+    if (choice == u"All"_s) {
+        double first = today() - 28;
+        if (m_earliestEto > 0)
+            first = std::min(first, m_earliestEto);
+        m_view.SetViewLength(int(end - std::floor(first)) + 1);
+    } else if (const int length = choice.toInt(); length > 0) {
+        m_view.SetViewLength(length);
+    } else {
+        return;
+    }
+    m_view.SetViewEndDate(end);
+}
+
+void StationPages::sbEindDatChange()
+{
+    if (m_settingBar)
+        return;
+    if (sbEindDat->value() - m_view.fViewLength() > sbEindDat->minimum())
+        m_view.SetViewEndDate(sbEindDat->value());
+}
+
+void StationPages::ApplyViewToWeatherCharts()
+{
+    if (m_view.fViewLength() <= 0)
+        return;
+    group->applyView(m_view.fViewEndDate(), m_view.fViewLength());
+    for (TimeChart* chart : charts)
+        chart->replotChart();
+    m_settingBar = true;
+    sbEindDat->setValue(int(std::floor(m_view.fViewEndDate())));
+    m_settingBar = false;
+}
+
+void StationPages::showReadout(double time, double value)
+{
+    if (std::trunc(time) <= 0)
+        return;
+    const QString when = QLocale::c().toString(toQDateTime(time), u"yyyy-MM-dd ddd hh:mm"_s);
+    const double cut = std::trunc(value * 10) / 10;
+    lblcrosshair->setText(when + u" value at cursor: "_s + QString::number(cut == 0 ? 0.0 : cut));
+}
+
+void StationPages::btnDownloadWSDataClick()
+{
+    // One e-mail per click: the button waits for its post.
+    btnDownloadWSData->setEnabled(false);
+    m_panel.startWeatherRequest(WeatherKind::Export, m_panel.currentField());
+}
+
+void StationPages::exportEnded(bool ok, bool dropped)
+{
+    btnDownloadWSData->setEnabled(true);
+    if (!ok && !dropped)
+        ShowMessageTranslated(u"Problem with connection"_s, {}, m_panel.window());
+}
+
+StationPages* installStationPages(WeatherPanel& panel, ViewWindow& view)
+{
+    auto* pages = new StationPages(panel, view, &panel);
+    panel.clearWeatherstation = [pages] { pages->clearCharts(); };
+    panel.loadWeatherstation = [pages](const QByteArray& reply) { pages->loadWeatherstation(reply); };
+    panel.loadwsHourlyReadings = [pages](const QByteArray& reply) { pages->loadwsHourlyReadings(reply); };
+    panel.exportEnded = [pages](bool ok, bool dropped) { pages->exportEnded(ok, dropped); };
+    QObject::connect(&panel, &WeatherPanel::unitPageReset, pages, &StationPages::unitPageReset);
+    return pages;
+}
+
+} // namespace ovira
