@@ -215,8 +215,10 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         }
         else
             column.copyDown = true;
-        if (cell.key == u"leaching"_s)
+        if (cell.key == u"leaching"_s) {
             column.helpKeyword = u"leaching"_s;
+            column.headingHint = u"Click for help"_s;
+        }
         if (lucerne && cell.key == u"gewasfaktor"_s)
             column.caption = u"Start\nFactor"_s;
         if (lucerne && cell.key == u"blareaktief"_s)

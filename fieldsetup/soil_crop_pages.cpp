@@ -128,6 +128,10 @@ SetupPageContent cropDetailsPage(const QByteArray& reply, const QDate& today)
     SetupColumn yield = column(u"likely_yield"_s, SetupCellKind::Edit, 100, u"Likely Yield"_s, u"(tonnes)"_s);
     for (SetupColumn* left : {&cultivar, &subcultivar, &yield})
         left->alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    croptype.helpKeyword = u"crop type"_s;
+    yield.helpKeyword = u"likelyyield"_s;
+    for (SetupColumn* help : {&croptype, &yield})
+        help->headingHint = u"Click for help"_s;
     const JsonDocument document = JsonDocument::parse(reply);
     if (document.isValid() && document.root().isObject()) {
         const JsonValue types = document.root().member("croptypes");

@@ -357,7 +357,8 @@ TEST_F(CalculatorsTest, HeadingsOpenTheirHelpAndQuickViewPicturesTheirField)
     QStringList help;
     QStringList quick;
     QObject::connect(page.get(), &FieldSetupPage::helpRequested, [&help](const QString& k) { help << k; });
-    QObject::connect(page.get(), &FieldSetupPage::quickViewRequested, [&quick](const QString& l) { quick << l; });
+    QObject::connect(page.get(), &FieldSetupPage::quickViewRequested,
+                     [&quick](const QString&, const QString&, const QString& l) { quick << l; });
     open(SetupPageId::IrrigationSystem);
     page->show();
     QHeaderView* header = page->lbFieldSetup->horizontalHeader();

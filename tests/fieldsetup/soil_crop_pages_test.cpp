@@ -70,6 +70,10 @@ TEST(SoilCropPages, CropTypesYearsAndThePermanentCropsChoiceOfYear)
     const SetupPageContent page = cropDetailsPage(reply, QDate(2026, 3, 1));
     const SetupColumn& types = page.columns[1];
     EXPECT_EQ(types.key, u"croptype"_s);
+    // Crop Type and Likely Yield head their help.
+    EXPECT_EQ(types.helpKeyword, u"crop type"_s);
+    EXPECT_EQ(page.columns.last().helpKeyword, u"likelyyield"_s);
+    EXPECT_EQ(types.headingHint, u"Click for help"_s);
     EXPECT_EQ(types.choices, (QStringList{u"Apples"_s, u"Pears"_s, QString::fromLatin1(SetupSetters::kAddNew)}));
     const SetupColumn& years = page.columns[4];
     ASSERT_FALSE(years.choices.isEmpty());
