@@ -42,12 +42,17 @@ const QList<std::pair<QString, std::optional<SetupPageId>>>& overlayTabs()
 
 // A frame page as the overlay shows it: without the row buttons (rename, copy, archive, delete), whose panels and
 // reloads belong to the Field Setup page; a row's cells are keyed, so leaving columns out leaves the rest whole.
+// The field name's colour step belongs there too, so its name offers no double-click here.
 SetupPageContent pageContent(const SetupGridModel& model)
 {
     SetupPageContent content;
-    for (const SetupColumn& column : model.columns())
-        if (column.kind != SetupCellKind::Button)
-            content.columns << column;
+    for (SetupColumn column : model.columns()) {
+        if (column.kind == SetupCellKind::Button)
+            continue;
+        if (column.key == u"land"_s)
+            column.hint.clear();
+        content.columns << column;
+    }
     for (int r = 0; r < model.rowCountOf(); ++r)
         content.rows << model.row(r);
     return content;

@@ -785,6 +785,10 @@ TEST_F(CropStageActionsTest, TheOverlaysGeneralTabOffersOnlyWhatActsThere)
     for (const QString& key : {u"rename"_s, u"copy"_s, u"archive"_s, u"delete"_s})
         EXPECT_EQ(overlay.model->columnOf(key), -1) << key.toStdString();
     EXPECT_EQ(overlay.model->value(1, u"gewas"_s), page->model->value(1, u"gewas"_s));
+    // Nor is the name's colour step, so the name does not offer it.
+    const int name = overlay.model->columnOf(u"land"_s);
+    EXPECT_FALSE(page->model->headerData(name, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(overlay.model->headerData(name, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
 
     // A chart picture opens that field's graphs, as on the Field Setup page.
     QStringList opened;
