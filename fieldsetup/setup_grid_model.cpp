@@ -361,6 +361,8 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     }
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;
+    if (role == PictureRole)
+        return m_page.columns[section].headingPicture;
     if (role == Qt::FontRole)
         return headingFont(m_page.columns[section]);
     if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())

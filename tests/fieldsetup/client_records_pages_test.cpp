@@ -3,6 +3,8 @@
 #include "fieldsetup/recipients_page.h"
 #include "fieldsetup/client_pages.h"
 #include "fieldsetup/forecast_areas_page.h"
+#include "fieldsetup/general_page.h"
+#include "fieldsetup/probes_page.h"
 #include "fieldsetup/split_valves_page.h"
 #include "fieldsetup/users_page.h"
 #include "fieldsetup/warnings_pages.h"
@@ -25,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +114,8 @@ protected:
         clientActions = installClientPages(*page, *services);
         installSplitValvesPage(*page, *services);
         installForecastAreasPage(*page, *services);
+        installGeneralPage(*page, *services);
+        installProbesPage(*page, *services);
         page->resize(1400, 600);
         page->show();
         openPage(SetupPageId::Users, kNewUser, u"demo"_s);
@@ -1001,25 +1006,68 @@ TEST_F(ClientRecordsPagesTest, AForecastAreaIsCreatedOnceAndDeletedAfterAQuestio
     EXPECT_TRUE(forecasts->areas(services->signIn().sCurrentUser).isEmpty());
 }
 
-TEST_F(ClientRecordsPagesTest, AnAreaAtAPlaceIsCheckedThenAskedForOnce)
+TEST_F(ClientRecordsPagesTest, TheForecastHeadingPictureAsksForAnAreaOnce)
 {
     const QString script = u"/actcode/apps/createForecast.php"_s;
-    openPage(SetupPageId::Forecasts, u"/actcode/apps/getForecastCreate.php"_s,
-             translated(u"Request a new forecast area"_s));
-    const int request = rowOf(translated(u"Request a new forecast area"_s));
-    click(request, u"action"_s);
+    page->lbFieldSetupMenuClick(SetupPageId::General);
+    ASSERT_TRUE(processEventsUntil([this] {
+        return page->shownPage() == SetupPageId::General && page->model->columnOf(u"gebied"_s) >= 0 &&
+               page->model->rowCountOf() > 0 && page->model->row(0).kind == SetupRowKind::Cells;
+    }));
+    const int heading = page->model->columnOf(u"gebied"_s);
+    EXPECT_EQ(page->model->headerData(heading, Qt::Horizontal, SetupGridModel::PictureRole).toString(),
+              u"addprobe"_s);
+    const auto clickHeading = [this, heading] { Q_EMIT page->lbFieldSetup->horizontalHeader()->sectionClicked(heading); };
+
+    clickHeading();
     fillForm({u"Bay Area"_s, u"95"_s, u"18"_s});
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"Latitude given is not valid. (95)"_s));
     closeMessages();
 
-    click(request, u"action"_s);
+    clickHeading();
     fillForm({u" Bay Area "_s, u"-33.9"_s, u"18.4"_s});
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"Forecast area Bay Area requested"_s));
+    // The page stays where it was: the heading asks, it does not open the forecast areas.
+    EXPECT_EQ(page->shownPage(), SetupPageId::General);
     ASSERT_EQ(service.journalFor(script).size(), 1);
     EXPECT_EQ(service.journalFor(script).first().fieldNames(),
               (QStringList{u"user"_s, u"password"_s, u"gebied"_s, u"latitude"_s, u"longitude"_s, u"id"_s}));
+    EXPECT_EQ(service.journalFor(script).first().value(u"gebied"_s), u"Bay Area"_s);
+}
+
+TEST_F(ClientRecordsPagesTest, AProbesCoordinateDoubleClickedNamesItsNearestArea)
+{
+    const QString script = u"/actcode/apps/createForecast.php"_s;
+    page->lbFieldSetupMenuClick(SetupPageId::ProbesSummary);
+    ASSERT_TRUE(processEventsUntil([this] {
+        return page->shownPage() == SetupPageId::ProbesSummary && page->model->columnOf(u"latitude"_s) >= 0 &&
+               page->model->rowCountOf() > 0 && !page->model->row(0).identity.probe.isEmpty();
+    }));
+    const SetupGridModel& model = *page->model;
+    const QString probe = model.row(0).identity.probe;
+    const auto doubleClick = [this, &model](int row, const QString& key) {
+        Q_EMIT page->lbFieldSetup->doubleClicked(model.index(row, model.columnOf(key)));
+    };
+
+    // Other cells of the row ask nothing.
+    const int start = int(service.journalFor(script).size());
+    doubleClick(0, u"warnvolts"_s);
+    for (const QString& key : {u"latitude"_s, u"longitude"_s}) {
+        const int before = int(service.journalFor(script).size());
+        doubleClick(0, key);
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; })) << qPrintable(key);
+        EXPECT_EQ(messageText(), translated(u"Nearest forecast area for %1: Grabouw"_s.arg(probe)));
+        closeMessages();
+        ASSERT_EQ(service.journalFor(script).size(), before + 1) << qPrintable(key);
+        const auto& sent = service.journalFor(script).last();
+        EXPECT_EQ(sent.fieldNames(), (QStringList{u"user"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                  u"probe"_s, u"id"_s}));
+        EXPECT_EQ(sent.value(u"probe"_s), probe);
+        EXPECT_EQ(sent.value(u"groepnaam"_s), services->signIn().sCurrentGroep);
+    }
+    EXPECT_EQ(service.journalFor(script).size(), start + 2);
 }
 
 } // namespace
