@@ -291,7 +291,10 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case HiddenRole:
         return row.hidden.contains(column.key);
     case PictureRole:
-        return column.kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture) : column.picture;
+        return column.kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture)
+                                                  : row.pictures.value(column.key, column.picture);
+    case PromptRole:
+        return row.prompts.value(column.key);
     case CopyDownRole:
         return column.copyDown;
     case KeyRole:

@@ -58,6 +58,9 @@ struct SetupRow {
     QHash<QString, QStringList> choices;
     QHash<QString, QString> captions; // buttons; an icon's own picture; bars' "left\tright" date labels
     QHash<QString, QString> hints;
+    // Edits: grey text inside while the edit is empty, and a picture inside at its right end.
+    QHash<QString, QString> prompts;
+    QHash<QString, QString> pictures;
 };
 
 // A setup page as the grid shows it.
@@ -83,6 +86,7 @@ public:
         CopyDownRole,
         KeyRole,
         HelpKeywordRole, // a heading cell's help keyword
+        PromptRole,      // an edit's text while empty
     };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -685,6 +685,38 @@ TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
     EXPECT_EQ(rowOf(options, u"sendAnalysisReportWhen"_s).values[u"choice"_s], u"Never"_s);
     EXPECT_EQ(rowOf(options, u"frostwarning"_s).values[u"value"_s], u"0"_s);
     EXPECT_EQ(rowOf(options, u"show_transp"_s).values[u"value"_s], QString());
+
+    // The new-mark stands beside the settings added lately only; the volts edit shows its battery and its prompt.
+    const auto marked = [](const SetupPageContent& content) {
+        SetupGridModel model;
+        model.setPage(content);
+        QStringList keys;
+        for (int r = 0; r < model.rowCountOf(); ++r)
+            if (model.row(r).kind == SetupRowKind::Cells &&
+                !model.index(r, model.columnOf(u"newmark"_s)).data(SetupGridModel::HiddenRole).toBool()) {
+                EXPECT_EQ(model.index(r, model.columnOf(u"newmark"_s)).data(SetupGridModel::PictureRole).toString(),
+                          u"newicon"_s);
+                keys << model.value(r, u"valueKey"_s);
+            }
+        return keys;
+    };
+    EXPECT_EQ(marked(options), (QStringList{u"split_green"_s, u"am_pm"_s, u"showAnalysisTools"_s, u"frostwarning"_s,
+                                            u"thi_level"_s, u"vpd_level"_s, u"auger_colors"_s, u"ic_interval"_s}));
+    EXPECT_TRUE(marked(page).isEmpty());
+    SetupGridModel model;
+    model.setPage(options);
+    int volts = -1;
+    for (int r = 0; r < model.rowCountOf(); ++r)
+        if (model.value(r, u"valueKey"_s) == u"warnvolts"_s)
+            volts = r;
+    ASSERT_GE(volts, 0);
+    const QModelIndex voltsEdit = model.index(volts, model.columnOf(u"value"_s));
+    EXPECT_EQ(voltsEdit.data(SetupGridModel::PictureRole).toString(), u"batterylow"_s);
+    EXPECT_EQ(voltsEdit.data(SetupGridModel::PromptRole).toString(), u"Eg. 3.5 (Leave blank for system default)"_s);
+    // Other edits carry neither.
+    const QModelIndex transp = model.index(volts + 1, model.columnOf(u"value"_s));
+    EXPECT_TRUE(transp.data(SetupGridModel::PictureRole).toString().isEmpty());
+    EXPECT_TRUE(transp.data(SetupGridModel::PromptRole).toString().isEmpty());
 }
 
 TEST_F(ClientRecordsPagesTest, AClientValueIsSavedAndARefusedOneGoesBack)
