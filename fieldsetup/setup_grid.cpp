@@ -25,25 +25,6 @@ constexpr int kRowHeight = 25;
 const QColor kUnsavedFill(0xFF, 0xE0, 0xE0);
 const QColor kClickBlue(0xFF0000FFu);
 
-// Headings that carry a picture show it 20 wide at their right end, over the caption's room.
-class PictureHeader : public QHeaderView {
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int section) const override
-    {
-        QHeaderView::paintSection(painter, rect, section);
-        const QString picture = model() ? model()->headerData(section, orientation(), SetupGridModel::PictureRole).toString()
-                                        : QString();
-        if (picture.isEmpty())
-            return;
-        painter->save();
-        drawListPicture(*painter, picture, QRectF(rect.right() - 20, rect.top() + 1, 20, rect.height() - 2));
-        painter->restore();
-    }
-};
-
 SetupCellKind kindOf(const QModelIndex& index)
 {
     return SetupCellKind(index.data(SetupGridModel::KindRole).toInt());
@@ -389,7 +370,6 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
 SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     : QTableView(parent), m_model(model), m_delegate(new SetupGridDelegate(this))
 {
-    setHorizontalHeader(new PictureHeader(Qt::Horizontal, this));
     setModel(model);
     setItemDelegate(m_delegate);
     setMouseTracking(true);

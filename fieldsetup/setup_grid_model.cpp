@@ -1,6 +1,9 @@
 #include "fieldsetup/setup_grid_model.h"
 
+#include "ui/list_pictures.h"
+
 #include <QDate>
+#include <QIcon>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -366,6 +369,8 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
         return m_page.columns[section].helpKeyword;
     if (role == PictureRole)
         return m_page.columns[section].headingPicture;
+    if (role == Qt::DecorationRole && !m_page.columns[section].headingPicture.isEmpty())
+        return QIcon(LoadResourceImage(m_page.columns[section].headingPicture, QSize(20, 20)));
     if (role == Qt::FontRole)
         return headingFont(m_page.columns[section]);
     if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())

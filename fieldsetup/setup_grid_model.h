@@ -34,7 +34,7 @@ struct SetupColumn {
     bool ownAction = false;       // the page acts on a change itself (its own script, or the probe switch asks why)
     QString helpKeyword;          // its heading opens the help of this keyword (blue, hand cursor)
     QString headingHint;          // the heading's own hint; "Click for help on this" for a help heading
-    QString headingPicture;       // a picture in the heading, after its caption; the heading is then clicked
+    QString headingPicture;       // a picture in the heading beside its caption; the heading is then clicked
 };
 
 // Notice: a warning line across the page, white on orange-red. Note: a line of plain text across the page.

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1049,6 +1050,8 @@ TEST_F(ClientRecordsPagesTest, TheForecastHeadingPictureAsksForAnAreaOnce)
     const int heading = page->model->columnOf(u"gebied"_s);
     EXPECT_EQ(page->model->headerData(heading, Qt::Horizontal, SetupGridModel::PictureRole).toString(),
               u"addprobe"_s);
+    // The picture is shown in the heading.
+    EXPECT_FALSE(page->model->headerData(heading, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
     const auto clickHeading = [this, heading] { Q_EMIT page->lbFieldSetup->horizontalHeader()->sectionClicked(heading); };
 
     clickHeading();
