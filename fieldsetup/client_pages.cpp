@@ -30,6 +30,7 @@ namespace ovira {
 namespace {
 
 const QString kName = u"name"_s;
+const QString kNew = u"newmark"_s;
 const QString kChoice = u"choice"_s;
 const QString kValue = u"value"_s;
 const QString kAction = u"action"_s;
@@ -47,7 +48,11 @@ QList<SetupColumn> clientColumns()
     SetupColumn value = setupColumn(kValue, SetupCellKind::Edit, 320, {}, {}, SetterLevel::Client);
     value.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     value.ownAction = true;
+    // The new-mark stands just left of the edit of a setting added lately.
+    SetupColumn mark = setupColumn(kNew, SetupCellKind::Icon, 25, {});
+    mark.picture = u"newicon"_s;
     return {setupColumn(kName, SetupCellKind::Label, 400, {}),
+            mark,
             choice,
             value,
             setupColumn(kAction, SetupCellKind::Button, 220, {}, {}, SetterLevel::Client),
@@ -58,7 +63,7 @@ SetupRow captionRow(const QString& caption)
 {
     SetupRow row;
     row.values[kName] = translated(caption);
-    row.hidden << kChoice << kValue << kAction << kAction2;
+    row.hidden << kNew << kChoice << kValue << kAction << kAction2;
     return row;
 }
 
@@ -202,26 +207,30 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
     page.rows << report;
     // "0" is the service's default: shown as nothing typed.
     const QString volts = record.text("warnvolts");
-    page.rows << editRow(u"Warn me when volts below:"_s, u"warnvolts"_s, volts == u"0"_s ? QString() : volts,
-                         u"Eg. 3.5 (Leave blank for system default)"_s);
+    SetupRow warnVolts = editRow(u"Warn me when volts below:"_s, u"warnvolts"_s, volts == u"0"_s ? QString() : volts,
+                                 u"Eg. 3.5 (Leave blank for system default)"_s);
+    warnVolts.prompts[kValue] = warnVolts.hints[kValue];
+    warnVolts.pictures[kValue] = u"batterylow"_s;
+    page.rows << warnVolts;
     const struct {
         const char* key;
         QString caption, hint, missing;
+        bool isNew;
     } options[] = {
         {"show_transp", u"Show Trans/Evap for week with recommendations:"_s,
-         u"0 for no, 1 for yes. Default is enabled"_s, {}},
+         u"0 for no, 1 for yes. Default is enabled"_s, {}, false},
         {"split_green", u"Split green into light/dark green in recommendations:"_s,
-         u"0 for no, 1 for yes, should probably be 1"_s, {}},
-        {"windDisplay", u"Wind Display Unit:"_s, {}, {}},
+         u"0 for no, 1 for yes, should probably be 1"_s, {}, true},
+        {"windDisplay", u"Wind Display Unit:"_s, {}, {}, false},
         {"am_pm", u"Distinguish between morning/afternoon irrigations:"_s,
-         u"0 for no, 1 for yes. Will move recommendations left/right to assist with loadshedding"_s, u"0"_s},
-        {"showAnalysisTools", u"Show previous 28d simulation to client:"_s, u"0 for no, 1 for yes"_s, {}},
-        {"frostwarning", u"Show Frost Warnings:"_s, u"0 to disable, 1 to enable"_s, u"0"_s},
-        {"thi_level", u"Show THI Level for cattle farmers:"_s, u"0 to disable, 1 to enable"_s, u"0"_s},
-        {"vpd_level", u"Show VPD Level on Recommendations:"_s, u"0 to disable, 1 to enable"_s, u"0"_s},
-        {"auger_colors", u"Show Field Colors for Auger Reports:"_s, u"0 to disable, 1 to enable"_s, u"0"_s},
+         u"0 for no, 1 for yes. Will move recommendations left/right to assist with loadshedding"_s, u"0"_s, true},
+        {"showAnalysisTools", u"Show previous 28d simulation to client:"_s, u"0 for no, 1 for yes"_s, {}, true},
+        {"frostwarning", u"Show Frost Warnings:"_s, u"0 to disable, 1 to enable"_s, u"0"_s, true},
+        {"thi_level", u"Show THI Level for cattle farmers:"_s, u"0 to disable, 1 to enable"_s, u"0"_s, true},
+        {"vpd_level", u"Show VPD Level on Recommendations:"_s, u"0 to disable, 1 to enable"_s, u"0"_s, true},
+        {"auger_colors", u"Show Field Colors for Auger Reports:"_s, u"0 to disable, 1 to enable"_s, u"0"_s, true},
         {"ic_interval", u"Brisko Send Interval:"_s,
-         u"Brisko Interval Code (use -1 to default to consultant default)"_s, {}},
+         u"Brisko Interval Code (use -1 to default to consultant default)"_s, {}, true},
     };
     for (const auto& o : options) {
         const QString key = QString::fromLatin1(o.key);
@@ -231,7 +240,10 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
             page.rows << wind;
             continue;
         }
-        page.rows << editRow(o.caption, key, record.text(o.key, o.missing), o.hint);
+        SetupRow option = editRow(o.caption, key, record.text(o.key, o.missing), o.hint);
+        if (o.isNew)
+            option.hidden.remove(kNew);
+        page.rows << option;
     }
     for (const QString& note : {u"Brisko Interval Code possible values:"_s,
                                 u"Brisko Interval Code: -1 = default as set per consultant (Highly recommended)"_s,

@@ -95,12 +95,6 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
         add.captions[kAction] = u"Create"_s;
         page.rows << add;
     }
-    // An area at any place, from a name and coordinates.
-    SetupRow request;
-    request.values[kRole] = u"request"_s;
-    request.values[kName] = translated(u"Request a new forecast area"_s);
-    request.captions[kAction] = translated(u"Request"_s);
-    page.rows << request;
     for (const QString& text :
          {QString(), u"Steps to create a new station:"_s,
           u"1. While at the station physically, use the app to set up the QVX station."_s,
@@ -155,8 +149,6 @@ void ForecastAreasActions::cellClicked(int row, const QString& key)
         btnMLFCAddClick(row);
     else if (role == u"area"_s)
         btnMLFCDeleteClick(row);
-    else if (role == u"request"_s)
-        RequestForecastAreaclick(m_services, &m_page);
 }
 
 void ForecastAreasActions::btnMLFCAddClick(int row)

@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "core/net/requests.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/forecast_areas_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
@@ -106,6 +107,7 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
     SetupColumn area = column(u"gebied"_s, SetupCellKind::Combo, 100, u"Forecast"_s, Qt::AlignLeft | Qt::AlignVCenter,
                               translated(u"Request a new forecast area"_s));
     area.choices = areas;
+    area.headingPicture = u"addprobe"_s;
     SetupColumn unit = column(u"eenheid"_s, SetupCellKind::Combo, 60, u"Unit"_s, centre);
     unit.choices = units;
     content.columns = {chart,
@@ -380,9 +382,9 @@ GeneralPageActions* installGeneralPage(FieldSetupPage& page, ProgramServices& se
                              index.data(SetupGridModel::KeyRole).toString() == u"land"_s)
                              actions->nextColour(index.row());
                      });
-    // The heading's crop and forecast captions lead to the crop factors and the forecast areas.
+    // The heading's crop caption leads to the crop factors; the forecast heading's picture asks for a new area.
     QObject::connect(page.lbFieldSetup->horizontalHeader(), &QHeaderView::sectionClicked, actions,
-                     [&page](int section) {
+                     [&page, &services](int section) {
                          if (page.shownPage() != SetupPageId::General || section >= page.model->columns().size())
                              return;
                          const QString key = page.model->columns()[section].key;
@@ -391,7 +393,7 @@ GeneralPageActions* installGeneralPage(FieldSetupPage& page, ProgramServices& se
                          else if (key == u"gewas"_s)
                              page.lbFieldSetupMenuClick(SetupPageId::Cropfactors);
                          else if (key == u"gebied"_s)
-                             page.lbFieldSetupMenuClick(SetupPageId::Forecasts);
+                             RequestForecastAreaclick(services, &page);
                      });
     return actions;
 }

@@ -168,8 +168,24 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     case SetupCellKind::Date: {
         painter->setPen(option.palette.color(enabled ? QPalette::Mid : QPalette::Midlight));
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
+        QRect textRect = cell.adjusted(4, 0, -4, 0);
+        const QString picture = index.data(SetupGridModel::PictureRole).toString();
+        if (!picture.isEmpty()) {
+            // Square, as high as the edit less 4, 10 in from its right end, a little faded.
+            const int side = cell.height() - 4;
+            const QRect inside(cell.right() - 10 - side, cell.top() + 2, side, side);
+            painter->setOpacity(0.75);
+            drawListPicture(*painter, picture, QRectF(inside));
+            painter->setOpacity(1.0);
+            textRect.setRight(inside.left() - 2);
+        }
+        const QString prompt = index.data(SetupGridModel::PromptRole).toString();
+        if (text.isEmpty() && !prompt.isEmpty()) {
+            painter->setPen(option.palette.color(QPalette::PlaceholderText));
+            painter->drawText(textRect, alignment, prompt);
+        }
         painter->setPen(textColour);
-        painter->drawText(cell.adjusted(4, 0, -4, 0), alignment, text);
+        painter->drawText(textRect, alignment, text);
         if (index.data(SetupGridModel::CopyDownRole).toBool() && option.state.testFlag(QStyle::State_MouseOver) &&
             shiftHeld()) {
             const QRect arrow = arrowRect(option.rect);
@@ -224,9 +240,15 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
 {
     QWidget* editor = nullptr;
     switch (kindOf(index)) {
-    case SetupCellKind::Edit:
-        editor = new QLineEdit(parent);
+    case SetupCellKind::Edit: {
+        auto* line = new QLineEdit(parent);
+        line->setPlaceholderText(index.data(SetupGridModel::PromptRole).toString());
+        // Typing stays clear of a picture inside the edit.
+        if (!index.data(SetupGridModel::PictureRole).toString().isEmpty())
+            line->setTextMargins(0, 0, line->sizeHint().height(), 0);
+        editor = line;
         break;
+    }
     case SetupCellKind::Number: {
         auto* line = new QLineEdit(parent);
         auto* validator = new QDoubleValidator(0, 5000, 4, line);
@@ -392,7 +414,8 @@ bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
         bool help = false;
         if (watched == horizontalHeader()->viewport()) {
             const int section = horizontalHeader()->logicalIndexAt(at);
-            help = !m_model->headerData(section, Qt::Horizontal, SetupGridModel::HelpKeywordRole).toString().isEmpty();
+            help = !m_model->headerData(section, Qt::Horizontal, SetupGridModel::HelpKeywordRole).toString().isEmpty() ||
+                   !m_model->headerData(section, Qt::Horizontal, SetupGridModel::PictureRole).toString().isEmpty();
             horizontalHeader()->viewport()->setCursor(help ? Qt::PointingHandCursor : Qt::ArrowCursor);
         } else if (watched == viewport()) {
             help = !indexAt(at).data(SetupGridModel::HelpKeywordRole).toString().isEmpty();

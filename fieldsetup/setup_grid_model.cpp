@@ -1,8 +1,10 @@
 #include "fieldsetup/setup_grid_model.h"
 
 #include "ui/shared_helpers.h"
+#include "ui/list_pictures.h"
 
 #include <QDate>
+#include <QIcon>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -293,7 +295,10 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case HiddenRole:
         return row.hidden.contains(column.key);
     case PictureRole:
-        return column.kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture) : column.picture;
+        return column.kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture)
+                                                  : row.pictures.value(column.key, column.picture);
+    case PromptRole:
+        return row.prompts.value(column.key);
     case CopyDownRole:
         return column.copyDown;
     case KeyRole:
@@ -363,6 +368,10 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     }
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;
+    if (role == PictureRole)
+        return m_page.columns[section].headingPicture;
+    if (role == Qt::DecorationRole && !m_page.columns[section].headingPicture.isEmpty())
+        return QIcon(LoadResourceImage(m_page.columns[section].headingPicture, QSize(20, 20)));
     if (role == Qt::FontRole)
         return headingFont(m_page.columns[section]);
     if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())

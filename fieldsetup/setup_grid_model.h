@@ -35,6 +35,7 @@ struct SetupColumn {
     bool ownAction = false;       // the page acts on a change itself (its own script, or the probe switch asks why)
     QString helpKeyword;          // its heading opens the help of this keyword (blue, hand cursor)
     QString headingHint;          // the heading's own hint; "Click for help on this" for a help heading
+    QString headingPicture;       // a picture in the heading beside its caption; the heading is then clicked
 };
 
 // Notice: a warning line across the page, white on orange-red. Note: a line of plain text across the page.
@@ -58,6 +59,9 @@ struct SetupRow {
     QHash<QString, QStringList> choices;
     QHash<QString, QString> captions; // buttons; an icon's own picture; bars' "left\tright" date labels
     QHash<QString, QString> hints;
+    // Edits: grey text inside while the edit is empty, and a picture inside at its right end.
+    QHash<QString, QString> prompts;
+    QHash<QString, QString> pictures;
 };
 
 // A setup page as the grid shows it.
@@ -83,6 +87,7 @@ public:
         CopyDownRole,
         KeyRole,
         HelpKeywordRole, // a heading cell's help keyword
+        PromptRole,      // an edit's text while empty
     };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -750,6 +750,29 @@ void replaceIcon(QPainter& p, const QRectF& b)
     p.drawPolygon(QPolygonF{at(b, 0.94, 0.64), at(b, 0.70, 0.64), at(b, 0.82, 0.42)});
 }
 
+// A yellow-orange starburst with "NEW" across it: marks a setting that was added lately.
+void newBadge(QPainter& p, const QRectF& b)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    QPolygonF star;
+    const QPointF centre = b.center();
+    const qreal outer = std::min(b.width(), b.height()) / 2.0;
+    for (int i = 0; i < 24; ++i) {
+        const qreal angle = i * std::numbers::pi / 12.0;
+        const qreal radius = i % 2 == 0 ? outer : outer * 0.78;
+        star << centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    p.setPen(QPen(QColor(0xFFE65100), std::max<qreal>(0.6, outer / 12.0)));
+    p.setBrush(QColor(0xFFFFC107));
+    p.drawPolygon(star);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(5, int(outer * 0.62)));
+    p.setFont(font);
+    p.setPen(QColor(0xFFB71C1C));
+    p.drawText(b, Qt::AlignCenter, QStringLiteral("NEW"));
+}
+
 void signDisc(QPainter& p, const QRectF& b, const QColor& colour, bool plus)
 {
     p.setPen(Qt::NoPen);
@@ -796,6 +819,7 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"fixicon"_s, {1.0, fixReadingsIcon});
         p.insert(u"replaceicon"_s, {1.0, replaceIcon});
         p.insert(u"addprobe"_s, {1.0, [](QPainter& q, const QRectF& b) { signDisc(q, b, QColor(0xFF43A047), true); }});
+        p.insert(u"newicon"_s, {1.0, newBadge});
         p.insert(u"deleteprobe"_s,
                  {1.0, [](QPainter& q, const QRectF& b) { signDisc(q, b, QColor(0xFFE53935), false); }});
         p.insert(u"flagred"_s, {1.0, redFlag});

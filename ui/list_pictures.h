@@ -12,7 +12,7 @@ namespace ovira {
 // and found by name without regard to case: "photoicon", "photoicongreen", "splitfields", "warning",
 // "batterylow", "batteryearly", "iconcapture", "iconquickview" with its five colours, "fieldsetup",
 // the probe administration's "fixicon", "replaceicon", "addprobe" and "deleteprobe",
-// "flagred", "harvest", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
+// "flagred", "harvest", the new-setting mark "newicon", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
 // "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",
 // "yrlogo"), the probe monitor's status pictures "YES", "BWS" and "NO" and its export pictures "exportcsv" and
 // "probemap", and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).

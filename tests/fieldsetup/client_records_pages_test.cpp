@@ -3,6 +3,8 @@
 #include "fieldsetup/recipients_page.h"
 #include "fieldsetup/client_pages.h"
 #include "fieldsetup/forecast_areas_page.h"
+#include "fieldsetup/general_page.h"
+#include "fieldsetup/probes_page.h"
 #include "fieldsetup/split_valves_page.h"
 #include "fieldsetup/users_page.h"
 #include "fieldsetup/warnings_pages.h"
@@ -25,6 +27,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +115,8 @@ protected:
         clientActions = installClientPages(*page, *services);
         installSplitValvesPage(*page, *services);
         installForecastAreasPage(*page, *services);
+        installGeneralPage(*page, *services);
+        installProbesPage(*page, *services);
         page->resize(1400, 600);
         page->show();
         openPage(SetupPageId::Users, kNewUser, u"demo"_s);
@@ -680,6 +686,38 @@ TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
     EXPECT_EQ(rowOf(options, u"sendAnalysisReportWhen"_s).values[u"choice"_s], u"Never"_s);
     EXPECT_EQ(rowOf(options, u"frostwarning"_s).values[u"value"_s], u"0"_s);
     EXPECT_EQ(rowOf(options, u"show_transp"_s).values[u"value"_s], QString());
+
+    // The new-mark stands beside the settings added lately only; the volts edit shows its battery and its prompt.
+    const auto marked = [](const SetupPageContent& content) {
+        SetupGridModel model;
+        model.setPage(content);
+        QStringList keys;
+        for (int r = 0; r < model.rowCountOf(); ++r)
+            if (model.row(r).kind == SetupRowKind::Cells &&
+                !model.index(r, model.columnOf(u"newmark"_s)).data(SetupGridModel::HiddenRole).toBool()) {
+                EXPECT_EQ(model.index(r, model.columnOf(u"newmark"_s)).data(SetupGridModel::PictureRole).toString(),
+                          u"newicon"_s);
+                keys << model.value(r, u"valueKey"_s);
+            }
+        return keys;
+    };
+    EXPECT_EQ(marked(options), (QStringList{u"split_green"_s, u"am_pm"_s, u"showAnalysisTools"_s, u"frostwarning"_s,
+                                            u"thi_level"_s, u"vpd_level"_s, u"auger_colors"_s, u"ic_interval"_s}));
+    EXPECT_TRUE(marked(page).isEmpty());
+    SetupGridModel model;
+    model.setPage(options);
+    int volts = -1;
+    for (int r = 0; r < model.rowCountOf(); ++r)
+        if (model.value(r, u"valueKey"_s) == u"warnvolts"_s)
+            volts = r;
+    ASSERT_GE(volts, 0);
+    const QModelIndex voltsEdit = model.index(volts, model.columnOf(u"value"_s));
+    EXPECT_EQ(voltsEdit.data(SetupGridModel::PictureRole).toString(), u"batterylow"_s);
+    EXPECT_EQ(voltsEdit.data(SetupGridModel::PromptRole).toString(), u"Eg. 3.5 (Leave blank for system default)"_s);
+    // Other edits carry neither.
+    const QModelIndex transp = model.index(volts + 1, model.columnOf(u"value"_s));
+    EXPECT_TRUE(transp.data(SetupGridModel::PictureRole).toString().isEmpty());
+    EXPECT_TRUE(transp.data(SetupGridModel::PromptRole).toString().isEmpty());
 }
 
 TEST_F(ClientRecordsPagesTest, AClientValueIsSavedAndARefusedOneGoesBack)
@@ -1001,25 +1039,70 @@ TEST_F(ClientRecordsPagesTest, AForecastAreaIsCreatedOnceAndDeletedAfterAQuestio
     EXPECT_TRUE(forecasts->areas(services->signIn().sCurrentUser).isEmpty());
 }
 
-TEST_F(ClientRecordsPagesTest, AnAreaAtAPlaceIsCheckedThenAskedForOnce)
+TEST_F(ClientRecordsPagesTest, TheForecastHeadingPictureAsksForAnAreaOnce)
 {
     const QString script = u"/actcode/apps/createForecast.php"_s;
-    openPage(SetupPageId::Forecasts, u"/actcode/apps/getForecastCreate.php"_s,
-             translated(u"Request a new forecast area"_s));
-    const int request = rowOf(translated(u"Request a new forecast area"_s));
-    click(request, u"action"_s);
+    page->lbFieldSetupMenuClick(SetupPageId::General);
+    ASSERT_TRUE(processEventsUntil([this] {
+        return page->shownPage() == SetupPageId::General && page->model->columnOf(u"gebied"_s) >= 0 &&
+               page->model->rowCountOf() > 0 && page->model->row(0).kind == SetupRowKind::Cells;
+    }));
+    const int heading = page->model->columnOf(u"gebied"_s);
+    EXPECT_EQ(page->model->headerData(heading, Qt::Horizontal, SetupGridModel::PictureRole).toString(),
+              u"addprobe"_s);
+    // The picture is shown in the heading.
+    EXPECT_FALSE(page->model->headerData(heading, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+    const auto clickHeading = [this, heading] { Q_EMIT page->lbFieldSetup->horizontalHeader()->sectionClicked(heading); };
+
+    clickHeading();
     fillForm({u"Bay Area"_s, u"95"_s, u"18"_s});
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"Latitude given is not valid. (95)"_s));
     closeMessages();
 
-    click(request, u"action"_s);
+    clickHeading();
     fillForm({u" Bay Area "_s, u"-33.9"_s, u"18.4"_s});
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"Forecast area Bay Area requested"_s));
+    // The page stays where it was: the heading asks, it does not open the forecast areas.
+    EXPECT_EQ(page->shownPage(), SetupPageId::General);
     ASSERT_EQ(service.journalFor(script).size(), 1);
     EXPECT_EQ(service.journalFor(script).first().fieldNames(),
               (QStringList{u"user"_s, u"password"_s, u"gebied"_s, u"latitude"_s, u"longitude"_s, u"id"_s}));
+    EXPECT_EQ(service.journalFor(script).first().value(u"gebied"_s), u"Bay Area"_s);
+}
+
+TEST_F(ClientRecordsPagesTest, AProbesCoordinateDoubleClickedNamesItsNearestArea)
+{
+    const QString script = u"/actcode/apps/createForecast.php"_s;
+    page->lbFieldSetupMenuClick(SetupPageId::ProbesSummary);
+    ASSERT_TRUE(processEventsUntil([this] {
+        return page->shownPage() == SetupPageId::ProbesSummary && page->model->columnOf(u"latitude"_s) >= 0 &&
+               page->model->rowCountOf() > 0 && !page->model->row(0).identity.probe.isEmpty();
+    }));
+    const SetupGridModel& model = *page->model;
+    const QString probe = model.row(0).identity.probe;
+    const auto doubleClick = [this, &model](int row, const QString& key) {
+        Q_EMIT page->lbFieldSetup->doubleClicked(model.index(row, model.columnOf(key)));
+    };
+
+    // Other cells of the row ask nothing.
+    const int start = int(service.journalFor(script).size());
+    doubleClick(0, u"warnvolts"_s);
+    for (const QString& key : {u"latitude"_s, u"longitude"_s}) {
+        const int before = int(service.journalFor(script).size());
+        doubleClick(0, key);
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; })) << qPrintable(key);
+        EXPECT_EQ(messageText(), translated(u"Nearest forecast area for %1: Grabouw"_s.arg(probe)));
+        closeMessages();
+        ASSERT_EQ(service.journalFor(script).size(), before + 1) << qPrintable(key);
+        const auto& sent = service.journalFor(script).last();
+        EXPECT_EQ(sent.fieldNames(), (QStringList{u"user"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                  u"probe"_s, u"id"_s}));
+        EXPECT_EQ(sent.value(u"probe"_s), probe);
+        EXPECT_EQ(sent.value(u"groepnaam"_s), services->signIn().sCurrentGroep);
+    }
+    EXPECT_EQ(service.journalFor(script).size(), start + 2);
 }
 
 } // namespace
