@@ -117,6 +117,8 @@ TEST_F(InteractiveSearchTest, FiltersComeWithTheSavedTicksAndOneCountOfThem)
     EXPECT_EQ(counts[0].value(u"farm"_s), u";Rietvlei"_s);
     EXPECT_EQ(counts[0].value(u"crop"_s), QString());
     EXPECT_EQ(services->ReadSetting(u"filter farm"_s), u";Rietvlei"_s);
+    // The count reached the service; its answer sets the button once it is back.
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->btnInteractiveLoad->isEnabled(); }));
     EXPECT_EQ(page->btnInteractiveLoad->text(), u"Load 60 fields."_s);
     EXPECT_TRUE(page->btnInteractiveLoad->isEnabled());
 }
