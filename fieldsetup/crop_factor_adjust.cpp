@@ -51,10 +51,12 @@ void CropFactorAdjustEdit::follow()
 
 void CropFactorAdjustEdit::place()
 {
-    const int column = m_page.model->columnOf(u"cf_factor"_s);
+    // Read from the heading itself, which also resizes while the page is being taken down.
+    auto* header = qobject_cast<QHeaderView*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    auto* model = header ? qobject_cast<SetupGridModel*>(header->model()) : nullptr;
+    const int column = model ? model->columnOf(u"cf_factor"_s) : -1;
     if (column < 0 || isHidden())
         return;
-    QHeaderView* header = m_page.lbFieldSetup->horizontalHeader();
     const int height = 18;
     // At the bottom of the heading, 2 below the caption's first line.
     setGeometry(header->sectionViewportPosition(column) + 1, header->height() - height - 2,

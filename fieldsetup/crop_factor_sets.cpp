@@ -435,7 +435,10 @@ bool CropFactorSetChooser::eventFilter(QObject* watched, QEvent* event)
             KiesGewasfaktorThisDatabaseclick(list->selectedItems().first());
         return false;
     }
-    if (watched != m_page.lbFieldSetup->viewport())
+    // Only drags matter; other events also come while the page is being taken down, when it must not be read.
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) ||
+        watched != m_page.lbFieldSetup->viewport())
         return QFrame::eventFilter(watched, event);
     const auto landAt = [this](const QPoint& at) -> QString {
         const QModelIndex index = m_page.lbFieldSetup->indexAt(at);

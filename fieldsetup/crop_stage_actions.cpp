@@ -505,6 +505,10 @@ bool CropStageActions::acceptsDrop(QListWidgetItem* target) const
 
 bool CropStageActions::eventFilter(QObject* watched, QEvent* event)
 {
+    // Only drags matter; other events also come while the page is being taken down, when it must not be read.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
     QListWidget* list = m_page.lbFieldNAmes;
     if (watched != list->viewport())
         return QObject::eventFilter(watched, event);

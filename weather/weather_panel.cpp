@@ -618,7 +618,8 @@ bool WeatherPanel::eventFilter(QObject* watched, QEvent* event)
             font.setBold(type == QEvent::Enter);
             lblResizeWSArea->setFont(font);
         }
-    } else if (watched == Splitter7) {
+    } else if (watched == Splitter7 && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                                        type == QEvent::MouseButtonRelease)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_dragging = true;

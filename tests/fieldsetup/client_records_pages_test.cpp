@@ -1096,7 +1096,7 @@ TEST_F(ClientRecordsPagesTest, AProbesCoordinateDoubleClickedNamesItsNearestArea
         EXPECT_EQ(messageText(), translated(u"Nearest forecast area for %1: Grabouw"_s.arg(probe)));
         closeMessages();
         ASSERT_EQ(service.journalFor(script).size(), before + 1) << qPrintable(key);
-        const auto& sent = service.journalFor(script).last();
+        const auto sent = service.journalFor(script).last();
         EXPECT_EQ(sent.fieldNames(), (QStringList{u"user"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                                   u"probe"_s, u"id"_s}));
         EXPECT_EQ(sent.value(u"probe"_s), probe);
