@@ -73,9 +73,9 @@ double today()
     return toDays(QDate::currentDate());
 }
 
-QTableView* stationTable(QWidget* parent, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
+// The look every station table shares: the delegate, whole-row selection, fixed rows, 15-pixel text.
+void setUpStationTable(QTableView* table, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
 {
-    auto* table = new QTableView(parent);
     table->setModel(model);
     table->setItemDelegate(new StationTableDelegate(table));
     table->setAlternatingRowColors(true);
@@ -94,6 +94,12 @@ QTableView* stationTable(QWidget* parent, QAbstractItemModel* model, int rowHeig
     table->horizontalHeader()->setFont(font);
     for (int i = 0; i < widths.size(); ++i)
         table->setColumnWidth(i, widths[i]);
+}
+
+QTableView* stationTable(QWidget* parent, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
+{
+    auto* table = new QTableView(parent);
+    setUpStationTable(table, model, rowHeight, widths);
     return table;
 }
 
@@ -246,24 +252,10 @@ void StationPages::buildDayPages()
 {
     days = new StationDayModel(this);
     QTableView* table = m_panel.lbWSRouData;
-    table->setModel(days);
-    table->setItemDelegate(new StationTableDelegate(table));
-    table->setAlternatingRowColors(true);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setShowGrid(false);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(30);
-    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QFont font = table->font();
-    font.setPixelSize(15);
-    table->setFont(font);
-    font.setBold(true);
-    table->horizontalHeader()->setFont(font);
-    table->setColumnWidth(0, 155);
+    QList<int> widths{155};
     for (int c = 1; c < days->columnCount(); ++c)
-        table->setColumnWidth(c, 70);
+        widths << 70;
+    setUpStationTable(table, days, 30, widths);
     table->horizontalHeader()->setSectionsClickable(true);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section == 3 || section == StationDayModel::kThiColumn)
