@@ -110,7 +110,14 @@ protected:
 
 TEST_F(WeatherPanelTest, RefreshAsksForTheFieldsStationsAndBuildsTheirTiles)
 {
+    // The stand-in stamps its stations by its own clock when it answers, somewhere in this span.
+    const QDateTime asked = QDateTime::currentDateTime();
     refresh(u"Navel 11"_s);
+    const QDateTime shown = QDateTime::currentDateTime();
+    // The stations as the stand-in may have stamped them, a second apart.
+    QList<QList<standin::WeatherSample::Station>> answers;
+    for (QDateTime at = asked.addMSecs(-asked.time().msec()); at <= shown; at = at.addSecs(1))
+        answers << standin::WeatherSample::stationsNear(u"Navel 11"_s, at);
 
     const standin::JournalEntry list = service.journalFor(kDash).last();
     EXPECT_EQ(list.fieldNames(),
@@ -138,11 +145,17 @@ TEST_F(WeatherPanelTest, RefreshAsksForTheFieldsStationsAndBuildsTheirTiles)
     EXPECT_FALSE(panel->ListBox18->tile(3).stale);
 
     // A station's hint names it; a unit's hint has three lines and no rename icon.
-    EXPECT_EQ(panel->ListBox18->hintAt(centreOf(0) + QPoint(0, 8)),
-              u"Current Temperature and Humidity\r\nRain in past 24 hours\r\nClick for more detail\r\nStation ID: "_s +
-                  expected[0].wsnaam + u"\r\nLast Reading: "_s + expected[0].ts);
-    EXPECT_EQ(panel->ListBox18->hintAt(centreOf(2) + QPoint(0, 8)),
-              u"Current Temperature and Humidity\r\nLast Reading: "_s + expected[2].ts + u"\r\nClick for more detail"_s);
+    QStringList stationHints, unitHints;
+    for (const auto& stations : answers) {
+        stationHints << u"Current Temperature and Humidity\r\nRain in past 24 hours\r\nClick for more detail\r\nStation ID: "_s +
+                            stations[0].wsnaam + u"\r\nLast Reading: "_s + stations[0].ts;
+        unitHints << u"Current Temperature and Humidity\r\nLast Reading: "_s + stations[2].ts +
+                         u"\r\nClick for more detail"_s;
+    }
+    const QString stationHint = panel->ListBox18->hintAt(centreOf(0) + QPoint(0, 8));
+    const QString unitHint = panel->ListBox18->hintAt(centreOf(2) + QPoint(0, 8));
+    EXPECT_TRUE(stationHints.contains(stationHint)) << stationHint.toStdString();
+    EXPECT_TRUE(unitHints.contains(unitHint)) << unitHint.toStdString();
     EXPECT_TRUE(panel->ListBox18->hasRenameIcon(0));
     EXPECT_FALSE(panel->ListBox18->hasRenameIcon(2));
 }
