@@ -2,6 +2,7 @@
 
 #include "core/convert/numbers.h"
 #include "ui/charts/soil_chart_column.h"
+#include "ui/hint_events.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -320,16 +320,15 @@ void BirdsEyeTile::mouseMoveEvent(QMouseEvent* event)
 
 bool BirdsEyeTile::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (!m_smiley.isEmpty() && dotRect().contains(help->pos()))
-            QToolTip::showText(help->globalPos(), field().name, this);
-        else if (flagTouchRect().contains(help->pos()) && !m_comment.isEmpty())
-            QToolTip::showText(help->globalPos(), m_comment, this);
-        else
-            QToolTip::hideText();
+    const auto hintAt = [this](QPoint pos) {
+        if (!m_smiley.isEmpty() && dotRect().contains(pos))
+            return field().name;
+        if (flagTouchRect().contains(pos))
+            return m_comment;
+        return QString();
+    };
+    if (answerHintEvent(event, this, hintAt))
         return true;
-    }
     if (event->type() == QEvent::Leave && m_wide)
         widenDepths(false);
     return QWidget::event(event);

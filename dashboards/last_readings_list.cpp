@@ -1,10 +1,11 @@
 #include "dashboards/last_readings_list.h"
 
+#include "ui/hint_events.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -196,24 +197,21 @@ void LastReadingsList::mouseReleaseEvent(QMouseEvent* event)
 
 bool LastReadingsList::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        // Only a cell cut short by its width shows its whole text.
-        auto* help = static_cast<QHelpEvent*>(event);
-        const int row = rowAt(help->pos().y());
+    // Only a cell cut short by its width shows its whole text.
+    const auto tipAt = [this](QPoint pos) {
+        const int row = rowAt(pos.y());
         QString tip;
         if (row >= 0) {
             const auto& cells = cellsOf(row);
             for (int i = 0; i < int(cells.size()); ++i)
-                if (cellRect(row, i).contains(help->pos()) &&
+                if (cellRect(row, i).contains(pos) &&
                     fontMetrics().horizontalAdvance(cells[size_t(i)].text) > cells[size_t(i)].width - 4)
                     tip = cells[size_t(i)].text;
         }
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, viewport());
+        return tip;
+    };
+    if (answerHintEvent(event, viewport(), tipAt))
         return true;
-    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

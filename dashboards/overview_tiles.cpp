@@ -1,16 +1,16 @@
 #include "dashboards/overview_tiles.h"
 
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
 
 #include <QHelpEvent>
-#include <algorithm>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolTip>
+#include <algorithm>
 
 namespace ovira {
 
@@ -376,8 +376,8 @@ void OverviewTiles::paintFarm(QPainter& p, const QRect& row, const Entry& e)
             const double radius = std::min(4.0, box.width() / 2);
             const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
             const QColor top = QColor::fromRgba(tile.topColour);
-            const QRectF upper = split ? QRectF(box.left(), box.top(), box.width(), box.height() - std::round(box.height() / 2))
-                                       : box;
+            const QRectF upper =
+                split ? QRectF(box.left(), box.top(), box.width(), box.height() - std::round(box.height() / 2)) : box;
             p.setPen(top == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
             p.setBrush(top);
             p.drawPath(roundedPart(upper, radius, true, !split));
@@ -471,15 +471,8 @@ void OverviewTiles::mouseMoveEvent(QMouseEvent* event)
 
 bool OverviewTiles::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString hint = hintAt(help->pos());
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hint, viewport());
+    if (answerHintEvent(event, viewport(), [this](QPoint pos) { return hintAt(pos); }))
         return true;
-    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

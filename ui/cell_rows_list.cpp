@@ -1,5 +1,6 @@
 #include "ui/cell_rows_list.h"
 
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 
 #include <QHelpEvent>
@@ -7,7 +8,6 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 
 namespace ovira {
 
@@ -203,19 +203,15 @@ void CellRowsList::mouseReleaseEvent(QMouseEvent* event)
 
 bool CellRowsList::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        QString tip;
-        if (const auto [row, cell] = pictureAt(help->pos()); row >= 0)
-            tip = m_rows.at(row).cells.at(cell).hint;
-        else if (const auto [textRow, textCell] = textCellAt(help->pos()); textRow >= 0)
-            tip = m_rows.at(textRow).cells.at(textCell).text; // only cells cut short by their width
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, viewport());
+    const auto tipAt = [this](QPoint pos) {
+        if (const auto [row, cell] = pictureAt(pos); row >= 0)
+            return m_rows.at(row).cells.at(cell).hint;
+        if (const auto [textRow, textCell] = textCellAt(pos); textRow >= 0)
+            return m_rows.at(textRow).cells.at(textCell).text; // only cells cut short by their width
+        return QString();
+    };
+    if (answerHintEvent(event, viewport(), tipAt))
         return true;
-    }
     return QListView::viewportEvent(event);
 }
 

@@ -1,12 +1,12 @@
 #include "weather/forecast_lists.h"
 
+#include "ui/hint_events.h"
 #include "ui/shared_helpers.h"
 #include "weather/forecast_pictures.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <array>
 
@@ -51,13 +51,20 @@ QString headingText(const Column& column)
 QString cellText(const SprayHour& hour, Cell cell)
 {
     switch (cell) {
-    case Cell::Temperature: return hour.temperature;
-    case Cell::Humidity: return hour.humidity;
-    case Cell::Wind: return hour.winddisplay;
-    case Cell::Rain: return hour.reenMm;
-    case Cell::Delta: return hour.delta;
-    case Cell::Thi: return hour.thi;
-    default: return {};
+    case Cell::Temperature:
+        return hour.temperature;
+    case Cell::Humidity:
+        return hour.humidity;
+    case Cell::Wind:
+        return hour.winddisplay;
+    case Cell::Rain:
+        return hour.reenMm;
+    case Cell::Delta:
+        return hour.delta;
+    case Cell::Thi:
+        return hour.thi;
+    default:
+        return {};
     }
 }
 
@@ -188,15 +195,8 @@ QString ForecastList::hintAt(const QPoint& pos) const
 
 bool ForecastList::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString hint = hintAt(help->pos());
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hint, this);
+    if (answerHintEvent(event, this, [this](QPoint pos) { return hintAt(pos); }))
         return true;
-    }
     return QWidget::event(event);
 }
 

@@ -1,5 +1,6 @@
 #include "weather/weather_tiles.h"
 
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
 
@@ -7,7 +8,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace ovira {
 
@@ -153,15 +153,8 @@ void WeatherTileList::mouseReleaseEvent(QMouseEvent* event)
 
 bool WeatherTileList::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString hint = hintAt(help->pos());
-        if (hint.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), hint, this);
+    if (answerHintEvent(event, this, [this](QPoint pos) { return hintAt(pos); }))
         return true;
-    }
     return QWidget::event(event);
 }
 
