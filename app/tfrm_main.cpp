@@ -20,6 +20,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
+#include "business/accounts_list_page.h"
 #include "business/business_pages.h"
 #include "core/version.h"
 #include "dashboards/big_screen.h"
@@ -336,6 +337,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireFollowUp();
     wireSensors();
     wireWeather();
+    wireAccounts();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -1810,6 +1812,24 @@ void TfrmMain::wireWeather()
         bShowSoilTempsAfterLoad = false;
         if (drawn)
             ShowTab(Tab::tabSoilTemps);
+    });
+}
+
+// The accounting desk, opened from the header's Accounting button; it needs the whole width.
+void TfrmMain::wireAccounts()
+{
+    TabPage* holder = page(Tab::tabAccountsList);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* accounts = new AccountsListView(m_services, holder);
+    layout->addWidget(accounts);
+    connect(btnAccounting, &QPushButton::clicked, accounts, [this, accounts] {
+        if (!signIn().bMaySeeAccounting)
+            return;
+        ShowTab(Tab::tabAccountsList);
+        closeFarmPane();
+        btnAnderPlaas->show();
+        accounts->btnAccountingClick();
     });
 }
 

@@ -245,6 +245,7 @@ private:
     void wireSensors();
     void wireWeather();
     void wireWeatherStation(WeatherPanel* panel);
+    void wireAccounts();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);

@@ -22,6 +22,7 @@
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
+#include "standin/accounts_scripts.h"
 #include "standin/setup_crop_factor_scripts.h"
 #include "standin/setup_general_scripts.h"
 #include "standin/setup_client_records_scripts.h"
@@ -419,6 +420,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSetupKmlScripts(*this);
     registerSetupSplitValveScripts(*this);
     registerSetupForecastScripts(*this);
+    registerAccountsScripts(*this);
 }
 
 StandIn::~StandIn()

@@ -349,6 +349,8 @@ HttpResult HttpClient::performOnce(void* handle, const QString& url, const Reque
     } else {
         // Squeezed, so that a reply refused for its size does not keep its memory.
         result.body = QByteArray();
+        result.neverSent = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+                           code == CURLE_COULDNT_RESOLVE_PROXY;
         if (transfer.tooLarge)
             result.error = u"the reply is larger than %1 bytes"_s.arg(options.maxReplyBytes);
         else if (transfer.timedOut)

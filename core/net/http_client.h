@@ -23,6 +23,8 @@ struct HttpResult {
     QByteArray body;
     QString error;             // the transport's reason when it failed; never holds the address or the body
     qint64 contentLength = -1; // the length the reply announced; -1 when it gave none
+    // No connection was made, so the request cannot have reached the service: safe to send a change again.
+    bool neverSent = false;
 
     bool isHttpOk() const { return transportOk && status == 200; }
 };

@@ -15,12 +15,17 @@ namespace ovira {
 // came, whether added as text or with addNumberText; anything else addNumberText holds goes in as text.
 class CsvWriter {
 public:
+    // Sheets made for one spreadsheet program's locale may want ";" between fields.
+    explicit CsvWriter(QChar separator = u',') : separator(separator) {}
+
     CsvWriter& addText(QStringView text);
     // Not finite (NaN, infinities) gives an empty field.
     CsvWriter& addNumber(double value);
     CsvWriter& addNumberText(QStringView text);
     // Ends the row, also an empty one.
     void endRow();
+    // A whole row written as given, for a spreadsheet's own directive such as "sep=;".
+    void addRawRow(QStringView line);
 
     // The rows so far; a row begun and not ended is left out.
     const QString& text() const { return rows; }
@@ -28,12 +33,13 @@ public:
     QByteArray bytes() const;
 
     // One field as it is written.
-    static QString textField(QStringView text);
+    static QString textField(QStringView text, QChar separator = u',');
     static bool isPlainNumber(QStringView text);
 
 private:
     void addField(QStringView field);
 
+    QChar separator;
     QString rows;
     QString row;
     bool rowStarted = false;

@@ -1,0 +1,381 @@
+#include "business/invoice_update_queue.h"
+#include "business/invoicing_table.h"
+#include "standin/accounts_scripts.h"
+#include "tests/business/accounts_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+namespace accounts = standin::accounts;
+using Result = InvoicingModel::RowResult;
+
+class AccountsListTest : public test::AccountsTest {
+protected:
+    QTableWidgetItem* pendingItem(int row, int column) const { return view->lbAccPending->item(row, column); }
+    int pendingRow(const QString& id) const
+    {
+        for (int row = 0; row < view->lbAccPending->rowCount(); ++row)
+            if (auto* item = pendingItem(row, AccountsListView::PComplete);
+                item && item->data(Qt::UserRole).toString() == id)
+                return row;
+        return -1;
+    }
+    // Clicks "Complete" on a pending record and answers the comment box.
+    void complete(const QString& id, const QString& comment, QString* prefilled = nullptr)
+    {
+        view->spdAccountingCompleteClick(pendingRow(id));
+        QInputDialog* box = nullptr;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            for (QInputDialog* shown : mainWindow->findChildren<QInputDialog*>())
+                if (shown->isVisible())
+                    box = shown;
+            return box != nullptr;
+        }));
+        if (prefilled)
+            *prefilled = box->textValue();
+        box->setTextValue(comment);
+        int finished = 0;
+        auto c = QObject::connect(view.get(), &AccountsListView::completionFinished, [&] { ++finished; });
+        box->accept();
+        ASSERT_TRUE(test::processEventsUntil([&] { return finished > 0; }, 30000));
+        QObject::disconnect(c);
+    }
+    // Selects the first n rows the filter shows.
+    void selectFirst(int n)
+    {
+        QItemSelection selection(view->invoicingFilter()->index(0, 0),
+                                 view->invoicingFilter()->index(n - 1, InvoicingModel::ColumnCount - 1));
+        view->lbAccToInvoice->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                                      QItemSelectionModel::Rows);
+    }
+    QString shownId(int row) const
+    {
+        return view->invoicingFilter()->index(row, 0).data(InvoicingModel::IdRole).toString();
+    }
+};
+
+TEST_F(AccountsListTest, FirstLoadFillsEveryTabAndTheNextLoadSendsTheMonth)
+{
+    load();
+    QList<standin::JournalEntry> posts = service.journalFor(test::kAccountsList);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"id"_s, u"cons"_s}));
+    EXPECT_EQ(posts[0].value(u"cons"_s), u"demo"_s);
+
+    // Pending: three records, the first coloured; a missing and a bad colour leave their rows plain.
+    EXPECT_EQ(view->tcAccountsList->tabText(1), u"Pending (3)"_s);
+    ASSERT_EQ(view->lbAccPending->rowCount(), 3);
+    EXPECT_NE(pendingItem(0, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(pendingItem(1, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(pendingItem(2, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(pendingItem(2, AccountsListView::PComplete)->text(), u"Complete"_s);
+    EXPECT_EQ(pendingItem(0, AccountsListView::PLandOld)->foreground().color(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(pendingItem(0, AccountsListView::PLandNew)->foreground().color(), QColor(0, 0x80, 0));
+    EXPECT_EQ(pendingItem(0, AccountsListView::PInfo)->toolTip(), u"User: jan"_s);
+
+    // Completed: the new values with the old ones as hints; an unchanged probe hints nothing.
+    ASSERT_EQ(view->lbAccCompleted->rowCount(), 3);
+    EXPECT_EQ(view->lbAccCompleted->item(0, 2)->toolTip(), u"Was: Block 4"_s);
+    EXPECT_EQ(view->lbAccCompleted->item(0, 7)->text(), u"Ref INV703"_s);
+
+    EXPECT_EQ(view->cbAccInvoiceUntil->count(), 12);
+    EXPECT_EQ(view->cbAccInvoiceUntil->currentText(), u"2026/12"_s);
+    EXPECT_EQ(view->cbNewInvoiceDate->count(), 12);
+    EXPECT_EQ(view->cbconsultant->currentText(), u"demo"_s);
+    EXPECT_EQ(view->invoicing()->rowCount(), accounts::kInvoiceRows);
+    EXPECT_FALSE(view->Panel34->isVisibleTo(view.get()));
+
+    view->cbAccInvoiceUntil->setCurrentText(u"2026/06"_s);
+    view->cbconsultant->setCurrentText(u"Anna Botha"_s);
+    load();
+    posts = service.journalFor(test::kAccountsList);
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[1].value(u"invoiceuntil"_s), u"2026/06"_s);
+    EXPECT_EQ(posts[1].value(u"cons"_s), u"Anna Botha"_s);
+    // The months stay as chosen; the consultant is chosen again from the new list.
+    EXPECT_EQ(view->cbAccInvoiceUntil->currentText(), u"2026/06"_s);
+    EXPECT_EQ(view->cbconsultant->currentText(), u"Anna Botha"_s);
+    for (const InvoiceProbe& p : view->invoicing()->rows()) {
+        EXPECT_EQ(p.consultant, u"Anna Botha"_s);
+        EXPECT_LE(p.invoicedate, u"2026/06"_s);
+    }
+}
+
+TEST_F(AccountsListTest, OnlyTheNewestOfTwoReloadsIsDrawn)
+{
+    load();
+    service.setFault(test::kAccountsList, {standin::Fault::Stall, -1, 1500, {}, 307, u"cons"_s, u"Anna Botha"_s});
+    view->cbconsultant->setCurrentText(u"Anna Botha"_s);
+    int loaded = 0;
+    QObject::connect(view.get(), &AccountsListView::listsLoaded, [&loaded] { ++loaded; });
+    view->btnAccountingClick();
+    ASSERT_TRUE(service.waitForRequests(test::kAccountsList, 2, 10000));
+    view->cbconsultant->setCurrentText(u"Jan de Wet"_s);
+    view->SpeedButton8Click();
+    EXPECT_EQ(view->SpeedButton8->text(), u"Please wait"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(view->SpeedButton8->text(), u"Reload"_s);
+    ASSERT_FALSE(view->invoicing()->rows().empty());
+    for (const InvoiceProbe& p : view->invoicing()->rows())
+        EXPECT_EQ(p.consultant, u"Jan de Wet"_s);
+}
+
+TEST_F(AccountsListTest, FailedLoadsShowTheirNotices)
+{
+    struct Case {
+        standin::Fault::Kind fault;
+        int posts;
+        QString pending;
+    };
+    const Case cases[] = {
+        {standin::Fault::Garbage, 1, u"Could not get data"_s},
+        {standin::Fault::Http500, 1, u"Could not get data"_s},
+        {standin::Fault::Refuse, 5, u"Could not get data"_s}, // tried five times
+    };
+    for (const Case& c : cases) {
+        service.clearJournal();
+        service.setFault(test::kAccountsList, {c.fault});
+        load();
+        EXPECT_EQ(service.journalFor(test::kAccountsList).size(), c.posts);
+        EXPECT_EQ(view->lbAccPending->item(0, 0)->text(), c.pending);
+        EXPECT_EQ(view->lbAccCompleted->item(0, 0)->text(), c.pending);
+        EXPECT_EQ(view->lblInvoicingNotice->text(), u"Nothing to invoice for selected period."_s);
+        EXPECT_EQ(view->invoicing()->rowCount(), 0);
+    }
+    service.clearFaults();
+    view->cbconsultant->addItem(u"refuse"_s);
+    view->cbconsultant->setCurrentText(u"refuse"_s);
+    load();
+    EXPECT_EQ(test::messageText(), u"Problem with data received"_s);
+    EXPECT_EQ(view->lbAccPending->item(0, 0)->text(), u"Just a sec..."_s);
+}
+
+TEST_F(AccountsListTest, CompletingMarksTheRowAndARefusalAsksAgainWithTheLastAnswer)
+{
+    load();
+    services->WriteSetting(u"accountingLastcomment"_s, u"INV 1"_s);
+    QString prefilled;
+    complete(u"P1"_s, u"Ref 42"_s, &prefilled);
+    EXPECT_EQ(prefilled, u"INV 1"_s);
+    const QList<standin::JournalEntry> posts = service.journalFor(test::kAccountsCapture);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"lineID"_s, u"comment"_s, u"id"_s}));
+    EXPECT_EQ(posts[0].value(u"lineID"_s), u"P1"_s);
+    EXPECT_EQ(posts[0].value(u"comment"_s), u"Ref 42"_s);
+    const int done = pendingRow(u"P1"_s);
+    EXPECT_TRUE(pendingItem(done, 0)->font().strikeOut());
+    EXPECT_EQ(pendingItem(done, AccountsListView::PComplete)->text(), QString());
+    EXPECT_FALSE(pendingItem(done, 0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(services->ReadSetting(u"accountingLastcomment"_s), u"Ref 42"_s);
+
+    complete(accounts::kRefusedCaptureId, u"Ref 43"_s);
+    const int refused = pendingRow(accounts::kRefusedCaptureId);
+    EXPECT_EQ(pendingItem(refused, AccountsListView::PComplete)->text(), u"Error"_s);
+    EXPECT_EQ(pendingItem(refused, 0)->background().color().red(), 0xFF);
+    complete(accounts::kRefusedCaptureId, u"Ref 44"_s, &prefilled);
+    EXPECT_EQ(prefilled, u"Ref 43"_s);
+
+    // A dropped connection may have reached the service: it is not sent again.
+    service.clearJournal();
+    service.setFault(test::kAccountsCapture, {standin::Fault::Refuse});
+    complete(u"P2"_s, u"Ref 45"_s);
+    EXPECT_EQ(service.journalFor(test::kAccountsCapture).size(), 1);
+    EXPECT_EQ(pendingItem(pendingRow(u"P2"_s), AccountsListView::PComplete)->text(), u"Error"_s);
+}
+
+TEST_F(AccountsListTest, SearchHidesRowsAndTheCountFollowsTheVisibleSelection)
+{
+    load();
+    selectFirst(5);
+    EXPECT_TRUE(view->Panel34->isVisibleTo(view.get()));
+    EXPECT_EQ(view->lblItemsSelected->text(), u"5 items selected to update"_s);
+    const QString probe = view->invoicing()->rows()[2].probeno;
+    view->SearchBox3->setText(probe.toLower());
+    ASSERT_EQ(view->invoicingFilter()->rowCount(), 1);
+    EXPECT_EQ(view->invoicingFilter()->index(0, InvoicingModel::Probe).data().toString(), probe);
+    EXPECT_EQ(view->lblItemsSelected->text(), u"1 items selected to update"_s);
+    // Any column matches: a comment's words find their rows.
+    view->SearchBox3->setText(u"NEXT MONTH"_s);
+    EXPECT_EQ(view->invoicingFilter()->rowCount(), accounts::kInvoiceRows / 8);
+    view->lbAccToInvoice->clearSelection();
+    EXPECT_FALSE(view->Panel34->isVisibleTo(view.get()));
+}
+
+TEST_F(AccountsListTest, PanelUpdatesSendOnePostPerRowAndWriteTheAcceptedValues)
+{
+    load();
+    // The refused record among three chosen rows.
+    view->SearchBox3->setText(u"P5001"_s); // the records INV-0010 .. INV-0019
+    selectFirst(4);
+    const QStringList ids{shownId(0), shownId(1), shownId(2), shownId(3)};
+    ASSERT_TRUE(ids.contains(accounts::kRefusedUpdateId));
+    const QString oldDate = view->invoicing()->record(view->invoicing()->rowOf(accounts::kRefusedUpdateId))->invoicedate;
+
+    view->btnAccInvDateManyClick();
+    EXPECT_EQ(test::messageText(), u"Select an invoice date first"_s);
+    test::closeMessages();
+    view->cbNewInvoiceDate->setCurrentText(u"2026/12"_s);
+    view->btnAccInvDateManyClick();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::finishRequests(pool));
+    QList<standin::JournalEntry> posts = test::AccountsTest::updatePosts();
+    ASSERT_EQ(posts.size(), 4);
+    QStringList sent;
+    for (const standin::JournalEntry& e : posts) {
+        sent << e.value(u"sID"_s);
+        EXPECT_EQ(e.value(u"NewDate"_s), u"2026/12"_s);
+        EXPECT_EQ(e.value(u"updatecomment"_s), u"0"_s);
+    }
+    sent.sort();
+    EXPECT_EQ(sent, ids);
+    for (const QString& id : ids) {
+        const InvoiceProbe* p = view->invoicing()->record(view->invoicing()->rowOf(id));
+        const bool refused = id == accounts::kRefusedUpdateId;
+        EXPECT_EQ(view->invoicing()->result(id), refused ? Result::Warning : Result::Done) << id.toStdString();
+        EXPECT_EQ(p->invoicedate, refused ? oldDate : u"2026/12"_s);
+    }
+
+    // Comments: blanks only are refused; blanks around words are sent as typed, and writing the accepted comment
+    // into the row sends nothing more.
+    service.clearJournal();
+    view->Edit5->setText(u"   "_s);
+    view->btnAccCommentManyClick();
+    EXPECT_EQ(test::messageText(), u"Enter a comment first"_s);
+    test::closeMessages();
+    view->Edit5->setText(u" paid in full "_s);
+    view->btnAccCommentManyClick();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::finishRequests(pool));
+    posts = test::AccountsTest::updatePosts();
+    ASSERT_EQ(posts.size(), 4);
+    for (const standin::JournalEntry& e : posts)
+        EXPECT_EQ(e.value(u"NewValue"_s), u" paid in full "_s);
+    EXPECT_EQ(view->invoicing()->record(view->invoicing()->rowOf(ids[0]))->invoiceComment,
+              ids[0] == accounts::kRefusedUpdateId ? QString() : u" paid in full "_s);
+}
+
+TEST_F(AccountsListTest, ARowsOwnCommentIsSentOncePerChange)
+{
+    load();
+    const QModelIndex comment = view->invoicingFilter()->index(0, InvoicingModel::Comment);
+    const QString id = shownId(0);
+    view->invoicingFilter()->setData(comment, u"called twice"_s, Qt::EditRole);
+    view->invoicingFilter()->setData(comment, u"called twice"_s, Qt::EditRole); // unchanged: nothing sent
+    ASSERT_TRUE(test::finishRequests(pool));
+    QList<standin::JournalEntry> posts = updatePosts();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].value(u"sID"_s), id);
+    EXPECT_EQ(posts[0].value(u"updatecomment"_s), u"1"_s);
+    EXPECT_EQ(posts[0].value(u"NewValue"_s), u"called twice"_s);
+    EXPECT_EQ(view->invoicing()->result(id), Result::Done);
+
+    service.clearJournal();
+    const QModelIndex refusedComment =
+        view->invoicingFilter()->index(view->invoicing()->rowOf(accounts::kRefusedUpdateId), InvoicingModel::Comment);
+    view->invoicingFilter()->setData(refusedComment, u"nope"_s, Qt::EditRole);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(updatePosts().size(), 1);
+    EXPECT_EQ(view->invoicing()->result(accounts::kRefusedUpdateId), Result::Warning);
+    EXPECT_EQ(refusedComment.data().toString(), u"nope"_s); // the edit keeps what was typed
+}
+
+TEST_F(AccountsListTest, EightHundredUpdatesGoAFewAtATimeAndStopWhenTheRowsGo)
+{
+    load();
+    service.setFault(test::kAccountsList, {standin::Fault::Stall, -1, 150, {}, 307, u"UpdateID"_s, u"1"_s});
+    selectFirst(800);
+    EXPECT_EQ(view->lblItemsSelected->text(), u"800 items selected to update"_s);
+    view->cbNewInvoiceDate->setCurrentText(u"2026/12"_s);
+    view->btnAccInvDateManyClick();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    EXPECT_EQ(view->updates()->inFlight(), 4);
+    EXPECT_EQ(view->updates()->waiting(), 796);
+
+    int most = 0;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        most = std::max(most, view->updates()->inFlight());
+        return updatePosts().size() >= 12;
+    }));
+    EXPECT_LE(most, 4);
+    const QString firstId = shownId(0);
+    EXPECT_EQ(view->invoicing()->result(firstId), Result::Done);
+
+    // The rows go: what waits is not sent, and what comes back is not written into the new rows.
+    load();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_LE(updatePosts().size(), 12 + 4 + 4);
+    EXPECT_EQ(view->updates()->waiting(), 0);
+    EXPECT_EQ(view->updates()->inFlight(), 0);
+    for (const InvoiceProbe& p : view->invoicing()->rows())
+        ASSERT_EQ(view->invoicing()->result(p.id), Result::None) << p.id.toStdString();
+}
+
+TEST_F(AccountsListTest, ExportsWriteTheShownOrChosenRowsUnderSafeNames)
+{
+    load();
+    QTemporaryDir out;
+    view->programFolder = out.path();
+    view->documentsFolder = out.path();
+    view->now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); };
+    view->cbconsultant->setCurrentText(u"Pieter \"PJ\" Smit"_s);
+    view->SearchBox3->setText(u"\"next month\""_s);
+    std::vector<InvoiceProbe> shown;
+    for (int row = 0; row < view->invoicingFilter()->rowCount(); ++row)
+        shown.push_back(*view->invoicing()->record(view->invoicing()->rowOf(shownId(row))));
+
+    view->imgExportAccountsList->click();
+    QFileDialog* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"Export to CSV File"_s);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), u"Pieter  PJ  Smit Probes to Invoice.csv"_s);
+    saveAs(dialog, out.filePath(u"all"_s));
+    ASSERT_TRUE(test::processEventsUntil([&] { return QFile::exists(out.filePath(u"all.csv"_s)); }));
+    QFile all(out.filePath(u"all.csv"_s));
+    ASSERT_TRUE(all.open(QIODevice::ReadOnly));
+    EXPECT_EQ(all.readAll(), invoicingListCsv(shown));
+
+    // Chosen rows: hidden rows stay out even when they were chosen before the search.
+    view->SearchBox3->clear();
+    selectFirst(20);
+    view->SearchBox3->setText(u"\"next month\""_s);
+    std::vector<InvoiceProbe> chosen;
+    for (int row = 0; row < view->invoicingFilter()->rowCount(); ++row)
+        if (view->lbAccToInvoice->selectionModel()->isRowSelected(row, {}))
+            chosen.push_back(*view->invoicing()->record(view->invoicing()->rowOf(shownId(row))));
+    ASSERT_FALSE(chosen.empty());
+    view->btnExportAccountsToExcel->click();
+    dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), u"Save To Excel"_s);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+              QString(chosen.back().consultant).replace(u'"', u' ') + u" accounts list 20261214 0907.csv"_s);
+    saveAs(dialog, out.filePath(u"chosen"_s));
+    ASSERT_TRUE(test::processEventsUntil([&] { return QFile::exists(out.filePath(u"chosen.csv"_s)); }));
+    QFile sheet(out.filePath(u"chosen.csv"_s));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sheet.readAll(), chosenRowsSheet(chosen));
+    EXPECT_EQ(opened, (QStringList{out.filePath(u"all.csv"_s), out.filePath(u"chosen.csv"_s)}));
+}
+
+} // namespace
+} // namespace ovira
