@@ -213,6 +213,41 @@ void TimeChart::setValueFitToView(AxisSide side, bool fit)
     fitToView[int(side)] = fit;
 }
 
+void TimeChart::setValuePadding(AxisSide side, double fraction)
+{
+    padding[int(side)] = std::isfinite(fraction) && fraction > 0 ? fraction : 0;
+}
+
+QCPRange outwardPadded(double lower, double upper, double fraction)
+{
+    return QCPRange(lower - std::abs(lower) * fraction, upper + std::abs(upper) * fraction);
+}
+
+void TimeChart::setValueTickSpacing(int pixels)
+{
+    tickSpacing = std::max(0, pixels);
+    applyTickSpacing(axisRect()->height());
+}
+
+void TimeChart::applyTickSpacing(int plotHeight)
+{
+    if (tickSpacing <= 0 || plotHeight <= 0)
+        return;
+    const int count = std::max(2, plotHeight / tickSpacing);
+    for (QCPAxis* valueAxis : {yAxis, yAxis2})
+        valueAxis->ticker()->setTickCount(count);
+}
+
+void TimeChart::resizeEvent(QResizeEvent* event)
+{
+    // The plot keeps its margins: it grows or shrinks by what the widget does.
+    if (event->oldSize().isValid() && axisRect()->height() > 0)
+        applyTickSpacing(axisRect()->height() + event->size().height() - event->oldSize().height());
+    else
+        applyTickSpacing(event->size().height() * 3 / 4);
+    QCustomPlot::resizeEvent(event);
+}
+
 void TimeChart::setTimePanning(bool on)
 {
     setInteraction(QCP::iRangeDrag, on);
@@ -239,6 +274,8 @@ void TimeChart::refreshValueAxes()
         }
         if (!found)
             data = QCPRange(0, 1);
+        else if (padding[int(side)] > 0)
+            data = outwardPadded(data.lower, data.upper, padding[int(side)]);
         double lower = limits.minimum.value_or(data.lower);
         double upper = limits.maximum.value_or(data.upper);
         if (!(upper > lower)) {
@@ -278,6 +315,25 @@ void TimeChart::setTitle(const QString& text)
                 [this](QMouseEvent*) { Q_EMIT titleClicked(titleElement->text()); });
     }
     titleElement->setText(text);
+}
+
+void TimeChart::placeLegendAbove()
+{
+    if (legendAbove)
+        return;
+    legendAbove = true;
+    axisRect()->insetLayout()->take(legend);
+    axisRect()->insetLayout()->simplify();
+    // Under the title when there is one.
+    const int row = titleElement ? 1 : 0;
+    plotLayout()->insertRow(row);
+    plotLayout()->addElement(row, 0, legend);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    plotLayout()->setRowSpacing(0);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setBrush(Qt::NoBrush);
+    legend->setMargins(QMargins(2, 0, 2, 0));
 }
 
 QString TimeChart::title() const
@@ -474,6 +530,7 @@ void TimeChart::replotChart()
     replotPending = false;
     restack();
     refreshValueAxes();
+    applyTickSpacing(axisRect()->height());
     replot();
 }
 
