@@ -398,6 +398,8 @@ void StationPages::buildGraphsPage()
         chart->setObjectName(QString::fromLatin1(names[i]));
         chart->setValueTickSpacing(22);
         chart->setLegendShown(true);
+        // One row of entries: a column of them would stand taller than a low chart.
+        chart->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         chart->setTimePanning(true);
         chart->setTimeLabelsShown(i == 4);
         chart->setCursor(Qt::OpenHandCursor);

@@ -645,6 +645,7 @@ TEST_F(TimeChartTest, ValueLabelsKeepTheirSpacingOnLowCharts)
     chart->show();
     const auto smallestGap = [this] {
         chart->replotChart();
+        QApplication::processEvents(); // the second drawing, once the plot's height is known
         const QVector<double> ticks = chart->yAxis->tickVector();
         double gap = 1e9;
         for (qsizetype i = 1; i < ticks.size(); ++i)
@@ -657,7 +658,6 @@ TEST_F(TimeChartTest, ValueLabelsKeepTheirSpacingOnLowCharts)
     for (int height : {110, 200, 90, 400}) {
         SCOPED_TRACE(height);
         chart->resize(800, height);
-        QApplication::processEvents();
         EXPECT_GE(smallestGap(), 18);
         EXPECT_GE(chart->yAxis->tickVector().size(), 2);
     }

@@ -89,6 +89,8 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
     crosshairLayer->setMode(QCPLayer::lmBuffered);
     new ChartOverlay(*this, QStringLiteral("cursor"));
 
+    // The plot's height is known only once the layout has run.
+    connect(this, &QCustomPlot::afterLayout, this, [this] { applyTickSpacing(axisRect()->height()); });
     legend->setFont(QFont(font().family(), 8));
     legend->setBrush(QColor(255, 255, 255, 220));
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
@@ -226,7 +228,6 @@ QCPRange outwardPadded(double lower, double upper, double fraction)
 void TimeChart::setValueTickSpacing(int pixels)
 {
     tickSpacing = std::max(0, pixels);
-    applyTickSpacing(axisRect()->height());
 }
 
 void TimeChart::applyTickSpacing(int plotHeight)
@@ -234,18 +235,12 @@ void TimeChart::applyTickSpacing(int plotHeight)
     if (tickSpacing <= 0 || plotHeight <= 0)
         return;
     const int count = std::max(2, plotHeight / tickSpacing);
+    if (yAxis->ticker()->tickCount() == count && yAxis2->ticker()->tickCount() == count)
+        return;
     for (QCPAxis* valueAxis : {yAxis, yAxis2})
         valueAxis->ticker()->setTickCount(count);
-}
-
-void TimeChart::resizeEvent(QResizeEvent* event)
-{
-    // The plot keeps its margins: it grows or shrinks by what the widget does.
-    if (event->oldSize().isValid() && axisRect()->height() > 0)
-        applyTickSpacing(axisRect()->height() + event->size().height() - event->oldSize().height());
-    else
-        applyTickSpacing(event->size().height() * 3 / 4);
-    QCustomPlot::resizeEvent(event);
+    // The ticks of this drawing were placed before the plot's height was known: draw once more with the new count.
+    replot(rpQueuedReplot);
 }
 
 void TimeChart::setTimePanning(bool on)
@@ -530,7 +525,6 @@ void TimeChart::replotChart()
     replotPending = false;
     restack();
     refreshValueAxes();
-    applyTickSpacing(axisRect()->height());
     replot();
 }
 
