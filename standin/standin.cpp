@@ -70,6 +70,7 @@ std::optional<Fault::Kind> faultKindNamed(const QString& name)
         {u"none"_s, Fault::None},         {u"refuse"_s, Fault::Refuse},   {u"stall"_s, Fault::Stall},
         {u"http500"_s, Fault::Http500},   {u"garbage"_s, Fault::Garbage}, {u"empty"_s, Fault::Empty},
         {u"redirect"_s, Fault::Redirect}, {u"unsized"_s, Fault::Unsized}, {u"truncated"_s, Fault::Truncated},
+        {u"reorder"_s, Fault::Reorder},
     };
     const auto it = kinds.constFind(name.toLower());
     if (it == kinds.constEnd())
@@ -150,9 +151,14 @@ struct StandIn::Private {
     QHash<QString, Script> scripts;
     QHash<QString, QList<Fault>> faults; // per path, at most one per condition
 
-    std::mutex stallMutex; // guards stopping
+    std::mutex stallMutex; // guards stopping and answered
     std::condition_variable stallWake;
     bool stopping = false;
+    QHash<QString, quint64> answered; // requests answered so far, per path
+
+    // Runs the request and counts it answered, waking what a Reorder fault holds.
+    void serve(const httplib::Request& req, httplib::Response& res);
+    void holdUntilAnother(const QString& path, int delayMs);
 
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -202,6 +208,9 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
         return;
     case Fault::Stall:
         stall(fault.delayMs);
+        break;
+    case Fault::Reorder:
+        holdUntilAnother(entry.path, fault.delayMs);
         break;
     case Fault::None:
     case Fault::Unsized:
@@ -258,7 +267,7 @@ void StandIn::Private::control(const JournalEntry& entry, httplib::Response& res
         if (path.isEmpty() || !kind) {
             setText(res, 400,
                     "fault needs path and kind (refuse, stall, http500, garbage, empty, redirect, unsized, "
-                    "truncated or none)");
+                    "truncated, reorder or none)");
             return;
         }
         Fault fault{*kind};
@@ -322,6 +331,27 @@ void StandIn::Private::setFault(const QString& path, Fault fault)
         list.append(fault);
     if (list.isEmpty())
         faults.remove(path);
+}
+
+void StandIn::Private::serve(const httplib::Request& req, httplib::Response& res)
+{
+    handle(req, res);
+    {
+        std::lock_guard lock(stallMutex);
+        ++answered[QString::fromStdString(req.path)];
+    }
+    stallWake.notify_all();
+}
+
+void StandIn::Private::holdUntilAnother(const QString& path, int delayMs)
+{
+    std::unique_lock lock(stallMutex);
+    const quint64 before = answered.value(path);
+    const auto released = [&] { return stopping || answered.value(path) > before; };
+    if (delayMs > 0)
+        stallWake.wait_for(lock, std::chrono::milliseconds(delayMs), released);
+    else
+        stallWake.wait(lock, released);
 }
 
 void StandIn::Private::stall(int delayMs)
@@ -457,7 +487,7 @@ bool StandIn::start(quint16 port)
         return httplib::Server::HandlerResponse::Unhandled;
     });
     Private* p = d.get();
-    const auto handler = [p](const httplib::Request& req, httplib::Response& res) { p->handle(req, res); };
+    const auto handler = [p](const httplib::Request& req, httplib::Response& res) { p->serve(req, res); };
     server->Get(".*", handler);
     server->Post(".*", handler);
     server->Put(".*", handler);

@@ -52,6 +52,8 @@ struct Fault {
         Redirect,  // redirectStatus with a Location of location, and a short page
         Unsized,   // the script's reply, sent in chunks without a length
         Truncated, // the script's reply with its whole length announced, cut off after half the body
+        Reorder,   // holds the answer until another request on the same path has been answered (at most delayMs;
+                   // until stop() when delayMs <= 0): with whenField, one station's older request answers last
     };
     Kind kind = None;
     int times = -1; // requests that fail before the script answers normally again; -1 = always

@@ -1,6 +1,7 @@
 #include "weather/station_pages.h"
 
 #include "core/convert/dates.h"
+#include "ui/charts/chart_painters.h"
 #include "ui/charts/linked_charts.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/view_window.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -68,9 +71,37 @@ SeriesData pointsOf(const StationPoints& points)
     return data;
 }
 
+// The lowest a station chart gets, with its value labels still readable.
+constexpr int kLowestStationChart = 70;
+
 double today()
 {
     return toDays(QDate::currentDate());
+}
+
+// Headings wrap onto a second line rather than being cut, and a column is at least as wide as the longest word of
+// its heading.
+void fitHeadings(QTableView* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // Eliding would cut the one-line text before it could wrap.
+    header->setTextElideMode(Qt::ElideNone);
+    const QFontMetrics metrics(header->font());
+    constexpr int margin = 12;
+    int height = metrics.height();
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString text = table->model()->headerData(c, Qt::Horizontal).toString();
+        int widest = 0;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        if (table->columnWidth(c) < widest + margin)
+            table->setColumnWidth(c, widest + margin);
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, table->columnWidth(c) - margin, 1000),
+                                                   Qt::AlignCenter | Qt::TextWordWrap, text);
+        height = std::max(height, wrapped.height());
+    }
+    header->setMinimumHeight(height + 8);
 }
 
 // The look every station table shares: the delegate, whole-row selection, fixed rows, 15-pixel text.
@@ -94,6 +125,7 @@ void setUpStationTable(QTableView* table, QAbstractItemModel* model, int rowHeig
     table->horizontalHeader()->setFont(font);
     for (int i = 0; i < widths.size(); ++i)
         table->setColumnWidth(i, widths[i]);
+    fitHeadings(table);
 }
 
 QTableView* stationTable(QWidget* parent, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
@@ -161,6 +193,8 @@ void StationPages::buildUnitPage()
     chrtTempsLast24 = new TimeChart(past->parentWidget());
     chrtTempsLast24->setObjectName(u"chrtTempsLast24"_s);
     chrtTempsLast24->setLegendShown(true);
+    chrtTempsLast24->placeLegendAbove();
+    chrtTempsLast24->setValueTickSpacing(22);
     chrtTempsLast24->addSeries(SeriesKind::Line, u"Temperature"_s, QColor(0xFF1B6DFF)).setLineWidth(2);
     chrtTempsLast24->addSeries(SeriesKind::Line, u"Wind Chill"_s, QColor(0xFFFF1B55)).setTransparency(50);
     chrtTempsLast24->addSeries(SeriesKind::Line, u"Dew Point"_s, QColor(0xFF04B354)).setTransparency(40);
@@ -238,6 +272,8 @@ void StationPages::buildUnitPage()
     chrtWSRainYears = new TimeChart(rain->parentWidget());
     chrtWSRainYears->setObjectName(u"chrtWSRainYears"_s);
     chrtWSRainYears->setLegendShown(true);
+    chrtWSRainYears->placeLegendAbove();
+    chrtWSRainYears->setValueTickSpacing(22);
     chrtWSRainYears->setCrosshairShown(false);
     const QColor yearColours[] = {QColor(0xFFB0C4DE), QColor(0xFF6495ED), QColor(0xFF00008B)};
     for (const QColor& colour : yearColours)
@@ -335,6 +371,12 @@ void StationPages::buildGraphsPage()
     btnDownloadWSData->setObjectName(u"btnDownloadWSData"_s);
     btnDownloadWSData->setCursor(Qt::PointingHandCursor);
     row->addWidget(btnDownloadWSData);
+    // Fills the button while the export's post runs.
+    AniIndicator11 = new QProgressBar(btnDownloadWSData);
+    AniIndicator11->setObjectName(u"AniIndicator11"_s);
+    AniIndicator11->setRange(0, 0);
+    AniIndicator11->setTextVisible(false);
+    AniIndicator11->hide();
     column->addWidget(strip);
     connect(sbEindDat, &QScrollBar::valueChanged, this, &StationPages::sbEindDatChange);
     connect(cmbzoomdae, &QComboBox::activated, this, &StationPages::cmbzoomdaeChange);
@@ -354,8 +396,10 @@ void StationPages::buildGraphsPage()
     for (int i = 0; i < 5; ++i) {
         auto* chart = new TimeChart(holder);
         chart->setObjectName(QString::fromLatin1(names[i]));
-        chart->setMinimumHeight(90);
+        chart->setValueTickSpacing(22);
         chart->setLegendShown(true);
+        // One row of entries: a column of them would stand taller than a low chart.
+        chart->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         chart->setTimePanning(true);
         chart->setTimeLabelsShown(i == 4);
         chart->setCursor(Qt::OpenHandCursor);
@@ -385,11 +429,32 @@ void StationPages::buildGraphsPage()
     // Wind and rain bars stand on 0 whatever the pan.
     chrtWind->setValueLimits(AxisSide::Left, {0.0, std::nullopt});
     chrtRain->setValueLimits(AxisSide::Left, {0.0, std::nullopt});
+    // Each chart's free ends follow what it shows, with room above and below (frost stays in view).
+    group->fitValuesPadded();
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
+    rectWSGraphs = scroll;
+    scroll->viewport()->installEventFilter(this);
 
     connect(group, &LinkedChartGroup::readout, this,
             [this](double time, double value, TimeChart*) { showReadout(time, value); });
+}
+
+bool StationPages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && rectWSGraphs && watched == rectWSGraphs->viewport())
+        layOutStationCharts();
+    return QObject::eventFilter(watched, event);
+}
+
+void StationPages::layOutStationCharts()
+{
+    // Five equal charts fill the box's height; below a readable height each they keep that height and the box
+    // scrolls. The width always follows the box.
+    const int each = std::max(kLowestStationChart, rectWSGraphs->viewport()->height() / 5);
+    for (TimeChart* chart : charts)
+        chart->setFixedHeight(each);
+    rectWSGraphs->widget()->setFixedHeight(each * 5);
 }
 
 void StationPages::clearCharts()
@@ -434,6 +499,12 @@ void StationPages::loadWeatherstation(const QByteArray& reply)
     const auto fill = [](TimeChart* chart, int position, const StationPoints& points) {
         chart->series(position)->setData(pointsOf(points));
     };
+    // Night hours are shaded only for a station that reports temperatures.
+    for (TimeChart* chart : charts) {
+        chart->clearUnderlayPainters();
+        if (r.temperatureSeen)
+            chart->addUnderlayPainter(quickViewNightPainter(nowAsDays));
+    }
     fill(chrtAVA, 0, r.etoLongTerm);
     fill(chrtAVA, 1, r.etoForecast);
     fill(chrtAVA, 2, r.etoStation);
@@ -623,11 +694,14 @@ void StationPages::btnDownloadWSDataClick()
 {
     // One e-mail per click: the button waits for its post.
     btnDownloadWSData->setEnabled(false);
+    AniIndicator11->setGeometry(btnDownloadWSData->rect());
+    AniIndicator11->show();
     m_panel.startWeatherRequest(WeatherKind::Export, m_panel.currentField());
 }
 
 void StationPages::exportEnded(bool ok, bool dropped)
 {
+    AniIndicator11->hide();
     btnDownloadWSData->setEnabled(true);
     if (!ok && !dropped)
         ShowMessageTranslated(u"Problem with connection"_s, {}, m_panel.window());

@@ -10,7 +10,9 @@
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 class QTableView;
 class QVariantAnimation;
@@ -89,11 +91,19 @@ public:
     QLabel* lblcrosshair = nullptr;
     QComboBox* cmbzoomdae = nullptr;
     QPushButton* btnDownloadWSData = nullptr;
+    QProgressBar* AniIndicator11 = nullptr;
     std::array<TimeChart*, 5> charts{}; // chrtAVA, chrtTemp, chrtHum, chrtWind, chrtRain
     TimeChart *chrtAVA = nullptr, *chrtTemp = nullptr, *chrtHum = nullptr, *chrtWind = nullptr, *chrtRain = nullptr;
     LinkedChartGroup* group = nullptr;
 
+    // Where the five charts scroll when the panel is too low for all of them.
+    QPointer<QScrollArea> rectWSGraphs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void layOutStationCharts();
     void buildUnitPage();
     void buildDayPages();
     void buildGraphsPage();

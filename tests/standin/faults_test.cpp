@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +112,26 @@ TEST_F(FaultsTest, AFaultWithoutCountLastsUntilCleared)
     service.clearFaults();
     expectNormalAnswer();
     EXPECT_EQ(client->Get("/other.php")->status, 404);
+}
+
+TEST_F(FaultsTest, AReorderedRequestAnswersOnlyAfterALaterOne)
+{
+    service.setFault(path, {Fault::Reorder, 1, 0, {}, 307, u"username"_s, u"older"_s});
+    std::atomic<bool> olderDone = false;
+    std::optional<httplib::Result> older;
+    // A client of its own: one httplib client does not carry two requests at once.
+    httplib::Client second("127.0.0.1", service.port());
+    second.set_read_timeout(10);
+    std::thread poster([&] {
+        older = second.Post(std::string(path.toUtf8()).c_str(), "username=older", "application/x-www-form-urlencoded");
+        olderDone = true;
+    });
+    ASSERT_TRUE(service.waitForRequests(path, 1, 5000));
+    EXPECT_FALSE(olderDone);
+    expectNormalAnswer();
+    poster.join();
+    ASSERT_TRUE(older && *older) << httplib::to_string(older->error());
+    EXPECT_EQ((*older)->body, "{\"sukses\":\"true\"}");
 }
 
 TEST_F(FaultsTest, StopEndsAnEndlessStall)

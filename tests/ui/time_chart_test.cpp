@@ -638,4 +638,44 @@ TEST_F(TimeChartTest, LegendCheckBoxesShowAndHideTheirSeries)
     EXPECT_TRUE(a.shown());
 }
 
+TEST_F(TimeChartTest, ValueLabelsKeepTheirSpacingOnLowCharts)
+{
+    chart->addSeries(SeriesKind::Line, u"hum"_s, Qt::red).setData({{1, 2}, {0, 100}, {}, {}});
+    chart->setTimeWindow(3, 3);
+    chart->show();
+    const auto smallestGap = [this] {
+        chart->replotChart();
+        QApplication::processEvents(); // the second drawing, once the plot's height is known
+        const QVector<double> ticks = chart->yAxis->tickVector();
+        double gap = 1e9;
+        for (qsizetype i = 1; i < ticks.size(); ++i)
+            gap = std::min(gap, std::abs(chart->yAxis->coordToPixel(ticks[i]) - chart->yAxis->coordToPixel(ticks[i - 1])));
+        return gap;
+    };
+    chart->resize(800, 110);
+    EXPECT_LT(smallestGap(), 18); // the ticker's five labels crowd a low chart
+    chart->setValueTickSpacing(25);
+    for (int height : {110, 200, 90, 400}) {
+        SCOPED_TRACE(height);
+        chart->resize(800, height);
+        EXPECT_GE(smallestGap(), 18);
+        EXPECT_GE(chart->yAxis->tickVector().size(), 2);
+    }
+}
+
+TEST_F(TimeChartTest, ALegendAboveThePlotCoversNoData)
+{
+    for (const char* title : {"Temperature", "Wind Chill", "Dew Point"})
+        chart->addSeries(SeriesKind::Line, QString::fromLatin1(title), Qt::blue).setData({{1, 2}, {5, 6}, {}, {}});
+    chart->setLegendShown(true);
+    chart->placeLegendAbove();
+    chart->resize(500, 150);
+    chart->show();
+    chart->replotChart();
+    EXPECT_LE(chart->legend->outerRect().bottom(), chart->axisRect()->outerRect().top());
+    ASSERT_EQ(chart->legend->itemCount(), 3);
+    EXPECT_EQ(chart->legend->item(0)->outerRect().top(), chart->legend->item(2)->outerRect().top()); // one row
+    EXPECT_LT(chart->legend->item(0)->outerRect().right(), chart->legend->item(1)->outerRect().left() + 1);
+}
+
 } // namespace

@@ -7,14 +7,19 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "ui/charts/chart_painters.h"
 #include "ui/charts/linked_charts.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/view_window.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -79,6 +84,20 @@ protected:
         QCoreApplication::sendEvent(chart, &move);
     }
 
+    // The Graphs page on screen, its tabs `height` high, laid out.
+    void showGraphs(int height)
+    {
+        mainWindow->resize(panel->width(), height + 200);
+        mainWindow->show();
+        panel->TabControl14->setCurrentWidget(panel->tabWSGraphs);
+        panel->setPanelHeight(height);
+        ASSERT_TRUE(test::processEventsUntil([this] {
+            const QWidget* box = pages->rectWSGraphs->viewport();
+            return pages->chrtRain->isVisible() && pages->chrtRain->width() == box->width() &&
+                   pages->chrtRain->height() == std::max(70, box->height() / 5);
+        }));
+    }
+
     ViewWindow view;
     std::unique_ptr<WeatherPanel> panel;
     StationPages* pages = nullptr;
@@ -114,7 +133,8 @@ TEST_F(StationPagesTest, StationReplyFillsUnitPageDayTableAndCharts)
     EXPECT_EQ(pages->chrtAVA->axis(AxisSide::Left)->range(), QCPRange(0, 14));
     EXPECT_GT(pages->chrtTemp->series(0)->pointCount(), 600);      // 28 days of hours
     EXPECT_GT(pages->chrtTemp->series(1)->pointCount(), 150);      // a week of forecast
-    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), 28);        // the station's noon ETo
+    // The station's noon ETo; during the noon hour the noons at both ends of the 28 days are in.
+    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), QTime::currentTime().hour() == 12 ? 29 : 28);
     EXPECT_TRUE(pages->chrtWSRainYears->series(2)->legendTitle().startsWith(QString::number(QDate::currentDate().year()) + u" ("_s));
 }
 
@@ -130,12 +150,16 @@ TEST_F(StationPagesTest, StationWithoutTemperatureCollapsesThePanel)
 
 TEST_F(StationPagesTest, OnlyTheNewestStationDraws)
 {
-    service.setFault(kStation, {standin::Fault::Stall, 1, 1500, {}, 307, u"ws"_s, u"WS4100"_s});
+    // The first station's answer is held until the second's has gone out, so the older one arrives last.
+    service.setFault(kStation, {standin::Fault::Reorder, 1, 20000, {}, 307, u"ws"_s, u"WS4100"_s});
     panel->startWeatherRequest(WeatherKind::StationData, u"WS4100"_s);
     ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
     load(u"WS4102"_s);
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(service.journalFor(kStation).size(), 2);
+    const auto journal = service.journalFor(kStation);
+    ASSERT_EQ(journal.size(), 2);
+    EXPECT_EQ(journal[0].value(u"ws"_s), u"WS4100"_s);
+    EXPECT_EQ(journal[1].value(u"ws"_s), u"WS4102"_s);
     EXPECT_EQ(pages->lblWSLastTemp->text(), expectedTemperature(u"WS4102"_s));
 }
 
@@ -178,7 +202,7 @@ TEST_F(StationPagesTest, OnlyTheNewestDayDraws)
 {
     load(u"WS4100"_s);
     const QString slowDay = pages->cbWSRawDataDate->itemText(10);
-    service.setFault(kStation, {standin::Fault::Stall, 1, 1500, {}, 307, u"beginby"_s, slowDay});
+    service.setFault(kStation, {standin::Fault::Reorder, 1, 20000, {}, 307, u"beginby"_s, slowDay});
     pages->cbWSRawDataDate->setCurrentIndex(10);
     pages->cbWSRawDataDateChange();
     ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
@@ -240,13 +264,91 @@ TEST_F(StationPagesTest, ViewWindowMovesEveryChartByEndAndLength)
     EXPECT_EQ(pages->sbEindDat->value(), int(toDays(QDate::currentDate())) - 3);
 }
 
+TEST_F(StationPagesTest, NightHoursAreShadedOnlyForAStationWithTemperatures)
+{
+    const struct {
+        const char* station;
+        bool bands;
+    } cases[] = {{"WS4100", true}, {"WS4101NT", false}, {"WS4102", true}};
+    showGraphs(500);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.station);
+        load(QString::fromLatin1(c.station));
+        pages->btnwys7daeClick(u"7"_s);
+        for (TimeChart* chart : pages->charts) {
+            SCOPED_TRACE(chart->objectName().toStdString());
+            chart->replotChart();
+            const QImage image = chart->picture().toImage();
+            const double dpr = image.devicePixelRatio();
+            // Tomorrow's hours, between whole hours so no bar is hit, at three heights so no one grid line or
+            // line series hides them all.
+            int nightBands = 0, dayBands = 0;
+            for (int hour = 0; hour < 24; ++hour) {
+                const int x = chart->timeToPixel(toDays(QDate::currentDate()) + 1 + (hour + 0.5) / 24);
+                for (int third = 1; third <= 3; ++third) {
+                    const int y = chart->bandTop() + (chart->bandBottom() - chart->bandTop()) * third / 4;
+                    const bool band = image.pixelColor(int(x * dpr), int(y * dpr)) == kNightBand;
+                    (hour < 7 || hour >= 19 ? nightBands : dayBands) += band;
+                }
+            }
+            if (c.bands)
+                EXPECT_GE(nightBands, 24); // of 36 night samples
+            else
+                EXPECT_EQ(nightBands, 0);
+            EXPECT_EQ(dayBands, 0);
+        }
+    }
+}
+
+TEST_F(StationPagesTest, StationChartsShareTheBoxHeightAndFillItsWidth)
+{
+    load(u"WS4100"_s);
+    for (const QSize size : {QSize(1300, 600), QSize(900, 1000), QSize(1500, 300)}) {
+        SCOPED_TRACE(size.height());
+        panel->resize(size.width(), panel->height());
+        showGraphs(size.height());
+        QWidget* box = pages->rectWSGraphs->viewport();
+        const int each = std::max(70, box->height() / 5);
+        int y = 0;
+        for (TimeChart* chart : pages->charts) {
+            EXPECT_EQ(chart->height(), each) << chart->objectName().toStdString();
+            EXPECT_EQ(chart->y(), y);
+            EXPECT_EQ(chart->width(), box->width());
+            y += each;
+        }
+        // Tall enough, all five show at once; too low, the box scrolls.
+        EXPECT_EQ(pages->rectWSGraphs->verticalScrollBar()->maximum() > 0, box->height() / 5 < 70);
+    }
+}
+
+TEST_F(StationPagesTest, TableHeadingsAreNeverCut)
+{
+    for (QTableView* table : {panel->lbWSRouData, pages->lbWSHourlyData}) {
+        QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        // The height the table gives its header.
+        const int headerHeight = std::max(header->minimumHeight(), header->sizeHint().height());
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QString text = table->model()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(text.toStdString());
+            const QRect needed = metrics.boundingRect(QRect(0, 0, header->sectionSize(c) - 4, 1000),
+                                                      Qt::AlignCenter | Qt::TextWordWrap, text);
+            EXPECT_LE(needed.width(), header->sectionSize(c) - 4);
+            EXPECT_LE(needed.height(), headerHeight - 4);
+        }
+    }
+}
+
 TEST_F(StationPagesTest, ExportPostsOnceAndSaysWhenItFails)
 {
     pages->btnDownloadWSDataClick();
     EXPECT_FALSE(pages->btnDownloadWSData->isEnabled());
+    EXPECT_TRUE(pages->AniIndicator11->isVisibleTo(pages->btnDownloadWSData));
+    EXPECT_EQ(pages->AniIndicator11->geometry(), pages->btnDownloadWSData->rect());
     pages->btnDownloadWSData->click(); // disabled: no second e-mail
     ASSERT_TRUE(test::finishRequests(pool));
     ASSERT_TRUE(test::processEventsUntil([this] { return pages->btnDownloadWSData->isEnabled(); }));
+    EXPECT_FALSE(pages->AniIndicator11->isVisibleTo(pages->btnDownloadWSData));
     ASSERT_EQ(service.journalFor(kExport).size(), 1);
     const standin::JournalEntry post = service.journalFor(kExport).first();
     EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s,
@@ -261,6 +363,7 @@ TEST_F(StationPagesTest, ExportPostsOnceAndSaysWhenItFails)
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
     EXPECT_EQ(test::shownMessage()->text(), u"Problem with connection"_s);
     EXPECT_TRUE(pages->btnDownloadWSData->isEnabled());
+    EXPECT_FALSE(pages->AniIndicator11->isVisibleTo(pages->btnDownloadWSData));
 }
 
 } // namespace

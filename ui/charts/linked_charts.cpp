@@ -2,11 +2,27 @@
 
 #include "ui/charts/time_chart.h"
 
+#include <cmath>
+
 namespace ovira {
+
+namespace {
+
+void fitPadded(TimeChart& chart, double fraction)
+{
+    for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
+        chart.setValueFitToView(side, true);
+        chart.setValuePadding(side, fraction);
+    }
+}
+
+} // namespace
 
 void LinkedChartGroup::addChart(TimeChart* chart)
 {
     m_charts.emplace_back(chart);
+    if (m_padding)
+        fitPadded(*chart, *m_padding);
     // Follows while the drag is on, so the stack moves as one.
     connect(chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, chart] { follow(chart); });
     connect(chart, &TimeChart::timePanned, this,
@@ -25,6 +41,41 @@ void LinkedChartGroup::addChart(TimeChart* chart)
             if (other)
                 other->setCrosshair(std::nullopt, std::nullopt);
     });
+}
+
+void LinkedChartGroup::fitValuesPadded(double fraction)
+{
+    m_padding = fraction;
+    for (const QPointer<TimeChart>& chart : m_charts) {
+        if (!chart)
+            continue;
+        fitPadded(*chart, fraction);
+        chart->replotChart();
+    }
+}
+
+std::optional<double> LinkedChartGroup::valueAtTime(const TimeChart& chart, int position, double time, PointAt rule)
+{
+    const ChartSeries* series = chart.series(position);
+    if (!series || series->pointCount() == 0 || !std::isfinite(time))
+        return std::nullopt;
+    const int count = series->pointCount();
+    if (time > series->timeAt(count - 1))
+        return std::nullopt;
+    // Points are kept in time order: the first one past the instant ends the search.
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const double t = series->timeAt(middle);
+        if (rule == PointAt::AtOrBefore ? t <= time : t < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return std::nullopt;
+    return series->valueAt(low - 1);
 }
 
 void LinkedChartGroup::follow(TimeChart* source)

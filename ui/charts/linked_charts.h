@@ -28,6 +28,20 @@ public:
     static double timeAtPixel(const TimeChart& chart, double x);
     static double valueAtPixel(const TimeChart& chart, double y);
 
+    // Which point stands for an instant: the last one at or before it, or the last one strictly before it.
+    enum class PointAt { AtOrBefore, Before };
+    // The value of series `position` of `chart` at `time`: its point at (or just before) that instant. Nothing
+    // when the series does not exist, has no such point, or `time` lies after its last point.
+    static std::optional<double> valueAtTime(const TimeChart& chart, int position, double time,
+                                             PointAt rule = PointAt::AtOrBefore);
+
+    // From now on every chart of the group, those added later included, fits its value axes to the points of
+    // its shown series inside the time range it shows, padded outward by `fraction` of each end's magnitude
+    // (-4..30 becomes -4.2..31.5), and keeps fitting through pans, legend clicks and new data. Ends a chart
+    // fixes with setValueLimits stay fixed. A flat range is widened around its value (0 gives -0.5..0.5); a
+    // chart with no points in view shows 0..1.
+    void fitValuesPadded(double fraction = 0.05);
+
 Q_SIGNALS:
     // The pointer moved over `source`.
     void readout(double time, double value, TimeChart* source);
@@ -39,6 +53,7 @@ private:
 
     std::vector<QPointer<TimeChart>> m_charts;
     bool m_following = false;
+    std::optional<double> m_padding;
 };
 
 } // namespace ovira

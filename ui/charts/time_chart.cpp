@@ -89,6 +89,8 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
     crosshairLayer->setMode(QCPLayer::lmBuffered);
     new ChartOverlay(*this, QStringLiteral("cursor"));
 
+    // The plot's height is known only once the layout has run.
+    connect(this, &QCustomPlot::afterLayout, this, [this] { applyTickSpacing(axisRect()->height()); });
     legend->setFont(QFont(font().family(), 8));
     legend->setBrush(QColor(255, 255, 255, 220));
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
@@ -213,6 +215,34 @@ void TimeChart::setValueFitToView(AxisSide side, bool fit)
     fitToView[int(side)] = fit;
 }
 
+void TimeChart::setValuePadding(AxisSide side, double fraction)
+{
+    padding[int(side)] = std::isfinite(fraction) && fraction > 0 ? fraction : 0;
+}
+
+QCPRange outwardPadded(double lower, double upper, double fraction)
+{
+    return QCPRange(lower - std::abs(lower) * fraction, upper + std::abs(upper) * fraction);
+}
+
+void TimeChart::setValueTickSpacing(int pixels)
+{
+    tickSpacing = std::max(0, pixels);
+}
+
+void TimeChart::applyTickSpacing(int plotHeight)
+{
+    if (tickSpacing <= 0 || plotHeight <= 0)
+        return;
+    const int count = std::max(2, plotHeight / tickSpacing);
+    if (yAxis->ticker()->tickCount() == count && yAxis2->ticker()->tickCount() == count)
+        return;
+    for (QCPAxis* valueAxis : {yAxis, yAxis2})
+        valueAxis->ticker()->setTickCount(count);
+    // The ticks of this drawing were placed before the plot's height was known: draw once more with the new count.
+    replot(rpQueuedReplot);
+}
+
 void TimeChart::setTimePanning(bool on)
 {
     setInteraction(QCP::iRangeDrag, on);
@@ -239,6 +269,8 @@ void TimeChart::refreshValueAxes()
         }
         if (!found)
             data = QCPRange(0, 1);
+        else if (padding[int(side)] > 0)
+            data = outwardPadded(data.lower, data.upper, padding[int(side)]);
         double lower = limits.minimum.value_or(data.lower);
         double upper = limits.maximum.value_or(data.upper);
         if (!(upper > lower)) {
@@ -278,6 +310,25 @@ void TimeChart::setTitle(const QString& text)
                 [this](QMouseEvent*) { Q_EMIT titleClicked(titleElement->text()); });
     }
     titleElement->setText(text);
+}
+
+void TimeChart::placeLegendAbove()
+{
+    if (legendAbove)
+        return;
+    legendAbove = true;
+    axisRect()->insetLayout()->take(legend);
+    axisRect()->insetLayout()->simplify();
+    // Under the title when there is one.
+    const int row = titleElement ? 1 : 0;
+    plotLayout()->insertRow(row);
+    plotLayout()->addElement(row, 0, legend);
+    plotLayout()->setRowStretchFactor(row, 0.001);
+    plotLayout()->setRowSpacing(0);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setBrush(Qt::NoBrush);
+    legend->setMargins(QMargins(2, 0, 2, 0));
 }
 
 QString TimeChart::title() const

@@ -20,6 +20,10 @@ struct AxisLimits {
     std::optional<double> maximum;
 };
 
+// A value range widened outward by `fraction` of each end's magnitude: -4..30 at 0.05 gives -4.2..31.5,
+// 15..25 gives 14.25..26.25. An end at 0 stays at 0.
+QCPRange outwardPadded(double lower, double upper, double fraction);
+
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
 // The plot every time chart of the program is built on: a day-count time axis, left and right value
@@ -62,8 +66,13 @@ public:
     QCPAxis* axis(AxisSide side) const { return side == AxisSide::Left ? yAxis : yAxis2; }
     // Automatic ends from the points inside the time window only, rather than from all points.
     void setValueFitToView(AxisSide side, bool fit);
+    // Automatic ends pushed outward by `fraction` of each end's own size, so a negative minimum stays in view
+    // too (see outwardPadded); 0 leaves them on the data.
+    void setValuePadding(AxisSide side, double fraction);
     // Applies the automatic ends from the data now shown.
     void refreshValueAxes();
+    // Value-axis labels at least `pixels` apart, so a low chart shows few of them; 0 leaves the ticker's five.
+    void setValueTickSpacing(int pixels);
     // Dragging with the left button moves the time window; timePanned reports it when the button is released.
     void setTimePanning(bool on);
 
@@ -74,6 +83,9 @@ public:
     void setLegendShown(bool shown);
     bool legendShown() const { return legend->visible(); }
     void setLegendCheckBoxes(bool on);
+    // Moves the legend out of the plot into a row of its own above it, its entries side by side, so that it
+    // covers no data on a low chart.
+    void placeLegendAbove();
     bool legendCheckBoxes() const { return checkBoxes; }
 
     // Painted under the series and the grid on every full redraw, in the order added. A painter that
@@ -150,6 +162,7 @@ private:
     const AxisLimits& limitsOf(AxisSide side) const;
     void paintUnderlay(QCPPainter* painter) const;
     void paintOverlay(QCPPainter* painter) const;
+    void applyTickSpacing(int plotHeight);
 
     std::vector<std::unique_ptr<ChartSeries>> seriesList;
     QSharedPointer<DateTicker> ticker;
@@ -163,6 +176,9 @@ private:
     std::optional<double> crossTime;
     std::optional<double> crossValue;
     bool fitToView[2] = {false, false};
+    double padding[2] = {0, 0};
+    int tickSpacing = 0;
+    bool legendAbove = false;
     QCPRange pressRange;
     bool crosshairShown = true;
     bool checkBoxes = false;
