@@ -30,10 +30,10 @@ bool startsAsFormula(QStringView text)
     return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
 }
 
-bool needsQuotes(QStringView text)
+bool needsQuotes(QStringView text, QChar separator)
 {
     for (QChar c : text) {
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+        if (c == separator || c == u'"' || c == u'\r' || c == u'\n')
             return true;
     }
     return false;
@@ -68,11 +68,11 @@ bool CsvWriter::isPlainNumber(QStringView text)
     return at == text.size();
 }
 
-QString CsvWriter::textField(QStringView text)
+QString CsvWriter::textField(QStringView text, QChar separator)
 {
     // A plain number ("-33.9") cannot run as a formula; marking it would turn it into text in the sheet.
     QString field = startsAsFormula(text) && !isPlainNumber(text) ? QString(QChar(u'\'') + text) : text.toString();
-    if (!needsQuotes(field))
+    if (!needsQuotes(field, separator))
         return field;
     field.replace(u'"', QStringLiteral("\"\""));
     return QChar(u'"') + field + QChar(u'"');
@@ -80,7 +80,7 @@ QString CsvWriter::textField(QStringView text)
 
 CsvWriter& CsvWriter::addText(QStringView text)
 {
-    addField(textField(text));
+    addField(textField(text, separator));
     return *this;
 }
 
@@ -115,7 +115,7 @@ QByteArray CsvWriter::bytes() const
 void CsvWriter::addField(QStringView field)
 {
     if (rowStarted)
-        row += u',';
+        row += separator;
     row += field;
     rowStarted = true;
 }

@@ -15,6 +15,10 @@ namespace ovira {
 // came, whether added as text or with addNumberText; anything else addNumberText holds goes in as text.
 class CsvWriter {
 public:
+    CsvWriter() = default;
+    // For the exports that spreadsheets of the south read with ";" between fields.
+    explicit CsvWriter(QChar separator) : separator(separator) {}
+
     CsvWriter& addText(QStringView text);
     // Not finite (NaN, infinities) gives an empty field.
     CsvWriter& addNumber(double value);
@@ -28,12 +32,13 @@ public:
     QByteArray bytes() const;
 
     // One field as it is written.
-    static QString textField(QStringView text);
+    static QString textField(QStringView text, QChar separator = u',');
     static bool isPlainNumber(QStringView text);
 
 private:
     void addField(QStringView field);
 
+    QChar separator = u',';
     QString rows;
     QString row;
     bool rowStarted = false;
