@@ -18,6 +18,7 @@
 #include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
+#include "standin/records_scripts.h"
 #include "standin/interactive_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
@@ -419,6 +420,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSetupKmlScripts(*this);
     registerSetupSplitValveScripts(*this);
     registerSetupForecastScripts(*this);
+    registerRecordsScripts(*this);
 }
 
 StandIn::~StandIn()
