@@ -251,13 +251,18 @@ void IrrigationRecordsPage::clickEditIrrigation(QListWidgetItem* item)
 {
     if (!item || !item->data(EditableRole).toBool())
         return;
-    const QString dte = item->data(DteRole).toString();
-    const QString tipe = item->data(KindRole).toString();
+    askEdit(item->text(), item->data(DteRole).toString(), item->data(KindRole).toString(),
+            item->data(ValueRole).toString());
+}
+
+void IrrigationRecordsPage::askEdit(const QString& entryText, const QString& dte, const QString& tipe,
+                                    const QString& value)
+{
     auto* dialog = new QInputDialog(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(translated(u"Edit Irrigation/Rainfall"_s));
-    dialog->setLabelText(translated(u"Edit irrigation or rainfall for "_s) + item->text());
-    dialog->setTextValue(item->data(ValueRole).toString());
+    dialog->setLabelText(translated(u"Edit irrigation or rainfall for "_s) + entryText);
+    dialog->setTextValue(value);
     connect(dialog, &QInputDialog::textValueSelected, this,
             [this, dte, tipe](const QString& typed) { sendEdit(dte, tipe, typed); });
     m_editDialog = dialog;
@@ -270,15 +275,7 @@ void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, co
     const RecordKind kind = recordKindOf(tipe).value_or(RecordKind::Note);
     auto askAgain = [this, dte, tipe, typed](const QString& message) {
         ShowMessageTranslated(message, {}, window());
-        auto* dialog = new QInputDialog(window());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(translated(u"Edit Irrigation/Rainfall"_s));
-        dialog->setLabelText(translated(u"Edit irrigation or rainfall for "_s) + dte);
-        dialog->setTextValue(typed);
-        connect(dialog, &QInputDialog::textValueSelected, this,
-                [this, dte, tipe](const QString& again) { sendEdit(dte, tipe, again); });
-        m_editDialog = dialog;
-        dialog->open();
+        askEdit(dte, dte, tipe, typed);
     };
     if (typed.trimmed().isEmpty()) {
         askAgain(u"Nothing entered"_s);

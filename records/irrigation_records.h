@@ -75,6 +75,8 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    // The edit question, offering value; its answer goes to sendEdit.
+    void askEdit(const QString& entryText, const QString& dte, const QString& tipe, const QString& value);
     void showEntries(const HttpResult& result, const QString& land);
     void addMessageItem(const QString& text);
     QWidget* entryRow(const IrrigationEntry& entry, bool editable, QListWidgetItem* item);
