@@ -1,5 +1,12 @@
 #include "app/tfrm_main.h"
 
+#include "records/agent_notes_page.h"
+#include "records/capture_strip.h"
+#include "records/flow_meter_report.h"
+#include "records/irrigation_records.h"
+#include "records/rain_report_view.h"
+#include "records/records_drawer.h"
+
 #include "app/help/help_pages.h"
 #include "app/help/tfrm_help.h"
 #include "signin/home_page.h"
@@ -81,6 +88,9 @@
 #include "recommendations/interactive_search_page.h"
 #include "ui/pictures/overlays.h"
 #include "recommendations/recommendation_threads.h"
+#include "graphs/graph_cursor.h"
+#include "graphs/moisture_charts.h"
+#include "ui/charts/time_chart.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
@@ -97,6 +107,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -338,6 +349,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireSensors();
     wireWeather();
     wireAccounts();
+    wireRecords();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -1831,6 +1843,123 @@ void TfrmMain::wireAccounts()
         btnAnderPlaas->show();
         accounts->btnAccountingClick();
     });
+}
+
+// The field records: capturing from a row of the recommendations, the drawer of entries and agent notes over the
+// moisture graphs with its ways in, the annual rain report of a gauge and the flow meter report.
+void TfrmMain::wireRecords()
+{
+    RecommendationsPage* list = recommendationsPage();
+    GraphsPage* graphs = graphsPage();
+
+    auto* capture = new InPlaceCapture(m_services, this);
+    connect(list, &RecommendationsPage::captureRequested, capture,
+            [capture, list](const QString& groep, const QString& plaas, const QString& land, const QRect& cell) {
+                capture->lblCaptureNewIrrigationClick(list, cell, groep, plaas, land);
+            });
+    connect(capture, &InPlaceCapture::capturePictureChanged, list,
+            [list](const QString&, const QString&, const QString& land, const QString& picture, const QString& hint) {
+                list->setCapturePicture(land, picture, hint);
+            });
+    // A strip belongs over its row: a new list or a scroll moves the rows from under it.
+    connect(list, &RecommendationsPage::listDrawn, capture, &InPlaceCapture::closeStrips);
+    connect(list->lbAanbevelings->verticalScrollBar(), &QScrollBar::valueChanged, capture,
+            &InPlaceCapture::closeStrips);
+    // The Interactive results offer the same capture picture on their rows.
+    if (auto* interactive = findChild<InteractiveSearchPage*>()) {
+        connect(interactive, &InteractiveSearchPage::captureRequested, capture,
+                [capture, interactive](const QString& groep, const QString& plaas, const QString& land,
+                                       const QRect& cell) {
+                    capture->lblCaptureNewIrrigationClick(interactive, cell, groep, plaas, land);
+                });
+        connect(capture, &InPlaceCapture::capturePictureChanged, interactive,
+                &InteractiveSearchPage::setCapturePicture);
+        connect(interactive->lbInteractiveResults->verticalScrollBar(), &QScrollBar::valueChanged, capture,
+                &InPlaceCapture::closeStrips);
+    }
+
+    auto* drawer = new RecordsDrawer(m_services, graphs);
+    IrrigationRecordsPage* records = drawer->tabIrrigations;
+    auto chartTime = [graphs] { return graphs->cursor->dChartClickTime; };
+    const std::pair<const char*, RecordKind> captures[] = {{"mnuCaptureBesproeiing", RecordKind::Irrigation},
+                                                           {"mnuCaptureNote", RecordKind::Note},
+                                                           {"mnuCaptureRain", RecordKind::Rainfall}};
+    for (const auto& entry : captures) {
+        const RecordKind kind = entry.second;
+        graphs->menus->setAction(QString::fromLatin1(entry.first), [records, chartTime, kind] {
+            records->mnuCaptureBesproeiingClick(kind, chartTime());
+        });
+    }
+    graphs->menus->setAction(u"mnuViewIrrigataionsManual"_s,
+                             [records, chartTime] { records->mnuViewIrrigataionsManualClick(chartTime()); });
+    connect(graphs->charts->chartRegs1, &TimeChart::pointClicked, records, [records](int position, int) {
+        if (position == MoistureCharts::Comment)
+            records->mnuViewIrrigataionsManualClick();
+    });
+    connect(graphs, &GraphsPage::fieldLoading, drawer, &QWidget::hide);
+
+    // The page's own buttons into the drawer, beside "Fields".
+    auto* btnShowIrrigations = new QPushButton(translated(u"Notes, Irrigations, Rainfall"_s), graphs);
+    btnShowIrrigations->setObjectName(u"btnShowIrrigations"_s);
+    auto* imgAgentNotesShow = new QPushButton(translated(u"Agent Notes"_s), graphs);
+    imgAgentNotesShow->setObjectName(u"imgAgentNotesShow"_s);
+    for (QHBoxLayout* bar : graphs->layout()->findChildren<QHBoxLayout*>())
+        if (const int at = bar->indexOf(graphs->btnFieldsQuickView); at >= 0) {
+            bar->insertWidget(at, btnShowIrrigations);
+            bar->insertWidget(at, imgAgentNotesShow);
+            break;
+        }
+    btnShowIrrigations->hide();
+    imgAgentNotesShow->hide();
+    connect(btnShowIrrigations, &QPushButton::clicked, records, &IrrigationRecordsPage::btnShowIrrigationsClick);
+    AgentNotesPage* notes = drawer->tabAgentNotes;
+    connect(imgAgentNotesShow, &QPushButton::clicked, notes, &AgentNotesPage::imgAgentNotesShowClick);
+    notes->currentScreen = [this] {
+        const QString view = signIn().sCurrentView;
+        return view.isEmpty() ? u"graphs"_s : view;
+    };
+    connect(graphs, &GraphsPage::graphsLoaded, drawer,
+            [this, graphs, notes, btnShowIrrigations, imgAgentNotesShow](bool drawn) {
+                btnShowIrrigations->setVisible(drawn && graphs->bHasComments);
+                imgAgentNotesShow->setVisible(drawn && signIn().bMayEditData);
+                if (drawn && graphs->bAgentNotesWaiting)
+                    notes->imgAgentNotesShowClick();
+            });
+
+    auto* flow = new FlowMeterReport(m_services, this);
+    flow->setLegendVisible = [graphs, shownBefore = std::make_shared<bool>(false)](bool visible) {
+        TimeChart* chart = graphs->charts->chartRegs3;
+        if (!visible)
+            *shownBefore = chart->legendShown();
+        chart->setLegendShown(visible && *shownBefore);
+        chart->replot();
+    };
+    graphs->menus->setAction(u"mnuFlowMeterReport"_s, [flow] { flow->mnuFlowMeterReportClick(); });
+
+    TabPage* holder = page(Tab::tabFlowData);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rain = new RainReportView(m_services, holder);
+    layout->addWidget(rain);
+    connect(rain, &RainReportView::pageRequested, this, [this] { ShowTab(Tab::tabFlowData); });
+    rain->startRainReport = [this](const RainReportAsk& ask, QObject* receiver,
+                                   std::function<void(const QByteArray&)> done) {
+        auto thread = std::make_shared<TMyThreadRain>();
+        thread->client = &m_services.NetHTTPClient1();
+        thread->sStatusText = &m_services.sStatusText();
+        thread->bKryReport = true;
+        thread->sUser = ask.user;
+        thread->sPW = ask.password;
+        thread->sGroep = ask.groep;
+        thread->sPlaas = ask.plaas;
+        thread->sWatterLand = ask.land;
+        thread->swattersensor = ask.gauge;
+        const SignInState& state = signIn();
+        thread->stillWanted = [&state, number = state.signInNumber()] { return state.signInNumber() == number; };
+        thread->RainDone = [done = std::move(done)](const RainResponse& response) { done(response.body); };
+        thread->Start(receiver, m_services.pool());
+    };
+    connect(list, &RecommendationsPage::monthlyFlowSummaryRequested, rain, &RainReportView::ShowMonthlyFlowSummary);
 }
 
 } // namespace ovira

@@ -244,6 +244,7 @@ private:
     void wireFollowUp();
     void wireSensors();
     void wireWeather();
+    void wireRecords();
     void wireWeatherStation(WeatherPanel* panel);
     void wireAccounts();
     void continueStartUp(bool versionOK);

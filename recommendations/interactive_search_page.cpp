@@ -104,7 +104,13 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
         if (const FieldData* field = row.field())
             Q_EMIT fieldGraphsRequested(row.groep, row.plaas, field->land);
     };
-    lbInteractiveResults->onCell = [this](ListMouse kind, int index, const ListCell& cell, const QRect&) {
+    lbInteractiveResults->onCell = [this](ListMouse kind, int index, const ListCell& cell, const QRect& cellRect) {
+        if (cell.action == CellAction::Capture && kind == ListMouse::Click && !cell.tagText.trimmed().isEmpty()) {
+            const ListRow& row = lbInteractiveResults->aanbevelings()->row(index);
+            const QPoint origin = lbInteractiveResults->viewport()->mapTo(this, QPoint(0, 0));
+            Q_EMIT captureRequested(row.groep, row.plaas, cell.tagText, cellRect.translated(origin));
+            return;
+        }
         onResultCell(kind, index, cell);
     };
     results->addWidget(lbInteractiveResults);
@@ -135,6 +141,18 @@ void InteractiveSearchPage::startRequest(const QString& action, const QStringLis
 }
 
 // Every handler takes the client database and farm of its own row: a search lists many farms.
+void InteractiveSearchPage::setCapturePicture(const QString& groep, const QString& plaas, const QString& land,
+                                              const QString& picture, const QString& hint)
+{
+    const auto& rows = lbInteractiveResults->aanbevelings()->rows();
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (const FieldData* f = rows[i].field(); f && f->land == land && rows[i].groep == groep && rows[i].plaas == plaas)
+            lbInteractiveResults->aanbevelings()->updateRow(i, [&](ListRow& row) {
+                row.field()->capturePicture = picture;
+                row.field()->captureHint = hint;
+            });
+}
+
 void InteractiveSearchPage::onResultCell(ListMouse kind, int index, const ListCell& cell)
 {
     const ListRow& row = lbInteractiveResults->aanbevelings()->row(index);

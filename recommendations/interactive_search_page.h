@@ -55,6 +55,10 @@ public:
     // The "Invert" label of an option.
     QPushButton* invertLabel(const QString& key) const;
 
+    // The capture picture of a result row and its hint, after a capture made from that row.
+    void setCapturePicture(const QString& groep, const QString& plaas, const QString& land, const QString& picture,
+                           const QString& hint);
+
 Q_SIGNALS:
     // A result row was double-clicked: open that field of that farm, returning here afterwards.
     void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
@@ -63,6 +67,8 @@ Q_SIGNALS:
     void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
     // "Dismiss" of a result row's assistant issue; offered only while something is connected.
     void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
+    // The capture picture of a result row: the capture strip over its cell (in page coordinates).
+    void captureRequested(const QString& groep, const QString& plaas, const QString& land, const QRect& cell);
     // A double-click on a result row's probe label: that probe's latest readings.
     void findLastReadingsRequested(const QString& probe);
     // The filters are opened or a results list is drawn: the farm pane closes as when a farm is opened.

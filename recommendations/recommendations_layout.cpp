@@ -390,7 +390,7 @@ void probeCell(std::vector<ListCell>& cells, const FieldData& f)
 void pictureButtonCells(std::vector<ListCell>& cells, const FieldData& f)
 {
     cells.push_back(gridCell(211, 35, BorderBottom, 0.8));
-    ListCell capture = picture(QRectF(211, 0, 35, 28), u"iconcapture"_s);
+    ListCell capture = picture(QRectF(211, 0, 35, 28), f.capturePicture.isEmpty() ? u"iconcapture"_s : f.capturePicture);
     capture.pictureMargins = QMarginsF(0, 4, 0, 4);
     capture.opacity = 0.8;
     capture.hand = true;

@@ -385,6 +385,14 @@ int RecommendationsPage::rowOfField(const QString& land) const
     return -1;
 }
 
+void RecommendationsPage::setCapturePicture(const QString& land, const QString& picture, const QString& hint)
+{
+    lbAanbevelings->aanbevelings()->updateRow(rowOfField(land), [&](ListRow& row) {
+        row.field()->capturePicture = picture;
+        row.field()->captureHint = hint;
+    });
+}
+
 void RecommendationsPage::setFieldMarker(const QString& land, int marker)
 {
     lbAanbevelings->aanbevelings()->updateRow(

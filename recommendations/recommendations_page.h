@@ -64,6 +64,8 @@ public:
 
     // A field's colour marker changed elsewhere (0 to 5): its quick-view picture follows.
     void setFieldMarker(const QString& land, int marker);
+    // The capture picture of a field's row and its hint, after a capture made from that row.
+    void setCapturePicture(const QString& land, const QString& picture, const QString& hint);
     // The assistant issue of a field was dismissed: show its next one from the table, or none.
     void showNextAssistantIssue(const QString& land);
 

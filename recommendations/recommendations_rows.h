@@ -145,6 +145,7 @@ struct FieldData {
     // Texts decided at build time.
     bool mayEditFields = false;
     QString captureHint, quickViewHint, probeSearchHint, detailHint;
+    QString capturePicture; // empty: "iconcapture"; a capture made from the row shows how it went
     std::optional<AssistantIssue> issue;
     bool splitOpen = false; // the split picture points open (its blocks are listed below)
     // Search results show the farm under the field's name instead of the crop.

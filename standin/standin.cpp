@@ -18,6 +18,7 @@
 #include "standin/reading_repair_scripts.h"
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
+#include "standin/records_scripts.h"
 #include "standin/interactive_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
@@ -451,6 +452,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSetupSplitValveScripts(*this);
     registerSetupForecastScripts(*this);
     registerAccountsScripts(*this);
+    registerRecordsScripts(*this);
 }
 
 StandIn::~StandIn()

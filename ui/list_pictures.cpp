@@ -150,6 +150,62 @@ void capture(QPainter& p, const QRectF& b)
     p.drawLine(centre - QPointF(0, b.width() * 0.13), centre + QPointF(0, b.width() * 0.13));
 }
 
+// The capture picture while a capture is on its way (grey badge), sent (green) or not known to have arrived (orange).
+void captureState(QPainter& p, const QRectF& b, const QColor& badge)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF1E88E5));
+    p.drawPath(drop(b, 0.08, 0.04, 0.58, 0.84));
+    p.setBrush(badge);
+    p.drawEllipse(at(b, 0.72, 0.72), b.width() * 0.25, b.width() * 0.25);
+}
+
+// The kinds of the irrigation records: a drop, a rain cloud and a note sheet.
+void dropIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF1E88E5));
+    p.drawPath(drop(b, 0.2, 0.06, 0.6, 0.88));
+}
+
+void rainIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF78909C));
+    p.drawEllipse(part(b, 0.10, 0.18, 0.45, 0.35));
+    p.drawEllipse(part(b, 0.35, 0.08, 0.50, 0.45));
+    p.drawRect(part(b, 0.20, 0.33, 0.60, 0.20));
+    p.setPen(pen(QColor(0xFF1E88E5), b.width() * 0.07));
+    for (qreal x : {0.30, 0.50, 0.70})
+        p.drawLine(at(b, x, 0.64), at(b, x - 0.08, 0.90));
+}
+
+void noteIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(pen(QColor(0xFF8D6E63), b.width() * 0.05));
+    p.setBrush(QColor(0xFFFFF59D));
+    p.drawRect(part(b, 0.18, 0.08, 0.64, 0.84));
+    for (qreal y : {0.30, 0.48, 0.66})
+        p.drawLine(at(b, 0.28, y), at(b, 0.72, y));
+}
+
+void editIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(pen(QColor(0xFF546E7A), b.width() * 0.16));
+    p.drawLine(at(b, 0.22, 0.78), at(b, 0.78, 0.22));
+    p.setPen(pen(QColor(0xFFFFB300), b.width() * 0.16));
+    p.drawLine(at(b, 0.62, 0.38), at(b, 0.78, 0.22));
+}
+
+void undoIcon(QPainter& p, const QRectF& b)
+{
+    p.setPen(pen(QColor(0xFF546E7A), b.width() * 0.1));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(part(b, 0.2, 0.2, 0.6, 0.6), 90 * 16, 270 * 16);
+    p.drawLine(at(b, 0.5, 0.2), at(b, 0.36, 0.08));
+    p.drawLine(at(b, 0.5, 0.2), at(b, 0.36, 0.34));
+}
+
 void quickView(QPainter& p, const QRectF& b, const QColor& marker)
 {
     // A card with a magnifier; the lens carries the field's colour marker.
@@ -798,6 +854,14 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"batteryearly"_s,
                  {1.8, [](QPainter& q, const QRectF& b) { battery(q, b, QColor(0xFFFB8C00), 0.45); }});
         p.insert(u"iconcapture"_s, {1.0, capture});
+        p.insert(u"iconcapturing"_s, {1.0, [](QPainter& q, const QRectF& b) { captureState(q, b, QColor(0xFF9E9E9E)); }});
+        p.insert(u"capturegreen"_s, {1.0, [](QPainter& q, const QRectF& b) { captureState(q, b, QColor(0xFF43A047)); }});
+        p.insert(u"captureorange"_s, {1.0, [](QPainter& q, const QRectF& b) { captureState(q, b, QColor(0xFFFB8C00)); }});
+        p.insert(u"dropicon"_s, {1.0, dropIcon});
+        p.insert(u"reenicon"_s, {1.0, rainIcon});
+        p.insert(u"noteicon"_s, {1.0, noteIcon});
+        p.insert(u"editicon"_s, {1.0, editIcon});
+        p.insert(u"undoicon"_s, {1.0, undoIcon});
         p.insert(u"alert"_s, {1.0, warning});
         p.insert(u"alertoff"_s, {1.0, [](QPainter& q, const QRectF& b) { switchedOff(q, b, warning); }});
         p.insert(u"batteryx"_s, {1.8, [](QPainter& q, const QRectF& b) {

@@ -10,7 +10,8 @@ namespace ovira {
 
 // The program's own pictures of the recommendation lists and the farm list, drawn rather than shipped,
 // and found by name without regard to case: "photoicon", "photoicongreen", "splitfields", "warning",
-// "batterylow", "batteryearly", "iconcapture", "iconquickview" with its five colours, "fieldsetup",
+// "batterylow", "batteryearly", "iconcapture" with its states "iconcapturing", "capturegreen" and "captureorange",
+// the record kinds "dropicon", "reenicon" and "noteicon", "editicon", "undoicon", "iconquickview" with its five colours, "fieldsetup",
 // the probe administration's "fixicon", "replaceicon", "addprobe" and "deleteprobe",
 // "flagred", "harvest", the new-setting mark "newicon", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
 // "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",

@@ -1,0 +1,218 @@
+#include "core/convert/dates.h"
+#include "core/util/csv_writer.h"
+#include "records/irrigation_records.h"
+#include "tests/records/records_fixture.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+class IrrigationRecordsTest : public test::RecordsTest {
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        page = new IrrigationRecordsPage(*services, mainWindow.get());
+        page->resize(320, 600);
+        page->show();
+        page->openFile = [this](const QString& path) { opened << path; };
+    }
+
+    void load()
+    {
+        page->mnuViewIrrigataionsManualClick();
+        ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading(); }));
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (int i = 0; i < page->lbIrrigationsEntered->count(); ++i)
+            out << page->lbIrrigationsEntered->item(i)->text();
+        return out;
+    }
+    QWidget* rowWidget(int row) const
+    {
+        return page->lbIrrigationsEntered->itemWidget(page->lbIrrigationsEntered->item(row));
+    }
+
+    IrrigationRecordsPage* page = nullptr;
+};
+
+TEST_F(IrrigationRecordsTest, TheListShowsEveryEntryAndWhoMayEditIt)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    EXPECT_EQ(last(test::kList).fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"id"_s}));
+    EXPECT_EQ(texts(), (QStringList{u"2025/01/06 07:30: 12"_s, u"2025/01/09 18:00: 4.5"_s,
+                                    u"2025/01/12 09:15: Valve 3 \"sticks\", checked by =SUM(A1)"_s,
+                                    u"2025/01/14 06:00: 8,5"_s, u"2025/01/15 12:00: =1+2"_s}));
+    // The user's own entries, also under the name in capitals, can be edited; another user's cannot.
+    const struct {
+        int row;
+        bool editable;
+        QString hint;
+        bool kindIcon;
+    } rows[] = {{0, true, u"Click to edit this irrigation"_s, true},
+                {1, true, u"Click to edit this irrigation"_s, true},
+                {3, false, u"Only viewer can edit this irrigation"_s, true},
+                {4, true, u"Click to edit this irrigation"_s, false}};
+    for (const auto& r : rows) {
+        auto* edit = rowWidget(r.row)->findChild<QToolButton*>(u"editIcon"_s);
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->isEnabled(), r.editable) << r.row;
+        EXPECT_EQ(edit->toolTip(), r.hint) << r.row;
+        EXPECT_EQ(rowWidget(r.row)->findChild<QLabel*>(u"kindIcon"_s) != nullptr, r.kindIcon) << r.row;
+    }
+    EXPECT_EQ(page->lbIrrigationsEntered->item(2)->toolTip(), texts()[2]);
+}
+
+TEST_F(IrrigationRecordsTest, TwoHundredEntriesAndEmptyLists)
+{
+    services->signIn().sCurrentLand = farm->fields[1].land;
+    ASSERT_NO_FATAL_FAILURE(load());
+    EXPECT_EQ(page->lbIrrigationsEntered->count(), 210);
+
+    services->signIn().sCurrentPassword = u"wrong"_s;
+    ASSERT_NO_FATAL_FAILURE(load());
+    EXPECT_EQ(texts(), QStringList{u"No irrigation entered manually yet"_s});
+    page->Image14Click();
+    EXPECT_EQ(test::messageText(), u"Nothing to export"_s);
+}
+
+TEST_F(IrrigationRecordsTest, OnlyTheNewestLoadIsShown)
+{
+    service.setFault(test::kList, {standin::Fault::Stall, 1, 1500});
+    page->mnuViewIrrigataionsManualClick();
+    ASSERT_TRUE(waitFor(test::kList, 1));
+    services->signIn().sCurrentLand = farm->fields[1].land;
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(page->lbIrrigationsEntered->count(), 210);
+}
+
+TEST_F(IrrigationRecordsTest, TheExportIsWrittenAsCsv)
+{
+    page->Image14Click();
+    EXPECT_EQ(test::messageText(), u"Nothing to export"_s);
+    test::closeMessages();
+
+    ASSERT_NO_FATAL_FAILURE(load());
+    page->Image14Click();
+    const QString written = saveAs(u"records"_s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{written + u".csv"_s});
+    const QString land = services->signIn().sCurrentLand;
+    EXPECT_EQ(contents(written + u".csv"_s),
+              "\xEF\xBB\xBF" + (CsvWriter::textField(QString(u"Irrigations for "_s + land)) + u"\r\n"_s).toUtf8() +
+                  "Date/Time,Type,Value Entered\r\n"
+                  "2025/01/06 07:30,Irrigation,12\r\n"
+                  "2025/01/09 18:00,Rainfall,4.5\r\n"
+                  "2025/01/12 09:15,Note,\"Valve 3 \"\"sticks\"\", checked by =SUM(A1)\"\r\n"
+                  "2025/01/14 06:00,Irrigation,\"8,5\"\r\n"
+                  "2025/01/15 12:00,Fertiliser,'=1+2\r\n");
+}
+
+TEST_F(IrrigationRecordsTest, AnEditSendsTheEntrysTimeAndReloads)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    page->clickEditIrrigation(page->lbIrrigationsEntered->item(0));
+    QInputDialog* dialog = page->editDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->textValue(), u"12"_s);
+    EXPECT_EQ(dialog->windowTitle(), u"Edit Irrigation/Rainfall"_s);
+    dialog->setTextValue(u" 14,5 "_s);
+    dialog->accept();
+    ASSERT_TRUE(waitFor(test::kCapture, 1));
+    ASSERT_TRUE(waitFor(test::kList, 2));
+    ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading(); }));
+    const standin::JournalEntry sent = last(test::kCapture);
+    EXPECT_FALSE(sent.hasField(u"type"_s));
+    EXPECT_EQ(sent.value(u"irr"_s), u"14.5"_s);
+    EXPECT_EQ(sent.value(u"dte"_s), u"2025/01/06 07:30"_s);
+    EXPECT_EQ(texts().first(), u"2025/01/06 07:30: 14.5"_s);
+}
+
+TEST_F(IrrigationRecordsTest, ARefusedOrUnreadableEditAsksAgainWithTheTypedText)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    page->sendEdit(u"2025/01/09 18:00"_s, u"Rainfall"_s, u"a lot"_s);
+    EXPECT_EQ(test::messageText(), u"Please enter a number"_s);
+    EXPECT_EQ(page->editDialog()->textValue(), u"a lot"_s);
+    test::closeMessages();
+    page->editDialog()->reject();
+
+    // The service knows no entry at that time: nothing changed, and the text is offered again.
+    page->sendEdit(u"1999/01/01 00:00"_s, u"Note"_s, u"checked, ok"_s);
+    ASSERT_TRUE(waitFor(test::kCapture, 1));
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::messageText().isEmpty(); }));
+    EXPECT_EQ(test::messageText(), u"Problem Capturing"_s);
+    EXPECT_EQ(last(test::kCapture).value(u"irr"_s), u"checked, ok"_s);
+    ASSERT_TRUE(page->editDialog());
+    EXPECT_EQ(page->editDialog()->textValue(), u"checked, ok"_s);
+    page->editDialog()->reject();
+    EXPECT_EQ(service.journalFor(test::kList).size(), 1);
+}
+
+TEST_F(IrrigationRecordsTest, TheFormCapturesAtTheChartTimeAndReloadsTheList)
+{
+    const double chartTime = toDays(QDateTime(QDate(2025, 2, 3), QTime(14, 35)));
+    page->mnuCaptureBesproeiingClick(RecordKind::Rainfall, chartTime);
+    EXPECT_TRUE(page->Panel26->isVisible());
+    EXPECT_EQ(page->noteDate->dateTime(), QDateTime(QDate(2025, 2, 3), QTime(14, 35)));
+    EXPECT_EQ(page->noteType->currentText(), u"Rainfall"_s);
+
+    page->noteMemo->setPlainText(u"3,5"_s);
+    service.setFault(test::kCapture, {standin::Fault::Garbage, 1});
+    page->btnCaptureNote->click();
+    ASSERT_TRUE(waitFor(test::kCapture, 1));
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::messageText().isEmpty(); }));
+    EXPECT_EQ(test::messageText(), u"Problem Capturing"_s);
+    test::closeMessages();
+    EXPECT_TRUE(page->Panel26->isVisible());
+    EXPECT_EQ(page->noteMemo->toPlainText(), u"3,5"_s);
+    EXPECT_TRUE(page->btnCaptureNote->isEnabled());
+
+    page->btnCaptureNote->click();
+    ASSERT_TRUE(waitFor(test::kCapture, 2));
+    ASSERT_TRUE(waitFor(test::kList, 1));
+    ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading() && page->lbIrrigationsEntered->count() > 1; }));
+    const standin::JournalEntry sent = last(test::kCapture);
+    EXPECT_EQ(sent.value(u"land"_s), services->signIn().sCurrentLand);
+    EXPECT_EQ(sent.value(u"type"_s), u"Rainfall"_s);
+    EXPECT_EQ(sent.value(u"irr"_s), u"3.5"_s);
+    EXPECT_EQ(sent.value(u"dte"_s), u"2025/02/03 14:35"_s);
+    EXPECT_FALSE(page->Panel26->isVisible());
+    EXPECT_EQ(texts().last(), u"2025/02/03 14:35: 3.5"_s);
+
+    // The list's own way in hides the form; the chart's keeps the date it was opened at.
+    page->mnuViewIrrigataionsManualClick(toDays(QDateTime(QDate(2025, 2, 1), QTime(8, 0))));
+    EXPECT_EQ(page->noteDate->dateTime(), QDateTime(QDate(2025, 2, 1), QTime(8, 0)));
+    page->Panel26->show();
+    page->btnShowIrrigationsClick();
+    EXPECT_FALSE(page->Panel26->isVisible());
+    EXPECT_EQ(page->noteDate->dateTime(), QDateTime(QDate(2025, 2, 1), QTime(8, 0)));
+}
+
+TEST_F(IrrigationRecordsTest, AnEmptyNoteIsNotSent)
+{
+    page->mnuCaptureBesproeiingClick(RecordKind::Note, toDays(QDateTime(QDate(2025, 2, 3), QTime(9, 0))));
+    page->noteMemo->setPlainText(u" \n "_s);
+    page->btnCaptureNote->click();
+    EXPECT_EQ(test::messageText(), u"Nothing entered"_s);
+    EXPECT_TRUE(service.journalFor(test::kCapture).isEmpty());
+}
+
+} // namespace
+} // namespace ovira
