@@ -38,6 +38,10 @@
 #include "dashboards/service_web_pages.h"
 #include "dashboards/season_summary_view.h"
 #include "graphs/chart_menus.h"
+#include "graphs/graph_exports.h"
+#include "graphs/moisture_charts.h"
+#include "temperatures/temperatures_page.h"
+#include "ui/printing/area_printer.h"
 #include "graphs/graph_thread.h"
 #include "dashboards/assistant_page.h"
 #include "dashboards/field_marks.h"
@@ -350,6 +354,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireWeather();
     wireAccounts();
     wireRecords();
+    wireTemperatures();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -477,7 +482,7 @@ void TfrmMain::buildPages()
     add(Tab::tabProbesMonitor, new ProbeMonitorPage(TabControl1));
     add(Tab::tabAccounting, new AccountingPage(TabControl1));
     add(Tab::tabNuweFieldSetup, new FieldSetupPage(TabControl1));
-    add(Tab::tabSoilTemps, new SoilTempsPage(TabControl1));
+    add(Tab::tabSoilTemps, new TemperaturesPage(TabControl1));
     add(Tab::tabQuotes, new QuotesPage(TabControl1));
     add(Tab::tabMap, new MapPage(TabControl1));
     add(Tab::tabAccountsList, new AccountsListPage(TabControl1));
@@ -522,6 +527,10 @@ SeasonSummaryPage* TfrmMain::seasonSummaryPage() const
 ProbeMonitorPage* TfrmMain::probeMonitorPage() const
 {
     return static_cast<ProbeMonitorPage*>(page(Tab::tabProbesMonitor));
+}
+TemperaturesPage* TfrmMain::temperaturesPage() const
+{
+    return static_cast<TemperaturesPage*>(page(Tab::tabSoilTemps));
 }
 BugReportPage* TfrmMain::bugReportPage() const
 {
@@ -1823,7 +1832,7 @@ void TfrmMain::wireWeather()
             return;
         bShowSoilTempsAfterLoad = false;
         if (drawn)
-            ShowTab(Tab::tabSoilTemps);
+            temperaturesPage()->PrepareSoilGraphs();
     });
 }
 
@@ -1960,6 +1969,50 @@ void TfrmMain::wireRecords()
         thread->Start(receiver, m_services.pool());
     };
     connect(list, &RecommendationsPage::monthlyFlowSummaryRequested, rain, &RainReportView::ShowMonthlyFlowSummary);
+}
+
+// The Temperatures page and its ways in, the header's Print per page, and the graphs' exports.
+void TfrmMain::wireTemperatures()
+{
+    TemperaturesPage* temps = temperaturesPage();
+    temps->setServices(&m_services, m_view);
+    temps->currentProbe = [this] { return graphsPage()->sCurrentProbe; };
+    temps->nightBandsWanted = [this] {
+        const auto& wanted = graphsPage()->charts->painterState.nightBandsWanted;
+        return wanted && wanted();
+    };
+    temps->weatherPeriodIndex = [this] {
+        const auto* combo = recommendationsPage()->findChild<QComboBox*>(u"cmbzoomdae"_s);
+        return combo ? combo->currentIndex() : -1;
+    };
+    connect(temps, &TemperaturesPage::showRequested, this, [this] { ShowTab(Tab::tabSoilTemps); });
+    connect(temps, &TemperaturesPage::helpRequested, m_help, &HelpPages::showMeHelp);
+    connect(btnSoilTemp, &QPushButton::clicked, temps, &TemperaturesPage::PrepareSoilGraphs);
+
+    m_printer = new AreaPrinter(this);
+    connect(btnPrint, &QPushButton::clicked, this, [this, temps] {
+        switch (activeTab()) {
+        case Tab::tabAanbevelings:
+            recommendationsPage()->popPrintOptions->popup(
+                btnPrint->mapToGlobal(QPoint(btnPrint->width() / 2, btnPrint->height() / 2)));
+            break;
+        case Tab::tabGraphs: {
+            GraphsPage* graphs = graphsPage();
+            m_printer->print({graphs, [graphs] { return graphs->chartArea(); },
+                              [graphs](bool shown) { graphs->ShowChartControls(shown); },
+                              u"Moisture graphs has been printed. (Printer: "_s});
+            break;
+        }
+        case Tab::tabSoilTemps:
+            m_printer->print({temps, [temps] { return temps->Panel25->geometry(); },
+                              [temps](bool shown) { temps->ShowChartControls(shown); },
+                              u"Soil temperature graphs has been printed. (Printer: "_s});
+            break;
+        default:
+            break;
+        }
+    });
+    new GraphExports(*graphsPage(), m_services, graphsPage());
 }
 
 } // namespace ovira

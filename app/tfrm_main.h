@@ -25,7 +25,9 @@ class QVariantAnimation;
 
 namespace ovira {
 
+class AreaPrinter;
 class BigScreenOverview;
+class TemperaturesPage;
 class BigScreenPage;
 class QuickViewPopups;
 class FieldMarks;
@@ -157,6 +159,8 @@ public:
     BirdsEyeViewPage* birdsEyeViewPage() const;
     SeasonSummaryPage* seasonSummaryPage() const;
     BigScreenOverview* bigScreen() const { return m_bigScreen; }
+    TemperaturesPage* temperaturesPage() const;
+    AreaPrinter* areaPrinter() const { return m_printer; }
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
     RecommendationsLoader* recommendations() const { return m_recommendations; }
@@ -245,6 +249,7 @@ private:
     void wireSensors();
     void wireWeather();
     void wireRecords();
+    void wireTemperatures();
     void wireWeatherStation(WeatherPanel* panel);
     void wireAccounts();
     void continueStartUp(bool versionOK);
@@ -276,6 +281,7 @@ private:
     ServiceWebPages* m_serviceWebPages = nullptr;
     BigScreenOverview* m_bigScreen = nullptr;
     FieldMarks* m_marks = nullptr;
+    AreaPrinter* m_printer = nullptr;
     LoadSequence m_graphRecommendationLoads;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;

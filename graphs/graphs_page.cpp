@@ -909,6 +909,14 @@ void GraphsPage::ShowChartControls(bool visible)
         chart->setCrosshairShown(visible);
 }
 
+QRect GraphsPage::chartArea() const
+{
+    QRect area = pnlRegter->geometry();
+    if (pnlLinks->isVisible())
+        area = area.united(pnlLinks->geometry());
+    return area;
+}
+
 void GraphsPage::scrollByStep(int direction)
 {
     const int step = std::max(1, (ScrollBar2->maximum() - ScrollBar2->minimum()) / 150);

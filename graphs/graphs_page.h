@@ -76,6 +76,8 @@ public:
     void askSoilAxisLimits(bool topSoil);
     // Hides the controls around the charts for a picture of them, and shows them again.
     void ShowChartControls(bool visible);
+    // The part of the page that holds the charts (`Rectangle4`), in the page's pixels: what is printed.
+    QRect chartArea() const;
 
     // Moves the time scroll bar by a 150th of its range, left (-1) or right (+1).
     void scrollByStep(int direction);

@@ -267,6 +267,13 @@ QByteArray soilTemperatures(ViewContext& c)
 {
     static constexpr const char* depthKeys[] = {"D1", "D2", "D3", "D4", "D5", "D6"};
     const Period period(c.days, 60);
+    // The export: the service's own file of the same readings.
+    if (c.request.value(u"download"_s) == u"1"_s) {
+        QByteArray csv = "Date,D1,D2,D3,D4,D5,D6,t1,t2,hum1,tdew,reen\r\n";
+        for (size_t i = 0; i < period.stamps.size(); i += 24)
+            csv += QByteArray::fromStdString(period.stamps[i]) + ",18.5,18.1,17.9,17.6,17.4,17.2,21.0,22.1,64,12.5,0\r\n";
+        return csv;
+    }
     std::array<double, depthCount> depthMm{};
     JsonWriter json;
     json.beginObject();
@@ -301,6 +308,13 @@ QByteArray soilTemperatures(ViewContext& c)
         value("hum1", humidity);
         value("tdew", canopy - (100 - humidity) / 5);
         value("reen", c.rng.chance(0.02) ? c.rng.uniform(0.2, 6) : 0.0);
+        json.endObject();
+    });
+    // Another probe's readings travel in the same reply; only the field's first probe is drawn.
+    writeTimeSeries(json, "other-probe", period, [&](size_t, const RecordTime&) {
+        json.beginObject();
+        for (int k = 0; k < depthCount; ++k)
+            json.member(depthKeys[k], "99.0");
         json.endObject();
     });
     json.endObject();

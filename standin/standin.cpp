@@ -1,5 +1,6 @@
 #include "standin/standin.h"
 
+#include "standin/accuracy_report_scripts.h"
 #include "standin/birds_eye_scripts.h"
 #include "standin/bug_report_scripts.h"
 #include "standin/archive_scripts.h"
@@ -440,6 +441,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerLastReadingsScripts(*this);
     registerBirdsEyeScripts(*this);
     registerSensorScripts(*this);
+    registerAccuracyReportScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));
     registerSetupGeneralScripts(*this, setupStore);

@@ -248,15 +248,25 @@ SoilTempReply readSoilTempReply(const QByteArray& body, const QString& probe)
             t3 == 0)
             return;
         for (size_t d = 0; d < depths.size(); ++d) {
-            if (depths[d] != 0)
+            if (depths[d] != 0) {
                 out.depths[d].add(t, depths[d]);
+                out.soilLowest = std::min(out.soilLowest, depths[d]);
+                out.soilHighest = std::max(out.soilHighest, depths[d]);
+            }
         }
+        for (const double v : {canopy, outside, t3})
+            if (v != 0)
+                out.soilHighest = std::max(out.soilHighest, v);
         if (canopy != 0)
             out.canopy.add(t, canopy);
         if (outside != 0)
             out.outside.add(t, outside);
         if (const double humidity = reading("hum1"); humidity != 0)
             out.humidity.add(t, humidity);
+        if (const double dew = reading("tdew"); dew != 0)
+            out.dewPoint.add(t, dew);
+        if (const double rain = reading("reen"); rain != 0)
+            out.rain.add(t, rain);
     });
     return out;
 }

@@ -111,6 +111,12 @@ struct SoilTempReply : ViewReply {
     PointRun canopy;                // "t1"
     PointRun outside;               // "t2"
     PointRun humidity;              // "hum1"
+    PointRun dewPoint;              // "tdew"
+    PointRun rain;                  // "reen"
+    // The Temperatures page's first soil range: lowest non-zero depth value (from 100) up to the highest non-zero
+    // depth or canopy value (from 0).
+    double soilLowest = 100;
+    double soilHighest = 0;
 };
 SoilTempReply readSoilTempReply(const QByteArray& body, const QString& probe);
 

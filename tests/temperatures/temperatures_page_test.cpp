@@ -1,0 +1,319 @@
+#include "temperatures/temperatures_page.h"
+
+#include "core/convert/dates.h"
+#include "core/session/sign_in_state.h"
+#include "core/util/text.h"
+#include "standin/graph_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/charts/linked_charts.h"
+#include "ui/charts/qcustomplot_include.h"
+#include "ui/charts/time_chart.h"
+#include "ui/charts/view_window.h"
+#include "ui/printing/area_printer.h"
+#include "ui/wait/tfrm_wait.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+const QString kScript = u"/actcode/apps/getsoiltemps.php"_s;
+
+class TemperaturesPageTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        const standin::SampleData& data = service.sampleData();
+        for (const standin::Farm* farm : data.farmsOf(data.user(u"demo"_s)->ownFarms))
+            for (const standin::Field& field : farm->fields)
+                if (probe.isEmpty() && standin::graphQuirkOf(data, field) == standin::GraphQuirk::None &&
+                    !field.probes.isEmpty()) {
+                    state.sCurrentGroep = field.groepnaam;
+                    state.sCurrentPlaas = field.plaasnaam;
+                    state.sCurrentLand = land = field.land;
+                    probe = field.probes.first();
+                }
+        ASSERT_FALSE(probe.isEmpty());
+        services->WriteSetting(u"quickviewdays"_s, u"3 months"_s);
+        page = std::make_unique<TemperaturesPage>(mainWindow.get());
+        page->setServices(services.get(), &view);
+        page->currentProbe = [this] { return probe; };
+        mainWindow->resize(1200, 700);
+        page->resize(1200, 700);
+        mainWindow->show();
+        QObject::connect(page.get(), &TemperaturesPage::showRequested, [this] { ++shown; });
+        page->show();
+    }
+    void TearDown() override
+    {
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        page.reset();
+        services->shutdown();
+    }
+    void load()
+    {
+        const qsizetype before = service.journalFor(kScript).size();
+        page->PrepareSoilGraphs();
+        ASSERT_TRUE(service.waitForRequests(kScript, int(before) + 1, 10000));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+    // A reply of our own for the field's probe.
+    void answerWith(const QByteArray& readings)
+    {
+        service.answer(kScript, [this, readings](const standin::JournalEntry&) {
+            return standin::Reply{200, R"({"dieptes": {"1": "100mm", "3": "300mm"}, ")" + probe.toUtf8() +
+                                           R"(": )" + readings + "}",
+                                  "application/json"};
+        });
+    }
+    static double at(const char* stamp) { return *parseDateTime(std::string_view(stamp)); }
+    static std::pair<double, double> valueRange(const TimeChart* chart)
+    {
+        return {chart->yAxis->range().lower, chart->yAxis->range().upper};
+    }
+
+    ViewWindow view;
+    std::unique_ptr<TemperaturesPage> page;
+    QString probe;
+    QString land;
+    int shown = 0;
+};
+
+TEST_F(TemperaturesPageTest, LoadPostsTheFieldAndDrawsElevenSeriesTitledFromTheDepths)
+{
+    load();
+    const auto requests = service.journalFor(kScript);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s, u"id"_s,
+                                  u"load"_s}));
+    EXPECT_EQ(requests[0].value(u"field"_s), land);
+    EXPECT_EQ(requests[0].value(u"load"_s), u"3 months"_s);
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page->lblsoiltempheading->text(), land);
+    ASSERT_EQ(page->soilchart1->seriesCount(), 6);
+    EXPECT_TRUE(page->soilchart1->series(0)->title().endsWith(u"mm"_s));
+    EXPECT_GT(page->soilchart1->series(0)->pointCount(), 24 * 60);
+    ASSERT_EQ(page->chrtCanopytemps->seriesCount(), 3);
+    EXPECT_EQ(page->chrtCanopytemps->series(2)->title(), u"Dew Point"_s);
+    ASSERT_EQ(page->chrtCanopyHum->seriesCount(), 2);
+    EXPECT_EQ(page->chrtCanopyHum->series(1)->kind(), SeriesKind::Bars);
+    // The other probe's readings of 99 are not drawn, so the fitted soil axis stays well below them.
+    EXPECT_LT(page->soilchart1->yAxis->range().upper, 60);
+    // The 28 days of the period combo, ending a week ahead.
+    EXPECT_EQ(view.fViewLength(), 28);
+    EXPECT_EQ(page->soilchart1->timeRange().upper, toDays(QDate::currentDate()) + 7);
+    EXPECT_EQ(page->chrtCanopyHum->timeRange(), page->soilchart1->timeRange());
+    EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 0);
+}
+
+TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
+{
+    answerWith(R"({
+        "2026/06/01 01:00": {"D1": "-4", "D2": "2", "t1": "-1,5", "t2": "3", "hum1": "90", "tdew": "-6"},
+        "2026/06/01 02:00": {"D1": "0", "D2": "0", "t1": "0", "t2": "0", "t3": "0", "hum1": "65", "reen": "4"},
+        "2026/06/01 03:00": {"D1": "-2", "D2": "6", "t1": "1", "t2": "5", "hum1": "80", "reen": "2"}})");
+    view.SetViewEndDate(at("2026/06/02 00:00"));
+    view.SetViewLength(2);
+    load();
+
+    // Padded outward: -4 .. 6 gives -4.2 .. 6.3, so the coldest reading stays in view.
+    const auto [soilLo, soilHi] = valueRange(page->soilchart1);
+    EXPECT_DOUBLE_EQ(soilLo, -4.2);
+    EXPECT_DOUBLE_EQ(soilHi, 6.3);
+    EXPECT_DOUBLE_EQ(valueRange(page->chrtCanopyHum).first, 0);
+    EXPECT_DOUBLE_EQ(valueRange(page->chrtCanopyHum).second, 90 * 1.05);
+
+    // At 02:30 the soil shows the 01:00 readings (02:00 was idle); the canopy the last one before the cursor.
+    page->showReadouts(at("2026/06/01 02:30"));
+    EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight),
+              u"\n100mm: -4.0°C\nDepth 2: 2.0°C\n2026/06/01 02:00:00"_s);
+    EXPECT_EQ(page->chrtCanopytemps->cornerText(Corner::BottomRight),
+              u"\nCanopy Temperature: -1.5°C\nOutside Temperature: 3.0°C\nDew Point: -6.0°C\n2026/06/01 02:00:00"_s);
+    EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight), u"\nHumidity: 90.0%\n2026/06/01 02:00:00"_s);
+    // Exactly on a reading: the soil chart takes it, the canopy charts only one before it (none here).
+    page->showReadouts(at("2026/06/01 01:00"));
+    EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight),
+              u"\n100mm: -4.0°C\nDepth 2: 2.0°C\n2026/06/01 01:00:00"_s);
+    EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight), u"2026/06/01 01:00:00"_s);
+    // A series switched off in the legend is left out.
+    page->soilchart1->series(0)->setShown(false);
+    page->showReadouts(at("2026/06/01 02:30"));
+    EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight), u"\nDepth 2: 2.0°C\n2026/06/01 02:00:00"_s);
+    // Before the first and past the last reading only the time shows.
+    for (const char* stamp : {"2026/05/31 23:00", "2026/06/01 05:00"}) {
+        page->showReadouts(at(stamp));
+        EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight),
+                  toQDateTime(at(stamp)).toString(u"yyyy/MM/dd hh:00:00"_s));
+    }
+
+    // "+" stops at a range of 6; "-" widens by 3 at each end.
+    page->soilchart1->setValueLimits(AxisSide::Left, {10.0, 17.0});
+    page->plusButtons[0]->click();
+    EXPECT_EQ(valueRange(page->soilchart1), (std::pair{13.0, 14.0}));
+    page->soilchart1->setValueLimits(AxisSide::Left, {10.0, 16.0});
+    page->plusButtons[0]->click();
+    EXPECT_EQ(valueRange(page->soilchart1), (std::pair{10.0, 16.0}));
+    page->minusButtons[2]->click();
+    EXPECT_DOUBLE_EQ(valueRange(page->chrtCanopyHum).first, -3);
+
+    // Panning one chart moves the others and refits: only 03:00 is left in view.
+    page->chrtCanopyHum->xAxis->setRange(at("2026/06/01 02:30"), at("2026/06/01 04:00"));
+    Q_EMIT page->group->panned(page->chrtCanopyHum, 0, 0);
+    EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());
+    EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).first, -2.1);
+    EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).second, 6.3);
+}
+
+TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsWithTheLast)
+{
+    standin::Fault slow;
+    slow.kind = standin::Fault::Stall;
+    slow.delayMs = 1500;
+    slow.times = 1;
+    service.setFault(kScript, slow);
+    const QString realProbe = probe;
+    probe = u"P-none"_s; // the first load asks for a probe with no readings
+    page->PrepareSoilGraphs();
+    ASSERT_TRUE(service.waitForRequests(kScript, 1, 10000));
+    probe = realProbe;
+    page->PrepareSoilGraphs();
+    EXPECT_EQ(page->outstandingLoads(), 2);
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 1; }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_GT(page->soilchart1->series(0)->pointCount(), 0);
+    EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 1);
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 0; }));
+    // The slow, older reply did not replace the newer charts.
+    EXPECT_EQ(shown, 1);
+    EXPECT_GT(page->soilchart1->series(0)->pointCount(), 0);
+    EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 0);
+}
+
+TEST_F(TemperaturesPageTest, FailedLoadsAndExportsSayProblemWithConnectionAndKeepThePage)
+{
+    load();
+    const int points = page->soilchart1->series(0)->pointCount();
+    for (standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Http500, standin::Fault::Empty}) {
+        service.setFault(kScript, standin::Fault{kind});
+        load();
+        EXPECT_EQ(test::messageText(), u"Problem with connection"_s) << kind;
+        test::closeMessages();
+        EXPECT_EQ(shown, 1) << kind;
+        EXPECT_EQ(page->soilchart1->series(0)->pointCount(), points) << kind;
+
+        page->btnExportTemperaturesClick();
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::messageText(), u"Problem with connection"_s) << kind;
+        EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr) << kind;
+        EXPECT_TRUE(page->aniExportSoilTemp->isHidden());
+        test::closeMessages();
+    }
+}
+
+TEST_F(TemperaturesPageTest, ExportSavesTheServicesFileAddingCsvWhereTheNameLacksIt)
+{
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case c : {Case{"temps", "temps.csv"}, Case{"temps.CSV", "temps.CSV.csv"}, Case{"a.csv.bak", "a.csv.bak"}}) {
+        const qsizetype before = service.journalFor(kScript).size();
+        page->btnExportTemperaturesClick();
+        EXPECT_TRUE(page->aniExportSoilTemp->isVisibleTo(page.get()));
+        ASSERT_TRUE(test::processEventsUntil([this] { return mainWindow->findChild<QFileDialog*>() != nullptr; }));
+        const auto request = service.journalFor(kScript).value(before);
+        EXPECT_EQ(request.fields.last(), (QPair<QString, QString>{u"download"_s, u"1"_s}));
+        auto* dialog = mainWindow->findChild<QFileDialog*>();
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(u"Reports/Soil Temps "_s + SafeFileName(land) + u".csv"_s));
+        const QString typed = QDir(dir.path()).filePath(QString::fromLatin1(c.typed));
+        Q_EMIT dialog->fileSelected(typed);
+        delete dialog;
+        QFile file(QDir(dir.path()).filePath(QString::fromLatin1(c.saved)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.saved;
+        EXPECT_TRUE(file.readAll().startsWith("Date,D1,D2"));
+    }
+}
+
+TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControls)
+{
+    load();
+    AreaPrinter printer;
+    const QString pdf = QDir(dir.path()).filePath(u"print.pdf"_s);
+    bool hiddenWhileChoosing = false;
+    QString target = pdf;
+    printer.choosePrinter = [&](QPrinter& chosen, QWidget*, std::function<void(bool)> done) {
+        hiddenWhileChoosing = page->plusButtons[0]->isHidden() && page->minusButtons[2]->isHidden();
+        EXPECT_EQ(chosen.resolution(), 300);
+        chosen.setOutputFormat(QPrinter::PdfFormat);
+        chosen.setOutputFileName(target);
+        done(!target.isEmpty());
+    };
+    const AreaPrinter::Job job{page.get(), [this] { return page->Panel25->geometry(); },
+                               [this](bool shown) { page->ShowChartControls(shown); },
+                               u"Soil temperature graphs has been printed. (Printer: "_s};
+    printer.print(job);
+    EXPECT_TRUE(hiddenWhileChoosing);
+    EXPECT_TRUE(!page->plusButtons[0]->isHidden());
+    EXPECT_TRUE(test::messageText().startsWith(u"Soil temperature graphs has been printed. (Printer: "_s));
+    EXPECT_TRUE(test::messageText().endsWith(u")"_s));
+    test::closeMessages();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // Drawn as lines and text, not as a picture of the screen.
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    EXPECT_TRUE(bytes.contains("/Count 1"));
+
+    // The same drawing on a landscape page image: the charts fill the fitted rect and nothing lands outside it.
+    QImage sheet(1100, 850, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    const QRect area = page->Panel25->geometry();
+    const QRectF fitted = fittedPrintRect(QRectF(50, 50, 1000, 750), QSizeF(area.size()));
+    {
+        QCPPainter sheetPainter(&sheet);
+        drawChartArea(sheetPainter, *page, area, fitted);
+    }
+    sheet.save(QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.png"));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < sheet.height(); y += 5)
+        for (int x = 0; x < sheet.width(); x += 5) {
+            if (sheet.pixel(x, y) == qRgb(255, 255, 255))
+                continue;
+            (fitted.adjusted(-1, -1, 1, 1).contains(x, y) ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(outside, 0);
+
+    // Cancelled, and a printer that cannot begin: the page comes back either way, with no success message.
+    target.clear();
+    printer.print(job);
+    EXPECT_TRUE(!page->plusButtons[0]->isHidden());
+    EXPECT_EQ(test::shownMessage(), nullptr);
+    target = QDir(dir.path()).filePath(u"missing/folder/print.pdf"_s);
+    printer.print(job);
+    EXPECT_TRUE(!page->minusButtons[1]->isHidden());
+    EXPECT_EQ(test::messageText(), u"Could not print"_s);
+}
+
+} // namespace
+} // namespace ovira
