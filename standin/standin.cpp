@@ -19,6 +19,7 @@
 #include "standin/random.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/interactive_scripts.h"
+#include "standin/quote_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
@@ -408,6 +409,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerLastReadingsScripts(*this);
     registerBirdsEyeScripts(*this);
     registerSensorScripts(*this);
+    registerQuoteScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));
     registerSetupGeneralScripts(*this, setupStore);

@@ -262,11 +262,13 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
     HttpResult result;
     if (m_aborted->load()) {
         result.error = u"cancelled"_s;
+        result.neverSent = true;
         return result;
     }
     HandleLease lease;
     if (!lease.get()) {
         result.error = u"could not start a transfer"_s;
+        result.neverSent = true;
         return result;
     }
 
@@ -349,6 +351,8 @@ HttpResult HttpClient::performOnce(void* handle, const QString& url, const Reque
     } else {
         // Squeezed, so that a reply refused for its size does not keep its memory.
         result.body = QByteArray();
+        result.neverSent = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+                           code == CURLE_COULDNT_RESOLVE_PROXY;
         if (transfer.tooLarge)
             result.error = u"the reply is larger than %1 bytes"_s.arg(options.maxReplyBytes);
         else if (transfer.timedOut)
