@@ -8,6 +8,9 @@
 #include "ui/business_list.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -388,6 +391,43 @@ TEST_F(QuotesDeskTest, MarkingAUnitAsksForTheSameItemsUnitsAgain)
     EXPECT_EQ(sent(kCheckStock, u"quoteused"_s, u"order"_s), QStringList{u"1"_s});
     EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"item"_s), (QStringList{code, code}));
     EXPECT_EQ(editor()->lbWaybill->item(0)->data(Qt::UserRole + 2).toInt(), -1); // now on the quote: a cross
+}
+
+TEST_F(QuotesDeskTest, ACommentIsSavedOnceTypingRestsAndAgainOnlyWhenLeftChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QPlainTextEdit* box = editor()->memQuoteCommentClient;
+    for (const QString& typed : {u"D"_s, u"Del"_s, u"Deliver Monday"_s})
+        box->setPlainText(typed); // one key after another: nothing goes yet
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    QFocusEvent left(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &left); // unchanged since the save: nothing more
+    box->setPlainText(u"Deliver Tuesday"_s);
+    QCoreApplication::sendEvent(box, &left);
+    ASSERT_TRUE(waitForJournal(kSaveLine, 2));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kSaveLine, u"editcomment2"_s, u"newvalue"_s), (QStringList{u"Deliver Monday"_s, u"Deliver Tuesday"_s}));
+    EXPECT_EQ(sent(kSaveLine, u"editcomment2"_s, u"fieldtoupdate"_s), (QStringList{u"comment2"_s, u"comment2"_s}));
+}
+
+TEST_F(QuotesDeskTest, ADoubleClickedItemWithoutAQuantityAddsOneAndTheDateResetShowsTheNewDate)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    editor()->lbQuoteItems->setCurrentRow(2);
+    Q_EMIT editor()->lbQuoteItems->itemDoubleClicked(editor()->lbQuoteItems->item(2));
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"item"_s), QStringList{u"LOG-3G"_s});
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+
+    ASSERT_TRUE(editor()->lblQuoteDate->isClickable());
+    Q_EMIT editor()->lblQuoteDate->clicked();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    const QString today = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->lblQuoteDate->text() == u"Date: "_s + today; }));
+    EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"fieldtoupdate"_s), QStringList{u"created"_s});
+    EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"newvalue"_s), QStringList{u"reset"_s});
 }
 
 } // namespace
