@@ -430,4 +430,29 @@ TEST_F(QuotesDeskTest, ADoubleClickedItemWithoutAQuantityAddsOneAndTheDateResetS
     EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"newvalue"_s), QStringList{u"reset"_s});
 }
 
+TEST_F(QuotesDeskTest, OpeningAnotherQuoteDropsTheTypedQuantityAndClientDetailsPostOnlyWhenChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    editor()->lbQuoteItems->setCurrentRow(0);
+    editor()->edtQuoteQty->setText(u"4"_s);
+    ASSERT_NO_FATAL_FAILURE(openQuote(u"Q10008"_s));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty()); // nothing was added to the quote open before
+    EXPECT_TRUE(editor()->edtQuoteQty->text().isEmpty());
+
+    Q_EMIT editor()->edtQuoteCustomVAT->editingFinished(); // left unchanged: nothing to save
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+    editor()->edtQuoteCustomVAT->setText(u"4012345678"_s);
+    Q_EMIT editor()->edtQuoteCustomVAT->editingFinished();
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    const standin::JournalEntry post = service.journalFor(kSaveLine).constFirst();
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"q"_s, u"newclientname"_s,
+                                              u"newclientvat"_s, u"newclientphone"_s, u"newclientemail"_s,
+                                              u"newponumber"_s, u"action"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"q"_s), u"Q10008"_s);
+    EXPECT_EQ(post.value(u"newclientvat"_s), u"4012345678"_s);
+}
+
 } // namespace
