@@ -29,6 +29,7 @@
 #include "ui/wait/tfrm_wait.h"
 #include "business/accounts_list_page.h"
 #include "business/business_pages.h"
+#include "business/quotes_desk.h"
 #include "core/version.h"
 #include "dashboards/big_screen.h"
 #include "dashboards/birds_eye_view.h"
@@ -355,6 +356,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireAccounts();
     wireRecords();
     wireTemperatures();
+    wireQuotes();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -2013,6 +2015,28 @@ void TfrmMain::wireTemperatures()
         }
     });
     new GraphExports(*graphsPage(), m_services, graphsPage());
+}
+
+// The agents' quotes: the desk fills the Quotes page below its toolbar row; the farm list's button opens it.
+void TfrmMain::wireQuotes()
+{
+    auto* quotes = static_cast<QuotesPage*>(page(Tab::tabQuotes));
+    auto* desk = new QuotesDesk(m_services, quotes);
+    auto* column = static_cast<QVBoxLayout*>(quotes->layout());
+    delete column->takeAt(column->count() - 1); // the page's stretch: the desk fills the page instead
+    column->addWidget(desk, 1);
+    desk->farms = [this] {
+        QList<QPair<QString, QString>> farms;
+        for (int i = 0; i < lbPlase->count(); ++i) {
+            const QListWidgetItem* item = lbPlase->item(i);
+            if (item->data(FarmList::TagStringRole).toString().compare(u"HEADER"_s, Qt::CaseInsensitive) == 0)
+                continue;
+            farms.append({item->data(FarmList::GroepRole).toString(), item->data(FarmList::PlaasRole).toString()});
+        }
+        return farms;
+    };
+    connect(desk, &QuotesDesk::showQuotesPage, this, [this] { ShowTab(Tab::tabQuotes); });
+    connect(Button19, &QPushButton::clicked, desk, [desk] { desk->Button19Click(true); });
 }
 
 } // namespace ovira

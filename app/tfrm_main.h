@@ -250,6 +250,7 @@ private:
     void wireWeather();
     void wireRecords();
     void wireTemperatures();
+    void wireQuotes();
     void wireWeatherStation(WeatherPanel* panel);
     void wireAccounts();
     void continueStartUp(bool versionOK);

@@ -21,6 +21,7 @@
 #include "standin/recommendation_scripts.h"
 #include "standin/records_scripts.h"
 #include "standin/interactive_scripts.h"
+#include "standin/quote_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
@@ -442,6 +443,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerBirdsEyeScripts(*this);
     registerSensorScripts(*this);
     registerAccuracyReportScripts(*this);
+    registerQuoteScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));
     registerSetupGeneralScripts(*this, setupStore);

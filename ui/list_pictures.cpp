@@ -757,6 +757,27 @@ void exportCsv(QPainter& p, const QRectF& b)
     p.drawLine(at(b, 0.45, 0.08), at(b, 0.45, 0.92));
 }
 
+// A page with a downward arrow: a business document to download.
+void downloadDocument(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF455A64), b.width() * 0.05));
+    p.setBrush(Qt::white);
+    p.drawRect(part(b, 0.20, 0.05, 0.60, 0.75));
+    p.setPen(QPen(QColor(0xFF1E88E5), b.width() * 0.09, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at(b, 0.50, 0.25), at(b, 0.50, 0.90));
+    p.drawLine(at(b, 0.30, 0.70), at(b, 0.50, 0.90));
+    p.drawLine(at(b, 0.70, 0.70), at(b, 0.50, 0.90));
+}
+
+// Three stacked units: the serial-numbered units behind a document line.
+void viewData(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF1B5E20), b.width() * 0.05));
+    p.setBrush(QColor(0xFF81C784));
+    for (qreal y : {0.10, 0.40, 0.70})
+        p.drawRoundedRect(part(b, 0.10, y, 0.80, 0.22), b.width() * 0.05, b.width() * 0.05);
+}
+
 // A map pin over a folded map: the probes on a map.
 void probeMap(QPainter& p, const QRectF& b)
 {
@@ -912,6 +933,8 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"deleteicon"_s, {1.0, deleteIcon});
         p.insert(u"exportcsv"_s, {1.0, exportCsv});
         p.insert(u"probemap"_s, {1.0, probeMap});
+        p.insert(u"downloadquote"_s, {1.0, downloadDocument});
+        p.insert(u"viewdata"_s, {1.0, viewData});
         return p;
     }();
     return all;

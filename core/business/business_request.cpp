@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <functional>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -15,10 +18,36 @@ const QHash<QString, BusinessAction>& actionTable()
         const BusinessAction interactive{u"/actcode/apps/interactiveRecommendations.php"_s, true, true};
         BusinessAction count = interactive;
         count.freesWaitWindow = false;
+        const QString addQuote = u"/actcode/apps/addQuote.php"_s;
+        const QString saveLine = u"/actcode/apps/quoteSaveLyn.php"_s;
+        const QString checkStock = u"/actcode/apps/orderCheckStock.php"_s;
+        const BusinessAction quote{addQuote, false, true};
+        const BusinessAction quoteNoWindow{addQuote, false, false};
+        // Lines are stored by the first script; the second answers with the whole document.
+        const BusinessAction line{addQuote, false, true, saveLine};
+        const BusinessAction stock{checkStock, false, false};
+        BusinessAction units = stock;
+        units.freesWaitWindow = true;
         return QHash<QString, BusinessAction>{
             {u"interactivelistfilters"_s, interactive},
             {u"interactiveload"_s, interactive},
             {u"interactivecount"_s, count},
+            {u"list"_s, {u"/actcode/apps/quotegetlist.php"_s, false, true}},
+            {u"newquote"_s, quote},
+            {u"load"_s, quote},
+            {u"delete"_s, quoteNoWindow},
+            {u"captureinvoice"_s, quoteNoWindow},
+            {u"quoteinstall"_s, quoteNoWindow},
+            {u"add"_s, line},
+            {u"del"_s, line},
+            {u"edit"_s, line},
+            {u"editcomment"_s, {saveLine, false, false}},
+            {u"editcomment2"_s, {saveLine, false, false}},
+            {u"dl"_s, {u"/actcode/apps/createquote.php"_s, false, true}},
+            {u"liststock2"_s, units},
+            {u"quoteused"_s, stock},
+            {u"quoteremoved"_s, stock},
+            {u"whatisonquote"_s, stock},
         };
     }();
     return table;
@@ -42,6 +71,65 @@ const BusinessAction* businessActionFor(const QString& action)
     const auto& table = actionTable();
     const auto found = table.constFind(action.toLower());
     return found == table.constEnd() ? nullptr : &found.value();
+}
+
+QString businessResultStep(const BusinessRequest& r)
+{
+    // Tried in this order; the first row that matches wins, as the service's other clients do.
+    struct Row {
+        QStringList actions;
+        std::function<bool(const BusinessRequest&)> when;
+        const char* step;
+    };
+    const auto quote = [](const BusinessRequest& x) { return x.bIsQuote; };
+    const auto order = [](const BusinessRequest& x) { return !x.bIsQuote; };
+    static const std::vector<Row> rows = {
+        {{u"listjobcards"_s}, {}, "LoadJobcardList"},
+        {{u"interactivelistfilters"_s}, {}, "loadInteractiveFilters"},
+        {{u"interactiveload"_s}, {}, "loadInteractiveRecommendations"},
+        {{u"interactivecount"_s}, {}, "loadInteractiveCountShow"},
+        {{u"jobsearch"_s}, {}, "getJobCardSearch"},
+        {{u"submitjobcard1"_s, u"submitjobcard2"_s}, {}, "GetJobCardDetail"},
+        {{u"newjcaddress"_s}, {}, "tabJCCurrentClick"},
+        {{u"submitjobcard3"_s, u"submitjobcard4"_s}, {}, "GetJobCardDetail"},
+        {{u"savejccomment"_s, u"newjobcard"_s, u"newparcel"_s, u"newjobdetail"_s}, {}, ""},
+        {{u"deleteparcel"_s}, {}, "GetJobCardDetail"},
+        {{u"loadjobcard"_s}, {}, "LoadJobCardDetail"},
+        {{u"stocktakelist"_s}, {}, "StockTakeLoadList"},
+        {{u"listpurchaseorders"_s}, {}, "LoadPurchaseOrderList"},
+        {{u"loadpurchaseorder"_s}, {}, "LoadPurchaseOrderDetail"},
+        {{u"purchaseorderreceive"_s}, {}, "loadPurchaseOrderReceived"},
+        {{u"stocktakelistpdf"_s}, {}, "stocktakeloadlistPDF"},
+        {{u"stocktakesubmit"_s}, {}, "StockTakeSubmit"},
+        {{u"viewstock2"_s}, [](const BusinessRequest& x) { return x.sLoadWhat.isEmpty(); }, "loadviewstock"},
+        {{u"viewstock2"_s}, {}, "loadviewstockitem"},
+        {{u"list"_s}, {}, "loadquotelist"},
+        {{u"listorders"_s}, {}, "loadOrderList"},
+        {{u"pricelist"_s}, {}, "loadPricelist"},
+        {{u"listmystockdetail2"_s}, {}, "loadmycurrentstock"},
+        {{u"liststockall"_s}, {}, "loadStockToCSV"},
+        {{u"liststock2"_s}, {}, "loadQuoteStock"},
+        {{u"quoteused"_s, u"quoteremoved"_s}, {}, "listQuoteStockAgain"},
+        {{u"checkstock2"_s, u"processwaybill"_s}, {}, "OrdersLoadStock"},
+        {{u"notreceived2"_s, u"received2"_s, u"removefromwaybill2"_s, u"addtowaybill2"_s}, {}, "waybillChanged"},
+        {{u"dl"_s}, quote, "saveandopenpdf"},
+        {{u"dl"_s}, {}, "btnLoadOrdersClick"},
+        {{u"delete"_s}, {}, "documentDeleted"},
+        {{u"neworder"_s, u"loadorder"_s}, quote, "loadquotedetails"},
+        {{u"neworder"_s, u"loadorder"_s}, {}, "loadOrderdetails"},
+        {{u"captureinvoice"_s, u"quoteinstall"_s}, {}, "reloadQuote"},
+        {{u"edit"_s, u"add"_s, u"del"_s}, order, "loadOrderdetails"},
+        {{u"editcomment"_s, u"editcomment2"_s},
+         [](const BusinessRequest& x) { return x.sfield.compare(u"created"_s, Qt::CaseInsensitive) == 0; },
+         "showQuoteDate"},
+        {{u"editcomment"_s, u"editcomment2"_s}, {}, ""},
+        {{u"whatisonquote"_s}, {}, "loadwhatisonquote"},
+        {{u"editordercomment"_s}, {}, ""},
+    };
+    for (const Row& row : rows)
+        if (row.actions.contains(r.sAction, Qt::CaseInsensitive) && (!row.when || row.when(r)))
+            return QString::fromLatin1(row.step);
+    return u"loadquotedetails"_s;
 }
 
 FormField splitFormLine(const QString& line)

@@ -2,6 +2,7 @@
 
 #include "core/net/form.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,21 @@ struct BusinessRequest {
     QString sfield;         // "fieldtoupdate"
     QString sWH;            // "warehouse"
     QString sInvoice;       // "invoice"
+    // Not posted: what the result step needs to know about its own request.
+    bool bDontClear = false; // "load" of a quote: keep the installed-items list
+    QString sContext;        // the item a follow-up asks for, or the hover a reply belongs to
+};
+
+// What one business request brought back, with the request as it was sent: result steps read the document kind,
+// number, item and farm from here, never from what the page shows now.
+struct BusinessResult {
+    BusinessRequest request;
+    QString groepnaam, plaasnaam;
+    QString step;      // businessResultStep(request)
+    QByteArray body;   // byte for byte, for the file replies
+    bool ok = false;   // every post of the request had a reply
+    bool neverSent = false; // the (first) post never left this machine
+    QString text() const { return QString::fromUtf8(body); }
 };
 
 // How the result of an action is handed back, and whether its result step closes the waiting window it was given.
@@ -40,10 +56,16 @@ struct BusinessAction {
     QString script;               // "/actcode/apps/..." path of the script
     bool constantAddress = false; // posted to the service host as is, not through the mirror choice
     bool freesWaitWindow = false;
+    // Not empty: the same pairs go to this script first, and only the reply of `script` is handed on.
+    QString firstScript = {};
 };
 
 // The row of the action table for `action`; null for an action this build does not know yet.
 const BusinessAction* businessActionFor(const QString& action);
+
+// The name of the result step that shows the reply of `request` (empty: nothing is shown). The rows are tried in
+// a fixed order and the first match wins; the action, the quote-or-order flag and the edited field decide.
+QString businessResultStep(const BusinessRequest& request);
 
 // Splits a "name=value" line at its first "=", so a value may itself hold "=" or "&"; a line without "=" is a
 // name with an empty value.

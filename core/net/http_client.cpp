@@ -262,11 +262,13 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
     HttpResult result;
     if (m_aborted->load()) {
         result.error = u"cancelled"_s;
+        result.neverSent = true;
         return result;
     }
     HandleLease lease;
     if (!lease.get()) {
         result.error = u"could not start a transfer"_s;
+        result.neverSent = true;
         return result;
     }
 

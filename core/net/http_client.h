@@ -23,7 +23,8 @@ struct HttpResult {
     QByteArray body;
     QString error;             // the transport's reason when it failed; never holds the address or the body
     qint64 contentLength = -1; // the length the reply announced; -1 when it gave none
-    // No connection was made, so the request cannot have reached the service: safe to send a change again.
+    // The request never left this machine (no connection, no name, cancelled before it started), so sending it
+    // again cannot store anything twice; a time-out or a dropped reply leaves this false.
     bool neverSent = false;
 
     bool isHttpOk() const { return transportOk && status == 200; }

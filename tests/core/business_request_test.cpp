@@ -99,7 +99,77 @@ TEST(BusinessActions, InteractiveActionsPostToTheirScriptAndOnlyTheCountKeepsNoW
         EXPECT_EQ(row->script, u"/actcode/apps/interactiveRecommendations.php"_s);
         EXPECT_EQ(row->freesWaitWindow, action != u"interactivecount"_s);
     }
-    EXPECT_EQ(businessActionFor(u"load"_s), nullptr);
+    EXPECT_EQ(businessActionFor(u"listjobcards"_s), nullptr);
+}
+
+TEST(BusinessActions, QuoteActionsGoToTheirScriptsAndLinesPostTwice)
+{
+    struct Case {
+        QString action, script, first;
+        bool freesWindow;
+    };
+    const Case cases[] = {
+        {u"list"_s, u"/actcode/apps/quotegetlist.php"_s, {}, true},
+        {u"NewQuote"_s, u"/actcode/apps/addQuote.php"_s, {}, true},
+        {u"delete"_s, u"/actcode/apps/addQuote.php"_s, {}, false},
+        {u"quoteinstall"_s, u"/actcode/apps/addQuote.php"_s, {}, false},
+        {u"edit"_s, u"/actcode/apps/addQuote.php"_s, u"/actcode/apps/quoteSaveLyn.php"_s, true},
+        {u"del"_s, u"/actcode/apps/addQuote.php"_s, u"/actcode/apps/quoteSaveLyn.php"_s, true},
+        {u"editcomment2"_s, u"/actcode/apps/quoteSaveLyn.php"_s, {}, false},
+        {u"dl"_s, u"/actcode/apps/createquote.php"_s, {}, true},
+        {u"liststock2"_s, u"/actcode/apps/orderCheckStock.php"_s, {}, true},
+        {u"whatisonquote"_s, u"/actcode/apps/orderCheckStock.php"_s, {}, false},
+    };
+    for (const Case& c : cases) {
+        const BusinessAction* row = businessActionFor(c.action);
+        ASSERT_NE(row, nullptr) << qPrintable(c.action);
+        EXPECT_EQ(row->script, c.script) << qPrintable(c.action);
+        EXPECT_EQ(row->firstScript, c.first) << qPrintable(c.action);
+        EXPECT_EQ(row->freesWaitWindow, c.freesWindow) << qPrintable(c.action);
+        EXPECT_FALSE(row->constantAddress);
+    }
+}
+
+// The rows are tried in order: the flag and the edited field pick between rows of the same action.
+TEST(BusinessActions, TheResultStepFollowsActionFlagAndFieldInTableOrder)
+{
+    struct Case {
+        QString action;
+        bool quote;
+        QString field, viewwhat, step;
+    };
+    const Case cases[] = {
+        {u"list"_s, true, {}, {}, u"loadquotelist"_s},
+        {u"LOAD"_s, true, {}, {}, u"loadquotedetails"_s},
+        {u"newquote"_s, true, {}, {}, u"loadquotedetails"_s},
+        {u"edit"_s, true, u"itemqty"_s, {}, u"loadquotedetails"_s},
+        {u"edit"_s, false, u"itemqty"_s, {}, u"loadOrderdetails"_s},
+        {u"add"_s, false, {}, {}, u"loadOrderdetails"_s},
+        {u"dl"_s, true, {}, {}, u"saveandopenpdf"_s},
+        {u"dl"_s, false, {}, {}, u"btnLoadOrdersClick"_s},
+        {u"delete"_s, true, {}, {}, u"documentDeleted"_s},
+        {u"loadorder"_s, true, {}, {}, u"loadquotedetails"_s},
+        {u"loadorder"_s, false, {}, {}, u"loadOrderdetails"_s},
+        {u"captureinvoice"_s, true, {}, {}, u"reloadQuote"_s},
+        {u"quoteinstall"_s, true, {}, {}, u"reloadQuote"_s},
+        {u"quoteused"_s, false, {}, {}, u"listQuoteStockAgain"_s},
+        {u"liststock2"_s, true, {}, {}, u"loadQuoteStock"_s},
+        {u"editcomment"_s, true, u"created"_s, {}, u"showQuoteDate"_s},
+        {u"editcomment"_s, true, u"comment"_s, {}, QString()},
+        {u"whatisonquote"_s, true, {}, {}, u"loadwhatisonquote"_s},
+        {u"viewstock2"_s, false, {}, {}, u"loadviewstock"_s},
+        {u"viewstock2"_s, false, {}, u"item"_s, u"loadviewstockitem"_s},
+        {u"interactivecount"_s, false, {}, {}, u"loadInteractiveCountShow"_s},
+        {u"somethingnew"_s, true, {}, {}, u"loadquotedetails"_s},
+    };
+    for (const Case& c : cases) {
+        BusinessRequest r;
+        r.sAction = c.action;
+        r.bIsQuote = c.quote;
+        r.sfield = c.field;
+        r.sLoadWhat = c.viewwhat;
+        EXPECT_EQ(businessResultStep(r), c.step) << qPrintable(c.action) << c.quote << qPrintable(c.field);
+    }
 }
 
 } // namespace

@@ -69,3 +69,66 @@ TEST_F(BusinessThreadTest, AFailedPostHandsAnEmptyReplyOn)
 }
 
 } // namespace
+
+namespace {
+
+class QuoteThreadTest : public test::ServicesTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startServices()); }
+
+    void startEdit()
+    {
+        auto thread = std::make_shared<TMyThreadLoadQuoteDetails>();
+        thread->sUser = u"demo"_s;
+        thread->sPW = u"demo"_s;
+        thread->sAction = u"edit"_s;
+        thread->bIsQuote = true;
+        thread->sQuoteNr = u"Q10001"_s;
+        thread->sID = u"1"_s;
+        thread->sValue = u"7"_s;
+        thread->sfield = u"itemqty"_s;
+        thread->client = &services->NetHTTPClient1();
+        thread->replies = &replies;
+        thread->Start(mainWindow.get(), pool);
+    }
+
+    BusinessReplies replies;
+    QList<BusinessResult> shown, failures;
+};
+
+TEST_F(QuoteThreadTest, AnEditPostsTheSamePairsToBothScriptsAndShowsOnlyTheSecondReply)
+{
+    replies.setStep(u"loadquotedetails"_s, [this](const BusinessResult& r) { shown << r; });
+    startEdit();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QList<standin::JournalEntry> first = service.journalFor(u"/actcode/apps/quoteSaveLyn.php"_s);
+    const QList<standin::JournalEntry> second = service.journalFor(u"/actcode/apps/addQuote.php"_s);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].fields, second[0].fields); // the same id too
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].body.startsWith("{")); // the whole quote, not the first script's "ok"
+    EXPECT_EQ(shown[0].request.sQuoteNr, u"Q10001"_s);
+    EXPECT_TRUE(shown[0].request.bIsQuote);
+}
+
+TEST_F(QuoteThreadTest, AFailedPostReachesOnlyTheFailureRoutineAndTellsWhetherItWasSent)
+{
+    replies.setStep(u"loadquotedetails"_s, [this](const BusinessResult& r) { shown << r; });
+    replies.setFailure([this](const BusinessResult& r) { failures << r; });
+    service.setFault(u"/actcode/apps/quoteSaveLyn.php"_s, {.kind = standin::Fault::Refuse});
+    startEdit();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(u"/actcode/apps/addQuote.php"_s).isEmpty()); // no second post
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_FALSE(failures[0].neverSent); // it reached the service: sending it again could store it twice
+
+    service.stop();
+    startEdit();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_TRUE(failures[1].neverSent);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+} // namespace

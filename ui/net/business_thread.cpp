@@ -10,33 +10,63 @@ Q_LOGGING_CATEGORY(lcBusinessThread, "ovira.net.business")
 
 namespace ovira {
 
-void BusinessReplies::QuoteDetailsDone(const QString& action, const QString& reply) const
+void BusinessReplies::QuoteDetailsDone(const BusinessResult& result) const
 {
-    const auto found = m_routines.constFind(action.toLower());
-    if (found != m_routines.constEnd() && found.value())
-        found.value()(reply);
+    const auto found = m_routines.constFind(result.request.sAction.toLower());
+    if (found != m_routines.constEnd()) {
+        if (found.value())
+            found.value()(result.text());
+        return;
+    }
+    if (!result.ok) {
+        if (m_failure)
+            m_failure(result);
+        return;
+    }
+    const auto step = m_steps.constFind(result.step);
+    if (step != m_steps.constEnd() && step.value())
+        step.value()(result);
 }
 
 void TMyThreadLoadQuoteDetails::Execute()
 {
+    m_result.request = *this;
+    m_result.groepnaam = sCurrentGroep;
+    m_result.plaasnaam = sCurrentPlaas;
+    m_result.step = businessResultStep(*this);
     const BusinessAction* row = businessActionFor(sAction);
     if (!row || !client) {
         qCWarning(lcBusinessThread) << "no script for the business action" << sAction;
+        m_result.neverSent = true;
         return;
     }
     const FormFields fields = businessForm(*this, sCurrentGroep, sCurrentPlaas, randomId());
-    const QString address = row->constantAddress ? client->url(row->script) : WhichURL(client->url(row->script));
-    const HttpResult result = client->postForm(address, fields);
-    if (result.transportOk)
-        m_reply = QString::fromUtf8(result.body);
-    else
+    const auto addressOf = [&](const QString& script) {
+        return row->constantAddress ? client->url(script) : WhichURL(client->url(script));
+    };
+    if (!row->firstScript.isEmpty()) {
+        // The first reply is not used; a failed first post ends the request.
+        const HttpResult first = client->postForm(addressOf(row->firstScript), fields);
+        if (!first.transportOk) {
+            m_result.neverSent = first.neverSent;
+            qCInfo(lcBusinessThread) << "business request" << sAction << "failed:" << first.error;
+            return;
+        }
+    }
+    const HttpResult result = client->postForm(addressOf(row->script), fields);
+    if (result.transportOk) {
+        m_result.ok = true;
+        m_result.body = result.body;
+    } else {
+        m_result.neverSent = result.neverSent && row->firstScript.isEmpty();
         qCInfo(lcBusinessThread) << "business request" << sAction << "failed:" << result.error;
+    }
 }
 
 void TMyThreadLoadQuoteDetails::Synchronized()
 {
-    if (replies)
-        replies->QuoteDetailsDone(sAction, m_reply);
+    if ((!gate || gate(m_result, false)) && replies)
+        replies->QuoteDetailsDone(m_result);
     const BusinessAction* row = businessActionFor(sAction);
     if (row && row->freesWaitWindow)
         freeWaitWindow();
@@ -44,6 +74,8 @@ void TMyThreadLoadQuoteDetails::Synchronized()
 
 void TMyThreadLoadQuoteDetails::Dropped()
 {
+    if (gate)
+        gate(m_result, true);
     freeWaitWindow();
 }
 

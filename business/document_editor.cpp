@@ -1,0 +1,367 @@
+#include "business/document_editor.h"
+
+#include "core/business/money.h"
+#include "ui/list_pictures.h"
+#include "ui/shared_helpers.h"
+#include "ui/translation.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+
+namespace {
+
+// Item data of the lines table.
+constexpr int kLineIdRole = Qt::UserRole + 1;
+constexpr int kFieldRole = Qt::UserRole + 2;   // "itemqty" or "itemprice"
+constexpr int kAcceptedRole = Qt::UserRole + 3; // the text the service last confirmed
+constexpr int kCodeRole = Qt::UserRole + 4;     // stock code of the line (units picture)
+
+QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(align);
+    return item;
+}
+
+// The canonical text of a valid entry, or a null string for one the service must not get.
+QString validEntry(const QString& field, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (field == u"itemqty"_s) {
+        const std::optional<Decimal> qty = Decimal::parse(trimmed);
+        return qty && qty->isPositive() ? qty->text() : QString();
+    }
+    const std::optional<Money> price = Money::parse(trimmed);
+    return price && !price->isNegative() ? price->text() : QString();
+}
+
+} // namespace
+
+void ClickLabel::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (m_clickable && event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
+{
+    auto* columns = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    sideColumn = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(sideColumn, 2);
+
+    GroupBox1 = new QGroupBox(this);
+    setTranslatableText(GroupBox1, u"Quote Details"_s);
+    auto* details = new QVBoxLayout(GroupBox1);
+    lblQuoteNumber = new QLabel(GroupBox1);
+    lblQuoteNumber->setObjectName(u"lblQuoteNumber"_s);
+    QFont big = lblQuoteNumber->font();
+    big.setPointSize(14);
+    lblQuoteNumber->setFont(big);
+    lblQuoteDate = new ClickLabel(GroupBox1);
+    lblQuoteDate->setObjectName(u"lblQuoteDate"_s);
+    setTranslatableToolTip(lblQuoteDate, u"Click to reset quotation date to today"_s);
+    lblQuoteInvoice = new QLabel(GroupBox1);
+    btnDeleteOrder = new QPushButton(QString(u'\u2298'), GroupBox1);
+    btnDeleteOrder->setObjectName(u"btnDeleteOrder"_s);
+    btnDeleteOrder->setFixedSize(30, 30);
+    btnDeleteOrder->setStyleSheet(u"color: #E53935; font-weight: bold; font-size: 18px;"_s);
+    setTranslatableToolTip(btnDeleteOrder, u"Delete"_s);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(lblQuoteNumber, 1);
+    numberRow->addWidget(btnDeleteOrder);
+    details->addLayout(numberRow);
+    details->addWidget(lblQuoteDate);
+    details->addWidget(lblQuoteInvoice);
+    auto* poRow = new QHBoxLayout;
+    auto* poLabel = new QLabel(GroupBox1);
+    setTranslatableText(poLabel, u"PO Number:"_s);
+    edtQuotePONumber = new QLineEdit(GroupBox1);
+    edtQuotePONumber->setObjectName(u"edtQuotePONumber"_s);
+    setTranslatableText(edtQuotePONumber, u"Purchase Order Number"_s);
+    poRow->addWidget(poLabel);
+    poRow->addWidget(edtQuotePONumber, 1);
+    details->addLayout(poRow);
+    left->addWidget(GroupBox1);
+
+    Label51 = new QLabel(this);
+    setTranslatableText(Label51, u"Stock Items:"_s);
+    stockSearch = new QLineEdit(this);
+    setTranslatableText(stockSearch, u"Search"_s);
+    stockSearch->setClearButtonEnabled(true);
+    lbQuoteItems = new QListWidget(this);
+    lbQuoteItems->setObjectName(u"lbQuoteItems"_s);
+    lbQuoteItems->setAlternatingRowColors(true);
+    auto* addRow = new QHBoxLayout;
+    edtQuoteQty = new QLineEdit(this);
+    edtQuoteQty->setObjectName(u"edtQuoteQty"_s);
+    setTranslatableText(edtQuoteQty, u"Quantity"_s);
+    Button21 = new QPushButton(this);
+    Button21->setObjectName(u"Button21"_s);
+    setTranslatableText(Button21, u"Add to quote"_s);
+    Button21->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
+    addRow->addWidget(edtQuoteQty, 1);
+    addRow->addWidget(Button21);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label51, stockSearch})
+        left->addWidget(w);
+    left->addWidget(lbQuoteItems, 1);
+    left->addLayout(addRow);
+
+    Label50 = new QLabel(this);
+    setTranslatableText(Label50, u"Quote Detail"_s);
+    listbox3 = new QTableWidget(0, ColumnCount, this);
+    listbox3->setObjectName(u"listbox3"_s);
+    listbox3->verticalHeader()->hide();
+    listbox3->setSelectionMode(QAbstractItemView::NoSelection);
+    listbox3->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    listbox3->setHorizontalHeaderLabels({translated(u"Description"_s), translated(u"Installed"_s),
+                                         translated(u"Quantity"_s), translated(u"Unit Price"_s),
+                                         translated(u"Total"_s), QString()});
+    listbox3->horizontalHeader()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
+    listbox3->horizontalHeader()->setSectionResizeMode(ColDelete, QHeaderView::Fixed);
+    listbox3->setColumnWidth(ColDelete, 40);
+    sideColumn->addWidget(Label50);
+    sideColumn->addWidget(listbox3, 1);
+
+    auto* comments = new QHBoxLayout;
+    GroupBox8 = new QGroupBox(this);
+    setTranslatableText(GroupBox8, u"Comment for Quote"_s);
+    memQuoteComment = new QPlainTextEdit(GroupBox8);
+    memQuoteComment->setObjectName(u"memQuoteComment"_s);
+    (new QVBoxLayout(GroupBox8))->addWidget(memQuoteComment);
+    GroupBox4 = new QGroupBox(this);
+    setTranslatableText(GroupBox4, u"Comment (office use only)"_s);
+    memQuoteCommentClient = new QPlainTextEdit(GroupBox4);
+    memQuoteCommentClient->setObjectName(u"memQuoteCommentClient"_s);
+    (new QVBoxLayout(GroupBox4))->addWidget(memQuoteCommentClient);
+    comments->addWidget(GroupBox8);
+    comments->addWidget(GroupBox4);
+    GroupBox8->setMaximumHeight(120);
+    GroupBox4->setMaximumHeight(120);
+    sideColumn->addLayout(comments);
+
+    connect(stockSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (int i = 0; i < lbQuoteItems->count(); ++i)
+            lbQuoteItems->item(i)->setHidden(!lbQuoteItems->item(i)->text().contains(text, Qt::CaseInsensitive));
+    });
+    connect(Button21, &QPushButton::clicked, this, [this] { addSelectedItem(); });
+    connect(edtQuoteQty, &QLineEdit::returnPressed, this, [this] { addSelectedItem(); });
+    connect(lbQuoteItems, &QListWidget::itemDoubleClicked, this, [this] {
+        if (edtQuoteQty->text().isEmpty())
+            edtQuoteQty->setText(u"1"_s);
+        addSelectedItem();
+    });
+    connect(listbox3, &QTableWidget::itemChanged, this, &DocumentEditorFrame::cellChanged);
+    connect(listbox3, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        const QTableWidgetItem* item = listbox3->item(row, column);
+        if (!item)
+            return;
+        if (column == ColDelete && !item->data(kLineIdRole).toString().isEmpty()) {
+            QTableWidgetItem* picture = listbox3->item(row, ColDelete);
+            picture->setText(u"\u231B"_s); // busy until the reply redraws the lines
+            Q_EMIT lineDeleteClicked(item->data(kLineIdRole).toString());
+        } else if (!item->data(kCodeRole).toString().isEmpty()) {
+            Q_EMIT unitsClicked(item->data(kCodeRole).toString());
+        }
+    });
+
+    // A comment is saved when it is left, or once typing has rested; never on every key.
+    m_commentIdle.setSingleShot(true);
+    m_commentIdle.setInterval(kCommentIdleMs);
+    connect(&m_commentIdle, &QTimer::timeout, this, [this] {
+        if (m_typingIn)
+            finishComment(m_typingIn);
+    });
+    for (QPlainTextEdit* box : {memQuoteComment, memQuoteCommentClient}) {
+        box->installEventFilter(this);
+        connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
+            if (m_filling)
+                return;
+            m_typingIn = box;
+            m_commentIdle.start();
+        });
+    }
+}
+
+bool DocumentEditorFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut &&
+        (watched == memQuoteComment || watched == memQuoteCommentClient))
+        finishComment(static_cast<QPlainTextEdit*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentEditorFrame::finishComment(QPlainTextEdit* box)
+{
+    const int which = box == memQuoteComment ? 0 : 1;
+    if (m_typingIn == box) {
+        m_commentIdle.stop();
+        m_typingIn = nullptr;
+    }
+    const QString text = box->toPlainText();
+    if (text == m_sentComment[which] || !box->isEnabled() || box->isReadOnly())
+        return;
+    m_sentComment[which] = text;
+    Q_EMIT commentFinished(which == 0 ? u"comment"_s : u"comment2"_s, text);
+}
+
+void DocumentEditorFrame::setComments(const QString& comment, const QString& comment2)
+{
+    m_filling = true;
+    // A box the user is typing in keeps its text: the reply may be older than the last key.
+    if (m_typingIn != memQuoteComment && !memQuoteComment->hasFocus())
+        memQuoteComment->setPlainText(comment);
+    if (m_typingIn != memQuoteCommentClient && !memQuoteCommentClient->hasFocus())
+        memQuoteCommentClient->setPlainText(comment2);
+    m_sentComment[0] = memQuoteComment->toPlainText();
+    m_sentComment[1] = memQuoteCommentClient->toPlainText();
+    m_filling = false;
+}
+
+void DocumentEditorFrame::setStockItems(const std::vector<DocumentStockItem>& items)
+{
+    lbQuoteItems->clear();
+    for (const DocumentStockItem& s : items) {
+        auto* item = new QListWidgetItem(s.displayname, lbQuoteItems);
+        item->setData(Qt::UserRole, s.code);
+        item->setData(Qt::UserRole + 1, s.requirenumber);
+        item->setHidden(!stockSearch->text().isEmpty() &&
+                        !s.displayname.contains(stockSearch->text(), Qt::CaseInsensitive));
+    }
+}
+
+bool DocumentEditorFrame::addSelectedItem()
+{
+    const std::optional<Decimal> qty = Decimal::parse(edtQuoteQty->text().trimmed());
+    QListWidgetItem* item = lbQuoteItems->currentItem();
+    if (!qty || !qty->isPositive() || !item || !item->isSelected()) {
+        edtQuoteQty->setFocus();
+        return false;
+    }
+    const QString code = item->data(Qt::UserRole).toString();
+    edtQuoteQty->clear();
+    lbQuoteItems->clearSelection();
+    lbQuoteItems->setCurrentItem(nullptr);
+    Q_EMIT addRequested(code, qty->text());
+    return true;
+}
+
+void DocumentEditorFrame::clearLines()
+{
+    m_filling = true;
+    listbox3->clearSpans();
+    listbox3->setRowCount(0);
+    m_filling = false;
+}
+
+void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules)
+{
+    clearLines();
+    m_filling = true;
+    const bool installed = rules.showInstalled && !rules.locked;
+    listbox3->setColumnHidden(ColInstalled, !installed);
+    listbox3->setColumnHidden(ColDelete, rules.locked);
+    QString previousType;
+    for (const DocumentLine& line : lines) {
+        if (line.itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
+            const int heading = listbox3->rowCount();
+            listbox3->insertRow(heading);
+            QTableWidgetItem* title = readOnly(line.itemType.toUpper());
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            listbox3->setItem(heading, 0, title);
+            listbox3->setSpan(heading, 0, 1, ColumnCount);
+        }
+        previousType = line.itemType;
+        const int row = listbox3->rowCount();
+        listbox3->insertRow(row);
+        QTableWidgetItem* description = readOnly(line.itemdescription);
+        description->setToolTip(line.itemcode);
+        description->setData(kLineIdRole, line.id);
+        listbox3->setItem(row, ColDescription, description);
+        QTableWidgetItem* inQuote = readOnly(line.inquote, Qt::AlignCenter);
+        listbox3->setItem(row, ColInstalled, inQuote);
+        if (line.requirenumber == u"1"_s) {
+            // The units picture sits on the installed cell, or on the description of a locked document.
+            QTableWidgetItem* host = installed ? inQuote : description;
+            host->setIcon(QIcon(LoadResourceImage(u"viewdata"_s, QSize(20, 20))));
+            host->setData(kCodeRole, line.itemcode);
+            host->setToolTip(line.inquote);
+        }
+        const std::pair<Column, QString> editable[] = {{ColQty, u"itemqty"_s}, {ColPrice, u"itemprice"_s}};
+        for (const auto& [column, field] : editable) {
+            const QString text = column == ColQty ? line.itemqty : line.itemprice;
+            auto* cell = new QTableWidgetItem(text);
+            const Qt::Alignment align = column == ColQty ? Qt::Alignment(Qt::AlignCenter) : (Qt::AlignRight | Qt::AlignVCenter);
+            cell->setTextAlignment(align);
+            cell->setData(kLineIdRole, line.id);
+            cell->setData(kFieldRole, field);
+            cell->setData(kAcceptedRole, text);
+            cell->setFlags(rules.locked ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsEditable));
+            listbox3->setItem(row, column, cell);
+        }
+        listbox3->setItem(row, ColTotal, readOnly(line.linetotal, Qt::AlignRight | Qt::AlignVCenter));
+        if (!rules.locked && !line.id.isEmpty()) {
+            QTableWidgetItem* remove = readOnly(QString(), Qt::AlignCenter);
+            remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
+            remove->setToolTip(translated(u"Delete"_s));
+            remove->setData(kLineIdRole, line.id);
+            listbox3->setItem(row, ColDelete, remove);
+        }
+    }
+    m_filling = false;
+}
+
+int DocumentEditorFrame::rowOfLine(const QString& id) const
+{
+    for (int row = 0; row < listbox3->rowCount(); ++row)
+        if (const QTableWidgetItem* item = listbox3->item(row, ColQty); item && item->data(kLineIdRole) == id)
+            return row;
+    return -1;
+}
+
+void DocumentEditorFrame::cellChanged(QTableWidgetItem* item)
+{
+    if (m_filling || item->data(kFieldRole).toString().isEmpty())
+        return;
+    const QString field = item->data(kFieldRole).toString();
+    const QString accepted = item->data(kAcceptedRole).toString();
+    const QString value = validEntry(field, item->text());
+    m_filling = true;
+    if (value.isNull()) {
+        item->setText(accepted); // refused: the cell shows what the service holds, nothing is sent
+    } else if (value != accepted) {
+        item->setText(value);
+        item->setData(kAcceptedRole, value);
+    }
+    m_filling = false;
+    if (!value.isNull() && value != accepted)
+        Q_EMIT lineEdited(item->data(kLineIdRole).toString(), field, value);
+}
+
+} // namespace ovira

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/business/quote_replies.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class QVBoxLayout;
+
+namespace ovira {
+
+// A label that acts on a click while clickable (the quote date).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setClickable(bool clickable);
+    bool isClickable() const { return m_clickable; }
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_clickable = false;
+};
+
+// What a document's lines allow: a locked quote or a submitted order shows no installed column, no delete
+// pictures and no editable cells.
+struct DocumentLineRules {
+    bool locked = false;
+    bool showInstalled = true; // quotes show the installed units of a line; orders do not
+};
+
+// The frame every business document editor shares (quotes and orders): the details group, the stock items with
+// their search and quantity, the lines grouped by type, and the two comments. Quantities and prices are checked
+// here; a page only hears the changes that are valid.
+class DocumentEditorFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit DocumentEditorFrame(QWidget* parent = nullptr);
+
+    // Columns of the lines.
+    enum Column { ColDescription, ColInstalled, ColQty, ColPrice, ColTotal, ColDelete, ColumnCount };
+
+    void setStockItems(const std::vector<DocumentStockItem>& items);
+    void setLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules);
+    void clearLines();
+    // The row of the lines table that shows line `id`; -1 when none.
+    int rowOfLine(const QString& id) const;
+    // The comments as the reply has them, without starting a save.
+    void setComments(const QString& comment, const QString& comment2);
+
+    QGroupBox* GroupBox1; // "Quote Details"
+    QLabel* lblQuoteNumber;
+    ClickLabel* lblQuoteDate;
+    QLabel* lblQuoteInvoice;
+    QPushButton* btnDeleteOrder;
+    QLineEdit* edtQuotePONumber;
+    QLabel* Label51; // "Stock Items:"
+    QLineEdit* stockSearch;
+    QListWidget* lbQuoteItems;
+    QLineEdit* edtQuoteQty;
+    QPushButton* Button21; // "Add to quote"
+    QLabel* Label50;       // "Quote Detail"
+    QTableWidget* listbox3;
+    QGroupBox* GroupBox8; // "Comment for Quote"
+    QPlainTextEdit* memQuoteComment;
+    QGroupBox* GroupBox4; // "Comment (office use only)"
+    QPlainTextEdit* memQuoteCommentClient;
+    QVBoxLayout* sideColumn; // the page's own controls go here
+
+    static constexpr int kCommentIdleMs = 1500;
+
+Q_SIGNALS:
+    // A valid quantity ("itemqty", canonical decimal) or price ("itemprice", two places) of a line.
+    void lineEdited(const QString& lineId, const QString& field, const QString& value);
+    void lineDeleteClicked(const QString& lineId);
+    void unitsClicked(const QString& itemCode);
+    // "Add to quote" with a selected item and a quantity above 0; the quantity box is emptied.
+    void addRequested(const QString& itemCode, const QString& qty);
+    // A comment was left, or rested unchanged for a moment after typing ("comment" or "comment2").
+    void commentFinished(const QString& field, const QString& text);
+
+public:
+    // Runs the add step: true when a valid quantity and an item were there and addRequested was sent.
+    bool addSelectedItem();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cellChanged(QTableWidgetItem* item);
+    void finishComment(QPlainTextEdit* box);
+
+    bool m_filling = false;
+    QTimer m_commentIdle;
+    QPlainTextEdit* m_typingIn = nullptr;
+    QString m_sentComment[2];
+};
+
+} // namespace ovira

@@ -1,0 +1,458 @@
+#include "business/quote_editor_page.h"
+#include "business/quote_list_page.h"
+#include "business/quotes_desk.h"
+#include "standin/quote_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/business_list.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kList = u"/actcode/apps/quotegetlist.php"_s;
+const QString kAddQuote = u"/actcode/apps/addQuote.php"_s;
+const QString kSaveLine = u"/actcode/apps/quoteSaveLyn.php"_s;
+const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kCreateQuote = u"/actcode/apps/createquote.php"_s;
+const QString kReport = u"/actcode/apps/generateReport.php"_s;
+// The first quote of the stand-in is new, the second installed (locked).
+const QString kNewQuote = u"Q10001"_s;
+const QString kInstalledQuote = u"Q10002"_s;
+
+class QuotesDeskTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startServices());
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.sCurrentGroep = u"Groep A"_s;
+        state.sCurrentPlaas = u"Plaas A"_s;
+        state.bMaySeeQuotes = true;
+        state.bMayCaptureStock = true;
+        desk = new QuotesDesk(*services, mainWindow.get());
+        desk->resize(1200, 700);
+        desk->farms = [] {
+            return QList<QPair<QString, QString>>{{u"Groep - Een"_s, u"Plaas - Twee"_s}, {u"Ander"_s, u"Plaas B"_s}};
+        };
+        desk->openFile = [this](const QString& path) { opened << path; };
+    }
+
+    void TearDown() override
+    {
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    QuoteListPage* list() const { return desk->tabQuotesList; }
+    QuoteEditorPage* editor() const { return desk->tabAddQuote; }
+
+    void loadList()
+    {
+        const qsizetype before = service.journalFor(kList).size();
+        desk->Button19Click();
+        ASSERT_TRUE(service.waitForRequests(kList, int(before) + 1, 10000));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    // Opens a quote from the list and waits until its lines show.
+    void openQuote(const QString& qnr)
+    {
+        Q_EMIT list()->openQuote(qnr);
+        ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openQuote() == qnr; }));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    // Waits, with the event loop running, until the service has had `count` requests to `path`: the queue sends
+    // its next write and the hover its request from the main thread.
+    bool waitForJournal(const QString& path, qsizetype count) const
+    {
+        return test::processEventsUntil([&] { return service.journalFor(path).size() >= count; }, 15000);
+    }
+
+    // The journaled values of one field for one action of a script, in the order sent.
+    QStringList sent(const QString& path, const QString& action, const QString& field) const
+    {
+        QStringList values;
+        for (const standin::JournalEntry& e : service.journalFor(path))
+            if (e.value(u"action"_s) == action)
+                values << e.value(field);
+        return values;
+    }
+
+    QTableWidgetItem* cell(int lineRow, int column) const { return editor()->listbox3->item(lineRow, column); }
+    // The table row of the first line (row 0 is its group heading).
+    int firstLineRow() const { return 1; }
+
+    void waitQuiet()
+    {
+        ASSERT_TRUE(test::processEventsUntil([&] { return pool.waitForDone(0); }, 20000));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    QuotesDesk* desk = nullptr;
+    QStringList opened;
+};
+
+TEST_F(QuotesDeskTest, TheListAsksForTheSignedInConsultantAndSortsFifteenHundredQuotesIntoFourTabs)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    const standin::JournalEntry request = service.journalFor(kList).constLast();
+    EXPECT_EQ(request.fieldNames(),
+              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"q"_s, u"action"_s,
+                           u"item"_s, u"itemserial"_s, u"qty"_s, u"sid"_s, u"newvalue"_s, u"fieldtoupdate"_s,
+                           u"status"_s, u"consultant"_s, u"warehouse"_s, u"waybill"_s, u"reason"_s, u"invoice"_s,
+                           u"viewwhat"_s, u"viewcode"_s, u"stockitem"_s, u"purchaseorder"_s, u"quote"_s, u"id"_s}));
+    EXPECT_EQ(request.value(u"consultant"_s), u"demo"_s);
+    EXPECT_EQ(request.value(u"action"_s), u"list"_s);
+
+    // The stand-in's kinds repeat every seven quotes: new, installed, invoiced and PAID (recent "1"), paid with
+    // recent "yes", invoiced (older), deleted.
+    int expected[4] = {};
+    for (int i = 0; i < standin::kListedQuotes; ++i) {
+        const int kind = i % 7;
+        expected[kind < 2 ? 0 : kind < 4 ? 1 : kind < 6 ? 2 : 3]++;
+    }
+    const BusinessList* lists[] = {list()->lbExistingQuotes, list()->lbInvoicedQuotes, list()->lbInvoicedQuotesOld,
+                                   list()->lbExistingQuotesDeleted};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lists[i]->visibleRows(), expected[i]) << i;
+    EXPECT_EQ(list()->quotes->rowCount(), standin::kListedQuotes); // the unreadable member is skipped
+
+    const BusinessRow& deleted = list()->lbExistingQuotesDeleted->visibleRow(0);
+    EXPECT_TRUE(deleted.cells[3].text.isEmpty()); // no value for a deleted quote
+    EXPECT_EQ(deleted.cells[2].picture, u"downloadquote"_s);
+    const BusinessRow& open = list()->lbExistingQuotes->visibleRow(0);
+    EXPECT_TRUE(open.cells[2].link);
+    EXPECT_TRUE(open.cells[2].picture.isEmpty());
+    EXPECT_EQ(open.cells[0].text, u"%1 (Client 0)"_s.arg(open.cells[0].text.section(u" ("_s, 0, 0)));
+
+    EXPECT_EQ(list()->cbFilterQuotesForUser->currentText(), u"demo"_s);
+    EXPECT_EQ(list()->cbQuoteClient->count(), 2);
+    EXPECT_EQ(list()->cbQuoteClient->currentIndex(), -1);
+    EXPECT_EQ(list()->cbCaptureWarehouses.size(), 3u);
+}
+
+TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTopAndAFailedListKeepsTheRows)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    list()->cbFilterQuotesForUser->addItem(u"gone"_s);
+    list()->cbFilterQuotesForUser->setCurrentText(u"gone"_s);
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    EXPECT_EQ(service.journalFor(kList).constLast().value(u"consultant"_s), u"gone"_s);
+    EXPECT_EQ(list()->cbFilterQuotesForUser->itemText(0), u"gone"_s);
+    EXPECT_EQ(list()->cbFilterQuotesForUser->currentIndex(), 0);
+    EXPECT_EQ(list()->quotes->rowCount(), 0); // "gone" has no quotes: the stand-in answers for the consultant
+
+    list()->cbFilterQuotesForUser->setCurrentText(u"demo"_s);
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    service.setFault(kList, {.kind = standin::Fault::Refuse});
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    EXPECT_EQ(list()->quotes->rowCount(), standin::kListedQuotes);
+    EXPECT_FALSE(list()->AniIndicator7->isVisible());
+}
+
+TEST_F(QuotesDeskTest, AnOpenQuoteShowsItsLinesByTypeAndALockedOneAllowsNoChange)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QTableWidget* lines = editor()->listbox3;
+    ASSERT_GE(lines->rowCount(), 2);
+    EXPECT_EQ(lines->columnSpan(0, 0), int(DocumentEditorFrame::ColumnCount)); // group heading
+    EXPECT_EQ(lines->item(0, 0)->text(), lines->item(0, 0)->text().toUpper());
+    EXPECT_TRUE(cell(firstLineRow(), DocumentEditorFrame::ColQty)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(lines->isColumnHidden(DocumentEditorFrame::ColInstalled));
+    EXPECT_FALSE(editor()->Button21->isHidden());
+    EXPECT_TRUE(editor()->lblQuoteDate->isClickable());
+    EXPECT_TRUE(editor()->lbQuoteItems->findItems(u"Cable 5 m"_s, Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(editor()->lblQuoteNumber->text(), u"Quote #: "_s + kNewQuote);
+
+    ASSERT_NO_FATAL_FAILURE(openQuote(kInstalledQuote));
+    EXPECT_TRUE(lines->isColumnHidden(DocumentEditorFrame::ColInstalled));
+    EXPECT_TRUE(lines->isColumnHidden(DocumentEditorFrame::ColDelete));
+    EXPECT_FALSE(cell(firstLineRow(), DocumentEditorFrame::ColQty)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(editor()->Button21->isHidden());
+    EXPECT_TRUE(editor()->edtQuotePONumber->isReadOnly());
+    EXPECT_FALSE(editor()->lblQuoteDate->isClickable());
+    EXPECT_FALSE(editor()->btnCaptureInvoice->isHidden()); // installed, and this user may capture stock
+    EXPECT_EQ(editor()->lblQuoteStatus->text(), u"CURRENT STATUS: INSTALLED"_s);
+}
+
+TEST_F(QuotesDeskTest, TwoQuickEditsReachTheServiceInOrderEvenWhenTheFirstStalls)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    // The first edit's second post stalls; the second edit must wait for it, or the service would end with 3.
+    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"newvalue"_s,
+                                 .whenValue = u"3"_s});
+    const QString line = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
+    cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"3"_s);
+    cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"5.50"_s);
+    ASSERT_TRUE(waitForJournal(kSaveLine, 2));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"newvalue"_s), (QStringList{u"3"_s, u"5.5"_s}));
+    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"sid"_s), (QStringList{line, line}));
+
+    // What the service holds, read afresh.
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const int row = editor()->rowOfLine(line);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(cell(row, DocumentEditorFrame::ColQty)->text(), u"5.5"_s);
+}
+
+TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    struct Case {
+        int column;
+        QString typed;
+    };
+    const Case refused[] = {
+        {DocumentEditorFrame::ColQty, u"0"_s},       {DocumentEditorFrame::ColQty, u"-1"_s},
+        {DocumentEditorFrame::ColQty, u"abc"_s},     {DocumentEditorFrame::ColQty, u"1e2"_s},
+        {DocumentEditorFrame::ColQty, u"1,5"_s},     {DocumentEditorFrame::ColPrice, u"1.005"_s},
+        {DocumentEditorFrame::ColPrice, u"-2"_s},    {DocumentEditorFrame::ColPrice, u"1 000"_s},
+    };
+    for (const Case& c : refused) {
+        QTableWidgetItem* item = cell(firstLineRow(), c.column);
+        const QString before = item->text();
+        item->setText(c.typed);
+        EXPECT_EQ(item->text(), before) << qPrintable(c.typed);
+    }
+    editor()->edtQuoteQty->setText(u"0"_s);
+    editor()->lbQuoteItems->setCurrentRow(0);
+    editor()->Button21->click();
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+
+    cell(firstLineRow(), DocumentEditorFrame::ColPrice)->setText(u"0"_s); // a free item is a valid price
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"newvalue"_s), QStringList{u"0.00"_s});
+    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"fieldtoupdate"_s), QStringList{u"itemprice"_s});
+}
+
+TEST_F(QuotesDeskTest, AddingAndDeletingLinesGoThroughTheQueueAndShowTheSecondReply)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const int linesBefore = editor()->listbox3->rowCount();
+    editor()->lbQuoteItems->setCurrentRow(0);
+    editor()->edtQuoteQty->setText(u"2"_s);
+    editor()->Button21->click();
+    const QString firstLine = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
+    editor()->listbox3->cellClicked(firstLineRow(), DocumentEditorFrame::ColDelete);
+    ASSERT_TRUE(waitForJournal(kAddQuote, 3)); // the load, then the add's and the del's second posts
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    QStringList actions;
+    for (const standin::JournalEntry& e : service.journalFor(kSaveLine))
+        actions << e.value(u"action"_s);
+    EXPECT_EQ(actions, (QStringList{u"add"_s, u"del"_s}));
+    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"2"_s});
+    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"quote"_s), QStringList{u"1"_s});
+    EXPECT_EQ(editor()->rowOfLine(firstLine), -1);
+    EXPECT_GE(editor()->listbox3->rowCount(), linesBefore - 1);
+    EXPECT_TRUE(editor()->edtQuoteQty->text().isEmpty());
+}
+
+TEST_F(QuotesDeskTest, AFailedWriteSaysSoAndLeavesTheQuoteShown)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const int rows = editor()->listbox3->rowCount();
+    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse});
+    service.setFault(kAddQuote, {.kind = standin::Fault::Refuse});
+    cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"4"_s);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(editor()->listbox3->rowCount(), rows);
+    EXPECT_EQ(editor()->openQuote(), kNewQuote);
+    EXPECT_TRUE(service.journalFor(kAddQuote).size() >= 1);
+}
+
+TEST_F(QuotesDeskTest, CreatingAQuoteIsSentOnceForTheChosenFarmWhileTheReplyStalls)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    list()->cbQuoteClient->setCurrentIndex(0); // "Groep - Een - Plaas - Twee": splitting the text would go wrong
+    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 800, .whenField = u"action"_s,
+                                 .whenValue = u"newquote"_s});
+    list()->btnCreateNewQuote->click();
+    EXPECT_FALSE(list()->btnCreateNewQuote->isEnabled());
+    list()->btnCreateNewQuote->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !editor()->openQuote().isEmpty(); }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    const QList<standin::JournalEntry> creates = service.journalFor(kAddQuote);
+    ASSERT_EQ(creates.size(), 1);
+    EXPECT_EQ(creates[0].value(u"groepnaam"_s), u"Groep - Een"_s);
+    EXPECT_EQ(creates[0].value(u"plaasnaam"_s), u"Plaas - Twee"_s);
+    EXPECT_TRUE(list()->btnCreateNewQuote->isEnabled());
+    EXPECT_EQ(editor()->edtQklient1->text(), u"Plaas - Twee"_s);
+    EXPECT_EQ(services->signIn().sCurrentPlaas, u"Plaas - Twee"_s);
+}
+
+TEST_F(QuotesDeskTest, TheLiveDownloadAlwaysSendsTheQuoteFlagAndABodyThatIsNoPdfIsNotSaved)
+{
+    for (const char* qnr : {standin::kQuoteWithEmptyPdf, standin::kQuoteWithBrokenPdf}) {
+        Q_EMIT list()->downloadLive(QString::fromLatin1(qnr));
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; })) << qnr;
+        EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
+        test::closeMessages();
+    }
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    for (const standin::JournalEntry& e : service.journalFor(kCreateQuote)) {
+        EXPECT_EQ(e.value(u"action"_s), u"dl"_s);
+        EXPECT_EQ(e.value(u"quote"_s), u"1"_s);
+        EXPECT_FALSE(e.hasField(u"order"_s));
+    }
+}
+
+TEST_F(QuotesDeskTest, ADeletedQuotesDocumentIsSavedInTheQuotesFolderOnlyFromAPdf)
+{
+    const QString qnr = u"Q10007"_s;
+    Q_EMIT list()->downloadDeleted(qnr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    const QString path = services->dataFolder() + u"/Quotes/Q10007.pdf"_s;
+    EXPECT_EQ(opened, QStringList{path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    const standin::JournalEntry request = service.journalFor(kReport).constLast();
+    EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                 u"filename"_s, u"action"_s, u"id"_s}));
+
+    service.setFault(kReport, {.kind = standin::Fault::Http500});
+    Q_EMIT list()->downloadDeleted(u"Q10014"_s);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Problem updating"_s);
+    EXPECT_FALSE(QFile::exists(services->dataFolder() + u"/Quotes/Q10014.pdf"_s));
+}
+
+TEST_F(QuotesDeskTest, TheWhatIsOnPanelWaitsForTheMouseToRestAndIgnoresALateReply)
+{
+    Q_EMIT list()->numberEntered(kNewQuote);
+    Q_EMIT list()->numberLeft(); // moved on before the delay: nothing is asked
+    Q_EMIT list()->numberEntered(kNewQuote);
+    ASSERT_TRUE(waitForJournal(kCheckStock, 1));
+    Q_EMIT list()->numberLeft(); // the reply is still under way
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(list()->whatIsOnPanel(), nullptr);
+    EXPECT_EQ(service.journalFor(kCheckStock).size(), 1);
+
+    Q_EMIT list()->numberEntered(kNewQuote);
+    ASSERT_TRUE(test::processEventsUntil([&] { return list()->whatIsOnPanel() && list()->whatIsOnPanel()->height() > 0; }));
+    EXPECT_GT(list()->whatIsOnPanel()->height(), 19);
+    EXPECT_EQ(service.journalFor(kCheckStock).constLast().value(u"q"_s), kNewQuote);
+}
+
+TEST_F(QuotesDeskTest, RequestingTheInvoiceInstallsTheQuoteAndReloadsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    editor()->edtQuotePONumber->setText(u"  PO 7  "_s);
+    editor()->btnRequestQuoteInvoice->click();
+    EXPECT_EQ(editor()->edtQuotePONumber->text(), u"PO 7"_s);
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->isLocked(); }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kAddQuote, u"quoteinstall"_s, u"q"_s), QStringList{kNewQuote});
+    EXPECT_EQ(editor()->lblQuoteStatus->text(), u"CURRENT STATUS: INSTALLED"_s);
+}
+
+TEST_F(QuotesDeskTest, MarkingAUnitAsksForTheSameItemsUnitsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QString code;
+    for (int row = 0; row < editor()->listbox3->rowCount() && code.isEmpty(); ++row)
+        if (QTableWidgetItem* i = editor()->listbox3->item(row, DocumentEditorFrame::ColInstalled))
+            if (!i->data(Qt::UserRole + 4).toString().isEmpty()) {
+                code = i->data(Qt::UserRole + 4).toString();
+                editor()->listbox3->cellClicked(row, DocumentEditorFrame::ColInstalled);
+            }
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->lbWaybill->count() > 0; }));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"item"_s), QStringList{code});
+    EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"sid"_s), QStringList{u"0"_s});
+    QListWidgetItem* unit = editor()->lbWaybill->item(0);
+    EXPECT_EQ(unit->data(Qt::UserRole + 2).toInt(), 1); // "in stock" in any case gets the tick
+    editor()->lbWaybill->itemClicked(unit);
+    ASSERT_TRUE(test::processEventsUntil([&] { return sent(kCheckStock, u"liststock2"_s, u"item"_s).size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kCheckStock, u"quoteused"_s, u"order"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"item"_s), (QStringList{code, code}));
+    EXPECT_EQ(editor()->lbWaybill->item(0)->data(Qt::UserRole + 2).toInt(), -1); // now on the quote: a cross
+}
+
+TEST_F(QuotesDeskTest, ACommentIsSavedOnceTypingRestsAndAgainOnlyWhenLeftChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QPlainTextEdit* box = editor()->memQuoteCommentClient;
+    for (const QString& typed : {u"D"_s, u"Del"_s, u"Deliver Monday"_s})
+        box->setPlainText(typed); // one key after another: nothing goes yet
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    QFocusEvent left(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &left); // unchanged since the save: nothing more
+    box->setPlainText(u"Deliver Tuesday"_s);
+    QCoreApplication::sendEvent(box, &left);
+    ASSERT_TRUE(waitForJournal(kSaveLine, 2));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kSaveLine, u"editcomment2"_s, u"newvalue"_s), (QStringList{u"Deliver Monday"_s, u"Deliver Tuesday"_s}));
+    EXPECT_EQ(sent(kSaveLine, u"editcomment2"_s, u"fieldtoupdate"_s), (QStringList{u"comment2"_s, u"comment2"_s}));
+}
+
+TEST_F(QuotesDeskTest, ADoubleClickedItemWithoutAQuantityAddsOneAndTheDateResetShowsTheNewDate)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    editor()->lbQuoteItems->setCurrentRow(2);
+    Q_EMIT editor()->lbQuoteItems->itemDoubleClicked(editor()->lbQuoteItems->item(2));
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"item"_s), QStringList{u"LOG-3G"_s});
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+
+    ASSERT_TRUE(editor()->lblQuoteDate->isClickable());
+    Q_EMIT editor()->lblQuoteDate->clicked();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    const QString today = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->lblQuoteDate->text() == u"Date: "_s + today; }));
+    EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"fieldtoupdate"_s), QStringList{u"created"_s});
+    EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"newvalue"_s), QStringList{u"reset"_s});
+}
+
+TEST_F(QuotesDeskTest, OpeningAnotherQuoteDropsTheTypedQuantityAndClientDetailsPostOnlyWhenChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    editor()->lbQuoteItems->setCurrentRow(0);
+    editor()->edtQuoteQty->setText(u"4"_s);
+    ASSERT_NO_FATAL_FAILURE(openQuote(u"Q10008"_s));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty()); // nothing was added to the quote open before
+    EXPECT_TRUE(editor()->edtQuoteQty->text().isEmpty());
+
+    Q_EMIT editor()->edtQuoteCustomVAT->editingFinished(); // left unchanged: nothing to save
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+    editor()->edtQuoteCustomVAT->setText(u"4012345678"_s);
+    Q_EMIT editor()->edtQuoteCustomVAT->editingFinished();
+    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    const standin::JournalEntry post = service.journalFor(kSaveLine).constFirst();
+    EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"q"_s, u"newclientname"_s,
+                                              u"newclientvat"_s, u"newclientphone"_s, u"newclientemail"_s,
+                                              u"newponumber"_s, u"action"_s, u"id"_s}));
+    EXPECT_EQ(post.value(u"q"_s), u"Q10008"_s);
+    EXPECT_EQ(post.value(u"newclientvat"_s), u"4012345678"_s);
+}
+
+} // namespace

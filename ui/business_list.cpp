@@ -1,0 +1,249 @@
+#include "ui/business_list.h"
+
+#include "ui/list_pictures.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace ovira {
+
+void BusinessRowsModel::setRows(std::vector<BusinessRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int BusinessRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant BusinessRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const BusinessRow& row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.detail;
+    case GroupRole:
+        return row.group;
+    case TagRole:
+        return row.tag;
+    default:
+        return {};
+    }
+}
+
+class BusinessRowsDelegate : public QStyledItemDelegate {
+public:
+    explicit BusinessRowsDelegate(BusinessList* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {100, BusinessList::kRowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const BusinessRow& row = m_list->visibleRow(index.row());
+        painter->save();
+        if (index.row() % 2)
+            painter->fillRect(option.rect, option.palette.alternateBase());
+        const int w = m_list->columnWidth();
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            const BusinessCell& cell = row.cells[i];
+            QRect r(option.rect.left() + int(i) * w, option.rect.top(), w, option.rect.height());
+            if (!cell.picture.isEmpty()) {
+                const QRect picture(r.right() - BusinessList::kPictureWidth, r.top() + 3,
+                                    BusinessList::kPictureWidth, r.height() - 6);
+                drawListPicture(*painter, cell.picture, picture);
+                r.setRight(picture.left());
+            }
+            QFont font = option.font;
+            const bool hovered = cell.link && m_list->m_hoverRow == index.row() && m_list->m_hoverCell == int(i);
+            font.setUnderline(hovered);
+            painter->setFont(font);
+            painter->setPen(cell.link ? QColor(0xFF0000FF) : option.palette.color(QPalette::Text));
+            painter->drawText(r.adjusted(4, 0, -4, 0), int(cell.align),
+                              painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, r.width() - 8));
+        }
+        painter->restore();
+    }
+
+private:
+    BusinessList* m_list;
+};
+
+void BusinessGroupFilter::setGroupAndSearch(int group, const QString& search)
+{
+    m_group = group;
+    m_search = search;
+    invalidateFilter();
+}
+
+bool BusinessGroupFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    if (index.data(BusinessRowsModel::GroupRole).toInt() != m_group)
+        return false;
+    return m_search.isEmpty() || index.data(Qt::DisplayRole).toString().contains(m_search, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The bold column captions above the rows, in the view's top margin.
+class BusinessListHeading : public QWidget {
+public:
+    BusinessListHeading(const QStringList& captions, QWidget* parent) : QWidget(parent), m_captions(captions) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        const int w = width() / std::max<qsizetype>(1, m_captions.size());
+        for (int i = 0; i < m_captions.size(); ++i) {
+            // The first caption sits left, the others centred, as the rows' own cells mostly do.
+            const Qt::Alignment align = i == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
+            p.drawText(QRect(i * w + 4, 0, w - 8, height()), int(align), m_captions.at(i));
+        }
+    }
+
+private:
+    QStringList m_captions;
+};
+
+} // namespace
+
+BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList headings, QWidget* parent)
+    : QListView(parent), m_model(model), m_filter(new BusinessGroupFilter(this)), m_headings(std::move(headings)), m_group(group)
+{
+    m_filter->setSourceModel(model);
+    m_filter->setGroupAndSearch(m_group, {});
+    setModel(m_filter);
+    setItemDelegate(new BusinessRowsDelegate(this));
+    setUniformItemSizes(true);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setViewportMargins(0, kRowHeight, 0, 0);
+    m_heading = new BusinessListHeading(m_headings, this);
+}
+
+void BusinessList::setSearchText(const QString& text)
+{
+    m_search = text;
+    m_filter->setGroupAndSearch(m_group, text);
+}
+
+void BusinessList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    const QRect r = viewport()->geometry();
+    m_heading->setGeometry(r.left(), r.top() - kRowHeight, r.width(), kRowHeight);
+}
+
+const BusinessRow& BusinessList::visibleRow(int row) const
+{
+    return m_model->rowAt(m_filter->mapToSource(m_filter->index(row, 0)).row());
+}
+
+int BusinessList::columnWidth() const
+{
+    return std::max(20, int(viewport()->width() / std::max<qsizetype>(1, m_headings.size())));
+}
+
+QRect BusinessList::cellRect(int row, int cell) const
+{
+    const QRect r = visualRect(m_filter->index(row, 0));
+    const int w = columnWidth();
+    return {r.left() + cell * w, r.top(), w, r.height()};
+}
+
+BusinessList::Hit BusinessList::hitAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const int cell = pos.x() / columnWidth();
+    const BusinessRow& row = visibleRow(index.row());
+    if (cell < 0 || cell >= int(row.cells.size()))
+        return {};
+    const QRect r = cellRect(index.row(), cell);
+    const bool picture = !row.cells[size_t(cell)].picture.isEmpty() && pos.x() >= r.right() - kPictureWidth;
+    return {index.row(), cell, picture};
+}
+
+void BusinessList::setHover(int row, int cell)
+{
+    if (row == m_hoverRow && cell == m_hoverCell)
+        return;
+    const bool wasOnLink = m_hoverRow >= 0;
+    m_hoverRow = row;
+    m_hoverCell = cell;
+    viewport()->update();
+    if (wasOnLink)
+        Q_EMIT linkLeft();
+    if (row >= 0) {
+        const QRect r = cellRect(row, cell);
+        Q_EMIT linkEntered(visibleRow(row).tag, QRect(viewport()->mapToGlobal(r.topLeft()), r.size()));
+    }
+}
+
+void BusinessList::mouseMoveEvent(QMouseEvent* event)
+{
+    const Hit hit = hitAt(event->position().toPoint());
+    const bool link = hit.row >= 0 && visibleRow(hit.row).cells[size_t(hit.cell)].link;
+    const bool picture = hit.row >= 0 && hit.picture;
+    viewport()->setCursor(link || picture ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (link && !picture)
+        setHover(hit.row, hit.cell);
+    else
+        setHover(-1, -1);
+    QListView::mouseMoveEvent(event);
+}
+
+void BusinessList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Hit hit = hitAt(event->position().toPoint());
+    if (hit.row < 0)
+        return;
+    const BusinessRow& row = visibleRow(hit.row);
+    if (hit.picture)
+        Q_EMIT pictureClicked(row.tag, hit.cell);
+    else if (row.cells[size_t(hit.cell)].link)
+        Q_EMIT linkClicked(row.tag, hit.cell);
+}
+
+void BusinessList::leaveEvent(QEvent* event)
+{
+    setHover(-1, -1);
+    QListView::leaveEvent(event);
+}
+
+bool BusinessList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const Hit hit = hitAt(help->pos());
+        if (hit.row >= 0 && hit.picture) {
+            QToolTip::showText(help->globalPos(), visibleRow(hit.row).cells[size_t(hit.cell)].hint, viewport());
+            return true;
+        }
+    }
+    return QListView::viewportEvent(event);
+}
+
+} // namespace ovira

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ovira {
+
+// One cell of a business list row: text, optionally shown as a link (blue, hand cursor) and with a picture at its
+// right edge that acts on a click.
+struct BusinessCell {
+    BusinessCell(QString text = {}, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool link = false)
+        : text(std::move(text)), align(align), link(link)
+    {
+    }
+    QString text;
+    Qt::Alignment align;
+    bool link;
+    QString picture; // drawn 50 wide at the cell's right edge
+    QString hint;
+};
+
+// One row: its cells in equal columns, its tag (the document number), the list it belongs to, and the text the
+// search box looks in.
+struct BusinessRow {
+    std::vector<BusinessCell> cells;
+    QString tag;
+    int group = 0;
+    QString detail;
+};
+
+// All rows of the business lists of one page in one model; each list shows a filtered view of it, so a reply is
+// read once and thousands of rows are painted, not built from widgets.
+class BusinessRowsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    enum Role { GroupRole = Qt::UserRole + 1, TagRole };
+
+    void setRows(std::vector<BusinessRow> rows);
+    const BusinessRow& rowAt(int row) const { return m_rows.at(size_t(row)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<BusinessRow> m_rows;
+};
+
+// The rows of one group whose detail text holds the search text.
+class BusinessGroupFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setGroupAndSearch(int group, const QString& search);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    int m_group = 0;
+    QString m_search;
+};
+
+// A painted business list: a bold heading of column captions, then the rows of one group of the model whose
+// detail text holds the search text. Columns share the width equally.
+class BusinessList : public QListView {
+    Q_OBJECT
+public:
+    BusinessList(BusinessRowsModel* model, int group, QStringList headings, QWidget* parent = nullptr);
+
+    void setSearchText(const QString& text);
+    int visibleRows() const { return m_filter->rowCount(); }
+    const BusinessRow& visibleRow(int row) const;
+    QStringList headings() const { return m_headings; }
+    // The viewport rectangle of a cell of a visible row; the picture sits in its right 50 pixels.
+    QRect cellRect(int row, int cell) const;
+    static constexpr int kRowHeight = 26;
+    static constexpr int kPictureWidth = 50;
+
+Q_SIGNALS:
+    void linkClicked(const QString& tag, int cell);
+    void pictureClicked(const QString& tag, int cell);
+    // The mouse entered a link cell (cell rectangle in global coordinates), or left the one it was over.
+    void linkEntered(const QString& tag, const QRect& globalRect);
+    void linkLeft();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    friend class BusinessRowsDelegate;
+    struct Hit {
+        int row = -1;
+        int cell = -1;
+        bool picture = false;
+    };
+    Hit hitAt(const QPoint& pos) const;
+    int columnWidth() const;
+    void setHover(int row, int cell);
+
+    BusinessRowsModel* m_model;
+    BusinessGroupFilter* m_filter;
+    QWidget* m_heading;
+    QStringList m_headings;
+    int m_group;
+    QString m_search;
+    int m_hoverRow = -1;
+    int m_hoverCell = -1;
+};
+
+} // namespace ovira

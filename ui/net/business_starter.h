@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/business/business_request.h"
+#include "core/business/document_queue.h"
+#include "ui/net/business_thread.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace ovira {
+
+class ProgramServices;
+class TfrmWait;
+
+// Starts business requests for one screen: the stored credentials, the client database and farm the request
+// names (the document's own, not whatever is current later), the shared client, the screen's routines, and a
+// result that is dropped once the user has signed in again.
+class BusinessStarter {
+public:
+    BusinessStarter(ProgramServices& services, QObject* receiver, const BusinessReplies& replies)
+        : m_services(services), m_receiver(receiver), m_replies(replies)
+    {
+    }
+
+    // The request with the stored credentials filled in.
+    BusinessRequest request(const QString& action, bool isQuote) const;
+    // Starts it for that client database and farm; `gate` as TMyThreadLoadQuoteDetails::gate.
+    void start(const BusinessRequest& request, const QString& groep, const QString& plaas,
+               QPointer<TfrmWait> wait = {},
+               std::function<bool(const BusinessResult&, bool dropped)> gate = {}) const;
+
+    // A creating or state-changing post: `button` stays disabled until the reply, and the post is sent again
+    // (up to twice) only when it never left this machine, so the service never gets it twice.
+    void startOnce(const BusinessRequest& request, const QString& groep, const QString& plaas, QPointer<QWidget> button,
+                   QPointer<TfrmWait> wait = {}, int attempt = 0) const;
+
+private:
+    ProgramServices& m_services;
+    QObject* m_receiver;
+    const BusinessReplies& m_replies;
+};
+
+// The writes of one open document go out one at a time (SerialWriteQueue); only the reply of the newest write
+// reaches the display routine, and a failure always reaches the failure routine. Creating and state-changing
+// posts that never left this machine are sent again, up to twice.
+class DocumentWriteQueue {
+public:
+    explicit DocumentWriteQueue(const BusinessStarter& starter) : m_starter(starter) {}
+
+    // The document the writes belong to; a new document drops the writes of the old one that wait.
+    void open(const QString& groep, const QString& plaas);
+    void push(const BusinessRequest& write, const QString& mergeKey = {});
+    bool busy() const { return m_queue.inFlight() || m_queue.waiting() > 0; }
+
+private:
+    void sendNext();
+    void send(const BusinessRequest& write, int attempt);
+
+    const BusinessStarter& m_starter;
+    SerialWriteQueue m_queue;
+    QString m_groep, m_plaas;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+} // namespace ovira
