@@ -336,6 +336,9 @@ HttpResult HttpClient::performOnce(void* handle, const QString& url, const Reque
 
     transfer.sinceActivity.start();
     const CURLcode code = curl_easy_perform(easy);
+    long requestBytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    result.requestSent = requestBytes > 0 || transfer.sent > 0;
     if (code == CURLE_OK) {
         result.transportOk = true;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);

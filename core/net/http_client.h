@@ -23,6 +23,8 @@ struct HttpResult {
     QByteArray body;
     QString error;             // the transport's reason when it failed; never holds the address or the body
     qint64 contentLength = -1; // the length the reply announced; -1 when it gave none
+    // Some of the request went out: a post that changes data may have reached the service even without a reply.
+    bool requestSent = false;
 
     bool isHttpOk() const { return transportOk && status == 200; }
 };
