@@ -244,6 +244,7 @@ private:
     void wireFollowUp();
     void wireSensors();
     void wireWeather();
+    void wireReports();
     void wireWeatherStation(WeatherPanel* panel);
     void continueStartUp(bool versionOK);
     void finishStartUp();
