@@ -92,8 +92,9 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
                                               translated(u"Report End"_s), translated(u"Number of fields"_s),
                                               translated(u"Download"_s), translated(u"Keep report?"_s), QString()});
     lbReportsList->setColumnWidth(ColDescription, 260);
-    for (int column : {ColStart, ColEnd, ColFields, ColDownload})
+    for (int column : {ColStart, ColEnd, ColDownload})
         lbReportsList->setColumnWidth(column, 100);
+    lbReportsList->setColumnWidth(ColFields, 130);
     lbReportsList->setColumnWidth(ColKeep, 90);
     lbReportsList->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(lbReportsList, 1);

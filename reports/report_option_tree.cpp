@@ -86,14 +86,14 @@ ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
     tvStartEndDates = addRow(u"Report Date Range"_s, dates);
 
     auto* top = new RowControls;
-    cbReportAddSimulationTop = top->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 300);
-    cbReportTopsoilAuger = top->place(box(u"Auger Report Dots"_s, true), 300, 160);
+    cbReportAddSimulationTop = top->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 360);
+    cbReportTopsoilAuger = top->place(box(u"Auger Report Dots"_s, true), 370, 160);
     tvReportTopsoil = addRow(u"Topsoil Chart"_s, top);
 
     auto* bottom = new RowControls;
     cbREportAddSimulationBottom =
-        bottom->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 300);
-    cbReportBottomsoilAuger = bottom->place(box(u"Auger Report Dots"_s, true), 300, 160);
+        bottom->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 360);
+    cbReportBottomsoilAuger = bottom->place(box(u"Auger Report Dots"_s, true), 370, 160);
     tvReportBottomsoil = addRow(u"Bottomsoil Chart"_s, bottom);
 
     tvReportETC = addRow(u"ETc Chart"_s);
@@ -165,6 +165,7 @@ QTreeWidgetItem* ReportOptionTree::addRow(const QString& caption, QWidget* contr
 {
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, translated(caption));
+    item->setToolTip(0, item->text(0)); // the long VPD caption is cut in its column
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Checked);
     item->setSizeHint(0, QSize(kCaptionWidth, 28));

@@ -35,7 +35,7 @@ public:
     explicit FieldTickList(QWidget* parent = nullptr) : QListWidget(parent)
     {
         setObjectName(u"lbReportFieldName"_s);
-        setFlow(QListView::TopToBottom);
+        setFlow(QListView::LeftToRight);
         setWrapping(true);
         setResizeMode(QListView::Adjust);
         setSelectionMode(QAbstractItemView::NoSelection);
