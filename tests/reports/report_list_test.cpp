@@ -226,6 +226,15 @@ TEST_F(ReportListTest, OnlyAPdfIsUploadedOnceAndTheListIsRebuiltWithIt)
     EXPECT_EQ(test::shownMessage(), nullptr);
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(text(0, Col::ColDescription), u"My own report"_s);
+
+    // An answer other than "sukses" is said, and the list shows what the service holds.
+    service.setFault(kUpload, standin::Fault{standin::Fault::Garbage});
+    list->uploadPdfFile(pdf, u"Second"_s);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessage()->text(), u"The PDF file was refused by the server"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kUpload).size(), 2);
+    EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(ReportListTest, AListForAFarmTheUserHasLeftIsDropped)

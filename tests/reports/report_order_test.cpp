@@ -101,6 +101,8 @@ TEST_F(ReportOrderTest, TheRunSendsTheTickedFieldsInOrderOnceAndSavesThePdfUnder
     order->TreeView4->edtRepHumHoursBelow->setText(u"55"_s);
     order->btnReports2->click();
     order->btnReports2->click(); // the same order while it runs makes no second report
+    // The file keeps the name of the farm the report was ordered for.
+    services->signIn().sCurrentPlaas = u"Another farm"_s;
     QFileDialog* dialog = waitForDialog();
     ASSERT_NE(dialog, nullptr);
     const auto sent = service.journalFor(kReport2);
