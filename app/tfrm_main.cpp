@@ -64,6 +64,7 @@
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/irrigation_pages.h"
 #include "fieldsetup/sensor_pages.h"
+#include "reports/report_page.h"
 #include "fieldsetup/soil_crop_pages.h"
 #include "fieldsetup/weather_station_chooser.h"
 #include "fieldsetup/calculators_drawer.h"
@@ -357,6 +358,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireRecords();
     wireTemperatures();
     wireQuotes();
+    wireReports();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -956,6 +958,23 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+// The Reports page opens from the Recommendations page with the farm's field rows, in list order.
+void TfrmMain::wireReports()
+{
+    auto* reports = static_cast<ReportPage*>(page(Tab::tabReport));
+    reports->setServices(&m_services);
+    RecommendationsPage* recommendations = recommendationsPage();
+    recommendations->btnStartReporting->show();
+    connect(recommendations->btnStartReporting, &QPushButton::clicked, reports, [this, reports, recommendations] {
+        QStringList fields;
+        for (const ListRow& row : recommendations->lbAanbevelings->aanbevelings()->rows())
+            if (row.kind == RowKind::Field && row.field())
+                fields << row.field()->land;
+        ShowTab(Tab::tabReport);
+        reports->btnStartReportingClick(fields);
+    });
 }
 
 // The Sensors page: the user's stand-alone units, opened from the header's Sensor Data button.

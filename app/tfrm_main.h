@@ -251,6 +251,7 @@ private:
     void wireRecords();
     void wireTemperatures();
     void wireQuotes();
+    void wireReports();
     void wireWeatherStation(WeatherPanel* panel);
     void wireAccounts();
     void continueStartUp(bool versionOK);

@@ -3,6 +3,7 @@
 #include "standin/accuracy_report_scripts.h"
 #include "standin/birds_eye_scripts.h"
 #include "standin/bug_report_scripts.h"
+#include "standin/report_scripts.h"
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
 #include "standin/client_scripts.h"
@@ -429,6 +430,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerMapAndNewsletterScripts(*this);
     registerSignInScripts(*this);
     registerBugReportScripts(*this);
+    registerReportScripts(*this);
     registerArchiveScripts(*this);
     registerClientScripts(*this);
     registerPhotoScripts(*this);

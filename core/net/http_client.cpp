@@ -338,6 +338,9 @@ HttpResult HttpClient::performOnce(void* handle, const QString& url, const Reque
 
     transfer.sinceActivity.start();
     const CURLcode code = curl_easy_perform(easy);
+    long requestBytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    const bool anythingSent = requestBytes > 0 || transfer.sent > 0;
     if (code == CURLE_OK) {
         result.transportOk = true;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
@@ -351,7 +354,7 @@ HttpResult HttpClient::performOnce(void* handle, const QString& url, const Reque
     } else {
         // Squeezed, so that a reply refused for its size does not keep its memory.
         result.body = QByteArray();
-        result.neverSent = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+        result.neverSent = !anythingSent || code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
                            code == CURLE_COULDNT_RESOLVE_PROXY;
         if (transfer.tooLarge)
             result.error = u"the reply is larger than %1 bytes"_s.arg(options.maxReplyBytes);

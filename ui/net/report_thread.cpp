@@ -21,6 +21,11 @@ QString TMyThreadReport::scriptOf(const QString& action)
     return {};
 }
 
+bool TMyThreadReport::sendsOnce(const QString& action)
+{
+    return action == u"report2.0"_s;
+}
+
 RequestOptions TMyThreadReport::optionsOf(const QString& action)
 {
     RequestOptions options;
@@ -52,9 +57,12 @@ void TMyThreadReport::Execute()
             const HttpResult result = threadHTTP.postForm(WhichURL(threadHTTP.url(script)), MyPostData, options);
             if (result.transportOk) {
                 m_reply = std::move(body);
+                m_status = result.status;
                 break;
             }
             qCInfo(lcReportThread) << "report try" << tried + 1 << "failed:" << result.error;
+            if (!result.neverSent && sendsOnce(MyAction))
+                break;
         }
     }
     if (readReply)

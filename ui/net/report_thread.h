@@ -16,10 +16,11 @@ namespace ovira {
 
 class TfrmWait;
 
-// The report requests that may take long, one action per run: "birdseye" (the birds-eye data) today; the report
-// PDF and the schedule actions use the same loop. Unlike the other threads it makes an HTTP client of its own for
-// every try, with the action's time-outs, and tries up to five times; a completed post of any status ends the
-// loop. After five failures the result step still runs, with an empty reply.
+// The report requests that may take long, one action per run: the birds-eye data, the report PDF and the schedule.
+// Unlike the other threads it makes an HTTP client of its own for every try, with the action's time-outs, and
+// tries up to five times; a completed post of any status ends the loop, and no redirect is followed. The report
+// PDF is a report the service keeps: it is tried again only when nothing of the request went out. After the last
+// failure the result step still runs, with an empty reply.
 class TMyThreadReport : public MyThread {
 public:
     FormFields MyPostData;        // posted unchanged, in order
@@ -46,10 +47,15 @@ public:
     // The time-outs of an action: the report PDF 120 s, the others the client defaults (60 s).
     static RequestOptions optionsOf(const QString& action);
 
+    // An action whose post creates something on the service: a try that sent anything is not repeated.
+    static bool sendsOnce(const QString& action);
+
     // Fills the script's time-outs for MyAction; call after setting it (Start does not).
     void useActionOptions() { httpOptions = optionsOf(MyAction); }
     // How many tries the last run made, for tests.
     int triesMade() const { return m_tries.load(); }
+    // The HTTP status of the completed try; 0 when none completed. Read it in the result step.
+    long replyStatus() const { return m_status; }
 
 protected:
     void Execute() override;
@@ -60,6 +66,7 @@ private:
     void freeWaitWindow();
 
     QByteArray m_reply;
+    long m_status = 0;
     std::atomic<int> m_tries{0};
 };
 

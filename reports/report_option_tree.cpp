@@ -1,0 +1,263 @@
+#include "reports/report_option_tree.h"
+
+#include "ui/shared_helpers.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace ovira {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A row's controls side by side, each at its x position on the row.
+class RowControls : public QWidget {
+public:
+    explicit RowControls(QWidget* parent = nullptr) : QWidget(parent) { setMinimumHeight(26); }
+    template <typename W>
+    W* place(W* widget, int x, int width)
+    {
+        widget->setParent(this);
+        widget->setGeometry(x, 1, width, 24);
+        m_right = std::max(m_right, x + width);
+        setMinimumWidth(m_right + 4);
+        return widget;
+    }
+
+private:
+    int m_right = 0;
+};
+
+QCheckBox* box(const QString& text, bool ticked, const QString& hint = {})
+{
+    auto* b = new QCheckBox(translated(text));
+    b->setChecked(ticked);
+    if (!hint.isEmpty())
+        b->setToolTip(translated(hint));
+    return b;
+}
+
+QLineEdit* lineEdit(const QString& text, const QString& prompt, const QString& hint = {})
+{
+    auto* e = new QLineEdit(text);
+    e->setPlaceholderText(translated(prompt));
+    if (!hint.isEmpty())
+        e->setToolTip(translated(hint));
+    return e;
+}
+
+QDateEdit* dateEdit(const QDate& date)
+{
+    auto* d = new QDateEdit(date);
+    d->setDisplayFormat(u"yyyy/MM/dd"_s);
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// The row offsets follow the caption column; the tree draws captions in a column of its own.
+constexpr int kCaptionWidth = 330;
+
+} // namespace
+
+ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName(u"TreeView4"_s);
+    setColumnCount(2);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    header()->setStretchLastSection(true);
+    setColumnWidth(0, kCaptionWidth);
+
+    auto* dates = new RowControls;
+    const QDate today = QDate::currentDate();
+    dteReportStart = dates->place(dateEdit(reportStartFor(today)), 0, 100);
+    dates->place(new QLabel(translated(u"to"_s)), 110, 20);
+    dteReportEnd = dates->place(dateEdit(today), 135, 100);
+    cbReportAutoDates = dates->place(box(u"Seasonal Crops - full season"_s, false,
+                                         u"Run report from planting date to today for each field on its own (seasonal crops)"_s),
+                                     245, 260);
+    tvStartEndDates = addRow(u"Report Date Range"_s, dates);
+
+    auto* top = new RowControls;
+    cbReportAddSimulationTop = top->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 360);
+    cbReportTopsoilAuger = top->place(box(u"Auger Report Dots"_s, true), 370, 160);
+    tvReportTopsoil = addRow(u"Topsoil Chart"_s, top);
+
+    auto* bottom = new RowControls;
+    cbREportAddSimulationBottom =
+        bottom->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 360);
+    cbReportBottomsoilAuger = bottom->place(box(u"Auger Report Dots"_s, true), 370, 160);
+    tvReportBottomsoil = addRow(u"Bottomsoil Chart"_s, bottom);
+
+    tvReportETC = addRow(u"ETc Chart"_s);
+    tvReportETo = addRow(u"ETo Chart"_s);
+    tvReportDepths = addRow(u"Depth Charts"_s);
+
+    auto* soil = new RowControls;
+    edtRepDepth1HoursBelow = soil->place(
+        lineEdit(u"16"_s, u"Count Hours Below (eg. 10)"_s, u"Show hour count below this value"_s), 0, 100);
+    edtRepDepth1HoursAbove = soil->place(
+        lineEdit(u"32"_s, u"Count Hours Above (eg: 30)"_s, u"Show hour count above this value"_s), 107, 100);
+    tvReportSoilTemps = addRow(u"Soil Temperatures Charts"_s, soil);
+
+    auto* canopy = new RowControls;
+    edtRepCanopyHoursBelow = canopy->place(
+        lineEdit(u"2"_s, u"Canopy Hours Below (eg. 10)"_s, u"Show number of hours below this value"_s), 0, 100);
+    edtRepCanopyHoursAbove = canopy->place(
+        lineEdit(u"28"_s, u"Canopy Hours Above (eg: 30)"_s, u"Show number of hours above this value"_s), 107, 100);
+    tvReportCanopyTemp = addRow(u"Canopy and Outside Temperature Chart"_s, canopy);
+
+    auto* hum = new RowControls;
+    edtRepHumHoursBelow = hum->place(
+        lineEdit(u"40"_s, u"Humidity Hours Below (eg. 10)"_s, u"Show number of hours below this value"_s), 0, 100);
+    edtRepHumHoursAbove = hum->place(
+        lineEdit(u"80"_s, u"Humidity Hours Above (eg: 30)"_s, u"Show number of hours above this value"_s), 107, 100);
+    tvReportHum = addRow(u"Humidity Chart"_s, hum);
+
+    tvReportEC = addRow(u"EC Sensor"_s);
+    auto* flow = new RowControls;
+    cbReportFlowTotal = flow->place(box(u"Show only monthly totals (instead of each irrigation)"_s, false), 0, 420);
+    tvRepFlowmeter = addRow(u"Flowmeter"_s, flow);
+    auto* rain = new RowControls;
+    cbReportRainTotal =
+        rain->place(box(u"Show only monthly totals (instead of each irrigation/rainfall)"_s, false), 0, 460);
+    tvRainGauge = addRow(u"Rain Gauge"_s, rain);
+    tvRepVPD = addRow(u"VPD Chart (Summary levels can be set by the VPD sensor setup)"_s);
+
+    auto* cold = new RowControls;
+    dteRepColdunits = cold->place(dateEdit(QDate(2022, 4, 1)), 0, 110);
+    dteRepColdunits->setToolTip(translated(u"Season start date"_s));
+    tvReportColdUnits = addRow(u"Cold Units"_s, cold);
+    auto* heat = new RowControls;
+    edtRepHeatUnitsBaseTemp = heat->place(
+        lineEdit(u"10"_s, u"Base temperature"_s, u"Base temperature for heat units calculation, eg Corn should be 10"_s),
+        0, 110);
+    tvReportHeatUnits = addRow(u"Heat Units"_s, heat);
+    cbReportComments = addRow(u"Comments for the period"_s);
+    cbReportsPhotos = addRow(u"Photos for the period"_s);
+
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column == 0 && !m_quiet)
+            Q_EMIT TreeView4ChangeCheck();
+    });
+    for (QLineEdit* e : thresholdEdits())
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            // Leaving an unchanged edit is no change.
+            if (e->isModified()) {
+                e->setModified(false);
+                Q_EMIT thresholdEdited();
+            }
+        });
+    connect(dteRepColdunits, &QDateEdit::editingFinished, this, [this] {
+        if (!m_quiet)
+            Q_EMIT thresholdEdited();
+    });
+}
+
+QTreeWidgetItem* ReportOptionTree::addRow(const QString& caption, QWidget* controls)
+{
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(0, translated(caption));
+    item->setToolTip(0, item->text(0)); // the long VPD caption is cut in its column
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Checked);
+    item->setSizeHint(0, QSize(kCaptionWidth, 28));
+    if (controls)
+        setItemWidget(item, 1, controls);
+    return item;
+}
+
+QList<QLineEdit*> ReportOptionTree::thresholdEdits() const
+{
+    return {edtRepDepth1HoursBelow, edtRepDepth1HoursAbove, edtRepCanopyHoursBelow, edtRepCanopyHoursAbove,
+            edtRepHumHoursBelow,    edtRepHumHoursAbove,    edtRepHeatUnitsBaseTemp};
+}
+
+ReportOptions ReportOptionTree::options() const
+{
+    const auto ticked = [](const QTreeWidgetItem* item) { return item->checkState(0) == Qt::Checked; };
+    ReportOptions o;
+    o.topsoil = ticked(tvReportTopsoil);
+    o.simulationTop = cbReportAddSimulationTop->isChecked();
+    o.augerTop = cbReportTopsoilAuger->isChecked();
+    o.bottomsoil = ticked(tvReportBottomsoil);
+    o.simulationBottom = cbREportAddSimulationBottom->isChecked();
+    o.augerBottom = cbReportBottomsoilAuger->isChecked();
+    o.automaticDates = cbReportAutoDates->isChecked();
+    o.etc = ticked(tvReportETC);
+    o.eto = ticked(tvReportETo);
+    o.depths = ticked(tvReportDepths);
+    o.soilTemps = ticked(tvReportSoilTemps);
+    o.soilBelow = edtRepDepth1HoursBelow->text();
+    o.soilAbove = edtRepDepth1HoursAbove->text();
+    o.canopyTemp = ticked(tvReportCanopyTemp);
+    o.canopyBelow = edtRepCanopyHoursBelow->text();
+    o.canopyAbove = edtRepCanopyHoursAbove->text();
+    o.canopyHum = ticked(tvReportHum);
+    o.humBelow = edtRepHumHoursBelow->text();
+    o.humAbove = edtRepHumHoursAbove->text();
+    o.ec = ticked(tvReportEC);
+    o.flowmeter = ticked(tvRepFlowmeter);
+    o.flowTotal = cbReportFlowTotal->isChecked();
+    o.rain = ticked(tvRainGauge);
+    o.rainTotal = cbReportRainTotal->isChecked();
+    o.vpd = ticked(tvRepVPD);
+    o.comments = ticked(cbReportComments);
+    o.photos = ticked(cbReportsPhotos);
+    o.coldUnits = ticked(tvReportColdUnits);
+    o.coldStart = dteRepColdunits->date();
+    o.heatUnits = ticked(tvReportHeatUnits);
+    o.heatBase = edtRepHeatUnitsBaseTemp->text();
+    return o;
+}
+
+void ReportOptionTree::setOptions(const ReportOptions& o)
+{
+    m_quiet = true;
+    const auto tick = [](QTreeWidgetItem* item, bool on) { item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked); };
+    const auto setText = [](QLineEdit* e, const QString& text) {
+        e->setText(text);
+        e->setModified(false);
+    };
+    tick(tvReportTopsoil, o.topsoil);
+    cbReportAddSimulationTop->setChecked(o.simulationTop);
+    cbReportTopsoilAuger->setChecked(o.augerTop);
+    tick(tvReportBottomsoil, o.bottomsoil);
+    cbREportAddSimulationBottom->setChecked(o.simulationBottom);
+    cbReportBottomsoilAuger->setChecked(o.augerBottom);
+    cbReportAutoDates->setChecked(o.automaticDates);
+    tick(tvReportETC, o.etc);
+    tick(tvReportETo, o.eto);
+    tick(tvReportDepths, o.depths);
+    tick(tvReportSoilTemps, o.soilTemps);
+    setText(edtRepDepth1HoursBelow, o.soilBelow);
+    setText(edtRepDepth1HoursAbove, o.soilAbove);
+    tick(tvReportCanopyTemp, o.canopyTemp);
+    setText(edtRepCanopyHoursBelow, o.canopyBelow);
+    setText(edtRepCanopyHoursAbove, o.canopyAbove);
+    tick(tvReportHum, o.canopyHum);
+    setText(edtRepHumHoursBelow, o.humBelow);
+    setText(edtRepHumHoursAbove, o.humAbove);
+    tick(tvReportEC, o.ec);
+    tick(tvRepFlowmeter, o.flowmeter);
+    cbReportFlowTotal->setChecked(o.flowTotal);
+    tick(tvRainGauge, o.rain);
+    cbReportRainTotal->setChecked(o.rainTotal);
+    tick(tvRepVPD, o.vpd);
+    tick(cbReportComments, o.comments);
+    tick(cbReportsPhotos, o.photos);
+    tick(tvReportColdUnits, o.coldUnits);
+    dteRepColdunits->setDate(o.coldStart);
+    tick(tvReportHeatUnits, o.heatUnits);
+    setText(edtRepHeatUnitsBaseTemp, o.heatBase);
+    m_quiet = false;
+}
+
+} // namespace ovira

@@ -1,0 +1,251 @@
+#include "reports/report_list_page.h"
+#include "reports/report_page.h"
+#include "standin/report_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/wait/tfrm_wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGenerate = u"/actcode/apps/generateReport.php"_s;
+const QString kUpload = u"/actcode/apps/uploadpdf.php"_s;
+using Col = ReportListPage::Column;
+
+class ReportListTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        ASSERT_FALSE(HasFatalFailure());
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.bMaySeeReports = true;
+        page = new ReportPage(mainWindow.get());
+        page->setServices(services.get());
+        list = page->tabREportsList;
+        list->options.connectTimeoutMs = list->options.responseTimeoutMs = 5000;
+        list->open = [this](const QString& path) { opened << path; };
+        mainWindow->resize(1300, 800);
+        page->resize(1300, 800);
+        mainWindow->show();
+    }
+
+    void TearDown() override
+    {
+        test::closeMessages();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QFileDialog*>(w) || qobject_cast<TfrmWait*>(w))
+                w->close();
+        ASSERT_TRUE(test::finishRequests(pool));
+        services->shutdown();
+    }
+
+    void openFarm(int index)
+    {
+        const standin::Farm& farm = service.sampleData().farms.at(index);
+        services->signIn().sCurrentGroep = farm.groepnaam;
+        services->signIn().sCurrentPlaas = farm.plaasnaam;
+        page->btnStartReportingClick({});
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    QString text(int row, int column) const
+    {
+        auto* item = list->lbReportsList->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    int rows() const { return list->lbReportsList->rowCount(); }
+
+    QFileDialog* waitForDialog(int timeoutMs = 10000)
+    {
+        QFileDialog* dialog = nullptr;
+        test::processEventsUntil([&] { return (dialog = mainWindow->findChild<QFileDialog*>()) != nullptr; },
+                                 timeoutMs);
+        return dialog;
+    }
+
+    ReportPage* page = nullptr;
+    ReportListPage* list = nullptr;
+    QStringList opened;
+};
+
+TEST_F(ReportListTest, TheListPostsItsPartsInOrderAndShowsEveryReportWithKeysInAnyCase)
+{
+    openFarm(0);
+    const auto sent = service.journalFor(kGenerate);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().fieldNames(), (QStringList{u"listreports"_s, u"username"_s, u"password"_s, u"db"_s,
+                                                      u"groepnaam"_s, u"plaasnaam"_s, u"id"_s}));
+    EXPECT_FALSE(sent.first().parts.isEmpty()); // multipart
+    const standin::Farm& farm = service.sampleData().farms.at(0);
+    EXPECT_EQ(sent.first().value(u"db"_s), farm.groepnaam + u" - "_s + farm.plaasnaam);
+    ASSERT_EQ(rows(), 5);
+    EXPECT_EQ(text(0, Col::ColDescription), u"Season report"_s);
+    EXPECT_EQ(text(1, Col::ColDescription), u"Monthly report"_s); // mixed-case keys
+    EXPECT_EQ(text(1, Col::ColStart), u"2025/05/01"_s);
+    EXPECT_EQ(list->lbReportsList->item(0, Col::ColFields)->toolTip(), u"Navel 1, Navel 2, Navel 3"_s);
+    EXPECT_EQ(list->lbReportsList->item(0, Col::ColKeep)->checkState(), Qt::Checked);
+    EXPECT_EQ(text(0, Col::ColStatus), u"Report is visible to all users"_s);
+    EXPECT_EQ(list->lbReportsList->item(1, Col::ColKeep)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(text(1, Col::ColStatus), u"Report will be deleted after a few days if not saved"_s);
+    EXPECT_TRUE(list->Label95->text().endsWith(farm.groepnaam + u" - "_s + farm.plaasnaam));
+
+    openFarm(1);
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(text(0, Col::ColDescription), u"No reports has been saved yet."_s);
+
+    openFarm(2);
+    EXPECT_EQ(rows(), 300);
+}
+
+TEST_F(ReportListTest, WithoutTheReportRightTheKeepColumnsAndButtonsAreHidden)
+{
+    services->signIn().bMaySeeReports = false;
+    openFarm(0);
+    EXPECT_TRUE(list->lbReportsList->isColumnHidden(Col::ColKeep));
+    EXPECT_TRUE(list->lbReportsList->isColumnHidden(Col::ColStatus));
+    EXPECT_FALSE(list->lbReportsList->isColumnHidden(Col::ColDownload));
+    EXPECT_TRUE(list->btnUploadPDFReport->isHidden());
+    EXPECT_TRUE(list->btnCreateNewReport->isHidden());
+}
+
+TEST_F(ReportListTest, KeepingSendsTheSwitchAndARefusalFlipsItBackWithAMessage)
+{
+    openFarm(0);
+    const int row = list->rowOf(QString::fromUtf16(standin::kReportRefusedOnce));
+    ASSERT_GE(row, 0);
+    QTableWidgetItem* keep = list->lbReportsList->item(row, Col::ColKeep);
+
+    keep->setCheckState(Qt::Checked);
+    EXPECT_EQ(text(row, Col::ColStatus), u"Report is visible to all users"_s); // at once
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessage()->text(), u"Problem updating"_s);
+    EXPECT_EQ(keep->checkState(), Qt::Unchecked);
+    EXPECT_EQ(text(row, Col::ColStatus), u"Report will be deleted after a few days if not saved"_s);
+    test::closeMessages();
+
+    keep->setCheckState(Qt::Checked);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(test::shownMessage(), nullptr);
+    EXPECT_EQ(keep->checkState(), Qt::Checked);
+    const auto saves = service.journalFor(kGenerate).mid(1);
+    ASSERT_EQ(saves.size(), 2);
+    EXPECT_EQ(saves.last().fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                      u"filename"_s, u"action"_s, u"waarde"_s, u"id"_s}));
+    EXPECT_EQ(saves.last().value(u"waarde"_s), u"1"_s);
+    EXPECT_EQ(saves.last().value(u"action"_s), u"savereport"_s);
+
+    // The service now holds it: a rebuilt list shows it kept.
+    openFarm(0);
+    EXPECT_EQ(list->lbReportsList->item(row, Col::ColKeep)->checkState(), Qt::Checked);
+}
+
+TEST_F(ReportListTest, ADownloadIsSavedInTheReportsFolderUnderASafeNameWithPdfAppended)
+{
+    openFarm(0);
+    const int row = list->rowOf(u"rep_climb.pdf"_s);
+    ASSERT_GE(row, 0);
+    list->imgReportDownloadClick(row);
+    QFileDialog* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString folder = QDir(dir.path()).filePath(u"Reports"_s);
+    const QString proposed = dialog->selectedFiles().value(0);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo(proposed).fileName().contains(u'/'));
+    EXPECT_FALSE(QFileInfo(proposed).fileName().startsWith(u'.'));
+    EXPECT_EQ(QFileInfo(proposed).fileName(), u"x y"_s);
+    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(name, nullptr);
+    name->setText(QDir(folder).filePath(u"Climb.PDF"_s));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(test::processEventsUntil([this] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened.first().toStdString(), QDir(folder).filePath(u"Climb.PDF.pdf"_s).toStdString());
+    QFile saved(opened.first());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("%PDF"));
+    const auto download = service.journalFor(kGenerate).last();
+    EXPECT_EQ(download.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
+                                                  u"filename"_s, u"action"_s, u"id"_s}));
+}
+
+TEST_F(ReportListTest, AnEmptyOrFailedDownloadSavesNothing)
+{
+    openFarm(0);
+    for (const char16_t* file : {standin::kReportEmpty, standin::kReportBroken}) {
+        list->imgReportDownloadClick(list->rowOf(QString::fromUtf16(file)));
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::shownMessage()->text(), u"Problem updating"_s);
+        EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr);
+        test::closeMessages();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ReportListTest, OnlyAPdfIsUploadedOnceAndTheListIsRebuiltWithIt)
+{
+    openFarm(1);
+    const QString notPdf = dir.filePath(u"notes.pdf"_s);
+    QFile plain(notPdf);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("just text");
+    plain.close();
+    list->uploadPdfFile(notPdf, u"Notes"_s);
+    ASSERT_NE(test::shownMessage(), nullptr);
+    test::closeMessages();
+    EXPECT_TRUE(service.journalFor(kUpload).isEmpty());
+
+    const QString pdf = dir.filePath(u"own.pdf"_s);
+    QFile own(pdf);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("%PDF-1.7 own report");
+    own.close();
+    list->uploadPdfFile(pdf, u"My own report"_s);
+    ASSERT_TRUE(service.waitForRequests(kUpload, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto uploads = service.journalFor(kUpload);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().fieldNames().mid(1), (QStringList{u"user"_s, u"pass"_s, u"groepnaam"_s,
+                                                                u"plaasnaam"_s, u"pdfname"_s, u"id"_s}));
+    EXPECT_EQ(uploads.first().parts.first().name, u"file"_s);
+    EXPECT_EQ(uploads.first().parts.first().data, QByteArray("%PDF-1.7 own report"));
+    EXPECT_EQ(test::shownMessage(), nullptr);
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(text(0, Col::ColDescription), u"My own report"_s);
+
+    // An answer other than "sukses" is said, and the list shows what the service holds.
+    service.setFault(kUpload, standin::Fault{standin::Fault::Garbage});
+    list->uploadPdfFile(pdf, u"Second"_s);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessage()->text(), u"The PDF file was refused by the server"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kUpload).size(), 2);
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(ReportListTest, AListForAFarmTheUserHasLeftIsDropped)
+{
+    openFarm(0);
+    service.setFault(kGenerate, standin::Fault{standin::Fault::Stall, -1, 800});
+    list->LoadReportList();
+    services->signIn().sCurrentPlaas = service.sampleData().farms.at(1).plaasnaam;
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(text(0, Col::ColDescription), u"Please wait"_s);
+}
+
+} // namespace
