@@ -244,6 +244,9 @@ private:
     void wireFollowUp();
     void wireSensors();
     void wireWeather();
+    void wireColdUnits();
+    // Opens the Cold Units page on the current field (the Temperatures page's "Cold Units" button comes here).
+    void btnColdUnitsLoadClick();
     void wireWeatherStation(WeatherPanel* panel);
     void continueStartUp(bool versionOK);
     void finishStartUp();
