@@ -17,6 +17,7 @@
 #include "signin/create_field_page.h"
 #include "signin/farm_map_page.h"
 #include "signin/farm_list.h"
+#include "weather/cold_units_page.h"
 #include "weather/station_pages.h"
 #include "weather/weather_panel.h"
 #include "core/net/requests.h"
@@ -359,6 +360,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireTemperatures();
     wireQuotes();
     wireReports();
+    wireColdUnits();
 
     m_farmPaneSlide = new QVariantAnimation(this);
     m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -1802,6 +1804,45 @@ void TfrmMain::wireLastReadings()
 void TfrmMain::wireWeatherStation(WeatherPanel* panel)
 {
     installStationPages(*panel, *m_view);
+}
+
+// The Cold Units page in its tab, and its ways in: the header's "Cold Units" entry on the moisture graphs and the
+// Temperatures page's button.
+void TfrmMain::wireColdUnits()
+{
+    TabPage* holder = page(Tab::tabColdUnits);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* coldUnits = new ColdUnitsView(m_services, holder);
+    coldUnits->setObjectName(u"ColdUnitsView"_s);
+    layout->addWidget(coldUnits);
+    connect(coldUnits, &ColdUnitsView::showRequested, this, [this] { ShowTab(Tab::tabColdUnits); });
+    connect(coldUnits, &ColdUnitsView::helpRequested, m_help, &HelpPages::showMeHelp);
+
+    auto* header = pnlHeader->layout();
+    auto* Image35 = headerButton(pnlHeader, header, u"Image35"_s, u"Cold Units"_s,
+                                 u"Cold and Heat Units (Growing Degree Days)"_s);
+    if (auto* row = qobject_cast<QBoxLayout*>(header)) {
+        row->removeWidget(Image35);
+        row->insertWidget(row->indexOf(btnSoilTemp) + 1, Image35);
+    }
+    connect(Image35, &QPushButton::clicked, this, &TfrmMain::btnColdUnitsLoadClick);
+    const auto follow = [this, Image35] {
+        const Tab tab = activeTab();
+        Image35->setVisible(tab == Tab::tabGraphs);
+    };
+    connect(TabControl1, &QStackedWidget::currentChanged, Image35, follow);
+    follow();
+    // The Temperatures page has its own button for it.
+    QPushButton* fromTemperatures = temperaturesPage()->Button3;
+    fromTemperatures->show();
+    connect(fromTemperatures, &QPushButton::clicked, this, &TfrmMain::btnColdUnitsLoadClick);
+}
+
+void TfrmMain::btnColdUnitsLoadClick()
+{
+    if (auto* coldUnits = page(Tab::tabColdUnits)->findChild<ColdUnitsView*>())
+        coldUnits->btnColdUnitsLoadClick(QDate::currentDate());
 }
 
 void TfrmMain::wireWeather()

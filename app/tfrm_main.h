@@ -252,6 +252,9 @@ private:
     void wireTemperatures();
     void wireQuotes();
     void wireReports();
+    void wireColdUnits();
+    // Opens the Cold Units page on the current field (the Temperatures page's "Cold Units" button comes here).
+    void btnColdUnitsLoadClick();
     void wireWeatherStation(WeatherPanel* panel);
     void wireAccounts();
     void continueStartUp(bool versionOK);

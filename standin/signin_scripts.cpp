@@ -1,6 +1,7 @@
 #include "standin/signin_scripts.h"
 
 #include "standin/client_scripts.h"
+#include "standin/cold_units_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/standin.h"
 
@@ -165,6 +166,8 @@ void registerSignInScripts(StandIn& service)
     });
 
     service.answer(u"/actcode/apps/getDatabaseList_new.php"_s, [&data, memory, &service](const JournalEntry& request) {
+        if (request.value(u"getnvm"_s) == u"1"_s)
+            return fieldNamesReply(data, request);
         return databaseListReply(data, request, [&](JsonWriter& out, const User& user) {
             QMutexLocker lock(&memory->mutex);
             const bool mustAccept = user.mustAcceptConditions && !memory->accepted.contains(user.name.toLower());

@@ -7,6 +7,7 @@
 #include "standin/archive_scripts.h"
 #include "standin/chart_view_scripts.h"
 #include "standin/client_scripts.h"
+#include "standin/cold_units_scripts.h"
 #include "standin/crop_analysis_scripts.h"
 #include "standin/field_capacity_scripts.h"
 #include "standin/graph_scripts.h"
@@ -446,6 +447,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSensorScripts(*this);
     registerAccuracyReportScripts(*this);
     registerQuoteScripts(*this);
+    registerColdUnitsScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));
     registerSetupGeneralScripts(*this, setupStore);

@@ -1,0 +1,228 @@
+#include "weather/cold_units_page.h"
+
+#include "core/session/sign_in_state.h"
+#include "standin/cold_units_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+#include "ui/charts/time_chart.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QDateEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+const QString kColdUnits = u"/actcode/apps/coldunits.php"_s;
+const QString kFieldList = u"/actcode/apps/getDatabaseList_new.php"_s;
+
+class ColdUnitsPageTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        startServices();
+        const standin::SampleData& data = service.sampleData();
+        const standin::Farm* farm = data.farmsOf(data.user(u"demo"_s)->ownFarms).first();
+        for (const standin::Field& f : farm->fields)
+            fields << &f;
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.sCurrentGroep = fields[0]->groepnaam;
+        state.sCurrentPlaas = fields[0]->plaasnaam;
+        state.sCurrentLand = fields[0]->land;
+        page = std::make_unique<ColdUnitsView>(*services, mainWindow.get());
+        page->resize(1200, 800);
+        page->show();
+    }
+    void TearDown() override
+    {
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        page.reset();
+        services->shutdown();
+    }
+    void openAndWait(const QDate& today = QDate(2025, 3, 15))
+    {
+        page->btnColdUnitsLoadClick(today);
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+    static QString fullName(const standin::Field& f)
+    {
+        return f.groepnaam + u" - "_s + f.plaasnaam + u" - "_s + f.land;
+    }
+    static QStringList listTexts(const QTableWidget* list)
+    {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            QString row = list->item(r, 0)->text();
+            if (QTableWidgetItem* last = list->item(r, 1))
+                row += u" = "_s + last->text();
+            out << row;
+        }
+        return out;
+    }
+    QList<const standin::Field*> fields;
+    std::unique_ptr<ColdUnitsView> page;
+};
+
+TEST_F(ColdUnitsPageTest, OpeningLoadsTheCurrentFieldFromItsSeasonStartIntoBothPanels)
+{
+    openAndWait(QDate(2025, 3, 15));
+    const auto sent = service.journalFor(kColdUnits);
+    ASSERT_EQ(sent.size(), 1);
+    const QStringList names{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s, u"start"_s,
+                            u"end"_s,      u"hitte"_s,    u"basetemp"_s,  u"model"_s,     u"id"_s};
+    EXPECT_EQ(sent[0].fieldNames(), names);
+    EXPECT_EQ(sent[0].value(u"start"_s), u"2024/04/01"_s);
+    EXPECT_EQ(sent[0].value(u"land"_s), fields[0]->land);
+    EXPECT_EQ(sent[0].value(u"basetemp"_s), u"10"_s);
+    EXPECT_EQ(sent[0].value(u"model"_s), u"Infruitec"_s);
+    EXPECT_EQ(services->signIn().sCurrentView, u"coldunits"_s);
+
+    // Three cold seasons, the last drawn 3 wide; each listed under the header with its last value cut to whole.
+    TimeChart* daily = page->cold.daily;
+    ASSERT_EQ(daily->seriesCount(), 3);
+    EXPECT_EQ(daily->series(0)->lineWidth(), 1);
+    EXPECT_EQ(daily->series(1)->lineWidth(), 1);
+    EXPECT_EQ(daily->series(2)->lineWidth(), 3);
+    const QStringList rows = listTexts(page->cold.list);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], u"Cold Units"_s);
+    const ChartSeries* last = daily->series(2);
+    EXPECT_EQ(rows[3],
+              last->title() + u" = "_s + QString::number(std::trunc(last->valueAt(last->pointCount() - 1)), 'f', 0));
+    EXPECT_EQ(page->heat.daily->seriesCount(), 2);
+    EXPECT_EQ(listTexts(page->heat.list).first(), u"Growing Degree Days"_s);
+    EXPECT_EQ(page->cold.monthly->seriesCount(), 3);
+    EXPECT_EQ(page->heat.monthly->seriesCount(), 2);
+    EXPECT_TRUE(page->aniColdUnits->isHidden());
+    EXPECT_TRUE(page->cold.compareBar->isHidden());
+
+    // The copy puts the panel on the clipboard and shows its icon again.
+    QApplication::clipboard()->clear();
+    page->copyPanel(page->heat);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_FALSE(page->heat.copy->isHidden());
+
+    // On 1 April the new season starts that day; the empty base temperature is sent empty.
+    page->cbBaseTemp->setCurrentIndex(page->cbBaseTemp->count() - 1);
+    openAndWait(QDate(2025, 4, 1));
+    EXPECT_EQ(service.journalFor(kColdUnits).last().value(u"start"_s), u"2025/04/01"_s);
+    EXPECT_EQ(service.journalFor(kColdUnits).last().value(u"basetemp"_s), QString());
+}
+
+TEST_F(ColdUnitsPageTest, AComparisonOfGrowingDegreeDaysFillsTheColdPanelAndSharesTheDailyRange)
+{
+    openAndWait();
+    const QString heatTitle = page->heat.daily->series(0)->title();
+    page->btnCompareColdUnitsClick();
+    ASSERT_FALSE(page->cold.compareBar->isHidden());
+    ASSERT_FALSE(page->heat.compareBar->isHidden());
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto listed = service.journalFor(kFieldList);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].value(u"getnvm"_s), u"1"_s);
+    EXPECT_GE(page->cold.field->count(), 100);
+    EXPECT_EQ(page->cold.field->currentText(), fullName(*fields[0]));
+    EXPECT_EQ(page->heat.field->currentIndex(), page->cold.field->currentIndex());
+
+    page->cold.view->setCurrentText(u"Growing Degree Days"_s);
+    page->cold.field->setCurrentText(fullName(*fields[3]));
+    page->btnReloadCompareHeatUnitsClick(page->cold.load);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const standin::JournalEntry sent = service.journalFor(kColdUnits).last();
+    EXPECT_EQ(sent.value(u"compare"_s), u"1"_s);
+    EXPECT_EQ(sent.value(u"fullname"_s), fullName(*fields[3]));
+    EXPECT_EQ(sent.value(u"land"_s), fields[0]->land);
+    EXPECT_EQ(sent.fieldNames().mid(11), (QStringList{u"compare"_s, u"fullname"_s}));
+
+    // The other field's degree days, not its cold units, in the cold panel; the heat panel keeps what it had.
+    EXPECT_EQ(page->cold.daily->seriesCount(), 2);
+    EXPECT_EQ(page->cold.monthly->seriesCount(), 2);
+    EXPECT_EQ(listTexts(page->cold.list).first(), u"Growing Degree Days"_s);
+    EXPECT_EQ(page->cold.daily->title(), u"Growing Degree Days:"_s + fullName(*fields[3]).toUpper());
+    EXPECT_EQ(page->heat.daily->series(0)->title(), heatTitle);
+    const AxisLimits coldRange = page->cold.daily->valueLimits(AxisSide::Left);
+    const AxisLimits heatRange = page->heat.daily->valueLimits(AxisSide::Left);
+    ASSERT_TRUE(coldRange.minimum && coldRange.maximum);
+    EXPECT_EQ(coldRange.minimum, heatRange.minimum);
+    EXPECT_EQ(coldRange.maximum, heatRange.maximum);
+    EXPECT_EQ(*coldRange.minimum, 0);
+    double highest = 0;
+    for (TimeChart* chart : {page->cold.daily, page->heat.daily})
+        for (int s = 0; s < chart->seriesCount(); ++s)
+            for (int p = 0; p < chart->series(s)->pointCount(); ++p)
+                highest = std::max(highest, chart->series(s)->valueAt(p));
+    EXPECT_EQ(*coldRange.maximum, highest);
+}
+
+TEST_F(ColdUnitsPageTest, OnlyTheNewestLoadOfAPanelDrawsAndTheIndicatorWaitsForTheLast)
+{
+    // The Utah load answers late; the Infruitec load after it must be what stays drawn.
+    service.answer(kColdUnits, [](const standin::JournalEntry& request) {
+        const QByteArray title = request.value(u"model"_s).toUtf8();
+        return standin::Reply{200, R"({"koue":{")" + title + R"(":{"2025/04/01":"1"}},"hitte":{}})"};
+    });
+    service.setFault(kColdUnits, {standin::Fault::Stall, 1, 1500, {}, 307, u"model"_s, u"Utah"_s});
+    page->cbColdUnitsModel->setCurrentText(u"Utah"_s);
+    page->btnColdUnitsLoadClick(QDate(2025, 6, 1));
+    page->cbColdUnitsModel->setCurrentText(u"Infruitec"_s);
+    page->btnReloadColdUnitsClick();
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstanding() == 1; }));
+    EXPECT_FALSE(page->aniColdUnits->isHidden()); // the first result does not hide it
+    EXPECT_EQ(page->cold.daily->series(0)->title(), u"Infruitec"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kColdUnits).size(), 2);
+    ASSERT_EQ(page->cold.daily->seriesCount(), 1);
+    EXPECT_EQ(page->cold.daily->series(0)->title(), u"Infruitec"_s);
+    EXPECT_TRUE(page->aniColdUnits->isHidden());
+}
+
+TEST_F(ColdUnitsPageTest, AFailedLoadSaysSoAndKeepsWhatThePageShowed)
+{
+    openAndWait();
+    service.clearJournal();
+    service.setFault(kColdUnits, {standin::Fault::Refuse});
+    page->btnReloadColdUnitsClick();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 30000));
+    EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
+    EXPECT_EQ(service.journalFor(kColdUnits).size(), TMyThreadColdUnits::kTries);
+    EXPECT_EQ(page->cold.daily->seriesCount(), 3);
+    EXPECT_EQ(page->heat.daily->seriesCount(), 2);
+    EXPECT_TRUE(page->aniColdUnits->isHidden());
+}
+
+TEST_F(ColdUnitsPageTest, AFieldListThatCannotBeReadOrLacksTheFieldLeavesNothingToCompare)
+{
+    service.setFault(kFieldList, {standin::Fault::Garbage, 1});
+    page->btnCompareColdUnitsClick();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Problem with data received, please try again."_s);
+    EXPECT_EQ(page->cold.field->count(), 0);
+    test::closeMessages();
+
+    services->signIn().sCurrentLand = u"Not Listed"_s;
+    page->btnCompareColdUnitsClick(); // hides
+    page->btnCompareColdUnitsClick(); // shows and lists again
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_GE(page->cold.field->count(), 100);
+    EXPECT_EQ(page->cold.field->currentIndex(), -1);
+    EXPECT_EQ(page->heat.field->currentIndex(), -1);
+    page->btnReloadCompareHeatUnitsClick(page->heat.load);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(kColdUnits).isEmpty());
+}
+
+} // namespace
+} // namespace ovira
