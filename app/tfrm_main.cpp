@@ -474,6 +474,8 @@ void TfrmMain::buildFarmPane()
 void TfrmMain::buildPages()
 {
     auto add = [this](Tab tab, TabPage* page) {
+        // A page fits the window it is given: no page's widest content sets how narrow the window may get.
+        page->setSizePolicy(QSizePolicy::Ignored, page->sizePolicy().verticalPolicy());
         m_pages[static_cast<int>(tab)] = page;
         TabControl1->insertWidget(static_cast<int>(tab), page);
     };

@@ -167,11 +167,12 @@ TEST_F(RecommendationToolsTest, AutoReloadRunsWhileThePageIsShownAndSwitchesItse
 TEST_F(RecommendationToolsTest, EveryReloadPathAsksForTheFarmAgainExceptFromTheMonthlySummary)
 {
     // The monthly summary of the rain and flow page, as its screen builds it.
-    auto* flowTabs = new QTabWidget(window->page(Tab::tabFlowData));
-    auto* monthly = new QWidget;
-    monthly->setObjectName(u"tabMonthly"_s);
-    flowTabs->addTab(new QWidget, u"Daily"_s);
-    flowTabs->addTab(monthly, u"Monthly Summary"_s);
+    // The flow page's tabs, with a daily page put before the monthly summary.
+    auto* flowTabs = window->page(Tab::tabFlowData)->findChild<QTabWidget*>(u"tabFlowReports"_s);
+    ASSERT_TRUE(flowTabs);
+    QWidget* monthly = flowTabs->findChild<QWidget*>(u"tabMonthly"_s);
+    ASSERT_TRUE(monthly);
+    flowTabs->insertTab(0, new QWidget, u"Daily"_s);
 
     struct Path {
         const char* name;
