@@ -686,9 +686,6 @@ void TfrmMain::applyRights()
         w->setVisible(state.bMayEditData);
     btnImportOldDatabase->setVisible(state.bMayEditData && activeTab() == Tab::tabAanbevelings);
     btnAccounting->setVisible(state.bMaySeeAccounting);
-    auto* quotes = static_cast<QuotesPage*>(page(Tab::tabQuotes));
-    quotes->btnCaptureNewStock->setVisible(state.bMayCaptureStock);
-    quotes->btnRentalStock->setVisible(state.bMayCaptureStock);
     Button19->setVisible(state.bMaySeeQuotes);
     btnSensorData->setVisible(state.bMaySeeSensors);
     graphsPage()->mnuShowVPD->setVisible(true);
@@ -2052,6 +2049,8 @@ void TfrmMain::wireTemperatures()
     connect(temps, &TemperaturesPage::showRequested, this, [this] { ShowTab(Tab::tabSoilTemps); });
     connect(temps, &TemperaturesPage::helpRequested, m_help, &HelpPages::showMeHelp);
     connect(btnSoilTemp, &QPushButton::clicked, temps, &TemperaturesPage::PrepareSoilGraphs);
+    // Back to the graphs as they were left: nothing is loaded again.
+    connect(btnPrepareGrafieke, &QPushButton::clicked, this, [this] { ShowTab(Tab::tabGraphs); });
 
     m_printer = new AreaPrinter(this);
     connect(btnPrint, &QPushButton::clicked, this, [this, temps] {

@@ -161,11 +161,11 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     aniExportSoilTemp->setGeometry(0, 0, 55, 24);
     aniExportSoilTemp->hide();
     row->addWidget(btnExportTemperatures);
-    // Opens the Cold Units page once that page is there; until then it stays hidden.
+    // Opens the Cold Units page; the shell shows it once that page is wired. "&&" is a shown "&".
     Button3 = new QPushButton(bar);
     Button3->setObjectName(u"Button3"_s);
-    Button3->setText(translated(u"Cold Units & Growing Degree Days"_s));
-    Button3->setFixedWidth(220);
+    Button3->setText(translated(u"Cold Units && Growing Degree Days"_s));
+    Button3->setFixedWidth(std::max(220, Button3->sizeHint().width()));
     Button3->hide();
     row->addWidget(Button3);
     btnZoomSoilCharts = new QPushButton(bar);

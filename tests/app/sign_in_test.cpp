@@ -137,12 +137,12 @@ TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
 {
     struct Case {
         QString user, password;
-        bool editData, accounting, stock, quotes, sensors;
+        bool editData, accounting, quotes, sensors;
         Tab page;
     } cases[] = {
-        {u"demo"_s, u"demo"_s, true, true, true, true, true, tabProbesMonitor},
-        {u"viewer"_s, u"viewer"_s, false, false, false, false, false, tabHome},
-        {u"MixedCase"_s, u"Pa&ss=w+rd %1"_s, true, false, false, false, false, tabProbesMonitor},
+        {u"demo"_s, u"demo"_s, true, true, true, true, tabProbesMonitor},
+        {u"viewer"_s, u"viewer"_s, false, false, false, false, tabHome},
+        {u"MixedCase"_s, u"Pa&ss=w+rd %1"_s, true, false, false, false, tabProbesMonitor},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
@@ -154,8 +154,9 @@ TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
             EXPECT_EQ(!w->isHidden(), c.editData) << w->objectName().toStdString();
         auto* quotes = static_cast<QuotesPage*>(window->page(tabQuotes));
         EXPECT_EQ(!window->btnAccounting->isHidden(), c.accounting);
-        EXPECT_EQ(!quotes->btnCaptureNewStock->isHidden(), c.stock);
-        EXPECT_EQ(!quotes->btnRentalStock->isHidden(), c.stock);
+        // Nothing answers the stock buttons yet, so no right shows them.
+        EXPECT_TRUE(quotes->btnCaptureNewStock->isHidden());
+        EXPECT_TRUE(quotes->btnRentalStock->isHidden());
         EXPECT_EQ(!window->Button19->isHidden(), c.quotes);
         EXPECT_EQ(!window->btnSensorData->isHidden(), c.sensors);
         EXPECT_EQ(window->activeTab(), c.page);
