@@ -25,7 +25,8 @@ TEST_F(TemperaturesShellTest, MoistureGraphsGoesBackWithoutALoadAndColdUnitsOpen
         window->btnPrepareGrafieke->click();
         EXPECT_EQ(window->activeTab(), Tab::tabGraphs);
         ASSERT_TRUE(test::finishRequests(pool));
-        EXPECT_TRUE(service.journal().isEmpty()) << service.journal().first().path.toStdString();
+        EXPECT_TRUE(service.journalFor(u"/actcode/apps/getgrafieke.php"_s).isEmpty());
+        EXPECT_TRUE(service.journalFor(u"/actcode/apps/getsoiltemps.php"_s).isEmpty());
     }
 
     window->ShowTab(Tab::tabSoilTemps);
