@@ -378,6 +378,11 @@ TfrmMain::~TfrmMain()
     // the pages are: they go first.
     delete m_signInFlow;
     delete m_farmList;
+    // The Temperatures page asks the window while it paints; the pages may still paint while they are taken down.
+    TemperaturesPage* temps = temperaturesPage();
+    temps->currentProbe = nullptr;
+    temps->nightBandsWanted = nullptr;
+    temps->weatherPeriodIndex = nullptr;
 }
 
 SignInState& TfrmMain::signIn()
@@ -1848,7 +1853,7 @@ void TfrmMain::wireWeather()
 {
     RecommendationsPage* list = recommendationsPage();
     auto* panel = new WeatherPanel(m_services, list);
-    list->layout()->replaceWidget(list->TabControl14, panel);
+    delete list->layout()->replaceWidget(list->TabControl14, panel); // the old item is ours to free
     list->TabControl14->hide();
     panel->setRefreshTimer(&tmrRefreshWeatherstation);
     wireWeatherStation(panel);
