@@ -424,6 +424,9 @@ void StationPages::buildGraphsPage()
         // Above the plot, in one row, so it covers none of the latest days.
         chart->placeLegendAbove();
         chart->setLegendInSeriesColours(true);
+        chart->legend->setIconSize(20, 8);
+        // Little room above and below the plot: the legend and the value labels need no more.
+        chart->axisRect()->setMinimumMargins(QMargins(15, 6, 15, 4));
         chart->setTimePanning(true);
         chart->setTimeLabelsShown(i == 4);
         chart->setCursor(Qt::OpenHandCursor);
@@ -554,7 +557,8 @@ void StationPages::loadWeatherstation(const QByteArray& reply)
     chrtTempsLast24->dateTicker().setIncrement(1.0 / 12);
     chrtWSRadiation24->setTimeWindow(now48, 2);
     const double thisYear = toDays(QDate(now.date().year(), 1, 1));
-    chrtWSRainYears->setTimeWindow(thisYear + 366, 367);
+    // This year's months, with room for January's bars before it and December's after it.
+    chrtWSRainYears->setTimeWindow(thisYear + 355, 365);
     m_earliestEto = 0;
     for (const StationPoints* eto : {&r.etoLongTerm, &r.etoForecast, &r.etoStation})
         if (!eto->empty() && (m_earliestEto == 0 || eto->times.front() < m_earliestEto))
