@@ -152,6 +152,7 @@ TEST_F(TimeChartTest, TimeLabelsAtTheChartsEdgesAreLeftOutRatherThanCut)
     const QVector<double> ticks = chart->xAxis->tickVector();
     const QVector<QString> labels = chart->xAxis->tickVectorLabels();
     ASSERT_EQ(ticks.size(), 8);
+    EXPECT_TRUE(labels.first().isEmpty());
     EXPECT_TRUE(labels.last().isEmpty());
     const QFontMetrics metrics(chart->xAxis->tickLabelFont());
     int shown = 0;
@@ -161,7 +162,7 @@ TEST_F(TimeChartTest, TimeLabelsAtTheChartsEdgesAreLeftOutRatherThanCut)
         ++shown;
         const double x = chart->xAxis->coordToPixel(ticks[i]);
         const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
-        EXPECT_GE(x - half, 0) << labels[i].toStdString();
+        EXPECT_GE(x - half, chart->axisRect()->left() - 4) << labels[i].toStdString(); // clear of the value labels
         EXPECT_LE(x + half, 800) << labels[i].toStdString();
     }
     EXPECT_GE(shown, 6);

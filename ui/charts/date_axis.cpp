@@ -13,6 +13,8 @@ namespace ovira {
 namespace {
 
 constexpr double hour = 1.0 / 24.0;
+// How far a time label may reach left of the plot, into the value axis' room.
+constexpr int kLeftOverhang = 4;
 // Sub-day steps that divide a day evenly, so every tick lands on the same clock times each day.
 constexpr std::array<double, 8> hourSteps{1 * hour, 2 * hour, 3 * hour, 4 * hour, 6 * hour, 8 * hour, 12 * hour, 1.0};
 constexpr std::array<double, 9> daySteps{1, 2, 3, 7, 14, 28, 56, 91, 182};
@@ -130,15 +132,16 @@ QString DateTicker::getTickLabel(double tick, const QLocale& locale, QChar forma
             return {};
     }
     QString text = labelFor(tick);
-    // A label centred on a tick near the chart's edge would be cut there: it is left out instead. Only for the
-    // range the axis draws; labels asked for another range have no place on it.
+    // A label centred on a tick near the chart's right edge would be cut there, and one near the plot's left end
+    // would run under the value axis' lowest label: either is left out instead. Only for the range the axis
+    // draws; labels asked for another range have no place on it.
     if (axis && axis->axisRect() && axis->parentPlot() && !text.isEmpty() && axis->axisRect()->width() > 0 &&
         tickRange.size() > 0 && tickRange == axis->range()) {
         const QRect plot = axis->axisRect()->rect();
         const double at = plot.left() + (tick - tickRange.lower) / tickRange.size() * plot.width();
         const double half = QFontMetrics(axis->tickLabelFont()).horizontalAdvance(text) / 2.0;
         const QRect chart = axis->parentPlot()->viewport();
-        if (at - half < chart.left() || at + half > chart.right() + 1)
+        if (at - half < std::max(chart.left(), plot.left() - kLeftOverhang) || at + half > chart.right() + 1)
             return {};
     }
     return text;
