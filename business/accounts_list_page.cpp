@@ -7,6 +7,7 @@
 #include "core/thread/task_thread.h"
 #include "core/util/files.h"
 #include "ui/ask_yes_no.h"
+#include "ui/focus_grow.h"
 #include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -181,10 +182,12 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     SearchBox3->setClearButtonEnabled(true);
     {
         QFont f = SearchBox3->font();
-        f.setPointSize(15);
+        f.setPixelSize(15);
         SearchBox3->setFont(f);
         SearchBox3->setStyleSheet(u"color: blue;"_s);
     }
+    // SearchBox3Enter and SearchBox3Exit: room to type while it has the focus, a slim bar otherwise.
+    new FocusGrow(SearchBox3, 45, 22);
     m_model = new InvoicingModel(this);
     m_filter = new InvoicingFilter(this);
     m_filter->setSourceModel(m_model);
@@ -355,6 +358,31 @@ void AccountsListView::btnAccountingClick()
         return m_loads.isNewest(token) && m_services.signIn().isCurrent(stamp, StampScope::SignIn);
     };
     thread->Start(this, m_services.pool());
+}
+
+void AccountsListView::clearLists()
+{
+    m_loads.next({}, {}, {});
+    m_updates->forgetRows();
+    m_completing.clear();
+    m_model->setRows({});
+    for (QTableWidget* list : {lbAccPending, lbAccCompleted}) {
+        list->clearSpans();
+        list->setRowCount(0);
+    }
+    tcAccountsList->setTabText(1, translated(u"Pending"_s));
+    setInvoicingNotice(QString());
+    // The next user's first load fills the months again and asks for that user's own consultant.
+    cbAccInvoiceUntil->clear();
+    cbNewInvoiceDate->clear();
+    cbconsultant->clear();
+    SearchBox3->clear();
+    Edit5->clear();
+    Panel34->hide();
+    Panel34->setEnabled(false);
+    setTranslatableText(SpeedButton8, u"Reload"_s);
+    SpeedButton8->setEnabled(true);
+    customers->clear();
 }
 
 void AccountsListView::SpeedButton8Click()
