@@ -58,7 +58,8 @@ QTableWidget* makeList(QWidget* parent, const QStringList& headings)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setWordWrap(true);
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Long headings wrap onto a second line rather than being cut.
+    list->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     list->horizontalHeader()->setMinimumHeight(40);
     return list;
 }
@@ -201,9 +202,11 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lbAccToInvoice->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::SelectedClicked);
     lbAccToInvoice->setWordWrap(false);
-    const int widths[] = {110, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
+    const int widths[] = {140, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
     for (int c = 0; c < InvoicingModel::ColumnCount; ++c)
         lbAccToInvoice->setColumnWidth(c, widths[c]);
+    // The client (database and farm) and the comment are the long texts: they share the room left.
+    lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Client, QHeaderView::Stretch);
     lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Comment, QHeaderView::Stretch);
     lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Result, QHeaderView::Fixed);
     lbAccToInvoice->horizontalHeader()->setStretchLastSection(false);
@@ -254,7 +257,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
                                             u"Field Name New"_s, u"Probe Old"_s, u"Probe New"_s,
                                             u"Old Planting Date"_s, u"New Planting Date"_s, u"Old Harvest Date"_s,
                                             u"New Harvest Date"_s, u"Reason triggered"_s, QString()});
-    const int pendingWidths[] = {150, 24, 140, 120, 120, 75, 75, 125, 125, 125, 125, 200, 70};
+    const int pendingWidths[] = {170, 24, 140, 120, 120, 75, 75, 110, 110, 110, 110, 200, 90};
     for (int c = 0; c < PendingColumns; ++c)
         lbAccPending->setColumnWidth(c, pendingWidths[c]);
     lbAccPending->horizontalHeader()->setSectionResizeMode(PReason, QHeaderView::Stretch);
@@ -265,7 +268,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lbAccCompleted = makeList(tabAccCompleted, {u"Captured"_s, u"Client"_s, u"Field Name"_s, u"Probe"_s,
                                                 u"Planting Date"_s, u"Harvest Date"_s, u"Reason triggered"_s,
                                                 u"Comment"_s});
-    const int completedWidths[] = {150, 150, 250, 90, 150, 150};
+    const int completedWidths[] = {170, 150, 250, 90, 150, 150};
     for (int c = 0; c < 6; ++c)
         lbAccCompleted->setColumnWidth(c, completedWidths[c]);
     lbAccCompleted->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
