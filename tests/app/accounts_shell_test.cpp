@@ -44,8 +44,9 @@ TEST_F(AccountsShellTest, SigningOutClearsTheAccountsListsAndDropsTheLoadOnItsWa
     AccountsListView* view = accounts();
     ASSERT_NE(view, nullptr);
     int loaded = 0, customersLoaded = 0;
-    QObject::connect(view, &AccountsListView::listsLoaded, [&loaded] { ++loaded; });
-    QObject::connect(view->customers, &CustomerMaintenancePage::customerListLoaded,
+    QObject counting; // the counters go with the test, not with the window
+    QObject::connect(view, &AccountsListView::listsLoaded, &counting, [&loaded] { ++loaded; });
+    QObject::connect(view->customers, &CustomerMaintenancePage::customerListLoaded, &counting,
                      [&customersLoaded] { ++customersLoaded; });
     window->btnAccounting->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return loaded == 1; }, 60000));
