@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolTip>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -604,6 +605,39 @@ TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
     EXPECT_EQ(editor()->openQuote(), kNewQuote);
     EXPECT_EQ(desk->tabcontrol4->currentWidget(), editor());
     EXPECT_TRUE(remove->isEnabled());
+}
+
+TEST_F(QuotesDeskTest, AClientNameCutToItsColumnShowsWholeInItsHint)
+{
+    mainWindow->resize(900, 600);
+    desk->resize(900, 600);
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    BusinessList* rows = list()->lbExistingQuotes;
+    ASSERT_TRUE(test::processEventsUntil([&] { return rows->isVisible() && rows->viewport()->width() > 100; }));
+    const int room = rows->viewport()->width() / 5 - 8; // five equal columns
+    int cut = -1, whole = -1;
+    for (int row = 0; row < rows->visibleRows() && (cut < 0 || whole < 0); ++row) {
+        const bool fits = rows->viewport()->fontMetrics().horizontalAdvance(rows->visibleRow(row).cells[0].text) <= room;
+        int& found = fits ? whole : cut;
+        if (found < 0)
+            found = row;
+    }
+    ASSERT_GE(cut, 0);
+    ASSERT_GE(whole, 0);
+    const auto hintAt = [&](int row) {
+        QToolTip::hideText();
+        const QRect r = rows->visualRect(rows->model()->index(row, 0));
+        const QPoint at(r.left() + 10, r.center().y());
+        QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(rows->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    rows->scrollTo(rows->model()->index(whole, 0));
+    EXPECT_TRUE(hintAt(whole).isEmpty()); // a whole text needs no hint
+    rows->scrollTo(rows->model()->index(cut, 0));
+    EXPECT_EQ(hintAt(cut), rows->visibleRow(cut).cells[0].text);
+    QToolTip::hideText();
 }
 
 } // namespace
