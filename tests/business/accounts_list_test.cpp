@@ -425,13 +425,14 @@ TEST_F(AccountsListTest, TheSearchBoxGrowsWhileItHasTheFocusAndShrinksFromWherev
     // Left half-way through shrinking, it grows again from the height it has reached.
     QCoreApplication::sendEvent(box, &out);
     ASSERT_TRUE(test::processEventsUntil([&] { return box->height() < 45; }));
-    int lowest = box->height();
+    const int reached = box->height();
+    int lowest = reached;
     QCoreApplication::sendEvent(box, &in);
     ASSERT_TRUE(test::processEventsUntil([&] {
         lowest = std::min(lowest, box->height());
         return box->height() == 45;
     }));
-    EXPECT_GT(lowest, 22);
+    EXPECT_EQ(lowest, reached); // no jump back to the slim height first
     QCoreApplication::sendEvent(box, &out);
     ASSERT_TRUE(test::processEventsUntil([&] { return box->height() == 22; }));
 }
