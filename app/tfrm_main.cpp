@@ -1918,6 +1918,7 @@ void TfrmMain::wireAccounts()
         btnAnderPlaas->show();
         accounts->btnAccountingClick();
     });
+    connect(this, &TfrmMain::signedOut, accounts, &AccountsListView::clearLists);
 }
 
 // The field records: capturing from a row of the recommendations, the drawer of entries and agent notes over the

@@ -112,8 +112,15 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(editor->btnDeleteOrder, &QPushButton::clicked, this, [this] {
         if (tabAddQuote->openQuote().isEmpty())
             return;
-        askYesNo(u"Are you sure you want to delete this quote?"_s, this,
-                 [this] { write(quoteRequest(u"delete"_s)); });
+        const QString qnr = tabAddQuote->openQuote();
+        askYesNo(u"Are you sure you want to delete this quote?"_s, this, [this, qnr] {
+            if (qnr != tabAddQuote->openQuote())
+                return;
+            // Locked until the service answers, so a second click cannot delete it twice.
+            m_deleting = qnr;
+            showDeleteButton();
+            write(quoteRequest(u"delete"_s));
+        });
     });
     connect(editor, &QuoteEditorPage::clientDetailsLeft, this, &QuotesDesk::UpdateQuoteClientName);
     connect(editor->btnRequestQuoteInvoice, &QPushButton::clicked, this, &QuotesDesk::btnRequestQuoteInvoiceClick);
@@ -135,9 +142,12 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     });
     m_replies.setStep(u"loadquotedetails"_s, [this](const BusinessResult& r) { loadquotedetails(r); });
     m_replies.setStep(u"documentDeleted"_s, [this](const BusinessResult& r) {
+        deleteAnswered(r.request.sQuoteNr);
         if (r.text().trimmed().compare(u"deleted"_s, Qt::CaseInsensitive) == 0) {
             if (r.request.sQuoteNr == tabAddQuote->openQuote())
                 tabAddQuote->ResetQuoteForm();
+            if (r.request.sQuoteNr == m_opening)
+                m_opening.clear(); // a late reply of the deleted quote opens nothing
             SpeedButton9Click();
         } else {
             ShowMessageTranslated(r.text());
@@ -244,7 +254,20 @@ void QuotesDesk::edtQuoteNommerdblClick(const QString& qnr)
     m_docPlaas = state.sCurrentPlaas;
     m_writes.open(m_docGroep, m_docPlaas);
     m_opening = qnr;
+    showDeleteButton();
     loadQuote(qnr, false, true);
+}
+
+void QuotesDesk::showDeleteButton()
+{
+    tabAddQuote->btnDeleteOrder->setEnabled(m_deleting.isEmpty() || m_deleting != m_opening);
+}
+
+void QuotesDesk::deleteAnswered(const QString& qnr)
+{
+    if (qnr == m_deleting)
+        m_deleting.clear();
+    showDeleteButton();
 }
 
 void QuotesDesk::loadQuote(const QString& qnr, bool keepInstalled, bool withWindow)
@@ -289,6 +312,8 @@ void QuotesDesk::failed(const BusinessResult& result)
     const QString action = result.request.sAction;
     if (action.compare(u"list"_s, Qt::CaseInsensitive) == 0)
         tabQuotesList->stopBusy();
+    if (action.compare(u"delete"_s, Qt::CaseInsensitive) == 0)
+        deleteAnswered(result.request.sQuoteNr);
     if (!isWrite(action))
         return; // the page keeps what it shows
     ShowMessageTranslated(u"Problem with connection"_s);

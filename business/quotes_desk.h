@@ -60,6 +60,9 @@ private:
     void imgQuoteDownloadClick(const QString& qnr);
     void numberEntered(const QString& qnr);
     void failed(const BusinessResult& result);
+    // The delete button is locked while the open quote's delete is under way.
+    void showDeleteButton();
+    void deleteAnswered(const QString& qnr);
 
     ProgramServices& m_services;
     BusinessReplies m_replies;
@@ -68,6 +71,7 @@ private:
     HoverDelay* m_hover;
     QString m_opening;        // the quote asked for last; replies of other quotes do not redraw the page
     QString m_docGroep, m_docPlaas; // the open quote's client database and farm
+    QString m_deleting;             // the quote whose delete waits for the service's answer
 };
 
 } // namespace ovira

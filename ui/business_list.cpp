@@ -242,6 +242,15 @@ bool BusinessList::viewportEvent(QEvent* event)
             QToolTip::showText(help->globalPos(), visibleRow(hit.row).cells[size_t(hit.cell)].hint, viewport());
             return true;
         }
+        if (hit.row >= 0) {
+            // A text cut to its column shows whole in the hint.
+            const BusinessCell& cell = visibleRow(hit.row).cells[size_t(hit.cell)];
+            const int room = cellRect(hit.row, hit.cell).width() - 8 - (cell.picture.isEmpty() ? 0 : kPictureWidth);
+            if (viewport()->fontMetrics().horizontalAdvance(cell.text) > room) {
+                QToolTip::showText(help->globalPos(), cell.text, viewport());
+                return true;
+            }
+        }
     }
     return QListView::viewportEvent(event);
 }

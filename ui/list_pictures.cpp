@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -998,6 +999,43 @@ QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePi
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     drawListPicture(painter, name, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    cache.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QPixmap busyIndicatorFrame(int frame, const QSize& size, qreal devicePixelRatio)
+{
+    static QCache<QString, QPixmap> cache(4 * kBusyFrames);
+    if (size.isEmpty())
+        return {};
+    const int step = ((frame % kBusyFrames) + kBusyFrames) % kBusyFrames;
+    const QString key = QString::number(step) + u'|' + QString::number(size.width()) + u'x' +
+                        QString::number(size.height()) + u'@' + QString::number(devicePixelRatio);
+    if (const QPixmap* hit = cache.object(key))
+        return *hit;
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(size.width(), size.height());
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    QPen pen(QColor(0x40, 0x40, 0x40));
+    pen.setWidthF(std::max(1.5, side / 10.0));
+    pen.setCapStyle(Qt::RoundCap);
+    for (int spoke = 0; spoke < kBusyFrames; ++spoke) {
+        // The spoke at the frame's step is the brightest; the ones behind it fade.
+        const int behind = (step - spoke + kBusyFrames) % kBusyFrames;
+        QColor colour = pen.color();
+        colour.setAlphaF(1.0 - 0.8 * behind / (kBusyFrames - 1));
+        pen.setColor(colour);
+        painter.setPen(pen);
+        painter.save();
+        painter.rotate(spoke * 360.0 / kBusyFrames);
+        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
+        painter.restore();
+    }
     painter.end();
     cache.insert(key, new QPixmap(pixmap));
     return pixmap;

@@ -64,12 +64,7 @@ QuoteListReply readQuoteList(const QByteArray& reply)
     const JsonValue root = doc.root();
     if (!root.isObject())
         return out;
-    if (const JsonValue consultants = root.member("consultants"); consultants.isObject()) {
-        QStringList names;
-        for (const JsonValue value : consultants)
-            names << value.text();
-        out.consultants = names;
-    }
+    out.consultants = memberTexts(root.member("consultants"));
     out.quotes = readObjects<QuoteSummary>(root, "q", [](const JsonValue& q, std::vector<QuoteSummary>& list) {
         list.push_back({textOf(q, "klient1"), textOf(q, "dte"), textOf(q, "qnr"), textOf(q, "invoice"),
                         textOf(q, "status"), textOf(q, "quotevalue"), textOf(q, "clientname"), textOf(q, "recent")});
@@ -156,14 +151,8 @@ QuoteUnits readQuoteUnits(const QByteArray& reply)
 
 QStringList readWhatIsOnQuote(const QByteArray& reply)
 {
-    QStringList rows;
     const JsonDocument doc = JsonDocument::parse(reply);
-    const JsonValue root = doc.root();
-    if (!root.isObject())
-        return rows;
-    for (const JsonValue value : root)
-        rows << value.text();
-    return rows;
+    return memberTexts(doc.root()).value_or(QStringList{});
 }
 
 } // namespace ovira
