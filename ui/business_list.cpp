@@ -238,9 +238,13 @@ bool BusinessList::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const Hit hit = hitAt(help->pos());
-        if (hit.row >= 0 && hit.picture) {
-            QToolTip::showText(help->globalPos(), visibleRow(hit.row).cells[size_t(hit.cell)].hint, viewport());
-            return true;
+        if (hit.row >= 0) {
+            // A cell with a picture hints only over its picture; any other cell over its whole width.
+            const BusinessCell& cell = visibleRow(hit.row).cells[size_t(hit.cell)];
+            if (hit.picture || (cell.picture.isEmpty() && !cell.hint.isEmpty())) {
+                QToolTip::showText(help->globalPos(), cell.hint, viewport());
+                return true;
+            }
         }
     }
     return QListView::viewportEvent(event);
