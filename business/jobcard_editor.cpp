@@ -166,7 +166,8 @@ void setHeadings(QTableWidget* t, const std::vector<Column>& columns)
         if (columns[size_t(i)].headingColour.isValid())
             heading->setForeground(columns[size_t(i)].headingColour);
         t->setHorizontalHeaderItem(i, heading);
-        t->setColumnWidth(i, columns[size_t(i)].width);
+        // At least as wide as its heading, so that no caption is cut.
+        t->setColumnWidth(i, std::max(columns[size_t(i)].width, t->horizontalHeader()->sectionSizeHint(i)));
     }
 }
 
@@ -224,27 +225,25 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     lblJCStatus->setStyleSheet(u"color: #2E7D32;"_s);
     column->addWidget(lblJCStatus);
 
-    auto* addresses = new QGridLayout;
-    const auto addressRow = [&](int row, const QString& caption, const QString& detail, QComboBox*& combo,
-                                const QString& name) {
-        auto* captions = new QVBoxLayout;
+    // Each address: its caption and what it is for on one line, the choice below.
+    const auto addressRow = [&](const QString& caption, const QString& detail, QComboBox*& combo, const QString& name) {
+        auto* captions = new QHBoxLayout;
         captions->addWidget(label(caption, this, 0, true));
         QLabel* d = label(detail, this);
         d->setStyleSheet(u"color: gray;"_s);
-        captions->addWidget(d);
-        addresses->addLayout(captions, row, 0);
+        captions->addWidget(d, 1);
+        column->addLayout(captions);
         combo = new QComboBox(this);
         combo->setObjectName(name);
-        combo->setFixedWidth(450);
+        combo->setMinimumWidth(250);
+        combo->setMaximumWidth(450);
         combo->setMaxVisibleItems(16);
-        addresses->addWidget(combo, row, 1, Qt::AlignLeft);
+        column->addWidget(combo);
     };
-    addressRow(0, u"Pickup Address:"_s, u"Address where courier needs to pick up the parcels"_s, cbJCcollectPickup,
+    addressRow(u"Pickup Address:"_s, u"Address where courier needs to pick up the parcels"_s, cbJCcollectPickup,
                u"cbJCcollectPickup"_s);
-    addressRow(1, u"Delivery Address:"_s, u"Where to the courier should deliver the items for repairs"_s,
+    addressRow(u"Delivery Address:"_s, u"Where to the courier should deliver the items for repairs"_s,
                cbJCcollectdropoff, u"cbJCcollectdropoff"_s);
-    addresses->setColumnStretch(2, 1);
-    column->addLayout(addresses);
 
     rectCreateAddress = panel(this, u"rectCreateAddress"_s, u"#87CEFA"_s);
     {
@@ -439,7 +438,8 @@ void JobCardEditor::clearLists(bool placeholders)
 
 void JobCardEditor::resetForPageOpen(int tabWidth)
 {
-    rectJCComment->setFixedWidth(std::max(200, tabWidth / 2));
+    // Half the page, but the items and parcels keep room beside it in a small window.
+    rectJCComment->setFixedWidth(std::clamp(tabWidth / 2, 200, 340));
     btnJCAddItem->show();
     btnJCAddParcel->show();
     rectJCAddItem->hide();
@@ -574,6 +574,7 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
                 e->setReadOnly(false);
                 e->setFrame(true);
                 e->setProperty("saved", e->text());
+                e->setProperty("lastSent", e->text());
                 connect(e, &QLineEdit::editingFinished, this, [this, e, tag] { changejobcardvalue(e, tag); });
             }
             lbJCItems->setCellWidget(r, c, e);
@@ -639,8 +640,10 @@ QPushButton* JobCardEditor::deleteButton(bool parcel, int row) const
 void JobCardEditor::changejobcardvalue(QLineEdit* e, const RowTag& row)
 {
     const QString value = e->text();
-    if (value == e->property("saved").toString())
+    // Leaving the cell again unchanged sends nothing; after a failure it sends again.
+    if (value == e->property("lastSent").toString())
         return;
+    e->setProperty("lastSent", value);
     const BusinessRequest creds = m_sender.request({});
     const QString field = e->property("field").toString();
     SetterPost post;
@@ -670,6 +673,8 @@ void JobCardEditor::changejobcardvalue(QLineEdit* e, const RowTag& row)
             return;
         }
         // The cell keeps the typed text, marked, so the user sees the service does not hold it.
+        if (target->property("lastSent").toString() == value)
+            target->setProperty("lastSent", target->property("saved"));
         target->setProperty("unsaved", true);
         target->setStyleSheet(u"background: #FFCDD2;"_s);
         target->setToolTip(translated(u"Not saved"_s));
