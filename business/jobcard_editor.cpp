@@ -52,6 +52,7 @@ QLabel* label(const QString& text, QWidget* parent, int pointSize = 0, bool bold
         f.setPointSize(pointSize);
     f.setBold(bold);
     l->setFont(f);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return l;
 }
 
@@ -358,6 +359,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         weight->setStyleSheet(u"color: white;"_s);
         g->addWidget(weight, 1, 0);
         edtJCParcelWeight = edit(rectJCParcels, u"edtJCParcelWeight"_s, u"Weight in kg, eg: 5"_s);
+        edtJCParcelWeight->setMaximumWidth(260);
         g->addWidget(edtJCParcelWeight, 1, 1);
         auto* buttons = new QHBoxLayout;
         btnJCParcelsAdd = greenButton(u"Save Parcel"_s, rectJCParcels, u"btnJCParcelsAdd"_s);
@@ -374,6 +376,8 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     column->addWidget(lbJCParcelsPlaceholder);
     lbJCParcels = table(this, u"lbJCParcels"_s);
     column->addWidget(lbJCParcels, 2);
+    // While both lists show only their placeholders, the page keeps to the top.
+    column->addStretch(0);
 
     rectJCComment = panel(this, u"rectJCComment"_s, u"#6495ED"_s);
     rectJCComment->setFixedWidth(200);

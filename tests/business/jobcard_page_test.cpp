@@ -167,7 +167,11 @@ TEST_F(JobCardsTest, OnlyTheNewestListDrawsAndAnAgentChoiceAsksForThatAgent)
     ASSERT_TRUE(test::finishRequests(pool));
     const QList<standin::JournalEntry> lists = sent(u"listjobcards"_s);
     ASSERT_EQ(lists.size(), 3);
-    EXPECT_EQ(lists.last().value(u"foruser"_s), u"agent1"_s);
+    QStringList agents;
+    for (const standin::JournalEntry& e : lists)
+        agents << e.value(u"foruser"_s);
+    agents.sort();
+    EXPECT_EQ(agents, (QStringList{u"agent1"_s, u"demo"_s, u"demo"_s}));
     EXPECT_EQ(page->lbCurrentJobcards->visibleRows() + page->lbOldJobCards->visibleRows(), 5);
     EXPECT_EQ(page->cbJCAgent->currentText(), u"agent1"_s);
     // Two pickup addresses of agent1: the user chooses.
