@@ -404,6 +404,14 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     clearLists(false);
 }
 
+JobCardEditor::~JobCardEditor()
+{
+    // The memo and the submits outlive this part of the page while the widgets are taken down.
+    memJCComment->removeEventFilter(this);
+    for (QPushButton* s : btnSubmitJobcard)
+        s->removeEventFilter(this);
+}
+
 bool JobCardEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == memJCComment && event->type() == QEvent::FocusOut)

@@ -29,6 +29,7 @@ class JobCardEditor : public QWidget {
     Q_OBJECT
 public:
     JobCardEditor(JobCardSender& sender, QWidget* parent = nullptr);
+    ~JobCardEditor() override;
 
     // The open card's number (lblJCNew's tag); empty while a new card is being built.
     QString openCard() const { return m_openCard; }

@@ -193,6 +193,12 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
     });
 }
 
+JobCardsPage::~JobCardsPage()
+{
+    // The edit outlives this part of the page while the widgets are taken down.
+    edtJCSearch->removeEventFilter(this);
+}
+
 void JobCardsPage::btnJobCardsClick()
 {
     rectJCSearch->hide();
@@ -200,11 +206,6 @@ void JobCardsPage::btnJobCardsClick()
     tcJobcards->setCurrentWidget(tabJCCurrent);
     jobCards->setRows({});
     requestLists();
-}
-
-void JobCardsPage::tabJobCardsClick()
-{
-    tcJobcards->setCurrentWidget(tabJCCurrent);
 }
 
 void JobCardsPage::cbJCAgentChange()

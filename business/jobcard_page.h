@@ -24,10 +24,10 @@ class JobCardsPage : public QWidget {
     Q_OBJECT
 public:
     explicit JobCardsPage(ProgramServices& services, QWidget* parent = nullptr);
+    ~JobCardsPage() override;
 
     // "Job Cards": the page with its lists asked for again and no card open.
     void btnJobCardsClick();
-    void tabJobCardsClick();
     // The "Current" and "Completed" tabs, and a change of agent: the lists for the chosen agent.
     void requestLists();
     void cbJCAgentChange();
