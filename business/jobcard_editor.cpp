@@ -515,8 +515,18 @@ void JobCardEditor::LoadJobCardDetail(const BusinessResult& result, quint64 toke
     const JobCardDetail detail = readJobCardDetail(result.body);
     if (!detail.readable)
         return;
-    if (detail.header)
+    if (detail.header) {
         showHeader(*detail.header, jobCardStage(detail.header->status));
+    } else {
+        // Nothing says what this card allows: offer nothing that would change it, least of all the comment
+        // of the card shown before.
+        m_editable = false;
+        memJCComment->setReadOnly(true);
+        btnJCAddItem->hide();
+        btnJCAddParcel->hide();
+        for (QPushButton* s : btnSubmitJobcard)
+            s->hide();
+    }
     lbJCItems->setUpdatesEnabled(false);
     lbJCParcels->setUpdatesEnabled(false);
     buildItems(detail, m_openCard);

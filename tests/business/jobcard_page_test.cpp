@@ -263,7 +263,7 @@ TEST_F(JobCardsTest, EachStatusShowsItsColumnsAndOffersItsSubmit)
          u"returncomment"_s, 4, false},
         {u"5006"_s, {u"Quote & Costs / Comment"_s, u"Action"_s, u"Return Date"_s, u"Customer Invoice"_s}, {}, 0, false},
         {u"5009"_s, {u"Quote & Costs / Comment"_s, u"Action"_s}, {}, 0, false}, // "On hold": no known stage
-        {QString::fromLatin1(standin::kJobCardWithoutHeader), {u"Quote & Costs / Comment"_s, u"Action"_s}, {}, -1, false},
+        {QString::fromLatin1(standin::kJobCardWithoutHeader), {u"Quote & Costs / Comment"_s, u"Action"_s}, {}, 0, false},
     };
     ASSERT_NO_FATAL_FAILURE(openPage());
     for (const Case& c : cases) {
@@ -279,14 +279,12 @@ TEST_F(JobCardsTest, EachStatusShowsItsColumnsAndOffersItsSubmit)
                                                                           && field == u"customerinvoice"_s))
                     << field.toStdString();
         EXPECT_EQ(editor()->itemCell(0, u"clientname"_s)->isReadOnly(), true);
-        if (c.submit >= 0) // a reply without header leaves the submits as they were
-            for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(!editor()->btnSubmitJobcard[i]->isHidden(), c.submit == i + 1) << i;
-        if (c.submit >= 0) {
-            EXPECT_EQ(!editor()->btnJCAddItem->isHidden(), c.addButtons);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(!editor()->btnSubmitJobcard[i]->isHidden(), c.submit == i + 1) << i;
+        EXPECT_EQ(!editor()->btnJCAddItem->isHidden(), c.addButtons);
+        EXPECT_EQ(editor()->memJCComment->isReadOnly(), !c.addButtons);
+        if (c.card != QString::fromLatin1(standin::kJobCardWithoutHeader)) // its addresses stay as they were
             EXPECT_EQ(editor()->cbJCcollectPickup->isEnabled(), c.addButtons);
-            EXPECT_EQ(editor()->memJCComment->isReadOnly(), !c.addButtons);
-        }
         EXPECT_EQ(editor()->deleteButton(false, 0) != nullptr, c.addButtons);
     }
 }
