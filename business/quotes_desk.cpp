@@ -1,5 +1,6 @@
 #include "business/quotes_desk.h"
 
+#include "business/jobcard_page.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
@@ -54,6 +55,11 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     SpeedButton9->setObjectName(u"SpeedButton9"_s);
     setTranslatableText(SpeedButton9, u"Quotes"_s);
     toolbar->addWidget(SpeedButton9);
+    btnJobCards = new QPushButton(this);
+    btnJobCards->setObjectName(u"btnJobCards"_s);
+    setTranslatableText(btnJobCards, u"Job Cards"_s);
+    btnJobCards->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
+    toolbar->addWidget(btnJobCards);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -61,9 +67,15 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     tabAddQuote = new QuoteEditorPage(tabcontrol4);
     tabcontrol4->addWidget(tabQuotesList);
     tabcontrol4->addWidget(tabAddQuote);
+    tabJobCards = new JobCardsPage(services, tabcontrol4);
+    tabcontrol4->addWidget(tabJobCards);
     column->addWidget(tabcontrol4, 1);
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
+    connect(btnJobCards, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabJobCards);
+        tabJobCards->btnJobCardsClick();
+    });
     connect(tabQuotesList->Button30, &QPushButton::clicked, this, [this] { Button19Click(); });
     connect(tabQuotesList->btnCreateNewQuote, &QPushButton::clicked, this, &QuotesDesk::btnCreateNewQuoteClick);
     connect(tabQuotesList, &QuoteListPage::openQuote, this, &QuotesDesk::edtQuoteNommerdblClick);

@@ -13,6 +13,7 @@ class QStackedWidget;
 namespace ovira {
 
 class HoverDelay;
+class JobCardsPage;
 class ProgramServices;
 class QuoteEditorPage;
 class QuoteListPage;
@@ -40,6 +41,8 @@ public:
     QStackedWidget* tabcontrol4;
     QuoteListPage* tabQuotesList;
     QuoteEditorPage* tabAddQuote;
+    QPushButton* btnJobCards; // "Job Cards"
+    JobCardsPage* tabJobCards;
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).
