@@ -3,6 +3,7 @@
 #include "core/net/requests.h"
 #include "core/util/files.h"
 #include "core/util/text.h"
+#include "reports/report_buttons.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -21,6 +22,9 @@
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace ovira {
 
@@ -45,19 +49,9 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCente
     return item;
 }
 
-QPushButton* greenButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(translated(text), parent);
-    button->setFixedWidth(150);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QPushButton { background: #2e9d4a; color: white; padding: 4px; }"_s);
-    return button;
-}
-
 } // namespace
 
-ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabREportsList"_s);
     options.connectTimeoutMs = options.responseTimeoutMs = 120000;
@@ -70,8 +64,8 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
     headingFont.setPointSize(15);
     Label95->setFont(headingFont);
     heading->addWidget(Label95, 1);
-    btnUploadPDFReport = greenButton(u"Upload Custom PDF"_s, this);
-    btnCreateNewReport = greenButton(u"Create new report"_s, this);
+    btnUploadPDFReport = reportGreenButton(u"Upload Custom PDF"_s, 150, this);
+    btnCreateNewReport = reportGreenButton(u"Create new report"_s, 150, this);
     heading->addWidget(btnUploadPDFReport);
     heading->addWidget(btnCreateNewReport);
     layout->addLayout(heading);
@@ -91,11 +85,12 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
     lbReportsList->setHorizontalHeaderLabels({translated(u"Report Description"_s), translated(u"Report Start"_s),
                                               translated(u"Report End"_s), translated(u"Number of fields"_s),
                                               translated(u"Download"_s), translated(u"Keep report?"_s), QString()});
-    lbReportsList->setColumnWidth(ColDescription, 260);
-    for (int column : {ColStart, ColEnd, ColDownload})
-        lbReportsList->setColumnWidth(column, 100);
-    lbReportsList->setColumnWidth(ColFields, 130);
-    lbReportsList->setColumnWidth(ColKeep, 90);
+    // The design widths, widened where a translated bold title needs more.
+    const std::pair<int, int> widths[] = {{ColDescription, 260}, {ColStart, 100},    {ColEnd, 100},
+                                          {ColFields, 130},      {ColDownload, 100}, {ColKeep, 90}};
+    for (const auto& [column, width] : widths)
+        lbReportsList->setColumnWidth(column,
+                                      std::max(width, lbReportsList->horizontalHeader()->sectionSizeHint(column)));
     lbReportsList->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(lbReportsList, 1);
     auto* footer =
@@ -297,8 +292,8 @@ void ReportListPage::saveDownload(const QByteArray& pdf, const QString& display)
 
 void ReportListPage::uploadPDFClick()
 {
-    auto* dialog = new QFileDialog(window(), translated(u"Select PDF file to upload?"_s), QString(),
-                                   u"PDF files (*.pdf)"_s);
+    auto* dialog =
+        new QFileDialog(window(), translated(u"Select PDF file to upload?"_s), QString(), u"PDF files (*.pdf)"_s);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
