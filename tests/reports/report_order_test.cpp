@@ -252,7 +252,8 @@ class ReportOrderLayoutTest : public ReportOrderTest {
 
 TEST_F(ReportOrderLayoutTest, FieldNamesDatesAndCaptionsShowWhole)
 {
-    page->btnStartReportingClick({u"C9"_s, u"Fuerte 12"_s, u"Navel 10"_s, u"Grapefruit North 3"_s});
+    // Longer names before a short one: no name takes the width of another.
+    page->btnStartReportingClick({u"Grapefruit North 3"_s, u"Fuerte 12"_s, u"Navel 10"_s, u"C9"_s});
     page->btnCreateNewReportClick();
     QListWidget* names = order->lbReportFieldName;
     ASSERT_TRUE(test::processEventsUntil(
