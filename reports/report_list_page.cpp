@@ -9,6 +9,7 @@
 #include "ui/program_services.h"
 #include "ui/wait/tfrm_wait.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +50,27 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCente
     item->setTextAlignment(align | Qt::AlignVCenter);
     return item;
 }
+
+// The download picture and the keep box stand in the middle of their cells, under their centred titles.
+class CentredCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationAlignment = Qt::AlignCenter;
+        if (option->features & QStyleOptionViewItem::HasCheckIndicator) {
+            // The style puts a box at its cell's left, so the cell is narrowed to the box around the middle; a
+            // click is hit-tested through this same option.
+            const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+            const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, option, option->widget) +
+                             2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, option->widget) + 2;
+            option->rect = QRect(option->rect.center().x() - side / 2, option->rect.top(), side, option->rect.height());
+        }
+    }
+};
 
 } // namespace
 
@@ -92,6 +115,9 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
         lbReportsList->setColumnWidth(column,
                                       std::max(width, lbReportsList->horizontalHeader()->sectionSizeHint(column)));
     lbReportsList->horizontalHeader()->setStretchLastSection(true);
+    auto* centred = new CentredCellDelegate(lbReportsList);
+    lbReportsList->setItemDelegateForColumn(ColDownload, centred);
+    lbReportsList->setItemDelegateForColumn(ColKeep, centred);
     layout->addWidget(lbReportsList, 1);
     auto* footer =
         new QLabel(translated(u"You can download any report in PDF format by clicking on the download button"_s), this);

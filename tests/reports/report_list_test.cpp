@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -228,7 +229,7 @@ class ReportListLayoutTest : public ReportListTest {
     test::ProgramSizedFont font;
 };
 
-TEST_F(ReportListLayoutTest, TheHeadingButtonsAndColumnTitlesShowWhole)
+TEST_F(ReportListLayoutTest, TheHeadingButtonsAndColumnTitlesShowWholeAndTheKeepBoxSitsInTheMiddle)
 {
     openFarm(0);
     for (QPushButton* button : {list->btnUploadPDFReport, list->btnCreateNewReport}) {
@@ -244,6 +245,18 @@ TEST_F(ReportListLayoutTest, TheHeadingButtonsAndColumnTitlesShowWhole)
         EXPECT_LE(QFontMetrics(header->font()).horizontalAdvance(title) + margins, header->sectionSize(column))
             << title.toStdString();
     }
+
+    // The keep box stands in the middle of its cell, under its title, and a click there switches it.
+    QTableWidget* table = list->lbReportsList;
+    QTableWidgetItem* keep = table->item(1, Col::ColKeep);
+    ASSERT_EQ(keep->checkState(), Qt::Unchecked);
+    const QPoint middle = table->visualItemRect(keep).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, middle, table->viewport()->mapToGlobal(middle), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &click);
+    }
+    EXPECT_EQ(keep->checkState(), Qt::Checked);
 }
 
 } // namespace
