@@ -60,13 +60,17 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->decorationAlignment = Qt::AlignCenter;
-        if (option->features & QStyleOptionViewItem::HasCheckIndicator) {
-            // The style puts a box at its cell's left, so the cell is narrowed to the box around the middle; a
-            // click is hit-tested through this same option.
-            const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
-            const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, option, option->widget) +
-                             2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, option->widget) + 2;
+        // The style puts a picture or a box at its cell's left, so the cell is narrowed to it around the middle;
+        // a click on the box is hit-tested through this same option.
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, option->widget) + 1;
+        int side = 0;
+        if (option->features & QStyleOptionViewItem::HasCheckIndicator)
+            side = style->pixelMetric(QStyle::PM_IndicatorWidth, option, option->widget);
+        else if (option->features & QStyleOptionViewItem::HasDecoration)
+            side = option->decorationSize.width();
+        if (side > 0 && option->text.isEmpty()) {
+            side += 2 * margin;
             option->rect = QRect(option->rect.center().x() - side / 2, option->rect.top(), side, option->rect.height());
         }
     }
