@@ -37,10 +37,12 @@ namespace {
 constexpr int kFileNameRole = Qt::UserRole + 1;
 constexpr int kDisplayRole = Qt::UserRole + 2;
 
-QString keepStatus(bool kept)
+// The keep status of a row; in a narrow window its column cuts the text short, so the hint holds it whole.
+void showKeepStatus(QTableWidgetItem* status, bool kept)
 {
-    return translated(kept ? u"Report is visible to all users"_s
-                           : u"Report will be deleted after a few days if not saved"_s);
+    status->setText(translated(kept ? u"Report is visible to all users"_s
+                                    : u"Report will be deleted after a few days if not saved"_s));
+    status->setToolTip(status->text());
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCenter)
@@ -220,7 +222,9 @@ void ReportListPage::showList(const QByteArray& reply)
         keep->setCheckState(report.saved ? Qt::Checked : Qt::Unchecked);
         keep->setData(kFileNameRole, report.fileName);
         lbReportsList->setItem(row, ColKeep, keep);
-        lbReportsList->setItem(row, ColStatus, cell(keepStatus(report.saved), Qt::AlignLeft));
+        auto* status = cell(QString(), Qt::AlignLeft);
+        showKeepStatus(status, report.saved);
+        lbReportsList->setItem(row, ColStatus, status);
         ++row;
     }
     m_building = false;
@@ -232,7 +236,7 @@ void ReportListPage::setKeep(int row, bool keep)
     if (auto* item = lbReportsList->item(row, ColKeep))
         item->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
     if (auto* status = lbReportsList->item(row, ColStatus))
-        status->setText(keepStatus(keep));
+        showKeepStatus(status, keep);
     m_building = false;
 }
 

@@ -79,6 +79,8 @@ TEST_F(ReportListTest, TheListPostsItsPartsInOrderAndShowsEveryReportWithKeysInA
     EXPECT_EQ(text(0, Col::ColStatus), u"Report is visible to all users"_s);
     EXPECT_EQ(list->lbReportsList->item(1, Col::ColKeep)->checkState(), Qt::Unchecked);
     EXPECT_EQ(text(1, Col::ColStatus), u"Report will be deleted after a few days if not saved"_s);
+    // Cut short in a narrow window, the status is whole in its hint.
+    EXPECT_EQ(list->lbReportsList->item(1, Col::ColStatus)->toolTip(), text(1, Col::ColStatus));
     EXPECT_TRUE(list->Label95->text().endsWith(farm.groepnaam + u" - "_s + farm.plaasnaam));
 
     openFarm(1);
