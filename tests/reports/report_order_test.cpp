@@ -3,9 +3,6 @@
 #include "reports/report_page.h"
 #include "reports/report_schedule.h"
 #include "tests/reports/reports_fixture.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
 #include "ui/net/report_thread.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -28,39 +25,17 @@ namespace {
 
 const QString kReport2 = u"/actcode/reporting/report2.php"_s;
 
-class ReportOrderTest : public test::ServicesTest {
+class ReportOrderTest : public test::ReportPageTest {
 protected:
     void SetUp() override
     {
-        startServices();
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(startPage(QSize(1200, 800)));
         farm = &service.sampleData().farms.first();
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.sCurrentGroep = farm->groepnaam;
-        state.sCurrentPlaas = farm->plaasnaam;
-        state.bMaySeeReports = true;
-        page = new ReportPage(mainWindow.get());
-        page->setServices(services.get());
         order = page->TabItem5;
         order->reportOptions.connectTimeoutMs = order->reportOptions.responseTimeoutMs = 3000;
         order->open = [this](const QString& path) { opened << path; };
-        page->resize(1200, 800);
-        mainWindow->resize(1200, 800);
-        mainWindow->show();
-        page->btnStartReportingClick(fields);
+        openFarm(0, fields);
         page->btnCreateNewReportClick();
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(w))
-                dialog->close();
-        ASSERT_TRUE(test::finishRequests(pool));
-        services->shutdown();
     }
 
     void tick(const QList<int>& rows)
@@ -94,7 +69,6 @@ protected:
 
     const standin::Farm* farm = nullptr;
     const QStringList fields{u"Navel 1"_s, u"Navel 2"_s, u"Navel 3"_s, u"Navel 4"_s, u"Navel 5"_s};
-    ReportPage* page = nullptr;
     ReportOrderPage* order = nullptr;
     QStringList opened;
 };
