@@ -1955,6 +1955,7 @@ void TfrmMain::wireRecords()
     }
 
     auto* drawer = new RecordsDrawer(m_services, graphs);
+    drawer->top = [graphs] { return graphs->chartArea().top(); };
     IrrigationRecordsPage* records = drawer->tabIrrigations;
     auto chartTime = [graphs] { return graphs->cursor->dChartClickTime; };
     const std::pair<const char*, RecordKind> captures[] = {{"mnuCaptureBesproeiing", RecordKind::Irrigation},
