@@ -13,6 +13,8 @@ class QStackedWidget;
 namespace ovira {
 
 class HoverDelay;
+class OrdersDesk;
+class StockPhotoPreview;
 class ProgramServices;
 class QuoteEditorPage;
 class QuoteListPage;
@@ -37,9 +39,11 @@ public:
     std::function<void(const QString& path)> openFile;
 
     QPushButton* SpeedButton9; // "Quotes"
+    QPushButton* speedbutton10; // "Order new stock"
     QStackedWidget* tabcontrol4;
     QuoteListPage* tabQuotesList;
     QuoteEditorPage* tabAddQuote;
+    OrdersDesk* orders; // the order side: the Orders list and the order editor
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).
@@ -66,6 +70,7 @@ private:
     BusinessStarter m_starter;
     DocumentWriteQueue m_writes;
     HoverDelay* m_hover;
+    StockPhotoPreview* m_photos;
     QString m_opening;        // the quote asked for last; replies of other quotes do not redraw the page
     QString m_docGroep, m_docPlaas; // the open quote's client database and farm
 };
