@@ -64,6 +64,8 @@ OrderEditorPage::OrderEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     listbox3->setHorizontalHeaderLabels({translated(u"Description"_s), QString(), translated(u"Order Qty"_s),
                                          translated(u"Outstanding Qty"_s), translated(u"Delivery Note Qty"_s),
                                          QString()});
+    for (int column : {int(ColQty), int(ColPrice), int(ColTotal)})
+        listbox3->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     GroupBox11 = new QGroupBox(this);
     setTranslatableText(GroupBox11, u"Consultant"_s);
@@ -260,20 +262,26 @@ void OrderEditorPage::addWaybillRow(const WaybillEntry& entry)
     auto* qty = new QLabel(entry.qty, cells);
     qty->setObjectName(u"qty"_s);
     qty->setTextFormat(Qt::PlainText);
-    auto* status = new QLabel(cells);
+    // The status or the answer pictures share one right-hand box, so the quantities stay in one column.
+    auto* right = new QWidget(cells);
+    right->setFixedWidth(200);
+    auto* rightLine = new QHBoxLayout(right);
+    rightLine->setContentsMargins(0, 0, 0, 0);
+    auto* status = new QLabel(right);
     status->setObjectName(u"status"_s);
     status->setTextFormat(Qt::PlainText);
-    status->setFixedWidth(200);
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rightLine->addWidget(status, 1);
     line->addWidget(serial, 1);
     line->addWidget(qty, 1);
-    line->addWidget(status);
+    line->addWidget(right);
     if (entry.awaitsAnswer()) {
         status->hide();
-        QToolButton* yes = answerPicture(u"received"_s, u"Received"_s, "received", cells);
-        QToolButton* no = answerPicture(u"notreceived"_s, u"Not received"_s, "notreceived", cells);
-        line->addWidget(yes);
-        line->addWidget(no);
+        QToolButton* yes = answerPicture(u"received"_s, u"Received"_s, "received", right);
+        QToolButton* no = answerPicture(u"notreceived"_s, u"Not received"_s, "notreceived", right);
+        rightLine->addStretch(1);
+        rightLine->addWidget(yes);
+        rightLine->addWidget(no);
         connect(yes, &QToolButton::clicked, this, [this, row] { Q_EMIT receivedClicked(row); });
         connect(no, &QToolButton::clicked, this, [this, row] { Q_EMIT notReceivedClicked(row); });
     } else {
