@@ -1,6 +1,7 @@
 #include "business/order_editor_page.h"
 #include "business/order_list_page.h"
 #include "business/orders_desk.h"
+#include "business/quote_editor_page.h"
 #include "business/quotes_desk.h"
 #include "standin/order_scripts.h"
 #include "tests/support/event_loop.h"
@@ -673,6 +674,14 @@ TEST_F(OrdersDeskTest, ThePhotoWaitsForThePointerToRestAndStaysInsideThePage)
     EXPECT_EQ(desk->photoPreview->picture(), nullptr);
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(service.journalFor(kImage).size(), 1);
+
+    // The quote editor's item chooser shows the same photos.
+    quotes->tabcontrol4->setCurrentWidget(quotes->tabAddQuote);
+    ASSERT_TRUE(test::processEventsUntil([&] { return quotes->tabAddQuote->width() > 400; }));
+    Q_EMIT quotes->tabAddQuote->photoEntered(u"PRB-90"_s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kImage).size() >= 2; }));
+    EXPECT_EQ(service.journalFor(kImage).constLast().value(u"image"_s), u"PRB-90"_s);
+    Q_EMIT quotes->tabAddQuote->photoLeft();
 }
 
 } // namespace
