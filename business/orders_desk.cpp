@@ -141,10 +141,8 @@ void OrdersDesk::btnLoadOrdersClick()
 void OrdersDesk::btnCreateNewOrderClick()
 {
     // An order belongs to no client database or farm; the program keeps the farm it has chosen.
+    // The page changes when the new order arrives; a failure leaves it as it was.
     m_opening = kNewOrder;
-    photoPreview->leave();
-    tabNewOrder->ResetOrderForm();
-    m_pages->setCurrentWidget(tabNewOrder);
     m_writes.open(QString(), QString());
     BusinessRequest r = m_starter.request(u"neworder"_s, false);
     r.sContext = m_opening;
@@ -166,9 +164,6 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
         ShowMessageTranslated(u"First add values above for items to place on order"_s);
         return;
     }
-    photoPreview->leave();
-    tabNewOrder->ResetOrderForm();
-    m_pages->setCurrentWidget(tabNewOrder);
     m_opening = kNewOrder;
     QPointer<TfrmWait> wait =
         LoadWaitForm(translated(u"Creating client, please wait..."_s), m_owner ? m_owner->window() : nullptr);
@@ -195,7 +190,10 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
                      return;
                  }
                  m_opening = *number;
+                 photoPreview->leave();
+                 tabNewOrder->ResetOrderForm();
                  tabNewOrder->lblOrderNumber->setText(translated(u"Order #: "_s) + *number);
+                 m_pages->setCurrentWidget(tabNewOrder);
                  m_writes.open(QString(), QString());
                  for (const auto& [code, qty] : counted) {
                      BusinessRequest r = m_starter.request(u"add"_s, false);

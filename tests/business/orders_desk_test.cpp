@@ -318,6 +318,7 @@ TEST_F(OrdersDeskTest, ABulkOrderUnderAStallMakesOneOrderAndSendsItsLinesInTurn)
 
 TEST_F(OrdersDeskTest, ABulkOrderWhoseNumberIsNoNumberSendsNoLines)
 {
+    ASSERT_NO_FATAL_FAILURE(openOrder(kOrdered));
     struct Case {
         standin::Fault::Kind kind;
         QString message;
@@ -336,10 +337,11 @@ TEST_F(OrdersDeskTest, ABulkOrderWhoseNumberIsNoNumberSendsNoLines)
         ASSERT_NO_FATAL_FAILURE(settle());
     }
     EXPECT_EQ(count(kSaveLine, u"add"_s), 0);
+    EXPECT_EQ(editor()->openOrder(), kOrdered); // the order shown before stays
 
     desk->createBulkOrder({{u"PRB-60"_s, u"0"_s}, {u"RG-01"_s, u"x"_s}});
     EXPECT_EQ(test::messageText(), u"First add values above for items to place on order"_s);
-    EXPECT_EQ(service.journalFor(kAddQuote).size(), 4);
+    EXPECT_EQ(count(kAddQuote, u"neworder"_s), 4);
 }
 
 TEST_F(OrdersDeskTest, CreateNewOrderSendsNoFarmAndKeepsTheProgramsFarm)
