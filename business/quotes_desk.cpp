@@ -1,6 +1,7 @@
 #include "business/quotes_desk.h"
 
 #include "business/jobcard_page.h"
+#include "business/orders_desk.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
@@ -13,6 +14,7 @@
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/stock_photo_preview.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -45,7 +47,7 @@ bool isWrite(const QString& action)
 
 QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     : QWidget(parent), m_services(services), m_starter(services, this, m_replies), m_writes(m_starter),
-      m_hover(new HoverDelay(250, this))
+      m_hover(new HoverDelay(250, this)), m_photos(new StockPhotoPreview(services, this))
 {
     openFile = OpenWithShell;
     auto* column = new QVBoxLayout(this);
@@ -55,6 +57,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     SpeedButton9->setObjectName(u"SpeedButton9"_s);
     setTranslatableText(SpeedButton9, u"Quotes"_s);
     toolbar->addWidget(SpeedButton9);
+    speedbutton10 = new QPushButton(this);
+    speedbutton10->setObjectName(u"speedbutton10"_s);
+    setTranslatableText(speedbutton10, u"Order new stock"_s);
+    toolbar->addWidget(speedbutton10);
     btnJobCards = new QPushButton(this);
     btnJobCards->setObjectName(u"btnJobCards"_s);
     setTranslatableText(btnJobCards, u"Job Cards"_s);
@@ -70,6 +76,8 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     tabJobCards = new JobCardsPage(services, tabcontrol4);
     tabcontrol4->addWidget(tabJobCards);
     column->addWidget(tabcontrol4, 1);
+    orders = new OrdersDesk(services, tabcontrol4, this);
+    connect(speedbutton10, &QPushButton::clicked, orders, &OrdersDesk::speedbutton10Click);
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {
@@ -138,6 +146,9 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(editor->btnRequestQuoteInvoice, &QPushButton::clicked, this, &QuotesDesk::btnRequestQuoteInvoiceClick);
     connect(editor->btnCaptureInvoice, &QPushButton::clicked, this, &QuotesDesk::btnCaptureInvoiceClick);
     connect(editor, &DocumentEditorFrame::unitsClicked, this, &QuotesDesk::imgQuoteItemClick);
+    connect(editor, &DocumentEditorFrame::photoEntered, this,
+            [this](const QString& code) { m_photos->enter(code, tabAddQuote, window()); });
+    connect(editor, &DocumentEditorFrame::photoLeft, m_photos, &StockPhotoPreview::leave);
     connect(editor, &QuoteEditorPage::unitMarked, this, [this](const QString& unitId, bool put) {
         BusinessRequest r = quoteRequest(put ? u"quoteused"_s : u"quoteremoved"_s);
         r.bIsQuote = false; // the service files units under the order side

@@ -14,6 +14,8 @@ namespace ovira {
 
 class HoverDelay;
 class JobCardsPage;
+class OrdersDesk;
+class StockPhotoPreview;
 class ProgramServices;
 class QuoteEditorPage;
 class QuoteListPage;
@@ -38,11 +40,13 @@ public:
     std::function<void(const QString& path)> openFile;
 
     QPushButton* SpeedButton9; // "Quotes"
+    QPushButton* speedbutton10; // "Order new stock"
     QStackedWidget* tabcontrol4;
     QuoteListPage* tabQuotesList;
     QuoteEditorPage* tabAddQuote;
     QPushButton* btnJobCards; // "Job Cards"
     JobCardsPage* tabJobCards;
+    OrdersDesk* orders; // the order side: the Orders list and the order editor
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).
@@ -72,6 +76,7 @@ private:
     BusinessStarter m_starter;
     DocumentWriteQueue m_writes;
     HoverDelay* m_hover;
+    StockPhotoPreview* m_photos;
     QString m_opening;        // the quote asked for last; replies of other quotes do not redraw the page
     QString m_docGroep, m_docPlaas; // the open quote's client database and farm
     QString m_deleting;             // the quote whose delete waits for the service's answer

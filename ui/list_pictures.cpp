@@ -936,6 +936,9 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"probemap"_s, {1.0, probeMap});
         p.insert(u"downloadquote"_s, {1.0, downloadDocument});
         p.insert(u"viewdata"_s, {1.0, viewData});
+        p.insert(u"photoicongreen"_s, {1.0, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFF43A047)); }});
+        p.insert(u"received"_s, {1.0, statusYes});
+        p.insert(u"notreceived"_s, {1.0, statusNo});
         return p;
     }();
     return all;

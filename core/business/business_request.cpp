@@ -63,6 +63,16 @@ const QHash<QString, BusinessAction>& actionTable()
             {u"submitjobcard2"_s, jobCards},
             {u"submitjobcard3"_s, jobCards},
             {u"submitjobcard4"_s, jobCards},
+            {u"listorders"_s, {u"/actcode/apps/ordergetlist.php"_s, false, true}},
+            {u"neworder"_s, quote},
+            {u"loadorder"_s, quote},
+            {u"editordercomment"_s, {saveLine, false, false}},
+            {u"checkstock2"_s, stock},
+            {u"processwaybill"_s, stock},
+            {u"addtowaybill2"_s, stock},
+            {u"removefromwaybill2"_s, stock},
+            {u"received2"_s, stock},
+            {u"notreceived2"_s, stock},
         };
     }();
     return table;

@@ -100,7 +100,7 @@ QuoteDetails readQuoteDetails(const QByteArray& reply)
                          textOf(h, "quoteNumber"), textOf(h, "status"), textOf(h, "invoiceNumber"),
                          textOf(h, "caninvoice"), textOf(h, "comment"), textOf(h, "comment2"),
                          textOf(h, "clientname"), textOf(h, "vat_number"), textOf(h, "mobile"), textOf(h, "email"),
-                         textOf(h, "xeroclient"), textOf(h, "po_number")});
+                         textOf(h, "xeroclient"), textOf(h, "po_number"), textOf(h, "warehouseTransferNumber")});
         }))
         out.headers = std::move(*headers);
     if (auto items = readObjects<DocumentStockItem>(
@@ -114,7 +114,8 @@ QuoteDetails readQuoteDetails(const QByteArray& reply)
     if (auto lines = readObjects<DocumentLine>(root, "quoteitems", [](const JsonValue& x, std::vector<DocumentLine>& l) {
             l.push_back({textOf(x, "id"), textOf(x, "itemType"), textOf(x, "itemqty"), textOf(x, "itemcode"),
                          textOf(x, "itemdescription"), textOf(x, "itemprice"), textOf(x, "linetotal"),
-                         textOf(x, "requirenumber"), textOf(x, "inquote")});
+                         textOf(x, "requirenumber"), textOf(x, "inquote"),
+                         textOf(x, "outstandingqty"), textOf(x, "waybillqty")});
         }))
         out.lines = std::move(*lines);
     return out;
