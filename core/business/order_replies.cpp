@@ -1,5 +1,6 @@
 #include "core/business/order_replies.h"
 
+#include "core/business/stock_validators.h"
 #include "core/json/json.h"
 
 #include <QRegularExpression>
@@ -140,14 +141,7 @@ std::optional<QString> plausibleOrderNumber(const QByteArray& reply)
 
 std::optional<int> waybillQuantity(const QString& text, int available)
 {
-    static const QRegularExpression whole(u"^[0-9]{1,9}$"_s);
-    const QString t = text.trimmed();
-    if (!whole.match(t).hasMatch())
-        return std::nullopt;
-    const int n = t.toInt();
-    if (n < 1 || n > available)
-        return std::nullopt;
-    return n;
+    return wholeQuantity(text, 1, available);
 }
 
 } // namespace ovira

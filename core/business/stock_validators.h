@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/business/money.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ovira {
+
+// What a user types for stock before it is sent: checked here so that no screen books a negative or odd amount.
+
+// A whole number of items from `lowest` to `highest`: digits only once trimmed (no sign, no decimals, no blanks
+// inside). nullopt otherwise.
+std::optional<int> wholeQuantity(const QString& text, int lowest, int highest);
+
+// A price: at least 0, at most two decimal places, "," read as "." ("1,50" is 1.50); sent as Money::text().
+std::optional<Money> priceValue(const QString& text);
+
+// Serial numbers typed as one comma-separated list: each piece trimmed and in capitals, empty pieces dropped.
+// `duplicates` names each serial given more than once (ignoring case), once, in the order first repeated.
+struct SerialList {
+    QStringList serials;
+    QStringList duplicates;
+};
+SerialList readSerials(const QString& text);
+
+} // namespace ovira
