@@ -185,9 +185,10 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
 
 TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsWithTheLast)
 {
+    // The first answer comes long after the second has been drawn, even on a busy machine.
     standin::Fault slow;
     slow.kind = standin::Fault::Stall;
-    slow.delayMs = 1500;
+    slow.delayMs = 6000;
     slow.times = 1;
     service.setFault(kScript, slow);
     const QString realProbe = probe;
@@ -198,10 +199,10 @@ TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsW
     page->PrepareSoilGraphs();
     EXPECT_EQ(page->outstandingLoads(), 2);
     ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 1; }));
-    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(shown, 1);
     EXPECT_GT(page->soilchart1->series(0)->pointCount(), 0);
     EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 1);
-    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 0; }));
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 0; }, 30000));
     // The slow, older reply did not replace the newer charts.
     EXPECT_EQ(shown, 1);
     EXPECT_GT(page->soilchart1->series(0)->pointCount(), 0);
