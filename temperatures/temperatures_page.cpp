@@ -106,30 +106,7 @@ QPushButton* axisButton(QWidget* chart, const QString& name, const QString& text
     return button;
 }
 
-// The last reading at or before `time` (or strictly before it), and whether a reading lies after it.
-struct ValueAt {
-    std::optional<double> value;
-    bool laterReading = false;
-};
-
-ValueAt valueAt(const ChartSeries& series, double time, bool includeEqual)
-{
-    ValueAt out;
-    const int n = series.pointCount();
-    int found = -1;
-    for (int i = 0; i < n; ++i) {
-        const double t = series.timeAt(i);
-        if (t > time) {
-            out.laterReading = true;
-            break;
-        }
-        if (includeEqual || t < time)
-            found = i;
-    }
-    if (found >= 0)
-        out.value = series.valueAt(found);
-    return out;
-}
+using PointAt = LinkedChartGroup::PointAt;
 
 QString decimal1(double v)
 {
@@ -251,6 +228,9 @@ void TemperaturesPage::buildCharts()
         connect(plusButtons[i], &QPushButton::clicked, this, [this, chart] { Button25Click(chart); });
         connect(minusButtons[i], &QPushButton::clicked, this, [this, chart] { Button26Click(chart); });
     }
+    // Each chart fits its value axis to what it shows, padded outward, so a frost stays in view; the fixed ends
+    // of a load, "+" and "-" hold until the next fit releases them.
+    group->fitValuesPadded(0.05);
     connect(group, &LinkedChartGroup::readout, this, [this](double time, double, TimeChart*) { showReadouts(time); });
     connect(group, &LinkedChartGroup::panned, this, [this] { btnZoomSoilChartsClick(); });
     connect(soilchart1, &TimeChart::cursorLeft, this,
@@ -479,26 +459,13 @@ void TemperaturesPage::cmbzoomdaeChange()
 
 void TemperaturesPage::btnZoomSoilChartsClick()
 {
-    const QCPRange window = soilchart1->timeRange();
     for (TimeChart* chart : {soilchart1, chrtCanopytemps, chrtCanopyHum}) {
-        std::optional<ValueSpan> span;
-        for (int i = 0; i < chart->seriesCount(); ++i) {
-            const ChartSeries& s = *chart->series(i);
-            std::vector<double> times(size_t(s.pointCount())), values(size_t(s.pointCount()));
-            for (int p = 0; p < s.pointCount(); ++p) {
-                times[size_t(p)] = s.timeAt(p);
-                values[size_t(p)] = s.valueAt(p);
-            }
-            if (const auto part = valueSpanWithin(times, values, window.lower, window.upper))
-                span = span ? ValueSpan{std::min(span->lo, part->lo), std::max(span->hi, part->hi)} : *part;
-        }
-        if (!span || !(span->hi > span->lo))
+        // A view with nothing to show, or one flat value, keeps the range the chart has.
+        const std::optional<QCPRange> shown = chart->shownValueRange(AxisSide::Left);
+        if (!shown || !(shown->upper > shown->lower))
             continue;
         // Humidity and rain stand on 0.
-        if (chart == chrtCanopyHum)
-            chart->setValueLimits(AxisSide::Left, {0.0, span->hi * 1.05});
-        else if (const auto padded = paddedValueRange(span->lo, span->hi))
-            chart->setValueLimits(AxisSide::Left, {padded->first, padded->second});
+        chart->setValueLimits(AxisSide::Left, chart == chrtCanopyHum ? AxisLimits{0.0, std::nullopt} : AxisLimits{});
         chart->replotChart();
     }
 }
@@ -536,9 +503,11 @@ void TemperaturesPage::showReadouts(double time)
             if (!s.shown())
                 continue;
             // The soil chart shows the reading at the cursor's hour; the canopy charts the one before it.
-            const ValueAt at = valueAt(s, time, chart == soilchart1);
-            inside = inside || at.laterReading;
-            if (!at.value || (anyListed && s.title() == previousTitle))
+            const auto rule = chart == soilchart1 ? PointAt::AtOrBefore : PointAt::Before;
+            const std::optional<double> value =
+                LinkedChartGroup::valueAtTime(*chart, i, time, rule, LinkedChartGroup::PastEnd::HoldLast);
+            inside = inside || (s.pointCount() > 0 && s.timeAt(s.pointCount() - 1) > time);
+            if (!value || (anyListed && s.title() == previousTitle))
                 continue;
             QString suffix = u"°C"_s;
             if (chart == chrtCanopyHum) {
@@ -549,7 +518,7 @@ void TemperaturesPage::showReadouts(double time)
                 else
                     suffix.clear();
             }
-            texts[c] += u'\n' + s.title() + u": "_s + decimal1(*at.value) + suffix;
+            texts[c] += u'\n' + s.title() + u": "_s + decimal1(*value) + suffix;
             previousTitle = s.title();
             anyListed = true;
         }

@@ -130,7 +130,8 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     answerWith(R"({
         "2026/06/01 01:00": {"D1": "-4", "D2": "2", "t1": "-1,5", "t2": "3", "hum1": "90", "tdew": "-6"},
         "2026/06/01 02:00": {"D1": "0", "D2": "0", "t1": "0", "t2": "0", "t3": "0", "hum1": "65", "reen": "4"},
-        "2026/06/01 03:00": {"D1": "-2", "D2": "6", "t1": "1", "t2": "5", "hum1": "80", "reen": "2"}})");
+        "2026/06/01 03:00": {"D1": "-2", "D2": "6", "t1": "1", "t2": "5", "hum1": "80", "reen": "2"},
+        "2026/06/01 04:00": {"t1": "2"}})");
     view.SetViewEndDate(at("2026/06/02 00:00"));
     view.SetViewLength(2);
     load();
@@ -154,6 +155,12 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight),
               u"\n100mm: -4.0°C\nDepth 2: 2.0°C\n2026/06/01 01:00:00"_s);
     EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight), u"2026/06/01 01:00:00"_s);
+    // Past the soil's last reading while the canopy goes on, the soil keeps showing its last values.
+    page->showReadouts(at("2026/06/01 03:30"));
+    EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight),
+              u"\n100mm: -2.0°C\nDepth 2: 6.0°C\n2026/06/01 03:00:00"_s);
+    EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight),
+              u"\nHumidity: 80.0%\nRain: 2.0mm\n2026/06/01 03:00:00"_s);
     // A series switched off in the legend is left out.
     page->soilchart1->series(0)->setShown(false);
     page->showReadouts(at("2026/06/01 02:30"));
@@ -175,12 +182,52 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     page->minusButtons[2]->click();
     EXPECT_DOUBLE_EQ(valueRange(page->chrtCanopyHum).first, -3);
 
-    // Panning one chart moves the others and refits: only 03:00 is left in view.
+    // Panning one chart moves the others and refits to the shown series: only 03:00 is left in view.
+    page->soilchart1->series(0)->setShown(true);
     page->chrtCanopyHum->xAxis->setRange(at("2026/06/01 02:30"), at("2026/06/01 04:00"));
     Q_EMIT page->group->panned(page->chrtCanopyHum, 0, 0);
     EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());
     EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).first, -2.1);
     EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).second, 6.3);
+}
+
+TEST_F(TemperaturesPageTest, TheFitPadsTheViewsSpanOutwardAndKeepsAFixedRangeOverAFlatOrEmptyView)
+{
+    answerWith(R"({
+        "2026/06/01 01:00": {"D1": "15"}, "2026/06/01 02:00": {"D1": "25"},
+        "2026/06/01 03:00": {"D1": "-4", "D2": "10"}, "2026/06/01 04:00": {"D1": "-1", "D2": "-4"},
+        "2026/06/01 05:00": {"D1": "12"}, "2026/06/01 06:00": {"D1": "12"}})");
+    view.SetViewEndDate(at("2026/06/02 00:00"));
+    view.SetViewLength(2);
+    load();
+    struct Case {
+        const char* from;
+        const char* to;
+        double lower, upper;
+    };
+    const Case spans[] = {
+        {"2026/06/01 01:00", "2026/06/01 02:00", 14.25, 26.25}, // readings on both ends of the view count
+        {"2026/06/01 02:30", "2026/06/01 03:00", -4.2, 10.5},
+        {"2026/06/01 03:30", "2026/06/01 04:00", -4.2, -0.95},
+    };
+    for (const Case& c : spans) {
+        SCOPED_TRACE(c.from);
+        page->chrtCanopyHum->xAxis->setRange(at(c.from), at(c.to));
+        page->btnZoomSoilChartsClick();
+        EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());
+        EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).first, c.lower);
+        EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).second, c.upper);
+    }
+    // A range set with "-" stays over one flat value and over a stretch without readings.
+    page->minusButtons[0]->click();
+    const auto widened = valueRange(page->soilchart1);
+    EXPECT_DOUBLE_EQ(widened.first, -7.2);
+    for (const Case& c : {Case{"2026/06/01 04:30", "2026/06/01 06:00", 0, 0}, Case{"2026/06/01 07:00", "2026/06/01 09:00", 0, 0}}) {
+        SCOPED_TRACE(c.from);
+        page->chrtCanopyHum->xAxis->setRange(at(c.from), at(c.to));
+        page->btnZoomSoilChartsClick();
+        EXPECT_EQ(valueRange(page->soilchart1), widened);
+    }
 }
 
 TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsWithTheLast)
