@@ -9,9 +9,11 @@
 #include "core/util/text.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/linked_charts.h"
+#include "ui/charts/series_colours.h"
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/view_window.h"
+#include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -24,6 +26,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -77,10 +80,6 @@ private:
     HttpResult m_result;
     SoilTempReply m_reply;
 };
-
-// The chart library's automatic colours for series without one of their own.
-constexpr std::array<quint32, 8> kAutoColours{0xFF4A7EBB, 0xFFBE4B48, 0xFF98B954, 0xFF7D60A0,
-                                             0xFF46AAC5, 0xFFF69545, 0xFF2C4D75, 0xFF772C2A};
 
 const QStringList kPeriods{u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"56"_s, u"70"_s, u"100"_s, u"All Readings"_s};
 
@@ -164,7 +163,9 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     row->addWidget(cmbZoomDaeSoilTemp);
     Image22 = new QToolButton(bar);
     Image22->setObjectName(u"Image22"_s);
-    Image22->setText(translated(u"Copy"_s));
+    Image22->setAutoRaise(true);
+    Image22->setIconSize(QSize(20, 20));
+    Image22->setIcon(QIcon(LoadResourceImage(u"copychart"_s, QSize(20, 20), devicePixelRatioF())));
     setTranslatableToolTip(Image22, u"Click to copy this chart to clipboard"_s);
     row->addWidget(Image22);
     root->addWidget(bar);
@@ -347,7 +348,7 @@ void TemperaturesPage::LoadSoilTemp(const SoilTempReply& reply, const LoadToken&
     for (TimeChart* chart : charts)
         chart->clearSeries();
     size_t colour = 0;
-    const auto next = [&colour] { return argb(kAutoColours[colour++ % kAutoColours.size()]); };
+    const auto next = [&colour] { return autoSeriesColour(colour++); };
     for (size_t d = 0; d < reply.depths.size(); ++d) {
         const QString title = reply.depthTitles[d].isEmpty() ? u"Depth %1"_s.arg(d + 1) : reply.depthTitles[d];
         ChartSeries& s = soilchart1->addSeries(SeriesKind::Line, title, next());
