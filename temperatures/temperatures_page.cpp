@@ -14,6 +14,7 @@
 #include "ui/charts/time_chart.h"
 #include "ui/charts/view_window.h"
 #include "ui/list_pictures.h"
+#include "ui/printing/area_printer.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -155,6 +156,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     row->addWidget(lblsoiltempheading, 1);
     auto* days = new QLabel(bar);
     setTranslatableText(days, u"Days:"_s);
+    days->setProperty(kLeftOffPrints, true); // its combo does not print
     row->addWidget(days);
     cmbZoomDaeSoilTemp = new QComboBox(bar);
     cmbZoomDaeSoilTemp->setObjectName(u"cmbZoomDaeSoilTemp"_s);
@@ -176,6 +178,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     lblWhydoesSoilTemperaturesMatter->setStyleSheet(u"color: #0000FF;"_s);
     lblWhydoesSoilTemperaturesMatter->setCursor(Qt::PointingHandCursor);
     lblWhydoesSoilTemperaturesMatter->installEventFilter(this);
+    lblWhydoesSoilTemperaturesMatter->setProperty(kLeftOffPrints, true);
     root->addWidget(lblWhydoesSoilTemperaturesMatter, 0, Qt::AlignHCenter);
 
     buildCharts();

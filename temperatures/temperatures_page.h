@@ -57,6 +57,8 @@ public:
     void showReadouts(double time);
     // Hides (false) or shows again the buttons and cursor lines for a picture of the charts.
     void ShowChartControls(bool visible);
+    // What the header's Print prints: the whole page, its heading naming the field above the charts.
+    QRect rectSoilTemps() const { return rect(); }
 
     QPushButton* btnExportTemperatures = nullptr;
     QProgressBar* aniExportSoilTemp = nullptr;

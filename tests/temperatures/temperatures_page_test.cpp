@@ -310,11 +310,13 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     printer.choosePrinter = [&](QPrinter& chosen, QWidget*, std::function<void(bool)> done) {
         hiddenWhileChoosing = page->plusButtons[0]->isHidden() && page->minusButtons[2]->isHidden();
         EXPECT_EQ(chosen.resolution(), 300);
+        // The page is wider than high, so the sheet starts in landscape.
+        EXPECT_EQ(chosen.pageLayout().orientation(), QPageLayout::Landscape);
         chosen.setOutputFormat(QPrinter::PdfFormat);
         chosen.setOutputFileName(target);
         done(!target.isEmpty());
     };
-    const AreaPrinter::Job job{page.get(), [this] { return page->Panel25->geometry(); },
+    const AreaPrinter::Job job{page.get(), [this] { return page->rectSoilTemps(); },
                                [this](bool shown) { page->ShowChartControls(shown); },
                                u"Soil temperature graphs has been printed. (Printer: "_s};
     printer.print(job);
@@ -323,6 +325,8 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     EXPECT_TRUE(test::messageText().startsWith(u"Soil temperature graphs has been printed. (Printer: "_s));
     EXPECT_TRUE(test::messageText().endsWith(u")"_s));
     test::closeMessages();
+    QFile::remove(QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf"));
+    QFile::copy(pdf, QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf")); // kept to look at
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -334,7 +338,7 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     // The same drawing on a landscape page image: the charts fill the fitted rect and nothing lands outside it.
     QImage sheet(1100, 850, QImage::Format_RGB32);
     sheet.fill(Qt::white);
-    const QRect area = page->Panel25->geometry();
+    const QRect area = page->rectSoilTemps();
     const QRectF fitted = fittedPrintRect(QRectF(50, 50, 1000, 750), QSizeF(area.size()));
     {
         QCPPainter sheetPainter(&sheet);
@@ -350,6 +354,21 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
         }
     EXPECT_GT(inside, 1000);
     EXPECT_EQ(outside, 0);
+
+    // A sheet of 300 dots per inch gets the very same drawing: its text does not grow with the device's dots.
+    QImage fine(sheet.size(), QImage::Format_RGB32);
+    fine.fill(Qt::white);
+    fine.setDotsPerMeterX(qRound(300 / 0.0254));
+    fine.setDotsPerMeterY(qRound(300 / 0.0254));
+    {
+        QCPPainter finePainter(&fine);
+        drawChartArea(finePainter, *page, area, fitted);
+    }
+    int differing = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            differing += qGray(sheet.pixel(x, y)) / 64 != qGray(fine.pixel(x, y)) / 64;
+    EXPECT_LT(differing, sheet.width() * sheet.height() / 200);
 
     // Cancelled, and a printer that cannot begin: the page comes back either way, with no success message.
     target.clear();
