@@ -223,6 +223,8 @@ void TemperaturesPage::buildCharts()
         {{u"Button25", u"Button26"}, {u"Button24", u"Button23"}, {u"Button28", u"Button27"}}};
     for (size_t i = 0; i < charts.size(); ++i) {
         TimeChart* chart = charts[i];
+        // One left edge for the three plots, whatever their labels' widths, so a time stands at one x on all.
+        chart->axisRect()->setMinimumMargins(QMargins(52, 0, 0, 0));
         group->addChart(chart);
         chart->addUnderlayPainter([this](QCPPainter& painter, const TimeChart& c) {
             if (!nightBandsWanted || !nightBandsWanted())

@@ -201,6 +201,8 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     panel.daily->setTitle(isCold ? translated(u"Cold Units"_s) : translated(u"Growing Degree Days (Heat Units)"_s));
     panel.monthly = newChart(panel.box, false);
     panel.seasonsSideBySide = new QCPBarsGroup(panel.monthly);
+    // The months stand at 0, 1, 2...: no zero line through the first month's bars.
+    panel.monthly->xAxis->grid()->setZeroLinePen(Qt::NoPen);
     panel.seasonsSideBySide->setSpacing(1);
     charts->addWidget(panel.daily, 1);
     charts->addWidget(panel.monthly);

@@ -323,7 +323,7 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     EXPECT_TRUE(hiddenWhileChoosing);
     EXPECT_TRUE(!page->plusButtons[0]->isHidden());
     EXPECT_TRUE(test::messageText().startsWith(u"Soil temperature graphs has been printed. (Printer: "_s));
-    EXPECT_TRUE(test::messageText().endsWith(u")"_s));
+    EXPECT_TRUE(test::messageText().endsWith(pdf + u")"_s)); // a file in place of a printer's name
     test::closeMessages();
     QFile::remove(QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf"));
     QFile::copy(pdf, QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf")); // kept to look at

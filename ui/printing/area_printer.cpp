@@ -147,8 +147,10 @@ void AreaPrinter::printChosen(const Job& job, QPrinter& printer)
     m_busy = false;
     if (job.controls)
         job.controls(true);
+    // Printed to a file there is no printer to name: the file says where the page went.
+    const QString printerTitle = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
     if (began)
-        ShowPlainMessage(translated(job.printedText) + printer.printerName() + u")"_s, {}, job.root);
+        ShowPlainMessage(translated(job.printedText) + printerTitle + u")"_s, {}, job.root);
     else
         ShowMessageTranslated(u"Could not print"_s, {}, job.root);
     Q_EMIT finished(began);
