@@ -2,17 +2,15 @@
 // typed into the search (the filter over every row's text and the repaint). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
 #include "business/accounts_list_page.h"
 #include "business/invoicing_table.h"
 #include "core/accounts/accounts_replies.h"
-#include "standin/standin.h"
-#include "ui/program_services.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -21,29 +19,25 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
-    standin::StandIn service;
-    if (!service.start())
+    bench::StandInServices stand;
+    if (!stand.start())
         return 1;
-    QTemporaryDir dir;
-    ProgramServices services(dir.path(), service.rootUrl(), nullptr);
-    const HttpResult reply = services.NetHTTPClient1().postForm(
-        services.NetHTTPClient1().url(QString::fromLatin1(kAccountsListScript)),
-        accountsListForm(u"demo"_s, u"demo"_s, 1, u"demo"_s, QString()));
-    if (!reply.isHttpOk())
+    const QByteArray body = stand.post(QString::fromLatin1(kAccountsListScript),
+                                       accountsListForm(u"demo"_s, u"demo"_s, 1, u"demo"_s, QString()));
+    if (body.isEmpty())
         return 1;
 
-    AccountsListView view(services);
+    AccountsListView view(*stand.services);
     view.resize(1400, 800);
     view.show();
     QApplication::processEvents();
     QWidget* table = view.lbAccToInvoice->viewport();
 
-    const double readMs = bench::medianMs(5, [&] { (void)readAccountsList(reply.body); });
+    const double readMs = bench::medianMs(5, [&] { (void)readAccountsList(body); });
     const double drawMs = bench::medianMs(5, [&] {
-        view.loadLists(readAccountsList(reply.body));
+        view.loadLists(readAccountsList(body));
         table->repaint();
     });
     int keys = 0;

@@ -2,18 +2,16 @@
 // (loadChartPS plus the first full paint), then one pan of four weeks back and its repaint. Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
 #include "core/net/form.h"
 #include "core/sensors/sensor_chart_reply.h"
 #include "sensors/sensor_chart.h"
 #include "standin/sensor_scripts.h"
-#include "standin/standin.h"
 #include "ui/charts/time_chart.h"
-#include "ui/program_services.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -22,22 +20,19 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
-    standin::StandIn service;
-    if (!service.start())
+    bench::StandInServices stand;
+    if (!stand.start())
         return 1;
-    QTemporaryDir dir;
-    ProgramServices services(dir.path(), service.rootUrl(), nullptr);
-    const HttpResult reply = services.NetHTTPClient1().postForm(
-        services.NetHTTPClient1().url(QString::fromLatin1(kSensorChartScript)),
+    const QByteArray body = stand.post(
+        QString::fromLatin1(kSensorChartScript),
         sensorChartForm(u"demo"_s, u"demo"_s, u"channel"_s, standin::sensors::kBigUnit, QDate::currentDate(), 1));
-    if (!reply.isHttpOk())
+    if (body.isEmpty())
         return 1;
     const SensorChartDefaults channel = *sensorChartDefaults(u"channel"_s);
 
-    SensorChartView view(services);
+    SensorChartView view(*stand.services);
     view.resize(1300, 700);
     view.show();
     QApplication::processEvents();
@@ -47,10 +42,10 @@ int main(int argc, char** argv)
     const double end = toDays(now) + 1.0 / 24;
     const QCPRange window(toDays(now.date()) - 28, end);
 
-    const double readMs = bench::medianMs(5, [&] { (void)readSensorChart(reply.body, channel); });
+    const double readMs = bench::medianMs(5, [&] { (void)readSensorChart(body, channel); });
     const double drawMs = bench::medianMs(5, [&] {
         chart.setTimeWindow(window.upper, window.size());
-        view.loadChartPS(reply.body, channel);
+        view.loadChartPS(body, channel);
         chart.replot(QCustomPlot::rpImmediateRefresh);
     });
     const double panMs = bench::medianMs(9, [&] {
@@ -58,10 +53,10 @@ int main(int argc, char** argv)
         chart.setTimeWindow(shown.upper - 28, shown.size());
         chart.replot(QCustomPlot::rpImmediateRefresh);
     });
-    std::printf("%d readings, %.1f MB reply\n", chart.series(0)->pointCount(), reply.body.size() / 1e6);
+    std::printf("%d readings, %.1f MB reply\n", chart.series(0)->pointCount(), body.size() / 1e6);
     std::printf("  read the reply                       %8.1f ms\n", readMs);
     std::printf("  reply to painted chart               %8.1f ms\n", drawMs);
     std::printf("  one pan of four weeks and repaint    %8.1f ms\n", panMs);
-    services.shutdown();
+    stand.services->shutdown();
     return 0;
 }

@@ -103,12 +103,16 @@ std::string utf8(const QString& text)
 
 class GraphSimulation {
 public:
-    GraphSimulation(const Field& field, quint64 seed) : field(field), rng(seed ^ fieldSeed(field)) {}
+    GraphSimulation(const Field& field, quint64 seed)
+        : field(field), rng(seed ^ fieldSeed(field)), settings(seed ^ fieldSeed(field) ^ 0x5e7716a5ULL)
+    {}
 
     void run(const QDate& firstDate, int firstHour, int count);
 
     const Field& field;
     SplitMix64 rng;
+    // The field's own switches: drawn apart from the readings, so they stay the same whatever the hour of the load.
+    SplitMix64 settings;
     Layers layers;
     PerDepth depthMm{}, fieldCapacity{};
     bool hasEc = false;
@@ -414,8 +418,8 @@ void ReplyWriter::fieldInformation()
         json.member("agentnotes", "1");
         json.member("rawdata", "1");
     } else {
-        json.member("rawdata", sim.rng.chance(0.5) ? "1" : "0");
-        json.member("agentnotes", sim.rng.chance(0.1) ? "1" : "0");
+        json.member("rawdata", sim.settings.chance(0.5) ? "1" : "0");
+        json.member("agentnotes", sim.settings.chance(0.1) ? "1" : "0");
     }
     std::string hectares;
     appendDecimal(hectares, f.hectares, 2);
@@ -440,8 +444,8 @@ void ReplyWriter::probes()
             json.member(std::to_string(i + 1), f.probes[i]);
         json.endObject();
     }
-    json.member("compareseasons", sim.rng.chance(0.5) ? "1" : "0");
-    json.member("showAnalysisTools", sim.rng.chance(0.3) ? "1" : "0");
+    json.member("compareseasons", sim.settings.chance(0.5) ? "1" : "0");
+    json.member("showAnalysisTools", sim.settings.chance(0.3) ? "1" : "0");
 
     json.key("skeddiepte");
     json.beginObject();

@@ -122,8 +122,12 @@ Reply stationRecords(const SampleData& data, const JournalEntry& request, const 
         } else {
             json.member("fct", fixed(r.temperature, 1));
         }
-        if (hour.time().hour() == 12) {
-            const double eto = 3 + 2 * r.radiation / 950 + (past ? 0.5 : 0);
+        if (hour.time().hour() == 0) {
+            // ETo is a day's figure: on the day's midnight record, beside the day's other figures, from the
+            // day's noon sun and a weather that changes from day to day.
+            const WeatherReading noon = WeatherSample::at(station, hour.addSecs(12 * 3600));
+            const double eto = 3 + 2 * noon.radiation / 950 + std::sin(double(hour.date().toJulianDay()) * 0.7) +
+                               (past ? 0.5 : 0);
             json.member("etol", fixed(4.2, 1));
             json.member(past ? "etow" : "etov", fixed(eto, 1));
         }

@@ -104,6 +104,19 @@ void fitHeadings(QTableView* table)
     header->setMinimumHeight(height + 8);
 }
 
+// A column keeps its designed width unless a cell's text needs more: the service's texts (a gust with its unit,
+// a long rain figure) are never cut.
+void fitColumns(QTableView* table, const QList<int>& widths)
+{
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const int designed = c < widths.size() ? widths[c] : table->horizontalHeader()->defaultSectionSize();
+        // QTableView narrows the call to protected; the view's own public entry reaches the same measure.
+        const QAbstractItemView* view = table;
+        table->setColumnWidth(c, std::max(designed, view->sizeHintForColumn(c)));
+    }
+    fitHeadings(table);
+}
+
 // The look every station table shares: the delegate, whole-row selection, fixed rows, 15-pixel text.
 void setUpStationTable(QTableView* table, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
 {
@@ -123,9 +136,8 @@ void setUpStationTable(QTableView* table, QAbstractItemModel* model, int rowHeig
     table->setFont(font);
     font.setBold(true);
     table->horizontalHeader()->setFont(font);
-    for (int i = 0; i < widths.size(); ++i)
-        table->setColumnWidth(i, widths[i]);
-    fitHeadings(table);
+    fitColumns(table, widths);
+    QObject::connect(model, &QAbstractItemModel::modelReset, table, [table, widths] { fitColumns(table, widths); });
 }
 
 QTableView* stationTable(QWidget* parent, QAbstractItemModel* model, int rowHeight, const QList<int>& widths)
@@ -195,6 +207,7 @@ void StationPages::buildUnitPage()
     chrtTempsLast24->setLegendShown(true);
     chrtTempsLast24->placeLegendAbove();
     chrtTempsLast24->setValueTickSpacing(22);
+    chrtTempsLast24->dateTicker().setLabels(DateTicker::Labels::Clock);
     chrtTempsLast24->addSeries(SeriesKind::Line, u"Temperature"_s, QColor(0xFF1B6DFF)).setLineWidth(2);
     chrtTempsLast24->addSeries(SeriesKind::Line, u"Wind Chill"_s, QColor(0xFFFF1B55)).setTransparency(50);
     chrtTempsLast24->addSeries(SeriesKind::Line, u"Dew Point"_s, QColor(0xFF04B354)).setTransparency(40);
@@ -275,9 +288,19 @@ void StationPages::buildUnitPage()
     chrtWSRainYears->placeLegendAbove();
     chrtWSRainYears->setValueTickSpacing(22);
     chrtWSRainYears->setCrosshairShown(false);
+    chrtWSRainYears->dateTicker().setLabels(DateTicker::Labels::Month);
+    chrtWSRainYears->xAxis->grid()->setVisible(false);
+    // The three years of a month stand side by side, together 40 % of the month, so none hides another.
+    auto* years = new QCPBarsGroup(chrtWSRainYears);
+    years->setSpacingType(QCPBarsGroup::stAbsolute);
+    years->setSpacing(0);
     const QColor yearColours[] = {QColor(0xFFB0C4DE), QColor(0xFF6495ED), QColor(0xFF00008B)};
-    for (const QColor& colour : yearColours)
-        chrtWSRainYears->addSeries(SeriesKind::Bars, QString(), colour).setBarWidthPixels(6);
+    for (const QColor& colour : yearColours) {
+        QCPBars* bars = chrtWSRainYears->addSeries(SeriesKind::Bars, QString(), colour).bars();
+        bars->setWidthType(QCPBars::wtPlotCoords);
+        bars->setWidth(30 * 0.4 / 3);
+        bars->setBarsGroup(years);
+    }
     rainRow->addWidget(chrtWSRainYears, 1);
     rain->addLayout(rainRow, 1);
 
@@ -398,8 +421,12 @@ void StationPages::buildGraphsPage()
         chart->setObjectName(QString::fromLatin1(names[i]));
         chart->setValueTickSpacing(22);
         chart->setLegendShown(true);
-        // One row of entries: a column of them would stand taller than a low chart.
-        chart->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        // Above the plot, in one row, so it covers none of the latest days.
+        chart->placeLegendAbove();
+        chart->setLegendInSeriesColours(true);
+        chart->legend->setIconSize(20, 8);
+        // Little room above and below the plot: the legend and the value labels need no more.
+        chart->axisRect()->setMinimumMargins(QMargins(15, 6, 15, 4));
         chart->setTimePanning(true);
         chart->setTimeLabelsShown(i == 4);
         chart->setCursor(Qt::OpenHandCursor);
@@ -526,9 +553,12 @@ void StationPages::loadWeatherstation(const QByteArray& reply)
     chrtWSRainYears->setValueLimits(AxisSide::Left, {0.0, r.rainAxisMaximum});
     const double now48 = toDays(now);
     chrtTempsLast24->setTimeWindow(now48 + 0.5, 2.5);
+    // Two-hourly ticks that read as clock times.
+    chrtTempsLast24->dateTicker().setIncrement(1.0 / 12);
     chrtWSRadiation24->setTimeWindow(now48, 2);
     const double thisYear = toDays(QDate(now.date().year(), 1, 1));
-    chrtWSRainYears->setTimeWindow(thisYear + 366, 367);
+    // This year's months, with room for January's bars before it and December's after it.
+    chrtWSRainYears->setTimeWindow(thisYear + 355, 365);
     m_earliestEto = 0;
     for (const StationPoints* eto : {&r.etoLongTerm, &r.etoForecast, &r.etoStation})
         if (!eto->empty() && (m_earliestEto == 0 || eto->times.front() < m_earliestEto))

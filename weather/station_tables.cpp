@@ -162,6 +162,15 @@ QVariant StationHourModel::headerData(int section, Qt::Orientation orientation, 
     return headingData(kHourHeadings[section], role);
 }
 
+QSize StationTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // The THI box stands 4 pixels in from each side of its cell.
+    if (index.data(ThiBackgroundRole).isValid())
+        size.rwidth() += 8;
+    return size;
+}
+
 void StationTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant fill = index.data(ThiBackgroundRole);

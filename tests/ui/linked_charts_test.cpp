@@ -115,6 +115,24 @@ TEST_F(LinkedChartFit, EachChartFitsItsShownPointsInViewAndFollowsThePan)
     EXPECT_DOUBLE_EQ(left(1).upper, 42);
 }
 
+TEST_F(LinkedChartFit, PlotsStartAtOneXWhateverTheirValueLabels)
+{
+    // Short labels on one chart, long ones on the other, whichever lays out first.
+    charts[0]->addSeries(SeriesKind::Line, u"short"_s, Qt::blue).setData({{1, 2}, {0, 5}, {}, {}});
+    charts[1]->addSeries(SeriesKind::Line, u"long"_s, Qt::red).setData({{1, 2}, {-250000, 250000}, {}, {}});
+    for (auto& chart : charts) {
+        chart->setViewport(QRect(0, 0, 600, 200));
+        group.addChart(chart.get());
+    }
+    group.applyView(2, 1);
+    for (int round = 0; round < 2; ++round)
+        for (auto& chart : charts)
+            chart->replotChart();
+    EXPECT_GT(charts[1]->axisRect()->left(), 30);
+    EXPECT_EQ(charts[0]->axisRect()->left(), charts[1]->axisRect()->left());
+    EXPECT_EQ(charts[0]->xAxis->coordToPixel(1.5), charts[1]->xAxis->coordToPixel(1.5));
+}
+
 TEST_F(LinkedChartFit, FlatOrEmptyViewsGetAReadableRangeAndLaterChartsFitToo)
 {
     group.fitValuesPadded();

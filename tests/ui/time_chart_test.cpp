@@ -105,6 +105,69 @@ TEST(DateTicker, ShortViewsStepInHoursAndKeepTheDateAtMidnight)
     EXPECT_EQ(labels, expected);
 }
 
+TEST(DateTicker, ClockAndMonthLabelsReadTheirOwnFormat)
+{
+    struct Case {
+        DateTicker::Labels style;
+        const char* end;
+        double length;
+        double increment; // 0 leaves the window's own
+        QVector<QString> expected;
+    };
+    const Case cases[] = {
+        // A two-hour step over a day and a half: midnight reads as a time too.
+        {DateTicker::Labels::Clock, "2026/06/16 12:00:00", 1.5, 1 / 12.0,
+         {u"00:00"_s, u"02:00"_s, u"04:00"_s, u"06:00"_s, u"08:00"_s, u"10:00"_s, u"12:00"_s, u"14:00"_s, u"16:00"_s,
+          u"18:00"_s, u"20:00"_s, u"22:00"_s, u"00:00"_s, u"02:00"_s, u"04:00"_s, u"06:00"_s, u"08:00"_s, u"10:00"_s,
+          u"12:00"_s}},
+        // A year laid over its months: a tick on the first of each month, named.
+        {DateTicker::Labels::Month, "2027/01/01 00:00:00", 367, 0,
+         {u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s, u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s,
+          u"Nov"_s, u"Dec"_s, u"Jan"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        TimeChart chart;
+        chart.setTimeWindow(at(c.end), c.length);
+        if (c.increment > 0)
+            chart.dateTicker().setIncrement(c.increment);
+        chart.dateTicker().setLabels(c.style);
+        QVector<double> ticks;
+        const auto labels = labelsOver(chart.dateTicker(), chart.timeRange().lower, chart.timeRange().upper, &ticks);
+        EXPECT_EQ(labels, c.expected);
+        if (c.style == DateTicker::Labels::Month)
+            for (double tick : ticks)
+                EXPECT_EQ(toQDate(tick).day(), 1) << formatDate(tick).toStdString();
+    }
+}
+
+TEST_F(TimeChartTest, TimeLabelsAtTheChartsEdgesAreLeftOutRatherThanCut)
+{
+    // Midnights at both ends of the axis: their labels would stand half outside the chart.
+    chart->setViewport(QRect(0, 0, 800, 400));
+    chart->setTimeWindow(at("2026/06/20 00:00:00"), 7);
+    chart->dateTicker().setIncrement(1);
+    chart->replotChart();
+    chart->replotChart(); // the second drawing knows the laid-out plot
+    const QVector<double> ticks = chart->xAxis->tickVector();
+    const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+    ASSERT_EQ(ticks.size(), 8);
+    EXPECT_TRUE(labels.first().isEmpty());
+    EXPECT_TRUE(labels.last().isEmpty());
+    const QFontMetrics metrics(chart->xAxis->tickLabelFont());
+    int shown = 0;
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        ++shown;
+        const double x = chart->xAxis->coordToPixel(ticks[i]);
+        const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+        EXPECT_GE(x - half, chart->axisRect()->left() - 4) << labels[i].toStdString(); // clear of the value labels
+        EXPECT_LE(x + half, 800) << labels[i].toStdString();
+    }
+    EXPECT_GE(shown, 6);
+}
+
 // Restores the zone the tests started with.
 class ZoneGuard {
 public:

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -133,8 +134,16 @@ TEST_F(StationPagesTest, StationReplyFillsUnitPageDayTableAndCharts)
     EXPECT_EQ(pages->chrtAVA->axis(AxisSide::Left)->range(), QCPRange(0, 14));
     EXPECT_GT(pages->chrtTemp->series(0)->pointCount(), 600);      // 28 days of hours
     EXPECT_GT(pages->chrtTemp->series(1)->pointCount(), 150);      // a week of forecast
-    // The station's noon ETo; during the noon hour the noons at both ends of the 28 days are in.
-    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), QTime::currentTime().hour() == 12 ? 29 : 28);
+    // The station's ETo of each past day, today's included; the forecast's of the week ahead.
+    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), 28);
+    EXPECT_EQ(pages->chrtAVA->series(1)->pointCount(), 7);
+    // Each day row shows that day's ETo, the point the ETo chart draws for it.
+    for (int row = 0; row < n; ++row) {
+        const QString eto = pages->days->index(row, 10).data().toString();
+        const auto drawn = LinkedChartGroup::valueAtTime(*pages->chrtAVA, 2, pages->days->day(row).time);
+        ASSERT_TRUE(drawn) << row;
+        EXPECT_EQ(eto, QString::number(*drawn, 'f', 1)) << row;
+    }
     EXPECT_TRUE(pages->chrtWSRainYears->series(2)->legendTitle().startsWith(QString::number(QDate::currentDate().year()) + u" ("_s));
 }
 
@@ -337,6 +346,67 @@ TEST_F(StationPagesTest, TableHeadingsAreNeverCut)
             EXPECT_LE(needed.height(), headerHeight - 4);
         }
     }
+}
+
+TEST_F(StationPagesTest, TableCellsAreNeverCut)
+{
+    // A strong gust with its unit and a long rain text: wider than the designed 70-pixel columns.
+    pages->loadWeatherstation(R"({"sukses":"true",
+        "2026/03/01 00:00:00":{"t":"21.5","tempmin":"12.4","tempmaks":"31.1","deltat":"7.4","hummin":"30",
+            "hummaks":"86","wDisplay":"88.5","wgDisplay":"114.5","wUnit":"km/h","radmaks":"3.40",
+            "rainmaks":"123.4mm","etow":"6.2","thi_max":"76","thi_colorbackground_max":"-2354116",
+            "thi_colortext_max":"-16777216"}})");
+    pages->loadwsHourlyReadings(R"({"2026/03/01 10:00:00":{"t":"21.5","h":"40","wDisplay":"114.5km/h","r":"12.5",
+        "deltat":"7.4","radiation":"3.40","thi":"76","thi_colorbackground":"-2354116","thi_colortext":"-1"}})");
+    ASSERT_EQ(pages->days->rowCount(), 1);
+    ASSERT_EQ(pages->hours->rowCount(), 1);
+    EXPECT_EQ(pages->days->index(0, 7).data().toString(), u"114.5km/h"_s);
+    for (QTableView* table : {panel->lbWSRouData, pages->lbWSHourlyData}) {
+        const QFontMetrics metrics(table->font());
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QString text = table->model()->index(0, c).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            // The cell's text with the style's margins either side.
+            EXPECT_LE(metrics.horizontalAdvance(text) + 6, table->columnWidth(c));
+        }
+    }
+    // Short texts again give the designed widths back.
+    load(u"WS4100"_s);
+    EXPECT_EQ(panel->lbWSRouData->columnWidth(1), 70);
+}
+
+TEST_F(StationPagesTest, UnitPageChartsReadClockTimesAndMonths)
+{
+    load(u"WS4100"_s);
+    // The page is not on screen here: the charts get a size of their own, and a first drawing lays them out.
+    for (TimeChart* chart : {pages->chrtTempsLast24, pages->chrtWSRainYears}) {
+        chart->resize(500, 150);
+        chart->setViewport(QRect(0, 0, 500, 150));
+        chart->replotChart();
+    }
+    pages->chrtTempsLast24->replotChart();
+    const QVector<double> ticks = pages->chrtTempsLast24->xAxis->tickVector();
+    ASSERT_GT(ticks.size(), 2);
+    EXPECT_NEAR(ticks[1] - ticks[0], 2 / 24.0, 1e-9);
+    const QRegularExpression clock(u"^([01][0-9]|2[0-3]):00$"_s);
+    int shown = 0;
+    for (const QString& label : pages->chrtTempsLast24->xAxis->tickVectorLabels()) {
+        EXPECT_TRUE(label.isEmpty() || clock.match(label).hasMatch()) << label.toStdString();
+        shown += !label.isEmpty();
+    }
+    EXPECT_GT(shown, 2);
+
+    pages->chrtWSRainYears->replotChart();
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QLocale::c().monthName(m, QLocale::ShortFormat);
+    const QVector<QString> labels = pages->chrtWSRainYears->xAxis->tickVectorLabels();
+    shown = 0;
+    for (const QString& label : labels) {
+        EXPECT_TRUE(label.isEmpty() || months.contains(label)) << label.toStdString();
+        shown += !label.isEmpty();
+    }
+    EXPECT_GT(shown, 2);
 }
 
 TEST_F(StationPagesTest, ExportPostsOnceAndSaysWhenItFails)

@@ -14,6 +14,13 @@ double graphDateIncrement(double minimum, double maximum, double viewLength);
 // "yyyy/mm/dd"; shorter steps fall on whole hours of the day and read "hh:nn" (midnight keeps its date).
 class DateTicker : public QCPAxisTicker {
 public:
+    // What the labels read: the calendar rule above; the clock alone ("HH:mm", midnight too) for charts of a
+    // day or two; or the month's short name ("Jan") on ticks at the first of each month, for charts that lay a
+    // year over its months.
+    enum class Labels { Calendar, Clock, Month };
+    void setLabels(Labels style) { labels = style; }
+    Labels labelStyle() const { return labels; }
+
     // 0 lets the ticker choose a calendar step from the span and the tick count.
     void setIncrement(double days) { increment = days; }
     double incrementDays() const { return increment; }
@@ -21,6 +28,7 @@ public:
     double calendarStep(double span) const;
 
     static QString label(double tick, double step);
+    QString labelFor(double tick) const;
     // The axis whose width and font decide how many ticks may carry a label: where every label would not
     // fit, only every second (third, ...) tick is labelled, counted from day 0 so labels stay put while
     // the view scrolls.
@@ -34,6 +42,13 @@ protected:
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override;
 
 private:
+    QVector<double> monthTicks(const QCPRange& range) const;
+    static QVector<double> stepTicks(double tickStep, const QCPRange& range);
+    // Room one label needs, for thinning them out.
+    QString widestLabel() const;
+
+    Labels labels = Labels::Calendar;
+    QCPRange tickRange;
     double increment = 0;
     double currentStep = 1;
     QCPAxis* axis = nullptr;

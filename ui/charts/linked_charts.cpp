@@ -2,6 +2,7 @@
 
 #include "ui/charts/time_chart.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovira {
@@ -23,6 +24,8 @@ void LinkedChartGroup::addChart(TimeChart* chart)
     m_charts.emplace_back(chart);
     if (m_padding)
         fitPadded(*chart, *m_padding);
+    // The plots start at one x, however wide each chart's value labels, so a time stands at one x on all of them.
+    connect(chart, &QCustomPlot::afterLayout, this, &LinkedChartGroup::alignPlots);
     // Follows while the drag is on, so the stack moves as one.
     connect(chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this, chart] { follow(chart); });
     connect(chart, &TimeChart::timePanned, this,
@@ -41,6 +44,22 @@ void LinkedChartGroup::addChart(TimeChart* chart)
             if (other)
                 other->setCrosshair(std::nullopt, std::nullopt);
     });
+}
+
+void LinkedChartGroup::alignPlots()
+{
+    int widest = 0;
+    for (const QPointer<TimeChart>& chart : m_charts)
+        if (chart)
+            widest = std::max(widest, chart->axisRect()->margins().left());
+    for (const QPointer<TimeChart>& chart : m_charts) {
+        if (!chart || chart->axisRect()->margins().left() >= widest)
+            continue;
+        QMargins least = chart->axisRect()->minimumMargins();
+        least.setLeft(widest);
+        chart->axisRect()->setMinimumMargins(least);
+        chart->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void LinkedChartGroup::fitValuesPadded(double fraction)

@@ -53,6 +53,7 @@ Q_SIGNALS:
 
 private:
     void follow(TimeChart* source);
+    void alignPlots();
 
     std::vector<QPointer<TimeChart>> m_charts;
     bool m_following = false;

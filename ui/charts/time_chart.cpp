@@ -101,6 +101,7 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
         QCPAbstractPlottable* plot = entry->plottable();
         plot->setVisible(!plot->visible());
         entry->setTextColor(plot->visible() ? Qt::black : Qt::gray);
+        colourLegend();
         replotChart();
     });
     connect(this, &QCustomPlot::axisClick, this, [this](QCPAxis* clicked, QCPAxis::SelectablePart, QMouseEvent*) {
@@ -301,6 +302,21 @@ void TimeChart::setLegendCheckBoxes(bool on)
 {
     checkBoxes = on;
     legend->setSelectableParts(QCPLegend::spNone);
+}
+
+void TimeChart::setLegendInSeriesColours(bool on)
+{
+    legendColoured = on;
+    colourLegend();
+}
+
+void TimeChart::colourLegend()
+{
+    if (!legendColoured)
+        return;
+    for (const auto& s : seriesList)
+        if (QCPPlottableLegendItem* entry = legend->itemWithPlottable(s->plottable()))
+            entry->setTextColor(s->plottable()->visible() ? s->colour() : QColor(Qt::gray));
 }
 
 void TimeChart::setTitle(const QString& text)
@@ -527,6 +543,7 @@ void TimeChart::replotChart()
     }
     replotPending = false;
     restack();
+    colourLegend();
     refreshValueAxes();
     replot();
 }

@@ -90,6 +90,8 @@ public:
     // covers no data on a low chart.
     void placeLegendAbove();
     bool legendCheckBoxes() const { return checkBoxes; }
+    // Each legend entry written in its series' colour (grey while the series is hidden) rather than in black.
+    void setLegendInSeriesColours(bool on);
 
     // Painted under the series and the grid on every full redraw, in the order added. A painter that
     // throws ends that painter's drawing and nothing else.
@@ -166,6 +168,7 @@ private:
     void paintUnderlay(QCPPainter* painter) const;
     void paintOverlay(QCPPainter* painter) const;
     void applyTickSpacing(int plotHeight);
+    void colourLegend();
 
     std::vector<std::unique_ptr<ChartSeries>> seriesList;
     QSharedPointer<DateTicker> ticker;
@@ -185,6 +188,7 @@ private:
     QCPRange pressRange;
     bool crosshairShown = true;
     bool checkBoxes = false;
+    bool legendColoured = false;
     QString corners[4];
     QString cursorText;
     bool overlayPending = false;
