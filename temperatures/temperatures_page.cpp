@@ -213,6 +213,8 @@ void TemperaturesPage::buildCharts()
     chrtCanopytemps = newChart(Panel25, u"chrtCanopytemps"_s);
     chrtCanopytemps->setLegendCheckBoxes(true);
     chrtCanopyHum = newChart(Panel25, u"chrtCanopyHum"_s);
+    // The low chart's legend in one row, so its read-out in the lower corner does not cover it.
+    chrtCanopyHum->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     stack->addWidget(soilchart1, 3);
     stack->addWidget(chrtCanopytemps, 2);
     stack->addWidget(chrtCanopyHum, 1);
@@ -223,7 +225,7 @@ void TemperaturesPage::buildCharts()
         {{u"Button25", u"Button26"}, {u"Button24", u"Button23"}, {u"Button28", u"Button27"}}};
     for (size_t i = 0; i < charts.size(); ++i) {
         TimeChart* chart = charts[i];
-        // One left edge for the three plots, whatever their labels' widths, so a time stands at one x on all.
+        // Room left of the value labels for the "+" and "-" buttons; the group lines the three plots up.
         chart->axisRect()->setMinimumMargins(QMargins(52, 0, 0, 0));
         group->addChart(chart);
         chart->addUnderlayPainter([this](QCPPainter& painter, const TimeChart& c) {
