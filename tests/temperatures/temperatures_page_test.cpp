@@ -222,7 +222,9 @@ TEST_F(TemperaturesPageTest, TheFitPadsTheViewsSpanOutwardAndKeepsAFixedRangeOve
     page->minusButtons[0]->click();
     const auto widened = valueRange(page->soilchart1);
     EXPECT_DOUBLE_EQ(widened.first, -7.2);
-    for (const Case& c : {Case{"2026/06/01 04:30", "2026/06/01 06:00", 0, 0}, Case{"2026/06/01 07:00", "2026/06/01 09:00", 0, 0}}) {
+    const Case flatOrEmpty[] = {{"2026/06/01 04:30", "2026/06/01 06:00", 0, 0},
+                                {"2026/06/01 07:00", "2026/06/01 09:00", 0, 0}};
+    for (const Case& c : flatOrEmpty) {
         SCOPED_TRACE(c.from);
         page->chrtCanopyHum->xAxis->setRange(at(c.from), at(c.to));
         page->btnZoomSoilChartsClick();
