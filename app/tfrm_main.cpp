@@ -1918,6 +1918,7 @@ void TfrmMain::wireAccounts()
         btnAnderPlaas->show();
         accounts->btnAccountingClick();
     });
+    connect(this, &TfrmMain::signedOut, accounts, &AccountsListView::clearLists);
 }
 
 // The field records: capturing from a row of the recommendations, the drawer of entries and agent notes over the
@@ -1954,6 +1955,7 @@ void TfrmMain::wireRecords()
     }
 
     auto* drawer = new RecordsDrawer(m_services, graphs);
+    drawer->top = [graphs] { return graphs->chartArea().top(); };
     IrrigationRecordsPage* records = drawer->tabIrrigations;
     auto chartTime = [graphs] { return graphs->cursor->dChartClickTime; };
     const std::pair<const char*, RecordKind> captures[] = {{"mnuCaptureBesproeiing", RecordKind::Irrigation},

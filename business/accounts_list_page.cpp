@@ -7,6 +7,7 @@
 #include "core/thread/task_thread.h"
 #include "core/util/files.h"
 #include "ui/ask_yes_no.h"
+#include "ui/focus_grow.h"
 #include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -57,7 +58,8 @@ QTableWidget* makeList(QWidget* parent, const QStringList& headings)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setWordWrap(true);
-    list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Long headings wrap onto a second line rather than being cut.
+    list->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     list->horizontalHeader()->setMinimumHeight(40);
     return list;
 }
@@ -181,10 +183,12 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     SearchBox3->setClearButtonEnabled(true);
     {
         QFont f = SearchBox3->font();
-        f.setPointSize(15);
+        f.setPixelSize(15);
         SearchBox3->setFont(f);
         SearchBox3->setStyleSheet(u"color: blue;"_s);
     }
+    // SearchBox3Enter and SearchBox3Exit: room to type while it has the focus, a slim bar otherwise.
+    new FocusGrow(SearchBox3, 45, 22);
     m_model = new InvoicingModel(this);
     m_filter = new InvoicingFilter(this);
     m_filter->setSourceModel(m_model);
@@ -198,9 +202,11 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lbAccToInvoice->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::SelectedClicked);
     lbAccToInvoice->setWordWrap(false);
-    const int widths[] = {110, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
+    const int widths[] = {140, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
     for (int c = 0; c < InvoicingModel::ColumnCount; ++c)
         lbAccToInvoice->setColumnWidth(c, widths[c]);
+    // The client (database and farm) and the comment are the long texts: they share the room left.
+    lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Client, QHeaderView::Stretch);
     lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Comment, QHeaderView::Stretch);
     lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Result, QHeaderView::Fixed);
     lbAccToInvoice->horizontalHeader()->setStretchLastSection(false);
@@ -251,7 +257,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
                                             u"Field Name New"_s, u"Probe Old"_s, u"Probe New"_s,
                                             u"Old Planting Date"_s, u"New Planting Date"_s, u"Old Harvest Date"_s,
                                             u"New Harvest Date"_s, u"Reason triggered"_s, QString()});
-    const int pendingWidths[] = {150, 24, 140, 120, 120, 75, 75, 125, 125, 125, 125, 200, 70};
+    const int pendingWidths[] = {170, 24, 140, 120, 120, 75, 75, 110, 110, 110, 110, 200, 90};
     for (int c = 0; c < PendingColumns; ++c)
         lbAccPending->setColumnWidth(c, pendingWidths[c]);
     lbAccPending->horizontalHeader()->setSectionResizeMode(PReason, QHeaderView::Stretch);
@@ -262,7 +268,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lbAccCompleted = makeList(tabAccCompleted, {u"Captured"_s, u"Client"_s, u"Field Name"_s, u"Probe"_s,
                                                 u"Planting Date"_s, u"Harvest Date"_s, u"Reason triggered"_s,
                                                 u"Comment"_s});
-    const int completedWidths[] = {150, 150, 250, 90, 150, 150};
+    const int completedWidths[] = {170, 150, 250, 90, 150, 150};
     for (int c = 0; c < 6; ++c)
         lbAccCompleted->setColumnWidth(c, completedWidths[c]);
     lbAccCompleted->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
@@ -355,6 +361,31 @@ void AccountsListView::btnAccountingClick()
         return m_loads.isNewest(token) && m_services.signIn().isCurrent(stamp, StampScope::SignIn);
     };
     thread->Start(this, m_services.pool());
+}
+
+void AccountsListView::clearLists()
+{
+    m_loads.next({}, {}, {});
+    m_updates->forgetRows();
+    m_completing.clear();
+    m_model->setRows({});
+    for (QTableWidget* list : {lbAccPending, lbAccCompleted}) {
+        list->clearSpans();
+        list->setRowCount(0);
+    }
+    tcAccountsList->setTabText(1, translated(u"Pending"_s));
+    setInvoicingNotice(QString());
+    // The next user's first load fills the months again and asks for that user's own consultant.
+    cbAccInvoiceUntil->clear();
+    cbNewInvoiceDate->clear();
+    cbconsultant->clear();
+    SearchBox3->clear();
+    Edit5->clear();
+    Panel34->hide();
+    Panel34->setEnabled(false);
+    setTranslatableText(SpeedButton8, u"Reload"_s);
+    SpeedButton8->setEnabled(true);
+    customers->clear();
 }
 
 void AccountsListView::SpeedButton8Click()

@@ -44,6 +44,8 @@ public:
     void btnExportAccountsToExcelClick();
     // Counts the visible selected rows and shows or hides the update panel.
     void selectmanyaccountstoupdate();
+    // The user signed out: every list, choice and search of this sign-in goes, and nothing still under way lands.
+    void clearLists();
 
     QTabWidget* tcAccountsList = nullptr;
     QWidget* tabInvoicing = nullptr;

@@ -173,6 +173,19 @@ void CustomerMaintenancePage::showNotice(const QString& text)
     lbCustomerMaintenance->setSpan(0, 0, 1, 2);
 }
 
+void CustomerMaintenancePage::clear()
+{
+    m_listLoads.next({}, {}, {});
+    m_customerLoads.next({}, {}, {});
+    clearDetails();
+    m_customers->setStringList({});
+    m_asked.clear();
+    m_shown.clear();
+    SearchBox17->clear();
+    edtMaintenanceReason->clear();
+    setAccountButtons({}, false);
+}
+
 void CustomerMaintenancePage::TabItem11Click()
 {
     clearDetails();

@@ -33,6 +33,8 @@ public:
     void btnCustomerMaintLoadClick(bool force = false);
     // The clicked account button switches its customer, as the reply shown named it.
     void btnCustomerActiveClick(QPushButton* sender);
+    // The user signed out: no customer of this sign-in stays, and nothing still under way lands.
+    void clear();
 
     QLabel* Label102 = nullptr;
     QLabel* Label112 = nullptr;

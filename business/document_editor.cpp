@@ -14,7 +14,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +51,29 @@ QString validEntry(const QString& field, const QString& text)
     const std::optional<Money> price = Money::parse(trimmed);
     return price && !price->isNegative() ? price->text() : QString();
 }
+
+// Stock item rows: a unit's quantity at the right, or the photo picture of an item type there.
+class StockItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        const QString detail = index.data(DocumentEditorFrame::kDetailRole).toString();
+        const bool photo = !index.data(DocumentEditorFrame::kPhotoRole).toString().isEmpty();
+        const int reserved = photo ? DocumentEditorFrame::kPhotoWidth + 4 : (detail.isEmpty() ? 0 : 60);
+        opt.rect.setRight(opt.rect.right() - reserved);
+        QStyledItemDelegate::paint(painter, opt, index);
+        const QRect right(option.rect.right() - reserved, option.rect.top(), reserved, option.rect.height());
+        if (photo) {
+            const int side = qMin(DocumentEditorFrame::kPhotoWidth - 4, option.rect.height() - 4);
+            const QRect icon(right.left() + 2, right.top() + (right.height() - side) / 2, side, side);
+            painter->drawPixmap(icon, LoadResourceImage(u"photoicongreen"_s, icon.size()));
+        } else if (!detail.isEmpty()) {
+            painter->drawText(right.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, detail);
+        }
+    }
+};
 
 } // namespace
 
@@ -97,7 +122,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     details->addWidget(lblQuoteDate);
     details->addWidget(lblQuoteInvoice);
     auto* poRow = new QHBoxLayout;
-    auto* poLabel = new QLabel(GroupBox1);
+    auto* poLabel = lblQuotePONumber = new QLabel(GroupBox1);
     setTranslatableText(poLabel, u"PO Number:"_s);
     edtQuotePONumber = new QLineEdit(GroupBox1);
     edtQuotePONumber->setObjectName(u"edtQuotePONumber"_s);
@@ -115,6 +140,9 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     lbQuoteItems = new QListWidget(this);
     lbQuoteItems->setObjectName(u"lbQuoteItems"_s);
     lbQuoteItems->setAlternatingRowColors(true);
+    lbQuoteItems->setItemDelegate(new StockItemDelegate(lbQuoteItems));
+    lbQuoteItems->setMouseTracking(true);
+    lbQuoteItems->viewport()->installEventFilter(this);
     auto* addRow = new QHBoxLayout;
     edtQuoteQty = new QLineEdit(this);
     edtQuoteQty->setObjectName(u"edtQuoteQty"_s);
@@ -209,10 +237,34 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
 
 bool DocumentEditorFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lbQuoteItems->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            stockItemsHover(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            stockItemsHover(QPoint(-1, -1));
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut &&
         (watched == memQuoteComment || watched == memQuoteCommentClient))
         finishComment(static_cast<QPlainTextEdit*>(watched));
     return QWidget::eventFilter(watched, event);
+}
+
+void DocumentEditorFrame::stockItemsHover(const QPoint& pos)
+{
+    QString code;
+    if (const QListWidgetItem* item = lbQuoteItems->itemAt(pos)) {
+        const QRect row = lbQuoteItems->visualItemRect(item);
+        if (pos.x() >= row.right() - kPhotoWidth - 4)
+            code = item->data(kPhotoRole).toString();
+    }
+    if (code == m_photoCode)
+        return;
+    if (!m_photoCode.isEmpty())
+        Q_EMIT photoLeft();
+    m_photoCode = code;
+    if (!code.isEmpty())
+        Q_EMIT photoEntered(code);
 }
 
 void DocumentEditorFrame::finishComment(QPlainTextEdit* box)
@@ -249,6 +301,7 @@ void DocumentEditorFrame::setStockItems(const std::vector<DocumentStockItem>& it
         auto* item = new QListWidgetItem(s.displayname, lbQuoteItems);
         item->setData(Qt::UserRole, s.code);
         item->setData(Qt::UserRole + 1, s.requirenumber);
+        item->setData(kPhotoRole, s.code);
         item->setHidden(!stockSearch->text().isEmpty() &&
                         !s.displayname.contains(stockSearch->text(), Qt::CaseInsensitive));
     }
@@ -270,6 +323,56 @@ bool DocumentEditorFrame::addSelectedItem()
     return true;
 }
 
+void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules)
+{
+    const bool quantities = rules.mayCapture && rules.underWay;
+    listbox3->setColumnHidden(ColInstalled, true);
+    listbox3->setColumnHidden(ColPrice, !quantities);
+    listbox3->setColumnHidden(ColTotal, !quantities);
+    listbox3->setColumnHidden(ColDelete, !rules.mayCapture || rules.underWay);
+    QString previousType;
+    for (const DocumentLine& line : lines) {
+        if (line.itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
+            const int heading = listbox3->rowCount();
+            listbox3->insertRow(heading);
+            QTableWidgetItem* title = readOnly(line.itemType.toUpper());
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            listbox3->setItem(heading, 0, title);
+            listbox3->setSpan(heading, 0, 1, ColumnCount);
+        }
+        previousType = line.itemType;
+        const int row = listbox3->rowCount();
+        listbox3->insertRow(row);
+        QTableWidgetItem* description = readOnly(line.itemcode + u" - "_s + line.itemdescription);
+        description->setToolTip(line.itemcode);
+        description->setData(kLineIdRole, line.id);
+        if (rules.underWay) {
+            description->setForeground(QColor(0xFF0000FF));
+            description->setData(kCodeRole, line.itemcode);
+        }
+        listbox3->setItem(row, ColDescription, description);
+        auto* qty = new QTableWidgetItem(line.itemqty);
+        qty->setTextAlignment(Qt::AlignCenter);
+        qty->setData(kLineIdRole, line.id);
+        qty->setData(kFieldRole, u"itemqty"_s);
+        qty->setData(kAcceptedRole, line.itemqty);
+        qty->setFlags(rules.mayCapture ? (Qt::ItemIsEnabled | Qt::ItemIsEditable) : Qt::ItemIsEnabled);
+        listbox3->setItem(row, ColQty, qty);
+        if (quantities) {
+            listbox3->setItem(row, ColPrice, readOnly(line.outstandingqty, Qt::AlignCenter));
+            listbox3->setItem(row, ColTotal, readOnly(line.waybillqty, Qt::AlignCenter));
+        } else if (rules.mayCapture && !line.id.isEmpty()) {
+            QTableWidgetItem* remove = readOnly(QString(), Qt::AlignCenter);
+            remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
+            remove->setToolTip(translated(u"Delete"_s));
+            remove->setData(kLineIdRole, line.id);
+            listbox3->setItem(row, ColDelete, remove);
+        }
+    }
+}
+
 void DocumentEditorFrame::clearLines()
 {
     m_filling = true;
@@ -282,6 +385,11 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
 {
     clearLines();
     m_filling = true;
+    if (rules.orderLines) {
+        setOrderLines(lines, rules);
+        m_filling = false;
+        return;
+    }
     const bool installed = rules.showInstalled && !rules.locked;
     listbox3->setColumnHidden(ColInstalled, !installed);
     listbox3->setColumnHidden(ColDelete, rules.locked);

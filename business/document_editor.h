@@ -42,6 +42,12 @@ private:
 struct DocumentLineRules {
     bool locked = false;
     bool showInstalled = true; // quotes show the installed units of a line; orders do not
+    // Orders: "code - description", no prices; with the capture right the quantities are editable, and an order
+    // under way shows the outstanding and delivered columns and blue descriptions that ask for the line's stock,
+    // any other order the delete pictures.
+    bool orderLines = false;
+    bool mayCapture = false;
+    bool underWay = false;
 };
 
 // The frame every business document editor shares (quotes and orders): the details group, the stock items with
@@ -68,6 +74,7 @@ public:
     ClickLabel* lblQuoteDate;
     QLabel* lblQuoteInvoice;
     QPushButton* btnDeleteOrder;
+    QLabel* lblQuotePONumber;
     QLineEdit* edtQuotePONumber;
     QLabel* Label51; // "Stock Items:"
     QLineEdit* stockSearch;
@@ -83,6 +90,11 @@ public:
     QVBoxLayout* sideColumn; // the page's own controls go here
 
     static constexpr int kCommentIdleMs = 1500;
+    // Roles of the stock item rows: the text drawn at a row's right (a unit's quantity), and the photo picture's
+    // item code (rows without one show no picture).
+    static constexpr int kDetailRole = Qt::UserRole + 5;
+    static constexpr int kPhotoRole = Qt::UserRole + 6;
+    static constexpr int kPhotoWidth = 30;
 
 Q_SIGNALS:
     // A valid quantity ("itemqty", canonical decimal) or price ("itemprice", two places) of a line.
@@ -93,6 +105,9 @@ Q_SIGNALS:
     void addRequested(const QString& itemCode, const QString& qty);
     // A comment was left, or rested unchanged for a moment after typing ("comment" or "comment2").
     void commentFinished(const QString& field, const QString& text);
+    // The pointer rests on, or left, the photo picture at the right of a stock item (its code).
+    void photoEntered(const QString& itemCode);
+    void photoLeft();
 
 public:
     // Runs the add step: true when a valid quantity and an item were there and addRequested was sent.
@@ -105,6 +120,10 @@ private:
     void cellChanged(QTableWidgetItem* item);
     void finishComment(QPlainTextEdit* box);
 
+    void stockItemsHover(const QPoint& pos);
+    void setOrderLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules);
+
+    QString m_photoCode; // the stock item whose photo picture the pointer is on
     bool m_filling = false;
     QTimer m_commentIdle;
     QPlainTextEdit* m_typingIn = nullptr;

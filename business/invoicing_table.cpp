@@ -4,10 +4,9 @@
 #include "ui/translation.h"
 #include "ui/shared_helpers.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QIcon>
-#include <QStyle>
+#include <QTimer>
 
 namespace ovira {
 
@@ -38,8 +37,36 @@ QString cellText(const InvoiceProbe& p, int column)
 
 } // namespace
 
+InvoicingModel::InvoicingModel(QObject* parent) : QAbstractTableModel(parent), m_turn(new QTimer(this))
+{
+    m_turn->setInterval(80);
+    connect(m_turn, &QTimer::timeout, this, &InvoicingModel::turn);
+}
+
+bool InvoicingModel::isTurning() const
+{
+    return m_turn->isActive();
+}
+
+void InvoicingModel::turn()
+{
+    m_busyFrame = (m_busyFrame + 1) % kBusyFrames;
+    int first = -1, last = -1;
+    for (int row = 0; row < int(m_results.size()); ++row) {
+        if (m_results[row] == RowResult::Busy) {
+            if (first < 0)
+                first = row;
+            last = row;
+        }
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first, Result), index(last, Result), {Qt::DecorationRole});
+}
+
 void InvoicingModel::setRows(std::vector<InvoiceProbe> rows)
 {
+    m_turn->stop();
+    m_busyRows = 0;
     beginResetModel();
     m_rows = std::move(rows);
     m_joined.clear();
@@ -90,7 +117,14 @@ void InvoicingModel::setResult(const QString& id, RowResult result)
     const int row = rowOf(id);
     if (row < 0)
         return;
+    const bool wasBusy = m_results[row] == RowResult::Busy;
     m_results[row] = result;
+    m_busyRows += int(result == RowResult::Busy) - int(wasBusy);
+    // The indicator turns while an update runs, and the timer stops with the last one.
+    if (m_busyRows > 0 && !m_turn->isActive())
+        m_turn->start();
+    else if (m_busyRows == 0)
+        m_turn->stop();
     changed(row, Result);
 }
 
@@ -131,7 +165,7 @@ QVariant InvoicingModel::data(const QModelIndex& index, int role) const
         if (column != Result)
             return {};
         switch (m_results[index.row()]) {
-        case RowResult::Busy: return QApplication::style()->standardIcon(QStyle::SP_BrowserReload);
+        case RowResult::Busy: return QIcon(busyIndicatorFrame(m_busyFrame, QSize(20, 20), 2.0));
         case RowResult::Done: return QIcon(LoadResourceImage(u"YES"_s, QSize(20, 20), 2.0));
         case RowResult::Warning: return QIcon(LoadResourceImage(u"warning"_s, QSize(20, 20), 2.0));
         case RowResult::None: return {};

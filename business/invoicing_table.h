@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSortFilterProxyModel>
 
+class QTimer;
+
 #include <vector>
 
 namespace ovira {
@@ -34,7 +36,7 @@ public:
     static constexpr int JoinedTextRole = Qt::UserRole + 1;
     static constexpr int IdRole = Qt::UserRole + 2;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit InvoicingModel(QObject* parent = nullptr);
 
     void setRows(std::vector<InvoiceProbe> rows);
     const std::vector<InvoiceProbe>& rows() const { return m_rows; }
@@ -46,6 +48,9 @@ public:
     void setComment(const QString& id, const QString& comment);
     void setResult(const QString& id, RowResult result);
     RowResult result(const QString& id) const;
+    // The frame the busy rows show now; it moves on only while some row's update is under way.
+    int busyFrame() const { return m_busyFrame; }
+    bool isTurning() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -60,11 +65,15 @@ Q_SIGNALS:
 
 private:
     void changed(int row, int column);
+    void turn();
 
     std::vector<InvoiceProbe> m_rows;
     std::vector<QString> m_joined; // lower-cased joined text, what the search matches
     std::vector<RowResult> m_results;
     QHash<QString, int> m_rowOfId;
+    QTimer* m_turn = nullptr;
+    int m_busyFrame = 0;
+    int m_busyRows = 0;
 };
 
 // Keeps the rows whose joined text holds the search text, letter case ignored.

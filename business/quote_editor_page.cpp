@@ -51,8 +51,10 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     edtQklient1 = box(u"Client Name (Required)"_s, clientGroup, "edtQklient1");
     edtQklient1->setReadOnly(true);
     imgChangeClientName = button(QString(), clientGroup, "imgChangeClientName");
-    imgChangeClientName->setText(u"\u270E"_s);
-    imgChangeClientName->setFixedWidth(24);
+    // A drawn pencil: not every font on an agent's machine has the pencil sign.
+    imgChangeClientName->setIcon(QIcon(LoadResourceImage(u"editicon"_s, QSize(18, 18), 2.0)));
+    imgChangeClientName->setIconSize(QSize(18, 18));
+    imgChangeClientName->setFixedWidth(28);
     setTranslatableToolTip(imgChangeClientName, u"Click to change client details for this quote"_s);
     nameRow->addWidget(edtQklient1, 1);
     nameRow->addWidget(imgChangeClientName);

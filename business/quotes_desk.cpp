@@ -1,5 +1,7 @@
 #include "business/quotes_desk.h"
 
+#include "business/jobcard_page.h"
+#include "business/orders_desk.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
@@ -12,6 +14,7 @@
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/stock_photo_preview.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -44,7 +47,7 @@ bool isWrite(const QString& action)
 
 QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     : QWidget(parent), m_services(services), m_starter(services, this, m_replies), m_writes(m_starter),
-      m_hover(new HoverDelay(250, this))
+      m_hover(new HoverDelay(250, this)), m_photos(new StockPhotoPreview(services, this))
 {
     openFile = OpenWithShell;
     auto* column = new QVBoxLayout(this);
@@ -54,6 +57,15 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     SpeedButton9->setObjectName(u"SpeedButton9"_s);
     setTranslatableText(SpeedButton9, u"Quotes"_s);
     toolbar->addWidget(SpeedButton9);
+    speedbutton10 = new QPushButton(this);
+    speedbutton10->setObjectName(u"speedbutton10"_s);
+    setTranslatableText(speedbutton10, u"Order new stock"_s);
+    toolbar->addWidget(speedbutton10);
+    btnJobCards = new QPushButton(this);
+    btnJobCards->setObjectName(u"btnJobCards"_s);
+    setTranslatableText(btnJobCards, u"Job Cards"_s);
+    btnJobCards->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
+    toolbar->addWidget(btnJobCards);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -61,9 +73,17 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     tabAddQuote = new QuoteEditorPage(tabcontrol4);
     tabcontrol4->addWidget(tabQuotesList);
     tabcontrol4->addWidget(tabAddQuote);
+    tabJobCards = new JobCardsPage(services, tabcontrol4);
+    tabcontrol4->addWidget(tabJobCards);
     column->addWidget(tabcontrol4, 1);
+    orders = new OrdersDesk(services, tabcontrol4, this);
+    connect(speedbutton10, &QPushButton::clicked, orders, &OrdersDesk::speedbutton10Click);
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
+    connect(btnJobCards, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabJobCards);
+        tabJobCards->btnJobCardsClick();
+    });
     connect(tabQuotesList->Button30, &QPushButton::clicked, this, [this] { Button19Click(); });
     connect(tabQuotesList->btnCreateNewQuote, &QPushButton::clicked, this, &QuotesDesk::btnCreateNewQuoteClick);
     connect(tabQuotesList, &QuoteListPage::openQuote, this, &QuotesDesk::edtQuoteNommerdblClick);
@@ -112,13 +132,23 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(editor->btnDeleteOrder, &QPushButton::clicked, this, [this] {
         if (tabAddQuote->openQuote().isEmpty())
             return;
-        askYesNo(u"Are you sure you want to delete this quote?"_s, this,
-                 [this] { write(quoteRequest(u"delete"_s)); });
+        const QString qnr = tabAddQuote->openQuote();
+        askYesNo(u"Are you sure you want to delete this quote?"_s, this, [this, qnr] {
+            if (qnr != tabAddQuote->openQuote())
+                return;
+            // Locked until the service answers, so a second click cannot delete it twice.
+            m_deleting = qnr;
+            showDeleteButton();
+            write(quoteRequest(u"delete"_s));
+        });
     });
     connect(editor, &QuoteEditorPage::clientDetailsLeft, this, &QuotesDesk::UpdateQuoteClientName);
     connect(editor->btnRequestQuoteInvoice, &QPushButton::clicked, this, &QuotesDesk::btnRequestQuoteInvoiceClick);
     connect(editor->btnCaptureInvoice, &QPushButton::clicked, this, &QuotesDesk::btnCaptureInvoiceClick);
     connect(editor, &DocumentEditorFrame::unitsClicked, this, &QuotesDesk::imgQuoteItemClick);
+    connect(editor, &DocumentEditorFrame::photoEntered, this,
+            [this](const QString& code) { m_photos->enter(code, tabAddQuote, window()); });
+    connect(editor, &DocumentEditorFrame::photoLeft, m_photos, &StockPhotoPreview::leave);
     connect(editor, &QuoteEditorPage::unitMarked, this, [this](const QString& unitId, bool put) {
         BusinessRequest r = quoteRequest(put ? u"quoteused"_s : u"quoteremoved"_s);
         r.bIsQuote = false; // the service files units under the order side
@@ -135,9 +165,12 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     });
     m_replies.setStep(u"loadquotedetails"_s, [this](const BusinessResult& r) { loadquotedetails(r); });
     m_replies.setStep(u"documentDeleted"_s, [this](const BusinessResult& r) {
+        deleteAnswered(r.request.sQuoteNr);
         if (r.text().trimmed().compare(u"deleted"_s, Qt::CaseInsensitive) == 0) {
             if (r.request.sQuoteNr == tabAddQuote->openQuote())
                 tabAddQuote->ResetQuoteForm();
+            if (r.request.sQuoteNr == m_opening)
+                m_opening.clear(); // a late reply of the deleted quote opens nothing
             SpeedButton9Click();
         } else {
             ShowMessageTranslated(r.text());
@@ -244,7 +277,20 @@ void QuotesDesk::edtQuoteNommerdblClick(const QString& qnr)
     m_docPlaas = state.sCurrentPlaas;
     m_writes.open(m_docGroep, m_docPlaas);
     m_opening = qnr;
+    showDeleteButton();
     loadQuote(qnr, false, true);
+}
+
+void QuotesDesk::showDeleteButton()
+{
+    tabAddQuote->btnDeleteOrder->setEnabled(m_deleting.isEmpty() || m_deleting != m_opening);
+}
+
+void QuotesDesk::deleteAnswered(const QString& qnr)
+{
+    if (qnr == m_deleting)
+        m_deleting.clear();
+    showDeleteButton();
 }
 
 void QuotesDesk::loadQuote(const QString& qnr, bool keepInstalled, bool withWindow)
@@ -289,6 +335,8 @@ void QuotesDesk::failed(const BusinessResult& result)
     const QString action = result.request.sAction;
     if (action.compare(u"list"_s, Qt::CaseInsensitive) == 0)
         tabQuotesList->stopBusy();
+    if (action.compare(u"delete"_s, Qt::CaseInsensitive) == 0)
+        deleteAnswered(result.request.sQuoteNr);
     if (!isWrite(action))
         return; // the page keeps what it shows
     ShowMessageTranslated(u"Problem with connection"_s);

@@ -13,6 +13,9 @@ class QStackedWidget;
 namespace ovira {
 
 class HoverDelay;
+class JobCardsPage;
+class OrdersDesk;
+class StockPhotoPreview;
 class ProgramServices;
 class QuoteEditorPage;
 class QuoteListPage;
@@ -37,9 +40,13 @@ public:
     std::function<void(const QString& path)> openFile;
 
     QPushButton* SpeedButton9; // "Quotes"
+    QPushButton* speedbutton10; // "Order new stock"
     QStackedWidget* tabcontrol4;
     QuoteListPage* tabQuotesList;
     QuoteEditorPage* tabAddQuote;
+    QPushButton* btnJobCards; // "Job Cards"
+    JobCardsPage* tabJobCards;
+    OrdersDesk* orders; // the order side: the Orders list and the order editor
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).
@@ -60,14 +67,19 @@ private:
     void imgQuoteDownloadClick(const QString& qnr);
     void numberEntered(const QString& qnr);
     void failed(const BusinessResult& result);
+    // The delete button is locked while the open quote's delete is under way.
+    void showDeleteButton();
+    void deleteAnswered(const QString& qnr);
 
     ProgramServices& m_services;
     BusinessReplies m_replies;
     BusinessStarter m_starter;
     DocumentWriteQueue m_writes;
     HoverDelay* m_hover;
+    StockPhotoPreview* m_photos;
     QString m_opening;        // the quote asked for last; replies of other quotes do not redraw the page
     QString m_docGroep, m_docPlaas; // the open quote's client database and farm
+    QString m_deleting;             // the quote whose delete waits for the service's answer
 };
 
 } // namespace ovira

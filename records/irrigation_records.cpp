@@ -18,9 +18,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +47,53 @@ QString itemPicture(const QString& tipe)
     return u"noteicon"_s;
 }
 
+// The room an entry row's icons take at its right, with a small gap before them.
+int iconRoom(const QListWidget& list, int row)
+{
+    const QWidget* icons = list.itemWidget(list.item(row));
+    return icons && icons->layout() ? icons->layout()->minimumSize().width() + 4 : 0;
+}
+
 } // namespace
+
+// Paints an entry's picture and text in the part of the row left of its icons, so a long entry is cut short
+// ("...") before them instead of running underneath; the row's selection still spans the whole row.
+class EntryTextDelegate : public QStyledItemDelegate {
+public:
+    explicit EntryTextDelegate(QListWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        QStyle* style = m_list->style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, m_list);
+        const QStyleOptionViewItem left = leftOfIcons(whole, index.row());
+        style->drawControl(QStyle::CE_ItemViewItem, &left, painter, m_list);
+    }
+
+    QRect textRect(int row) const
+    {
+        QStyleOptionViewItem opt;
+        opt.initFrom(m_list->viewport());
+        opt.rect = m_list->visualItemRect(m_list->item(row));
+        opt.decorationSize = m_list->iconSize();
+        opt.textElideMode = m_list->textElideMode();
+        initStyleOption(&opt, m_list->model()->index(row, 0));
+        const QStyleOptionViewItem left = leftOfIcons(opt, row);
+        return m_list->style()->subElementRect(QStyle::SE_ItemViewItemText, &left, m_list);
+    }
+
+private:
+    QStyleOptionViewItem leftOfIcons(const QStyleOptionViewItem& option, int row) const
+    {
+        QStyleOptionViewItem left = option;
+        left.rect.setRight(option.rect.right() - iconRoom(*m_list, row));
+        return left;
+    }
+
+    QListWidget* m_list;
+};
 
 IrrigationRecordsPage::IrrigationRecordsPage(ProgramServices& services, QWidget* parent)
     : QWidget(parent), m_services(services)
@@ -97,10 +145,17 @@ IrrigationRecordsPage::IrrigationRecordsPage(ProgramServices& services, QWidget*
     lbIrrigationsEntered = new QListWidget(this);
     lbIrrigationsEntered->setObjectName(u"lbIrrigationsEntered"_s);
     lbIrrigationsEntered->setIconSize(QSize(18, 18));
+    m_entryDelegate = new EntryTextDelegate(lbIrrigationsEntered);
+    lbIrrigationsEntered->setItemDelegate(m_entryDelegate);
     column->addWidget(lbIrrigationsEntered, 1);
 
     connect(btnCaptureNote, &QPushButton::clicked, this, &IrrigationRecordsPage::btnCaptureNoteClick);
     connect(Image14, &QToolButton::clicked, this, &IrrigationRecordsPage::Image14Click);
+}
+
+QRect IrrigationRecordsPage::entryTextRect(int row) const
+{
+    return m_entryDelegate->textRect(row);
 }
 
 void IrrigationRecordsPage::mnuCaptureBesproeiingClick(RecordKind kind, double chartTime)
@@ -234,8 +289,7 @@ void IrrigationRecordsPage::btnCaptureNoteClick()
     action.busyWidgets = {btnCaptureNote};
     action.stillWanted = wantedWhileSignedIn(m_services);
     action.done = [this](WriteOutcome outcome, const HttpResult&) {
-        m_services.sStatusText().set(outcome == WriteOutcome::NoConnection ? u"Problem with connection"_s
-                                                                           : u"Done"_s);
+        m_services.sStatusText().set(outcome == WriteOutcome::NoConnection ? u"Problem with connection"_s : u"Done"_s);
         // A capture that did not go through keeps the form and its text for another try.
         if (outcome != WriteOutcome::Sukses)
             return;
@@ -288,8 +342,8 @@ void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, co
     }
     WriteAction action;
     action.scriptPath = QString::fromLatin1(kCaptureScript);
-    action.fields = editEntryForm(recordsCredentials(m_services), m_services.signIn().sCurrentLand,
-                                  value->trimmed(), dte, randomId());
+    action.fields = editEntryForm(recordsCredentials(m_services), m_services.signIn().sCurrentLand, value->trimmed(),
+                                  dte, randomId());
     action.stillWanted = wantedWhileSignedIn(m_services);
     action.done = [this, askAgain](WriteOutcome outcome, const HttpResult&) {
         if (outcome == WriteOutcome::Sukses) {

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace ovira {
 
+class EntryTextDelegate;
 class ProgramServices;
 class TfrmWait;
 struct HttpResult;
@@ -66,6 +67,8 @@ public:
     QString exportText() const { return m_exportText; }
     QString exportedField() const { return m_exportField; }
     bool loading() const { return m_loading; }
+    // Where an entry row's text is drawn: the row left of its icons.
+    QRect entryTextRect(int row) const;
     QInputDialog* editDialog() const { return m_editDialog; }
     // Opens a written export; tests keep the files closed.
     std::function<void(const QString& path)> openFile;
@@ -82,6 +85,7 @@ private:
     QWidget* entryRow(const IrrigationEntry& entry, bool editable, QListWidgetItem* item);
 
     ProgramServices& m_services;
+    EntryTextDelegate* m_entryDelegate = nullptr;
     LoadSequence m_loads;
     bool m_loading = false;
     QString m_exportText;

@@ -61,7 +61,8 @@ void RecordsDrawer::place()
 {
     if (QWidget* over = parentWidget()) {
         const int width = std::min(kDrawerWidth, over->width());
-        setGeometry(over->width() - width, 0, width, over->height());
+        const int y = top ? std::clamp(top(), 0, over->height()) : 0;
+        setGeometry(over->width() - width, y, width, over->height() - y);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class QStackedWidget;
 class QToolButton;
 
@@ -24,6 +26,9 @@ public:
     QToolButton* btnClose = nullptr;
 
     void openOn(QWidget* page);
+    // Where the drawer begins from the top of the page it covers; the shell sets it below the page's button bar, so
+    // the bar stays whole and usable while the drawer is open.
+    std::function<int()> top;
     bool isOpen() const { return isVisible(); }
 
 protected:

@@ -3,11 +3,13 @@
 #include "core/net/requests.h"
 #include "core/util/files.h"
 #include "core/util/text.h"
+#include "reports/report_buttons.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/wait/tfrm_wait.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,8 +21,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace ovira {
 
@@ -31,10 +37,12 @@ namespace {
 constexpr int kFileNameRole = Qt::UserRole + 1;
 constexpr int kDisplayRole = Qt::UserRole + 2;
 
-QString keepStatus(bool kept)
+// The keep status of a row; in a narrow window its column cuts the text short, so the hint holds it whole.
+void showKeepStatus(QTableWidgetItem* status, bool kept)
 {
-    return translated(kept ? u"Report is visible to all users"_s
-                           : u"Report will be deleted after a few days if not saved"_s);
+    status->setText(translated(kept ? u"Report is visible to all users"_s
+                                    : u"Report will be deleted after a few days if not saved"_s));
+    status->setToolTip(status->text());
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCenter)
@@ -45,19 +53,34 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCente
     return item;
 }
 
-QPushButton* greenButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(translated(text), parent);
-    button->setFixedWidth(150);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(u"QPushButton { background: #2e9d4a; color: white; padding: 4px; }"_s);
-    return button;
-}
+// The download picture and the keep box stand in the middle of their cells, under their centred titles.
+class CentredCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The style puts a picture or a box at its cell's left, so the cell is narrowed to it around the middle;
+        // a click on the box is hit-tested through this same option.
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, option, option->widget) + 1;
+        int side = 0;
+        if (option->features & QStyleOptionViewItem::HasCheckIndicator)
+            side = style->pixelMetric(QStyle::PM_IndicatorWidth, option, option->widget);
+        else if (option->features & QStyleOptionViewItem::HasDecoration)
+            side = option->decorationSize.width();
+        if (side > 0 && option->text.isEmpty()) {
+            side += 2 * margin;
+            option->rect = QRect(option->rect.center().x() - side / 2, option->rect.top(), side, option->rect.height());
+        }
+    }
+};
 
 } // namespace
 
-ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabREportsList"_s);
     options.connectTimeoutMs = options.responseTimeoutMs = 120000;
@@ -70,8 +93,8 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
     headingFont.setPointSize(15);
     Label95->setFont(headingFont);
     heading->addWidget(Label95, 1);
-    btnUploadPDFReport = greenButton(u"Upload Custom PDF"_s, this);
-    btnCreateNewReport = greenButton(u"Create new report"_s, this);
+    btnUploadPDFReport = reportGreenButton(u"Upload Custom PDF"_s, 150, this);
+    btnCreateNewReport = reportGreenButton(u"Create new report"_s, 150, this);
     heading->addWidget(btnUploadPDFReport);
     heading->addWidget(btnCreateNewReport);
     layout->addLayout(heading);
@@ -91,12 +114,16 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent)
     lbReportsList->setHorizontalHeaderLabels({translated(u"Report Description"_s), translated(u"Report Start"_s),
                                               translated(u"Report End"_s), translated(u"Number of fields"_s),
                                               translated(u"Download"_s), translated(u"Keep report?"_s), QString()});
-    lbReportsList->setColumnWidth(ColDescription, 260);
-    for (int column : {ColStart, ColEnd, ColDownload})
-        lbReportsList->setColumnWidth(column, 100);
-    lbReportsList->setColumnWidth(ColFields, 130);
-    lbReportsList->setColumnWidth(ColKeep, 90);
+    // The design widths, widened where a translated bold title needs more.
+    const std::pair<int, int> widths[] = {{ColDescription, 260}, {ColStart, 100},    {ColEnd, 100},
+                                          {ColFields, 130},      {ColDownload, 100}, {ColKeep, 90}};
+    for (const auto& [column, width] : widths)
+        lbReportsList->setColumnWidth(column,
+                                      std::max(width, lbReportsList->horizontalHeader()->sectionSizeHint(column)));
     lbReportsList->horizontalHeader()->setStretchLastSection(true);
+    auto* centred = new CentredCellDelegate(lbReportsList);
+    lbReportsList->setItemDelegateForColumn(ColDownload, centred);
+    lbReportsList->setItemDelegateForColumn(ColKeep, centred);
     layout->addWidget(lbReportsList, 1);
     auto* footer =
         new QLabel(translated(u"You can download any report in PDF format by clicking on the download button"_s), this);
@@ -195,7 +222,9 @@ void ReportListPage::showList(const QByteArray& reply)
         keep->setCheckState(report.saved ? Qt::Checked : Qt::Unchecked);
         keep->setData(kFileNameRole, report.fileName);
         lbReportsList->setItem(row, ColKeep, keep);
-        lbReportsList->setItem(row, ColStatus, cell(keepStatus(report.saved), Qt::AlignLeft));
+        auto* status = cell(QString(), Qt::AlignLeft);
+        showKeepStatus(status, report.saved);
+        lbReportsList->setItem(row, ColStatus, status);
         ++row;
     }
     m_building = false;
@@ -207,7 +236,7 @@ void ReportListPage::setKeep(int row, bool keep)
     if (auto* item = lbReportsList->item(row, ColKeep))
         item->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
     if (auto* status = lbReportsList->item(row, ColStatus))
-        status->setText(keepStatus(keep));
+        showKeepStatus(status, keep);
     m_building = false;
 }
 
@@ -297,8 +326,8 @@ void ReportListPage::saveDownload(const QByteArray& pdf, const QString& display)
 
 void ReportListPage::uploadPDFClick()
 {
-    auto* dialog = new QFileDialog(window(), translated(u"Select PDF file to upload?"_s), QString(),
-                                   u"PDF files (*.pdf)"_s);
+    auto* dialog =
+        new QFileDialog(window(), translated(u"Select PDF file to upload?"_s), QString(), u"PDF files (*.pdf)"_s);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "reports/report_option_tree.h"
 
+#include "reports/report_buttons.h"
 #include "ui/shared_helpers.h"
 
 #include <QCheckBox>
@@ -15,21 +16,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A row's controls side by side, each at its x position on the row.
+// A row's controls side by side from the left, each at least its design width and never narrower than its
+// text needs (a date in its format, a translated caption), so none is cut or runs into the next. Threshold edits
+// keep their design width: they hold a short number, and a line edit's hint is a generic width, not its text's.
 class RowControls : public QWidget {
 public:
     explicit RowControls(QWidget* parent = nullptr) : QWidget(parent) { setMinimumHeight(26); }
-    template <typename W>
-    W* place(W* widget, int x, int width)
+    template <typename W> W* place(W* widget, int width)
     {
         widget->setParent(this);
-        widget->setGeometry(x, 1, width, 24);
-        m_right = std::max(m_right, x + width);
+        const int x = m_right == 0 ? 0 : m_right + kGap;
+        const bool fixed = qobject_cast<QLineEdit*>(widget) != nullptr;
+        widget->setGeometry(x, 1, fixed ? width : atLeastItsHint(widget, width), 24);
+        m_right = widget->geometry().right() + 1;
         setMinimumWidth(m_right + 4);
         return widget;
     }
 
 private:
+    static constexpr int kGap = 8;
     int m_right = 0;
 };
 
@@ -77,68 +82,61 @@ ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
 
     auto* dates = new RowControls;
     const QDate today = QDate::currentDate();
-    dteReportStart = dates->place(dateEdit(reportStartFor(today)), 0, 100);
-    dates->place(new QLabel(translated(u"to"_s)), 110, 20);
-    dteReportEnd = dates->place(dateEdit(today), 135, 100);
-    cbReportAutoDates = dates->place(box(u"Seasonal Crops - full season"_s, false,
-                                         u"Run report from planting date to today for each field on its own (seasonal crops)"_s),
-                                     245, 260);
+    dteReportStart = dates->place(dateEdit(reportStartFor(today)), 100);
+    dates->place(new QLabel(translated(u"to"_s)), 20);
+    dteReportEnd = dates->place(dateEdit(today), 100);
+    cbReportAutoDates =
+        dates->place(box(u"Seasonal Crops - full season"_s, false,
+                         u"Run report from planting date to today for each field on its own (seasonal crops)"_s),
+                     260);
     tvStartEndDates = addRow(u"Report Date Range"_s, dates);
 
     auto* top = new RowControls;
-    cbReportAddSimulationTop = top->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 360);
-    cbReportTopsoilAuger = top->place(box(u"Auger Report Dots"_s, true), 370, 160);
+    cbReportAddSimulationTop = top->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 360);
+    cbReportTopsoilAuger = top->place(box(u"Auger Report Dots"_s, true), 160);
     tvReportTopsoil = addRow(u"Topsoil Chart"_s, top);
 
     auto* bottom = new RowControls;
     cbREportAddSimulationBottom =
-        bottom->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 0, 360);
-    cbReportBottomsoilAuger = bottom->place(box(u"Auger Report Dots"_s, true), 370, 160);
+        bottom->place(box(u"Add Ovira Simulation for the period of the report"_s, false), 360);
+    cbReportBottomsoilAuger = bottom->place(box(u"Auger Report Dots"_s, true), 160);
     tvReportBottomsoil = addRow(u"Bottomsoil Chart"_s, bottom);
 
     tvReportETC = addRow(u"ETc Chart"_s);
     tvReportETo = addRow(u"ETo Chart"_s);
     tvReportDepths = addRow(u"Depth Charts"_s);
 
-    auto* soil = new RowControls;
-    edtRepDepth1HoursBelow = soil->place(
-        lineEdit(u"16"_s, u"Count Hours Below (eg. 10)"_s, u"Show hour count below this value"_s), 0, 100);
-    edtRepDepth1HoursAbove = soil->place(
-        lineEdit(u"32"_s, u"Count Hours Above (eg: 30)"_s, u"Show hour count above this value"_s), 107, 100);
-    tvReportSoilTemps = addRow(u"Soil Temperatures Charts"_s, soil);
-
-    auto* canopy = new RowControls;
-    edtRepCanopyHoursBelow = canopy->place(
-        lineEdit(u"2"_s, u"Canopy Hours Below (eg. 10)"_s, u"Show number of hours below this value"_s), 0, 100);
-    edtRepCanopyHoursAbove = canopy->place(
-        lineEdit(u"28"_s, u"Canopy Hours Above (eg: 30)"_s, u"Show number of hours above this value"_s), 107, 100);
-    tvReportCanopyTemp = addRow(u"Canopy and Outside Temperature Chart"_s, canopy);
-
-    auto* hum = new RowControls;
-    edtRepHumHoursBelow = hum->place(
-        lineEdit(u"40"_s, u"Humidity Hours Below (eg. 10)"_s, u"Show number of hours below this value"_s), 0, 100);
-    edtRepHumHoursAbove = hum->place(
-        lineEdit(u"80"_s, u"Humidity Hours Above (eg: 30)"_s, u"Show number of hours above this value"_s), 107, 100);
-    tvReportHum = addRow(u"Humidity Chart"_s, hum);
+    tvReportSoilTemps =
+        thresholdRow(u"Soil Temperatures Charts"_s, {&edtRepDepth1HoursBelow, u"16"_s, u"Count Hours Below (eg. 10)"_s},
+                     {&edtRepDepth1HoursAbove, u"32"_s, u"Count Hours Above (eg: 30)"_s},
+                     u"Show hour count below this value"_s, u"Show hour count above this value"_s);
+    tvReportCanopyTemp = thresholdRow(
+        u"Canopy and Outside Temperature Chart"_s, {&edtRepCanopyHoursBelow, u"2"_s, u"Canopy Hours Below (eg. 10)"_s},
+        {&edtRepCanopyHoursAbove, u"28"_s, u"Canopy Hours Above (eg: 30)"_s},
+        u"Show number of hours below this value"_s, u"Show number of hours above this value"_s);
+    tvReportHum = thresholdRow(u"Humidity Chart"_s, {&edtRepHumHoursBelow, u"40"_s, u"Humidity Hours Below (eg. 10)"_s},
+                               {&edtRepHumHoursAbove, u"80"_s, u"Humidity Hours Above (eg: 30)"_s},
+                               u"Show number of hours below this value"_s, u"Show number of hours above this value"_s);
 
     tvReportEC = addRow(u"EC Sensor"_s);
     auto* flow = new RowControls;
-    cbReportFlowTotal = flow->place(box(u"Show only monthly totals (instead of each irrigation)"_s, false), 0, 420);
+    cbReportFlowTotal = flow->place(box(u"Show only monthly totals (instead of each irrigation)"_s, false), 420);
     tvRepFlowmeter = addRow(u"Flowmeter"_s, flow);
     auto* rain = new RowControls;
     cbReportRainTotal =
-        rain->place(box(u"Show only monthly totals (instead of each irrigation/rainfall)"_s, false), 0, 460);
+        rain->place(box(u"Show only monthly totals (instead of each irrigation/rainfall)"_s, false), 460);
     tvRainGauge = addRow(u"Rain Gauge"_s, rain);
     tvRepVPD = addRow(u"VPD Chart (Summary levels can be set by the VPD sensor setup)"_s);
 
     auto* cold = new RowControls;
-    dteRepColdunits = cold->place(dateEdit(QDate(2022, 4, 1)), 0, 110);
+    dteRepColdunits = cold->place(dateEdit(QDate(2022, 4, 1)), 110);
     dteRepColdunits->setToolTip(translated(u"Season start date"_s));
     tvReportColdUnits = addRow(u"Cold Units"_s, cold);
     auto* heat = new RowControls;
-    edtRepHeatUnitsBaseTemp = heat->place(
-        lineEdit(u"10"_s, u"Base temperature"_s, u"Base temperature for heat units calculation, eg Corn should be 10"_s),
-        0, 110);
+    edtRepHeatUnitsBaseTemp =
+        heat->place(lineEdit(u"10"_s, u"Base temperature"_s,
+                             u"Base temperature for heat units calculation, eg Corn should be 10"_s),
+                    110);
     tvReportHeatUnits = addRow(u"Heat Units"_s, heat);
     cbReportComments = addRow(u"Comments for the period"_s);
     cbReportsPhotos = addRow(u"Photos for the period"_s);
@@ -171,7 +169,18 @@ QTreeWidgetItem* ReportOptionTree::addRow(const QString& caption, QWidget* contr
     item->setSizeHint(0, QSize(kCaptionWidth, 28));
     if (controls)
         setItemWidget(item, 1, controls);
+    else
+        item->setFirstColumnSpanned(true); // a long caption (VPD) may run over the empty controls column
     return item;
+}
+
+QTreeWidgetItem* ReportOptionTree::thresholdRow(const QString& caption, const Threshold& below, const Threshold& above,
+                                                const QString& belowHint, const QString& aboveHint)
+{
+    auto* controls = new RowControls;
+    *below.edit = controls->place(lineEdit(below.value, below.prompt, belowHint), 100);
+    *above.edit = controls->place(lineEdit(above.value, above.prompt, aboveHint), 100);
+    return addRow(caption, controls);
 }
 
 QList<QLineEdit*> ReportOptionTree::thresholdEdits() const

@@ -66,7 +66,16 @@ Q_SIGNALS:
     void thresholdEdited();
 
 private:
+    // A threshold edit to create: where it is kept, its design value and its prompt.
+    struct Threshold {
+        QLineEdit** edit;
+        QString value;
+        QString prompt;
+    };
     QTreeWidgetItem* addRow(const QString& caption, QWidget* controls = nullptr);
+    // A row with a below and an above threshold edit.
+    QTreeWidgetItem* thresholdRow(const QString& caption, const Threshold& below, const Threshold& above,
+                                  const QString& belowHint, const QString& aboveHint);
     bool m_quiet = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/net/requests.h"
 #include "core/util/files.h"
+#include "reports/report_buttons.h"
 #include "reports/report_option_tree.h"
 #include "reports/report_schedule.h"
 #include "ui/net/report_thread.h"
@@ -39,7 +40,7 @@ public:
         setWrapping(true);
         setResizeMode(QListView::Adjust);
         setSelectionMode(QAbstractItemView::NoSelection);
-        setUniformItemSizes(true);
+        // No uniform item sizes: they would give every name the width of the first, cutting longer ones.
     }
 
 protected:
@@ -116,10 +117,8 @@ ReportOrderPage::ReportOrderPage(ProgramServices& services, QWidget* parent)
     auto* headingLayout = new QHBoxLayout(heading);
     headingLayout->setContentsMargins(0, 8, 8, 8);
     headingLayout->addStretch();
-    btnReportSchedule = new QPushButton(translated(u"Schedule this report"_s), heading);
+    btnReportSchedule = reportGreenButton(u"Schedule this report"_s, 200, heading);
     btnReportSchedule->setObjectName(u"btnReportSchedule"_s);
-    btnReportSchedule->setFixedWidth(200);
-    btnReportSchedule->setCursor(Qt::PointingHandCursor);
     btnReportSchedule->setToolTip(translated(u"Select a date that this report should run automatically in future"_s));
     headingLayout->addWidget(btnReportSchedule);
     layout->addWidget(heading);
@@ -260,8 +259,7 @@ void ReportOrderPage::btnReports2Click()
     thread->Start(this, m_services.pool());
 }
 
-void ReportOrderPage::ReportPdfDone(const QByteArray& reply, long status, const QString& groep,
-                                    const QString& plaas)
+void ReportOrderPage::ReportPdfDone(const QByteArray& reply, long status, const QString& groep, const QString& plaas)
 {
     HttpResult result;
     result.transportOk = status != 0;

@@ -1,5 +1,6 @@
 #include "reports/report_schedule.h"
 
+#include "reports/report_buttons.h"
 #include "ui/net/report_thread.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -8,6 +9,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace ovira {
 
@@ -20,7 +23,8 @@ QComboBox* combo(const QStringList& items, int selected)
     auto* box = new QComboBox;
     box->addItems(items);
     box->setCurrentIndex(selected);
-    box->setFixedSize(150, 28);
+    // The design's 150, or wider where an item's text ("Email a PDF report") needs it.
+    box->setFixedSize(atLeastItsHint(box, 150), 28);
     return box;
 }
 
@@ -50,9 +54,19 @@ ReportScheduleList::ReportScheduleList(QWidget* parent) : QWidget(parent)
                                    2);
     cbReportScheduleSchedule = combo({u"Never"_s, u"1st day of month"_s, u"Every Monday"_s}, 0);
     cbReportScheduleOutput = combo({u"Email a PDF report"_s, u"Just save in Ovira"_s}, 0);
+    // One width for the four, that of the widest, so they line up.
+    const QList<QComboBox*> combos{cbReportScheduleFields, cbReportSchedulePeriod, cbReportScheduleSchedule,
+                                   cbReportScheduleOutput};
+    int comboWidth = 0;
+    for (QComboBox* box : combos)
+        comboWidth = std::max(comboWidth, box->width());
+    for (QComboBox* box : combos)
+        box->setFixedWidth(comboWidth);
     edtReportScheduleEmail = new QLineEdit;
-    edtReportScheduleEmail->setFixedWidth(300);
     edtReportScheduleEmail->setPlaceholderText(translated(u"Seperate email addresses with a comma"_s));
+    // Wide enough for its prompt, with the edit's frame and text margins.
+    edtReportScheduleEmail->setFixedWidth(std::max(
+        300, edtReportScheduleEmail->fontMetrics().horizontalAdvance(edtReportScheduleEmail->placeholderText()) + 16));
     lblScheduleNotSaved = new QLabel(translated(u"Schedule not saved"_s));
     lblScheduleNotSaved->setStyleSheet(u"color: #c00000;"_s);
     lblScheduleNotSaved->hide();
@@ -73,8 +87,7 @@ ReportScheduleList::ReportScheduleList(QWidget* parent) : QWidget(parent)
     row(u"Output report to:"_s, cbReportScheduleOutput);
     row(u"Email to:"_s, emailRow);
 
-    for (QComboBox* box : {cbReportScheduleFields, cbReportSchedulePeriod, cbReportScheduleSchedule,
-                           cbReportScheduleOutput})
+    for (QComboBox* box : combos)
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (!m_quiet)
                 Q_EMIT edited();
@@ -113,9 +126,8 @@ void ReportScheduleList::showSaveFailed(bool failed)
 }
 
 ScheduleSaver::ScheduleSaver(ProgramServices& services, QObject* parent)
-    : QObject(parent), m_services(services), options(TMyThreadReport::optionsOf(u"saveschedule"_s))
-{
-}
+    : QObject(parent), options(TMyThreadReport::optionsOf(u"saveschedule"_s)), m_services(services)
+{}
 
 bool ScheduleSaver::isBusy(const ReportPlace& place) const
 {

@@ -60,6 +60,22 @@ struct Quote {
     std::vector<Line> lines;
 };
 
+// The "stockitems" member both the quote and the list carry: every item the agent may put on a quote.
+void writeStockItems(JsonWriter& json)
+{
+    json.key("stockitems");
+    json.beginObject();
+    for (const StockItem& item : stockItems()) {
+        json.key(item.code);
+        json.beginObject();
+        json.member("displayname", item.displayname);
+        json.member("code", item.code);
+        json.member("requirenumber", item.requirenumber);
+        json.endObject();
+    }
+    json.endObject();
+}
+
 QString money(double value)
 {
     return QString::number(value, 'f', 2);
@@ -146,17 +162,7 @@ struct Store {
         json.member("po_number", q.po);
         json.endObject();
         json.endObject();
-        json.key("stockitems");
-        json.beginObject();
-        for (const StockItem& item : stockItems()) {
-            json.key(item.code);
-            json.beginObject();
-            json.member("displayname", item.displayname);
-            json.member("code", item.code);
-            json.member("requirenumber", item.requirenumber);
-            json.endObject();
-        }
-        json.endObject();
+        writeStockItems(json);
         json.key("quoteitems");
         json.beginObject();
         // Lines come grouped by type, as the service sorts them.
@@ -243,17 +249,7 @@ QByteArray listReply(Store& store, const User& user, const JournalEntry& request
     }
     json.member("unreadable", "not a quote");
     json.endObject();
-    json.key("stockitems");
-    json.beginObject();
-    for (const StockItem& item : stockItems()) {
-        json.key(item.code);
-        json.beginObject();
-        json.member("displayname", item.displayname);
-        json.member("code", item.code);
-        json.member("requirenumber", item.requirenumber);
-        json.endObject();
-    }
-    json.endObject();
+    writeStockItems(json);
     json.key("wh");
     json.beginObject();
     for (const char* name : {"Kloofhaven", "Own stock", "Rentals"}) {

@@ -24,6 +24,8 @@
 #include "standin/records_scripts.h"
 #include "standin/interactive_scripts.h"
 #include "standin/quote_scripts.h"
+#include "standin/jobcard_scripts.h"
+#include "standin/order_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
@@ -447,6 +449,8 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerSensorScripts(*this);
     registerAccuracyReportScripts(*this);
     registerQuoteScripts(*this);
+    registerJobCardScripts(*this);
+    registerOrderScripts(*this);
     registerColdUnitsScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));

@@ -54,10 +54,10 @@ public:
         painter->save();
         if (index.row() % 2)
             painter->fillRect(option.rect, option.palette.alternateBase());
-        const int w = m_list->columnWidth();
         for (size_t i = 0; i < row.cells.size(); ++i) {
             const BusinessCell& cell = row.cells[i];
-            QRect r(option.rect.left() + int(i) * w, option.rect.top(), w, option.rect.height());
+            const auto [left, w] = m_list->columnSpan(int(i));
+            QRect r(option.rect.left() + left, option.rect.top(), w, option.rect.height());
             if (!cell.picture.isEmpty()) {
                 const QRect picture(r.right() - BusinessList::kPictureWidth, r.top() + 3,
                                     BusinessList::kPictureWidth, r.height() - 6);
@@ -99,7 +99,10 @@ namespace {
 // The bold column captions above the rows, in the view's top margin.
 class BusinessListHeading : public QWidget {
 public:
-    BusinessListHeading(const QStringList& captions, QWidget* parent) : QWidget(parent), m_captions(captions) {}
+    BusinessListHeading(const QStringList& captions, const BusinessList* list, QWidget* parent)
+        : QWidget(parent), m_captions(captions), m_list(list)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -109,16 +112,18 @@ protected:
         QFont bold = font();
         bold.setBold(true);
         p.setFont(bold);
-        const int w = width() / std::max<qsizetype>(1, m_captions.size());
         for (int i = 0; i < m_captions.size(); ++i) {
             // The first caption sits left, the others centred, as the rows' own cells mostly do.
             const Qt::Alignment align = i == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
-            p.drawText(QRect(i * w + 4, 0, w - 8, height()), int(align), m_captions.at(i));
+            const auto [left, w] = m_list->columnSpan(i);
+            p.drawText(QRect(left + 4, 0, w - 8, height()), int(align),
+                       p.fontMetrics().elidedText(m_captions.at(i), Qt::ElideRight, w - 8));
         }
     }
 
 private:
     QStringList m_captions;
+    const BusinessList* m_list;
 };
 
 } // namespace
@@ -136,7 +141,7 @@ BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList head
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setViewportMargins(0, kRowHeight, 0, 0);
-    m_heading = new BusinessListHeading(m_headings, this);
+    m_heading = new BusinessListHeading(m_headings, this, this);
 }
 
 void BusinessList::setSearchText(const QString& text)
@@ -162,11 +167,49 @@ int BusinessList::columnWidth() const
     return std::max(20, int(viewport()->width() / std::max<qsizetype>(1, m_headings.size())));
 }
 
+void BusinessList::setColumnWeights(const QList<int>& weights)
+{
+    m_weights = weights;
+    viewport()->update();
+    m_heading->update();
+}
+
+std::pair<int, int> BusinessList::columnSpan(int column) const
+{
+    if (m_weights.isEmpty()) {
+        const int w = columnWidth();
+        return {column * w, w};
+    }
+    const int total = viewport()->width();
+    qint64 all = 0, before = 0;
+    for (int i = 0; i < m_weights.size(); ++i) {
+        all += std::max(0, m_weights.at(i));
+        if (i < column)
+            before += std::max(0, m_weights.at(i));
+    }
+    const qint64 upTo = before + (column < m_weights.size() ? std::max(0, m_weights.at(column)) : 0);
+    all = std::max<qint64>(1, all);
+    const int left = int(total * before / all);
+    return {left, int(total * upTo / all) - left};
+}
+
+int BusinessList::columnAt(int x) const
+{
+    if (m_weights.isEmpty())
+        return x / columnWidth();
+    for (int i = 0; i < m_weights.size(); ++i) {
+        const auto [left, w] = columnSpan(i);
+        if (x >= left && x < left + w)
+            return i;
+    }
+    return -1;
+}
+
 QRect BusinessList::cellRect(int row, int cell) const
 {
     const QRect r = visualRect(m_filter->index(row, 0));
-    const int w = columnWidth();
-    return {r.left() + cell * w, r.top(), w, r.height()};
+    const auto [left, w] = columnSpan(cell);
+    return {r.left() + left, r.top(), w, r.height()};
 }
 
 BusinessList::Hit BusinessList::hitAt(const QPoint& pos) const
@@ -174,7 +217,7 @@ BusinessList::Hit BusinessList::hitAt(const QPoint& pos) const
     const QModelIndex index = indexAt(pos);
     if (!index.isValid())
         return {};
-    const int cell = pos.x() / columnWidth();
+    const int cell = columnAt(pos.x());
     const BusinessRow& row = visibleRow(index.row());
     if (cell < 0 || cell >= int(row.cells.size()))
         return {};
@@ -238,9 +281,22 @@ bool BusinessList::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const Hit hit = hitAt(help->pos());
-        if (hit.row >= 0 && hit.picture) {
-            QToolTip::showText(help->globalPos(), visibleRow(hit.row).cells[size_t(hit.cell)].hint, viewport());
-            return true;
+        if (hit.row >= 0) {
+            // A cell with a picture hints only over its picture; any other cell over its whole width.
+            const BusinessCell& cell = visibleRow(hit.row).cells[size_t(hit.cell)];
+            if (hit.picture || (cell.picture.isEmpty() && !cell.hint.isEmpty())) {
+                QToolTip::showText(help->globalPos(), cell.hint, viewport());
+                return true;
+            }
+        }
+        if (hit.row >= 0) {
+            // A text cut to its column shows whole in the hint.
+            const BusinessCell& cell = visibleRow(hit.row).cells[size_t(hit.cell)];
+            const int room = cellRect(hit.row, hit.cell).width() - 8 - (cell.picture.isEmpty() ? 0 : kPictureWidth);
+            if (viewport()->fontMetrics().horizontalAdvance(cell.text) > room) {
+                QToolTip::showText(help->globalPos(), cell.text, viewport());
+                return true;
+            }
         }
     }
     return QListView::viewportEvent(event);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace ovira {
@@ -73,6 +74,10 @@ public:
     BusinessList(BusinessRowsModel* model, int group, QStringList headings, QWidget* parent = nullptr);
 
     void setSearchText(const QString& text);
+    // Columns in proportion to these weights (one per heading) instead of equal shares.
+    void setColumnWeights(const QList<int>& weights);
+    // A column's left edge and width in the viewport.
+    std::pair<int, int> columnSpan(int column) const;
     int visibleRows() const { return m_filter->rowCount(); }
     const BusinessRow& visibleRow(int row) const;
     QStringList headings() const { return m_headings; }
@@ -104,12 +109,14 @@ private:
     };
     Hit hitAt(const QPoint& pos) const;
     int columnWidth() const;
+    int columnAt(int x) const;
     void setHover(int row, int cell);
 
     BusinessRowsModel* m_model;
     BusinessGroupFilter* m_filter;
     QWidget* m_heading;
     QStringList m_headings;
+    QList<int> m_weights;
     int m_group;
     QString m_search;
     int m_hoverRow = -1;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -952,6 +953,9 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"downloadquote"_s, {1.0, downloadDocument});
         p.insert(u"viewdata"_s, {1.0, viewData});
         p.insert(u"copychart"_s, {1.0, copyChart});
+        p.insert(u"photoicongreen"_s, {1.0, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFF43A047)); }});
+        p.insert(u"received"_s, {1.0, statusYes});
+        p.insert(u"notreceived"_s, {1.0, statusNo});
         return p;
     }();
     return all;
@@ -1015,6 +1019,43 @@ QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePi
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     drawListPicture(painter, name, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    cache.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QPixmap busyIndicatorFrame(int frame, const QSize& size, qreal devicePixelRatio)
+{
+    static QCache<QString, QPixmap> cache(4 * kBusyFrames);
+    if (size.isEmpty())
+        return {};
+    const int step = ((frame % kBusyFrames) + kBusyFrames) % kBusyFrames;
+    const QString key = QString::number(step) + u'|' + QString::number(size.width()) + u'x' +
+                        QString::number(size.height()) + u'@' + QString::number(devicePixelRatio);
+    if (const QPixmap* hit = cache.object(key))
+        return *hit;
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(size.width(), size.height());
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    QPen pen(QColor(0x40, 0x40, 0x40));
+    pen.setWidthF(std::max(1.5, side / 10.0));
+    pen.setCapStyle(Qt::RoundCap);
+    for (int spoke = 0; spoke < kBusyFrames; ++spoke) {
+        // The spoke at the frame's step is the brightest; the ones behind it fade.
+        const int behind = (step - spoke + kBusyFrames) % kBusyFrames;
+        QColor colour = pen.color();
+        colour.setAlphaF(1.0 - 0.8 * behind / (kBusyFrames - 1));
+        pen.setColor(colour);
+        painter.setPen(pen);
+        painter.save();
+        painter.rotate(spoke * 360.0 / kBusyFrames);
+        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
+        painter.restore();
+    }
     painter.end();
     cache.insert(key, new QPixmap(pixmap));
     return pixmap;

@@ -29,6 +29,11 @@ bool drawListPicture(QPainter& painter, const QString& name, const QRectF& targe
 // The picture as a pixmap of that logical size, cached; a null pixmap for an unknown or blank name.
 QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePixelRatio = 1.0);
 
+// The turning busy indicator, drawn as twelve spokes whose brightest one moves on a step each frame; a caller
+// shows frame 0, 1, ... kBusyFrames - 1 in turn while the work runs.
+inline constexpr int kBusyFrames = 12;
+QPixmap busyIndicatorFrame(int frame, const QSize& size, qreal devicePixelRatio = 1.0);
+
 // The logo of a forecast source: the product's own for an empty source, the Norwegian weather
 // service's for its domain, else the source itself names the picture.
 QString forecastLogoName(const QString& bron);

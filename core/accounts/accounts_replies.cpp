@@ -60,16 +60,6 @@ InvoiceProbe readProbe(const JsonValue& record)
     return probe;
 }
 
-std::optional<QStringList> readTexts(const JsonValue& list)
-{
-    if (!list.isObject())
-        return std::nullopt;
-    QStringList texts;
-    for (const JsonValue entry : list)
-        texts << entry.text();
-    return texts;
-}
-
 } // namespace
 
 QStringList InvoiceProbe::values() const
@@ -119,8 +109,8 @@ AccountsListReply readAccountsList(const QByteArray& body)
         for (const JsonValue record : completed)
             reply.completed.push_back(readChange(record));
     }
-    reply.months = readTexts(root.member("maande"));
-    reply.consultants = readTexts(root.member("consultants"));
+    reply.months = memberTexts(root.member("maande"));
+    reply.consultants = memberTexts(root.member("consultants"));
     if (const JsonValue probes = root.member("ToInvoice"); probes.isObject()) {
         reply.invoicingRead = true;
         reply.toInvoice.reserve(size_t(probes.size()));
@@ -218,7 +208,7 @@ std::optional<QStringList> readClientList(const QByteArray& body)
     const JsonDocument document = JsonDocument::parse(body);
     if (!document.isValid())
         return std::nullopt;
-    return readTexts(document.root());
+    return memberTexts(document.root());
 }
 
 CustomerReply readCustomer(const QByteArray& body)

@@ -28,6 +28,7 @@ const QHash<QString, BusinessAction>& actionTable()
         const BusinessAction stock{checkStock, false, false};
         BusinessAction units = stock;
         units.freesWaitWindow = true;
+        const BusinessAction jobCards{u"/actcode/apps/jobcards.php"_s, true, false};
         return QHash<QString, BusinessAction>{
             {u"interactivelistfilters"_s, interactive},
             {u"interactiveload"_s, interactive},
@@ -48,6 +49,30 @@ const QHash<QString, BusinessAction>& actionTable()
             {u"quoteused"_s, stock},
             {u"quoteremoved"_s, stock},
             {u"whatisonquote"_s, stock},
+            // The job-card family posts to its constant address and hands over no waiting window.
+            {u"listjobcards"_s, jobCards},
+            {u"jobsearch"_s, jobCards},
+            {u"loadjobcard"_s, jobCards},
+            {u"deleteparcel"_s, jobCards},
+            {u"newjcaddress"_s, jobCards},
+            {u"newjobcard"_s, jobCards},
+            {u"newjobdetail"_s, jobCards},
+            {u"newparcel"_s, jobCards},
+            {u"savejccomment"_s, jobCards},
+            {u"submitjobcard1"_s, jobCards},
+            {u"submitjobcard2"_s, jobCards},
+            {u"submitjobcard3"_s, jobCards},
+            {u"submitjobcard4"_s, jobCards},
+            {u"listorders"_s, {u"/actcode/apps/ordergetlist.php"_s, false, true}},
+            {u"neworder"_s, quote},
+            {u"loadorder"_s, quote},
+            {u"editordercomment"_s, {saveLine, false, false}},
+            {u"checkstock2"_s, stock},
+            {u"processwaybill"_s, stock},
+            {u"addtowaybill2"_s, stock},
+            {u"removefromwaybill2"_s, stock},
+            {u"received2"_s, stock},
+            {u"notreceived2"_s, stock},
         };
     }();
     return table;

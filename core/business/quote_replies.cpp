@@ -64,12 +64,7 @@ QuoteListReply readQuoteList(const QByteArray& reply)
     const JsonValue root = doc.root();
     if (!root.isObject())
         return out;
-    if (const JsonValue consultants = root.member("consultants"); consultants.isObject()) {
-        QStringList names;
-        for (const JsonValue value : consultants)
-            names << value.text();
-        out.consultants = names;
-    }
+    out.consultants = memberTexts(root.member("consultants"));
     out.quotes = readObjects<QuoteSummary>(root, "q", [](const JsonValue& q, std::vector<QuoteSummary>& list) {
         list.push_back({textOf(q, "klient1"), textOf(q, "dte"), textOf(q, "qnr"), textOf(q, "invoice"),
                         textOf(q, "status"), textOf(q, "quotevalue"), textOf(q, "clientname"), textOf(q, "recent")});
@@ -105,7 +100,7 @@ QuoteDetails readQuoteDetails(const QByteArray& reply)
                          textOf(h, "quoteNumber"), textOf(h, "status"), textOf(h, "invoiceNumber"),
                          textOf(h, "caninvoice"), textOf(h, "comment"), textOf(h, "comment2"),
                          textOf(h, "clientname"), textOf(h, "vat_number"), textOf(h, "mobile"), textOf(h, "email"),
-                         textOf(h, "xeroclient"), textOf(h, "po_number")});
+                         textOf(h, "xeroclient"), textOf(h, "po_number"), textOf(h, "warehouseTransferNumber")});
         }))
         out.headers = std::move(*headers);
     if (auto items = readObjects<DocumentStockItem>(
@@ -119,7 +114,8 @@ QuoteDetails readQuoteDetails(const QByteArray& reply)
     if (auto lines = readObjects<DocumentLine>(root, "quoteitems", [](const JsonValue& x, std::vector<DocumentLine>& l) {
             l.push_back({textOf(x, "id"), textOf(x, "itemType"), textOf(x, "itemqty"), textOf(x, "itemcode"),
                          textOf(x, "itemdescription"), textOf(x, "itemprice"), textOf(x, "linetotal"),
-                         textOf(x, "requirenumber"), textOf(x, "inquote")});
+                         textOf(x, "requirenumber"), textOf(x, "inquote"),
+                         textOf(x, "outstandingqty"), textOf(x, "waybillqty")});
         }))
         out.lines = std::move(*lines);
     return out;
@@ -156,14 +152,8 @@ QuoteUnits readQuoteUnits(const QByteArray& reply)
 
 QStringList readWhatIsOnQuote(const QByteArray& reply)
 {
-    QStringList rows;
     const JsonDocument doc = JsonDocument::parse(reply);
-    const JsonValue root = doc.root();
-    if (!root.isObject())
-        return rows;
-    for (const JsonValue value : root)
-        rows << value.text();
-    return rows;
+    return memberTexts(doc.root()).value_or(QStringList{});
 }
 
 } // namespace ovira

@@ -43,6 +43,7 @@ QuoteListReply readQuoteList(const QByteArray& reply);
 struct QuoteHeader {
     QString groepnaam, plaasnaam, user, created, quoteNumber, status, invoiceNumber, caninvoice, comment, comment2,
         clientname, vatNumber, mobile, email, xeroclient, poNumber;
+    QString warehouseTransferNumber; // an order's waybill number
     // Invoiced, installed and paid quotes cannot be changed any more.
     bool locked() const;
 };
@@ -55,6 +56,7 @@ struct DocumentStockItem {
 
 struct DocumentLine {
     QString id, itemType, itemqty, itemcode, itemdescription, itemprice, linetotal, requirenumber, inquote;
+    QString outstandingqty, waybillqty; // order lines only
 };
 
 // The whole-document reply of "load", "newquote", "add", "del" and "edit".

@@ -423,4 +423,15 @@ JsonValue::Iterator JsonValue::end() const
     return it;
 }
 
+std::optional<QStringList> memberTexts(const JsonValue& object)
+{
+    if (!object.isObject())
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(object.size());
+    for (const JsonValue value : object)
+        texts << value.text();
+    return texts;
+}
+
 } // namespace ovira

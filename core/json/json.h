@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace ovira {
@@ -98,5 +100,9 @@ private:
     std::shared_ptr<const detail::JsonTree> m_tree;
     QString m_error;
 };
+
+// The values of an object's members as text, in document order with duplicates kept (the names are not used);
+// nothing when `object` is no object. The replies' lists of names (consultants, months, customers) come this way.
+std::optional<QStringList> memberTexts(const JsonValue& object);
 
 } // namespace ovira

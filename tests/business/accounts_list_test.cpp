@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QImage>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -375,6 +378,63 @@ TEST_F(AccountsListTest, ExportsWriteTheShownOrChosenRowsUnderSafeNames)
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     EXPECT_EQ(sheet.readAll(), chosenRowsSheet(chosen));
     EXPECT_EQ(opened, (QStringList{out.filePath(u"all.csv"_s), out.filePath(u"chosen.csv"_s)}));
+}
+
+} // namespace
+} // namespace ovira
+
+namespace ovira {
+namespace {
+
+TEST_F(AccountsListTest, ARowUnderUpdateShowsATurningIndicatorUntilItsAnswer)
+{
+    load();
+    service.setFault(test::kAccountsList, {standin::Fault::Stall, -1, 1500, {}, 307, u"UpdateID"_s, u"1"_s});
+    const QString id = shownId(0);
+    const int row = view->invoicing()->rowOf(id);
+    QList<QImage> frames;
+    auto c = QObject::connect(view->invoicing(), &QAbstractItemModel::dataChanged,
+                              [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                                  if (roles.contains(Qt::DecorationRole) && from.row() <= row && row <= to.row())
+                                      frames << qvariant_cast<QIcon>(view->invoicing()
+                                                                         ->index(row, InvoicingModel::Result)
+                                                                         .data(Qt::DecorationRole))
+                                                    .pixmap(20, 20)
+                                                    .toImage();
+                              });
+    view->invoicingFilter()->setData(view->invoicingFilter()->index(0, InvoicingModel::Comment), u"spin"_s,
+                                     Qt::EditRole);
+    EXPECT_EQ(view->invoicing()->result(id), Result::Busy);
+    EXPECT_TRUE(view->invoicing()->isTurning());
+    ASSERT_TRUE(test::processEventsUntil([&] { return frames.size() >= 3; }));
+    EXPECT_NE(frames[0], frames[1]); // it turns, not just repaints
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(test::processEventsUntil([&] { return view->invoicing()->result(id) == Result::Done; }));
+    EXPECT_FALSE(view->invoicing()->isTurning());
+    QObject::disconnect(c);
+}
+
+TEST_F(AccountsListTest, TheSearchBoxGrowsWhileItHasTheFocusAndShrinksFromWhereverItIs)
+{
+    QLineEdit* box = view->SearchBox3;
+    ASSERT_TRUE(test::processEventsUntil([&] { return box->height() == 22; }));
+    QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &in);
+    ASSERT_TRUE(test::processEventsUntil([&] { return box->height() == 45; }));
+
+    // Left half-way through shrinking, it grows again from the height it has reached.
+    QCoreApplication::sendEvent(box, &out);
+    ASSERT_TRUE(test::processEventsUntil([&] { return box->height() < 45; }));
+    const int reached = box->height();
+    int lowest = reached;
+    QCoreApplication::sendEvent(box, &in);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        lowest = std::min(lowest, box->height());
+        return box->height() == 45;
+    }));
+    EXPECT_EQ(lowest, reached); // no jump back to the slim height first
+    QCoreApplication::sendEvent(box, &out);
+    ASSERT_TRUE(test::processEventsUntil([&] { return box->height() == 22; }));
 }
 
 } // namespace

@@ -12,11 +12,14 @@
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QInputDialog>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolTip>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -103,6 +106,17 @@ protected:
     {
         ASSERT_TRUE(test::processEventsUntil([&] { return pool.waitForDone(0); }, 20000));
         ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    // The invoice-number box of "Capture Invoice", once it shows.
+    QInputDialog* invoiceBox() const
+    {
+        QInputDialog* box = nullptr;
+        test::processEventsUntil([&] {
+            box = desk->findChild<QInputDialog*>(u"invoiceNumberBox"_s);
+            return box && box->isVisible();
+        });
+        return box && box->isVisible() ? box : nullptr;
     }
 
     QuotesDesk* desk = nullptr;
@@ -453,6 +467,177 @@ TEST_F(QuotesDeskTest, OpeningAnotherQuoteDropsTheTypedQuantityAndClientDetailsP
                                               u"newponumber"_s, u"action"_s, u"id"_s}));
     EXPECT_EQ(post.value(u"q"_s), u"Q10008"_s);
     EXPECT_EQ(post.value(u"newclientvat"_s), u"4012345678"_s);
+}
+
+TEST_F(QuotesDeskTest, CapturingTheInvoiceSendsTheTrimmedNumberOnceAndShowsTheInvoicedQuote)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kInstalledQuote));
+    QPushButton* capture = editor()->btnCaptureInvoice;
+    ASSERT_FALSE(capture->isHidden());
+
+    // Cancel, and blanks only, send nothing.
+    capture->click();
+    QInputDialog* box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), kInstalledQuote);
+    EXPECT_TRUE(box->textValue().isEmpty());
+    box->reject();
+    capture->click();
+    box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    box->setTextValue(u"   "_s);
+    box->accept();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Please enter a invoice number"_s);
+    test::closeMessages();
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(sent(kAddQuote, u"captureinvoice"_s, u"q"_s).isEmpty());
+
+    // While the service takes its time the button stays locked, so the number goes once.
+    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"action"_s,
+                                 .whenValue = u"captureinvoice"_s});
+    capture->click();
+    box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    box->setTextValue(u" INV 77 "_s);
+    box->accept();
+    EXPECT_FALSE(capture->isEnabled());
+    capture->click();
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return editor()->lblQuoteStatus->text() == u"CURRENT STATUS: INVOICED"_s; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 77"_s});
+    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"q"_s), QStringList{kInstalledQuote});
+    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"quote"_s), QStringList{u"1"_s});
+    EXPECT_TRUE(capture->isEnabled());
+    EXPECT_TRUE(capture->isHidden()); // invoiced: nothing more to capture
+    EXPECT_TRUE(editor()->isLocked());
+}
+
+// A state-changing post that may have reached the service is never sent again: the user is told, and the page keeps
+// what it shows. One that never left is tried again; when the service stays out of reach the user is told once, and
+// the service, back again, has stored nothing.
+TEST_F(QuotesDeskTest, OnlyAPostThatNeverLeftIsSentAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kInstalledQuote));
+    QPushButton* capture = editor()->btnCaptureInvoice;
+    const auto captureInvoice = [&](const QString& number) {
+        capture->click();
+        QInputDialog* box = invoiceBox();
+        ASSERT_NE(box, nullptr);
+        box->setTextValue(number);
+        box->accept();
+    };
+
+    service.setFault(kAddQuote, {.kind = standin::Fault::Refuse, .whenField = u"action"_s,
+                                 .whenValue = u"captureinvoice"_s});
+    ASSERT_NO_FATAL_FAILURE(captureInvoice(u"INV 1"_s));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
+    test::closeMessages();
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 1"_s});
+    EXPECT_TRUE(capture->isEnabled());
+    EXPECT_EQ(editor()->openQuote(), kInstalledQuote);
+    EXPECT_EQ(editor()->lblQuoteStatus->text(), u"CURRENT STATUS: INSTALLED"_s);
+
+    service.clearFaults();
+    service.clearJournal();
+    const quint16 port = service.port();
+    service.stop();
+    ASSERT_NO_FATAL_FAILURE(captureInvoice(u"INV 2"_s));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s}); // once, after the last try
+    test::closeMessages();
+    EXPECT_TRUE(capture->isEnabled());
+    ASSERT_TRUE(service.start(port));
+    EXPECT_TRUE(service.journal().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(captureInvoice(u"INV 3"_s));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return editor()->lblQuoteStatus->text() == u"CURRENT STATUS: INVOICED"_s; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 3"_s});
+}
+
+TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
+{
+    const QString qnr = u"Q10008"_s;
+    ASSERT_NO_FATAL_FAILURE(openQuote(qnr));
+    QPushButton* remove = editor()->btnDeleteOrder;
+
+    remove->click();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Are you sure you want to delete this quote?"_s);
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::No));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(sent(kAddQuote, u"delete"_s, u"q"_s).isEmpty());
+
+    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"action"_s,
+                                 .whenValue = u"delete"_s});
+    remove->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    EXPECT_FALSE(remove->isEnabled()); // a second click cannot delete it twice
+    const qsizetype listsBefore = service.journalFor(kList).size();
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kList).size() > listsBefore; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kAddQuote, u"delete"_s, u"q"_s), QStringList{qnr});
+    EXPECT_EQ(desk->tabcontrol4->currentWidget(), list());
+    EXPECT_TRUE(editor()->openQuote().isEmpty());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+    // The list after: the quote is among the deleted ones.
+    bool listedAsDeleted = false;
+    for (int row = 0; row < list()->lbExistingQuotesDeleted->visibleRows(); ++row)
+        for (const auto& c : list()->lbExistingQuotesDeleted->visibleRow(row).cells)
+            listedAsDeleted = listedAsDeleted || c.text == qnr;
+    EXPECT_TRUE(listedAsDeleted);
+
+    // The service's other answers are shown as they are, and the quote stays open.
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    service.setFault(kAddQuote, {.kind = standin::Fault::Garbage, .times = 1, .whenField = u"action"_s,
+                                 .whenValue = u"delete"_s});
+    remove->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(editor()->openQuote(), kNewQuote);
+    EXPECT_EQ(desk->tabcontrol4->currentWidget(), editor());
+    EXPECT_TRUE(remove->isEnabled());
+}
+
+TEST_F(QuotesDeskTest, AClientNameCutToItsColumnShowsWholeInItsHint)
+{
+    mainWindow->resize(900, 600);
+    desk->resize(900, 600);
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    BusinessList* rows = list()->lbExistingQuotes;
+    ASSERT_TRUE(test::processEventsUntil([&] { return rows->isVisible() && rows->viewport()->width() > 100; }));
+    const int room = rows->viewport()->width() / 5 - 8; // five equal columns
+    int cut = -1, whole = -1;
+    for (int row = 0; row < rows->visibleRows() && (cut < 0 || whole < 0); ++row) {
+        const bool fits = rows->viewport()->fontMetrics().horizontalAdvance(rows->visibleRow(row).cells[0].text) <= room;
+        int& found = fits ? whole : cut;
+        if (found < 0)
+            found = row;
+    }
+    ASSERT_GE(cut, 0);
+    ASSERT_GE(whole, 0);
+    const auto hintAt = [&](int row) {
+        QToolTip::hideText();
+        const QRect r = rows->visualRect(rows->model()->index(row, 0));
+        const QPoint at(r.left() + 10, r.center().y());
+        QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(rows->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    rows->scrollTo(rows->model()->index(whole, 0));
+    EXPECT_TRUE(hintAt(whole).isEmpty()); // a whole text needs no hint
+    rows->scrollTo(rows->model()->index(cut, 0));
+    EXPECT_EQ(hintAt(cut), rows->visibleRow(cut).cells[0].text);
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -99,7 +99,19 @@ TEST(BusinessActions, InteractiveActionsPostToTheirScriptAndOnlyTheCountKeepsNoW
         EXPECT_EQ(row->script, u"/actcode/apps/interactiveRecommendations.php"_s);
         EXPECT_EQ(row->freesWaitWindow, action != u"interactivecount"_s);
     }
-    EXPECT_EQ(businessActionFor(u"listjobcards"_s), nullptr);
+}
+
+TEST(BusinessActions, JobCardActionsPostToTheirConstantAddressWithoutAWindow)
+{
+    for (const QString& action : {u"listjobcards"_s, u"jobsearch"_s, u"LoadJobCard"_s, u"deleteparcel"_s,
+                                  u"newjcaddress"_s, u"newjobcard"_s, u"newjobdetail"_s, u"newparcel"_s,
+                                  u"savejccomment"_s, u"submitjobcard1"_s, u"submitjobcard4"_s}) {
+        const BusinessAction* row = businessActionFor(action);
+        ASSERT_NE(row, nullptr) << qPrintable(action);
+        EXPECT_EQ(row->script, u"/actcode/apps/jobcards.php"_s);
+        EXPECT_TRUE(row->constantAddress);
+        EXPECT_FALSE(row->freesWaitWindow);
+    }
 }
 
 TEST(BusinessActions, QuoteActionsGoToTheirScriptsAndLinesPostTwice)

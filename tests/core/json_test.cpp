@@ -226,4 +226,15 @@ TEST(JsonTest, ArrayRootHasNoMembers)
     EXPECT_EQ(doc.root().at(1).member("a").text(), "2");
 }
 
+TEST(JsonTest, MemberTextsReadAnObjectsValuesInOrderAndNothingElse)
+{
+    const JsonDocument doc = JsonDocument::parse(R"({"list": {"a": "Anna", "b": 7, "a": "Anna", "c": {"x": 1}},
+                                                     "array": ["Anna"], "empty": {}})");
+    EXPECT_EQ(memberTexts(doc.root().member("list")),
+              (QStringList{QStringLiteral("Anna"), QStringLiteral("7"), QStringLiteral("Anna"), QString()}));
+    EXPECT_EQ(memberTexts(doc.root().member("empty")), QStringList{});
+    EXPECT_EQ(memberTexts(doc.root().member("array")), std::nullopt);
+    EXPECT_EQ(memberTexts(doc.root().member("missing")), std::nullopt);
+}
+
 } // namespace

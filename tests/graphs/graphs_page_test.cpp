@@ -86,14 +86,14 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
 
     const MoistureCharts& c = *page->charts;
     using K = SeriesKind;
-    std::vector<SeriesCase> top{{0, "tekorte", K::Line, 0xFF000000},      {1, "tekortesim", K::Line, 0xFF00B8B0},
-                                {2, "tekortebespr", K::Line, 0xFF0000FF}, {3, "pvrseries", K::Line, 0xFFFF00FF},
-                                {4, "tekortebespr", K::Line, 0xFF0000FF}, {5, "0lyn", K::Line, 0xFF000000},
-                                {6, "reen", K::Bars, 0xFF00E4FF},         {7, "stresslyn", K::Line, 0xFFFFA500},
-                                {8, "verwelplyn", K::Line, 0xFFFF0000},   {9, "photo", K::Points, 0xFFFFA500},
-                                {10, "comment", K::Points, 0xFF00008B},   {11, "flowmeter", K::Bars, 0xFFA52A2A},
-                                {12, "geoimage", K::Points, 0xFFA52A2A}};
-    std::vector<SeriesCase> bottom{
+    std::vector<SeriesCase> topSeries{{0, "tekorte", K::Line, 0xFF000000},      {1, "tekortesim", K::Line, 0xFF00B8B0},
+                                      {2, "tekortebespr", K::Line, 0xFF0000FF}, {3, "pvrseries", K::Line, 0xFFFF00FF},
+                                      {4, "tekortebespr", K::Line, 0xFF0000FF}, {5, "0lyn", K::Line, 0xFF000000},
+                                      {6, "reen", K::Bars, 0xFF00E4FF},         {7, "stresslyn", K::Line, 0xFFFFA500},
+                                      {8, "verwelplyn", K::Line, 0xFFFF0000},   {9, "photo", K::Points, 0xFFFFA500},
+                                      {10, "comment", K::Points, 0xFF00008B},   {11, "flowmeter", K::Bars, 0xFFA52A2A},
+                                      {12, "geoimage", K::Points, 0xFFA52A2A}};
+    std::vector<SeriesCase> bottomSeries{
         {0, "tekorte", K::Line, 0xFF000000},        {1, "tekortesim", K::Line, 0xFF00B8B0},
         {2, "tekortebespr", K::Line, 0xFF0000FF},   {3, "pvrseries", K::Line, 0xFFFF00FF},
         {4, "tekortebespr", K::Line, 0xFF0000FF},   {5, "0lyn", K::Line, 0xFF000000},
@@ -101,11 +101,11 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
         {8, "photo", K::Points, 0xFFFFA500}};
     // A field with the analysis tools gets the automatic simulation drawn over both soil charts once it arrives.
     if (page->bShowAnalysisTools) {
-        top.push_back({13, "simulation", K::Line, 0xFF00B865});
-        bottom.push_back({9, "simulation", K::Line, 0xFF00B865});
+        topSeries.push_back({13, "simulation", K::Line, 0xFF00B865});
+        bottomSeries.push_back({9, "simulation", K::Line, 0xFF00B865});
     }
-    expectSeries(*c.chartRegs1, top);
-    expectSeries(*c.chartRegs2, bottom);
+    expectSeries(*c.chartRegs1, topSeries);
+    expectSeries(*c.chartRegs2, bottomSeries);
     expectSeries(*c.chartRegs3, {{0, "CF", K::Line, 0xFF000000},
                                  {1, "Calc CF 1", K::StackedBars, 0xFF00B8B0},
                                  {2, "Calc CF 2", K::StackedBars, 0xFF0000FF},

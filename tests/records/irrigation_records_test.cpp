@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -76,6 +77,32 @@ TEST_F(IrrigationRecordsTest, TheListShowsEveryEntryAndWhoMayEditIt)
         EXPECT_EQ(rowWidget(r.row)->findChild<QLabel*>(u"kindIcon"_s) != nullptr, r.kindIcon) << r.row;
     }
     EXPECT_EQ(page->lbIrrigationsEntered->item(2)->toolTip(), texts()[2]);
+}
+
+TEST_F(IrrigationRecordsTest, ALongEntryIsCutShortBeforeTheRowIcons)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    QListWidget* list = page->lbIrrigationsEntered;
+    const int row = 2; // "Valve 3 ..." is wider than the drawer
+    QWidget* icons = rowWidget(row);
+    ASSERT_TRUE(test::processEventsUntil([&] { return icons->isVisible() && icons->width() > 0; }));
+    const int iconsLeft = icons->findChild<QLabel*>(u"kindIcon"_s)->mapTo(list->viewport(), QPoint(0, 0)).x();
+    const QRect text = page->entryTextRect(row);
+    EXPECT_LT(text.right(), iconsLeft);
+    EXPECT_GT(list->fontMetrics().horizontalAdvance(texts()[row]), text.width());
+
+    // What is painted under the icons is the row's background only: no letter runs on beneath them.
+    icons->hide();
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect under(iconsLeft, list->visualItemRect(list->item(row)).top(), list->viewport()->width() - iconsLeft,
+                      list->visualItemRect(list->item(row)).height());
+    const QRgb background = shot.pixel(list->viewport()->width() - 1, under.center().y());
+    int inked = 0;
+    for (int y = under.top(); y <= under.bottom(); ++y)
+        for (int x = under.left(); x <= under.right(); ++x)
+            inked += shot.pixel(x, y) != background;
+    EXPECT_EQ(inked, 0);
+    icons->show();
 }
 
 TEST_F(IrrigationRecordsTest, TwoHundredEntriesAndEmptyLists)
@@ -187,7 +214,8 @@ TEST_F(IrrigationRecordsTest, TheFormCapturesAtTheChartTimeAndReloadsTheList)
     page->btnCaptureNote->click();
     ASSERT_TRUE(waitFor(test::kCapture, 2));
     ASSERT_TRUE(waitFor(test::kList, 1));
-    ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading() && page->lbIrrigationsEntered->count() > 1; }));
+    ASSERT_TRUE(
+        test::processEventsUntil([this] { return !page->loading() && page->lbIrrigationsEntered->count() > 1; }));
     const standin::JournalEntry sent = last(test::kCapture);
     EXPECT_EQ(sent.value(u"land"_s), services->signIn().sCurrentLand);
     EXPECT_EQ(sent.value(u"type"_s), u"Rainfall"_s);

@@ -1,18 +1,18 @@
 #include "reports/report_list_page.h"
 #include "reports/report_page.h"
 #include "standin/report_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
-#include "ui/wait/tfrm_wait.h"
+#include "tests/reports/reports_fixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 using namespace ovira;
@@ -24,42 +24,19 @@ const QString kGenerate = u"/actcode/apps/generateReport.php"_s;
 const QString kUpload = u"/actcode/apps/uploadpdf.php"_s;
 using Col = ReportListPage::Column;
 
-class ReportListTest : public test::ServicesTest {
+class ReportListTest : public test::ReportPageTest {
 protected:
     void SetUp() override
     {
-        startServices();
-        ASSERT_FALSE(HasFatalFailure());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.bMaySeeReports = true;
-        page = new ReportPage(mainWindow.get());
-        page->setServices(services.get());
+        ASSERT_NO_FATAL_FAILURE(startPage(QSize(1300, 800)));
         list = page->tabREportsList;
         list->options.connectTimeoutMs = list->options.responseTimeoutMs = 5000;
         list->open = [this](const QString& path) { opened << path; };
-        mainWindow->resize(1300, 800);
-        page->resize(1300, 800);
-        mainWindow->show();
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QFileDialog*>(w) || qobject_cast<TfrmWait*>(w))
-                w->close();
-        ASSERT_TRUE(test::finishRequests(pool));
-        services->shutdown();
     }
 
     void openFarm(int index)
     {
-        const standin::Farm& farm = service.sampleData().farms.at(index);
-        services->signIn().sCurrentGroep = farm.groepnaam;
-        services->signIn().sCurrentPlaas = farm.plaasnaam;
-        page->btnStartReportingClick({});
+        ReportPageTest::openFarm(index);
         ASSERT_TRUE(test::finishRequests(pool));
     }
 
@@ -79,7 +56,6 @@ protected:
         return dialog;
     }
 
-    ReportPage* page = nullptr;
     ReportListPage* list = nullptr;
     QStringList opened;
 };
@@ -103,6 +79,8 @@ TEST_F(ReportListTest, TheListPostsItsPartsInOrderAndShowsEveryReportWithKeysInA
     EXPECT_EQ(text(0, Col::ColStatus), u"Report is visible to all users"_s);
     EXPECT_EQ(list->lbReportsList->item(1, Col::ColKeep)->checkState(), Qt::Unchecked);
     EXPECT_EQ(text(1, Col::ColStatus), u"Report will be deleted after a few days if not saved"_s);
+    // Cut short in a narrow window, the status is whole in its hint.
+    EXPECT_EQ(list->lbReportsList->item(1, Col::ColStatus)->toolTip(), text(1, Col::ColStatus));
     EXPECT_TRUE(list->Label95->text().endsWith(farm.groepnaam + u" - "_s + farm.plaasnaam));
 
     openFarm(1);
@@ -219,8 +197,8 @@ TEST_F(ReportListTest, OnlyAPdfIsUploadedOnceAndTheListIsRebuiltWithIt)
     ASSERT_TRUE(test::finishRequests(pool));
     const auto uploads = service.journalFor(kUpload);
     ASSERT_EQ(uploads.size(), 1);
-    EXPECT_EQ(uploads.first().fieldNames().mid(1), (QStringList{u"user"_s, u"pass"_s, u"groepnaam"_s,
-                                                                u"plaasnaam"_s, u"pdfname"_s, u"id"_s}));
+    EXPECT_EQ(uploads.first().fieldNames().mid(1),
+              (QStringList{u"user"_s, u"pass"_s, u"groepnaam"_s, u"plaasnaam"_s, u"pdfname"_s, u"id"_s}));
     EXPECT_EQ(uploads.first().parts.first().name, u"file"_s);
     EXPECT_EQ(uploads.first().parts.first().data, QByteArray("%PDF-1.7 own report"));
     EXPECT_EQ(test::shownMessage(), nullptr);
@@ -246,6 +224,41 @@ TEST_F(ReportListTest, AListForAFarmTheUserHasLeftIsDropped)
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(text(0, Col::ColDescription), u"Please wait"_s);
+}
+
+// Built in the program's own font size, in which the design widths are too small for some captions.
+class ReportListLayoutTest : public ReportListTest {
+    test::ProgramSizedFont font;
+};
+
+TEST_F(ReportListLayoutTest, TheHeadingButtonsAndColumnTitlesShowWholeAndTheKeepBoxSitsInTheMiddle)
+{
+    openFarm(0);
+    for (QPushButton* button : {list->btnUploadPDFReport, list->btnCreateNewReport}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        // The style sheet's padding of 8 on either side stays free of text.
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 16, button->width());
+    }
+    QHeaderView* header = list->lbReportsList->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = Col::ColDescription; column <= Col::ColKeep; ++column) {
+        const QString title = list->lbReportsList->horizontalHeaderItem(column)->text();
+        EXPECT_LE(QFontMetrics(header->font()).horizontalAdvance(title) + margins, header->sectionSize(column))
+            << title.toStdString();
+    }
+
+    // The keep box stands in the middle of its cell, under its title, and a click there switches it.
+    QTableWidget* table = list->lbReportsList;
+    QTableWidgetItem* keep = table->item(1, Col::ColKeep);
+    ASSERT_EQ(keep->checkState(), Qt::Unchecked);
+    const QPoint middle = table->visualItemRect(keep).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, middle, table->viewport()->mapToGlobal(middle), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &click);
+    }
+    EXPECT_EQ(keep->checkState(), Qt::Checked);
 }
 
 } // namespace

@@ -1,19 +1,21 @@
 #include "reports/report_option_tree.h"
 #include "reports/report_order_page.h"
 #include "reports/report_page.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "reports/report_schedule.h"
+#include "tests/reports/reports_fixture.h"
 #include "ui/net/report_thread.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QTreeWidget>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -23,39 +25,17 @@ namespace {
 
 const QString kReport2 = u"/actcode/reporting/report2.php"_s;
 
-class ReportOrderTest : public test::ServicesTest {
+class ReportOrderTest : public test::ReportPageTest {
 protected:
     void SetUp() override
     {
-        startServices();
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(startPage(QSize(1200, 800)));
         farm = &service.sampleData().farms.first();
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.sCurrentGroep = farm->groepnaam;
-        state.sCurrentPlaas = farm->plaasnaam;
-        state.bMaySeeReports = true;
-        page = new ReportPage(mainWindow.get());
-        page->setServices(services.get());
         order = page->TabItem5;
         order->reportOptions.connectTimeoutMs = order->reportOptions.responseTimeoutMs = 3000;
         order->open = [this](const QString& path) { opened << path; };
-        page->resize(1200, 800);
-        mainWindow->resize(1200, 800);
-        mainWindow->show();
-        page->btnStartReportingClick(fields);
+        openFarm(0, fields);
         page->btnCreateNewReportClick();
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(w))
-                dialog->close();
-        ASSERT_TRUE(test::finishRequests(pool));
-        services->shutdown();
     }
 
     void tick(const QList<int>& rows)
@@ -89,7 +69,6 @@ protected:
 
     const standin::Farm* farm = nullptr;
     const QStringList fields{u"Navel 1"_s, u"Navel 2"_s, u"Navel 3"_s, u"Navel 4"_s, u"Navel 5"_s};
-    ReportPage* page = nullptr;
     ReportOrderPage* order = nullptr;
     QStringList opened;
 };
@@ -232,6 +211,52 @@ TEST_F(ReportOrderTest, APeriodOfMoreThanSixMonthsTicksBothMonthlyTotalsAndAShor
     EXPECT_EQ(tree->dteReportStart->date(), reportStartFor(QDate::currentDate()));
     ASSERT_EQ(order->lbReportFieldName->count(), 1);
     EXPECT_TRUE(order->tickedFields().isEmpty());
+}
+
+// A text shows whole where its room holds it (no "..."): the room is at least the text's advance plus what goes before.
+bool holds(const QFontMetrics& metrics, const QString& text, int room, int besides = 0)
+{
+    return metrics.horizontalAdvance(text) + besides <= room;
+}
+
+// Built in the program's own font size, in which the design widths are too small for some texts.
+class ReportOrderLayoutTest : public ReportOrderTest {
+    test::ProgramSizedFont font;
+};
+
+TEST_F(ReportOrderLayoutTest, FieldNamesDatesAndCaptionsShowWhole)
+{
+    // Longer names before a short one: no name takes the width of another.
+    page->btnStartReportingClick({u"Grapefruit North 3"_s, u"Fuerte 12"_s, u"Navel 10"_s, u"C9"_s});
+    page->btnCreateNewReportClick();
+    QListWidget* names = order->lbReportFieldName;
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return names->isVisible() && names->visualItemRect(names->item(0)).isValid(); }));
+    const int indicator = names->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, names);
+    for (int i = 0; i < names->count(); ++i)
+        EXPECT_TRUE(holds(names->fontMetrics(), names->item(i)->text(), names->visualItemRect(names->item(i)).width(),
+                          indicator))
+            << names->item(i)->text().toStdString();
+
+    ReportOptionTree* tree = order->TreeView4;
+    tree->dteReportStart->setDate(QDate(2026, 11, 14));
+    for (QDateEdit* date : {tree->dteReportStart, tree->dteReportEnd, tree->dteRepColdunits}) {
+        auto* text = date->findChild<QLineEdit*>();
+        ASSERT_TRUE(text);
+        // The line edit keeps a margin of 2 on either side of its text.
+        EXPECT_TRUE(holds(text->fontMetrics(), text->text(), text->width(), 4)) << text->text().toStdString();
+    }
+    // The long VPD caption has no controls beside it, so it may run over their column.
+    QTreeWidgetItem* vpd = tree->tvRepVPD;
+    const QModelIndex caption = tree->model()->index(tree->indexOfTopLevelItem(vpd), 0);
+    EXPECT_TRUE(holds(tree->fontMetrics(), vpd->text(0), tree->visualRect(caption).width(), indicator));
+    EXPECT_GE(order->btnReportSchedule->width(), order->btnReportSchedule->sizeHint().width());
+    ReportScheduleList* schedule = order->lbReportScheduler;
+    for (QComboBox* box : {schedule->cbReportScheduleFields, schedule->cbReportSchedulePeriod,
+                           schedule->cbReportScheduleSchedule, schedule->cbReportScheduleOutput})
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->currentText().toStdString();
+    QLineEdit* email = schedule->edtReportScheduleEmail;
+    EXPECT_TRUE(holds(email->fontMetrics(), email->placeholderText(), email->width(), 4));
 }
 
 } // namespace

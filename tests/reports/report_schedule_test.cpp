@@ -3,10 +3,7 @@
 #include "reports/report_page.h"
 #include "reports/report_schedule.h"
 #include "standin/report_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
-#include "ui/wait/tfrm_wait.h"
+#include "tests/reports/reports_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,44 +20,21 @@ namespace {
 
 const QString kSchedule = u"/actcode/apps/reportsSchedule.php"_s;
 
-class ReportScheduleTest : public test::ServicesTest {
+class ReportScheduleTest : public test::ReportPageTest {
 protected:
     void SetUp() override
     {
-        startServices();
-        ASSERT_FALSE(HasFatalFailure());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.bMaySeeReports = true;
-        page = new ReportPage(mainWindow.get());
-        page->setServices(services.get());
+        ASSERT_NO_FATAL_FAILURE(startPage(QSize(1200, 800)));
         order = page->TabItem5;
         order->scheduleLoadOptions.connectTimeoutMs = order->scheduleLoadOptions.responseTimeoutMs = 5000;
         order->scheduleSaver()->options.connectTimeoutMs = order->scheduleSaver()->options.responseTimeoutMs = 5000;
         schedule = order->lbReportScheduler;
         tree = order->TreeView4;
-        mainWindow->resize(1200, 800);
-        page->resize(1200, 800);
-        mainWindow->show();
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmWait*>(w))
-                delete w;
-        services->shutdown();
     }
 
     void openFarm(int index)
     {
-        const standin::Farm& farm = service.sampleData().farms.at(index);
-        services->signIn().sCurrentGroep = farm.groepnaam;
-        services->signIn().sCurrentPlaas = farm.plaasnaam;
-        page->btnStartReportingClick({u"Navel 1"_s});
+        ReportPageTest::openFarm(index, {u"Navel 1"_s});
         page->btnCreateNewReportClick();
         ASSERT_TRUE(test::finishRequests(pool));
     }
@@ -91,7 +65,6 @@ protected:
         return parseScheduleReply(result.body);
     }
 
-    ReportPage* page = nullptr;
     ReportOrderPage* order = nullptr;
     ReportScheduleList* schedule = nullptr;
     ReportOptionTree* tree = nullptr;

@@ -1,0 +1,153 @@
+#include "core/business/order_replies.h"
+
+#include "core/json/json.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+
+namespace {
+
+bool sameWord(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString textOf(const JsonValue& object, std::string_view name)
+{
+    return object.member(name).text();
+}
+
+std::optional<QStringList> memberTexts(const JsonValue& root, std::string_view name)
+{
+    const JsonValue part = root.member(name);
+    if (!part.isObject())
+        return std::nullopt;
+    QStringList texts;
+    for (const JsonValue value : part)
+        texts << value.text();
+    return texts;
+}
+
+} // namespace
+
+OrderListReply readOrderList(const QByteArray& reply)
+{
+    OrderListReply out;
+    const JsonDocument doc = JsonDocument::parse(reply);
+    const JsonValue root = doc.root();
+    if (!root.isObject())
+        return out;
+    out.consultants = memberTexts(root, "consultants");
+    out.statuses = memberTexts(root, "status");
+    if (const JsonValue q = root.member("q"); q.isObject()) {
+        std::vector<OrderSummary> orders;
+        for (const JsonValue o : q) {
+            if (!o.isObject())
+                continue;
+            OrderSummary s{textOf(o, "order"), textOf(o, "waybill"), textOf(o, "dte"), textOf(o, "tsSent"),
+                           textOf(o, "status")};
+            if (!s.order.isEmpty())
+                orders.push_back(s);
+        }
+        out.orders = std::move(orders);
+    }
+    if (const JsonValue items = root.member("stockitems"); items.isObject()) {
+        std::vector<StockChoice> choices;
+        for (const JsonValue s : items)
+            if (s.isObject())
+                choices.push_back({textOf(s, "displayname"), textOf(s, "code"), textOf(s, "requirenumber")});
+        out.stockItems = std::move(choices);
+    }
+    return out;
+}
+
+bool IsOrderComplete(const QByteArray& reply)
+{
+    const JsonDocument doc = JsonDocument::parse(reply);
+    const JsonValue root = doc.root();
+    return root.isObject() && sameWord(textOf(root, "ordercomplete"), u"1"_s);
+}
+
+bool isNewOrder(const QString& status)
+{
+    return sameWord(status, u"new"_s);
+}
+
+bool isOrderUnderWay(const QString& status)
+{
+    return sameWord(status, u"ordered"_s) || sameWord(status, u"in transit"_s);
+}
+
+bool WaybillEntry::awaitsAnswer() const
+{
+    return sameWord(status, u"in waybill"_s);
+}
+
+bool WaybillEntry::removable() const
+{
+    return !awaitsAnswer() && !sameWord(status, u"not received"_s);
+}
+
+QString WaybillEntry::statusText() const
+{
+    if (sameWord(status, u"in transit"_s) || sameWord(status, u"added in waybill"_s))
+        return {};
+    return status;
+}
+
+bool WaybillEntry::showsReason() const
+{
+    return !sameWord(status, u"received"_s);
+}
+
+OrderStock readOrderStock(const QByteArray& reply)
+{
+    OrderStock out;
+    if (sameWord(QString::fromUtf8(reply).trimmed(), u"failed"_s)) {
+        out.failed = true;
+        return out;
+    }
+    const JsonDocument doc = JsonDocument::parse(reply);
+    const JsonValue root = doc.root();
+    if (!root.isObject())
+        return out;
+    out.readable = true;
+    if (const JsonValue stock = root.member("stock"); stock.isObject())
+        for (const JsonValue u : stock)
+            if (u.isObject())
+                out.units.push_back({textOf(u, "itemserialnumber"), textOf(u, "itemdescription"),
+                                     textOf(u, "itemqty"), textOf(u, "itemcode"), textOf(u, "id")});
+    if (const JsonValue waybill = root.member("waybill"); waybill.isObject())
+        for (const JsonValue e : waybill)
+            if (e.isObject())
+                out.waybill.push_back({textOf(e, "itemserialnumber"), textOf(e, "itemdescription"),
+                                       textOf(e, "itemqty"), textOf(e, "itemcode"), textOf(e, "id"),
+                                       textOf(e, "status"), textOf(e, "reason")});
+    return out;
+}
+
+std::optional<QString> plausibleOrderNumber(const QByteArray& reply)
+{
+    static const QRegularExpression number(u"^[A-Za-z0-9-]{1,40}$"_s);
+    const QString text = QString::fromUtf8(reply).trimmed();
+    if (!number.match(text).hasMatch() || sameWord(text, u"failed"_s))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<int> waybillQuantity(const QString& text, int available)
+{
+    static const QRegularExpression whole(u"^[0-9]{1,9}$"_s);
+    const QString t = text.trimmed();
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    const int n = t.toInt();
+    if (n < 1 || n > available)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace ovira

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace ovira {
+
+// The green buttons of the Reports pages: at least `width` wide, wider when the translated caption needs it.
+QPushButton* reportGreenButton(const QString& text, int width, QWidget* parent);
+
+// A width for a control that is never narrower than the design width nor than what its text needs.
+int atLeastItsHint(const QWidget* control, int designWidth);
+
+} // namespace ovira

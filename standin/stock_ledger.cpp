@@ -1,0 +1,214 @@
+#include "standin/stock_ledger.h"
+
+#include "standin/json_writer.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin {
+
+namespace {
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool answered(const StockLedger::Entry& e)
+{
+    return same(e.status, u"received"_s) || same(e.status, u"not received"_s);
+}
+
+} // namespace
+
+int StockLedger::addUnit(Unit unit)
+{
+    QMutexLocker lock(&m_mutex);
+    unit.id = m_nextUnit++;
+    m_units.push_back(unit);
+    return unit.id;
+}
+
+int StockLedger::addEntry(Entry entry)
+{
+    QMutexLocker lock(&m_mutex);
+    entry.id = 1000 + m_nextEntry++;
+    m_entries.push_back(entry);
+    return entry.id;
+}
+
+QByteArray StockLedger::stockReply(const QString& order, const QString& code, const QString& warehouse) const
+{
+    QMutexLocker lock(&m_mutex);
+    JsonWriter json;
+    json.beginObject();
+    json.key("stock");
+    json.beginObject();
+    for (const Unit& u : m_units) {
+        if (u.code != code || !same(u.warehouse, warehouse) || u.qty < 1)
+            continue;
+        json.key(QString::number(u.id));
+        json.beginObject();
+        json.member("itemserialnumber", u.serial);
+        json.member("itemdescription", u.description);
+        json.member("itemqty", QString::number(u.qty));
+        json.member("itemcode", u.code);
+        json.member("id", QString::number(u.id));
+        json.endObject();
+    }
+    json.endObject();
+    json.key("waybill");
+    json.beginObject();
+    for (const Entry& e : m_entries) {
+        if (e.order != order || e.code != code)
+            continue;
+        json.key(QString::number(e.id));
+        json.beginObject();
+        json.member("itemserialnumber", e.serial);
+        json.member("itemdescription", e.description);
+        json.member("itemqty", QString::number(e.qty));
+        json.member("itemcode", e.code);
+        json.member("id", QString::number(e.id));
+        json.member("status", e.status);
+        json.member("reason", e.reason);
+        json.endObject();
+    }
+    json.endObject();
+    if (orderCompleteLocked(order))
+        json.member("ordercomplete", "1");
+    json.endObject();
+    return json.take();
+}
+
+QByteArray StockLedger::changeReply(const QString& order) const
+{
+    QMutexLocker lock(&m_mutex);
+    JsonWriter json;
+    json.beginObject();
+    json.member("result", "ok");
+    if (orderCompleteLocked(order))
+        json.member("ordercomplete", "1");
+    json.endObject();
+    return json.take();
+}
+
+bool StockLedger::addToWaybill(const QString& order, const QString& code, const QString& serial, int unitId,
+                               const QString& qty)
+{
+    QMutexLocker lock(&m_mutex);
+    for (Unit& u : m_units) {
+        if (u.id != unitId || u.code != code || u.serial != serial)
+            continue;
+        int take = 1;
+        if (u.counted) {
+            static const QRegularExpression whole(u"^[0-9]{1,6}$"_s);
+            if (!whole.match(qty).hasMatch())
+                return false;
+            take = qty.toInt();
+        }
+        if (take < 1 || take > u.qty)
+            return false;
+        u.qty -= take;
+        m_entries.push_back({1000 + m_nextEntry++, order, code, serial, u.description, take,
+                             u"added in waybill"_s, QString(), u.id});
+        return true;
+    }
+    return false;
+}
+
+bool StockLedger::removeFromWaybill(const QString& order, int entryId)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->id != entryId || it->order != order)
+            continue;
+        if (same(it->status, u"in waybill"_s) || answered(*it))
+            return false; // on its way or answered: it stays
+        for (Unit& u : m_units)
+            if (u.id == it->unitId)
+                u.qty += it->qty;
+        m_entries.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool StockLedger::answer(const QString& order, int entryId, bool received, const QString& reason)
+{
+    QMutexLocker lock(&m_mutex);
+    for (Entry& e : m_entries) {
+        if (e.id != entryId || e.order != order)
+            continue;
+        if (!same(e.status, u"in waybill"_s))
+            return false;
+        e.status = received ? u"received"_s : u"not received"_s;
+        e.reason = received ? QString() : reason;
+        return true;
+    }
+    return false;
+}
+
+bool StockLedger::processWaybill(const QString& order)
+{
+    QMutexLocker lock(&m_mutex);
+    bool any = false;
+    for (Entry& e : m_entries) {
+        if (e.order == order && same(e.status, u"added in waybill"_s)) {
+            e.status = u"in waybill"_s;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool StockLedger::orderComplete(const QString& order) const
+{
+    QMutexLocker lock(&m_mutex);
+    return orderCompleteLocked(order);
+}
+
+bool StockLedger::orderCompleteLocked(const QString& order) const
+{
+    bool any = false;
+    for (const Entry& e : m_entries) {
+        if (e.order != order)
+            continue;
+        if (!answered(e))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+int StockLedger::onWaybill(const QString& order, const QString& code) const
+{
+    QMutexLocker lock(&m_mutex);
+    int qty = 0;
+    for (const Entry& e : m_entries)
+        if (e.order == order && e.code == code)
+            qty += e.qty;
+    return qty;
+}
+
+std::vector<StockLedger::Entry> StockLedger::entries(const QString& order) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Entry> out;
+    for (const Entry& e : m_entries)
+        if (e.order == order)
+            out.push_back(e);
+    return out;
+}
+
+std::vector<StockLedger::Unit> StockLedger::units(const QString& code, const QString& warehouse) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Unit> out;
+    for (const Unit& u : m_units)
+        if (u.code == code && same(u.warehouse, warehouse))
+            out.push_back(u);
+    return out;
+}
+
+} // namespace ovira::standin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <vector>
+
+namespace ovira::standin {
+
+// The stock the service's head office holds and ships: units in warehouses (serial-numbered ones one at a time,
+// counted ones as a quantity under one row) and the waybill entries of orders, each with its status:
+// "added in waybill" -> (waybill captured) "in waybill" -> "received" or "not received" with a reason. The order
+// and stock scripts share one ledger; every call is safe from the server's threads.
+class StockLedger {
+public:
+    struct Unit {
+        int id = 0;
+        QString code, serial, description, warehouse;
+        int qty = 1;
+        bool counted = false; // counted stock: one row holding a quantity, no serial per unit
+    };
+    struct Entry {
+        int id = 0;
+        QString order, code, serial, description;
+        int qty = 1;
+        QString status, reason;
+        int unitId = 0;
+    };
+
+    int addUnit(Unit unit);
+    int addEntry(Entry entry);
+
+    // "checkstock2": the units of `code` in `warehouse` and the order's waybill entries of that code.
+    QByteArray stockReply(const QString& order, const QString& code, const QString& warehouse) const;
+    // The reply of a waybill change: "ordercomplete" = "1" once every entry of the order is answered.
+    QByteArray changeReply(const QString& order) const;
+
+    // Each false when the service would refuse ("failed").
+    bool addToWaybill(const QString& order, const QString& code, const QString& serial, int unitId,
+                      const QString& qty);
+    bool removeFromWaybill(const QString& order, int entryId);
+    bool answer(const QString& order, int entryId, bool received, const QString& reason);
+    // Sends the entries added to the order's waybill: they are "in waybill" now; false when there are none.
+    bool processWaybill(const QString& order);
+
+    bool orderComplete(const QString& order) const;
+    // The quantity of `code` on the order's waybill, every status counted.
+    int onWaybill(const QString& order, const QString& code) const;
+    std::vector<Entry> entries(const QString& order) const;
+    std::vector<Unit> units(const QString& code, const QString& warehouse) const;
+
+private:
+    bool orderCompleteLocked(const QString& order) const;
+
+    mutable QMutex m_mutex;
+    std::vector<Unit> m_units;
+    std::vector<Entry> m_entries;
+    int m_nextUnit = 1;
+    int m_nextEntry = 1;
+};
+
+} // namespace ovira::standin
