@@ -2074,7 +2074,7 @@ void TfrmMain::wireTemperatures()
             break;
         }
         case Tab::tabSoilTemps:
-            m_printer->print({temps, [temps] { return temps->Panel25->geometry(); },
+            m_printer->print({temps, [temps] { return temps->rectSoilTemps(); },
                               [temps](bool shown) { temps->ShowChartControls(shown); },
                               u"Soil temperature graphs has been printed. (Printer: "_s});
             break;

@@ -4,6 +4,7 @@
 #include "core/convert/numbers.h"
 #include "core/dashboards/season_summary.h"
 #include "core/graphs/graph_reply.h"
+#include "ui/charts/series_colours.h"
 #include "ui/charts/time_chart.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -24,10 +25,6 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Twelve colours that stay apart on white, one per season in order.
-constexpr QRgb kSeasonPalette[] = {0xFF4A7EBB, 0xFFBE4B48, 0xFF98B954, 0xFF7D60A0, 0xFF46AAC5, 0xFFF79646,
-                                   0xFF2C4D75, 0xFF772C2A, 0xFF5F7530, 0xFF4D3B62, 0xFF276A7C, 0xFFB65708};
 
 void styleSeasonChart(TimeChart& chart, const QString& title)
 {
@@ -183,7 +180,7 @@ void SeasonSummaryView::btnApplySeasonOptionsClick()
 int SeasonSummaryView::AddSeasonSeries(const QString& title)
 {
     const int index = chrtSeasonTop->seriesCount();
-    const QColor colour(kSeasonPalette[index % std::size(kSeasonPalette)]);
+    const QColor colour = autoSeriesColour(size_t(index));
     for (TimeChart* chart : {chrtSeasonTop, chrtSeasonBottom})
         chart->addSeries(SeriesKind::Line, title, colour).setLineWidth(2);
     return index;

@@ -9,9 +9,12 @@
 #include "core/util/text.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/linked_charts.h"
+#include "ui/charts/series_colours.h"
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/view_window.h"
+#include "ui/list_pictures.h"
+#include "ui/printing/area_printer.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -24,6 +27,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
@@ -78,10 +82,6 @@ private:
     SoilTempReply m_reply;
 };
 
-// The chart library's automatic colours for series without one of their own.
-constexpr std::array<quint32, 8> kAutoColours{0xFF4A7EBB, 0xFFBE4B48, 0xFF98B954, 0xFF7D60A0,
-                                             0xFF46AAC5, 0xFFF69545, 0xFF2C4D75, 0xFF772C2A};
-
 const QStringList kPeriods{u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"56"_s, u"70"_s, u"100"_s, u"All Readings"_s};
 
 TimeChart* newChart(QWidget* parent, const QString& name)
@@ -91,6 +91,9 @@ TimeChart* newChart(QWidget* parent, const QString& name)
     chart->setLegendShown(true);
     chart->setTimeLabelsShown(false);
     chart->setTimePanning(true);
+    // A season of hourly readings in 3-wide lines: stroked as one path each, "All Readings" took over a second
+    // to draw; segment by segment it takes milliseconds. Prints still stroke whole paths.
+    chart->setPlottingHint(QCP::phFastPolylines, true);
     return chart;
 }
 
@@ -106,30 +109,7 @@ QPushButton* axisButton(QWidget* chart, const QString& name, const QString& text
     return button;
 }
 
-// The last reading at or before `time` (or strictly before it), and whether a reading lies after it.
-struct ValueAt {
-    std::optional<double> value;
-    bool laterReading = false;
-};
-
-ValueAt valueAt(const ChartSeries& series, double time, bool includeEqual)
-{
-    ValueAt out;
-    const int n = series.pointCount();
-    int found = -1;
-    for (int i = 0; i < n; ++i) {
-        const double t = series.timeAt(i);
-        if (t > time) {
-            out.laterReading = true;
-            break;
-        }
-        if (includeEqual || t < time)
-            found = i;
-    }
-    if (found >= 0)
-        out.value = series.valueAt(found);
-    return out;
-}
+using PointAt = LinkedChartGroup::PointAt;
 
 QString decimal1(double v)
 {
@@ -179,6 +159,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     row->addWidget(lblsoiltempheading, 1);
     auto* days = new QLabel(bar);
     setTranslatableText(days, u"Days:"_s);
+    days->setProperty(kLeftOffPrints, true); // its combo does not print
     row->addWidget(days);
     cmbZoomDaeSoilTemp = new QComboBox(bar);
     cmbZoomDaeSoilTemp->setObjectName(u"cmbZoomDaeSoilTemp"_s);
@@ -187,7 +168,9 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     row->addWidget(cmbZoomDaeSoilTemp);
     Image22 = new QToolButton(bar);
     Image22->setObjectName(u"Image22"_s);
-    Image22->setText(translated(u"Copy"_s));
+    Image22->setAutoRaise(true);
+    Image22->setIconSize(QSize(20, 20));
+    Image22->setIcon(QIcon(LoadResourceImage(u"copychart"_s, QSize(20, 20), devicePixelRatioF())));
     setTranslatableToolTip(Image22, u"Click to copy this chart to clipboard"_s);
     row->addWidget(Image22);
     root->addWidget(bar);
@@ -198,6 +181,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     lblWhydoesSoilTemperaturesMatter->setStyleSheet(u"color: #0000FF;"_s);
     lblWhydoesSoilTemperaturesMatter->setCursor(Qt::PointingHandCursor);
     lblWhydoesSoilTemperaturesMatter->installEventFilter(this);
+    lblWhydoesSoilTemperaturesMatter->setProperty(kLeftOffPrints, true);
     root->addWidget(lblWhydoesSoilTemperaturesMatter, 0, Qt::AlignHCenter);
 
     buildCharts();
@@ -229,6 +213,8 @@ void TemperaturesPage::buildCharts()
     chrtCanopytemps = newChart(Panel25, u"chrtCanopytemps"_s);
     chrtCanopytemps->setLegendCheckBoxes(true);
     chrtCanopyHum = newChart(Panel25, u"chrtCanopyHum"_s);
+    // The low chart's legend in one row, so its read-out in the lower corner does not cover it.
+    chrtCanopyHum->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     stack->addWidget(soilchart1, 3);
     stack->addWidget(chrtCanopytemps, 2);
     stack->addWidget(chrtCanopyHum, 1);
@@ -239,6 +225,8 @@ void TemperaturesPage::buildCharts()
         {{u"Button25", u"Button26"}, {u"Button24", u"Button23"}, {u"Button28", u"Button27"}}};
     for (size_t i = 0; i < charts.size(); ++i) {
         TimeChart* chart = charts[i];
+        // Room left of the value labels for the "+" and "-" buttons; the group lines the three plots up.
+        chart->axisRect()->setMinimumMargins(QMargins(52, 0, 0, 0));
         group->addChart(chart);
         chart->addUnderlayPainter([this](QCPPainter& painter, const TimeChart& c) {
             if (!nightBandsWanted || !nightBandsWanted())
@@ -251,6 +239,9 @@ void TemperaturesPage::buildCharts()
         connect(plusButtons[i], &QPushButton::clicked, this, [this, chart] { Button25Click(chart); });
         connect(minusButtons[i], &QPushButton::clicked, this, [this, chart] { Button26Click(chart); });
     }
+    // Each chart fits its value axis to what it shows, padded outward, so a frost stays in view; the fixed ends
+    // of a load, "+" and "-" hold until the next fit releases them.
+    group->fitValuesPadded(0.05);
     connect(group, &LinkedChartGroup::readout, this, [this](double time, double, TimeChart*) { showReadouts(time); });
     connect(group, &LinkedChartGroup::panned, this, [this] { btnZoomSoilChartsClick(); });
     connect(soilchart1, &TimeChart::cursorLeft, this,
@@ -367,7 +358,7 @@ void TemperaturesPage::LoadSoilTemp(const SoilTempReply& reply, const LoadToken&
     for (TimeChart* chart : charts)
         chart->clearSeries();
     size_t colour = 0;
-    const auto next = [&colour] { return argb(kAutoColours[colour++ % kAutoColours.size()]); };
+    const auto next = [&colour] { return autoSeriesColour(colour++); };
     for (size_t d = 0; d < reply.depths.size(); ++d) {
         const QString title = reply.depthTitles[d].isEmpty() ? u"Depth %1"_s.arg(d + 1) : reply.depthTitles[d];
         ChartSeries& s = soilchart1->addSeries(SeriesKind::Line, title, next());
@@ -479,26 +470,13 @@ void TemperaturesPage::cmbzoomdaeChange()
 
 void TemperaturesPage::btnZoomSoilChartsClick()
 {
-    const QCPRange window = soilchart1->timeRange();
     for (TimeChart* chart : {soilchart1, chrtCanopytemps, chrtCanopyHum}) {
-        std::optional<ValueSpan> span;
-        for (int i = 0; i < chart->seriesCount(); ++i) {
-            const ChartSeries& s = *chart->series(i);
-            std::vector<double> times(size_t(s.pointCount())), values(size_t(s.pointCount()));
-            for (int p = 0; p < s.pointCount(); ++p) {
-                times[size_t(p)] = s.timeAt(p);
-                values[size_t(p)] = s.valueAt(p);
-            }
-            if (const auto part = valueSpanWithin(times, values, window.lower, window.upper))
-                span = span ? ValueSpan{std::min(span->lo, part->lo), std::max(span->hi, part->hi)} : *part;
-        }
-        if (!span || !(span->hi > span->lo))
+        // A view with nothing to show, or one flat value, keeps the range the chart has.
+        const std::optional<QCPRange> shown = chart->shownValueRange(AxisSide::Left);
+        if (!shown || !(shown->upper > shown->lower))
             continue;
         // Humidity and rain stand on 0.
-        if (chart == chrtCanopyHum)
-            chart->setValueLimits(AxisSide::Left, {0.0, span->hi * 1.05});
-        else if (const auto padded = paddedValueRange(span->lo, span->hi))
-            chart->setValueLimits(AxisSide::Left, {padded->first, padded->second});
+        chart->setValueLimits(AxisSide::Left, chart == chrtCanopyHum ? AxisLimits{0.0, std::nullopt} : AxisLimits{});
         chart->replotChart();
     }
 }
@@ -536,9 +514,11 @@ void TemperaturesPage::showReadouts(double time)
             if (!s.shown())
                 continue;
             // The soil chart shows the reading at the cursor's hour; the canopy charts the one before it.
-            const ValueAt at = valueAt(s, time, chart == soilchart1);
-            inside = inside || at.laterReading;
-            if (!at.value || (anyListed && s.title() == previousTitle))
+            const auto rule = chart == soilchart1 ? PointAt::AtOrBefore : PointAt::Before;
+            const std::optional<double> value =
+                LinkedChartGroup::valueAtTime(*chart, i, time, rule, LinkedChartGroup::PastEnd::HoldLast);
+            inside = inside || (s.pointCount() > 0 && s.timeAt(s.pointCount() - 1) > time);
+            if (!value || (anyListed && s.title() == previousTitle))
                 continue;
             QString suffix = u"°C"_s;
             if (chart == chrtCanopyHum) {
@@ -549,7 +529,7 @@ void TemperaturesPage::showReadouts(double time)
                 else
                     suffix.clear();
             }
-            texts[c] += u'\n' + s.title() + u": "_s + decimal1(*at.value) + suffix;
+            texts[c] += u'\n' + s.title() + u": "_s + decimal1(*value) + suffix;
             previousTitle = s.title();
             anyListed = true;
         }

@@ -43,6 +43,8 @@ public:
 
     // Requests the current field's charts; the page shows when the reply arrives.
     void PrepareSoilGraphs();
+    // Draws a chart reply read for the field the token names: the heading, the eleven series, the view and the fit.
+    void LoadSoilTemp(const SoilTempReply& reply, const LoadToken& token);
     void btnExportTemperaturesClick();
     // Fits the value axes of the three charts to the points inside the soil chart's dates.
     void btnZoomSoilChartsClick();
@@ -57,6 +59,8 @@ public:
     void showReadouts(double time);
     // Hides (false) or shows again the buttons and cursor lines for a picture of the charts.
     void ShowChartControls(bool visible);
+    // What the header's Print prints: the whole page, its heading naming the field above the charts.
+    QRect rectSoilTemps() const { return rect(); }
 
     QPushButton* btnExportTemperatures = nullptr;
     QProgressBar* aniExportSoilTemp = nullptr;
@@ -86,7 +90,6 @@ Q_SIGNALS:
 private:
     void buildCharts();
     void startRequest(bool download);
-    void LoadSoilTemp(const SoilTempReply& reply, const LoadToken& token);
     void SaveSoilTemp(const QByteArray& body, const QString& land);
     void applyView();
     void placeButtons();

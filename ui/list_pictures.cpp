@@ -779,6 +779,22 @@ void viewData(QPainter& p, const QRectF& b)
         p.drawRoundedRect(part(b, 0.10, y, 0.80, 0.22), b.width() * 0.05, b.width() * 0.05);
 }
 
+// A chart sheet over its copy: copies a chart to the clipboard.
+void copyChart(QPainter& p, const QRectF& b)
+{
+    p.setPen(QPen(QColor(0xFF607D8B), b.width() * 0.05));
+    p.setBrush(QColor(0xFFECEFF1));
+    p.drawRoundedRect(part(b, 0.06, 0.06, 0.58, 0.62), b.width() * 0.05, b.width() * 0.05);
+    p.setPen(QPen(QColor(0xFF455A64), b.width() * 0.06));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(part(b, 0.34, 0.32, 0.60, 0.62), b.width() * 0.05, b.width() * 0.05);
+    QPolygonF line;
+    line << at(b, 0.42, 0.84) << at(b, 0.56, 0.66) << at(b, 0.68, 0.74) << at(b, 0.86, 0.46);
+    p.setPen(QPen(QColor(0xFF1E88E5), b.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(line);
+}
+
 // A map pin over a folded map: the probes on a map.
 void probeMap(QPainter& p, const QRectF& b)
 {
@@ -936,6 +952,7 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"probemap"_s, {1.0, probeMap});
         p.insert(u"downloadquote"_s, {1.0, downloadDocument});
         p.insert(u"viewdata"_s, {1.0, viewData});
+        p.insert(u"copychart"_s, {1.0, copyChart});
         p.insert(u"photoicongreen"_s, {1.0, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFF43A047)); }});
         p.insert(u"received"_s, {1.0, statusYes});
         p.insert(u"notreceived"_s, {1.0, statusNo});

@@ -3,8 +3,10 @@
 #include "core/convert/dates.h"
 #include "core/net/requests.h"
 #include "core/session/sign_in_state.h"
+#include "ui/charts/series_colours.h"
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
+#include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
@@ -15,6 +17,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,15 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The charts' automatic colour sequence.
-const QColor kPalette[] = {QColor(0x4A, 0x7E, 0xBB), QColor(0xE6, 0x7E, 0x22), QColor(0x2E, 0x9E, 0x4A),
-                           QColor(0xC0, 0x39, 0x2B), QColor(0x8E, 0x44, 0xAD), QColor(0x7F, 0x8C, 0x8D)};
-
-QColor paletteColour(size_t index)
-{
-    return kPalette[index % std::size(kPalette)];
-}
-
 QPushButton* helpLink(const QString& text, QWidget* parent)
 {
     auto* link = new QPushButton(text, parent);
@@ -56,9 +50,22 @@ TimeChart* newChart(QWidget* parent, bool daily)
     chart->setLegendShown(true);
     chart->setLegendCheckBoxes(true);
     chart->setCrosshairShown(false);
+    // The season's 3-wide line drawn segment by segment, as on the Temperatures page: far quicker than one path.
+    chart->setPlottingHint(QCP::phFastPolylines, true);
     if (!daily)
         chart->setMinimumHeight(60);
     return chart;
+}
+
+// Months counted from the season's first month, so the same month of every season shares one place.
+int monthOfSeason(double time, int firstMonth)
+{
+    return (toQDate(time).month() - firstMonth + 12) % 12;
+}
+
+QString monthName(int monthOfSeason, int firstMonth)
+{
+    return QDate(2000, (firstMonth - 1 + monthOfSeason) % 12 + 1, 1).toString(u"MMM"_s);
 }
 
 // Day counts from the first to the last point of every series, for the time window.
@@ -181,7 +188,9 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     top->addWidget(panel.compareBar, 1);
     top->addStretch(0);
     panel.copy = new QToolButton(panel.box);
-    panel.copy->setText(u"⧉"_s);
+    panel.copy->setAutoRaise(true);
+    panel.copy->setIconSize(QSize(24, 24));
+    panel.copy->setIcon(QIcon(LoadResourceImage(u"copychart"_s, QSize(24, 24), devicePixelRatioF())));
     panel.copy->setToolTip(translated(u"Click to copy this chart to clipboard"_s));
     top->addWidget(panel.copy, 0, Qt::AlignRight);
     layout->addLayout(top);
@@ -191,6 +200,10 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     panel.daily = newChart(panel.box, true);
     panel.daily->setTitle(isCold ? translated(u"Cold Units"_s) : translated(u"Growing Degree Days (Heat Units)"_s));
     panel.monthly = newChart(panel.box, false);
+    panel.seasonsSideBySide = new QCPBarsGroup(panel.monthly);
+    // The months stand at 0, 1, 2...: no zero line through the first month's bars.
+    panel.monthly->xAxis->grid()->setZeroLinePen(Qt::NoPen);
+    panel.seasonsSideBySide->setSpacing(1);
     charts->addWidget(panel.daily, 1);
     charts->addWidget(panel.monthly);
     body->addLayout(charts, 1);
@@ -303,7 +316,10 @@ void ColdUnitsView::startRequest(std::shared_ptr<TMyThreadColdUnits> request, st
     request->stillWanted = [this, stamp] { return m_services.signIn().isCurrent(stamp, StampScope::Field); };
     request->ColdUnitsDropped = [this] { requestEnded(); };
     const bool compare = request->bCompare, toHeat = request->bLoadToHeatGraphs, loadHeat = request->bLoadHeat;
-    request->ColdUnitsDone = [this, targets, compare, toHeat, loadHeat](const QByteArray& reply, bool ok) {
+    // The season the request asked for decides which month comes first on the monthly charts.
+    const QDate start = QDate::fromString(request->sStart, u"yyyy/MM/dd"_s);
+    const int firstMonth = start.isValid() ? start.month() : 4;
+    request->ColdUnitsDone = [this, targets, compare, toHeat, loadHeat, firstMonth](const QByteArray& reply, bool ok) {
         requestEnded();
         std::vector<Target> newest;
         for (const Target& t : targets)
@@ -316,7 +332,7 @@ void ColdUnitsView::startRequest(std::shared_ptr<TMyThreadColdUnits> request, st
             ShowMessageTranslated(u"Problem with connection"_s, {}, this);
             return;
         }
-        LoadColdUnitsCharts(reply, compare, toHeat, loadHeat, newest);
+        LoadColdUnitsCharts(reply, compare, toHeat, loadHeat, newest, firstMonth);
     };
     request->Start(this, m_services.pool());
 }
@@ -335,7 +351,7 @@ void ColdUnitsView::clearPanel(ColdUnitsPanel& panel)
 }
 
 void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>& daily,
-                              const std::vector<NamedRun>& monthly, const QString& header)
+                              const std::vector<NamedRun>& monthly, const QString& header, int firstMonth)
 {
     clearPanel(panel);
     QFont bold = panel.list->font();
@@ -352,7 +368,7 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
         ChartUpdate update(*panel.daily);
         for (size_t i = 0; i < daily.size(); ++i) {
             const NamedRun& run = daily[i];
-            const QColor colour = paletteColour(i);
+            const QColor colour = autoSeriesColour(i);
             ChartSeries& series = panel.daily->addSeries(SeriesKind::Line, run.title, colour);
             series.setData(pointsOf(run.points));
             series.setLineWidth(i + 1 == daily.size() ? 3 : 1);
@@ -374,24 +390,37 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
             panel.daily->setTimeWindow(span->second + 1, std::max(span->second - span->first + 2, 7.0));
     }
     {
+        // Each month of the season holds one bar per season, side by side, named by the month on the axis.
         ChartUpdate update(*panel.monthly);
+        auto months = QSharedPointer<QCPAxisTickerText>::create();
+        int slots = 0;
+        const double width = 0.8 / double(std::max<size_t>(1, monthly.size()));
         for (size_t i = 0; i < monthly.size(); ++i) {
             const NamedRun& run = monthly[i];
-            ChartSeries& bars = panel.monthly->addSeries(SeriesKind::Bars, run.title, paletteColour(i));
-            SeriesData data = pointsOf(run.points);
-            for (double t : run.points.times)
-                data.labels.push_back(toQDate(t).toString(u"MMM"_s));
+            SeriesData data;
+            for (size_t p = 0; p < run.points.times.size(); ++p) {
+                const int slot = monthOfSeason(run.points.times[p], firstMonth);
+                data.times.push_back(slot);
+                data.values.push_back(run.points.values[p]);
+                data.labels.push_back(monthName(slot, firstMonth));
+                slots = std::max(slots, slot + 1);
+            }
+            ChartSeries& bars = panel.monthly->addSeries(SeriesKind::Bars, run.title, autoSeriesColour(i));
             bars.setData(std::move(data));
-            bars.setBarWidthPixels(std::max(2.0, 12.0 / double(monthly.size())));
             bars.setTextMarksShown(false);
+            bars.bars()->setWidthType(QCPBars::wtPlotCoords);
+            bars.bars()->setWidth(width);
+            bars.bars()->setBarsGroup(panel.seasonsSideBySide);
         }
-        if (const auto span = spanOf(monthly))
-            panel.monthly->setTimeWindow(span->second + 31, span->second - span->first + 46);
+        for (int slot = 0; slot < slots; ++slot)
+            months->addTick(slot, monthName(slot, firstMonth));
+        panel.monthly->xAxis->setTicker(months);
+        panel.monthly->xAxis->setRange(-0.5, std::max(slots, 1) - 0.5);
     }
 }
 
 void ColdUnitsView::LoadColdUnitsCharts(const QByteArray& body, bool bCompare, bool bLoadToHeatGraphs, bool bLoadHeat,
-                                        const std::vector<Target>& targets)
+                                        const std::vector<Target>& targets, int firstMonth)
 {
     const ColdUnitsReply reply = readColdUnitsReply(body);
     const auto wanted = [&targets](const ColdUnitsPanel& panel) {
@@ -399,11 +428,11 @@ void ColdUnitsView::LoadColdUnitsCharts(const QByteArray& body, bool bCompare, b
     };
     if (!bCompare) {
         if (wanted(cold)) {
-            fillPanel(cold, reply.koue, reply.kouesummary, u"Cold Units"_s);
+            fillPanel(cold, reply.koue, reply.kouesummary, u"Cold Units"_s, firstMonth);
             cold.compared = false;
         }
         if (wanted(heat)) {
-            fillPanel(heat, reply.hitte, reply.hittesummary, u"Growing Degree Days"_s);
+            fillPanel(heat, reply.hitte, reply.hittesummary, u"Growing Degree Days"_s, firstMonth);
             heat.compared = false;
         }
         // A comparison that arrived first and still stands keeps the shared ranges.
@@ -422,9 +451,9 @@ void ColdUnitsView::LoadColdUnitsCharts(const QByteArray& body, bool bCompare, b
     if (!wanted(target))
         return;
     if (bLoadHeat)
-        fillPanel(target, reply.hitte, reply.hittesummary, u"Growing Degree Days"_s);
+        fillPanel(target, reply.hitte, reply.hittesummary, u"Growing Degree Days"_s, firstMonth);
     else
-        fillPanel(target, reply.koue, reply.kouesummary, u"Cold Units"_s);
+        fillPanel(target, reply.koue, reply.kouesummary, u"Cold Units"_s, firstMonth);
     target.compared = true;
     fitCompared();
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCPBarsGroup;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -29,6 +30,7 @@ struct ColdUnitsPanel {
     QTableWidget* list = nullptr;  // lbColdUnits / lbHeatUnits
     TimeChart* daily = nullptr;    // chrtColdUnits / chrtHeatUnits
     TimeChart* monthly = nullptr;  // chrtColdSummary / chrtHeatSummary
+    QCPBarsGroup* seasonsSideBySide = nullptr; // the monthly bars of the seasons next to each other
     QToolButton* copy = nullptr;   // Image18 / Image11
     LoadSequence loads;            // only the newest request for this panel draws
     bool compared = false;         // shows another field's comparison
@@ -81,9 +83,9 @@ private:
     void buildPanel(ColdUnitsPanel& panel, bool isCold);
     void startRequest(std::shared_ptr<TMyThreadColdUnits> request, std::vector<Target> targets);
     void LoadColdUnitsCharts(const QByteArray& reply, bool bCompare, bool bLoadToHeatGraphs, bool bLoadHeat,
-                             const std::vector<Target>& targets);
+                             const std::vector<Target>& targets, int firstMonth);
     void fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>& daily, const std::vector<NamedRun>& monthly,
-                   const QString& header);
+                   const QString& header, int firstMonth);
     void clearPanel(ColdUnitsPanel& panel);
     void fitCompared();
     void requestEnded();

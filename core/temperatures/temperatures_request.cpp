@@ -3,7 +3,6 @@
 #include "core/graphs/chart_view_data.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ovira {
 
@@ -32,29 +31,6 @@ std::pair<double, double> soilAxisRange(const SoilTempReply& reply)
     if (!any)
         return {0, 100};
     return std::minmax(reply.soilLowest, reply.soilHighest);
-}
-
-std::optional<std::pair<double, double>> paddedValueRange(double lo, double hi)
-{
-    if (!(hi > lo))
-        return std::nullopt;
-    return std::pair{lo - std::abs(lo) * 0.05, hi + std::abs(hi) * 0.05};
-}
-
-std::optional<ValueSpan> valueSpanWithin(const std::vector<double>& times, const std::vector<double>& values,
-                                         double from, double to)
-{
-    std::optional<ValueSpan> span;
-    const size_t n = std::min(times.size(), values.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (times[i] < from || times[i] > to)
-            continue;
-        if (!span)
-            span = ValueSpan{values[i], values[i]};
-        span->lo = std::min(span->lo, values[i]);
-        span->hi = std::max(span->hi, values[i]);
-    }
-    return span;
 }
 
 std::optional<std::pair<double, double>> zoomedIn(double minimum, double maximum)

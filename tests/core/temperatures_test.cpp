@@ -40,35 +40,8 @@ TEST(TemperaturesReply, DewPointRainAndTheSoilRangeComeFromTheProbesReadings)
     EXPECT_EQ(soilAxisRange(readSoilTempReply(body, u"P9"_s)), (std::pair{0.0, 100.0}));
 }
 
-TEST(TemperaturesFit, ValueRangesPadOutwardAndZoomStepsByThree)
+TEST(TemperaturesZoom, PlusStepsInByThreeWhileTheRangeIsAboveSixAndMinusStepsOut)
 {
-    struct Case {
-        double lo, hi;
-        std::optional<std::pair<double, double>> fitted;
-    };
-    const Case cases[] = {
-        {15, 25, std::pair{14.25, 26.25}},
-        {-4, 10, std::pair{-4.2, 10.5}},
-        {-4, -1, std::pair{-4.2, -0.95}},
-        {0, 20, std::pair{0.0, 21.0}},
-        {12, 12, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const auto fitted = paddedValueRange(c.lo, c.hi);
-        ASSERT_EQ(fitted.has_value(), c.fitted.has_value()) << c.lo << " " << c.hi;
-        if (fitted) {
-            EXPECT_DOUBLE_EQ(fitted->first, c.fitted->first) << c.lo;
-            EXPECT_DOUBLE_EQ(fitted->second, c.fitted->second) << c.hi;
-        }
-    }
-
-    const Values times{1, 2, 3, 4}, values{30, -2, 8, 50};
-    const auto span = valueSpanWithin(times, values, 2, 3);
-    ASSERT_TRUE(span);
-    EXPECT_EQ(span->lo, -2);
-    EXPECT_EQ(span->hi, 8);
-    EXPECT_FALSE(valueSpanWithin(times, values, 4.5, 9));
-
     EXPECT_FALSE(zoomedIn(10, 16));
     EXPECT_EQ(zoomedIn(10, 17), (std::pair{13.0, 14.0}));
     EXPECT_EQ(zoomedOut(10, 16), (std::pair{7.0, 19.0}));

@@ -130,7 +130,8 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     answerWith(R"({
         "2026/06/01 01:00": {"D1": "-4", "D2": "2", "t1": "-1,5", "t2": "3", "hum1": "90", "tdew": "-6"},
         "2026/06/01 02:00": {"D1": "0", "D2": "0", "t1": "0", "t2": "0", "t3": "0", "hum1": "65", "reen": "4"},
-        "2026/06/01 03:00": {"D1": "-2", "D2": "6", "t1": "1", "t2": "5", "hum1": "80", "reen": "2"}})");
+        "2026/06/01 03:00": {"D1": "-2", "D2": "6", "t1": "1", "t2": "5", "hum1": "80", "reen": "2"},
+        "2026/06/01 04:00": {"t1": "2"}})");
     view.SetViewEndDate(at("2026/06/02 00:00"));
     view.SetViewLength(2);
     load();
@@ -154,6 +155,12 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight),
               u"\n100mm: -4.0°C\nDepth 2: 2.0°C\n2026/06/01 01:00:00"_s);
     EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight), u"2026/06/01 01:00:00"_s);
+    // Past the soil's last reading while the canopy goes on, the soil keeps showing its last values.
+    page->showReadouts(at("2026/06/01 03:30"));
+    EXPECT_EQ(page->soilchart1->cornerText(Corner::BottomRight),
+              u"\n100mm: -2.0°C\nDepth 2: 6.0°C\n2026/06/01 03:00:00"_s);
+    EXPECT_EQ(page->chrtCanopyHum->cornerText(Corner::BottomRight),
+              u"\nHumidity: 80.0%\nRain: 2.0mm\n2026/06/01 03:00:00"_s);
     // A series switched off in the legend is left out.
     page->soilchart1->series(0)->setShown(false);
     page->showReadouts(at("2026/06/01 02:30"));
@@ -175,12 +182,54 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     page->minusButtons[2]->click();
     EXPECT_DOUBLE_EQ(valueRange(page->chrtCanopyHum).first, -3);
 
-    // Panning one chart moves the others and refits: only 03:00 is left in view.
+    // Panning one chart moves the others and refits to the shown series: only 03:00 is left in view.
+    page->soilchart1->series(0)->setShown(true);
     page->chrtCanopyHum->xAxis->setRange(at("2026/06/01 02:30"), at("2026/06/01 04:00"));
     Q_EMIT page->group->panned(page->chrtCanopyHum, 0, 0);
     EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());
     EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).first, -2.1);
     EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).second, 6.3);
+}
+
+TEST_F(TemperaturesPageTest, TheFitPadsTheViewsSpanOutwardAndKeepsAFixedRangeOverAFlatOrEmptyView)
+{
+    answerWith(R"({
+        "2026/06/01 01:00": {"D1": "15"}, "2026/06/01 02:00": {"D1": "25"},
+        "2026/06/01 03:00": {"D1": "-4", "D2": "10"}, "2026/06/01 04:00": {"D1": "-1", "D2": "-4"},
+        "2026/06/01 05:00": {"D1": "12"}, "2026/06/01 06:00": {"D1": "12"}})");
+    view.SetViewEndDate(at("2026/06/02 00:00"));
+    view.SetViewLength(2);
+    load();
+    struct Case {
+        const char* from;
+        const char* to;
+        double lower, upper;
+    };
+    const Case spans[] = {
+        {"2026/06/01 01:00", "2026/06/01 02:00", 14.25, 26.25}, // readings on both ends of the view count
+        {"2026/06/01 02:30", "2026/06/01 03:00", -4.2, 10.5},
+        {"2026/06/01 03:30", "2026/06/01 04:00", -4.2, -0.95},
+    };
+    for (const Case& c : spans) {
+        SCOPED_TRACE(c.from);
+        page->chrtCanopyHum->xAxis->setRange(at(c.from), at(c.to));
+        page->btnZoomSoilChartsClick();
+        EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());
+        EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).first, c.lower);
+        EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).second, c.upper);
+    }
+    // A range set with "-" stays over one flat value and over a stretch without readings.
+    page->minusButtons[0]->click();
+    const auto widened = valueRange(page->soilchart1);
+    EXPECT_DOUBLE_EQ(widened.first, -7.2);
+    const Case flatOrEmpty[] = {{"2026/06/01 04:30", "2026/06/01 06:00", 0, 0},
+                                {"2026/06/01 07:00", "2026/06/01 09:00", 0, 0}};
+    for (const Case& c : flatOrEmpty) {
+        SCOPED_TRACE(c.from);
+        page->chrtCanopyHum->xAxis->setRange(at(c.from), at(c.to));
+        page->btnZoomSoilChartsClick();
+        EXPECT_EQ(valueRange(page->soilchart1), widened);
+    }
 }
 
 TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsWithTheLast)
@@ -264,19 +313,23 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     printer.choosePrinter = [&](QPrinter& chosen, QWidget*, std::function<void(bool)> done) {
         hiddenWhileChoosing = page->plusButtons[0]->isHidden() && page->minusButtons[2]->isHidden();
         EXPECT_EQ(chosen.resolution(), 300);
+        // The page is wider than high, so the sheet starts in landscape.
+        EXPECT_EQ(chosen.pageLayout().orientation(), QPageLayout::Landscape);
         chosen.setOutputFormat(QPrinter::PdfFormat);
         chosen.setOutputFileName(target);
         done(!target.isEmpty());
     };
-    const AreaPrinter::Job job{page.get(), [this] { return page->Panel25->geometry(); },
+    const AreaPrinter::Job job{page.get(), [this] { return page->rectSoilTemps(); },
                                [this](bool shown) { page->ShowChartControls(shown); },
                                u"Soil temperature graphs has been printed. (Printer: "_s};
     printer.print(job);
     EXPECT_TRUE(hiddenWhileChoosing);
     EXPECT_TRUE(!page->plusButtons[0]->isHidden());
     EXPECT_TRUE(test::messageText().startsWith(u"Soil temperature graphs has been printed. (Printer: "_s));
-    EXPECT_TRUE(test::messageText().endsWith(u")"_s));
+    EXPECT_TRUE(test::messageText().endsWith(pdf + u")"_s)); // a file in place of a printer's name
     test::closeMessages();
+    QFile::remove(QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf"));
+    QFile::copy(pdf, QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf")); // kept to look at
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -288,7 +341,7 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     // The same drawing on a landscape page image: the charts fill the fitted rect and nothing lands outside it.
     QImage sheet(1100, 850, QImage::Format_RGB32);
     sheet.fill(Qt::white);
-    const QRect area = page->Panel25->geometry();
+    const QRect area = page->rectSoilTemps();
     const QRectF fitted = fittedPrintRect(QRectF(50, 50, 1000, 750), QSizeF(area.size()));
     {
         QCPPainter sheetPainter(&sheet);
@@ -304,6 +357,21 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
         }
     EXPECT_GT(inside, 1000);
     EXPECT_EQ(outside, 0);
+
+    // A sheet of 300 dots per inch gets the very same drawing: its text does not grow with the device's dots.
+    QImage fine(sheet.size(), QImage::Format_RGB32);
+    fine.fill(Qt::white);
+    fine.setDotsPerMeterX(qRound(300 / 0.0254));
+    fine.setDotsPerMeterY(qRound(300 / 0.0254));
+    {
+        QCPPainter finePainter(&fine);
+        drawChartArea(finePainter, *page, area, fitted);
+    }
+    int differing = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            differing += qGray(sheet.pixel(x, y)) / 64 != qGray(fine.pixel(x, y)) / 64;
+    EXPECT_LT(differing, sheet.width() * sheet.height() / 200);
 
     // Cancelled, and a printer that cannot begin: the page comes back either way, with no success message.
     target.clear();

@@ -24,6 +24,7 @@ TEST(LinkedChartValues, AnInstantTakesThePointAtOrJustBeforeItAndNothingOutsideT
         double time;
         PointAt rule;
         std::optional<double> expected;
+        LinkedChartGroup::PastEnd past = LinkedChartGroup::PastEnd::Nothing;
     };
     const Case cases[] = {
         {0, 0.5, PointAt::AtOrBefore, std::nullopt}, // before the first point
@@ -37,10 +38,15 @@ TEST(LinkedChartValues, AnInstantTakesThePointAtOrJustBeforeItAndNothingOutsideT
         {1, 2, PointAt::AtOrBefore, -5},
         {2, 2, PointAt::AtOrBefore, std::nullopt},
         {3, 2, PointAt::AtOrBefore, std::nullopt}, // no such series
+        // A series that stopped while others go on keeps its last point, by either rule; before it still nothing.
+        {0, 7, PointAt::AtOrBefore, 30, LinkedChartGroup::PastEnd::HoldLast},
+        {0, 7, PointAt::Before, 30, LinkedChartGroup::PastEnd::HoldLast},
+        {0, 0.5, PointAt::AtOrBefore, std::nullopt, LinkedChartGroup::PastEnd::HoldLast},
+        {2, 7, PointAt::AtOrBefore, std::nullopt, LinkedChartGroup::PastEnd::HoldLast},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "series " << c.position << " at " << c.time);
-        EXPECT_EQ(LinkedChartGroup::valueAtTime(chart, c.position, c.time, c.rule), c.expected);
+        EXPECT_EQ(LinkedChartGroup::valueAtTime(chart, c.position, c.time, c.rule, c.past), c.expected);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "ui/charts/series_colours.h"
 #include "ui/charts/time_chart.h"
+#include "ui/charts/qcustomplot_include.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +112,16 @@ TEST_F(ColdUnitsPageTest, OpeningLoadsTheCurrentFieldFromItsSeasonStartIntoBothP
     EXPECT_TRUE(page->aniColdUnits->isHidden());
     EXPECT_TRUE(page->cold.compareBar->isHidden());
 
-    // The copy puts the panel on the clipboard and shows its icon again.
+    // The copy icons show a picture; a copy puts the panel on the clipboard and shows its icon again.
+    for (const ColdUnitsPanel* panel : {&page->cold, &page->heat}) {
+        const QImage icon = panel->copy->icon().pixmap(QSize(24, 24)).toImage();
+        ASSERT_FALSE(icon.isNull());
+        int drawn = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                drawn += qAlpha(icon.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 100);
+    }
     QApplication::clipboard()->clear();
     page->copyPanel(page->heat);
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
@@ -120,6 +132,55 @@ TEST_F(ColdUnitsPageTest, OpeningLoadsTheCurrentFieldFromItsSeasonStartIntoBothP
     openAndWait(QDate(2025, 4, 1));
     EXPECT_EQ(service.journalFor(kColdUnits).last().value(u"start"_s), u"2025/04/01"_s);
     EXPECT_EQ(service.journalFor(kColdUnits).last().value(u"basetemp"_s), QString());
+}
+
+TEST_F(ColdUnitsPageTest, MonthlyBarsStandSideBySidePerMonthOfTheSeasonInTheSeriesColours)
+{
+    // One season stamped in its own year, the other on this season's dates, running into January.
+    service.answer(kColdUnits, [](const standin::JournalEntry&) {
+        return standin::Reply{200, R"({"koue": {"2023": {"2024/04/01": "1", "2024/04/02": "3"},
+                                                "2024": {"2024/04/01": "2", "2024/04/02": "5"}},
+                                       "kouesummary": {"2023": {"2023/04/01": "40", "2023/05/01": "60"},
+                                                       "2024": {"2024/04/01": "50", "2024/06/01": "70",
+                                                                "2025/01/01": "30"}}})"};
+    });
+    openAndWait(QDate(2024, 6, 1));
+    TimeChart* monthly = page->cold.monthly;
+    ASSERT_EQ(monthly->seriesCount(), 2);
+
+    // The axis names the season's months from April on, one place each.
+    const auto months = qSharedPointerDynamicCast<QCPAxisTickerText>(monthly->xAxis->ticker());
+    ASSERT_TRUE(months);
+    const QStringList names{u"Apr"_s, u"May"_s, u"Jun"_s, u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s,
+                            u"Nov"_s, u"Dec"_s, u"Jan"_s};
+    EXPECT_EQ(QStringList(months->ticks().values()), names);
+    EXPECT_EQ(monthly->series(0)->timeAt(0), monthly->series(1)->timeAt(0)); // both Aprils share a place
+    EXPECT_LE(monthly->xAxis->range().lower, -0.4);
+    EXPECT_GE(monthly->xAxis->range().upper, 9.4);
+
+    // In April the first season's bar stands left of the second's, neither covering the other.
+    const QImage picture = monthly->picture().toImage();
+    const int y = int(monthly->yAxis->coordToPixel(10));
+    std::vector<int> first, second;
+    for (int x = int(monthly->xAxis->coordToPixel(-0.5)); x < int(monthly->xAxis->coordToPixel(0.5)); ++x) {
+        const QRgb pixel = picture.pixel(x, y);
+        if (pixel == monthly->series(0)->colour().rgb())
+            first.push_back(x);
+        else if (pixel == monthly->series(1)->colour().rgb())
+            second.push_back(x);
+    }
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_LT(first.back(), second.front());
+
+    // Seasons take the chart colours in turn, the same on the line, the bars and the list.
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(page->cold.daily->series(s)->colour(), autoSeriesColour(size_t(s)));
+        EXPECT_EQ(monthly->series(s)->colour(), autoSeriesColour(size_t(s)));
+        EXPECT_EQ(page->cold.list->item(s + 1, 0)->foreground().color(), autoSeriesColour(size_t(s)));
+    }
+    EXPECT_NE(autoSeriesColour(0), autoSeriesColour(1));
 }
 
 TEST_F(ColdUnitsPageTest, AComparisonOfGrowingDegreeDaysFillsTheColdPanelAndSharesTheDailyRange)

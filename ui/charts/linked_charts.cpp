@@ -73,14 +73,18 @@ void LinkedChartGroup::fitValuesPadded(double fraction)
     }
 }
 
-std::optional<double> LinkedChartGroup::valueAtTime(const TimeChart& chart, int position, double time, PointAt rule)
+std::optional<double> LinkedChartGroup::valueAtTime(const TimeChart& chart, int position, double time, PointAt rule,
+                                                    PastEnd past)
 {
     const ChartSeries* series = chart.series(position);
     if (!series || series->pointCount() == 0 || !std::isfinite(time))
         return std::nullopt;
     const int count = series->pointCount();
-    if (time > series->timeAt(count - 1))
+    if (time > series->timeAt(count - 1)) {
+        if (past == PastEnd::HoldLast)
+            return series->valueAt(count - 1);
         return std::nullopt;
+    }
     // Points are kept in time order: the first one past the instant ends the search.
     int low = 0;
     int high = count;

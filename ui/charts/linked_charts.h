@@ -30,10 +30,13 @@ public:
 
     // Which point stands for an instant: the last one at or before it, or the last one strictly before it.
     enum class PointAt { AtOrBefore, Before };
+    // Past a series' last point: nothing, or the last point still stands (a series that stopped reporting while
+    // its neighbours go on).
+    enum class PastEnd { Nothing, HoldLast };
     // The value of series `position` of `chart` at `time`: its point at (or just before) that instant. Nothing
-    // when the series does not exist, has no such point, or `time` lies after its last point.
+    // when the series does not exist, has no such point, or `time` lies after its last point (unless HoldLast).
     static std::optional<double> valueAtTime(const TimeChart& chart, int position, double time,
-                                             PointAt rule = PointAt::AtOrBefore);
+                                             PointAt rule = PointAt::AtOrBefore, PastEnd past = PastEnd::Nothing);
 
     // From now on every chart of the group, those added later included, fits its value axes to the points of
     // its shown series inside the time range it shows, padded outward by `fraction` of each end's magnitude

@@ -251,27 +251,30 @@ void TimeChart::setTimePanning(bool on)
     axisRect()->setRangeDragAxes(xAxis, nullptr);
 }
 
+std::optional<QCPRange> TimeChart::shownValueRange(AxisSide side) const
+{
+    std::optional<QCPRange> data;
+    for (const auto& s : seriesList) {
+        if (s->axisSide() != side || !s->shown())
+            continue;
+        bool seriesFound = false;
+        const QCPRange range =
+            s->plottable()->getValueRange(seriesFound, QCP::sdBoth, fitToView[int(side)] ? xAxis->range() : QCPRange());
+        if (!seriesFound)
+            continue;
+        data = data ? QCPRange(std::min(data->lower, range.lower), std::max(data->upper, range.upper)) : range;
+    }
+    return data;
+}
+
 void TimeChart::refreshValueAxes()
 {
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
         const AxisLimits& limits = limitsOf(side);
-        QCPRange data;
-        bool found = false;
-        for (const auto& s : seriesList) {
-            if (s->axisSide() != side || !s->shown())
-                continue;
-            bool seriesFound = false;
-            const QCPRange range = s->plottable()->getValueRange(seriesFound, QCP::sdBoth,
-                                                                 fitToView[int(side)] ? xAxis->range() : QCPRange());
-            if (!seriesFound)
-                continue;
-            data = found ? QCPRange(std::min(data.lower, range.lower), std::max(data.upper, range.upper)) : range;
-            found = true;
-        }
-        if (!found)
-            data = QCPRange(0, 1);
-        else if (padding[int(side)] > 0)
-            data = outwardPadded(data.lower, data.upper, padding[int(side)]);
+        const std::optional<QCPRange> shown = shownValueRange(side);
+        QCPRange data(0, 1);
+        if (shown)
+            data = padding[int(side)] > 0 ? outwardPadded(shown->lower, shown->upper, padding[int(side)]) : *shown;
         double lower = limits.minimum.value_or(data.lower);
         double upper = limits.maximum.value_or(data.upper);
         if (!(upper > lower)) {

@@ -71,6 +71,9 @@ public:
     void setValuePadding(AxisSide side, double fraction);
     // Applies the automatic ends from the data now shown.
     void refreshValueAxes();
+    // The lowest and highest value of the shown series on that side, within the time window when the side fits to
+    // the view (both ends of the window included), before any padding; nothing when there is no such point.
+    std::optional<QCPRange> shownValueRange(AxisSide side) const;
     // Value-axis labels at least `pixels` apart, so a low chart shows few of them; 0 leaves the ticker's five.
     void setValueTickSpacing(int pixels);
     // Dragging with the left button moves the time window; timePanned reports it when the button is released.

@@ -5,6 +5,7 @@
 #include "ui/shared_helpers.h"
 
 #include <QLabel>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -37,44 +38,68 @@ QRectF fittedPrintRect(const QRectF& printable, const QSizeF& area)
     return fitted;
 }
 
+namespace {
+
+// A widget the page marks as left off prints, or one inside such a widget.
+bool leftOffPrints(const QWidget* w, const QWidget* root)
+{
+    for (; w && w != root; w = w->parentWidget())
+        if (w->property(kLeftOffPrints).toBool())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void drawChartArea(QCPPainter& painter, QWidget& root, const QRect& source, const QRectF& target)
 {
     if (source.isEmpty() || target.isEmpty())
         return;
+    // Recorded at the screen's size and played scaled onto the device: a 300 dpi printer would otherwise size the
+    // text by its own dots while the charts shrink to fit, and the labels would swamp the plots.
+    QPicture picture;
+    {
+        QCPPainter recorder(&picture);
+        // Vector mode keeps lines and text as such, and hairlines as real lines on a printer.
+        recorder.setMode(QCPPainter::pmVectorized);
+        recorder.translate(-source.topLeft());
+        recorder.setClipRect(source);
+        const auto placed = [&root, &source](QWidget* w) {
+            if (!w->isVisibleTo(&root) || leftOffPrints(w, &root))
+                return QRect();
+            const QRect where(w->mapTo(&root, QPoint(0, 0)), w->size());
+            return where.intersects(source) ? where : QRect();
+        };
+        for (TimeChart* chart : root.findChildren<TimeChart*>()) {
+            const QRect where = placed(chart);
+            if (where.isEmpty())
+                continue;
+            recorder.save();
+            recorder.translate(where.topLeft());
+            chart->toPainter(&recorder, where.width(), where.height());
+            recorder.restore();
+            chart->replot(QCustomPlot::rpQueuedReplot);
+        }
+        for (QLabel* label : root.findChildren<QLabel*>()) {
+            const QRect where = placed(label);
+            if (where.isEmpty() || label->text().isEmpty())
+                continue;
+            recorder.save();
+            recorder.setFont(label->font());
+            recorder.setPen(label->palette().color(QPalette::WindowText));
+            recorder.drawText(where, label->alignment().toInt() | Qt::TextWordWrap, label->text());
+            recorder.restore();
+        }
+    }
     painter.save();
+    painter.setClipRect(target);
     painter.translate(target.topLeft());
-    painter.scale(target.width() / source.width(), target.height() / source.height());
-    painter.translate(-source.topLeft());
-    painter.setClipRect(source);
-    const auto placed = [&root, &source](QWidget* w) {
-        if (!w->isVisibleTo(&root))
-            return QRect();
-        const QRect where(w->mapTo(&root, QPoint(0, 0)), w->size());
-        return where.intersects(source) ? where : QRect();
-    };
-    for (TimeChart* chart : root.findChildren<TimeChart*>()) {
-        const QRect where = placed(chart);
-        if (where.isEmpty())
-            continue;
-        painter.save();
-        painter.translate(where.topLeft());
-        // Vector mode keeps lines and text as such on a printer.
-        if (painter.device() && painter.device()->devType() == QInternal::Printer)
-            painter.setMode(QCPPainter::pmVectorized);
-        chart->toPainter(&painter, where.width(), where.height());
-        painter.restore();
-        chart->replot(QCustomPlot::rpQueuedReplot);
-    }
-    for (QLabel* label : root.findChildren<QLabel*>()) {
-        const QRect where = placed(label);
-        if (where.isEmpty() || label->text().isEmpty())
-            continue;
-        painter.save();
-        painter.setFont(label->font());
-        painter.setPen(label->palette().color(QPalette::WindowText));
-        painter.drawText(where, label->alignment().toInt() | Qt::TextWordWrap, label->text());
-        painter.restore();
-    }
+    // Playing a picture scales it by the device's resolution over the screen's; the fit to the target is ours.
+    const QPaintDevice* device = painter.device();
+    const double dpiX = device && device->logicalDpiX() > 0 ? double(picture.logicalDpiX()) / device->logicalDpiX() : 1;
+    const double dpiY = device && device->logicalDpiY() > 0 ? double(picture.logicalDpiY()) / device->logicalDpiY() : 1;
+    painter.scale(target.width() / source.width() * dpiX, target.height() / source.height() * dpiY);
+    picture.play(&painter);
     painter.restore();
 }
 
@@ -89,6 +114,9 @@ void AreaPrinter::print(const Job& job)
         job.controls(false);
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setResolution(300);
+    // A wide area fills a landscape sheet, a tall one a portrait sheet; the dialog may still turn it.
+    const QRect area = job.source ? job.source() : job.root->rect();
+    printer->setPageOrientation(area.width() > area.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPointer<AreaPrinter> self = this;
     choosePrinter(*printer, job.root->window(), [self, job, printer](bool chosen) {
         if (!self)
@@ -119,8 +147,10 @@ void AreaPrinter::printChosen(const Job& job, QPrinter& printer)
     m_busy = false;
     if (job.controls)
         job.controls(true);
+    // Printed to a file there is no printer to name: the file says where the page went.
+    const QString printerTitle = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
     if (began)
-        ShowPlainMessage(translated(job.printedText) + printer.printerName() + u")"_s, {}, job.root);
+        ShowPlainMessage(translated(job.printedText) + printerTitle + u")"_s, {}, job.root);
     else
         ShowMessageTranslated(u"Could not print"_s, {}, job.root);
     Q_EMIT finished(began);

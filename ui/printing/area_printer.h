@@ -19,8 +19,12 @@ namespace ovira {
 // centred both ways.
 QRectF fittedPrintRect(const QRectF& printable, const QSizeF& area);
 
+// A widget whose property of this name is true stays off prints, with everything inside it (help links, say).
+inline constexpr char kLeftOffPrints[] = "leftOffPrints";
+
 // Draws the part `source` (in `root`'s pixels) of a page into `target` on `painter`: every time chart inside it
-// as vectors, as the screen draws it, and the visible labels as text. The same drawing serves any paint device.
+// as vectors, as the screen draws it, and the visible labels as text, all in the proportions of the screen. The
+// same drawing serves any paint device.
 void drawChartArea(QCPPainter& painter, QWidget& root, const QRect& source, const QRectF& target);
 
 // One print of a page's chart area, one page at 300 dots per inch. The page's own controls (buttons, cursor lines)
