@@ -242,6 +242,8 @@ void TemperaturesPage::buildCharts()
     // Each chart fits its value axis to what it shows, padded outward, so a frost stays in view; the fixed ends
     // of a load, "+" and "-" hold until the next fit releases them.
     group->fitValuesPadded(0.05);
+    for (TimeChart* chart : {soilchart1, chrtCanopytemps, chrtCanopyHum})
+        chart->setValueFitCountsHidden(true);
     connect(group, &LinkedChartGroup::readout, this, [this](double time, double, TimeChart*) { showReadouts(time); });
     connect(group, &LinkedChartGroup::panned, this, [this] { btnZoomSoilChartsClick(); });
     connect(soilchart1, &TimeChart::cursorLeft, this,

@@ -182,8 +182,8 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     page->minusButtons[2]->click();
     EXPECT_DOUBLE_EQ(valueRange(page->chrtCanopyHum).first, -3);
 
-    // Panning one chart moves the others and refits to the shown series: only 03:00 is left in view.
-    page->soilchart1->series(0)->setShown(true);
+    // Panning one chart moves the others and refits, counting the depth switched off above too: only 03:00 is
+    // left in view.
     page->chrtCanopyHum->xAxis->setRange(at("2026/06/01 02:30"), at("2026/06/01 04:00"));
     Q_EMIT page->group->panned(page->chrtCanopyHum, 0, 0);
     EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());

@@ -255,7 +255,7 @@ std::optional<QCPRange> TimeChart::shownValueRange(AxisSide side) const
 {
     std::optional<QCPRange> data;
     for (const auto& s : seriesList) {
-        if (s->axisSide() != side || !s->shown())
+        if (s->axisSide() != side || (!s->shown() && !fitCountsHidden))
             continue;
         bool seriesFound = false;
         const QCPRange range =

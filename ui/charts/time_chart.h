@@ -69,9 +69,12 @@ public:
     // Automatic ends pushed outward by `fraction` of each end's own size, so a negative minimum stays in view
     // too (see outwardPadded); 0 leaves them on the data.
     void setValuePadding(AxisSide side, double fraction);
+    // Automatic ends from every series on the side, also those switched off in the legend, so switching one off
+    // does not move the axis.
+    void setValueFitCountsHidden(bool counts) { fitCountsHidden = counts; }
     // Applies the automatic ends from the data now shown.
     void refreshValueAxes();
-    // The lowest and highest value of the shown series on that side, within the time window when the side fits to
+    // The lowest and highest value of the shown series (all series when hidden ones count) on that side, within the time window when the side fits to
     // the view (both ends of the window included), before any padding; nothing when there is no such point.
     std::optional<QCPRange> shownValueRange(AxisSide side) const;
     // Value-axis labels at least `pixels` apart, so a low chart shows few of them; 0 leaves the ticker's five.
@@ -183,6 +186,7 @@ private:
     std::optional<double> crossValue;
     bool fitToView[2] = {false, false};
     double padding[2] = {0, 0};
+    bool fitCountsHidden = false;
     int tickSpacing = 0;
     bool legendAbove = false;
     QCPRange pressRange;
