@@ -186,6 +186,12 @@ struct EditorCase {
     bool addControls, waybillButtons, waybillList, capturePanel, quantities, deletes, editable, blue;
 };
 
+// Names the case in test listings by its order and right, not by the bytes of the struct.
+void PrintTo(const EditorCase& c, std::ostream* os)
+{
+    *os << c.order << (c.mayCapture ? " with" : " without") << " the capture right";
+}
+
 class OrderEditorByStatus : public OrdersDeskTest, public ::testing::WithParamInterface<EditorCase> {};
 
 TEST_P(OrderEditorByStatus, ShowsWhatTheStatusAndTheRightAllow)
