@@ -262,17 +262,18 @@ TEST_F(QuotesDeskTest, AddingAndDeletingLinesGoThroughTheQueueAndShowTheSecondRe
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
     const int linesBefore = editor()->listbox3->rowCount();
+    // The delete first: while an add runs the lines give way to the line saying so.
+    const QString firstLine = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
+    editor()->listbox3->cellClicked(firstLineRow(), DocumentEditorFrame::ColDelete);
     editor()->lbQuoteItems->setCurrentRow(0);
     editor()->edtQuoteQty->setText(u"2"_s);
     editor()->Button21->click();
-    const QString firstLine = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
-    editor()->listbox3->cellClicked(firstLineRow(), DocumentEditorFrame::ColDelete);
-    ASSERT_TRUE(waitForJournal(kAddQuote, 3)); // the load, then the add's and the del's second posts
+    ASSERT_TRUE(waitForJournal(kAddQuote, 3)); // the load, then the del's and the add's second posts
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
     QStringList actions;
     for (const standin::JournalEntry& e : service.journalFor(kSaveLine))
         actions << e.value(u"action"_s);
-    EXPECT_EQ(actions, (QStringList{u"add"_s, u"del"_s}));
+    EXPECT_EQ(actions, (QStringList{u"del"_s, u"add"_s}));
     EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"2"_s});
     EXPECT_EQ(sent(kSaveLine, u"add"_s, u"quote"_s), QStringList{u"1"_s});
     EXPECT_EQ(editor()->rowOfLine(firstLine), -1);
