@@ -154,6 +154,7 @@ TEST_F(JobCardsTest, ListsSortTheAgentsCardsByStatusAndChooseTheOnlyPickupAddres
     EXPECT_EQ(editor()->cbJCcollectdropoff->currentIndex(), -1);
     EXPECT_TRUE(editor()->rectCreateAddress->isHidden());
     EXPECT_FALSE(page->rectJCSearch->isHidden()); // two agents
+    EXPECT_EQ(page->cbJCAgent->count(), 2);
 }
 
 TEST_F(JobCardsTest, OnlyTheNewestListDrawsAndAnAgentChoiceAsksForThatAgent)
