@@ -5,6 +5,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +74,43 @@ public:
             painter->drawText(right.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, detail);
         }
     }
+};
+
+// Lines cells waiting for their reply: the busy indicator fills the cell; a delete picture shows faded under it.
+class BusyCellDelegate : public QStyledItemDelegate {
+public:
+    BusyCellDelegate(const DocumentEditorFrame* frame, QObject* parent) : QStyledItemDelegate(parent), m_frame(frame) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int busy = index.data(DocumentEditorFrame::kBusyRole).toInt();
+        if (busy == DocumentEditorFrame::kNotBusy) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QIcon icon = opt.icon;
+        opt.text.clear();
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+        const int side = qMax(8, qMin(option.rect.width(), option.rect.height()) - 4);
+        const QRect square(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2, side, side);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        if (!icon.isNull()) {
+            painter->save();
+            painter->setOpacity(0.2);
+            icon.paint(painter, square);
+            painter->restore();
+        }
+        const int frame = busy == DocumentEditorFrame::kBusyTurning ? m_frame->busyFrame() : 0;
+        painter->drawPixmap(square, busyIndicatorFrame(frame, square.size(), ratio));
+    }
+
+private:
+    const DocumentEditorFrame* m_frame;
 };
 
 } // namespace
@@ -172,6 +210,12 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     listbox3->horizontalHeader()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
     listbox3->horizontalHeader()->setSectionResizeMode(ColDelete, QHeaderView::Fixed);
     listbox3->setColumnWidth(ColDelete, 40);
+    listbox3->setItemDelegate(new BusyCellDelegate(this, listbox3));
+    m_busyTurn.setInterval(80);
+    connect(&m_busyTurn, &QTimer::timeout, this, [this] {
+        m_busyFrame = (m_busyFrame + 1) % kBusyFrames;
+        listbox3->viewport()->update();
+    });
     sideColumn->addWidget(Label50);
     sideColumn->addWidget(listbox3, 1);
 
@@ -209,8 +253,9 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
         if (!item)
             return;
         if (column == ColDelete && !item->data(kLineIdRole).toString().isEmpty()) {
-            QTableWidgetItem* picture = listbox3->item(row, ColDelete);
-            picture->setText(u"\u231B"_s); // busy until the reply redraws the lines
+            if (item->data(kBusyRole).toInt() != kNotBusy)
+                return; // its delete is already on its way
+            markBusy(listbox3->item(row, ColDelete), kBusyStill); // until the reply redraws the lines
             Q_EMIT lineDeleteClicked(item->data(kLineIdRole).toString());
         } else if (!item->data(kCodeRole).toString().isEmpty()) {
             Q_EMIT unitsClicked(item->data(kCodeRole).toString());
@@ -375,15 +420,52 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
 
 void DocumentEditorFrame::clearLines()
 {
+    m_lastLines.clear();
+    emptyLines();
+}
+
+void DocumentEditorFrame::emptyLines()
+{
     m_filling = true;
     listbox3->clearSpans();
     listbox3->setRowCount(0);
     m_filling = false;
+    m_busyCells = 0;
+    m_busyTurn.stop();
+}
+
+void DocumentEditorFrame::showAdding(const QString& text)
+{
+    emptyLines();
+    m_filling = true;
+    listbox3->insertRow(0);
+    listbox3->setItem(0, 0, readOnly(text));
+    listbox3->setSpan(0, 0, 1, ColumnCount);
+    m_filling = false;
+}
+
+void DocumentEditorFrame::restoreLines()
+{
+    const std::vector<DocumentLine> lines = m_lastLines;
+    setLines(lines, m_lastRules);
+}
+
+void DocumentEditorFrame::markBusy(QTableWidgetItem* item, BusyKind kind)
+{
+    m_filling = true;
+    item->setData(kBusyRole, int(kind));
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable); // one change of a cell at a time
+    m_filling = false;
+    ++m_busyCells;
+    if (kind == kBusyTurning && !m_busyTurn.isActive())
+        m_busyTurn.start();
 }
 
 void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules)
 {
-    clearLines();
+    m_lastLines = lines;
+    m_lastRules = rules;
+    emptyLines();
     m_filling = true;
     if (rules.orderLines) {
         setOrderLines(lines, rules);
@@ -468,8 +550,10 @@ void DocumentEditorFrame::cellChanged(QTableWidgetItem* item)
         item->setData(kAcceptedRole, value);
     }
     m_filling = false;
-    if (!value.isNull() && value != accepted)
+    if (!value.isNull() && value != accepted) {
+        markBusy(item, kBusyTurning); // until the reply redraws the lines, or a failure restores them
         Q_EMIT lineEdited(item->data(kLineIdRole).toString(), field, value);
+    }
 }
 
 } // namespace ovira

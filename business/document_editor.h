@@ -68,6 +68,12 @@ public:
     int rowOfLine(const QString& id) const;
     // The comments as the reply has them, without starting a save.
     void setComments(const QString& comment, const QString& comment2);
+    // While an add runs the lines give way to one line saying so ("Adding item to quote " and the number).
+    void showAdding(const QString& text);
+    // A write failed: the lines as the last reply had them, so no cell stays busy or shows a value never stored.
+    void restoreLines();
+    // Cells (quantities, prices, delete pictures) waiting for the reply of their change.
+    int busyCells() const { return m_busyCells; }
 
     QGroupBox* GroupBox1; // "Quote Details"
     QLabel* lblQuoteNumber;
@@ -95,6 +101,10 @@ public:
     static constexpr int kDetailRole = Qt::UserRole + 5;
     static constexpr int kPhotoRole = Qt::UserRole + 6;
     static constexpr int kPhotoWidth = 30;
+    // A lines cell waiting for its reply: kBusyTurning for an edited value, kBusyStill for a delete picture.
+    static constexpr int kBusyRole = Qt::UserRole + 7;
+    enum BusyKind { kNotBusy, kBusyTurning, kBusyStill };
+    int busyFrame() const { return m_busyFrame; }
 
 Q_SIGNALS:
     // A valid quantity ("itemqty", canonical decimal) or price ("itemprice", two places) of a line.
@@ -118,6 +128,8 @@ protected:
 
 private:
     void cellChanged(QTableWidgetItem* item);
+    void markBusy(QTableWidgetItem* item, BusyKind kind);
+    void emptyLines(); // the rows only; the last reply's lines stay for restoreLines
     void finishComment(QPlainTextEdit* box);
 
     void stockItemsHover(const QPoint& pos);
@@ -128,6 +140,11 @@ private:
     QTimer m_commentIdle;
     QPlainTextEdit* m_typingIn = nullptr;
     QString m_sentComment[2];
+    std::vector<DocumentLine> m_lastLines;
+    DocumentLineRules m_lastRules;
+    QTimer m_busyTurn;
+    int m_busyFrame = 0;
+    int m_busyCells = 0;
 };
 
 } // namespace ovira

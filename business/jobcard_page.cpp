@@ -316,6 +316,10 @@ void JobCardsPage::getJobCardSearch(const BusinessResult& result, quint64 token)
                      textCell(unit.solution, false, true),
                      textCell(unit.returncomment, false, true),
                      textCell(unit.customerinvoice, false, true)};
+        // What belongs in the last three while head office has not filled them.
+        row.cells[8].prompt = translated(u"Action to take"_s);
+        row.cells[9].prompt = translated(u"Comment"_s);
+        row.cells[10].prompt = translated(u"Invoice"_s);
         rows.push_back(std::move(row));
     }
     searchRows->setRows(std::move(rows));

@@ -54,7 +54,11 @@ OrdersDesk::OrdersDesk(ProgramServices& services, QStackedWidget* tabcontrol4, Q
         BusinessRequest r = orderRequest(u"add"_s);
         r.sItem = code;
         r.sQty = qty;
-        write(r);
+        if (r.sQuoteNr.isEmpty())
+            return;
+        QPointer<TfrmWait> wait = LoadWaitForm(QString(), m_owner ? m_owner->window() : nullptr);
+        wait->setStatus(translated(u"Adding item to order "_s) + r.sQuoteNr);
+        m_writes.push(r, QString(), wait);
     });
     connect(editor, &DocumentEditorFrame::lineEdited, this,
             [this](const QString& id, const QString& field, const QString& value) {
@@ -143,7 +147,7 @@ void OrdersDesk::btnCreateNewOrderClick()
     // An order belongs to no client database or farm; the program keeps the farm it has chosen.
     // The page changes when the new order arrives; a failure leaves it as it was.
     m_opening = kNewOrder;
-    m_writes.open(QString(), QString());
+    m_writes.open(QString(), QString(), m_opening);
     BusinessRequest r = m_starter.request(u"neworder"_s, false);
     r.sContext = m_opening;
     m_starter.startOnce(r, QString(), QString(), tabOrderList->btnCreateNewOrder);
@@ -194,7 +198,7 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
                  tabNewOrder->ResetOrderForm();
                  tabNewOrder->lblOrderNumber->setText(translated(u"Order #: "_s) + *number);
                  m_pages->setCurrentWidget(tabNewOrder);
-                 m_writes.open(QString(), QString());
+                 m_writes.open(QString(), QString(), m_opening);
                  for (const auto& [code, qty] : counted) {
                      BusinessRequest r = m_starter.request(u"add"_s, false);
                      r.sQuoteNr = *number;
@@ -210,7 +214,7 @@ void OrdersDesk::edtOrderNommerDblClick(const QString& orderNumber)
     photoPreview->leave();
     tabNewOrder->edtOrderAddQty->clear();
     m_opening = orderNumber;
-    m_writes.open(QString(), QString());
+    m_writes.open(QString(), QString(), m_opening);
     loadOrder(orderNumber, true);
 }
 
@@ -229,20 +233,19 @@ void OrdersDesk::loadOrderdetails(const BusinessResult& result)
     if (created ? r.sContext != m_opening : r.sQuoteNr != m_opening)
         return; // a reply for an order that is no longer the one asked for
     const QuoteDetails order = readQuoteDetails(result.body);
-    if (order.failed) {
-        ShowMessageTranslated(u"Error creating quote"_s);
-        return;
-    }
-    if (!order.readable) {
-        // An empty or broken reply: the page keeps what it shows.
-        ShowMessageTranslated(u"Problem with connection"_s);
+    if (order.failed || !order.readable) {
+        // An empty or broken reply: the page keeps what it shows, without the busy marks of the write.
+        ShowMessageTranslated(order.failed ? u"Error creating quote"_s : u"Problem with connection"_s);
+        restoreAfterFailedWrite(r);
         return;
     }
     photoPreview->leave();
     m_pages->setCurrentWidget(tabNewOrder);
     tabNewOrder->loadOrderdetails(order, IsOrderComplete(result.body), m_services.signIn().bMayCaptureStock);
-    if (created)
+    if (created) {
         m_opening = tabNewOrder->openOrder();
+        m_writes.open(QString(), QString(), m_opening);
+    }
 }
 
 void OrdersDesk::failed(const BusinessResult& result)
@@ -258,6 +261,15 @@ void OrdersDesk::failed(const BusinessResult& result)
     if (isAction(r, u"editordercomment"))
         return; // the next change of the comment sends the whole text again
     ShowMessageTranslated(u"Problem with connection"_s);
+    restoreAfterFailedWrite(r);
+}
+
+void OrdersDesk::restoreAfterFailedWrite(const BusinessRequest& r)
+{
+    const bool lineWrite = isAction(r, u"add") || isAction(r, u"edit") || isAction(r, u"del");
+    // A write still waiting redraws the lines with its own reply.
+    if (lineWrite && r.sQuoteNr == tabNewOrder->openOrder() && !m_writes.busy())
+        tabNewOrder->restoreLines();
 }
 
 void OrdersDesk::write(BusinessRequest request, const QString& mergeKey)

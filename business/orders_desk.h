@@ -56,6 +56,7 @@ private:
     void loadOrder(const QString& orderNumber, bool withWindow);
     void loadOrderdetails(const BusinessResult& result);
     void failed(const BusinessResult& result);
+    void restoreAfterFailedWrite(const BusinessRequest& r);
     void write(BusinessRequest request, const QString& mergeKey = {});
     void btnOrderSubmitClick();
     void btnOrderDeleteClick();

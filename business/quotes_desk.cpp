@@ -100,6 +100,9 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
         BusinessRequest r = quoteRequest(u"add"_s);
         r.sItem = code;
         r.sQty = qty;
+        if (r.sQuoteNr.isEmpty())
+            return;
+        tabAddQuote->showAdding(translated(u"Adding item to quote "_s) + r.sQuoteNr);
         write(r);
     });
     connect(editor, &DocumentEditorFrame::lineEdited, this,
@@ -257,7 +260,7 @@ void QuotesDesk::btnCreateNewQuoteClick()
     tabAddQuote->edtQklient1->setText(choice->currentText());
     m_docGroep = groep;
     m_docPlaas = plaas;
-    m_writes.open(groep, plaas);
+    m_writes.open(groep, plaas, m_opening);
     BusinessRequest r = m_starter.request(u"newquote"_s, true);
     r.sContext = m_opening;
     m_starter.startOnce(r, groep, plaas, tabQuotesList->btnCreateNewQuote);
@@ -275,8 +278,8 @@ void QuotesDesk::edtQuoteNommerdblClick(const QString& qnr)
     const SignInState& state = m_services.signIn();
     m_docGroep = state.sCurrentGroep;
     m_docPlaas = state.sCurrentPlaas;
-    m_writes.open(m_docGroep, m_docPlaas);
     m_opening = qnr;
+    m_writes.open(m_docGroep, m_docPlaas, m_opening);
     showDeleteButton();
     loadQuote(qnr, false, true);
 }
@@ -310,6 +313,8 @@ void QuotesDesk::loadquotedetails(const BusinessResult& result)
     const QuoteDetails quote = readQuoteDetails(result.body);
     if (quote.failed) {
         ShowMessageTranslated(u"Error creating quote"_s);
+        if (isWrite(r.sAction) && !m_writes.busy())
+            tabAddQuote->restoreLines(); // no busy cell or "Adding item" line stays behind
         return;
     }
     tabcontrol4->setCurrentWidget(tabAddQuote);
@@ -320,6 +325,7 @@ void QuotesDesk::loadquotedetails(const BusinessResult& result)
             m_docGroep = quote.headers.front().groepnaam.isEmpty() ? m_docGroep : quote.headers.front().groepnaam;
             m_docPlaas = quote.headers.front().plaasnaam.isEmpty() ? m_docPlaas : quote.headers.front().plaasnaam;
         }
+        m_writes.open(m_docGroep, m_docPlaas, m_opening);
     }
 }
 
@@ -341,8 +347,10 @@ void QuotesDesk::failed(const BusinessResult& result)
         return; // the page keeps what it shows
     ShowMessageTranslated(u"Problem with connection"_s);
     // The page may show an edit the service never got: show what it holds, once it answers again.
-    if (result.request.sQuoteNr == tabAddQuote->openQuote() && !m_writes.busy())
+    if (result.request.sQuoteNr == tabAddQuote->openQuote() && !m_writes.busy()) {
+        tabAddQuote->restoreLines();
         loadQuote(result.request.sQuoteNr, true, false);
+    }
 }
 
 void QuotesDesk::UpdateQuoteClientName()

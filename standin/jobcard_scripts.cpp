@@ -211,7 +211,7 @@ Reply listReply(Store& store, const User& user, const JournalEntry& request)
     json.endObject();
     json.key("users");
     json.beginObject();
-    const QStringList agents = headOffice ? QStringList{u"demo"_s, u"agent1"_s, u"agent2"_s} : QStringList{user.name};
+    const QStringList agents = headOffice ? QStringList{u"demo"_s, u"agent1"_s} : QStringList{user.name};
     for (int i = 0; i < agents.size(); ++i)
         json.member(std::to_string(i), agents.at(i));
     json.endObject();

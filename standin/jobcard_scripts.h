@@ -7,7 +7,7 @@ class StandIn;
 // "jobcards.php", the repair job cards, holding its cards for the life of the stand-in:
 // - "listjobcards": the addresses of the agent listed ("demo" one pickup address, "agent1" two, anyone else
 //   none) and head office's two delivery addresses ("user" "default"), the agents (head office, that is a user
-//   with the stock-capture right, gets "demo", "agent1" and "agent2"; anyone else only itself) and the agent's
+//   with the stock-capture right, gets the two agents "demo" and "agent1"; anyone else only itself) and the agent's
 //   cards: kListedJobCards of "demo" cycling through every status ("new", "OPENED", "Agent Submitted",
 //   "Feedback received", "Feedback from agent", "closed", "CLOSED", an empty one, "On hold"), a few of "agent1".
 // - "jobsearch": the cards whose number holds the search text ("header") and the units whose serial number or

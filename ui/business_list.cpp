@@ -68,9 +68,12 @@ public:
             const bool hovered = cell.link && m_list->m_hoverRow == index.row() && m_list->m_hoverCell == int(i);
             font.setUnderline(hovered);
             painter->setFont(font);
-            painter->setPen(cell.link ? QColor(0xFF0000FF) : option.palette.color(QPalette::Text));
+            const bool prompt = cell.text.isEmpty() && !cell.prompt.isEmpty();
+            painter->setPen(cell.link ? QColor(0xFF0000FF)
+                                      : option.palette.color(prompt ? QPalette::PlaceholderText : QPalette::Text));
             painter->drawText(r.adjusted(4, 0, -4, 0), int(cell.align),
-                              painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, r.width() - 8));
+                              painter->fontMetrics().elidedText(prompt ? cell.prompt : cell.text, Qt::ElideRight,
+                                                                r.width() - 8));
         }
         painter->restore();
     }
@@ -116,8 +119,8 @@ protected:
             // The first caption sits left, the others centred, as the rows' own cells mostly do.
             const Qt::Alignment align = i == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
             const auto [left, w] = m_list->columnSpan(i);
-            p.drawText(QRect(left + 4, 0, w - 8, height()), int(align),
-                       p.fontMetrics().elidedText(m_captions.at(i), Qt::ElideRight, w - 8));
+            // A caption wider than its column wraps at its blanks; the heading grows to hold it (fitHeading).
+            p.drawText(QRect(left + 4, 0, w - 8, height()), int(align) | Qt::TextWordWrap, m_captions.at(i));
         }
     }
 
@@ -153,8 +156,29 @@ void BusinessList::setSearchText(const QString& text)
 void BusinessList::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
+    fitHeading();
+}
+
+void BusinessList::fitHeading()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int height = kRowHeight;
+    for (int i = 0; i < m_headings.size(); ++i) {
+        const int w = columnSpan(i).second - 8;
+        if (w <= 0 || metrics.horizontalAdvance(m_headings.at(i)) <= w)
+            continue;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, m_headings.at(i));
+        height = std::max(height, needed.height() + 8);
+    }
+    if (height != m_headingHeight) {
+        m_headingHeight = height;
+        setViewportMargins(0, height, 0, 0);
+    }
     const QRect r = viewport()->geometry();
-    m_heading->setGeometry(r.left(), r.top() - kRowHeight, r.width(), kRowHeight);
+    m_heading->setGeometry(r.left(), r.top() - m_headingHeight, r.width(), m_headingHeight);
+    m_heading->update();
 }
 
 const BusinessRow& BusinessList::visibleRow(int row) const
@@ -171,7 +195,7 @@ void BusinessList::setColumnWeights(const QList<int>& weights)
 {
     m_weights = weights;
     viewport()->update();
-    m_heading->update();
+    fitHeading();
 }
 
 std::pair<int, int> BusinessList::columnSpan(int column) const

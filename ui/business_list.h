@@ -23,6 +23,7 @@ struct BusinessCell {
     bool link;
     QString picture; // drawn 50 wide at the cell's right edge
     QString hint;
+    QString prompt; // shown greyed while the text is empty
 };
 
 // One row: its cells in equal columns, its tag (the document number), the list it belongs to, and the text the
@@ -83,6 +84,8 @@ public:
     QStringList headings() const { return m_headings; }
     // The viewport rectangle of a cell of a visible row; the picture sits in its right 50 pixels.
     QRect cellRect(int row, int cell) const;
+    // The heading's height: one row, or as many lines as the longest caption needs when wrapped in its column.
+    int headingHeight() const { return m_headingHeight; }
     static constexpr int kRowHeight = 26;
     static constexpr int kPictureWidth = 50;
 
@@ -111,6 +114,7 @@ private:
     int columnWidth() const;
     int columnAt(int x) const;
     void setHover(int row, int cell);
+    void fitHeading();
 
     BusinessRowsModel* m_model;
     BusinessGroupFilter* m_filter;
@@ -121,6 +125,7 @@ private:
     QString m_search;
     int m_hoverRow = -1;
     int m_hoverCell = -1;
+    int m_headingHeight = kRowHeight;
 };
 
 } // namespace ovira

@@ -153,7 +153,8 @@ TEST_F(JobCardsTest, ListsSortTheAgentsCardsByStatusAndChooseTheOnlyPickupAddres
     EXPECT_EQ(editor()->cbJCcollectdropoff->count(), 2);
     EXPECT_EQ(editor()->cbJCcollectdropoff->currentIndex(), -1);
     EXPECT_TRUE(editor()->rectCreateAddress->isHidden());
-    EXPECT_FALSE(page->rectJCSearch->isHidden()); // three agents
+    EXPECT_FALSE(page->rectJCSearch->isHidden()); // two agents
+    EXPECT_EQ(page->cbJCAgent->count(), 2);
 }
 
 TEST_F(JobCardsTest, OnlyTheNewestListDrawsAndAnAgentChoiceAsksForThatAgent)
@@ -244,6 +245,46 @@ TEST_F(JobCardsTest, SearchShowsCardsUnitsOrWhyNothing)
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(editor()->lblJCNew->text(), u"Jobcard: 5001"_s);
     EXPECT_EQ(page->tcJobcards->currentWidget(), editor());
+}
+
+TEST_F(JobCardsTest, FoundUnitsPromptForWhatIsMissingAndTheirHeadingsShowWhole)
+{
+    page->tcJobcards->setCurrentWidget(page->tabJCSearch);
+    page->edtJCSearch->setText(u"AC1000"_s);
+    page->btnJCSearchClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    BusinessList* units = page->lbJCSearchUnits;
+    ASSERT_GE(units->visibleRows(), 6);
+    // The first card waits for its quote: nothing decided yet, so the last three cells say what belongs there.
+    const BusinessRow& waiting = units->visibleRow(0);
+    ASSERT_EQ(waiting.cells.size(), 11u);
+    const QStringList prompts{u"Action to take"_s, u"Comment"_s, u"Invoice"_s};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(waiting.cells[size_t(8 + i)].text.isEmpty());
+        EXPECT_EQ(waiting.cells[size_t(8 + i)].prompt, prompts[i]);
+    }
+    // A returned unit shows its own texts.
+    const BusinessRow& returned = units->visibleRow(5);
+    EXPECT_EQ(returned.cells[8].text, u"Repair"_s);
+    EXPECT_EQ(returned.cells[9].text, u"Returned by courier"_s);
+
+    // Every caption fits its column whole, wrapped at its blanks when the column is narrow.
+    QFont bold = units->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const int width : {1600, 1100}) {
+        SCOPED_TRACE(width);
+        page->resize(width, 800);
+        QCoreApplication::processEvents();
+        const QStringList captions = units->headings();
+        for (int i = 0; i < captions.size(); ++i) {
+            const int room = units->columnSpan(i).second - 8;
+            for (const QString& word : captions[i].split(u' '))
+                EXPECT_LE(metrics.horizontalAdvance(word), room) << qPrintable(captions[i]);
+            const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, captions[i]);
+            EXPECT_LE(needed.height(), units->headingHeight()) << qPrintable(captions[i]);
+        }
+    }
 }
 
 TEST_F(JobCardsTest, EachStatusShowsItsColumnsAndOffersItsSubmit)

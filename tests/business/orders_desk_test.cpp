@@ -10,6 +10,7 @@
 #include "ui/business_list.h"
 #include "ui/pictures/picture_box.h"
 #include "ui/stock_photo_preview.h"
+#include "ui/wait/tfrm_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -272,6 +273,102 @@ TEST_F(OrdersDeskTest, AFailedEmptyOrBrokenReplyKeepsTheOrderOnThePage)
         EXPECT_EQ(editor()->lbOrdersDetails->rowCount(), rows);
         EXPECT_FALSE(editor()->pnlOrderWaybillCapture->isHidden());
     }
+}
+
+// The waiting windows of "Add to order" that are up now.
+QList<TfrmWait*> addingWindows()
+{
+    QList<TfrmWait*> out;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* wait = qobject_cast<TfrmWait*>(w); wait && wait->status().startsWith(u"Adding item to order "_s))
+            out << wait;
+    return out;
+}
+
+TEST_F(OrdersDeskTest, AddToOrderShowsItsWaitingWindowUntilTheAddEndsHoweverItEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(openOrder(kNew));
+    const auto add = [this] {
+        editor()->lbOrdersStockItems->setCurrentRow(0);
+        editor()->edtOrderAddQty->setText(u"1"_s);
+        editor()->btnAddToOrder->click();
+    };
+
+    // A stalled add: the window names the order while it runs, and goes with the reply.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    const int lines = editor()->lineCount();
+    add();
+    ASSERT_EQ(addingWindows().size(), 1);
+    EXPECT_EQ(addingWindows().constFirst()->status(), u"Adding item to order "_s + kNew);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(addingWindows().isEmpty());
+    EXPECT_EQ(editor()->lineCount(), lines + 1);
+
+    // A refused add: the failure is reported and the window goes all the same.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    add();
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
+    EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
+    test::closeMessages();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(addingWindows().isEmpty());
+
+    // An add waiting behind a stalled edit when another order is opened: never sent, and its window goes at once.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 1500});
+    const qsizetype addsSent = count(kSaveLine, u"add"_s);
+    editor()->lbOrdersDetails->item(1, DocumentEditorFrame::ColQty)->setText(u"4"_s);
+    ASSERT_TRUE(waitFor(kSaveLine, u"edit"_s, 1));
+    add();
+    ASSERT_EQ(addingWindows().size(), 1);
+    Q_EMIT list()->openOrder(kOrdered);
+    EXPECT_TRUE(addingWindows().isEmpty());
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openOrder() == kOrdered; }));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(count(kSaveLine, u"add"_s), addsSent);
+    EXPECT_TRUE(addingWindows().isEmpty());
+}
+
+TEST_F(OrdersDeskTest, AnEditedQuantityOrDeletedLineIsBusyUntilItsReplyAndComesBackWhenRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(openOrder(kNew));
+    QTableWidget* lines = editor()->lbOrdersDetails;
+    const QString before = lines->item(1, DocumentEditorFrame::ColQty)->text();
+
+    // Refused: the message, and the cell shows what the service holds, no longer busy.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    lines->item(1, DocumentEditorFrame::ColQty)->setText(u"9"_s);
+    EXPECT_EQ(editor()->busyCells(), 1);
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
+    test::closeMessages();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(editor()->busyCells(), 0);
+    EXPECT_EQ(lines->item(1, DocumentEditorFrame::ColQty)->text(), before);
+    EXPECT_EQ(lines->item(1, DocumentEditorFrame::ColQty)->data(DocumentEditorFrame::kBusyRole).toInt(), 0);
+    EXPECT_TRUE(lines->item(1, DocumentEditorFrame::ColQty)->flags() & Qt::ItemIsEditable);
+
+    // Stalled: the quantity turns busy, the indicator moves on, and the reply draws the stored value.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    lines->item(1, DocumentEditorFrame::ColQty)->setText(u"7"_s);
+    QTableWidgetItem* busy = lines->item(1, DocumentEditorFrame::ColQty);
+    EXPECT_EQ(busy->data(DocumentEditorFrame::kBusyRole).toInt(), DocumentEditorFrame::kBusyTurning);
+    EXPECT_FALSE(busy->flags() & Qt::ItemIsEditable); // one change of a cell at a time
+    const int frame = editor()->busyFrame();
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->busyFrame() != frame; }));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(editor()->busyCells(), 0);
+    EXPECT_EQ(lines->item(1, DocumentEditorFrame::ColQty)->text(), u"7"_s);
+
+    // A deleted line: its picture stays, faded under the indicator, until the reply takes the line away.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    const QString id = lines->item(1, DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
+    Q_EMIT lines->cellClicked(1, DocumentEditorFrame::ColDelete);
+    EXPECT_EQ(lines->item(1, DocumentEditorFrame::ColDelete)->data(DocumentEditorFrame::kBusyRole).toInt(),
+              DocumentEditorFrame::kBusyStill);
+    Q_EMIT lines->cellClicked(1, DocumentEditorFrame::ColDelete); // a second click sends nothing more
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(count(kSaveLine, u"del"_s), 1);
+    EXPECT_EQ(editor()->busyCells(), 0);
+    EXPECT_EQ(editor()->rowOfLine(id), -1);
 }
 
 TEST_F(OrdersDeskTest, ALateReplyForAnOrderLeftBehindNeverRedrawsThePage)

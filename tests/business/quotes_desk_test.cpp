@@ -262,17 +262,18 @@ TEST_F(QuotesDeskTest, AddingAndDeletingLinesGoThroughTheQueueAndShowTheSecondRe
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
     const int linesBefore = editor()->listbox3->rowCount();
+    // The delete first: while an add runs the lines give way to the line saying so.
+    const QString firstLine = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
+    editor()->listbox3->cellClicked(firstLineRow(), DocumentEditorFrame::ColDelete);
     editor()->lbQuoteItems->setCurrentRow(0);
     editor()->edtQuoteQty->setText(u"2"_s);
     editor()->Button21->click();
-    const QString firstLine = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
-    editor()->listbox3->cellClicked(firstLineRow(), DocumentEditorFrame::ColDelete);
-    ASSERT_TRUE(waitForJournal(kAddQuote, 3)); // the load, then the add's and the del's second posts
+    ASSERT_TRUE(waitForJournal(kAddQuote, 3)); // the load, then the del's and the add's second posts
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
     QStringList actions;
     for (const standin::JournalEntry& e : service.journalFor(kSaveLine))
         actions << e.value(u"action"_s);
-    EXPECT_EQ(actions, (QStringList{u"add"_s, u"del"_s}));
+    EXPECT_EQ(actions, (QStringList{u"del"_s, u"add"_s}));
     EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"2"_s});
     EXPECT_EQ(sent(kSaveLine, u"add"_s, u"quote"_s), QStringList{u"1"_s});
     EXPECT_EQ(editor()->rowOfLine(firstLine), -1);
@@ -293,6 +294,51 @@ TEST_F(QuotesDeskTest, AFailedWriteSaysSoAndLeavesTheQuoteShown)
     EXPECT_EQ(editor()->listbox3->rowCount(), rows);
     EXPECT_EQ(editor()->openQuote(), kNewQuote);
     EXPECT_TRUE(service.journalFor(kAddQuote).size() >= 1);
+}
+
+TEST_F(QuotesDeskTest, WhileAWriteRunsTheLinesSaySoAndARefusedOneBringsThemBack)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QTableWidget* lines = editor()->listbox3;
+    const int rows = lines->rowCount();
+    const auto add = [this] {
+        editor()->lbQuoteItems->setCurrentRow(0);
+        editor()->edtQuoteQty->setText(u"2"_s);
+        editor()->Button21->click();
+    };
+
+    // A stalled add: one line says what is under way, until the reply draws the quote with the new line.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    add();
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(lines->item(0, 0)->text(), u"Adding item to quote "_s + kNewQuote);
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_GT(lines->rowCount(), rows);
+    const int withAdded = lines->rowCount();
+
+    // A stalled price: the cell is busy until the reply.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    cell(firstLineRow(), DocumentEditorFrame::ColPrice)->setText(u"12.5"_s);
+    EXPECT_EQ(cell(firstLineRow(), DocumentEditorFrame::ColPrice)->data(DocumentEditorFrame::kBusyRole).toInt(),
+              DocumentEditorFrame::kBusyTurning);
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(editor()->busyCells(), 0);
+    EXPECT_EQ(cell(firstLineRow(), DocumentEditorFrame::ColPrice)->text(), u"12.50"_s);
+
+    // Refused add and refused edit: the lines come back as the service holds them, nothing left busy.
+    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    add();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    test::closeMessages();
+    EXPECT_EQ(lines->rowCount(), withAdded);
+    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"6"_s);
+    EXPECT_EQ(editor()->busyCells(), 1);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    test::closeMessages();
+    EXPECT_EQ(editor()->busyCells(), 0);
+    EXPECT_NE(cell(firstLineRow(), DocumentEditorFrame::ColQty)->text(), u"6"_s);
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
 }
 
 TEST_F(QuotesDeskTest, CreatingAQuoteIsSentOnceForTheChosenFarmWhileTheReplyStalls)

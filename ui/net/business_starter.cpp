@@ -53,24 +53,60 @@ void BusinessStarter::startOnce(const BusinessRequest& request, const QString& g
     });
 }
 
-void DocumentWriteQueue::open(const QString& groep, const QString& plaas)
+namespace {
+
+void freeWindow(QPointer<TfrmWait>& wait)
 {
-    if (groep != m_groep || plaas != m_plaas)
-        m_queue.dropWaiting();
-    m_groep = groep;
-    m_plaas = plaas;
+    delete wait.data();
+    wait = nullptr;
 }
 
-void DocumentWriteQueue::push(const BusinessRequest& write, const QString& mergeKey)
+} // namespace
+
+DocumentWriteQueue::~DocumentWriteQueue()
 {
-    if (m_queue.push(write, mergeKey))
+    dropWaiting();
+    freeWindow(m_inFlightWait);
+}
+
+void DocumentWriteQueue::open(const QString& groep, const QString& plaas, const QString& document)
+{
+    if (groep != m_groep || plaas != m_plaas || document != m_document)
+        dropWaiting();
+    m_groep = groep;
+    m_plaas = plaas;
+    m_document = document;
+}
+
+void DocumentWriteQueue::dropWaiting()
+{
+    m_queue.dropWaiting();
+    for (QPointer<TfrmWait>& wait : m_waits)
+        freeWindow(wait);
+    m_waits.clear();
+}
+
+void DocumentWriteQueue::push(const BusinessRequest& write, const QString& mergeKey, QPointer<TfrmWait> wait)
+{
+    const qsizetype before = m_queue.waiting();
+    const bool sendNow = m_queue.push(write, mergeKey);
+    if (m_queue.waiting() > before)
+        m_waits.push_back(wait);
+    else
+        freeWindow(wait); // merged into a waiting write: nothing of its own to wait for
+    if (sendNow)
         sendNext();
 }
 
 void DocumentWriteQueue::sendNext()
 {
-    if (const std::optional<BusinessRequest> next = m_queue.takeNext())
+    if (const std::optional<BusinessRequest> next = m_queue.takeNext()) {
+        if (!m_waits.empty()) {
+            m_inFlightWait = m_waits.front();
+            m_waits.pop_front();
+        }
         send(*next, 0);
+    }
 }
 
 void DocumentWriteQueue::send(const BusinessRequest& write, int attempt)
@@ -83,6 +119,7 @@ void DocumentWriteQueue::send(const BusinessRequest& write, int attempt)
             send(result.request, attempt + 1);
             return false;
         }
+        freeWindow(m_inFlightWait);
         const bool newest = m_queue.finish();
         sendNext();
         return !dropped && (newest || !result.ok);

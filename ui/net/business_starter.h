@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
+#include <memory>
 
 namespace ovira {
 
@@ -46,22 +48,32 @@ private:
 // The writes of one open document go out one at a time (SerialWriteQueue); only the reply of the newest write
 // reaches the display routine, and a failure always reaches the failure routine. Creating and state-changing
 // posts that never left this machine are sent again, up to twice.
+// A write may bring its waiting window: it stays up while the write waits and runs, and goes when the write's
+// reply arrives (whatever it says), when its result is dropped, or when the document is closed before it is sent.
 class DocumentWriteQueue {
 public:
     explicit DocumentWriteQueue(const BusinessStarter& starter) : m_starter(starter) {}
+    ~DocumentWriteQueue();
+    DocumentWriteQueue(const DocumentWriteQueue&) = delete;
+    DocumentWriteQueue& operator=(const DocumentWriteQueue&) = delete;
 
-    // The document the writes belong to; a new document drops the writes of the old one that wait.
-    void open(const QString& groep, const QString& plaas);
-    void push(const BusinessRequest& write, const QString& mergeKey = {});
+    // The document the writes belong to; another document (or farm) drops the writes of the old one that wait.
+    void open(const QString& groep, const QString& plaas, const QString& document = {});
+    // `wait` only with writes that never merge (a merged write has no window of its own).
+    void push(const BusinessRequest& write, const QString& mergeKey = {}, QPointer<TfrmWait> wait = {});
     bool busy() const { return m_queue.inFlight() || m_queue.waiting() > 0; }
 
 private:
     void sendNext();
     void send(const BusinessRequest& write, int attempt);
+    void dropWaiting();
 
     const BusinessStarter& m_starter;
     SerialWriteQueue m_queue;
-    QString m_groep, m_plaas;
+    QString m_groep, m_plaas, m_document;
+    // The windows of the waiting writes, in their order (null for a write without one), and of the one in flight.
+    std::deque<QPointer<TfrmWait>> m_waits;
+    QPointer<TfrmWait> m_inFlightWait;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
