@@ -135,9 +135,10 @@ TEST(DateTicker, ClockAndMonthLabelsReadTheirOwnFormat)
         QVector<double> ticks;
         const auto labels = labelsOver(chart.dateTicker(), chart.timeRange().lower, chart.timeRange().upper, &ticks);
         EXPECT_EQ(labels, c.expected);
-        if (c.style == DateTicker::Labels::Month)
+        if (c.style == DateTicker::Labels::Month) {
             for (double tick : ticks)
                 EXPECT_EQ(toQDate(tick).day(), 1) << formatDate(tick).toStdString();
+        }
     }
 }
 
