@@ -78,7 +78,7 @@ void seed(ReportState& state, const SampleData& data)
     state.reports[key(1)];
     std::vector<StoredReport>& many = state.reports[key(2)];
     for (int i = 0; i < 300; ++i)
-        many.push_back({u"rep_%1.pdf"_s.arg(i, 3, 10, u'0'), u"Weekly report %1"_s.arg(i + 1),
+        many.push_back({u"rep_%1.pdf"_s.arg(i, 3, 10, QChar(u'0')), u"Weekly report %1"_s.arg(i + 1),
                         u"Weekly report %1"_s.arg(i + 1), u"2025/01/01"_s, u"2025/01/07"_s, u"4"_s,
                         u"A, B, C, D"_s, i % 7 == 0, false});
     StoredSchedule schedule;

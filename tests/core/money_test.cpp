@@ -24,8 +24,9 @@ TEST(Decimal, ReadsOnlyPlainPointDecimalsAndWritesThemCanonically)
     for (const Case& c : cases) {
         const std::optional<Decimal> d = Decimal::parse(c.text);
         EXPECT_EQ(d.has_value(), !c.canonical.isEmpty()) << qPrintable(c.text);
-        if (d)
+        if (d) {
             EXPECT_EQ(d->text(), c.canonical) << qPrintable(c.text);
+        }
     }
 }
 

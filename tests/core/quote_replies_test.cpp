@@ -56,9 +56,14 @@ TEST(QuoteDetailsReply, ReadsHeaderItemsAndLinesAndKnowsFailedAndLocked)
     EXPECT_EQ(d.stockItems[1].code, u"G"_s);
     ASSERT_EQ(d.lines.size(), 1u);
     EXPECT_EQ(d.lines[0].itemprice, u"10.50"_s);
+    const auto withStatus = [](const QString& status) {
+        QuoteHeader header;
+        header.status = status;
+        return header;
+    };
     for (const char* status : {"invoiced", "PAID", "installed"})
-        EXPECT_TRUE(QuoteHeader{.status = QString::fromLatin1(status)}.locked()) << status;
-    EXPECT_FALSE(QuoteHeader{.status = u"new"_s}.locked());
+        EXPECT_TRUE(withStatus(QString::fromLatin1(status)).locked()) << status;
+    EXPECT_FALSE(withStatus(u"new"_s).locked());
 }
 
 TEST(QuoteUnitsReply, LeavesOutUnitsWithoutSerialAndReadsStatusInAnyCase)

@@ -76,7 +76,7 @@ TEST(IrrigationList, EntriesAndTheirExport)
               u"2025/01/07,Note,\"Valve \"\"3\"\", stuck\"\r\n"
               u"2025/01/08,Fert,'=1+2\r\n"_s);
 
-    for (const QByteArray body : {QByteArray(), QByteArray("Denied"), QByteArray(R"({"x":1})")}) {
+    for (const QByteArray& body : {QByteArray(), QByteArray("Denied"), QByteArray(R"({"x":1})")}) {
         const IrrigationList none = parseIrrigationList(body);
         EXPECT_FALSE(none.hasEntriesMember) << body.constData();
         EXPECT_TRUE(none.entries.empty());
