@@ -1,7 +1,9 @@
 #include "business/quotes_desk.h"
 
 #include "business/jobcard_page.h"
+#include "business/business_pages.h"
 #include "business/orders_desk.h"
+#include "business/stock_desk.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
@@ -66,6 +68,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     setTranslatableText(btnJobCards, u"Job Cards"_s);
     btnJobCards->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     toolbar->addWidget(btnJobCards);
+    btnCheckStock = new QPushButton(this);
+    btnCheckStock->setObjectName(u"btnCheckStock"_s);
+    setTranslatableText(btnCheckStock, u"Stock On Hand"_s);
+    toolbar->addWidget(btnCheckStock);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -78,6 +84,17 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     column->addWidget(tabcontrol4, 1);
     orders = new OrdersDesk(services, tabcontrol4, this);
     connect(speedbutton10, &QPushButton::clicked, orders, &OrdersDesk::speedbutton10Click);
+    stock = new StockDesk(services, tabcontrol4, orders, this);
+    connect(btnCheckStock, &QPushButton::clicked, stock, &StockDesk::btnCheckStockClick);
+    connect(stock, &StockDesk::openDocument, this, [this](const QString& number, bool isQuote) {
+        if (isQuote)
+            edtQuoteNommerdblClick(number);
+        else
+            orders->edtOrderNommerDblClick(number);
+    });
+    connect(stock, &StockDesk::stockTakeDue, this, [this](bool due) { speedbutton10->setEnabled(!due); });
+    if (auto* page = qobject_cast<QuotesPage*>(parent))
+        stock->attachRentalsButton(page->btnRentalStock);
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {

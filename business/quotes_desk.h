@@ -15,6 +15,7 @@ namespace ovira {
 class HoverDelay;
 class JobCardsPage;
 class OrdersDesk;
+class StockDesk;
 class StockPhotoPreview;
 class ProgramServices;
 class QuoteEditorPage;
@@ -47,6 +48,8 @@ public:
     QPushButton* btnJobCards; // "Job Cards"
     JobCardsPage* tabJobCards;
     OrdersDesk* orders; // the order side: the Orders list and the order editor
+    QPushButton* btnCheckStock; // "Stock On Hand"
+    StockDesk* stock;           // stock on hand
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).

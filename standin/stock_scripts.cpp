@@ -29,8 +29,9 @@ void seed(StockLedger& ledger)
         return;
     using Unit = StockLedger::Unit;
     using Booking = StockLedger::Booking;
+    int serial = 520;
     for (const char* agent : {"demo", "agent1", "agent2"})
-        ledger.addBooking({QString::fromLatin1(agent), u"PRB-60"_s, u"PRB-60-SN52"_s + QString::fromLatin1(agent).right(1),
+        ledger.addBooking({QString::fromLatin1(agent), u"PRB-60"_s, u"PRB-60-SN"_s + QString::number(serial++),
                            u"onorder"_s, QString::fromLatin1(kOrderNew), u"new"_s, u"2026/11/02"_s, 1});
     for (int i = 0; i < 3; ++i)
         ledger.addUnit(Unit{0, u"PRB-60"_s, u"PRB-60-SN50"_s + QString::number(i), u"Soil probe 60 cm"_s, u"demo"_s,
