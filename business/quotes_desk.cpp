@@ -4,6 +4,7 @@
 #include "business/business_pages.h"
 #include "business/orders_desk.h"
 #include "business/stock_desk.h"
+#include "business/transfer_stock_page.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
@@ -72,6 +73,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     btnCheckStock->setObjectName(u"btnCheckStock"_s);
     setTranslatableText(btnCheckStock, u"Stock On Hand"_s);
     toolbar->addWidget(btnCheckStock);
+    SpeedButton13 = new QPushButton(this);
+    SpeedButton13->setObjectName(u"SpeedButton13"_s);
+    setTranslatableText(SpeedButton13, u"Send stock to another agent"_s);
+    toolbar->addWidget(SpeedButton13);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -95,6 +100,11 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(stock, &StockDesk::stockTakeDue, this, [this](bool due) { speedbutton10->setEnabled(!due); });
     if (auto* page = qobject_cast<QuotesPage*>(parent))
         stock->attachRentalsButton(page->btnRentalStock);
+    tabQuotesTransferStock = new TransferStockPage(services, tabcontrol4);
+    tabcontrol4->addWidget(tabQuotesTransferStock);
+    connect(SpeedButton13, &QPushButton::clicked, tabQuotesTransferStock, &TransferStockPage::SpeedButton13Click);
+    connect(tabQuotesTransferStock, &TransferStockPage::showPage, this,
+            [this] { tabcontrol4->setCurrentWidget(tabQuotesTransferStock); });
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {

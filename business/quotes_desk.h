@@ -16,6 +16,7 @@ class HoverDelay;
 class JobCardsPage;
 class OrdersDesk;
 class StockDesk;
+class TransferStockPage;
 class StockPhotoPreview;
 class ProgramServices;
 class QuoteEditorPage;
@@ -50,6 +51,8 @@ public:
     OrdersDesk* orders; // the order side: the Orders list and the order editor
     QPushButton* btnCheckStock; // "Stock On Hand"
     StockDesk* stock;           // stock on hand
+    QPushButton* SpeedButton13; // "Send stock to another agent"
+    TransferStockPage* tabQuotesTransferStock;
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).

@@ -95,6 +95,36 @@ StockDetailReply readStockDetail(const QByteArray& reply)
     return out;
 }
 
+MyStockReply readMyStock(const QByteArray& reply)
+{
+    MyStockReply out;
+    const JsonDocument doc = JsonDocument::parse(reply);
+    const JsonValue root = doc.root();
+    if (!root.isObject())
+        return out;
+    if (const JsonValue c = root.member("consultants"); c.isObject())
+        for (const JsonValue name : c)
+            out.consultants << name.text();
+    // A rental counterpart is found under the item code exactly as written.
+    const JsonValue rentals = root.member("rentals");
+    const JsonValue stock = root.member("stock");
+    if (!stock.isObject())
+        return out;
+    out.hasStock = true;
+    for (const JsonValue code : stock) {
+        QString rental;
+        if (rentals.isObject())
+            if (const JsonValue r = rentals.exactMember(code.rawName()); r.isValid())
+                rental = r.text();
+        if (rental.compare(code.name(), Qt::CaseInsensitive) == 0)
+            rental.clear();
+        for (const JsonValue description : code)
+            for (const JsonValue serial : description)
+                out.units.push_back({code.name(), description.name(), serial.name(), serial.text(), rental});
+    }
+    return out;
+}
+
 bool countOpensDetail(const QString& count)
 {
     const std::optional<double> n = number(count);

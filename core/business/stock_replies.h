@@ -42,6 +42,19 @@ bool countOpensDetail(const QString& count);
 // are no numbers agree only when they are equal.
 bool xeroAgrees(const QString& xero, const QString& inStock);
 
+// The reply of "listmystockdetail2": the signed-in agent's units one by one.
+struct MyStockUnit {
+    QString code, description, serial, qty;
+    QString rental; // the code a unit moves to, empty when none (or the code itself, ignoring case)
+    QString key() const { return code + u'|' + serial; } // the unit's key in the transfer posts
+};
+struct MyStockReply {
+    QStringList consultants;
+    std::vector<MyStockUnit> units;
+    bool hasStock = false; // "stock" was an object
+};
+MyStockReply readMyStock(const QByteArray& reply);
+
 // "<who> Stock On Hand yyyymmdd hhmm.csv", who being the filter's text when the export was asked for.
 QString stockExportFileName(const QString& who, const QDateTime& when);
 
