@@ -4,6 +4,7 @@
 #include "business/business_pages.h"
 #include "business/orders_desk.h"
 #include "business/stock_desk.h"
+#include "business/stock_query_page.h"
 #include "business/transfer_stock_page.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
@@ -105,6 +106,12 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(SpeedButton13, &QPushButton::clicked, tabQuotesTransferStock, &TransferStockPage::SpeedButton13Click);
     connect(tabQuotesTransferStock, &TransferStockPage::showPage, this,
             [this] { tabcontrol4->setCurrentWidget(tabQuotesTransferStock); });
+    tabStockEnquiry = new StockQueryPage(services, tabcontrol4);
+    tabcontrol4->addWidget(tabStockEnquiry);
+    connect(tabStockEnquiry, &StockQueryPage::showPage, this, [this] {
+        if (tabcontrol4->currentWidget() != tabStockEnquiry)
+            tabcontrol4->setCurrentWidget(tabStockEnquiry);
+    });
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {

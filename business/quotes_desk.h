@@ -16,6 +16,7 @@ class HoverDelay;
 class JobCardsPage;
 class OrdersDesk;
 class StockDesk;
+class StockQueryPage;
 class TransferStockPage;
 class StockPhotoPreview;
 class ProgramServices;
@@ -53,6 +54,7 @@ public:
     StockDesk* stock;           // stock on hand
     QPushButton* SpeedButton13; // "Send stock to another agent"
     TransferStockPage* tabQuotesTransferStock;
+    StockQueryPage* tabStockEnquiry; // opened by "Stock Enquiry" of the Capture Stock page
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).

@@ -125,6 +125,23 @@ MyStockReply readMyStock(const QByteArray& reply)
     return out;
 }
 
+StockMovementReply readStockMovements(const QByteArray& reply)
+{
+    StockMovementReply out;
+    const JsonDocument doc = JsonDocument::parse(reply);
+    const JsonValue root = doc.root();
+    if (!root.isObject())
+        return out;
+    out.readable = true;
+    for (const JsonValue record : root) {
+        const auto text = [&record](std::string_view name) { return record.member(name).text(); };
+        out.rows.push_back({text("ts_Added"), text("itemCode") + u" - "_s + text("itemSerialNumber"), text("ItemQty"),
+                            text("Warehouse"), text("status"), text("orderNumber"), text("quoteNumber"),
+                            text("waybill"), text("User")});
+    }
+    return out;
+}
+
 bool countOpensDetail(const QString& count)
 {
     const std::optional<double> n = number(count);

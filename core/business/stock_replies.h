@@ -55,6 +55,14 @@ struct MyStockReply {
 };
 MyStockReply readMyStock(const QByteArray& reply);
 
+// The movements of a serial number ("stockmovement2"): each record's texts in the columns of the Stock Query list
+// (timestamp, item code - serial, quantity, warehouse, status, order, quote, waybill, user).
+struct StockMovementReply {
+    std::vector<QStringList> rows;
+    bool readable = false; // a JSON object came back
+};
+StockMovementReply readStockMovements(const QByteArray& reply);
+
 // "<who> Stock On Hand yyyymmdd hhmm.csv", who being the filter's text when the export was asked for.
 QString stockExportFileName(const QString& who, const QDateTime& when);
 
