@@ -63,7 +63,7 @@ TransferStockPage::TransferStockPage(ProgramServices& services, QWidget* parent)
     lbMyCurrentStock->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbMyCurrentStock->setShowGrid(false);
     lbMyCurrentStock->setColumnCount(6);
-    for (const auto& [c, w] : {std::pair{0, 150}, {1, 250}, {2, 110}, {3, 80}, {4, 80}, {5, 200}})
+    for (const auto& [c, w] : {std::pair{0, 130}, {1, 260}, {2, 170}, {3, 80}, {4, 70}, {5, 200}})
         lbMyCurrentStock->setColumnWidth(c, w);
     column->addWidget(lbMyCurrentStock, 1);
     row->addLayout(column, 1);
@@ -106,6 +106,12 @@ TransferStockPage::TransferStockPage(ProgramServices& services, QWidget* parent)
     connect(edtSearch, &QLineEdit::textChanged, this, &TransferStockPage::filterRows);
     connect(imgSendStockNow, &QToolButton::clicked, this, &TransferStockPage::imgSendStockNowClick);
     connect(nbsendstockQuantity, &QLineEdit::returnPressed, this, &TransferStockPage::imgSendStockNowClick);
+    lbMyCurrentStock->setMouseTracking(true);
+    connect(lbMyCurrentStock, &QTableWidget::cellEntered, this, [this](int r, int c) {
+        const bool link = r >= 1 && size_t(r - 1) < m_units.size() &&
+                          (c == kSendColumn || (c == kMoveColumn && !m_units.at(size_t(r - 1)).rental.isEmpty()));
+        lbMyCurrentStock->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
     connect(lbMyCurrentStock, &QTableWidget::cellClicked, this, [this](int r, int c) {
         if (r < 1 || size_t(r - 1) >= m_units.size())
             return;
