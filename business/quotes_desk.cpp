@@ -23,6 +23,7 @@
 #include "ui/wait/tfrm_wait.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -262,9 +263,13 @@ void QuotesDesk::SpeedButton9Click()
 
 void QuotesDesk::Button19Click(bool fromFarmList)
 {
-    // Until the stock view exists, the farm list's entry opens the quote list as "Quotes" does.
-    Q_UNUSED(fromFarmList);
     Q_EMIT showQuotesPage();
+    tabStockEnquiry->dteStockMovementMail->setDate(QDate::currentDate().addMonths(-6));
+    // The farm list's entry opens the stock view instead of the quote list.
+    if (fromFarmList) {
+        stock->btnCheckStockClick();
+        return;
+    }
     const SignInState& state = m_services.signIn();
     const QString consultant = tabQuotesList->prepareLoad(state.sCurrentUser, farms ? farms() : QList<QPair<QString, QString>>{});
     tabcontrol4->setCurrentWidget(tabQuotesList);

@@ -163,6 +163,16 @@ TEST_F(StockDeskTest, TheListShowsTheLedgerWithLinksOnCountsAboveZeroAndTheXeroC
     EXPECT_TRUE(quotes->speedbutton10->isEnabled());
 }
 
+TEST_F(StockDeskTest, TheFarmListEntryOpensTheStockViewWithoutTheQuoteList)
+{
+    quotes->Button19Click(true);
+    ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() == 1; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), stockPage());
+    EXPECT_TRUE(service.journalFor(u"/actcode/apps/quotegetlist.php"_s).isEmpty());
+    EXPECT_GE(rowOf(u"PRB-60"_s), 0);
+}
+
 TEST_F(StockDeskTest, ADetailNamesTheSignedInUserWithTheListedUserInForuserAndOpensTheReference)
 {
     ASSERT_NO_FATAL_FAILURE(loadList(u"agent1"_s));
