@@ -210,6 +210,20 @@ TEST_F(StockDeskTest, ADetailNamesTheSignedInUserWithTheListedUserInForuserAndOp
     EXPECT_FALSE(units->item(0, 1)->data(Qt::UserRole).toBool());
 }
 
+TEST_F(StockDeskTest, ALateDetailOfAListNoLongerShownIsDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
+    service.setFault(kCheckStock, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700,
+                                   .whenField = u"viewwhat"_s, .whenValue = u"instock"_s});
+    Q_EMIT stockPage()->tvViewStock->cellClicked(rowOf(u"PRB-60"_s), columnOf(u"In Stock"_s));
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return !sent(u"viewstock2"_s).isEmpty() && !sent(u"viewstock2"_s).last().value(u"viewwhat"_s).isEmpty();
+    }));
+    ASSERT_NO_FATAL_FAILURE(loadList(u"agent1"_s)); // waits for the stalled detail too
+    EXPECT_FALSE(stockPage()->tvOrderDetails->isVisibleTo(stockPage()));
+    EXPECT_EQ(stockPage()->tvOrderDetails->rowCount(), 0);
+}
+
 TEST_F(StockDeskTest, ADueStockTakeSaysSoLocksOrderingAndStillFillsTheList)
 {
     ASSERT_NO_FATAL_FAILURE(loadList(QString::fromLatin1(standin::kStockTakeAgent)));
