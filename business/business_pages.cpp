@@ -21,7 +21,7 @@ QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
     btnRentalStock = new QPushButton(this);
     btnRentalStock->setObjectName(u"btnRentalStock"_s);
     setTranslatableText(btnRentalStock, u"Rentals Overview"_s);
-    // The stock capture and rental pages they open are not there yet.
+    // The stock capture page it opens is not there yet; the rentals button shows by the user's rights.
     btnCaptureNewStock->hide();
     btnRentalStock->hide();
     row->addWidget(btnCaptureNewStock);

@@ -37,6 +37,8 @@ public:
     // rows: item code, quantity as typed). "neworder" is posted once; the lines then go one after another to the
     // number it answers, and the editor shows the order as the last line left it.
     void createBulkOrder(const std::vector<std::pair<QString, QString>>& codesAndQuantities);
+    // Opens an order by its number (the order list's number, a stock unit's reference).
+    void edtOrderNommerDblClick(const QString& orderNumber);
 
     OrderListPage* tabOrderList;
     OrderEditorPage* tabNewOrder;
@@ -52,7 +54,6 @@ private:
 
     BusinessRequest orderRequest(const QString& action) const;
     void btnCreateNewOrderClick();
-    void edtOrderNommerDblClick(const QString& orderNumber);
     void loadOrder(const QString& orderNumber, bool withWindow);
     void loadOrderdetails(const BusinessResult& result);
     void failed(const BusinessResult& result);

@@ -1,7 +1,11 @@
 #include "business/quotes_desk.h"
 
 #include "business/jobcard_page.h"
+#include "business/business_pages.h"
 #include "business/orders_desk.h"
+#include "business/stock_desk.h"
+#include "business/stock_query_page.h"
+#include "business/transfer_stock_page.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
@@ -19,6 +23,7 @@
 #include "ui/wait/tfrm_wait.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -66,6 +71,14 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     setTranslatableText(btnJobCards, u"Job Cards"_s);
     btnJobCards->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     toolbar->addWidget(btnJobCards);
+    btnCheckStock = new QPushButton(this);
+    btnCheckStock->setObjectName(u"btnCheckStock"_s);
+    setTranslatableText(btnCheckStock, u"Stock On Hand"_s);
+    toolbar->addWidget(btnCheckStock);
+    SpeedButton13 = new QPushButton(this);
+    SpeedButton13->setObjectName(u"SpeedButton13"_s);
+    setTranslatableText(SpeedButton13, u"Send stock to another agent"_s);
+    toolbar->addWidget(SpeedButton13);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -78,6 +91,28 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     column->addWidget(tabcontrol4, 1);
     orders = new OrdersDesk(services, tabcontrol4, this);
     connect(speedbutton10, &QPushButton::clicked, orders, &OrdersDesk::speedbutton10Click);
+    stock = new StockDesk(services, tabcontrol4, orders, this);
+    connect(btnCheckStock, &QPushButton::clicked, stock, &StockDesk::btnCheckStockClick);
+    connect(stock, &StockDesk::openDocument, this, [this](const QString& number, bool isQuote) {
+        if (isQuote)
+            edtQuoteNommerdblClick(number);
+        else
+            orders->edtOrderNommerDblClick(number);
+    });
+    connect(stock, &StockDesk::stockTakeDue, this, [this](bool due) { speedbutton10->setEnabled(!due); });
+    if (auto* page = qobject_cast<QuotesPage*>(parent))
+        stock->attachRentalsButton(page->btnRentalStock);
+    tabQuotesTransferStock = new TransferStockPage(services, tabcontrol4);
+    tabcontrol4->addWidget(tabQuotesTransferStock);
+    connect(SpeedButton13, &QPushButton::clicked, tabQuotesTransferStock, &TransferStockPage::SpeedButton13Click);
+    connect(tabQuotesTransferStock, &TransferStockPage::showPage, this,
+            [this] { tabcontrol4->setCurrentWidget(tabQuotesTransferStock); });
+    tabStockEnquiry = new StockQueryPage(services, tabcontrol4);
+    tabcontrol4->addWidget(tabStockEnquiry);
+    connect(tabStockEnquiry, &StockQueryPage::showPage, this, [this] {
+        if (tabcontrol4->currentWidget() != tabStockEnquiry)
+            tabcontrol4->setCurrentWidget(tabStockEnquiry);
+    });
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {
@@ -231,9 +266,13 @@ void QuotesDesk::SpeedButton9Click()
 
 void QuotesDesk::Button19Click(bool fromFarmList)
 {
-    // Until the stock view exists, the farm list's entry opens the quote list as "Quotes" does.
-    Q_UNUSED(fromFarmList);
     Q_EMIT showQuotesPage();
+    tabStockEnquiry->dteStockMovementMail->setDate(QDate::currentDate().addMonths(-6));
+    // The farm list's entry opens the stock view instead of the quote list.
+    if (fromFarmList) {
+        stock->btnCheckStockClick();
+        return;
+    }
     const SignInState& state = m_services.signIn();
     const QString consultant = tabQuotesList->prepareLoad(state.sCurrentUser, farms ? farms() : QList<QPair<QString, QString>>{});
     tabcontrol4->setCurrentWidget(tabQuotesList);

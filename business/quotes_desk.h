@@ -15,6 +15,9 @@ namespace ovira {
 class HoverDelay;
 class JobCardsPage;
 class OrdersDesk;
+class StockDesk;
+class StockQueryPage;
+class TransferStockPage;
 class StockPhotoPreview;
 class ProgramServices;
 class QuoteEditorPage;
@@ -47,6 +50,11 @@ public:
     QPushButton* btnJobCards; // "Job Cards"
     JobCardsPage* tabJobCards;
     OrdersDesk* orders; // the order side: the Orders list and the order editor
+    QPushButton* btnCheckStock; // "Stock On Hand"
+    StockDesk* stock;           // stock on hand
+    QPushButton* SpeedButton13; // "Send stock to another agent"
+    TransferStockPage* tabQuotesTransferStock;
+    StockQueryPage* tabStockEnquiry; // opened by "Stock Enquiry" of the Capture Stock page
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).

@@ -211,4 +211,75 @@ std::vector<StockLedger::Unit> StockLedger::units(const QString& code, const QSt
     return out;
 }
 
+// --- Agents' stock on hand and transfers.
+
+bool StockLedger::seedOnce(const QString& key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_seeded.contains(key))
+        return false;
+    m_seeded << key;
+    return true;
+}
+
+void StockLedger::addBooking(Booking booking)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_agents.contains(booking.agent))
+        m_agents << booking.agent;
+    m_bookings.push_back(std::move(booking));
+}
+
+std::vector<StockLedger::Unit> StockLedger::agentUnits(const QString& agent) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Unit> found;
+    for (const Unit& u : m_units)
+        if (u.qty > 0 && (same(agent, u"all"_s) ? m_agents.contains(u.warehouse) : same(u.warehouse, agent)))
+            found.push_back(u);
+    return found;
+}
+
+std::vector<StockLedger::Booking> StockLedger::bookings(const QString& agent) const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<Booking> found;
+    for (const Booking& b : m_bookings)
+        if (same(agent, u"all"_s) || same(b.agent, agent))
+            found.push_back(b);
+    return found;
+}
+
+QStringList StockLedger::agents() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_agents;
+}
+
+bool StockLedger::transfer(const QString& from, const QString& to, const QString& code, const QString& serial, int qty,
+                           const QString& newCode)
+{
+    QMutexLocker lock(&m_mutex);
+    if (qty < 1)
+        return false;
+    for (Unit& u : m_units) {
+        if (!same(u.warehouse, from) || u.code != code || u.serial != serial)
+            continue;
+        if (u.qty < qty)
+            return false;
+        Unit moved = u;
+        moved.id = m_nextUnit++;
+        moved.warehouse = to;
+        moved.qty = qty;
+        if (!newCode.isEmpty())
+            moved.code = newCode;
+        u.qty -= qty;
+        if (!m_agents.contains(to))
+            m_agents << to;
+        m_units.push_back(moved);
+        return true;
+    }
+    return false;
+}
+
 } // namespace ovira::standin

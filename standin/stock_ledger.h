@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -50,7 +51,29 @@ public:
     std::vector<Entry> entries(const QString& order) const;
     std::vector<Unit> units(const QString& code, const QString& warehouse) const;
 
+    // --- Agents' stock on hand and transfers. An agent's own stock is held in a warehouse named after the agent;
+    // what stands on quotes, in transit and on order is kept as bookings that reference a document.
+    struct Booking {
+        QString agent, code, serial, kind, reference, status, added; // kind: "onquote", "intransit", "onorder"
+        int qty = 1;
+    };
+    // True once per key: the script files seed the ledger lazily on their first request.
+    bool seedOnce(const QString& key);
+    void addBooking(Booking booking);
+    // Units of one agent's warehouse ("all": every agent's), in the order added.
+    std::vector<Unit> agentUnits(const QString& agent) const;
+    std::vector<Booking> bookings(const QString& agent) const;
+    QStringList agents() const;
+    // Moves qty of the unit `code`|`serial` from one agent's warehouse to another's (and, with newCode, to another
+    // item code); false when the source holds less than qty or qty is not at least 1.
+    bool transfer(const QString& from, const QString& to, const QString& code, const QString& serial, int qty,
+                  const QString& newCode = {});
+
 private:
+    QStringList m_seeded;
+    std::vector<Booking> m_bookings;
+    QStringList m_agents;
+
     bool orderCompleteLocked(const QString& order) const;
 
     mutable QMutex m_mutex;

@@ -73,6 +73,9 @@ const QHash<QString, BusinessAction>& actionTable()
             {u"removefromwaybill2"_s, stock},
             {u"received2"_s, stock},
             {u"notreceived2"_s, stock},
+            {u"viewstock2"_s, units},
+            {u"liststockall"_s, units},
+            {u"listmystockdetail2"_s, units},
         };
     }();
     return table;
