@@ -99,8 +99,9 @@ protected:
     void loadList(const QString& filter = {})
     {
         QComboBox* users = stockPage()->cbFilterCheckStock;
-        if (!filter.isEmpty() && users->findText(filter) < 0)
+        if (!filter.isEmpty() && users->findText(filter) < 0) {
             ASSERT_NO_FATAL_FAILURE(loadList()); // the agents come with the first list
+        }
         if (!filter.isEmpty())
             users->setCurrentIndex(users->findText(filter));
         const qsizetype before = sent(u"viewstock2"_s).size();
