@@ -1,0 +1,196 @@
+#include "standin/stock_take_scripts.h"
+
+#include "standin/graph_scripts.h"
+#include "standin/json_writer.h"
+#include "standin/purchase_order_scripts.h"
+#include "standin/standin.h"
+
+#include <QMutex>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira::standin {
+
+namespace {
+
+struct PriceItem {
+    QString code, tipe, description, unitPrice, unitPriceAus, occurance;
+};
+
+struct HeadOffice {
+    QMutex mutex;
+    QSet<QString> captured; // serials, in capitals
+    std::vector<PriceItem> prices;
+};
+
+Reply text(const QString& s)
+{
+    return Reply{200, s.toUtf8()};
+}
+
+std::vector<PriceItem> seedPrices()
+{
+    std::vector<PriceItem> items;
+    static const QStringList tipes{u"hardware"_s, u"software"_s, u"service"_s};
+    for (int i = 1; i <= kPriceListItems; ++i) {
+        const QString n = QString::number(i).rightJustified(3, u'0');
+        items.push_back({u"ITM-"_s + n, tipes.at(i % 3), u"Stock item "_s + n, QString::number(100 + i) + u".50"_s,
+                         QString::number(10 + i) + u".25"_s, i % 5 == 0 ? u"per metre"_s : u"each"_s});
+    }
+    return items;
+}
+
+QByteArray stockTakeList()
+{
+    JsonWriter json;
+    json.beginObject();
+    json.member("PRB-60", "1|Soil probe 60 cm");
+    json.member("RG-01", "0|Rain gauge");
+    json.member("CBL-5", "x|Cable 5 m"); // a flag that is no number
+    json.member("LOG-3G", "1|Data logger 3G");
+    json.member("BROKEN", "no bar here"); // not two parts: skipped
+    json.endObject();
+    return json.take();
+}
+
+Reply stockTake(const JournalEntry& r)
+{
+    const QString action = r.value(u"action"_s).toLower();
+    if (action == u"stocktakelist"_s)
+        return jsonReply(stockTakeList());
+    if (action == u"stocktakelistpdf"_s)
+        return Reply{200, "%PDF-1.4\n% stock take capture sheet\n%%EOF\n", "application/pdf"};
+    if (action == u"stocktakesubmit"_s) {
+        static const QSet<QString> known{u"PRB-60"_s, u"RG-01"_s, u"CBL-5"_s, u"LOG-3G"_s};
+        for (const auto& [name, value] : r.fields) {
+            static const QSet<QString> fixed{u"username"_s, u"password"_s, u"action"_s, u"id"_s};
+            if (fixed.contains(name))
+                continue;
+            const qsizetype dash = name.lastIndexOf(u'-');
+            const bool serial = dash > 0 && !known.contains(name) && known.contains(name.left(dash));
+            if (!serial && !known.contains(name))
+                return text(u"failed"_s);
+        }
+        return text(u"success"_s);
+    }
+    return text(u"failed"_s);
+}
+
+Reply capture(HeadOffice& office, const JournalEntry& r)
+{
+    const QString serial = r.value(u"itemserial"_s).trimmed().toUpper();
+    if (r.value(u"itemname"_s).isEmpty() || r.value(u"thiswarehouse"_s).isEmpty())
+        return text(u"Item and warehouse needed"_s);
+    if (serial.isEmpty()) {
+        bool ok = false;
+        if (r.value(u"itemqty"_s).toInt(&ok) <= 0 || !ok)
+            return text(u"Incorrect quantity"_s);
+        return text(u"true"_s);
+    }
+    QMutexLocker lock(&office.mutex);
+    if (office.captured.contains(serial))
+        return text(QString::fromLatin1(kCaptureDuplicate));
+    office.captured.insert(serial);
+    bool digits = false;
+    const qlonglong number = serial.toLongLong(&digits);
+    return text(digits ? u"TRUE "_s + QString::number(number + 1) : u"true"_s);
+}
+
+QByteArray priceList(HeadOffice& office, bool readOnly)
+{
+    JsonWriter json;
+    json.reserve(size_t(kPriceListItems) * 160);
+    json.beginObject();
+    json.member("readonly", readOnly ? "1" : "0");
+    json.key("stock");
+    json.beginObject();
+    QMutexLocker lock(&office.mutex);
+    for (const PriceItem& item : office.prices) {
+        json.key(item.code);
+        json.beginObject();
+        json.member("code", item.code);
+        json.member("hardwareTipe", item.tipe);
+        json.member("description", item.description);
+        json.member("unitPrice", item.unitPrice);
+        json.member("unitPriceAus", item.unitPriceAus);
+        json.member("occurance", item.occurance);
+        json.endObject();
+    }
+    json.endObject();
+    json.endObject();
+    return json.take();
+}
+
+Reply priceAction(HeadOffice& office, const User& user, const JournalEntry& r)
+{
+    const QString action = r.value(u"action"_s).toLower();
+    const bool readOnly = user.name.compare(u"demo"_s, Qt::CaseInsensitive) != 0;
+    if (action == u"pricelist"_s)
+        return jsonReply(priceList(office, readOnly));
+    if (readOnly)
+        return text(u"failed"_s);
+    QMutexLocker lock(&office.mutex);
+    const QString code = r.value(u"itemcode"_s);
+    auto found = std::find_if(office.prices.begin(), office.prices.end(),
+                              [&code](const PriceItem& p) { return p.code.compare(code, Qt::CaseInsensitive) == 0; });
+    if (action == u"addstockitem"_s) {
+        if (code.isEmpty() || found != office.prices.end())
+            return text(u"exists"_s);
+        office.prices.push_back({code, r.value(u"itemtipe"_s), {}, u"0.00"_s, u"0.00"_s, u"each"_s});
+        return text(u"sukses"_s);
+    }
+    // "updatepricelist"
+    if (found == office.prices.end())
+        return text(u"failed"_s);
+    const QString field = r.value(u"itemveld"_s);
+    const QString value = r.value(u"newvalue"_s);
+    if (field == u"unitPrice"_s || field == u"unitPriceAus"_s) {
+        bool number = false;
+        value.toDouble(&number);
+        if (!number)
+            return text(u"failed"_s);
+        (field == u"unitPrice"_s ? found->unitPrice : found->unitPriceAus) = value;
+    } else if (field == u"description"_s) {
+        found->description = value;
+    } else if (field == u"occurance"_s) {
+        found->occurance = value;
+    } else {
+        return text(u"failed"_s);
+    }
+    return text(u"sukses"_s);
+}
+
+} // namespace
+
+void registerStockTakeScripts(StandIn& service)
+{
+    const SampleData* data = &service.sampleData();
+    auto office = std::make_shared<HeadOffice>();
+    office->prices = seedPrices();
+    service.answer(u"/actcode/apps/stocktake.php"_s, [data](const JournalEntry& request) {
+        return signedInUser(*data, request) ? stockTake(request) : deniedReply();
+    });
+    const auto chain = [&service, data](const QString& path, auto handles, auto handle) {
+        Script before = service.script(path);
+        service.answer(path, [data, before, handles, handle](const JournalEntry& request) {
+            if (!handles(request.value(u"action"_s).toLower()))
+                return before ? before(request) : Reply{404, "Not found"};
+            const User* user = signedInUser(*data, request);
+            return user ? handle(*user, request) : deniedReply();
+        });
+    };
+    chain(u"/actcode/apps/quotegetlist.php"_s, [](const QString& action) { return action == u"capture"_s; },
+          [office](const User&, const JournalEntry& r) { return capture(*office, r); });
+    chain(u"/actcode/apps/orderCheckStock.php"_s,
+          [](const QString& action) {
+              return action == u"pricelist"_s || action == u"updatepricelist"_s || action == u"addstockitem"_s;
+          },
+          [office](const User& user, const JournalEntry& r) { return priceAction(*office, user, r); });
+    registerPurchaseOrderScripts(service);
+}
+
+} // namespace ovira::standin

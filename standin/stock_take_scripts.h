@@ -1,0 +1,23 @@
+#pragma once
+
+namespace ovira::standin {
+
+class StandIn;
+
+// Head office's stock scripts for the stock take, captures and the price list (register after the order scripts:
+// what is not theirs goes on to the scripts registered before):
+// - "stocktake.php": "stocktakelist" (kStockTakeItems, one of them with a flag that is not a number),
+//   "stocktakesubmit" ("success" when every counted code is known, else "failed"; a Fault gives the HTML error),
+//   "stocktakelistpdf" (a small PDF).
+// - "quotegetlist.php" "capture": "true"; a serial-numbered unit whose serial is all digits answers "TRUE " and
+//   the next number; a serial captured before is refused with kCaptureDuplicate.
+// - "orderCheckStock.php": "pricelist" (kPriceListItems items; read-only for every user but "demo"),
+//   "updatepricelist" (a price that is not a number answers "failed") and "addstockitem" (a code that exists
+//   answers "exists").
+void registerStockTakeScripts(StandIn& service);
+
+inline constexpr int kStockTakeItems = 4;
+inline constexpr int kPriceListItems = 300;
+inline constexpr const char* kCaptureDuplicate = "Serial number already captured";
+
+} // namespace ovira::standin
