@@ -21,8 +21,9 @@ QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
     btnRentalStock = new QPushButton(this);
     btnRentalStock->setObjectName(u"btnRentalStock"_s);
     setTranslatableText(btnRentalStock, u"Rentals Overview"_s);
-    // The stock capture and rental pages they open are not there yet.
+    // Shown by the business desk for users who may capture stock.
     btnCaptureNewStock->hide();
+    // The rental page it opens is not there yet.
     btnRentalStock->hide();
     row->addWidget(btnCaptureNewStock);
     row->addWidget(btnRentalStock);

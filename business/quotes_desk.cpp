@@ -1,6 +1,11 @@
 #include "business/quotes_desk.h"
 
+#include "business/business_pages.h"
+#include "business/capture_stock_page.h"
 #include "business/jobcard_page.h"
+#include "business/price_list_page.h"
+#include "business/purchase_orders_page.h"
+#include "business/stock_take_page.h"
 #include "business/orders_desk.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
@@ -66,6 +71,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     setTranslatableText(btnJobCards, u"Job Cards"_s);
     btnJobCards->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     toolbar->addWidget(btnJobCards);
+    btnDoStockTake = new QPushButton(this);
+    btnDoStockTake->setObjectName(u"btnDoStockTake"_s);
+    setTranslatableText(btnDoStockTake, u"Stock Take"_s);
+    toolbar->addWidget(btnDoStockTake);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -78,6 +87,7 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     column->addWidget(tabcontrol4, 1);
     orders = new OrdersDesk(services, tabcontrol4, this);
     connect(speedbutton10, &QPushButton::clicked, orders, &OrdersDesk::speedbutton10Click);
+    wireHeadOfficeStock(parent);
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {
@@ -213,6 +223,53 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
 }
 
 QuotesDesk::~QuotesDesk() = default;
+
+// Head office's stock pages: the stock take for every agent, the capture page (and the purchase orders and price
+// list it leads to) for those the service lets capture stock.
+void QuotesDesk::wireHeadOfficeStock(QWidget* page)
+{
+    tabDoStockTake = new StockTakePage(m_services, tabcontrol4);
+    tabCaptureNewStock = new CaptureStockPage(m_services, tabcontrol4);
+    tabStockPurchaseOrders = new PurchaseOrdersPage(m_services, tabcontrol4);
+    tabStockPricelist = new PriceListPage(m_services, tabcontrol4);
+    for (QWidget* w : {static_cast<QWidget*>(tabDoStockTake), static_cast<QWidget*>(tabCaptureNewStock),
+                       static_cast<QWidget*>(tabStockPurchaseOrders), static_cast<QWidget*>(tabStockPricelist)})
+        tabcontrol4->addWidget(w);
+    connect(btnDoStockTake, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabDoStockTake);
+        tabDoStockTake->btnDoStockTakeClick();
+    });
+    connect(tabDoStockTake, &StockTakePage::stockTakeSubmitted, this, &QuotesDesk::stockTakeSubmitted);
+    btnCaptureNewStock = nullptr;
+    if (auto* quotes = qobject_cast<QuotesPage*>(page))
+        btnCaptureNewStock = quotes->btnCaptureNewStock;
+    if (btnCaptureNewStock)
+        connect(btnCaptureNewStock, &QPushButton::clicked, this, &QuotesDesk::btnCaptureNewStockClick);
+    connect(tabCaptureNewStock->Button36, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabStockPurchaseOrders);
+        tabStockPurchaseOrders->btnRefreshPurchaseOrdersXeroClick();
+    });
+    connect(tabCaptureNewStock->btnStockPricelist, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabStockPricelist);
+        tabStockPricelist->btnStockPricelistClick();
+    });
+}
+
+void QuotesDesk::btnCaptureNewStockClick()
+{
+    if (!m_services.signIn().bMayCaptureStock)
+        return;
+    tabcontrol4->setCurrentWidget(tabCaptureNewStock);
+    tabCaptureNewStock->btnCaptureNewStockClick();
+}
+
+void QuotesDesk::showEvent(QShowEvent* event)
+{
+    // The right to capture stock comes with the sign-in, so the button follows it each time the page shows.
+    if (btnCaptureNewStock)
+        btnCaptureNewStock->setVisible(m_services.signIn().bMayCaptureStock);
+    QWidget::showEvent(event);
+}
 
 BusinessRequest QuotesDesk::quoteRequest(const QString& action) const
 {

@@ -12,7 +12,11 @@ class QStackedWidget;
 
 namespace ovira {
 
+class CaptureStockPage;
 class HoverDelay;
+class PriceListPage;
+class PurchaseOrdersPage;
+class StockTakePage;
 class JobCardsPage;
 class OrdersDesk;
 class StockPhotoPreview;
@@ -47,12 +51,26 @@ public:
     QPushButton* btnJobCards; // "Job Cards"
     JobCardsPage* tabJobCards;
     OrdersDesk* orders; // the order side: the Orders list and the order editor
+    // Head office's stock.
+    QPushButton* btnDoStockTake; // "Stock Take"
+    QPushButton* btnCaptureNewStock = nullptr; // the Quotes page's "Capture new stock from supplier"
+    StockTakePage* tabDoStockTake = nullptr;
+    CaptureStockPage* tabCaptureNewStock = nullptr;
+    PurchaseOrdersPage* tabStockPurchaseOrders = nullptr;
+    PriceListPage* tabStockPricelist = nullptr;
+    void btnCaptureNewStockClick();
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).
     void showQuotesPage();
+    // A stock take was taken in: the stock on hand is shown next.
+    void stockTakeSubmitted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void wireHeadOfficeStock(QWidget* page);
     void btnCreateNewQuoteClick();
     void edtQuoteNommerdblClick(const QString& qnr);
     void loadQuote(const QString& qnr, bool keepInstalled, bool withWindow);
