@@ -169,9 +169,10 @@ void StockTakePage::btnStockTakeCaptureNumbersClick()
 
 void StockTakePage::submit()
 {
+    const BusinessRequest credentials = m_starter.request(u"stocktakesubmit"_s, false);
     FormFields form;
-    form.add(u"username"_s, m_services.ReadSetting(u"username"_s))
-        .add(u"password"_s, m_services.ReadSetting(u"password"_s))
+    form.add(u"username"_s, credentials.sUser)
+        .add(u"password"_s, credentials.sPW)
         .add(u"action"_s, u"stocktakesubmit"_s)
         .add(u"id"_s, QString::number(randomId(0, 99998)));
     bool counted = false;
