@@ -5,6 +5,7 @@
 #include "business/stock_take_page.h"
 #include "core/business/head_office_replies.h"
 #include "standin/purchase_order_scripts.h"
+#include "standin/stock_take_scripts.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
@@ -316,6 +317,192 @@ TEST_F(HeadOfficeStockTest, PurchaseOrderListNone)
     ASSERT_NO_FATAL_FAILURE(loadOrders());
     ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), 1);
     EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"No approved purchase orders currently on Xero"_s);
+}
+
+// Capture ---------------------------------------------------------------------------------------------------------
+
+class CaptureStockTest : public HeadOfficeStockTest {
+protected:
+    CaptureStockPage* capture() const { return desk->tabCaptureNewStock; }
+    void open()
+    {
+        desk->btnCaptureNewStockClick();
+        ASSERT_TRUE(waitFor(kQuoteList, u"list"_s, 1));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+};
+
+TEST_F(CaptureStockTest, CountedCaptureRefusesOddQuantities)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_GT(capture()->lbStockItemToCapture->count(), 0);
+    ASSERT_GT(capture()->cbCaptureWarehouses->count(), 0);
+    const QListWidgetItem* counted = nullptr;
+    for (int i = 0; i < capture()->lbStockItemToCapture->count(); ++i)
+        if (capture()->lbStockItemToCapture->item(i)->data(Qt::UserRole + 1).toString() == u"0"_s)
+            counted = capture()->lbStockItemToCapture->item(i);
+    ASSERT_NE(counted, nullptr);
+    capture()->lbStockItemToCapture->setCurrentItem(const_cast<QListWidgetItem*>(counted));
+    EXPECT_TRUE(capture()->edtCaptureQty->isEnabled());
+    EXPECT_FALSE(capture()->edtCaptureSerial->isEnabled());
+    if (capture()->cbCaptureWarehouses->currentIndex() < 0)
+        capture()->cbCaptureWarehouses->setCurrentIndex(0);
+    for (const QString& qty : {u"0"_s, u"-3"_s, u"abc"_s, u""_s, u"1.5"_s}) {
+        SCOPED_TRACE(qty.toStdString());
+        capture()->edtCaptureQty->setText(qty);
+        capture()->btnCaptureNewItem->click();
+        EXPECT_EQ(waitForMessage(), u"Incorrect quantity"_s);
+    }
+    EXPECT_TRUE(sent(kQuoteList, u"capture"_s).isEmpty());
+
+    capture()->edtCaptureQty->setText(u"5"_s);
+    capture()->btnCaptureNewItem->click();
+    ASSERT_TRUE(waitFor(kQuoteList, u"capture"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto posts = sent(kQuoteList, u"capture"_s);
+    EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"thiswarehouse"_s, u"itemname"_s,
+                                                  u"itemqty"_s, u"itemserial"_s, u"action"_s, u"ref"_s, u"id"_s}));
+    EXPECT_EQ(posts[0].value(u"itemqty"_s), u"5"_s);
+    EXPECT_EQ(posts[0].value(u"itemserial"_s), QString());
+    EXPECT_EQ(posts[0].value(u"thiswarehouse"_s), capture()->cbCaptureWarehouses->currentText());
+    ASSERT_EQ(capture()->lbItemsCaptured->count(), 1);
+    EXPECT_EQ(capture()->lbItemsCaptured->item(0)->text(), u"5 - "_s + counted->text());
+}
+
+TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    QListWidgetItem* serialRow = nullptr;
+    for (int i = 0; i < capture()->lbStockItemToCapture->count(); ++i)
+        if (capture()->lbStockItemToCapture->item(i)->data(Qt::UserRole + 1).toString() == u"1"_s)
+            serialRow = capture()->lbStockItemToCapture->item(i);
+    ASSERT_NE(serialRow, nullptr);
+    capture()->lbStockItemToCapture->setCurrentItem(serialRow);
+    EXPECT_EQ(capture()->edtCaptureQty->text(), u"1"_s);
+    EXPECT_FALSE(capture()->edtCaptureQty->isEnabled());
+
+    // Several warehouses and no default: one must be chosen.
+    capture()->cbCaptureWarehouses->setCurrentIndex(-1);
+    capture()->edtCaptureSerial->setText(u"  1001 "_s);
+    capture()->btnCaptureNewItem->click();
+    EXPECT_EQ(waitForMessage(), u"Choose a warehouse first"_s);
+    capture()->cbCaptureWarehouses->setCurrentIndex(0);
+
+    service.setFault(kQuoteList, {standin::Fault::Stall, 1, 600});
+    capture()->btnCaptureNewItem->click();
+    Q_EMIT capture()->edtCaptureReference->returnPressed(); // Enter while the first is on its way
+    ASSERT_NO_FATAL_FAILURE(settle());
+    auto posts = sent(kQuoteList, u"capture"_s);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].value(u"itemserial"_s), u"1001"_s);
+    EXPECT_EQ(posts[0].value(u"itemqty"_s), u"1"_s);
+    EXPECT_EQ(capture()->edtCaptureSerial->text(), u"1002"_s); // "TRUE 1002"
+    EXPECT_EQ(capture()->lbItemsCaptured->item(0)->text(), u"1001 - "_s + serialRow->text());
+
+    // The same serial again is refused: the reply is shown and nothing is listed.
+    capture()->edtCaptureSerial->setText(u"1001"_s);
+    Q_EMIT capture()->edtCaptureReference->returnPressed();
+    EXPECT_EQ(waitForMessage(), QString::fromLatin1(standin::kCaptureDuplicate));
+    EXPECT_EQ(capture()->lbItemsCaptured->count(), 1);
+    EXPECT_EQ(capture()->edtCaptureSerial->text(), u"1001"_s);
+}
+
+TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)
+{
+    service.answer(kQuoteList, [](const standin::JournalEntry& r) {
+        if (r.value(u"action"_s) == u"capture"_s)
+            return standin::Reply{200, "true"};
+        return standin::Reply{200, R"({"stockitems":{"a":{"displayname":"Gauge","requirenumber":"0"}},"wh":{}})"};
+    });
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(capture()->cbCaptureWarehouses->count(), 0);
+    capture()->lbStockItemToCapture->setCurrentRow(0);
+    capture()->edtCaptureQty->setText(u"2"_s);
+    capture()->btnCaptureNewItem->click();
+    ASSERT_TRUE(waitFor(kQuoteList, u"capture"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sent(kQuoteList, u"capture"_s)[0].value(u"thiswarehouse"_s), u"Kloofhaven"_s);
+}
+
+// Price list ------------------------------------------------------------------------------------------------------
+
+class PriceListTest : public HeadOfficeStockTest {
+protected:
+    PriceListPage* prices() const { return desk->tabStockPricelist; }
+    void load()
+    {
+        const qsizetype before = sent(kCheckStock, u"pricelist"_s).size();
+        desk->tabCaptureNewStock->btnStockPricelist->click();
+        ASSERT_TRUE(waitFor(kCheckStock, u"pricelist"_s, before + 1));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+};
+
+TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
+{
+    prices()->listedUser = [] { return u"agent7"_s; };
+    ASSERT_NO_FATAL_FAILURE(load());
+    const auto ask = sent(kCheckStock, u"pricelist"_s).last();
+    EXPECT_EQ(ask.value(u"username"_s), u"demo"_s);
+    EXPECT_EQ(ask.value(u"foruser"_s), u"agent7"_s);
+    QTableWidget* list = prices()->lbStockPricelist;
+    ASSERT_EQ(list->rowCount(), standin::kPriceListItems);
+    QTableWidgetItem* price = list->item(0, PriceListPage::PriceColumn);
+    ASSERT_TRUE(price->flags() & Qt::ItemIsEditable);
+    const QString before = price->text();
+
+    price->setText(u"12.345"_s); // three places: not money
+    EXPECT_EQ(waitForMessage(), u"Incorrect price"_s);
+    EXPECT_EQ(price->text(), before);
+    price->setText(u"1,50"_s);
+    list->item(0, PriceListPage::EachColumn)->setText(u"per box"_s);
+    ASSERT_TRUE(waitFor(kCheckStock, u"updatepricelist"_s, 2));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto updates = sent(kCheckStock, u"updatepricelist"_s);
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(updates[0].value(u"itemveld"_s), u"unitPrice"_s);
+    EXPECT_EQ(updates[0].value(u"newvalue"_s), u"1.50"_s);
+    EXPECT_EQ(updates[0].value(u"itemcode"_s), list->item(0, 0)->text());
+    EXPECT_EQ(updates[1].value(u"itemveld"_s), u"occurance"_s);
+    EXPECT_EQ(price->text(), u"1.50"_s);
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
+TEST_F(PriceListTest, ReadOnlyListSendsNothing)
+{
+    service.answer(kCheckStock, [](const standin::JournalEntry&) {
+        return standin::Reply{200, R"({"readonly":"1","stock":{"a":{"code":"X1","unitPrice":"5"}}})"};
+    });
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_EQ(prices()->lbStockPricelist->rowCount(), 1);
+    for (int c = 0; c < prices()->lbStockPricelist->columnCount(); ++c)
+        EXPECT_FALSE(prices()->lbStockPricelist->item(0, c)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(PriceListTest, AddingAStockItemGoesOnceWithTheTrimmedCode)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    prices()->Button37->click();
+    EXPECT_FALSE(prices()->rectAddStockItem->isHidden());
+    prices()->btnStockItemAdd->click(); // empty code: nothing sent
+    prices()->edtStockItemCode->setText(u"  NEW-1 "_s);
+    prices()->cbStockItemTipe->setCurrentIndex(2);
+    service.setFault(kCheckStock, {standin::Fault::Stall, 1, 600});
+    prices()->btnStockItemAdd->click();
+    prices()->btnStockItemAdd->click();
+    ASSERT_TRUE(waitFor(kCheckStock, u"pricelist"_s, 2)); // reloaded after the add
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto adds = sent(kCheckStock, u"addstockitem"_s);
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_EQ(adds[0].value(u"itemcode"_s), u"NEW-1"_s);
+    EXPECT_EQ(adds[0].value(u"itemtipe"_s), u"service"_s);
+    EXPECT_EQ(prices()->lbStockPricelist->rowCount(), standin::kPriceListItems + 1);
+
+    // The same code again is refused, and said so.
+    prices()->Button37->click();
+    prices()->edtStockItemCode->setText(u"NEW-1"_s);
+    prices()->btnStockItemAdd->click();
+    EXPECT_EQ(waitForMessage(), u"The stock item was not added"_s);
 }
 
 TEST(HeadOfficeReplies, SuccessWordsAndCaptureReplies)
