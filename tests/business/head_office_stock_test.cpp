@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -503,6 +505,33 @@ TEST_F(PriceListTest, AddingAStockItemGoesOnceWithTheTrimmedCode)
     prices()->edtStockItemCode->setText(u"NEW-1"_s);
     prices()->btnStockItemAdd->click();
     EXPECT_EQ(waitForMessage(), u"The stock item was not added"_s);
+}
+
+TEST(EnterMovesFocus, EnterGoesToTheNextEditAndShiftEnterBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* edits[3];
+    for (QLineEdit*& e : edits) {
+        e = new QLineEdit(&window);
+        layout->addWidget(e);
+        edtCheckEnter(e);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return window.isActiveWindow(); }));
+    edits[1]->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([&] { return edits[1]->hasFocus(); }));
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edits[1], &enter);
+    EXPECT_TRUE(test::processEventsUntil([&] { return edits[2]->hasFocus(); }));
+    QKeyEvent back(QEvent::KeyRelease, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edits[2], &back);
+    EXPECT_TRUE(test::processEventsUntil([&] { return edits[1]->hasFocus(); }));
+    QKeyEvent other(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(edits[1], &other);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edits[1]->hasFocus());
 }
 
 TEST(HeadOfficeReplies, SuccessWordsAndCaptureReplies)
