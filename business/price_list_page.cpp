@@ -107,7 +107,7 @@ PriceListPage::PriceListPage(ProgramServices& services, QWidget* parent)
     lbStockPricelist->verticalHeader()->setDefaultSectionSize(22);
     lbStockPricelist->setSelectionMode(QAbstractItemView::NoSelection);
     lbStockPricelist->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    const int widths[] = {80, 300, 100, 100, 100, 100};
+    const int widths[] = {80, 300, 100, 120, 120, 100};
     for (int i = 0; i < 6; ++i)
         lbStockPricelist->setColumnWidth(i, widths[i]);
     column->addWidget(lbStockPricelist, 1);

@@ -79,7 +79,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     lbPurchaseOrders = makeTable(tabPOList,
                                  {u"Purchase Order"_s, u"Reference"_s, u"Supplier Name"_s, u"Date Raised"_s,
                                   u"Amount"_s, QString()},
-                                 {100, 200, 200, 100, 100, 130});
+                                 {130, 200, 200, 100, 100, 130});
     lbPurchaseOrders->setObjectName(u"lbPurchaseOrders"_s);
     listColumn->addWidget(lbPurchaseOrders, 1);
     tcPODetail->addWidget(tabPOList);
@@ -211,7 +211,9 @@ void PurchaseOrdersPage::LoadPurchaseOrderDetail(const BusinessResult& result)
                 serial->setToolTip(translated(u"Serial Number "_s) + QString::number(k));
                 lbPODetail->setItem(row, SerialColumn, serial);
             } else {
-                lbPODetail->setItem(row, SerialColumn, fixedCell({}));
+                QTableWidgetItem* none = fixedCell({});
+                none->setBackground(QColor(0xE0, 0xE0, 0xE0)); // no serial number to type
+                lbPODetail->setItem(row, SerialColumn, none);
             }
         }
     }

@@ -37,6 +37,15 @@ QTableWidgetItem* fixedCell(const QString& text)
     return cell;
 }
 
+// A count or serial cell with nothing to type: greyed, so the cells that take a value stand out.
+QTableWidgetItem* closedCell(const QString& text)
+{
+    QTableWidgetItem* cell = fixedCell(text);
+    cell->setBackground(QColor(0xE0, 0xE0, 0xE0));
+    cell->setForeground(QColor(0x70, 0x70, 0x70));
+    return cell;
+}
+
 } // namespace
 
 StockTakePage::StockTakePage(ProgramServices& services, QWidget* parent)
@@ -137,8 +146,8 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
         lbStockTake->setItem(row, DescriptionColumn, fixedCell(item.description));
         if (!item.flag) {
             // A flag that is no number: the item is shown as received, with nothing to count.
-            lbStockTake->setItem(row, QuantityColumn, fixedCell(item.flagText));
-            lbStockTake->setItem(row, SerialColumn, fixedCell({}));
+            lbStockTake->setItem(row, QuantityColumn, closedCell(item.flagText));
+            lbStockTake->setItem(row, SerialColumn, closedCell({}));
             continue;
         }
         auto* qty = new QTableWidgetItem;
@@ -151,7 +160,7 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
                                 + translated(u" here, seperated with a comma"_s));
             lbStockTake->setItem(row, SerialColumn, serials);
         } else {
-            lbStockTake->setItem(row, SerialColumn, fixedCell({}));
+            lbStockTake->setItem(row, SerialColumn, closedCell({}));
         }
     }
     btnSubmit->setEnabled(true);

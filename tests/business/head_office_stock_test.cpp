@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -460,12 +461,14 @@ TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
     list->item(0, PriceListPage::EachColumn)->setText(u"per box"_s);
     ASSERT_TRUE(waitFor(kCheckStock, u"updatepricelist"_s, 2));
     ASSERT_NO_FATAL_FAILURE(settle());
-    const auto updates = sent(kCheckStock, u"updatepricelist"_s);
-    ASSERT_EQ(updates.size(), 2);
-    EXPECT_EQ(updates[0].value(u"itemveld"_s), u"unitPrice"_s);
-    EXPECT_EQ(updates[0].value(u"newvalue"_s), u"1.50"_s);
-    EXPECT_EQ(updates[0].value(u"itemcode"_s), list->item(0, 0)->text());
-    EXPECT_EQ(updates[1].value(u"itemveld"_s), u"occurance"_s);
+    // Two cells post side by side, so they may arrive in either order.
+    QMap<QString, standin::JournalEntry> byField;
+    for (const standin::JournalEntry& e : sent(kCheckStock, u"updatepricelist"_s))
+        byField.insert(e.value(u"itemveld"_s), e);
+    ASSERT_EQ(byField.keys(), (QStringList{u"occurance"_s, u"unitPrice"_s}));
+    EXPECT_EQ(byField[u"unitPrice"_s].value(u"newvalue"_s), u"1.50"_s);
+    EXPECT_EQ(byField[u"unitPrice"_s].value(u"itemcode"_s), list->item(0, 0)->text());
+    EXPECT_EQ(byField[u"occurance"_s].value(u"newvalue"_s), u"per box"_s);
     EXPECT_EQ(price->text(), u"1.50"_s);
     EXPECT_TRUE(test::shownMessages().isEmpty());
 }
