@@ -4,6 +4,7 @@
 #include "standin/json_writer.h"
 #include "standin/standin.h"
 #include "standin/stock_ledger.h"
+#include "standin/stock_scripts.h"
 
 #include <QDate>
 #include <QMutex>
@@ -360,6 +361,14 @@ Reply checkStock(Orders& store, const JournalEntry& request)
     return ok ? jsonReply(ledger.changeReply(order)) : text(u"failed"_s);
 }
 
+// Every stock page's actions of "orderCheckStock.php", one line per script file.
+StockActions moreStockActions()
+{
+    StockActions actions;
+    addStockScripts(actions);
+    return actions;
+}
+
 } // namespace
 
 void registerOrderScripts(StandIn& service)
@@ -401,6 +410,12 @@ void registerOrderScripts(StandIn& service)
     chain(u"/actcode/apps/orderCheckStock.php"_s,
           [](const JournalEntry& r) { return isLedgerAction(r.value(u"action"_s)); },
           [store](const User&, const JournalEntry& r) { return checkStock(*store, r); });
+    const auto more = std::make_shared<const StockActions>(moreStockActions());
+    chain(u"/actcode/apps/orderCheckStock.php"_s,
+          [more](const JournalEntry& r) { return more->contains(r.value(u"action"_s).toLower()); },
+          [store, more](const User& user, const JournalEntry& r) {
+              return more->at(r.value(u"action"_s).toLower())(*store->ledger, user, r);
+          });
     const QString image = u"/actcode/apps/showimage.php"_s;
     Script photos = service.script(image);
     service.answer(image, [photos](const JournalEntry& request) {

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+#include <map>
+
 namespace ovira::standin {
 
 class StandIn;
 class StockLedger;
+struct JournalEntry;
+struct Reply;
+struct User;
+
+// Further actions of "orderCheckStock.php" on the shared ledger. The script has one handler: the stock pages' script
+// files add their actions to this table (keyed by the action in lower case) instead of registering the path again.
+using StockAction = std::function<Reply(StockLedger&, const User&, const JournalEntry&)>;
+using StockActions = std::map<QString, StockAction>;
 
 // The agents' stock-order scripts, on top of the quote scripts (register after them: what is not an order goes on
 // to the quote scripts):

@@ -1,0 +1,10 @@
+#include "standin/stock_scripts.h"
+
+namespace ovira::standin {
+
+void addStockScripts(StockActions& actions)
+{
+    (void)actions;
+}
+
+} // namespace ovira::standin
