@@ -5,6 +5,7 @@
 #include "standin/standin.h"
 #include "standin/stock_ledger.h"
 #include "standin/stock_scripts.h"
+#include "standin/stock_take_scripts.h"
 
 #include <QDate>
 #include <QMutex>
@@ -366,6 +367,7 @@ StockActions moreStockActions()
 {
     StockActions actions;
     addStockScripts(actions);
+    addPriceListScripts(actions);
     return actions;
 }
 

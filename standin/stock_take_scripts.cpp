@@ -4,6 +4,7 @@
 #include "standin/json_writer.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/standin.h"
+#include "standin/stock_ledger.h"
 
 #include <QMutex>
 #include <QSet>
@@ -17,14 +18,9 @@ namespace ovira::standin {
 
 namespace {
 
-struct PriceItem {
-    QString code, tipe, description, unitPrice, unitPriceAus, occurance;
-};
-
 struct HeadOffice {
     QMutex mutex;
     QSet<QString> captured; // serials, in capitals
-    std::vector<PriceItem> prices;
 };
 
 Reply text(const QString& s)
@@ -32,9 +28,9 @@ Reply text(const QString& s)
     return Reply{200, s.toUtf8()};
 }
 
-std::vector<PriceItem> seedPrices()
+std::vector<StockLedger::PriceItem> seedPrices()
 {
-    std::vector<PriceItem> items;
+    std::vector<StockLedger::PriceItem> items;
     static const QStringList tipes{u"hardware"_s, u"software"_s, u"service"_s};
     for (int i = 1; i <= kPriceListItems; ++i) {
         const QString n = QString::number(i).rightJustified(3, u'0');
@@ -100,7 +96,7 @@ Reply capture(HeadOffice& office, const JournalEntry& r)
     return text(digits ? u"TRUE "_s + QString::number(number + 1) : u"true"_s);
 }
 
-QByteArray priceList(HeadOffice& office, bool readOnly)
+QByteArray priceList(const StockLedger& ledger, bool readOnly)
 {
     JsonWriter json;
     json.reserve(size_t(kPriceListItems) * 160);
@@ -108,8 +104,7 @@ QByteArray priceList(HeadOffice& office, bool readOnly)
     json.member("readonly", readOnly ? "1" : "0");
     json.key("stock");
     json.beginObject();
-    QMutexLocker lock(&office.mutex);
-    for (const PriceItem& item : office.prices) {
+    for (const StockLedger::PriceItem& item : ledger.prices()) {
         json.key(item.code);
         json.beginObject();
         json.member("code", item.code);
@@ -125,43 +120,9 @@ QByteArray priceList(HeadOffice& office, bool readOnly)
     return json.take();
 }
 
-Reply priceAction(HeadOffice& office, const User& user, const JournalEntry& r)
+bool mayEditPrices(const User& user)
 {
-    const QString action = r.value(u"action"_s).toLower();
-    const bool readOnly = user.name.compare(u"demo"_s, Qt::CaseInsensitive) != 0;
-    if (action == u"pricelist"_s)
-        return jsonReply(priceList(office, readOnly));
-    if (readOnly)
-        return text(u"failed"_s);
-    QMutexLocker lock(&office.mutex);
-    const QString code = r.value(u"itemcode"_s);
-    auto found = std::find_if(office.prices.begin(), office.prices.end(),
-                              [&code](const PriceItem& p) { return p.code.compare(code, Qt::CaseInsensitive) == 0; });
-    if (action == u"addstockitem"_s) {
-        if (code.isEmpty() || found != office.prices.end())
-            return text(u"exists"_s);
-        office.prices.push_back({code, r.value(u"itemtipe"_s), {}, u"0.00"_s, u"0.00"_s, u"each"_s});
-        return text(u"sukses"_s);
-    }
-    // "updatepricelist"
-    if (found == office.prices.end())
-        return text(u"failed"_s);
-    const QString field = r.value(u"itemveld"_s);
-    const QString value = r.value(u"newvalue"_s);
-    if (field == u"unitPrice"_s || field == u"unitPriceAus"_s) {
-        bool number = false;
-        value.toDouble(&number);
-        if (!number)
-            return text(u"failed"_s);
-        (field == u"unitPrice"_s ? found->unitPrice : found->unitPriceAus) = value;
-    } else if (field == u"description"_s) {
-        found->description = value;
-    } else if (field == u"occurance"_s) {
-        found->occurance = value;
-    } else {
-        return text(u"failed"_s);
-    }
-    return text(u"sukses"_s);
+    return user.name.compare(u"demo"_s, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -170,27 +131,35 @@ void registerStockTakeScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
     auto office = std::make_shared<HeadOffice>();
-    office->prices = seedPrices();
     service.answer(u"/actcode/apps/stocktake.php"_s, [data](const JournalEntry& request) {
         return signedInUser(*data, request) ? stockTake(request) : deniedReply();
     });
-    const auto chain = [&service, data](const QString& path, auto handles, auto handle) {
-        Script before = service.script(path);
-        service.answer(path, [data, before, handles, handle](const JournalEntry& request) {
-            if (!handles(request.value(u"action"_s).toLower()))
-                return before ? before(request) : Reply{404, "Not found"};
-            const User* user = signedInUser(*data, request);
-            return user ? handle(*user, request) : deniedReply();
-        });
-    };
-    chain(u"/actcode/apps/quotegetlist.php"_s, [](const QString& action) { return action == u"capture"_s; },
-          [office](const User&, const JournalEntry& r) { return capture(*office, r); });
-    chain(u"/actcode/apps/orderCheckStock.php"_s,
-          [](const QString& action) {
-              return action == u"pricelist"_s || action == u"updatepricelist"_s || action == u"addstockitem"_s;
-          },
-          [office](const User& user, const JournalEntry& r) { return priceAction(*office, user, r); });
+    Script before = service.script(u"/actcode/apps/quotegetlist.php"_s);
+    service.answer(u"/actcode/apps/quotegetlist.php"_s, [data, before, office](const JournalEntry& request) {
+        if (request.value(u"action"_s).toLower() != u"capture"_s)
+            return before ? before(request) : Reply{404, "Not found"};
+        return signedInUser(*data, request) ? capture(*office, request) : deniedReply();
+    });
     registerPurchaseOrderScripts(service);
+}
+
+void addPriceListScripts(StockActions& actions)
+{
+    actions[u"pricelist"_s] = [](StockLedger& ledger, const User& user, const JournalEntry&) {
+        ledger.seedPrices(seedPrices());
+        return jsonReply(priceList(ledger, !mayEditPrices(user)));
+    };
+    actions[u"updatepricelist"_s] = [](StockLedger& ledger, const User& user, const JournalEntry& r) {
+        const bool ok = mayEditPrices(user)
+                        && ledger.updatePrice(r.value(u"itemcode"_s), r.value(u"itemveld"_s), r.value(u"newvalue"_s));
+        return text(ok ? u"sukses"_s : u"failed"_s);
+    };
+    actions[u"addstockitem"_s] = [](StockLedger& ledger, const User& user, const JournalEntry& r) {
+        if (!mayEditPrices(user))
+            return text(u"failed"_s);
+        ledger.seedPrices(seedPrices());
+        return text(ledger.addStockItem(r.value(u"itemcode"_s), r.value(u"itemtipe"_s)) ? u"sukses"_s : u"exists"_s);
+    };
 }
 
 } // namespace ovira::standin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "standin/order_scripts.h"
+
 namespace ovira::standin {
 
 class StandIn;
@@ -11,10 +13,13 @@ class StandIn;
 //   "stocktakelistpdf" (a small PDF).
 // - "quotegetlist.php" "capture": "true"; a serial-numbered unit whose serial is all digits answers "TRUE " and
 //   the next number; a serial captured before is refused with kCaptureDuplicate.
-// - "orderCheckStock.php": "pricelist" (kPriceListItems items; read-only for every user but "demo"),
-//   "updatepricelist" (a price that is not a number answers "failed") and "addstockitem" (a code that exists
-//   answers "exists").
+// Also registers the purchase-order scripts.
 void registerStockTakeScripts(StandIn& service);
+
+// The price-list actions of "orderCheckStock.php" on the shared ledger: "pricelist" (kPriceListItems items;
+// read-only for every user but "demo"), "updatepricelist" (a price that is not a number answers "failed") and
+// "addstockitem" (a code that exists answers "exists").
+void addPriceListScripts(StockActions& actions);
 
 inline constexpr int kStockTakeItems = 4;
 inline constexpr int kPriceListItems = 300;
