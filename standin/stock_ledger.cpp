@@ -263,4 +263,12 @@ bool StockLedger::addStockItem(const QString& code, const QString& tipe)
     return true;
 }
 
+bool StockLedger::holdsSerial(const QString& serial) const
+{
+    QMutexLocker lock(&m_mutex);
+    return std::any_of(m_units.begin(), m_units.end(), [&serial](const Unit& u) {
+        return !u.serial.isEmpty() && u.serial.compare(serial, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace ovira::standin

@@ -70,6 +70,8 @@ public:
     bool updatePrice(const QString& code, const QString& field, const QString& value);
     // False when the code is empty or already listed (in any case).
     bool addStockItem(const QString& code, const QString& tipe);
+    // A unit with this serial number (in any case) is held somewhere.
+    bool holdsSerial(const QString& serial) const;
 
 private:
     std::vector<PriceItem> m_prices;

@@ -6,7 +6,7 @@
 #include "standin/standin.h"
 #include "standin/stock_ledger.h"
 
-#include <QMutex>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -17,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace ovira::standin {
 
 namespace {
-
-struct HeadOffice {
-    QMutex mutex;
-    QSet<QString> captured; // serials, in capitals
-};
 
 Reply text(const QString& s)
 {
@@ -76,24 +71,16 @@ Reply stockTake(const JournalEntry& r)
     return text(u"failed"_s);
 }
 
-Reply capture(HeadOffice& office, const JournalEntry& r)
+// The item code of a display name the capture page sends; a name it does not know is kept as its own code.
+QString codeOf(const QString& displayName)
 {
-    const QString serial = r.value(u"itemserial"_s).trimmed().toUpper();
-    if (r.value(u"itemname"_s).isEmpty() || r.value(u"thiswarehouse"_s).isEmpty())
-        return text(u"Item and warehouse needed"_s);
-    if (serial.isEmpty()) {
-        bool ok = false;
-        if (r.value(u"itemqty"_s).toInt(&ok) <= 0 || !ok)
-            return text(u"Incorrect quantity"_s);
-        return text(u"true"_s);
-    }
-    QMutexLocker lock(&office.mutex);
-    if (office.captured.contains(serial))
-        return text(QString::fromLatin1(kCaptureDuplicate));
-    office.captured.insert(serial);
-    bool digits = false;
-    const qlonglong number = serial.toLongLong(&digits);
-    return text(digits ? u"TRUE "_s + QString::number(number + 1) : u"true"_s);
+    static const QHash<QString, QString> codes{{u"Soil probe 60 cm"_s, u"PRB-60"_s},
+                                               {u"Soil probe 90 cm"_s, u"PRB-90"_s},
+                                               {u"Data logger 3G"_s, u"LOG-3G"_s},
+                                               {u"Rain gauge"_s, u"RG-01"_s},
+                                               {u"Installation per probe"_s, u"INST"_s},
+                                               {u"Cable 5 m"_s, u"CBL-5"_s}};
+    return codes.value(displayName, displayName);
 }
 
 QByteArray priceList(const StockLedger& ledger, bool readOnly)
@@ -127,18 +114,34 @@ bool mayEditPrices(const User& user)
 
 } // namespace
 
+Reply captureStock(StockLedger& ledger, const JournalEntry& r)
+{
+    const QString serial = r.value(u"itemserial"_s).trimmed().toUpper();
+    const QString name = r.value(u"itemname"_s);
+    const QString warehouse = r.value(u"thiswarehouse"_s);
+    if (name.isEmpty() || warehouse.isEmpty())
+        return text(u"Item and warehouse needed"_s);
+    if (serial.isEmpty()) {
+        bool ok = false;
+        const int qty = r.value(u"itemqty"_s).toInt(&ok);
+        if (!ok || qty <= 0)
+            return text(u"Incorrect quantity"_s);
+        ledger.addUnit({0, codeOf(name), {}, name, warehouse, qty, true});
+        return text(u"true"_s);
+    }
+    if (ledger.holdsSerial(serial))
+        return text(QString::fromLatin1(kCaptureDuplicate));
+    ledger.addUnit({0, codeOf(name), serial, name, warehouse, 1, false});
+    bool digits = false;
+    const qlonglong number = serial.toLongLong(&digits);
+    return text(digits ? u"TRUE "_s + QString::number(number + 1) : u"true"_s);
+}
+
 void registerStockTakeScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
-    auto office = std::make_shared<HeadOffice>();
     service.answer(u"/actcode/apps/stocktake.php"_s, [data](const JournalEntry& request) {
         return signedInUser(*data, request) ? stockTake(request) : deniedReply();
-    });
-    Script before = service.script(u"/actcode/apps/quotegetlist.php"_s);
-    service.answer(u"/actcode/apps/quotegetlist.php"_s, [data, before, office](const JournalEntry& request) {
-        if (request.value(u"action"_s).toLower() != u"capture"_s)
-            return before ? before(request) : Reply{404, "Not found"};
-        return signedInUser(*data, request) ? capture(*office, request) : deniedReply();
     });
     registerPurchaseOrderScripts(service);
 }

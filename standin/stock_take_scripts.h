@@ -11,15 +11,18 @@ class StandIn;
 // - "stocktake.php": "stocktakelist" (kStockTakeItems, one of them with a flag that is not a number),
 //   "stocktakesubmit" ("success" when every counted code is known, else "failed"; a Fault gives the HTML error),
 //   "stocktakelistpdf" (a small PDF).
-// - "quotegetlist.php" "capture": "true"; a serial-numbered unit whose serial is all digits answers "TRUE " and
-//   the next number; a serial captured before is refused with kCaptureDuplicate.
 // Also registers the purchase-order scripts.
+//
+// captureStock answers "quotegetlist.php" "capture" on the shared ledger (the order scripts route it there): the unit
+// or counted quantity joins the warehouse named; "true", or for a serial that is all digits "TRUE " and the next
+// number; a serial held before is refused with kCaptureDuplicate.
 void registerStockTakeScripts(StandIn& service);
 
 // The price-list actions of "orderCheckStock.php" on the shared ledger: "pricelist" (kPriceListItems items;
 // read-only for every user but "demo"), "updatepricelist" (a price that is not a number answers "failed") and
 // "addstockitem" (a code that exists answers "exists").
 void addPriceListScripts(StockActions& actions);
+Reply captureStock(StockLedger& ledger, const JournalEntry& request);
 
 inline constexpr int kStockTakeItems = 4;
 inline constexpr int kPriceListItems = 300;

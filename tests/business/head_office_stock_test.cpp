@@ -4,6 +4,9 @@
 #include "business/quotes_desk.h"
 #include "business/stock_take_page.h"
 #include "core/business/head_office_replies.h"
+#include "core/net/http_client.h"
+#include "ui/program_services.h"
+#include "standin/order_scripts.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/stock_take_scripts.h"
 #include "tests/support/event_loop.h"
@@ -377,7 +380,7 @@ TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
     ASSERT_NO_FATAL_FAILURE(open());
     QListWidgetItem* serialRow = nullptr;
     for (int i = 0; i < capture()->lbStockItemToCapture->count(); ++i)
-        if (capture()->lbStockItemToCapture->item(i)->data(Qt::UserRole + 1).toString() == u"1"_s)
+        if (capture()->lbStockItemToCapture->item(i)->text() == u"Soil probe 60 cm"_s)
             serialRow = capture()->lbStockItemToCapture->item(i);
     ASSERT_NE(serialRow, nullptr);
     capture()->lbStockItemToCapture->setCurrentItem(serialRow);
@@ -401,6 +404,12 @@ TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
     EXPECT_EQ(posts[0].value(u"itemqty"_s), u"1"_s);
     EXPECT_EQ(capture()->edtCaptureSerial->text(), u"1002"_s); // "TRUE 1002"
     EXPECT_EQ(capture()->lbItemsCaptured->item(0)->text(), u"1001 - "_s + serialRow->text());
+    // The unit is held in that warehouse now, as the order desk's stock check shows.
+    FormFields check{{u"username"_s, u"demo"_s}, {u"password"_s, u"demo"_s}, {u"action"_s, u"checkstock2"_s},
+                     {u"q"_s, QString::fromLatin1(standin::kOrderOrdered)}, {u"item"_s, u"PRB-60"_s},
+                     {u"warehouse"_s, capture()->cbCaptureWarehouses->currentText()}};
+    const HttpResult held = services->NetHTTPClient1().postForm(services->NetHTTPClient1().url(kCheckStock), check);
+    EXPECT_TRUE(held.body.contains("\"itemserialnumber\":\"1001\"")) << held.body.constData();
 
     // The same serial again is refused: the reply is shown and nothing is listed.
     capture()->edtCaptureSerial->setText(u"1001"_s);
