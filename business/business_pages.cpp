@@ -21,7 +21,7 @@ QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
     btnRentalStock = new QPushButton(this);
     btnRentalStock->setObjectName(u"btnRentalStock"_s);
     setTranslatableText(btnRentalStock, u"Rentals Overview"_s);
-    // The stock capture page it opens is not there yet; the rentals button shows by the user's rights.
+    // Both are shown by the business desk for users who may capture stock.
     btnCaptureNewStock->hide();
     btnRentalStock->hide();
     row->addWidget(btnCaptureNewStock);

@@ -1,9 +1,14 @@
 #include "business/quotes_desk.h"
 
-#include "business/jobcard_page.h"
 #include "business/business_pages.h"
+#include "business/capture_stock_page.h"
+#include "business/jobcard_page.h"
+#include "business/price_list_page.h"
+#include "business/purchase_orders_page.h"
+#include "business/stock_take_page.h"
 #include "business/orders_desk.h"
 #include "business/stock_desk.h"
+#include "business/stock_on_hand_page.h"
 #include "business/stock_query_page.h"
 #include "business/transfer_stock_page.h"
 #include "business/quote_editor_page.h"
@@ -79,6 +84,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     SpeedButton13->setObjectName(u"SpeedButton13"_s);
     setTranslatableText(SpeedButton13, u"Send stock to another agent"_s);
     toolbar->addWidget(SpeedButton13);
+    btnDoStockTake = new QPushButton(this);
+    btnDoStockTake->setObjectName(u"btnDoStockTake"_s);
+    setTranslatableText(btnDoStockTake, u"Stock Take"_s);
+    toolbar->addWidget(btnDoStockTake);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
     tabcontrol4 = new QStackedWidget(this);
@@ -113,6 +122,7 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
         if (tabcontrol4->currentWidget() != tabStockEnquiry)
             tabcontrol4->setCurrentWidget(tabStockEnquiry);
     });
+    wireHeadOfficeStock(parent);
 
     connect(SpeedButton9, &QPushButton::clicked, this, &QuotesDesk::SpeedButton9Click);
     connect(btnJobCards, &QPushButton::clicked, this, [this] {
@@ -251,6 +261,69 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
 }
 
 QuotesDesk::~QuotesDesk() = default;
+
+// Head office's stock pages: the stock take for every agent, the capture page (and the purchase orders and price
+// list it leads to) for those the service lets capture stock.
+void QuotesDesk::wireHeadOfficeStock(QWidget* page)
+{
+    tabDoStockTake = new StockTakePage(m_services, tabcontrol4);
+    tabCaptureNewStock = new CaptureStockPage(m_services, tabcontrol4);
+    tabStockPurchaseOrders = new PurchaseOrdersPage(m_services, tabcontrol4);
+    tabStockPricelist = new PriceListPage(m_services, tabcontrol4);
+    for (QWidget* w : {static_cast<QWidget*>(tabDoStockTake), static_cast<QWidget*>(tabCaptureNewStock),
+                       static_cast<QWidget*>(tabStockPurchaseOrders), static_cast<QWidget*>(tabStockPricelist)})
+        tabcontrol4->addWidget(w);
+    connect(btnDoStockTake, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabDoStockTake);
+        tabDoStockTake->btnDoStockTakeClick();
+    });
+    // A stock take that went through shows the stock on hand; one that is due opens the stock take.
+    connect(tabDoStockTake, &StockTakePage::stockTakeSubmitted, stock, &StockDesk::btnCheckStockClick);
+    connect(stock, &StockDesk::stockTakeDue, this, [this](bool due) {
+        if (!due)
+            return;
+        tabcontrol4->setCurrentWidget(tabDoStockTake);
+        tabDoStockTake->btnDoStockTakeClick();
+    });
+    // The price list is that of the consultant whose stock the stock-on-hand view shows.
+    tabStockPricelist->listedUser = [this] { return stock->tabViewStock->listedUser(); };
+    btnCaptureNewStock = nullptr;
+    if (auto* quotes = qobject_cast<QuotesPage*>(page))
+        btnCaptureNewStock = quotes->btnCaptureNewStock;
+    if (btnCaptureNewStock)
+        connect(btnCaptureNewStock, &QPushButton::clicked, this, &QuotesDesk::btnCaptureNewStockClick);
+    connect(tabCaptureNewStock->Button36, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabStockPurchaseOrders);
+        tabStockPurchaseOrders->btnRefreshPurchaseOrdersXeroClick();
+    });
+    tabCaptureNewStock->btnStockEnquiry->show();
+    connect(tabCaptureNewStock->btnStockEnquiry, &QPushButton::clicked, this, [this] {
+        QStringList warehouses;
+        for (int i = 0; i < tabCaptureNewStock->cbCaptureWarehouses->count(); ++i)
+            warehouses << tabCaptureNewStock->cbCaptureWarehouses->itemText(i);
+        tabStockEnquiry->btnStockEnquiryClick(warehouses);
+    });
+    connect(tabCaptureNewStock->btnStockPricelist, &QPushButton::clicked, this, [this] {
+        tabcontrol4->setCurrentWidget(tabStockPricelist);
+        tabStockPricelist->btnStockPricelistClick();
+    });
+}
+
+void QuotesDesk::btnCaptureNewStockClick()
+{
+    if (!m_services.signIn().bMayCaptureStock)
+        return;
+    tabcontrol4->setCurrentWidget(tabCaptureNewStock);
+    tabCaptureNewStock->btnCaptureNewStockClick();
+}
+
+void QuotesDesk::showEvent(QShowEvent* event)
+{
+    // The right to capture stock comes with the sign-in, so the button follows it each time the page shows.
+    if (btnCaptureNewStock)
+        btnCaptureNewStock->setVisible(m_services.signIn().bMayCaptureStock);
+    QWidget::showEvent(event);
+}
 
 BusinessRequest QuotesDesk::quoteRequest(const QString& action) const
 {

@@ -12,7 +12,11 @@ class QStackedWidget;
 
 namespace ovira {
 
+class CaptureStockPage;
 class HoverDelay;
+class PriceListPage;
+class PurchaseOrdersPage;
+class StockTakePage;
 class JobCardsPage;
 class OrdersDesk;
 class StockDesk;
@@ -55,12 +59,24 @@ public:
     QPushButton* SpeedButton13; // "Send stock to another agent"
     TransferStockPage* tabQuotesTransferStock;
     StockQueryPage* tabStockEnquiry; // opened by "Stock Enquiry" of the Capture Stock page
+    // Head office's stock.
+    QPushButton* btnDoStockTake; // "Stock Take"
+    QPushButton* btnCaptureNewStock = nullptr; // the Quotes page's "Capture new stock from supplier"
+    StockTakePage* tabDoStockTake = nullptr;
+    CaptureStockPage* tabCaptureNewStock = nullptr;
+    PurchaseOrdersPage* tabStockPurchaseOrders = nullptr;
+    PriceListPage* tabStockPricelist = nullptr;
+    void btnCaptureNewStockClick();
 
 Q_SIGNALS:
     // The Quotes page must be shown (the shell's ShowTab).
     void showQuotesPage();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void wireHeadOfficeStock(QWidget* page);
     void btnCreateNewQuoteClick();
     void edtQuoteNommerdblClick(const QString& qnr);
     void loadQuote(const QString& qnr, bool keepInstalled, bool withWindow);

@@ -5,6 +5,7 @@
 #include "standin/standin.h"
 #include "standin/stock_ledger.h"
 #include "standin/stock_scripts.h"
+#include "standin/stock_take_scripts.h"
 
 #include <QDate>
 #include <QMutex>
@@ -366,6 +367,7 @@ StockActions moreStockActions()
 {
     StockActions actions;
     addStockScripts(actions);
+    addPriceListScripts(actions);
     return actions;
 }
 
@@ -410,6 +412,9 @@ void registerOrderScripts(StandIn& service)
     chain(u"/actcode/apps/orderCheckStock.php"_s,
           [](const JournalEntry& r) { return isLedgerAction(r.value(u"action"_s)); },
           [store](const User&, const JournalEntry& r) { return checkStock(*store, r); });
+    chain(u"/actcode/apps/quotegetlist.php"_s,
+          [](const JournalEntry& r) { return r.value(u"action"_s).compare(u"capture"_s, Qt::CaseInsensitive) == 0; },
+          [store](const User&, const JournalEntry& r) { return captureStock(*store->ledger, r); });
     const auto more = std::make_shared<const StockActions>(moreStockActions());
     chain(u"/actcode/apps/orderCheckStock.php"_s,
           [more](const JournalEntry& r) { return more->contains(r.value(u"action"_s).toLower()); },

@@ -26,6 +26,7 @@
 #include "standin/quote_scripts.h"
 #include "standin/jobcard_scripts.h"
 #include "standin/order_scripts.h"
+#include "standin/stock_take_scripts.h"
 #include "standin/follow_up_scripts.h"
 #include "standin/recommendation_tool_scripts.h"
 #include "standin/sensor_scripts.h"
@@ -451,6 +452,7 @@ StandIn::StandIn(quint64 seed) : d(std::make_unique<Private>())
     registerQuoteScripts(*this);
     registerJobCardScripts(*this);
     registerOrderScripts(*this);
+    registerStockTakeScripts(*this);
     registerColdUnitsScripts(*this);
     // The setup store answers "setValue.php" and hands the field marks on to the follow-up scripts' store.
     const std::shared_ptr<SetupStore> setupStore = registerSetupScripts(*this, registerFollowUpScripts(*this));

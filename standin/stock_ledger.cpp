@@ -282,4 +282,64 @@ bool StockLedger::transfer(const QString& from, const QString& to, const QString
     return false;
 }
 
+// Head office's price list ----------------------------------------------------------------------------------------
+
+void StockLedger::seedPrices(std::vector<PriceItem> items)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_pricesSeeded)
+        return;
+    m_prices = std::move(items);
+    m_pricesSeeded = true;
+}
+
+std::vector<StockLedger::PriceItem> StockLedger::prices() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_prices;
+}
+
+bool StockLedger::updatePrice(const QString& code, const QString& field, const QString& value)
+{
+    QMutexLocker lock(&m_mutex);
+    auto found = std::find_if(m_prices.begin(), m_prices.end(), [&code](const PriceItem& p) { return p.code == code; });
+    if (found == m_prices.end())
+        return false;
+    if (field == QLatin1String("unitPrice") || field == QLatin1String("unitPriceAus")) {
+        bool number = false;
+        value.toDouble(&number);
+        if (!number)
+            return false;
+        (field == QLatin1String("unitPrice") ? found->unitPrice : found->unitPriceAus) = value;
+        return true;
+    }
+    if (field == QLatin1String("description"))
+        found->description = value;
+    else if (field == QLatin1String("occurance"))
+        found->occurance = value;
+    else
+        return false;
+    return true;
+}
+
+bool StockLedger::addStockItem(const QString& code, const QString& tipe)
+{
+    QMutexLocker lock(&m_mutex);
+    const bool listed = std::any_of(m_prices.begin(), m_prices.end(), [&code](const PriceItem& p) {
+        return p.code.compare(code, Qt::CaseInsensitive) == 0;
+    });
+    if (code.isEmpty() || listed)
+        return false;
+    m_prices.push_back({code, tipe, {}, QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("each")});
+    return true;
+}
+
+bool StockLedger::holdsSerial(const QString& serial) const
+{
+    QMutexLocker lock(&m_mutex);
+    return std::any_of(m_units.begin(), m_units.end(), [&serial](const Unit& u) {
+        return !u.serial.isEmpty() && u.serial.compare(serial, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace ovira::standin

@@ -81,6 +81,24 @@ private:
     std::vector<Entry> m_entries;
     int m_nextUnit = 1;
     int m_nextEntry = 1;
+
+public:
+    // Head office's price list, the same items for every script. Seeded once; later seeds are ignored.
+    struct PriceItem {
+        QString code, tipe, description, unitPrice, unitPriceAus, occurance;
+    };
+    void seedPrices(std::vector<PriceItem> items);
+    std::vector<PriceItem> prices() const;
+    // False when the code is unknown, the field is not one of the four, or a price is no number.
+    bool updatePrice(const QString& code, const QString& field, const QString& value);
+    // False when the code is empty or already listed (in any case).
+    bool addStockItem(const QString& code, const QString& tipe);
+    // A unit with this serial number (in any case) is held somewhere.
+    bool holdsSerial(const QString& serial) const;
+
+private:
+    std::vector<PriceItem> m_prices;
+    bool m_pricesSeeded = false;
 };
 
 } // namespace ovira::standin

@@ -76,6 +76,13 @@ const QHash<QString, BusinessAction>& actionTable()
             {u"viewstock2"_s, units},
             {u"liststockall"_s, units},
             {u"listmystockdetail2"_s, units},
+            // Head office's stock: the stock take, the price list and the purchase orders kept with the accounts.
+            {u"stocktakelist"_s, {u"/actcode/apps/stocktake.php"_s, false, false}},
+            {u"stocktakelistpdf"_s, {u"/actcode/apps/stocktake.php"_s, false, false}},
+            {u"pricelist"_s, units},
+            {u"listpurchaseorders"_s, {u"/actcode/apps/xero2021/createPO.php"_s, false, true}},
+            {u"loadpurchaseorder"_s, {u"/actcode/apps/xero2021/createPO.php"_s, false, true}},
+            {u"purchaseorderreceive"_s, {u"/actcode/apps/xero2021/createPO.php"_s, false, true}},
         };
     }();
     return table;

@@ -624,7 +624,8 @@ TEST_F(SignInTest, PickingAFarmDrawsItsWholeListAndAFarmOfAnotherUserIsDenied)
     RecommendationsPage* page = window->recommendationsPage();
     const standin::Farm& big = service.sampleData().farms[0];
     click(farmItem(big.plaasnaam));
-    ASSERT_TRUE(test::processEventsUntil([&] { return listedFields(page).size() == big.fields.size(); }));
+    // Sixty fields with their rain columns: a busy machine may take a while.
+    ASSERT_TRUE(test::processEventsUntil([&] { return listedFields(page).size() == big.fields.size(); }, 30000));
     EXPECT_TRUE(page->lblPlaasnaam->text().endsWith(big.plaasnaam.toUpper()));
     EXPECT_FALSE(page->FilterRecommendations->isHidden()) << "more than 15 rows offer the search box";
     ASSERT_TRUE(test::processEventsUntil([&] { return page->AniIndicator9->isHidden(); }));

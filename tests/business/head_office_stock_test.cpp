@@ -1,0 +1,563 @@
+#include "business/capture_stock_page.h"
+#include "business/price_list_page.h"
+#include "business/purchase_orders_page.h"
+#include "business/quotes_desk.h"
+#include "business/stock_take_page.h"
+#include "core/business/head_office_replies.h"
+#include "core/net/http_client.h"
+#include "ui/program_services.h"
+#include "standin/order_scripts.h"
+#include "standin/purchase_order_scripts.h"
+#include "standin/stock_take_scripts.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/services_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kStockTake = u"/actcode/apps/stocktake.php"_s;
+const QString kPurchaseOrders = u"/actcode/apps/xero2021/createPO.php"_s;
+const QString kQuoteList = u"/actcode/apps/quotegetlist.php"_s;
+const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+
+class HeadOfficeStockTest : public test::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startServices());
+        SignInState& state = services->signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        state.sCurrentGroep = u"Groep A"_s;
+        state.sCurrentPlaas = u"Plaas A"_s;
+        state.bMaySeeQuotes = true;
+        state.bMayCaptureStock = true;
+        desk = new QuotesDesk(*services, mainWindow.get());
+        desk->resize(1300, 800);
+    }
+
+    void TearDown() override
+    {
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        test::closeMessages();
+    }
+
+    QList<standin::JournalEntry> sent(const QString& path, const QString& action) const
+    {
+        QList<standin::JournalEntry> out;
+        for (const standin::JournalEntry& e : service.journalFor(path))
+            if (e.value(u"action"_s) == action)
+                out << e;
+        return out;
+    }
+    bool waitFor(const QString& path, const QString& action, qsizetype n) const
+    {
+        return test::processEventsUntil([&] { return sent(path, action).size() >= n; }, 15000);
+    }
+    void settle() { ASSERT_TRUE(test::finishRequests(pool)); }
+    QString waitForMessage()
+    {
+        test::processEventsUntil([] { return test::shownMessage() != nullptr; });
+        const QString text = test::messageText();
+        test::closeMessages();
+        return text;
+    }
+
+    // Stock take -------------------------------------------------------------------------------------------------
+    StockTakePage* take() const { return desk->tabDoStockTake; }
+    void loadStockTake()
+    {
+        desk->btnDoStockTake->click();
+        ASSERT_TRUE(waitFor(kStockTake, u"stocktakelist"_s, 1));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+    int takeRow(const QString& code) const
+    {
+        for (int r = 0; r < take()->lbStockTake->rowCount(); ++r)
+            if (take()->lbStockTake->item(r, StockTakePage::CodeColumn)->text() == code)
+                return r;
+        return -1;
+    }
+    void count(const QString& code, const QString& qty, const QString& serials = {})
+    {
+        const int row = takeRow(code);
+        ASSERT_GE(row, 0) << code.toStdString();
+        take()->lbStockTake->item(row, StockTakePage::QuantityColumn)->setText(qty);
+        if (!serials.isNull())
+            take()->lbStockTake->item(row, StockTakePage::SerialColumn)->setText(serials);
+    }
+
+    // Purchase orders --------------------------------------------------------------------------------------------
+    PurchaseOrdersPage* po() const { return desk->tabStockPurchaseOrders; }
+    void loadOrders()
+    {
+        const qsizetype before = sent(kPurchaseOrders, u"listpurchaseorders"_s).size();
+        desk->tabCaptureNewStock->Button36->click();
+        ASSERT_TRUE(waitFor(kPurchaseOrders, u"listpurchaseorders"_s, before + 1));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+    QStringList detailTags() const
+    {
+        QStringList tags;
+        for (int r = 0; r < po()->lbPODetail->rowCount(); ++r)
+            tags << po()->lbPODetail->item(r, 0)->data(PurchaseOrdersPage::kRowTagRole).toString();
+        return tags;
+    }
+    void typeSerials(const QStringList& serials)
+    {
+        int next = 0;
+        for (int r = 0; r < po()->lbPODetail->rowCount(); ++r)
+            if (po()->lbPODetail->item(r, 0)->data(PurchaseOrdersPage::kSerialRowRole).toBool())
+                po()->lbPODetail->item(r, PurchaseOrdersPage::SerialColumn)->setText(serials.value(next++));
+    }
+
+    QuotesDesk* desk = nullptr;
+};
+
+TEST_F(HeadOfficeStockTest, StockTakeListShowsEveryItemAndAnOddFlagAsText)
+{
+    ASSERT_NO_FATAL_FAILURE(loadStockTake());
+    QStringList codes;
+    for (int r = 0; r < take()->lbStockTake->rowCount(); ++r)
+        codes << take()->lbStockTake->item(r, 0)->text();
+    // The item after the one whose flag is no number is still listed; a value without "|" is left out.
+    EXPECT_EQ(codes, (QStringList{u"PRB-60"_s, u"RG-01"_s, u"CBL-5"_s, u"LOG-3G"_s}));
+    const QTableWidgetItem* odd = take()->lbStockTake->item(takeRow(u"CBL-5"_s), StockTakePage::QuantityColumn);
+    EXPECT_EQ(odd->text(), u"x"_s);
+    EXPECT_FALSE(odd->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(take()->lbStockTake->item(takeRow(u"RG-01"_s), StockTakePage::SerialColumn)->flags()
+                 & Qt::ItemIsEditable);
+    EXPECT_TRUE(take()->btnSubmit->isEnabled());
+}
+
+TEST_F(HeadOfficeStockTest, StockTakeSendsCountsAndSerialsOnceUnderAStall)
+{
+    ASSERT_NO_FATAL_FAILURE(loadStockTake());
+    count(u"PRB-60"_s, u" 2"_s, u"ab1, cd2 ,"_s);
+    count(u"RG-01"_s, u"3"_s);
+    count(u"LOG-3G"_s, u"0"_s, u"zz9"_s); // 0: left out
+    service.setFault(kStockTake, {standin::Fault::Stall, -1, 800});
+    take()->btnSubmit->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !take()->btnSubmit->isEnabled(); }));
+    take()->btnSubmit->click(); // locked while the post runs
+    ASSERT_TRUE(waitFor(kStockTake, u"stocktakesubmit"_s, 1));
+    EXPECT_EQ(waitForMessage(), u"This stock take was successfully submitted. You will receive an email with a copy of "
+                                u"the items captured for your own records"_s);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto posts = sent(kStockTake, u"stocktakesubmit"_s);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"action"_s, u"id"_s, u"PRB-60"_s,
+                                                  u"PRB-60-0"_s, u"PRB-60-1"_s, u"RG-01"_s}));
+    EXPECT_EQ(posts[0].value(u"username"_s), u"demo"_s);
+    EXPECT_EQ(posts[0].value(u"PRB-60"_s), u"2"_s);
+    EXPECT_EQ(posts[0].value(u"PRB-60-0"_s), u"AB1"_s);
+    EXPECT_EQ(posts[0].value(u"PRB-60-1"_s), u"CD2"_s);
+    EXPECT_EQ(posts[0].value(u"RG-01"_s), u"3"_s);
+    EXPECT_EQ(take()->lbStockTake->rowCount(), 0);
+}
+
+TEST_F(HeadOfficeStockTest, StockTakeChecksRefuseBeforeSending)
+{
+    struct Case {
+        QString qty, serials, message;
+    };
+    const QString tieUp1 = u"The number of serial numbers (1) for PRB-60 - Soil probe 60 cm and quantity entered does "
+                           u"not tie up."_s;
+    const Case cases[] = {
+        {u"-3"_s, u"A"_s, u"Invalid value for PRB-60"_s},
+        {u"2.5"_s, u"A,B"_s, u"Invalid value for PRB-60"_s},
+        {u"1x"_s, u"A"_s, u"Invalid value for PRB-60"_s},
+        {u"2"_s, u"A,a "_s, u"You have duplicated serial numbers for: PRB-60 - Soil probe 60 cm"_s},
+        {u"2"_s, u"A,"_s, tieUp1},            // an empty piece is no serial
+        {u"1"_s, u""_s, u"The number of serial numbers (0) for PRB-60 - Soil probe 60 cm and quantity entered "
+                        u"does not tie up."_s},
+        {u"0"_s, u"A"_s, u"You did not capture any stock"_s},
+        {u""_s, u"A"_s, u"You did not capture any stock"_s},
+    };
+    ASSERT_NO_FATAL_FAILURE(loadStockTake());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty.toStdString() + " / " + c.serials.toStdString());
+        count(u"PRB-60"_s, c.qty, c.serials);
+        take()->btnSubmit->click();
+        ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+        EXPECT_EQ(waitForMessage(), c.message);
+    }
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(sent(kStockTake, u"stocktakesubmit"_s).isEmpty());
+}
+
+TEST_F(HeadOfficeStockTest, StockTakeRefusedKeepsTheCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(loadStockTake());
+    count(u"RG-01"_s, u"4"_s);
+    service.setFault(kStockTake, {standin::Fault::Http500});
+    take()->btnSubmit->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    EXPECT_EQ(waitForMessage(), u"Something may have gone wrong with submitting the stock take"_s);
+    EXPECT_EQ(take()->lbStockTake->item(takeRow(u"RG-01"_s), StockTakePage::QuantityColumn)->text(), u"4"_s);
+    EXPECT_TRUE(take()->btnSubmit->isEnabled());
+}
+
+TEST_F(HeadOfficeStockTest, CaptureSheetIsWrittenOnlyFromAPdf)
+{
+    QStringList opened;
+    take()->openFile = [&opened](const QString& path) { opened << path; };
+    const QString path = QDir(services->dataFolder()).filePath(u"Reports/StockTakeCaptureSheet.pdf"_s);
+
+    service.setFault(kStockTake, {standin::Fault::Http500, 1});
+    take()->btnStockTakeCaptureSheet->click();
+    EXPECT_EQ(waitForMessage(), u"The capture sheet could not be downloaded"_s);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(opened.isEmpty());
+
+    take()->btnStockTakeCaptureSheet->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+}
+
+TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
+{
+    ASSERT_NO_FATAL_FAILURE(loadOrders());
+    ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders);
+    EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"PO-0101"_s);
+    po()->btnPurchaseOrderOpen(u"PO-0101"_s, QString::fromLatin1(standin::kPurchaseOrderMixed));
+    ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    // Quantity 3 gives three serial rows; "2.5" and a plain line one row each.
+    EXPECT_EQ(detailTags(), (QStringList{u"L1-1"_s, u"L1-2"_s, u"L1-3"_s, u"L2"_s, u"L3"_s}));
+    EXPECT_EQ(po()->lbPODetail->item(2, PurchaseOrdersPage::SerialColumn)->toolTip(), u"Serial Number 3"_s);
+    EXPECT_FALSE(po()->lbPODetail->item(3, 0)->data(PurchaseOrdersPage::kSerialRowRole).toBool());
+    EXPECT_FALSE(po()->btnCaptureStockNow->isHidden());
+
+    // Missing and repeated serials are refused before anything is sent.
+    typeSerials({u"s1"_s, u""_s, u"s3"_s});
+    po()->btnCaptureStockNow->click();
+    EXPECT_EQ(waitForMessage(), u"Please capture all the serial numbers first"_s);
+    typeSerials({u" s1 "_s, u"S1"_s, u"s3"_s});
+    po()->btnCaptureStockNow->click();
+    EXPECT_EQ(waitForMessage(), u"S1 is added more than once, please check your serial numbers and try again."_s);
+    EXPECT_TRUE(sent(kPurchaseOrders, u"purchaseorderreceive"_s).isEmpty());
+}
+
+TEST_F(HeadOfficeStockTest, ReceiptBooksAgainstTheOrderShownDespiteALateDetail)
+{
+    ASSERT_NO_FATAL_FAILURE(loadOrders());
+    const QString mixed = QString::fromLatin1(standin::kPurchaseOrderMixed);
+    const QString single = QString::fromLatin1(standin::kPurchaseOrderSingle);
+    standin::Fault slow{standin::Fault::Stall, 1, 1200};
+    slow.whenField = u"purchaseorder"_s;
+    slow.whenValue = mixed;
+    service.setFault(kPurchaseOrders, slow);
+    po()->btnPurchaseOrderOpen(u"PO-0101"_s, mixed);
+    ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 1));
+    po()->btnPurchaseOrderOpen(u"PO-0103"_s, single);
+    ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 2));
+    ASSERT_NO_FATAL_FAILURE(settle()); // the late detail of the first order has come and gone
+    EXPECT_EQ(detailTags(), QStringList{u"L5-1"_s});
+
+    typeSerials({u" px-77 "_s});
+    service.setFault(kPurchaseOrders, {standin::Fault::Stall, 1, 600});
+    po()->btnCaptureStockNow->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    po()->btnCaptureStockNow->click(); // locked while the receipt is on its way
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto posts = sent(kPurchaseOrders, u"purchaseorderreceive"_s);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].value(u"purchaseorder"_s), single);
+    EXPECT_EQ(posts[0].value(u"POserialsL5-1"_s), u"PX-77"_s);
+    // "success": the list again, without the order received.
+    EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPOList);
+    EXPECT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders - 1);
+}
+
+TEST_F(HeadOfficeStockTest, FailedReceiptKeepsTheSerialsAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(loadOrders());
+    po()->btnPurchaseOrderOpen(u"PO-0103"_s, QString::fromLatin1(standin::kPurchaseOrderSingle));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    typeSerials({u"dup-1"_s});
+    po()->btnCaptureStockNow->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(waitFor(kPurchaseOrders, u"listpurchaseorders"_s, 2));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    // That serial is held now, so the service answers "unsuccessful: duplicate serial".
+    po()->btnPurchaseOrderOpen(u"PO-0101"_s, QString::fromLatin1(standin::kPurchaseOrderMixed));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    typeSerials({u"dup-1"_s, u"x2"_s, u"x3"_s});
+    po()->btnCaptureStockNow->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    EXPECT_EQ(waitForMessage(), u"The stock was not captured; please check the serial numbers and try again"_s);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sent(kPurchaseOrders, u"purchaseorderreceive"_s).size(), 2);
+    EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPODetail);
+    EXPECT_EQ(po()->lbPODetail->item(1, PurchaseOrdersPage::SerialColumn)->text(), u"x2"_s);
+    EXPECT_FALSE(po()->btnCaptureStockNow->isHidden());
+    EXPECT_TRUE(po()->btnCaptureStockNow->isEnabled());
+}
+
+TEST_F(HeadOfficeStockTest, PurchaseOrderListNone)
+{
+    service.answer(kPurchaseOrders, [](const standin::JournalEntry&) {
+        return standin::Reply{200, R"({"None":"None"})"};
+    });
+    ASSERT_NO_FATAL_FAILURE(loadOrders());
+    ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), 1);
+    EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"No approved purchase orders currently on Xero"_s);
+}
+
+// Capture ---------------------------------------------------------------------------------------------------------
+
+class CaptureStockTest : public HeadOfficeStockTest {
+protected:
+    CaptureStockPage* capture() const { return desk->tabCaptureNewStock; }
+    void open()
+    {
+        desk->btnCaptureNewStockClick();
+        ASSERT_TRUE(waitFor(kQuoteList, u"list"_s, 1));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+};
+
+TEST_F(CaptureStockTest, CountedCaptureRefusesOddQuantities)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_GT(capture()->lbStockItemToCapture->count(), 0);
+    ASSERT_GT(capture()->cbCaptureWarehouses->count(), 0);
+    const QListWidgetItem* counted = nullptr;
+    for (int i = 0; i < capture()->lbStockItemToCapture->count(); ++i)
+        if (capture()->lbStockItemToCapture->item(i)->data(Qt::UserRole + 1).toString() == u"0"_s)
+            counted = capture()->lbStockItemToCapture->item(i);
+    ASSERT_NE(counted, nullptr);
+    capture()->lbStockItemToCapture->setCurrentItem(const_cast<QListWidgetItem*>(counted));
+    EXPECT_TRUE(capture()->edtCaptureQty->isEnabled());
+    EXPECT_FALSE(capture()->edtCaptureSerial->isEnabled());
+    if (capture()->cbCaptureWarehouses->currentIndex() < 0)
+        capture()->cbCaptureWarehouses->setCurrentIndex(0);
+    for (const QString& qty : {u"0"_s, u"-3"_s, u"abc"_s, u""_s, u"1.5"_s}) {
+        SCOPED_TRACE(qty.toStdString());
+        capture()->edtCaptureQty->setText(qty);
+        capture()->btnCaptureNewItem->click();
+        EXPECT_EQ(waitForMessage(), u"Incorrect quantity"_s);
+    }
+    EXPECT_TRUE(sent(kQuoteList, u"capture"_s).isEmpty());
+
+    capture()->edtCaptureQty->setText(u"5"_s);
+    capture()->btnCaptureNewItem->click();
+    ASSERT_TRUE(waitFor(kQuoteList, u"capture"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto posts = sent(kQuoteList, u"capture"_s);
+    EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"thiswarehouse"_s, u"itemname"_s,
+                                                  u"itemqty"_s, u"itemserial"_s, u"action"_s, u"ref"_s, u"id"_s}));
+    EXPECT_EQ(posts[0].value(u"itemqty"_s), u"5"_s);
+    EXPECT_EQ(posts[0].value(u"itemserial"_s), QString());
+    EXPECT_EQ(posts[0].value(u"thiswarehouse"_s), capture()->cbCaptureWarehouses->currentText());
+    ASSERT_EQ(capture()->lbItemsCaptured->count(), 1);
+    EXPECT_EQ(capture()->lbItemsCaptured->item(0)->text(), u"5 - "_s + counted->text());
+}
+
+TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    QListWidgetItem* serialRow = nullptr;
+    for (int i = 0; i < capture()->lbStockItemToCapture->count(); ++i)
+        if (capture()->lbStockItemToCapture->item(i)->text() == u"Soil probe 60 cm"_s)
+            serialRow = capture()->lbStockItemToCapture->item(i);
+    ASSERT_NE(serialRow, nullptr);
+    capture()->lbStockItemToCapture->setCurrentItem(serialRow);
+    EXPECT_EQ(capture()->edtCaptureQty->text(), u"1"_s);
+    EXPECT_FALSE(capture()->edtCaptureQty->isEnabled());
+
+    // Several warehouses and no default: one must be chosen.
+    capture()->cbCaptureWarehouses->setCurrentIndex(-1);
+    capture()->edtCaptureSerial->setText(u"  1001 "_s);
+    capture()->btnCaptureNewItem->click();
+    EXPECT_EQ(waitForMessage(), u"Choose a warehouse first"_s);
+    capture()->cbCaptureWarehouses->setCurrentIndex(0);
+
+    service.setFault(kQuoteList, {standin::Fault::Stall, 1, 600});
+    capture()->btnCaptureNewItem->click();
+    Q_EMIT capture()->edtCaptureReference->returnPressed(); // Enter while the first is on its way
+    ASSERT_NO_FATAL_FAILURE(settle());
+    auto posts = sent(kQuoteList, u"capture"_s);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].value(u"itemserial"_s), u"1001"_s);
+    EXPECT_EQ(posts[0].value(u"itemqty"_s), u"1"_s);
+    EXPECT_EQ(capture()->edtCaptureSerial->text(), u"1002"_s); // "TRUE 1002"
+    EXPECT_EQ(capture()->lbItemsCaptured->item(0)->text(), u"1001 - "_s + serialRow->text());
+    // The unit is held in that warehouse now, as the order desk's stock check shows.
+    FormFields check{{u"username"_s, u"demo"_s}, {u"password"_s, u"demo"_s}, {u"action"_s, u"checkstock2"_s},
+                     {u"q"_s, QString::fromLatin1(standin::kOrderOrdered)}, {u"item"_s, u"PRB-60"_s},
+                     {u"warehouse"_s, capture()->cbCaptureWarehouses->currentText()}};
+    const HttpResult held = services->NetHTTPClient1().postForm(services->NetHTTPClient1().url(kCheckStock), check);
+    EXPECT_TRUE(held.body.contains("\"itemserialnumber\":\"1001\"")) << held.body.constData();
+
+    // The same serial again is refused: the reply is shown and nothing is listed.
+    capture()->edtCaptureSerial->setText(u"1001"_s);
+    Q_EMIT capture()->edtCaptureReference->returnPressed();
+    EXPECT_EQ(waitForMessage(), QString::fromLatin1(standin::kCaptureDuplicate));
+    EXPECT_EQ(capture()->lbItemsCaptured->count(), 1);
+    EXPECT_EQ(capture()->edtCaptureSerial->text(), u"1001"_s);
+}
+
+TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)
+{
+    service.answer(kQuoteList, [](const standin::JournalEntry& r) {
+        if (r.value(u"action"_s) == u"capture"_s)
+            return standin::Reply{200, "true"};
+        return standin::Reply{200, R"({"stockitems":{"a":{"displayname":"Gauge","requirenumber":"0"}},"wh":{}})"};
+    });
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(capture()->cbCaptureWarehouses->count(), 0);
+    capture()->lbStockItemToCapture->setCurrentRow(0);
+    capture()->edtCaptureQty->setText(u"2"_s);
+    capture()->btnCaptureNewItem->click();
+    ASSERT_TRUE(waitFor(kQuoteList, u"capture"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sent(kQuoteList, u"capture"_s)[0].value(u"thiswarehouse"_s), u"Kloofhaven"_s);
+}
+
+// Price list ------------------------------------------------------------------------------------------------------
+
+class PriceListTest : public HeadOfficeStockTest {
+protected:
+    PriceListPage* prices() const { return desk->tabStockPricelist; }
+    void load()
+    {
+        const qsizetype before = sent(kCheckStock, u"pricelist"_s).size();
+        desk->tabCaptureNewStock->btnStockPricelist->click();
+        ASSERT_TRUE(waitFor(kCheckStock, u"pricelist"_s, before + 1));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+};
+
+TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
+{
+    prices()->listedUser = [] { return u"agent7"_s; };
+    ASSERT_NO_FATAL_FAILURE(load());
+    const auto ask = sent(kCheckStock, u"pricelist"_s).last();
+    EXPECT_EQ(ask.value(u"username"_s), u"demo"_s);
+    EXPECT_EQ(ask.value(u"foruser"_s), u"agent7"_s);
+    QTableWidget* list = prices()->lbStockPricelist;
+    ASSERT_EQ(list->rowCount(), standin::kPriceListItems);
+    QTableWidgetItem* price = list->item(0, PriceListPage::PriceColumn);
+    ASSERT_TRUE(price->flags() & Qt::ItemIsEditable);
+    const QString before = price->text();
+
+    price->setText(u"12.345"_s); // three places: not money
+    EXPECT_EQ(waitForMessage(), u"Incorrect price"_s);
+    EXPECT_EQ(price->text(), before);
+    price->setText(u"1,50"_s);
+    list->item(0, PriceListPage::EachColumn)->setText(u"per box"_s);
+    ASSERT_TRUE(waitFor(kCheckStock, u"updatepricelist"_s, 2));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    // Two cells post side by side, so they may arrive in either order.
+    QMap<QString, standin::JournalEntry> byField;
+    for (const standin::JournalEntry& e : sent(kCheckStock, u"updatepricelist"_s))
+        byField.insert(e.value(u"itemveld"_s), e);
+    ASSERT_EQ(byField.keys(), (QStringList{u"occurance"_s, u"unitPrice"_s}));
+    EXPECT_EQ(byField[u"unitPrice"_s].value(u"newvalue"_s), u"1.50"_s);
+    EXPECT_EQ(byField[u"unitPrice"_s].value(u"itemcode"_s), list->item(0, 0)->text());
+    EXPECT_EQ(byField[u"occurance"_s].value(u"newvalue"_s), u"per box"_s);
+    EXPECT_EQ(price->text(), u"1.50"_s);
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
+TEST_F(PriceListTest, ReadOnlyListSendsNothing)
+{
+    service.answer(kCheckStock, [](const standin::JournalEntry&) {
+        return standin::Reply{200, R"({"readonly":"1","stock":{"a":{"code":"X1","unitPrice":"5"}}})"};
+    });
+    ASSERT_NO_FATAL_FAILURE(load());
+    ASSERT_EQ(prices()->lbStockPricelist->rowCount(), 1);
+    for (int c = 0; c < prices()->lbStockPricelist->columnCount(); ++c)
+        EXPECT_FALSE(prices()->lbStockPricelist->item(0, c)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(PriceListTest, AddingAStockItemGoesOnceWithTheTrimmedCode)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    prices()->Button37->click();
+    EXPECT_FALSE(prices()->rectAddStockItem->isHidden());
+    prices()->btnStockItemAdd->click(); // empty code: nothing sent
+    prices()->edtStockItemCode->setText(u"  NEW-1 "_s);
+    prices()->cbStockItemTipe->setCurrentIndex(2);
+    service.setFault(kCheckStock, {standin::Fault::Stall, 1, 600});
+    prices()->btnStockItemAdd->click();
+    prices()->btnStockItemAdd->click();
+    ASSERT_TRUE(waitFor(kCheckStock, u"pricelist"_s, 2)); // reloaded after the add
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto adds = sent(kCheckStock, u"addstockitem"_s);
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_EQ(adds[0].value(u"itemcode"_s), u"NEW-1"_s);
+    EXPECT_EQ(adds[0].value(u"itemtipe"_s), u"service"_s);
+    EXPECT_EQ(prices()->lbStockPricelist->rowCount(), standin::kPriceListItems + 1);
+
+    // The same code again is refused, and said so.
+    prices()->Button37->click();
+    prices()->edtStockItemCode->setText(u"NEW-1"_s);
+    prices()->btnStockItemAdd->click();
+    EXPECT_EQ(waitForMessage(), u"The stock item was not added"_s);
+}
+
+TEST(EnterMovesFocus, EnterGoesToTheNextEditAndShiftEnterBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* edits[3];
+    for (QLineEdit*& e : edits) {
+        e = new QLineEdit(&window);
+        layout->addWidget(e);
+        edtCheckEnter(e);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return window.isActiveWindow(); }));
+    edits[1]->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([&] { return edits[1]->hasFocus(); }));
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edits[1], &enter);
+    EXPECT_TRUE(test::processEventsUntil([&] { return edits[2]->hasFocus(); }));
+    QKeyEvent back(QEvent::KeyRelease, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edits[2], &back);
+    EXPECT_TRUE(test::processEventsUntil([&] { return edits[1]->hasFocus(); }));
+    QKeyEvent other(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(edits[1], &other);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(edits[1]->hasFocus());
+}
+
+TEST(HeadOfficeReplies, SuccessWordsAndCaptureReplies)
+{
+    EXPECT_TRUE(purchaseOrderReceived("success"));
+    EXPECT_TRUE(purchaseOrderReceived(" Success, 3 units booked"));
+    EXPECT_FALSE(purchaseOrderReceived("unsuccessful: duplicate serial"));
+    EXPECT_FALSE(purchaseOrderReceived(""));
+    EXPECT_TRUE(stockTakeAccepted(" SUCCESS\n"));
+    EXPECT_FALSE(stockTakeAccepted("<html>success</html>"));
+    EXPECT_EQ(captureAccepted("true"), QString());
+    EXPECT_EQ(captureAccepted("TRUE 1002"), u"1002"_s);
+    EXPECT_EQ(captureAccepted("Serial number already captured"), std::nullopt);
+    EXPECT_EQ(captureAccepted("tru"), std::nullopt);
+}
+
+} // namespace
