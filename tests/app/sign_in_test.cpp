@@ -110,6 +110,9 @@ protected:
     }
     void click(QListWidgetItem* item, bool onSetupIcon = false)
     {
+        // Aimed once the farm pane has slid fully open: while it slides, a row's middle may lie on its setup icon.
+        if (window->Panel2->isVisible())
+            test::processEventsUntil([this] { return window->Panel2->width() >= 245; });
         QListWidget* list = window->lbPlase;
         const QRect rect = list->visualItemRect(item);
         const QPoint at = onSetupIcon ? QPoint(rect.right() - 8, rect.center().y()) : rect.center();
