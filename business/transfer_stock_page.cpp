@@ -3,6 +3,7 @@
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/list_pictures.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -94,7 +96,8 @@ TransferStockPage::TransferStockPage(ProgramServices& services, QWidget* parent)
     imgSendStockNow->setObjectName(u"imgSendStockNow"_s);
     imgSendStockNow->setToolTip(translated(u"Click to send stock now"_s));
     imgSendStockNow->setCursor(Qt::PointingHandCursor);
-    imgSendStockNow->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    imgSendStockNow->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    imgSendStockNow->setIconSize(QSize(40, 40));
     imgSendStockNow->setMinimumHeight(60);
     imgSendStockNow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     showSendPicture(u"couriericon"_s);
@@ -132,6 +135,7 @@ void TransferStockPage::showSendPicture(const QString& state)
                                                   {u"stocksent"_s, u"Sent"_s},
                                                   {u"notdelivered"_s, u"Not delivered"_s}};
     imgSendStockNow->setProperty("picture", state);
+    imgSendStockNow->setIcon(QIcon(LoadResourceImage(state, QSize(40, 40), imgSendStockNow->devicePixelRatioF())));
     imgSendStockNow->setText(translated(captions.value(state)));
 }
 

@@ -717,6 +717,39 @@ void statusNo(QPainter& p, const QRectF& b)
     p.drawLine(at(b, 0.80, 0.20), at(b, 0.20, 0.80));
 }
 
+// The courier's van, for sending stock to another agent; `moving` adds speed lines behind it while it goes.
+void courierVan(QPainter& p, const QRectF& b, bool moving)
+{
+    const QColor body(0xFF1E5AA8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(at(b, 0.22, 0.28), at(b, 0.66, 0.70)), b.width() * 0.03, b.width() * 0.03);
+    QPainterPath cab;
+    cab.moveTo(at(b, 0.66, 0.40));
+    cab.lineTo(at(b, 0.82, 0.40));
+    cab.lineTo(at(b, 0.94, 0.54));
+    cab.lineTo(at(b, 0.94, 0.70));
+    cab.lineTo(at(b, 0.66, 0.70));
+    cab.closeSubpath();
+    p.drawPath(cab);
+    p.setBrush(QColor(0xFFCFE3F7));
+    QPainterPath window;
+    window.moveTo(at(b, 0.70, 0.44));
+    window.lineTo(at(b, 0.80, 0.44));
+    window.lineTo(at(b, 0.88, 0.54));
+    window.lineTo(at(b, 0.70, 0.54));
+    window.closeSubpath();
+    p.drawPath(window);
+    p.setBrush(QColor(0xFF333333));
+    for (qreal x : {0.34, 0.80})
+        p.drawEllipse(at(b, x, 0.72), b.width() * 0.07, b.width() * 0.07);
+    if (moving) {
+        p.setPen(QPen(body, b.width() * 0.05, Qt::SolidLine, Qt::RoundCap));
+        for (qreal y : {0.38, 0.50, 0.62})
+            p.drawLine(at(b, 0.04, y), at(b, 0.16, y));
+    }
+}
+
 // A waste bin: the lid, and the body with its ribs.
 void deleteIcon(QPainter& p, const QRectF& b)
 {
@@ -956,6 +989,10 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"photoicongreen"_s, {1.0, [](QPainter& q, const QRectF& b) { camera(q, b, QColor(0xFF43A047)); }});
         p.insert(u"received"_s, {1.0, statusYes});
         p.insert(u"notreceived"_s, {1.0, statusNo});
+        p.insert(u"couriericon"_s, {1.0, [](QPainter& q, const QRectF& b) { courierVan(q, b, false); }});
+        p.insert(u"sendingstock"_s, {1.0, [](QPainter& q, const QRectF& b) { courierVan(q, b, true); }});
+        p.insert(u"stocksent"_s, {1.0, statusYes});
+        p.insert(u"notdelivered"_s, {1.0, statusNo});
         return p;
     }();
     return all;

@@ -16,7 +16,8 @@ namespace ovira {
 // "flagred", "harvest", the new-setting mark "newicon", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
 // "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",
 // "yrlogo"), the probe monitor's status pictures "YES", "BWS" and "NO" and its export pictures "exportcsv" and
-// "probemap", the business documents' "downloadquote" and "viewdata", the charts' copy picture "copychart",
+// "probemap", the business documents' "downloadquote" and "viewdata", the charts' copy picture "copychart", the stock
+// transfer's "couriericon", "sendingstock", "stocksent" and "notdelivered",
 // and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).
 
 // True when a picture of that name exists.

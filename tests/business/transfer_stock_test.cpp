@@ -163,6 +163,7 @@ TEST_F(TransferStockTest, ATransferUnderAStallGoesOnceAndARefusalIsReported)
     page->imgSendStockNow->click();
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
     EXPECT_EQ(page->imgSendStockNow->property("picture").toString(), u"sendingstock"_s);
+    EXPECT_FALSE(page->imgSendStockNow->icon().isNull()); // the van on its way, drawn
     EXPECT_FALSE(page->imgSendStockNow->isEnabled());
     page->imgSendStockNow->click();
     Q_EMIT page->nbsendstockQuantity->returnPressed();
