@@ -5,6 +5,7 @@
 #include "ui/ask_yes_no.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
+#include "ui/prompt_delegate.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
@@ -101,6 +102,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     detailColumn->addLayout(detailTop);
     lbPODetail = makeTable(tabPODetail, {u"ItemCode"_s, u"Description"_s, u"Quantity"_s, u"Serial Number"_s},
                            {100, 300, 100, 200});
+    lbPODetail->setItemDelegate(new PromptDelegate(lbPODetail));
     lbPODetail->setObjectName(u"lbPODetail"_s);
     detailColumn->addWidget(lbPODetail, 1);
     auto* bottom = new QHBoxLayout;
@@ -209,6 +211,7 @@ void PurchaseOrdersPage::LoadPurchaseOrderDetail(const BusinessResult& result)
             if (units) {
                 auto* serial = new QTableWidgetItem;
                 serial->setToolTip(translated(u"Serial Number "_s) + QString::number(k));
+                serial->setData(PromptDelegate::kPromptRole, serial->toolTip());
                 lbPODetail->setItem(row, SerialColumn, serial);
             } else {
                 QTableWidgetItem* none = fixedCell({});

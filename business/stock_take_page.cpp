@@ -6,6 +6,7 @@
 #include "ui/ask_yes_no.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
+#include "ui/prompt_delegate.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -81,6 +82,7 @@ StockTakePage::StockTakePage(ProgramServices& services, QWidget* parent)
     column->addWidget(aniStockTake);
 
     lbStockTake = new QTableWidget(0, 4, this);
+    lbStockTake->setItemDelegate(new PromptDelegate(lbStockTake));
     lbStockTake->setObjectName(u"lbStockTake"_s);
     lbStockTake->setHorizontalHeaderLabels({translated(u"Code"_s), translated(u"Description"_s), translated(u"Quantity"_s), translated(u"Serial numbers"_s)});
     lbStockTake->verticalHeader()->hide();
@@ -153,11 +155,14 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
         auto* qty = new QTableWidgetItem;
         qty->setTextAlignment(Qt::AlignCenter);
         qty->setToolTip(item.code);
+        qty->setData(PromptDelegate::kPromptRole, item.code);
         lbStockTake->setItem(row, QuantityColumn, qty);
         if (item.serialNumbered()) {
             auto* serials = new QTableWidgetItem;
-            serials->setToolTip(translated(u"Enter serial numbers for "_s) + item.description
-                                + translated(u" here, seperated with a comma"_s));
+            const QString prompt = translated(u"Enter serial numbers for "_s) + item.description
+                                   + translated(u" here, seperated with a comma"_s);
+            serials->setToolTip(prompt);
+            serials->setData(PromptDelegate::kPromptRole, prompt);
             lbStockTake->setItem(row, SerialColumn, serials);
         } else {
             lbStockTake->setItem(row, SerialColumn, closedCell({}));

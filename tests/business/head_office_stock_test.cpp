@@ -6,6 +6,7 @@
 #include "core/business/head_office_replies.h"
 #include "core/net/http_client.h"
 #include "ui/program_services.h"
+#include "ui/prompt_delegate.h"
 #include "standin/order_scripts.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/stock_take_scripts.h"
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QImage>
+#include <QStyleOptionViewItem>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,6 +148,28 @@ TEST_F(HeadOfficeStockTest, StockTakeListShowsEveryItemAndAnOddFlagAsText)
     EXPECT_FALSE(take()->lbStockTake->item(takeRow(u"RG-01"_s), StockTakePage::SerialColumn)->flags()
                  & Qt::ItemIsEditable);
     EXPECT_TRUE(take()->btnSubmit->isEnabled());
+
+    // An empty serial cell shows its prompt in grey; typed serials take its place.
+    QTableWidget* list = take()->lbStockTake;
+    QTableWidgetItem* cell = list->item(takeRow(u"PRB-60"_s), StockTakePage::SerialColumn);
+    const auto inkOf = [&] {
+        QImage image(300, 22, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = image.rect();
+        list->itemDelegate()->paint(&painter, option, list->model()->index(cell->row(), cell->column()));
+        painter.end();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != QColor(Qt::white).rgb();
+        return ink;
+    };
+    EXPECT_GT(inkOf(), 0) << "the prompt of an empty serial cell";
+    EXPECT_EQ(list->item(takeRow(u"PRB-60"_s), StockTakePage::SerialColumn)->data(PromptDelegate::kPromptRole),
+              u"Enter serial numbers for Soil probe 60 cm here, seperated with a comma"_s);
 }
 
 TEST_F(HeadOfficeStockTest, StockTakeSendsCountsAndSerialsOnceUnderAStall)
