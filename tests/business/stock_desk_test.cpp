@@ -1,9 +1,13 @@
 #include "business/business_pages.h"
+#include "business/capture_stock_page.h"
 #include "business/order_editor_page.h"
 #include "business/orders_desk.h"
+#include "business/price_list_page.h"
 #include "business/quotes_desk.h"
 #include "business/stock_desk.h"
 #include "business/stock_on_hand_page.h"
+#include "business/stock_query_page.h"
+#include "business/stock_take_page.h"
 #include "core/business/stock_replies.h"
 #include "standin/order_scripts.h"
 #include "standin/stock_scripts.h"
@@ -231,9 +235,36 @@ TEST_F(StockDeskTest, ADueStockTakeSaysSoLocksOrderingAndStillFillsTheList)
     EXPECT_TRUE(test::messageText().contains(u"A stock take has been requested"_s));
     EXPECT_FALSE(quotes->speedbutton10->isEnabled());
     EXPECT_GE(rowOf(u"RG-01"_s), 0);
+    // The stock take opens with its list.
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabDoStockTake);
+    EXPECT_FALSE(service.journalFor(u"/actcode/apps/stocktake.php"_s).isEmpty());
     test::closeMessages();
     ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
     EXPECT_TRUE(quotes->speedbutton10->isEnabled());
+}
+
+TEST_F(StockDeskTest, TheStockPagesOfHeadOfficeLeadToOneAnother)
+{
+    // The price list is that of the consultant the stock view shows, asked with one's own name.
+    ASSERT_NO_FATAL_FAILURE(loadList(u"agent1"_s));
+    quotes->tabCaptureNewStock->btnStockPricelist->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !sent(u"pricelist"_s).isEmpty(); }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabStockPricelist);
+    EXPECT_EQ(sent(u"pricelist"_s).last().value(u"username"_s), u"demo"_s);
+    EXPECT_EQ(sent(u"pricelist"_s).last().value(u"foruser"_s), u"agent1"_s);
+
+    // "Stock Enquiry" on the capture page opens the stock query.
+    ASSERT_FALSE(quotes->tabCaptureNewStock->btnStockEnquiry->isHidden());
+    quotes->tabCaptureNewStock->btnStockEnquiry->click();
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabStockEnquiry);
+
+    // A stock take that went through shows the stock on hand, loaded afresh.
+    const qsizetype lists = sent(u"viewstock2"_s).size();
+    Q_EMIT quotes->tabDoStockTake->stockTakeSubmitted();
+    ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() > lists; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), stockPage());
 }
 
 TEST_F(StockDeskTest, TheOrderQuantitiesMakeOneBulkOrder)
