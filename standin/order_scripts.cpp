@@ -45,6 +45,22 @@ const ItemType* itemType(const QString& code)
     return nullptr;
 }
 
+// The "stockitems" member both a new order and the list carry: every item the agent may order.
+void writeStockItems(JsonWriter& json)
+{
+    json.key("stockitems");
+    json.beginObject();
+    for (const ItemType& item : itemTypes()) {
+        json.key(item.code);
+        json.beginObject();
+        json.member("displayname", item.displayname);
+        json.member("code", item.code);
+        json.member("requirenumber", item.requirenumber);
+        json.endObject();
+    }
+    json.endObject();
+}
+
 struct OrderLine {
     int id = 0;
     QString code, qty;
@@ -139,19 +155,8 @@ struct Orders {
         json.member("comment", o.comment);
         json.endObject();
         json.endObject();
-        if (o.status == u"new"_s) {
-            json.key("stockitems");
-            json.beginObject();
-            for (const ItemType& item : itemTypes()) {
-                json.key(item.code);
-                json.beginObject();
-                json.member("displayname", item.displayname);
-                json.member("code", item.code);
-                json.member("requirenumber", item.requirenumber);
-                json.endObject();
-            }
-            json.endObject();
-        }
+        if (o.status == u"new"_s)
+            writeStockItems(json);
         json.key("quoteitems");
         json.beginObject();
         std::vector<const OrderLine*> sorted;
@@ -239,17 +244,7 @@ QByteArray listReply(const Orders& store, const User& user, const JournalEntry& 
     }
     json.member("garbage", "not an order");
     json.endObject();
-    json.key("stockitems");
-    json.beginObject();
-    for (const ItemType& item : itemTypes()) {
-        json.key(item.code);
-        json.beginObject();
-        json.member("displayname", item.displayname);
-        json.member("code", item.code);
-        json.member("requirenumber", item.requirenumber);
-        json.endObject();
-    }
-    json.endObject();
+    writeStockItems(json);
     json.endObject();
     return json.take();
 }
