@@ -53,6 +53,18 @@ QString nextStatus(const QString& status, int stage)
 
 const QString kDeliveries[] = {u"Head office, 1 Canal Street, Kloofhaven"_s, u"Repairs desk, 3 Mill Lane, Kloofhaven"_s};
 
+// The fields of an item a card's reply and a search hit share, in the order both send them.
+void writeItemDetails(JsonWriter& json, const Item& i)
+{
+    json.member("groepnaam", i.groepnaam);
+    json.member("plaasnaam", i.plaasnaam);
+    json.member("description", i.description);
+    json.member("serialnumber", i.serialnumber);
+    json.member("problem", i.problem);
+    json.member("quotecomment", i.quotecomment);
+    json.member("solution", i.solution);
+}
+
 struct Store {
     QMutex mutex;
     std::map<QString, Card> cards; // by number
@@ -128,13 +140,7 @@ struct Store {
             json.key(QString::number(i.id));
             json.beginObject();
             json.member("id", QString::number(i.id));
-            json.member("groepnaam", i.groepnaam);
-            json.member("plaasnaam", i.plaasnaam);
-            json.member("description", i.description);
-            json.member("serialnumber", i.serialnumber);
-            json.member("problem", i.problem);
-            json.member("quotecomment", i.quotecomment);
-            json.member("solution", i.solution);
+            writeItemDetails(json, i);
             json.member("returncomment", i.returncomment);
             json.member("customerinvoice", i.customerinvoice);
             json.endObject();
@@ -250,13 +256,7 @@ Reply searchReply(const Store& store, const QString& search)
             json.beginObject();
             json.member("jobcard", c.number);
             json.member("tsCreated", c.tsCreated.left(10));
-            json.member("groepnaam", i.groepnaam);
-            json.member("plaasnaam", i.plaasnaam);
-            json.member("description", i.description);
-            json.member("serialnumber", i.serialnumber);
-            json.member("problem", i.problem);
-            json.member("quotecomment", i.quotecomment);
-            json.member("solution", i.solution);
+            writeItemDetails(json, i);
             json.member("status", c.status);
             json.member("returncomment", i.returncomment);
             json.member("customerinvoice", i.customerinvoice);
