@@ -186,11 +186,6 @@ struct Orders {
     }
 };
 
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
-
 bool isOrder(const JournalEntry& r)
 {
     return r.value(u"order"_s) == u"1"_s;
@@ -262,20 +257,20 @@ Reply addQuote(Orders& store, const User& user, const JournalEntry& request)
         store.listed.insert(store.listed.begin(), o.number);
         store.orders.emplace(o.number, o);
         if (request.value(u"createonly"_s) == u"1"_s)
-            return text(o.number);
+            return plainTextReply(o.number);
         return jsonReply(store.detail(store.orders.at(o.number)));
     }
     const auto found = store.orders.find(request.value(u"q"_s));
     if (found == store.orders.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Order& o = found->second;
     if (action == u"delete"_s) {
         if (o.status != u"new"_s)
-            return text(u"Order already submitted"_s);
+            return plainTextReply(u"Order already submitted"_s);
         const QString number = o.number;
         std::erase(store.listed, number);
         store.orders.erase(found);
-        return text(number == QString::fromLatin1(kOrderDeletedInCapitals) ? u"DELETED"_s : u"deleted"_s);
+        return plainTextReply(number == QString::fromLatin1(kOrderDeletedInCapitals) ? u"DELETED"_s : u"deleted"_s);
     }
     return jsonReply(store.detail(o)); // loadorder, and the second post of add, del and edit
 }
@@ -288,31 +283,31 @@ Reply saveLine(Orders& store, const JournalEntry& request)
     QMutexLocker lock(&store.mutex);
     const auto found = store.orders.find(request.value(u"q"_s));
     if (found == store.orders.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Order& o = found->second;
     if (action == u"editordercomment"_s) {
         o.comment = request.value(u"newvalue"_s).left(300);
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"add"_s) {
         const ItemType* item = itemType(request.value(u"item"_s));
         if (!item || o.status != u"new"_s)
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         o.lines.push_back({store.nextLine++, item->code, request.value(u"qty"_s)});
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     const int sid = request.value(u"sid"_s).toInt();
     if (action == u"del"_s) {
         std::erase_if(o.lines, [sid](const OrderLine& l) { return l.id == sid; });
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"edit"_s && request.value(u"fieldtoupdate"_s) == u"itemqty"_s) {
         for (OrderLine& l : o.lines)
             if (l.id == sid)
                 l.qty = request.value(u"newvalue"_s);
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
-    return text(u"unknown action"_s);
+    return plainTextReply(u"unknown action"_s);
 }
 
 bool isLedgerAction(const QString& action)
@@ -329,7 +324,7 @@ Reply checkStock(Orders& store, const JournalEntry& request)
     {
         QMutexLocker lock(&store.mutex);
         if (!store.orders.contains(order))
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
     }
     StockLedger& ledger = *store.ledger;
     const QString item = request.value(u"item"_s);
@@ -338,7 +333,7 @@ Reply checkStock(Orders& store, const JournalEntry& request)
         return jsonReply(ledger.stockReply(order, item, request.value(u"warehouse"_s)));
     if (action == u"processwaybill"_s) {
         if (!ledger.processWaybill(order))
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         QMutexLocker lock(&store.mutex);
         Order& o = store.orders.at(order);
         o.waybill = request.value(u"waybill"_s);
@@ -354,7 +349,7 @@ Reply checkStock(Orders& store, const JournalEntry& request)
         ok = ledger.answer(order, sid, true, QString());
     else if (action == u"notreceived2"_s)
         ok = ledger.answer(order, sid, false, request.value(u"reason"_s));
-    return ok ? jsonReply(ledger.changeReply(order)) : text(u"failed"_s);
+    return ok ? jsonReply(ledger.changeReply(order)) : plainTextReply(u"failed"_s);
 }
 
 // Every stock page's actions of "orderCheckStock.php", one line per script file.
@@ -397,12 +392,12 @@ void registerOrderScripts(StandIn& service)
               QMutexLocker lock(&store->mutex);
               const auto found = store->orders.find(r.value(u"q"_s));
               if (found == store->orders.end())
-                  return text(u"failed"_s);
+                  return plainTextReply(u"failed"_s);
               if (found->second.status == u"new"_s) {
                   found->second.status = u"ordered"_s;
                   found->second.tsSent = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
               }
-              return text(u"submitted"_s);
+              return plainTextReply(u"submitted"_s);
           });
     chain(u"/actcode/apps/orderCheckStock.php"_s,
           [](const JournalEntry& r) { return isLedgerAction(r.value(u"action"_s)); },
