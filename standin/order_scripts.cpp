@@ -3,6 +3,7 @@
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/standin.h"
+#include "standin/stock_items.h"
 #include "standin/stock_ledger.h"
 #include "standin/stock_scripts.h"
 #include "standin/stock_take_scripts.h"
@@ -21,44 +22,17 @@ namespace ovira::standin {
 
 namespace {
 
-struct ItemType {
-    QString code, displayname, itemType, requirenumber;
-};
-
-const std::vector<ItemType>& itemTypes()
+// An agent orders goods, never a service: the catalogue's items less its services.
+bool orderable(const StockItem& item)
 {
-    static const std::vector<ItemType> items = {
-        {u"PRB-60"_s, u"Soil probe 60 cm"_s, u"Probes"_s, u"1"_s},
-        {u"PRB-90"_s, u"Soil probe 90 cm"_s, u"probes"_s, u"1"_s},
-        {u"LOG-3G"_s, u"Data logger 3G"_s, u"Loggers"_s, u"1"_s},
-        {u"RG-01"_s, u"Rain gauge"_s, u"Sensors"_s, u"0"_s},
-        {u"CBL-5"_s, u"Cable 5 m"_s, u"Sensors"_s, QString()}, // no "requirenumber": not offered
-    };
-    return items;
+    return item.itemType != u"Services"_s;
 }
 
-const ItemType* itemType(const QString& code)
+// The orderable item of `code`; null for a code no agent may order.
+const StockItem* orderItem(const QString& code)
 {
-    for (const ItemType& item : itemTypes())
-        if (item.code == code)
-            return &item;
-    return nullptr;
-}
-
-// The "stockitems" member both a new order and the list carry: every item the agent may order.
-void writeStockItems(JsonWriter& json)
-{
-    json.key("stockitems");
-    json.beginObject();
-    for (const ItemType& item : itemTypes()) {
-        json.key(item.code);
-        json.beginObject();
-        json.member("displayname", item.displayname);
-        json.member("code", item.code);
-        json.member("requirenumber", item.requirenumber);
-        json.endObject();
-    }
-    json.endObject();
+    const StockItem* item = stockItem(code);
+    return item && orderable(*item) ? item : nullptr;
 }
 
 struct OrderLine {
@@ -96,7 +70,7 @@ struct Orders {
             }
             o.comment = i % 3 == 0 ? u"Urgent for the new season"_s : QString();
             for (int l = 0; l < 1 + i % 3; ++l)
-                o.lines.push_back({nextLine++, itemTypes().at(size_t((i + l) % 4)).code, QString::number(1 + l)});
+                o.lines.push_back({nextLine++, stockItems().at(size_t((i + l) % 4)).code, QString::number(1 + l)});
             listed.push_back(o.number);
             orders.emplace(o.number, o);
         }
@@ -156,17 +130,17 @@ struct Orders {
         json.endObject();
         json.endObject();
         if (o.status == u"new"_s)
-            writeStockItems(json);
+            writeStockItems(json, orderable);
         json.key("quoteitems");
         json.beginObject();
         std::vector<const OrderLine*> sorted;
         for (const OrderLine& l : o.lines)
             sorted.push_back(&l);
         std::stable_sort(sorted.begin(), sorted.end(), [](const OrderLine* a, const OrderLine* b) {
-            return itemType(a->code)->itemType.toLower() < itemType(b->code)->itemType.toLower();
+            return orderItem(a->code)->itemType.toLower() < orderItem(b->code)->itemType.toLower();
         });
         for (const OrderLine* l : sorted) {
-            const ItemType* item = itemType(l->code);
+            const StockItem* item = orderItem(l->code);
             const int sent = ledger->onWaybill(o.number, l->code);
             json.key(QString::number(l->id));
             json.beginObject();
@@ -239,7 +213,7 @@ QByteArray listReply(const Orders& store, const User& user, const JournalEntry& 
     }
     json.member("garbage", "not an order");
     json.endObject();
-    writeStockItems(json);
+    writeStockItems(json, orderable);
     json.endObject();
     return json.take();
 }
@@ -290,7 +264,7 @@ Reply saveLine(Orders& store, const JournalEntry& request)
         return plainTextReply(u"ok"_s);
     }
     if (action == u"add"_s) {
-        const ItemType* item = itemType(request.value(u"item"_s));
+        const StockItem* item = orderItem(request.value(u"item"_s));
         if (!item || o.status != u"new"_s)
             return plainTextReply(u"failed"_s);
         o.lines.push_back({store.nextLine++, item->code, request.value(u"qty"_s)});
