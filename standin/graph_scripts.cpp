@@ -138,6 +138,11 @@ Reply jsonReply(QByteArray body)
     return Reply{200, std::move(body), "application/json; charset=UTF-8"};
 }
 
+Reply plainTextReply(const QString& text)
+{
+    return Reply{200, text.toUtf8()};
+}
+
 const Field* fieldFor(const SampleData& data, const JournalEntry& request)
 {
     const User* user = data.user(request.value(u"username"_s));

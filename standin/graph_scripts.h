@@ -27,6 +27,8 @@ bool mayUseFarm(const SampleData& data, const JournalEntry& request,
 // The service's answer to a request it refuses: the text "Denied".
 Reply deniedReply();
 Reply jsonReply(QByteArray body);
+// A reply of plain text, as the business scripts answer their posts ("ok", "failed", a new number).
+Reply plainTextReply(const QString& text);
 
 // Fields of the first farm whose graph replies stray on purpose; every other field gets the usual reply.
 enum class GraphQuirk {

@@ -53,6 +53,18 @@ QString nextStatus(const QString& status, int stage)
 
 const QString kDeliveries[] = {u"Head office, 1 Canal Street, Kloofhaven"_s, u"Repairs desk, 3 Mill Lane, Kloofhaven"_s};
 
+// The fields of an item a card's reply and a search hit share, in the order both send them.
+void writeItemDetails(JsonWriter& json, const Item& i)
+{
+    json.member("groepnaam", i.groepnaam);
+    json.member("plaasnaam", i.plaasnaam);
+    json.member("description", i.description);
+    json.member("serialnumber", i.serialnumber);
+    json.member("problem", i.problem);
+    json.member("quotecomment", i.quotecomment);
+    json.member("solution", i.solution);
+}
+
 struct Store {
     QMutex mutex;
     std::map<QString, Card> cards; // by number
@@ -128,13 +140,7 @@ struct Store {
             json.key(QString::number(i.id));
             json.beginObject();
             json.member("id", QString::number(i.id));
-            json.member("groepnaam", i.groepnaam);
-            json.member("plaasnaam", i.plaasnaam);
-            json.member("description", i.description);
-            json.member("serialnumber", i.serialnumber);
-            json.member("problem", i.problem);
-            json.member("quotecomment", i.quotecomment);
-            json.member("solution", i.solution);
+            writeItemDetails(json, i);
             json.member("returncomment", i.returncomment);
             json.member("customerinvoice", i.customerinvoice);
             json.endObject();
@@ -161,11 +167,6 @@ struct Store {
         return json.take();
     }
 };
-
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
 
 void writeCard(JsonWriter& json, const Card& c, bool full)
 {
@@ -250,13 +251,7 @@ Reply searchReply(const Store& store, const QString& search)
             json.beginObject();
             json.member("jobcard", c.number);
             json.member("tsCreated", c.tsCreated.left(10));
-            json.member("groepnaam", i.groepnaam);
-            json.member("plaasnaam", i.plaasnaam);
-            json.member("description", i.description);
-            json.member("serialnumber", i.serialnumber);
-            json.member("problem", i.problem);
-            json.member("quotecomment", i.quotecomment);
-            json.member("solution", i.solution);
+            writeItemDetails(json, i);
             json.member("status", c.status);
             json.member("returncomment", i.returncomment);
             json.member("customerinvoice", i.customerinvoice);
@@ -282,7 +277,7 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
             if (const QString line = request.value(u"address"_s + QString::number(i)); !line.isEmpty())
                 lines << line;
         store.pickups[user.name.toLower()].append(lines.join(u", "_s));
-        return text(u"sukses"_s);
+        return plainTextReply(u"sukses"_s);
     }
     if (action == u"newjobcard"_s) {
         Card c;
@@ -294,11 +289,11 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
         c.status = u"new"_s;
         store.order.insert(store.order.begin(), c.number);
         store.cards.emplace(c.number, c);
-        return text(c.number);
+        return plainTextReply(c.number);
     }
     const auto found = store.cards.find(request.value(u"jobcard"_s));
     if (found == store.cards.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Card& c = found->second;
     if (action == u"loadjobcard"_s)
         return jsonReply(store.detail(c));
@@ -306,12 +301,12 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
         c.items.push_back({store.nextId++, request.value(u"groepnaam"_s), request.value(u"clientname"_s),
                            request.value(u"description"_s), request.value(u"serialnumber"_s),
                            request.value(u"problem"_s), {}, {}, {}, {}});
-        return text(u"sukses"_s);
+        return plainTextReply(u"sukses"_s);
     }
     if (action == u"newparcel"_s) {
         c.parcels.push_back({store.nextId++, request.value(u"sizew"_s).toDouble(), request.value(u"sizeh"_s).toDouble(),
                              request.value(u"sizel"_s).toDouble(), request.value(u"weight"_s).toDouble()});
-        return text(u"sukses"_s);
+        return plainTextReply(u"sukses"_s);
     }
     if (action == u"deleteparcel"_s) {
         const int id = request.value(u"parcelid"_s).toInt();
@@ -319,16 +314,16 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
             std::erase_if(c.items, [id](const Item& i) { return i.id == id; });
         else
             std::erase_if(c.parcels, [id](const Parcel& p) { return p.id == id; });
-        return text(u"sukses"_s);
+        return plainTextReply(u"sukses"_s);
     }
     if (action == u"savejccomment"_s) {
         c.comment = request.value(u"comment"_s);
-        return text(u"sukses"_s);
+        return plainTextReply(u"sukses"_s);
     }
     if (action == u"updateitemdetails"_s) {
         const QString value = request.value(u"waarde"_s);
         if (value == QString::fromLatin1(kRefusedJobCardValue))
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         const QString field = request.value(u"veld"_s);
         for (Item& i : c.items) {
             if (QString::number(i.id) != request.value(u"jobcardid"_s))
@@ -339,11 +334,11 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
                               : field == u"customerinvoice"_s ? &i.customerinvoice
                                                               : nullptr;
             if (!target)
-                return text(u"failed"_s);
+                return plainTextReply(u"failed"_s);
             *target = value;
-            return text(u"sukses"_s);
+            return plainTextReply(u"sukses"_s);
         }
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     }
     if (action.startsWith(u"submitjobcard"_s)) {
         const int stage = action.mid(13).toInt();
@@ -352,9 +347,9 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
         c.status = nextStatus(c.status, stage);
         if (c.status == u"closed"_s && c.tsCompleted.isEmpty())
             c.tsCompleted = QDate::currentDate().toString(u"yyyy/MM/dd"_s) + u" 16:00:00"_s;
-        return text(u"sukses"_s);
+        return plainTextReply(u"sukses"_s);
     }
-    return text(u"unknown action"_s);
+    return plainTextReply(u"unknown action"_s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/standin.h"
+#include "standin/stock_items.h"
 #include "standin/stock_ledger.h"
 #include "standin/stock_scripts.h"
 #include "standin/stock_take_scripts.h"
@@ -21,28 +22,17 @@ namespace ovira::standin {
 
 namespace {
 
-struct ItemType {
-    QString code, displayname, itemType, requirenumber;
-};
-
-const std::vector<ItemType>& itemTypes()
+// An agent orders goods, never a service: the catalogue's items less its services.
+bool orderable(const StockItem& item)
 {
-    static const std::vector<ItemType> items = {
-        {u"PRB-60"_s, u"Soil probe 60 cm"_s, u"Probes"_s, u"1"_s},
-        {u"PRB-90"_s, u"Soil probe 90 cm"_s, u"probes"_s, u"1"_s},
-        {u"LOG-3G"_s, u"Data logger 3G"_s, u"Loggers"_s, u"1"_s},
-        {u"RG-01"_s, u"Rain gauge"_s, u"Sensors"_s, u"0"_s},
-        {u"CBL-5"_s, u"Cable 5 m"_s, u"Sensors"_s, QString()}, // no "requirenumber": not offered
-    };
-    return items;
+    return item.itemType != u"Services"_s;
 }
 
-const ItemType* itemType(const QString& code)
+// The orderable item of `code`; null for a code no agent may order.
+const StockItem* orderItem(const QString& code)
 {
-    for (const ItemType& item : itemTypes())
-        if (item.code == code)
-            return &item;
-    return nullptr;
+    const StockItem* item = stockItem(code);
+    return item && orderable(*item) ? item : nullptr;
 }
 
 struct OrderLine {
@@ -80,7 +70,7 @@ struct Orders {
             }
             o.comment = i % 3 == 0 ? u"Urgent for the new season"_s : QString();
             for (int l = 0; l < 1 + i % 3; ++l)
-                o.lines.push_back({nextLine++, itemTypes().at(size_t((i + l) % 4)).code, QString::number(1 + l)});
+                o.lines.push_back({nextLine++, stockItems().at(size_t((i + l) % 4)).code, QString::number(1 + l)});
             listed.push_back(o.number);
             orders.emplace(o.number, o);
         }
@@ -139,29 +129,18 @@ struct Orders {
         json.member("comment", o.comment);
         json.endObject();
         json.endObject();
-        if (o.status == u"new"_s) {
-            json.key("stockitems");
-            json.beginObject();
-            for (const ItemType& item : itemTypes()) {
-                json.key(item.code);
-                json.beginObject();
-                json.member("displayname", item.displayname);
-                json.member("code", item.code);
-                json.member("requirenumber", item.requirenumber);
-                json.endObject();
-            }
-            json.endObject();
-        }
+        if (o.status == u"new"_s)
+            writeStockItems(json, orderable);
         json.key("quoteitems");
         json.beginObject();
         std::vector<const OrderLine*> sorted;
         for (const OrderLine& l : o.lines)
             sorted.push_back(&l);
         std::stable_sort(sorted.begin(), sorted.end(), [](const OrderLine* a, const OrderLine* b) {
-            return itemType(a->code)->itemType.toLower() < itemType(b->code)->itemType.toLower();
+            return orderItem(a->code)->itemType.toLower() < orderItem(b->code)->itemType.toLower();
         });
         for (const OrderLine* l : sorted) {
-            const ItemType* item = itemType(l->code);
+            const StockItem* item = orderItem(l->code);
             const int sent = ledger->onWaybill(o.number, l->code);
             json.key(QString::number(l->id));
             json.beginObject();
@@ -180,11 +159,6 @@ struct Orders {
         return json.take();
     }
 };
-
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
 
 bool isOrder(const JournalEntry& r)
 {
@@ -239,17 +213,7 @@ QByteArray listReply(const Orders& store, const User& user, const JournalEntry& 
     }
     json.member("garbage", "not an order");
     json.endObject();
-    json.key("stockitems");
-    json.beginObject();
-    for (const ItemType& item : itemTypes()) {
-        json.key(item.code);
-        json.beginObject();
-        json.member("displayname", item.displayname);
-        json.member("code", item.code);
-        json.member("requirenumber", item.requirenumber);
-        json.endObject();
-    }
-    json.endObject();
+    writeStockItems(json, orderable);
     json.endObject();
     return json.take();
 }
@@ -267,20 +231,20 @@ Reply addQuote(Orders& store, const User& user, const JournalEntry& request)
         store.listed.insert(store.listed.begin(), o.number);
         store.orders.emplace(o.number, o);
         if (request.value(u"createonly"_s) == u"1"_s)
-            return text(o.number);
+            return plainTextReply(o.number);
         return jsonReply(store.detail(store.orders.at(o.number)));
     }
     const auto found = store.orders.find(request.value(u"q"_s));
     if (found == store.orders.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Order& o = found->second;
     if (action == u"delete"_s) {
         if (o.status != u"new"_s)
-            return text(u"Order already submitted"_s);
+            return plainTextReply(u"Order already submitted"_s);
         const QString number = o.number;
         std::erase(store.listed, number);
         store.orders.erase(found);
-        return text(number == QString::fromLatin1(kOrderDeletedInCapitals) ? u"DELETED"_s : u"deleted"_s);
+        return plainTextReply(number == QString::fromLatin1(kOrderDeletedInCapitals) ? u"DELETED"_s : u"deleted"_s);
     }
     return jsonReply(store.detail(o)); // loadorder, and the second post of add, del and edit
 }
@@ -293,31 +257,31 @@ Reply saveLine(Orders& store, const JournalEntry& request)
     QMutexLocker lock(&store.mutex);
     const auto found = store.orders.find(request.value(u"q"_s));
     if (found == store.orders.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Order& o = found->second;
     if (action == u"editordercomment"_s) {
         o.comment = request.value(u"newvalue"_s).left(300);
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"add"_s) {
-        const ItemType* item = itemType(request.value(u"item"_s));
+        const StockItem* item = orderItem(request.value(u"item"_s));
         if (!item || o.status != u"new"_s)
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         o.lines.push_back({store.nextLine++, item->code, request.value(u"qty"_s)});
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     const int sid = request.value(u"sid"_s).toInt();
     if (action == u"del"_s) {
         std::erase_if(o.lines, [sid](const OrderLine& l) { return l.id == sid; });
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"edit"_s && request.value(u"fieldtoupdate"_s) == u"itemqty"_s) {
         for (OrderLine& l : o.lines)
             if (l.id == sid)
                 l.qty = request.value(u"newvalue"_s);
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
-    return text(u"unknown action"_s);
+    return plainTextReply(u"unknown action"_s);
 }
 
 bool isLedgerAction(const QString& action)
@@ -334,7 +298,7 @@ Reply checkStock(Orders& store, const JournalEntry& request)
     {
         QMutexLocker lock(&store.mutex);
         if (!store.orders.contains(order))
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
     }
     StockLedger& ledger = *store.ledger;
     const QString item = request.value(u"item"_s);
@@ -343,7 +307,7 @@ Reply checkStock(Orders& store, const JournalEntry& request)
         return jsonReply(ledger.stockReply(order, item, request.value(u"warehouse"_s)));
     if (action == u"processwaybill"_s) {
         if (!ledger.processWaybill(order))
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         QMutexLocker lock(&store.mutex);
         Order& o = store.orders.at(order);
         o.waybill = request.value(u"waybill"_s);
@@ -359,7 +323,7 @@ Reply checkStock(Orders& store, const JournalEntry& request)
         ok = ledger.answer(order, sid, true, QString());
     else if (action == u"notreceived2"_s)
         ok = ledger.answer(order, sid, false, request.value(u"reason"_s));
-    return ok ? jsonReply(ledger.changeReply(order)) : text(u"failed"_s);
+    return ok ? jsonReply(ledger.changeReply(order)) : plainTextReply(u"failed"_s);
 }
 
 // Every stock page's actions of "orderCheckStock.php", one line per script file.
@@ -402,12 +366,12 @@ void registerOrderScripts(StandIn& service)
               QMutexLocker lock(&store->mutex);
               const auto found = store->orders.find(r.value(u"q"_s));
               if (found == store->orders.end())
-                  return text(u"failed"_s);
+                  return plainTextReply(u"failed"_s);
               if (found->second.status == u"new"_s) {
                   found->second.status = u"ordered"_s;
                   found->second.tsSent = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
               }
-              return text(u"submitted"_s);
+              return plainTextReply(u"submitted"_s);
           });
     chain(u"/actcode/apps/orderCheckStock.php"_s,
           [](const JournalEntry& r) { return isLedgerAction(r.value(u"action"_s)); },

@@ -32,11 +32,6 @@ struct Xero {
     QSet<QString> serials; // received, in capitals
 };
 
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
-
 std::vector<PurchaseOrder> seed()
 {
     return {
@@ -106,23 +101,23 @@ Reply handle(Xero& xero, const JournalEntry& r)
     auto order = std::find_if(xero.orders.begin(), xero.orders.end(),
                               [&key](const PurchaseOrder& o) { return o.key == key && !o.received; });
     if (order == xero.orders.end())
-        return text(u"unsuccessful: unknown purchase order"_s);
+        return plainTextReply(u"unsuccessful: unknown purchase order"_s);
     if (action == u"loadpurchaseorder"_s)
         return jsonReply(detailReply(*order));
     if (action != u"purchaseorderreceive"_s)
-        return text(u"unsuccessful"_s);
+        return plainTextReply(u"unsuccessful"_s);
     QSet<QString> these;
     for (const auto& [name, value] : r.fields) {
         if (!name.startsWith(u"POserials"_s))
             continue;
         const QString serial = value.toUpper();
         if (xero.serials.contains(serial) || these.contains(serial))
-            return text(u"unsuccessful: duplicate serial"_s);
+            return plainTextReply(u"unsuccessful: duplicate serial"_s);
         these.insert(serial);
     }
     xero.serials.unite(these);
     order->received = true;
-    return text(u"success"_s);
+    return plainTextReply(u"success"_s);
 }
 
 } // namespace

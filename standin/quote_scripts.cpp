@@ -3,6 +3,7 @@
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/standin.h"
+#include "standin/stock_items.h"
 
 #include <QDate>
 #include <QMutex>
@@ -17,32 +18,6 @@ using namespace Qt::StringLiterals;
 namespace ovira::standin {
 
 namespace {
-
-struct StockItem {
-    QString code, displayname, itemType, requirenumber;
-    double price = 0;
-};
-
-const std::vector<StockItem>& stockItems()
-{
-    static const std::vector<StockItem> items = {
-        {u"PRB-60"_s, u"Soil probe 60 cm"_s, u"Probes"_s, u"1"_s, 4850.00},
-        {u"PRB-90"_s, u"Soil probe 90 cm"_s, u"probes"_s, u"1"_s, 5650.50},
-        {u"LOG-3G"_s, u"Data logger 3G"_s, u"Loggers"_s, u"1"_s, 3200.00},
-        {u"RG-01"_s, u"Rain gauge"_s, u"Sensors"_s, u"0"_s, 990.00},
-        {u"INST"_s, u"Installation per probe"_s, u"Services"_s, u"0"_s, 650.00},
-        {u"CBL-5"_s, u"Cable 5 m"_s, u"Sensors"_s, QString(), 120.00}, // no "requirenumber": not offered
-    };
-    return items;
-}
-
-const StockItem* stockItem(const QString& code)
-{
-    for (const StockItem& item : stockItems())
-        if (item.code == code)
-            return &item;
-    return nullptr;
-}
 
 struct Line {
     int id = 0;
@@ -59,22 +34,6 @@ struct Quote {
     QString clientname, vat, mobile, email, po, comment, comment2;
     std::vector<Line> lines;
 };
-
-// The "stockitems" member both the quote and the list carry: every item the agent may put on a quote.
-void writeStockItems(JsonWriter& json)
-{
-    json.key("stockitems");
-    json.beginObject();
-    for (const StockItem& item : stockItems()) {
-        json.key(item.code);
-        json.beginObject();
-        json.member("displayname", item.displayname);
-        json.member("code", item.code);
-        json.member("requirenumber", item.requirenumber);
-        json.endObject();
-    }
-    json.endObject();
-}
 
 QString money(double value)
 {
@@ -264,18 +223,13 @@ QByteArray listReply(Store& store, const User& user, const JournalEntry& request
     return json.take();
 }
 
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
-
 Reply addQuote(Store& store, const User& user, const JournalEntry& request)
 {
     const QString action = request.value(u"action"_s).toLower();
     QMutexLocker lock(&store.mutex);
     if (action == u"newquote"_s) {
         if (request.value(u"plaasnaam"_s).isEmpty())
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         Quote q;
         q.qnr = u"Q"_s + QString::number(store.nextQuote++);
         q.groepnaam = request.value(u"groepnaam"_s);
@@ -290,18 +244,18 @@ Reply addQuote(Store& store, const User& user, const JournalEntry& request)
     }
     const auto found = store.quotes.find(request.value(u"q"_s));
     if (found == store.quotes.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Quote& q = found->second;
     if (action == u"delete"_s) {
         if (q.status == u"deleted"_s)
-            return text(u"Quote already deleted"_s);
+            return plainTextReply(u"Quote already deleted"_s);
         q.status = u"deleted"_s;
-        return text(q.qnr == QString::fromLatin1(kQuoteDeletedInCapitals) ? u"DELETED"_s : u"deleted"_s);
+        return plainTextReply(q.qnr == QString::fromLatin1(kQuoteDeletedInCapitals) ? u"DELETED"_s : u"deleted"_s);
     }
     if (action == u"quoteinstall"_s) {
         if (q.status == u"new"_s)
             q.status = u"installed"_s;
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"captureinvoice"_s) {
         if (q.status == u"installed"_s) {
@@ -309,7 +263,7 @@ Reply addQuote(Store& store, const User& user, const JournalEntry& request)
             q.invoice = request.value(u"invoice"_s);
             q.recent = u"1"_s;
         }
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     return jsonReply(store.detail(q)); // load, and the second post of add, del and edit
 }
@@ -320,7 +274,7 @@ Reply saveLine(Store& store, const JournalEntry& request)
     QMutexLocker lock(&store.mutex);
     const auto found = store.quotes.find(request.value(u"q"_s));
     if (found == store.quotes.end())
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     Quote& q = found->second;
     const QString field = request.value(u"fieldtoupdate"_s);
     const QString value = request.value(u"newvalue"_s);
@@ -330,19 +284,19 @@ Reply saveLine(Store& store, const JournalEntry& request)
         q.mobile = request.value(u"newclientphone"_s);
         q.email = request.value(u"newclientemail"_s);
         q.po = request.value(u"newponumber"_s);
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"add"_s) {
         const StockItem* item = stockItem(request.value(u"item"_s));
         if (!item)
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         q.lines.push_back({store.nextLine++, item->code, request.value(u"qty"_s), money(item->price)});
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     const int sid = request.value(u"sid"_s).toInt();
     if (action == u"del"_s) {
         std::erase_if(q.lines, [sid](const Line& l) { return l.id == sid; });
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"edit"_s) {
         for (Line& l : q.lines) {
@@ -353,20 +307,20 @@ Reply saveLine(Store& store, const JournalEntry& request)
             else if (field == u"itemprice"_s)
                 l.price = value;
         }
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
     if (action == u"editcomment"_s || action == u"editcomment2"_s) {
         if (field == u"created"_s && value == u"reset"_s) {
             q.dte = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
-            return text(q.dte);
+            return plainTextReply(q.dte);
         }
         if (field == u"comment"_s)
             q.comment = value;
         else if (field == u"comment2"_s)
             q.comment2 = value;
-        return text(u"ok"_s);
+        return plainTextReply(u"ok"_s);
     }
-    return text(u"unknown action"_s);
+    return plainTextReply(u"unknown action"_s);
 }
 
 QByteArray unitsReply(const Store& store, const QString& item, const QString& qnr)
@@ -426,7 +380,7 @@ Reply checkStock(Store& store, const JournalEntry& request)
         else if (action == u"quoteremoved"_s && u.quote == qnr)
             u.quote.clear();
     }
-    return text(u"ok"_s);
+    return plainTextReply(u"ok"_s);
 }
 
 QByteArray pdfFor(const QString& qnr, const char* kind)
@@ -462,7 +416,7 @@ void registerQuoteScripts(StandIn& service)
             return deniedReply();
         const QString qnr = request.value(u"q"_s);
         if (request.value(u"quote"_s) != u"1"_s)
-            return text(u"submitted"_s);
+            return plainTextReply(u"submitted"_s);
         if (qnr == QString::fromLatin1(kQuoteWithEmptyPdf))
             return Reply{200, QByteArray(), "application/pdf"};
         if (qnr == QString::fromLatin1(kQuoteWithBrokenPdf))

@@ -20,6 +20,19 @@ bool answered(const StockLedger::Entry& e)
     return same(e.status, u"received"_s) || same(e.status, u"not received"_s);
 }
 
+// Opens the record of a unit in stock or of a waybill entry with the fields both carry; the caller closes it.
+template <typename Line>
+void beginStockLine(JsonWriter& json, const Line& line)
+{
+    json.key(QString::number(line.id));
+    json.beginObject();
+    json.member("itemserialnumber", line.serial);
+    json.member("itemdescription", line.description);
+    json.member("itemqty", QString::number(line.qty));
+    json.member("itemcode", line.code);
+    json.member("id", QString::number(line.id));
+}
+
 } // namespace
 
 int StockLedger::addUnit(Unit unit)
@@ -48,13 +61,7 @@ QByteArray StockLedger::stockReply(const QString& order, const QString& code, co
     for (const Unit& u : m_units) {
         if (u.code != code || !same(u.warehouse, warehouse) || u.qty < 1)
             continue;
-        json.key(QString::number(u.id));
-        json.beginObject();
-        json.member("itemserialnumber", u.serial);
-        json.member("itemdescription", u.description);
-        json.member("itemqty", QString::number(u.qty));
-        json.member("itemcode", u.code);
-        json.member("id", QString::number(u.id));
+        beginStockLine(json, u);
         json.endObject();
     }
     json.endObject();
@@ -63,13 +70,7 @@ QByteArray StockLedger::stockReply(const QString& order, const QString& code, co
     for (const Entry& e : m_entries) {
         if (e.order != order || e.code != code)
             continue;
-        json.key(QString::number(e.id));
-        json.beginObject();
-        json.member("itemserialnumber", e.serial);
-        json.member("itemdescription", e.description);
-        json.member("itemqty", QString::number(e.qty));
-        json.member("itemcode", e.code);
-        json.member("id", QString::number(e.id));
+        beginStockLine(json, e);
         json.member("status", e.status);
         json.member("reason", e.reason);
         json.endObject();

@@ -18,11 +18,6 @@ bool same(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
-
 void seed(StockLedger& ledger)
 {
     if (!ledger.seedOnce(u"stock on hand"_s))
@@ -240,13 +235,13 @@ Reply transfer(StockLedger& ledger, const User& user, const JournalEntry& r, boo
     bool whole = false;
     const int qty = r.value(u"transferqty"_s).toInt(&whole);
     if (!same(from, user.name) || key.size() != 2 || !whole)
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     const QString to = rental ? from : r.value(u"destuser"_s);
     if (to.isEmpty() || (rental && r.value(u"destinationcode"_s).isEmpty()))
-        return text(u"failed"_s);
+        return plainTextReply(u"failed"_s);
     const bool moved = ledger.transfer(from, to, key.at(0), key.at(1), qty,
                                        rental ? r.value(u"destinationcode"_s) : QString());
-    return text(moved ? u"sukses"_s : u"failed"_s);
+    return plainTextReply(moved ? u"sukses"_s : u"failed"_s);
 }
 
 Reply movements(StockLedger& ledger, const JournalEntry& r)

@@ -18,11 +18,6 @@ namespace ovira::standin {
 
 namespace {
 
-Reply text(const QString& s)
-{
-    return Reply{200, s.toUtf8()};
-}
-
 std::vector<StockLedger::PriceItem> seedPrices()
 {
     std::vector<StockLedger::PriceItem> items;
@@ -64,11 +59,11 @@ Reply stockTake(const JournalEntry& r)
             const qsizetype dash = name.lastIndexOf(u'-');
             const bool serial = dash > 0 && !known.contains(name) && known.contains(name.left(dash));
             if (!serial && !known.contains(name))
-                return text(u"failed"_s);
+                return plainTextReply(u"failed"_s);
         }
-        return text(u"success"_s);
+        return plainTextReply(u"success"_s);
     }
-    return text(u"failed"_s);
+    return plainTextReply(u"failed"_s);
 }
 
 // The item code of a display name the capture page sends; a name it does not know is kept as its own code.
@@ -120,21 +115,21 @@ Reply captureStock(StockLedger& ledger, const JournalEntry& r)
     const QString name = r.value(u"itemname"_s);
     const QString warehouse = r.value(u"thiswarehouse"_s);
     if (name.isEmpty() || warehouse.isEmpty())
-        return text(u"Item and warehouse needed"_s);
+        return plainTextReply(u"Item and warehouse needed"_s);
     if (serial.isEmpty()) {
         bool ok = false;
         const int qty = r.value(u"itemqty"_s).toInt(&ok);
         if (!ok || qty <= 0)
-            return text(u"Incorrect quantity"_s);
+            return plainTextReply(u"Incorrect quantity"_s);
         ledger.addUnit({0, codeOf(name), {}, name, warehouse, qty, true});
-        return text(u"true"_s);
+        return plainTextReply(u"true"_s);
     }
     if (ledger.holdsSerial(serial))
-        return text(QString::fromLatin1(kCaptureDuplicate));
+        return plainTextReply(QString::fromLatin1(kCaptureDuplicate));
     ledger.addUnit({0, codeOf(name), serial, name, warehouse, 1, false});
     bool digits = false;
     const qlonglong number = serial.toLongLong(&digits);
-    return text(digits ? u"TRUE "_s + QString::number(number + 1) : u"true"_s);
+    return plainTextReply(digits ? u"TRUE "_s + QString::number(number + 1) : u"true"_s);
 }
 
 void registerStockTakeScripts(StandIn& service)
@@ -155,13 +150,13 @@ void addPriceListScripts(StockActions& actions)
     actions[u"updatepricelist"_s] = [](StockLedger& ledger, const User& user, const JournalEntry& r) {
         const bool ok = mayEditPrices(user)
                         && ledger.updatePrice(r.value(u"itemcode"_s), r.value(u"itemveld"_s), r.value(u"newvalue"_s));
-        return text(ok ? u"sukses"_s : u"failed"_s);
+        return plainTextReply(ok ? u"sukses"_s : u"failed"_s);
     };
     actions[u"addstockitem"_s] = [](StockLedger& ledger, const User& user, const JournalEntry& r) {
         if (!mayEditPrices(user))
-            return text(u"failed"_s);
+            return plainTextReply(u"failed"_s);
         ledger.seedPrices(seedPrices());
-        return text(ledger.addStockItem(r.value(u"itemcode"_s), r.value(u"itemtipe"_s)) ? u"sukses"_s : u"exists"_s);
+        return plainTextReply(ledger.addStockItem(r.value(u"itemcode"_s), r.value(u"itemtipe"_s)) ? u"sukses"_s : u"exists"_s);
     };
 }
 

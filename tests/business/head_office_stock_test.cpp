@@ -10,9 +10,7 @@
 #include "standin/order_scripts.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/stock_take_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,37 +37,16 @@ const QString kPurchaseOrders = u"/actcode/apps/xero2021/createPO.php"_s;
 const QString kQuoteList = u"/actcode/apps/quotegetlist.php"_s;
 const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
 
-class HeadOfficeStockTest : public test::ServicesTest {
+class HeadOfficeStockTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.sCurrentGroep = u"Groep A"_s;
-        state.sCurrentPlaas = u"Plaas A"_s;
-        state.bMaySeeQuotes = true;
-        state.bMayCaptureStock = true;
+        signInOnFarm(u"demo"_s, true);
         desk = new QuotesDesk(*services, mainWindow.get());
         desk->resize(1300, 800);
     }
 
-    void TearDown() override
-    {
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-        test::closeMessages();
-    }
-
-    QList<standin::JournalEntry> sent(const QString& path, const QString& action) const
-    {
-        QList<standin::JournalEntry> out;
-        for (const standin::JournalEntry& e : service.journalFor(path))
-            if (e.value(u"action"_s) == action)
-                out << e;
-        return out;
-    }
     bool waitFor(const QString& path, const QString& action, qsizetype n) const
     {
         return test::processEventsUntil([&] { return sent(path, action).size() >= n; }, 15000);

@@ -1,9 +1,7 @@
 #include "business/jobcard_editor.h"
 #include "business/jobcard_page.h"
 #include "standin/jobcard_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 #include "ui/business_list.h"
 
 #include <QComboBox>
@@ -23,32 +21,15 @@ namespace {
 
 const QString kJobCards = u"/actcode/apps/jobcards.php"_s;
 
-class JobCardsTest : public test::ServicesTest {
+class JobCardsTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        signIn(u"demo"_s, true);
+        signInOnFarm(u"demo"_s, true);
         page = new JobCardsPage(*services, mainWindow.get());
         page->resize(1400, 800);
         mainWindow->show();
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-    }
-
-    void signIn(const QString& user, bool mayCapture)
-    {
-        SignInState& state = services->signIn();
-        state.sCurrentUser = user;
-        state.sCurrentPassword = user;
-        state.sCurrentGroep = u"Groep A"_s;
-        state.sCurrentPlaas = u"Plaas A"_s;
-        state.bMaySeeQuotes = true;
-        state.bMayCaptureStock = mayCapture;
     }
 
     JobCardEditor* editor() const { return page->tabJCCreateNew; }
@@ -66,14 +47,8 @@ protected:
     }
 
     // The requests of one action, in the order sent.
-    QList<standin::JournalEntry> sent(const QString& action) const
-    {
-        QList<standin::JournalEntry> out;
-        for (const standin::JournalEntry& e : service.journalFor(kJobCards))
-            if (e.value(u"action"_s) == action)
-                out << e;
-        return out;
-    }
+    using BusinessDeskTest::sent;
+    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kJobCards, action); }
 
     // The extra lines of a job-card request: every field after the order flag's predecessors, up to the flag.
     static QStringList extraLines(const standin::JournalEntry& e)
@@ -182,7 +157,7 @@ TEST_F(JobCardsTest, OnlyTheNewestListDrawsAndAnAgentChoiceAsksForThatAgent)
 
 TEST_F(JobCardsTest, AnAgentWithoutPickupAddressEntersOneAndGetsItChosen)
 {
-    signIn(u"onefarm"_s, false);
+    signInOnFarm(u"onefarm"_s, false);
     ASSERT_NO_FATAL_FAILURE(openPage());
     EXPECT_TRUE(page->rectJCSearch->isHidden()); // one agent only
     ASSERT_FALSE(editor()->rectCreateAddress->isHidden());
@@ -381,7 +356,7 @@ TEST_F(JobCardsTest, AValueIsSavedOnceThroughTheSetterAndARefusalMarksTheCell)
 
 TEST_F(JobCardsTest, WithoutTheStockRightTheStageColumnIsReadOnly)
 {
-    signIn(u"demo"_s, false);
+    signInOnFarm(u"demo"_s, false);
     ASSERT_NO_FATAL_FAILURE(openPage());
     ASSERT_NO_FATAL_FAILURE(openCard(u"5003"_s));
     EXPECT_TRUE(editor()->itemCell(0, u"quotecomment"_s)->isReadOnly());

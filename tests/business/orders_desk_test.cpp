@@ -4,9 +4,7 @@
 #include "business/quote_editor_page.h"
 #include "business/quotes_desk.h"
 #include "standin/order_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 #include "ui/business_list.h"
 #include "ui/pictures/picture_box.h"
 #include "ui/stock_photo_preview.h"
@@ -40,18 +38,12 @@ const QString kOrdered = QString::fromLatin1(standin::kOrderOrdered);
 const QString kInTransit = QString::fromLatin1(standin::kOrderInTransit);
 const QString kComplete = QString::fromLatin1(standin::kOrderCompleted);
 
-class OrdersDeskTest : public test::ServicesTest {
+class OrdersDeskTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.sCurrentGroep = u"Groep A"_s;
-        state.sCurrentPlaas = u"Plaas A"_s;
-        state.bMaySeeQuotes = true;
-        state.bMayCaptureStock = true;
+        signInOnFarm(u"demo"_s, true);
         quotes = new QuotesDesk(*services, mainWindow.get());
         mainWindow->resize(1300, 800);
         quotes->resize(1300, 800);
@@ -63,23 +55,13 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* ask = qobject_cast<QInputDialog*>(w); ask && ask->isVisible())
                 ask->reject();
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-        test::closeMessages();
+        BusinessDeskTest::TearDown();
     }
 
     OrderListPage* list() const { return desk->tabOrderList; }
     OrderEditorPage* editor() const { return desk->tabNewOrder; }
 
     qsizetype count(const QString& path, const QString& action) const { return sent(path, action, u"action"_s).size(); }
-    QStringList sent(const QString& path, const QString& action, const QString& field) const
-    {
-        QStringList values;
-        for (const standin::JournalEntry& e : service.journalFor(path))
-            if (e.value(u"action"_s) == action)
-                values << e.value(field);
-        return values;
-    }
     bool waitFor(const QString& path, const QString& action, qsizetype n) const
     {
         return test::processEventsUntil([&] { return count(path, action) >= n; }, 15000);

@@ -2,9 +2,7 @@
 #include "business/quote_list_page.h"
 #include "business/quotes_desk.h"
 #include "standin/quote_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 #include "ui/business_list.h"
 
 #include <QComboBox>
@@ -36,30 +34,18 @@ const QString kReport = u"/actcode/apps/generateReport.php"_s;
 const QString kNewQuote = u"Q10001"_s;
 const QString kInstalledQuote = u"Q10002"_s;
 
-class QuotesDeskTest : public test::ServicesTest {
+class QuotesDeskTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.sCurrentGroep = u"Groep A"_s;
-        state.sCurrentPlaas = u"Plaas A"_s;
-        state.bMaySeeQuotes = true;
-        state.bMayCaptureStock = true;
+        signInOnFarm(u"demo"_s, true);
         desk = new QuotesDesk(*services, mainWindow.get());
         desk->resize(1200, 700);
         desk->farms = [] {
             return QList<QPair<QString, QString>>{{u"Groep - Een"_s, u"Plaas - Twee"_s}, {u"Ander"_s, u"Plaas B"_s}};
         };
         desk->openFile = [this](const QString& path) { opened << path; };
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
     }
 
     QuoteListPage* list() const { return desk->tabQuotesList; }
@@ -88,15 +74,6 @@ protected:
         return test::processEventsUntil([&] { return service.journalFor(path).size() >= count; }, 15000);
     }
 
-    // The journaled values of one field for one action of a script, in the order sent.
-    QStringList sent(const QString& path, const QString& action, const QString& field) const
-    {
-        QStringList values;
-        for (const standin::JournalEntry& e : service.journalFor(path))
-            if (e.value(u"action"_s) == action)
-                values << e.value(field);
-        return values;
-    }
 
     QTableWidgetItem* cell(int lineRow, int column) const { return editor()->listbox3->item(lineRow, column); }
     // The table row of the first line (row 0 is its group heading).

@@ -11,9 +11,7 @@
 #include "core/business/stock_replies.h"
 #include "standin/order_scripts.h"
 #include "standin/stock_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,14 +61,12 @@ TEST(StockReplies, CountsAreReadAsTextAndComparedAsNumbers)
               u"All Stock On Hand 20250403 1530.csv"_s);
 }
 
-class StockDeskTest : public test::ServicesTest {
+class StockDeskTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
+        SignInState& state = signInAs(u"demo"_s);
         state.bMaySeeQuotes = true;
         state.bMayCaptureStock = true;
         page = new QuotesPage(mainWindow.get());
@@ -85,20 +81,12 @@ protected:
     {
         for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
             d->reject();
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-        test::closeMessages();
+        BusinessDeskTest::TearDown();
     }
 
     StockOnHandPage* stockPage() const { return desk->tabViewStock; }
-    QList<standin::JournalEntry> sent(const QString& action) const
-    {
-        QList<standin::JournalEntry> found;
-        for (const standin::JournalEntry& e : service.journalFor(kCheckStock))
-            if (e.value(u"action"_s) == action)
-                found << e;
-        return found;
-    }
+    using BusinessDeskTest::sent;
+    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kCheckStock, action); }
 
     void loadList(const QString& filter = {})
     {

@@ -1,9 +1,7 @@
 #include "business/quotes_desk.h"
 #include "business/stock_query_page.h"
 #include "standin/standin.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,24 +16,15 @@ namespace {
 
 const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
 
-class StockQueryTest : public test::ServicesTest {
+class StockQueryTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
+        signInAs(u"demo"_s);
         quotes = new QuotesDesk(*services, mainWindow.get());
         page = quotes->tabStockEnquiry;
         page->btnStockEnquiryClick({u"Kloofhaven"_s, u"Own stock"_s});
-    }
-
-    void TearDown() override
-    {
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-        test::closeMessages();
     }
 
     QList<standin::JournalEntry> queries() const { return service.journalFor(kCheckStock); }

@@ -2,9 +2,7 @@
 #include "business/transfer_stock_page.h"
 #include "core/business/stock_replies.h"
 #include "standin/order_scripts.h"
-#include "tests/support/event_loop.h"
-#include "tests/support/gui/message_boxes.h"
-#include "tests/support/gui/services_fixture.h"
+#include "tests/business/business_desk_fixture.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -36,15 +34,12 @@ TEST(MyStockReply, RentalLinksNeedTheExactCodeAndAnotherCounterpart)
     EXPECT_FALSE(readMyStock("").hasStock);
 }
 
-class TransferStockTest : public test::ServicesTest {
+class TransferStockTest : public test::BusinessDeskTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
-        SignInState& state = services->signIn();
-        state.sCurrentUser = u"demo"_s;
-        state.sCurrentPassword = u"demo"_s;
-        state.bMaySeeQuotes = true;
+        signInAs(u"demo"_s).bMaySeeQuotes = true;
         quotes = new QuotesDesk(*services, mainWindow.get());
         mainWindow->resize(1300, 800);
         quotes->resize(1300, 800);
@@ -52,21 +47,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(load());
     }
 
-    void TearDown() override
-    {
-        test::closeMessages();
-        ASSERT_TRUE(test::finishRequests(pool));
-        test::closeMessages();
-    }
-
-    QList<standin::JournalEntry> sent(const QString& action) const
-    {
-        QList<standin::JournalEntry> found;
-        for (const standin::JournalEntry& e : service.journalFor(kCheckStock))
-            if (e.value(u"action"_s) == action)
-                found << e;
-        return found;
-    }
+    using BusinessDeskTest::sent;
+    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kCheckStock, action); }
 
     void load()
     {
