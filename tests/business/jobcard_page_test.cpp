@@ -289,18 +289,21 @@ TEST_F(JobCardsTest, EachStatusShowsItsColumnsAndOffersItsSubmit)
         EXPECT_EQ(headings(editor()->lbJCItems),
                   QStringList({u"Client"_s, u"Unit Description"_s, u"Serial Number"_s, u"Problem"_s}) + c.extraHeadings);
         ASSERT_GE(editor()->itemRows().size(), 1u);
-        for (const QString& field : {u"quotecomment"_s, u"solution"_s, u"returncomment"_s, u"customerinvoice"_s})
-            if (QLineEdit* e = editor()->itemCell(0, field))
+        for (const QString& field : {u"quotecomment"_s, u"solution"_s, u"returncomment"_s, u"customerinvoice"_s}) {
+            if (QLineEdit* e = editor()->itemCell(0, field)) {
                 EXPECT_EQ(!e->isReadOnly(), field == c.editableField || (c.editableField == u"returncomment"_s
                                                                           && field == u"customerinvoice"_s))
                     << field.toStdString();
+            }
+        }
         EXPECT_EQ(editor()->itemCell(0, u"clientname"_s)->isReadOnly(), true);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(!editor()->btnSubmitJobcard[i]->isHidden(), c.submit == i + 1) << i;
         EXPECT_EQ(!editor()->btnJCAddItem->isHidden(), c.addButtons);
         EXPECT_EQ(editor()->memJCComment->isReadOnly(), !c.addButtons);
-        if (c.card != QString::fromLatin1(standin::kJobCardWithoutHeader)) // its addresses stay as they were
+        if (c.card != QString::fromLatin1(standin::kJobCardWithoutHeader)) { // its addresses stay as they were
             EXPECT_EQ(editor()->cbJCcollectPickup->isEnabled(), c.addButtons);
+        }
         EXPECT_EQ(editor()->deleteButton(false, 0) != nullptr, c.addButtons);
     }
 }
