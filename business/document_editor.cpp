@@ -368,6 +368,25 @@ bool DocumentEditorFrame::addSelectedItem()
     return true;
 }
 
+int DocumentEditorFrame::appendLineRow(const QString& itemType, QString& previousType)
+{
+    // A bold heading row opens each run of lines of one type.
+    if (itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
+        const int heading = listbox3->rowCount();
+        listbox3->insertRow(heading);
+        QTableWidgetItem* title = readOnly(itemType.toUpper());
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        listbox3->setItem(heading, 0, title);
+        listbox3->setSpan(heading, 0, 1, ColumnCount);
+    }
+    previousType = itemType;
+    const int row = listbox3->rowCount();
+    listbox3->insertRow(row);
+    return row;
+}
+
 void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules)
 {
     const bool quantities = rules.mayCapture && rules.underWay;
@@ -377,19 +396,7 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
     listbox3->setColumnHidden(ColDelete, !rules.mayCapture || rules.underWay);
     QString previousType;
     for (const DocumentLine& line : lines) {
-        if (line.itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
-            const int heading = listbox3->rowCount();
-            listbox3->insertRow(heading);
-            QTableWidgetItem* title = readOnly(line.itemType.toUpper());
-            QFont bold = title->font();
-            bold.setBold(true);
-            title->setFont(bold);
-            listbox3->setItem(heading, 0, title);
-            listbox3->setSpan(heading, 0, 1, ColumnCount);
-        }
-        previousType = line.itemType;
-        const int row = listbox3->rowCount();
-        listbox3->insertRow(row);
+        const int row = appendLineRow(line.itemType, previousType);
         QTableWidgetItem* description = readOnly(line.itemcode + u" - "_s + line.itemdescription);
         description->setToolTip(line.itemcode);
         description->setData(kLineIdRole, line.id);
@@ -477,19 +484,7 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
     listbox3->setColumnHidden(ColDelete, rules.locked);
     QString previousType;
     for (const DocumentLine& line : lines) {
-        if (line.itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
-            const int heading = listbox3->rowCount();
-            listbox3->insertRow(heading);
-            QTableWidgetItem* title = readOnly(line.itemType.toUpper());
-            QFont bold = title->font();
-            bold.setBold(true);
-            title->setFont(bold);
-            listbox3->setItem(heading, 0, title);
-            listbox3->setSpan(heading, 0, 1, ColumnCount);
-        }
-        previousType = line.itemType;
-        const int row = listbox3->rowCount();
-        listbox3->insertRow(row);
+        const int row = appendLineRow(line.itemType, previousType);
         QTableWidgetItem* description = readOnly(line.itemdescription);
         description->setToolTip(line.itemcode);
         description->setData(kLineIdRole, line.id);

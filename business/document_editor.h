@@ -134,6 +134,8 @@ private:
 
     void stockItemsHover(const QPoint& pos);
     void setOrderLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules);
+    // Inserts the row for one line, after a heading when its type differs from the line before; returns the row.
+    int appendLineRow(const QString& itemType, QString& previousType);
 
     QString m_photoCode; // the stock item whose photo picture the pointer is on
     bool m_filling = false;
