@@ -3,6 +3,7 @@
 #include "core/business/money.h"
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 
 #include <QApplication>
@@ -32,14 +33,6 @@ constexpr int kLineIdRole = Qt::UserRole + 1;
 constexpr int kFieldRole = Qt::UserRole + 2;   // "itemqty" or "itemprice"
 constexpr int kAcceptedRole = Qt::UserRole + 3; // the text the service last confirmed
 constexpr int kCodeRole = Qt::UserRole + 4;     // stock code of the line (units picture)
-
-QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setTextAlignment(align);
-    return item;
-}
 
 // The canonical text of a valid entry, or a null string for one the service must not get.
 QString validEntry(const QString& field, const QString& text)
@@ -374,7 +367,7 @@ int DocumentEditorFrame::appendLineRow(const QString& itemType, QString& previou
     if (itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
         const int heading = listbox3->rowCount();
         listbox3->insertRow(heading);
-        QTableWidgetItem* title = readOnly(itemType.toUpper());
+        QTableWidgetItem* title = fixedCell(itemType.toUpper());
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -397,7 +390,7 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
     QString previousType;
     for (const DocumentLine& line : lines) {
         const int row = appendLineRow(line.itemType, previousType);
-        QTableWidgetItem* description = readOnly(line.itemcode + u" - "_s + line.itemdescription);
+        QTableWidgetItem* description = fixedCell(line.itemcode + u" - "_s + line.itemdescription);
         description->setToolTip(line.itemcode);
         description->setData(kLineIdRole, line.id);
         if (rules.underWay) {
@@ -413,10 +406,10 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
         qty->setFlags(rules.mayCapture ? (Qt::ItemIsEnabled | Qt::ItemIsEditable) : Qt::ItemIsEnabled);
         listbox3->setItem(row, ColQty, qty);
         if (quantities) {
-            listbox3->setItem(row, ColPrice, readOnly(line.outstandingqty, Qt::AlignCenter));
-            listbox3->setItem(row, ColTotal, readOnly(line.waybillqty, Qt::AlignCenter));
+            listbox3->setItem(row, ColPrice, fixedCell(line.outstandingqty, Qt::AlignCenter));
+            listbox3->setItem(row, ColTotal, fixedCell(line.waybillqty, Qt::AlignCenter));
         } else if (rules.mayCapture && !line.id.isEmpty()) {
-            QTableWidgetItem* remove = readOnly(QString(), Qt::AlignCenter);
+            QTableWidgetItem* remove = fixedCell(QString(), Qt::AlignCenter);
             remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
             remove->setToolTip(translated(u"Delete"_s));
             remove->setData(kLineIdRole, line.id);
@@ -446,7 +439,7 @@ void DocumentEditorFrame::showAdding(const QString& text)
     emptyLines();
     m_filling = true;
     listbox3->insertRow(0);
-    listbox3->setItem(0, 0, readOnly(text));
+    listbox3->setItem(0, 0, fixedCell(text));
     listbox3->setSpan(0, 0, 1, ColumnCount);
     m_filling = false;
 }
@@ -485,11 +478,11 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
     QString previousType;
     for (const DocumentLine& line : lines) {
         const int row = appendLineRow(line.itemType, previousType);
-        QTableWidgetItem* description = readOnly(line.itemdescription);
+        QTableWidgetItem* description = fixedCell(line.itemdescription);
         description->setToolTip(line.itemcode);
         description->setData(kLineIdRole, line.id);
         listbox3->setItem(row, ColDescription, description);
-        QTableWidgetItem* inQuote = readOnly(line.inquote, Qt::AlignCenter);
+        QTableWidgetItem* inQuote = fixedCell(line.inquote, Qt::AlignCenter);
         listbox3->setItem(row, ColInstalled, inQuote);
         if (line.requirenumber == u"1"_s) {
             // The units picture sits on the installed cell, or on the description of a locked document.
@@ -510,9 +503,9 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
             cell->setFlags(rules.locked ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsEditable));
             listbox3->setItem(row, column, cell);
         }
-        listbox3->setItem(row, ColTotal, readOnly(line.linetotal, Qt::AlignRight | Qt::AlignVCenter));
+        listbox3->setItem(row, ColTotal, fixedCell(line.linetotal, Qt::AlignRight | Qt::AlignVCenter));
         if (!rules.locked && !line.id.isEmpty()) {
-            QTableWidgetItem* remove = readOnly(QString(), Qt::AlignCenter);
+            QTableWidgetItem* remove = fixedCell(QString(), Qt::AlignCenter);
             remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
             remove->setToolTip(translated(u"Delete"_s));
             remove->setData(kLineIdRole, line.id);

@@ -6,6 +6,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -25,14 +26,6 @@ namespace ovira {
 namespace {
 
 const QString kGreen = u"QPushButton { background: #43A047; color: white; }"_s;
-
-QTableWidgetItem* fixedCell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsEnabled);
-    cell->setTextAlignment(align);
-    return cell;
-}
 
 QTableWidget* makeTable(QWidget* parent, const QStringList& headers, const QList<int>& widths)
 {
