@@ -2,6 +2,7 @@
 
 #include "core/business/money.h"
 #include "ui/list_pictures.h"
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
@@ -178,9 +179,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     edtQuoteQty = new QLineEdit(this);
     edtQuoteQty->setObjectName(u"edtQuoteQty"_s);
     setTranslatableText(edtQuoteQty, u"Quantity"_s);
-    Button21 = new QPushButton(this);
-    Button21->setObjectName(u"Button21"_s);
-    setTranslatableText(Button21, u"Add to quote"_s);
+    Button21 = namedButton(u"Add to quote"_s, this, "Button21");
     Button21->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     addRow->addWidget(edtQuoteQty, 1);
     addRow->addWidget(Button21);

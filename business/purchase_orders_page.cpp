@@ -3,6 +3,7 @@
 #include "core/business/head_office_replies.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -63,9 +64,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     big.setPointSize(16);
     listTitle->setFont(big);
     listTop->addWidget(listTitle);
-    btnRefreshPurchaseOrdersXero = new QPushButton(tabPOList);
-    btnRefreshPurchaseOrdersXero->setObjectName(u"btnRefreshPurchaseOrdersXero"_s);
-    setTranslatableText(btnRefreshPurchaseOrdersXero, u"Refresh list"_s);
+    btnRefreshPurchaseOrdersXero = namedButton(u"Refresh list"_s, tabPOList, "btnRefreshPurchaseOrdersXero");
     listTop->addWidget(btnRefreshPurchaseOrdersXero);
     listTop->addStretch(1);
     listColumn->addLayout(listTop);
@@ -86,9 +85,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     lblPOCapture->setFont(big);
     setTranslatableText(lblPOCapture, u"Purchase Order"_s);
     detailTop->addWidget(lblPOCapture);
-    Button35 = new QPushButton(tabPODetail);
-    Button35->setObjectName(u"Button35"_s);
-    setTranslatableText(Button35, u"Back to List"_s);
+    Button35 = namedButton(u"Back to List"_s, tabPODetail, "Button35");
     detailTop->addWidget(Button35);
     detailTop->addStretch(1);
     detailColumn->addLayout(detailTop);

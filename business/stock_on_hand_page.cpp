@@ -1,5 +1,6 @@
 #include "business/stock_on_hand_page.h"
 
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
@@ -66,9 +67,7 @@ StockOnHandPage::StockOnHandPage(QWidget* parent) : QWidget(parent)
     cbFilterCheckStock->setMaxVisibleItems(30);
     cbFilterCheckStock->setFixedWidth(239);
     top->addWidget(cbFilterCheckStock);
-    btnLoadStockDetail = new QPushButton(this);
-    btnLoadStockDetail->setObjectName(u"btnLoadStockDetail"_s);
-    setTranslatableText(btnLoadStockDetail, u"Load Stock"_s);
+    btnLoadStockDetail = namedButton(u"Load Stock"_s, this, "btnLoadStockDetail");
     btnLoadStockDetail->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     top->addWidget(btnLoadStockDetail);
     Image3 = new QToolButton(this);
