@@ -1,5 +1,6 @@
 #include "business/document_editor.h"
 
+#include "core/business/business_request.h"
 #include "core/business/money.h"
 #include "ui/list_pictures.h"
 #include "ui/named_button.h"
@@ -541,6 +542,25 @@ void DocumentEditorFrame::cellChanged(QTableWidgetItem* item)
         markBusy(item, kBusyTurning); // until the reply redraws the lines, or a failure restores them
         Q_EMIT lineEdited(item->data(kLineIdRole).toString(), field, value);
     }
+}
+
+void wireLineWrites(DocumentEditorFrame* editor, QObject* context,
+                    const std::function<BusinessRequest(const QString& action)>& request,
+                    const std::function<void(const BusinessRequest&)>& write)
+{
+    QObject::connect(editor, &DocumentEditorFrame::lineEdited, context,
+                     [request, write](const QString& id, const QString& field, const QString& value) {
+                         BusinessRequest r = request(u"edit"_s);
+                         r.sID = id;
+                         r.sValue = value;
+                         r.sfield = field;
+                         write(r);
+                     });
+    QObject::connect(editor, &DocumentEditorFrame::lineDeleteClicked, context, [request, write](const QString& id) {
+        BusinessRequest r = request(u"del"_s);
+        r.sID = id;
+        write(r);
+    });
 }
 
 } // namespace ovira

@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace ovira {
 
+struct BusinessRequest;
+
 // A label that acts on a click while clickable (the quote date).
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -148,5 +150,11 @@ private:
     int m_busyFrame = 0;
     int m_busyCells = 0;
 };
+
+// Books the frame's line edits ("edit" with the line id, value and field) and line deletes ("del" with the line id)
+// through a desk's own request maker and write, for as long as `context` lives.
+void wireLineWrites(DocumentEditorFrame* editor, QObject* context,
+                    const std::function<BusinessRequest(const QString& action)>& request,
+                    const std::function<void(const BusinessRequest&)>& write);
 
 } // namespace ovira

@@ -81,19 +81,8 @@ OrdersDesk::OrdersDesk(ProgramServices& services, QStackedWidget* tabcontrol4, Q
         wait->setStatus(translated(u"Adding item to order "_s) + r.sQuoteNr);
         m_writes.push(r, QString(), wait);
     });
-    connect(editor, &DocumentEditorFrame::lineEdited, this,
-            [this](const QString& id, const QString& field, const QString& value) {
-                BusinessRequest r = orderRequest(u"edit"_s);
-                r.sID = id;
-                r.sValue = value;
-                r.sfield = field;
-                write(r);
-            });
-    connect(editor, &DocumentEditorFrame::lineDeleteClicked, this, [this](const QString& id) {
-        BusinessRequest r = orderRequest(u"del"_s);
-        r.sID = id;
-        write(r);
-    });
+    wireLineWrites(editor, this, [this](const QString& action) { return orderRequest(action); },
+                   [this](const BusinessRequest& r) { write(r); });
     connect(editor, &DocumentEditorFrame::commentFinished, this, [this](const QString& field, const QString& text) {
         if (field != u"comment"_s)
             return;

@@ -139,19 +139,8 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
         tabAddQuote->showAdding(translated(u"Adding item to quote "_s) + r.sQuoteNr);
         write(r);
     });
-    connect(editor, &DocumentEditorFrame::lineEdited, this,
-            [this](const QString& id, const QString& field, const QString& value) {
-                BusinessRequest r = quoteRequest(u"edit"_s);
-                r.sID = id;
-                r.sValue = value;
-                r.sfield = field;
-                write(r);
-            });
-    connect(editor, &DocumentEditorFrame::lineDeleteClicked, this, [this](const QString& id) {
-        BusinessRequest r = quoteRequest(u"del"_s);
-        r.sID = id;
-        write(r);
-    });
+    wireLineWrites(editor, this, [this](const QString& action) { return quoteRequest(action); },
+                   [this](const BusinessRequest& r) { write(r); });
     connect(editor, &DocumentEditorFrame::commentFinished, this, [this](const QString& field, const QString& text) {
         BusinessRequest r = quoteRequest(u"edit"_s + field);
         r.sValue = text;
