@@ -1,5 +1,6 @@
 #include "business/business_pages.h"
 
+#include "ui/named_button.h"
 #include "ui/translation.h"
 
 #include <QHBoxLayout>
@@ -15,12 +16,8 @@ AccountingPage::AccountingPage(QWidget* parent) : TabPage(u"Accounting"_s, paren
 QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
 {
     auto* row = new QHBoxLayout;
-    btnCaptureNewStock = new QPushButton(this);
-    btnCaptureNewStock->setObjectName(u"btnCaptureNewStock"_s);
-    setTranslatableText(btnCaptureNewStock, u"Capture new stock from supplier"_s);
-    btnRentalStock = new QPushButton(this);
-    btnRentalStock->setObjectName(u"btnRentalStock"_s);
-    setTranslatableText(btnRentalStock, u"Rentals Overview"_s);
+    btnCaptureNewStock = namedButton(u"Capture new stock from supplier"_s, this, "btnCaptureNewStock");
+    btnRentalStock = namedButton(u"Rentals Overview"_s, this, "btnRentalStock");
     // Both are shown by the business desk for users who may capture stock.
     btnCaptureNewStock->hide();
     btnRentalStock->hide();

@@ -4,6 +4,7 @@
 #include "core/business/quote_replies.h"
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
+#include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -63,12 +64,8 @@ CaptureStockPage::CaptureStockPage(ProgramServices& services, QWidget* parent)
     btnStockEnquiry = new QPushButton(this);
     setTranslatableText(btnStockEnquiry, u"Stock Enquiry"_s);
     btnStockEnquiry->hide(); // the stock query is another page of the business desk, which shows this button
-    Button36 = new QPushButton(this);
-    Button36->setObjectName(u"Button36"_s);
-    setTranslatableText(Button36, u"Purchase Orders"_s);
-    btnStockPricelist = new QPushButton(this);
-    btnStockPricelist->setObjectName(u"btnStockPricelist"_s);
-    setTranslatableText(btnStockPricelist, u"Pricelist"_s);
+    Button36 = namedButton(u"Purchase Orders"_s, this, "Button36");
+    btnStockPricelist = namedButton(u"Pricelist"_s, this, "btnStockPricelist");
     top->addWidget(btnStockEnquiry);
     top->addWidget(Button36);
     top->addWidget(btnStockPricelist);
@@ -110,9 +107,7 @@ CaptureStockPage::CaptureStockPage(ProgramServices& services, QWidget* parent)
     edtCaptureReference->setObjectName(u"edtCaptureReference"_s);
     setTranslatableText(edtCaptureReference, u"(Optional)"_s);
     form->addRow(translated(u"Reference Number:"_s), edtCaptureReference);
-    btnCaptureNewItem = new QPushButton(this);
-    btnCaptureNewItem->setObjectName(u"btnCaptureNewItem"_s);
-    setTranslatableText(btnCaptureNewItem, u"Capture"_s);
+    btnCaptureNewItem = namedButton(u"Capture"_s, this, "btnCaptureNewItem");
     QFont buttonFont = btnCaptureNewItem->font();
     buttonFont.setPointSize(15);
     btnCaptureNewItem->setFont(buttonFont);

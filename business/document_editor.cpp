@@ -1,8 +1,11 @@
 #include "business/document_editor.h"
 
+#include "core/business/business_request.h"
 #include "core/business/money.h"
 #include "ui/list_pictures.h"
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 
 #include <QApplication>
@@ -32,14 +35,6 @@ constexpr int kLineIdRole = Qt::UserRole + 1;
 constexpr int kFieldRole = Qt::UserRole + 2;   // "itemqty" or "itemprice"
 constexpr int kAcceptedRole = Qt::UserRole + 3; // the text the service last confirmed
 constexpr int kCodeRole = Qt::UserRole + 4;     // stock code of the line (units picture)
-
-QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setTextAlignment(align);
-    return item;
-}
 
 // The canonical text of a valid entry, or a null string for one the service must not get.
 QString validEntry(const QString& field, const QString& text)
@@ -185,9 +180,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     edtQuoteQty = new QLineEdit(this);
     edtQuoteQty->setObjectName(u"edtQuoteQty"_s);
     setTranslatableText(edtQuoteQty, u"Quantity"_s);
-    Button21 = new QPushButton(this);
-    Button21->setObjectName(u"Button21"_s);
-    setTranslatableText(Button21, u"Add to quote"_s);
+    Button21 = namedButton(u"Add to quote"_s, this, "Button21");
     Button21->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     addRow->addWidget(edtQuoteQty, 1);
     addRow->addWidget(Button21);
@@ -368,6 +361,25 @@ bool DocumentEditorFrame::addSelectedItem()
     return true;
 }
 
+int DocumentEditorFrame::appendLineRow(const QString& itemType, QString& previousType)
+{
+    // A bold heading row opens each run of lines of one type.
+    if (itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
+        const int heading = listbox3->rowCount();
+        listbox3->insertRow(heading);
+        QTableWidgetItem* title = fixedCell(itemType.toUpper());
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        listbox3->setItem(heading, 0, title);
+        listbox3->setSpan(heading, 0, 1, ColumnCount);
+    }
+    previousType = itemType;
+    const int row = listbox3->rowCount();
+    listbox3->insertRow(row);
+    return row;
+}
+
 void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules)
 {
     const bool quantities = rules.mayCapture && rules.underWay;
@@ -377,20 +389,8 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
     listbox3->setColumnHidden(ColDelete, !rules.mayCapture || rules.underWay);
     QString previousType;
     for (const DocumentLine& line : lines) {
-        if (line.itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
-            const int heading = listbox3->rowCount();
-            listbox3->insertRow(heading);
-            QTableWidgetItem* title = readOnly(line.itemType.toUpper());
-            QFont bold = title->font();
-            bold.setBold(true);
-            title->setFont(bold);
-            listbox3->setItem(heading, 0, title);
-            listbox3->setSpan(heading, 0, 1, ColumnCount);
-        }
-        previousType = line.itemType;
-        const int row = listbox3->rowCount();
-        listbox3->insertRow(row);
-        QTableWidgetItem* description = readOnly(line.itemcode + u" - "_s + line.itemdescription);
+        const int row = appendLineRow(line.itemType, previousType);
+        QTableWidgetItem* description = fixedCell(line.itemcode + u" - "_s + line.itemdescription);
         description->setToolTip(line.itemcode);
         description->setData(kLineIdRole, line.id);
         if (rules.underWay) {
@@ -406,10 +406,10 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
         qty->setFlags(rules.mayCapture ? (Qt::ItemIsEnabled | Qt::ItemIsEditable) : Qt::ItemIsEnabled);
         listbox3->setItem(row, ColQty, qty);
         if (quantities) {
-            listbox3->setItem(row, ColPrice, readOnly(line.outstandingqty, Qt::AlignCenter));
-            listbox3->setItem(row, ColTotal, readOnly(line.waybillqty, Qt::AlignCenter));
+            listbox3->setItem(row, ColPrice, fixedCell(line.outstandingqty, Qt::AlignCenter));
+            listbox3->setItem(row, ColTotal, fixedCell(line.waybillqty, Qt::AlignCenter));
         } else if (rules.mayCapture && !line.id.isEmpty()) {
-            QTableWidgetItem* remove = readOnly(QString(), Qt::AlignCenter);
+            QTableWidgetItem* remove = fixedCell(QString(), Qt::AlignCenter);
             remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
             remove->setToolTip(translated(u"Delete"_s));
             remove->setData(kLineIdRole, line.id);
@@ -439,7 +439,7 @@ void DocumentEditorFrame::showAdding(const QString& text)
     emptyLines();
     m_filling = true;
     listbox3->insertRow(0);
-    listbox3->setItem(0, 0, readOnly(text));
+    listbox3->setItem(0, 0, fixedCell(text));
     listbox3->setSpan(0, 0, 1, ColumnCount);
     m_filling = false;
 }
@@ -477,24 +477,12 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
     listbox3->setColumnHidden(ColDelete, rules.locked);
     QString previousType;
     for (const DocumentLine& line : lines) {
-        if (line.itemType.compare(previousType, Qt::CaseInsensitive) != 0) {
-            const int heading = listbox3->rowCount();
-            listbox3->insertRow(heading);
-            QTableWidgetItem* title = readOnly(line.itemType.toUpper());
-            QFont bold = title->font();
-            bold.setBold(true);
-            title->setFont(bold);
-            listbox3->setItem(heading, 0, title);
-            listbox3->setSpan(heading, 0, 1, ColumnCount);
-        }
-        previousType = line.itemType;
-        const int row = listbox3->rowCount();
-        listbox3->insertRow(row);
-        QTableWidgetItem* description = readOnly(line.itemdescription);
+        const int row = appendLineRow(line.itemType, previousType);
+        QTableWidgetItem* description = fixedCell(line.itemdescription);
         description->setToolTip(line.itemcode);
         description->setData(kLineIdRole, line.id);
         listbox3->setItem(row, ColDescription, description);
-        QTableWidgetItem* inQuote = readOnly(line.inquote, Qt::AlignCenter);
+        QTableWidgetItem* inQuote = fixedCell(line.inquote, Qt::AlignCenter);
         listbox3->setItem(row, ColInstalled, inQuote);
         if (line.requirenumber == u"1"_s) {
             // The units picture sits on the installed cell, or on the description of a locked document.
@@ -515,9 +503,9 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
             cell->setFlags(rules.locked ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsEditable));
             listbox3->setItem(row, column, cell);
         }
-        listbox3->setItem(row, ColTotal, readOnly(line.linetotal, Qt::AlignRight | Qt::AlignVCenter));
+        listbox3->setItem(row, ColTotal, fixedCell(line.linetotal, Qt::AlignRight | Qt::AlignVCenter));
         if (!rules.locked && !line.id.isEmpty()) {
-            QTableWidgetItem* remove = readOnly(QString(), Qt::AlignCenter);
+            QTableWidgetItem* remove = fixedCell(QString(), Qt::AlignCenter);
             remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
             remove->setToolTip(translated(u"Delete"_s));
             remove->setData(kLineIdRole, line.id);
@@ -554,6 +542,25 @@ void DocumentEditorFrame::cellChanged(QTableWidgetItem* item)
         markBusy(item, kBusyTurning); // until the reply redraws the lines, or a failure restores them
         Q_EMIT lineEdited(item->data(kLineIdRole).toString(), field, value);
     }
+}
+
+void wireLineWrites(DocumentEditorFrame* editor, QObject* context,
+                    const std::function<BusinessRequest(const QString& action)>& request,
+                    const std::function<void(const BusinessRequest&)>& write)
+{
+    QObject::connect(editor, &DocumentEditorFrame::lineEdited, context,
+                     [request, write](const QString& id, const QString& field, const QString& value) {
+                         BusinessRequest r = request(u"edit"_s);
+                         r.sID = id;
+                         r.sValue = value;
+                         r.sfield = field;
+                         write(r);
+                     });
+    QObject::connect(editor, &DocumentEditorFrame::lineDeleteClicked, context, [request, write](const QString& id) {
+        BusinessRequest r = request(u"del"_s);
+        r.sID = id;
+        write(r);
+    });
 }
 
 } // namespace ovira

@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace ovira {
 
+struct BusinessRequest;
+
 // A label that acts on a click while clickable (the quote date).
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -134,6 +136,8 @@ private:
 
     void stockItemsHover(const QPoint& pos);
     void setOrderLines(const std::vector<DocumentLine>& lines, const DocumentLineRules& rules);
+    // Inserts the row for one line, after a heading when its type differs from the line before; returns the row.
+    int appendLineRow(const QString& itemType, QString& previousType);
 
     QString m_photoCode; // the stock item whose photo picture the pointer is on
     bool m_filling = false;
@@ -146,5 +150,11 @@ private:
     int m_busyFrame = 0;
     int m_busyCells = 0;
 };
+
+// Books the frame's line edits ("edit" with the line id, value and field) and line deletes ("del" with the line id)
+// through a desk's own request maker and write, for as long as `context` lives.
+void wireLineWrites(DocumentEditorFrame* editor, QObject* context,
+                    const std::function<BusinessRequest(const QString& action)>& request,
+                    const std::function<void(const BusinessRequest&)>& write);
 
 } // namespace ovira

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -139,20 +141,15 @@ std::vector<Column> itemColumns(JobCardStage stage, bool mayCapture)
 
 QString itemValue(const JobCardItem& item, const QString& field)
 {
-    if (field == u"clientname"_s)
-        return item.plaasnaam;
-    if (field == u"description"_s)
-        return item.description;
-    if (field == u"serialnumber"_s)
-        return item.serialnumber;
-    if (field == u"problem"_s)
-        return item.problem;
-    if (field == u"quotecomment"_s)
-        return item.quotecomment;
-    if (field == u"solution"_s)
-        return item.solution;
-    if (field == u"returncomment"_s)
-        return item.returncomment;
+    // The column's field name is the service's; the client name comes as the farm name.
+    static const std::pair<QString, QString JobCardItem::*> kMembers[] = {
+        {u"clientname"_s, &JobCardItem::plaasnaam},       {u"description"_s, &JobCardItem::description},
+        {u"serialnumber"_s, &JobCardItem::serialnumber}, {u"problem"_s, &JobCardItem::problem},
+        {u"quotecomment"_s, &JobCardItem::quotecomment}, {u"solution"_s, &JobCardItem::solution},
+        {u"returncomment"_s, &JobCardItem::returncomment}};
+    for (const auto& [name, member] : kMembers)
+        if (field == name)
+            return item.*member;
     return item.customerinvoice;
 }
 

@@ -2,6 +2,7 @@
 
 #include "business/jobcard_editor.h"
 #include "ui/business_list.h"
+#include "ui/named_button.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -140,9 +141,7 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
         edtJCSearch->setMinimumWidth(260);
         edtJCSearch->installEventFilter(this);
         top->addWidget(edtJCSearch);
-        btnJCSearch = new QPushButton(tabJCSearch);
-        btnJCSearch->setObjectName(u"btnJCSearch"_s);
-        setTranslatableText(btnJCSearch, u"Search"_s);
+        btnJCSearch = namedButton(u"Search"_s, tabJCSearch, "btnJCSearch");
         btnJCSearch->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
         top->addWidget(btnJCSearch);
         top->addStretch(1);

@@ -1,6 +1,7 @@
 #include "business/order_editor_page.h"
 
 #include "ui/list_pictures.h"
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -22,14 +23,6 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 
 namespace {
-
-QPushButton* button(const QString& text, QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    setTranslatableText(b, text);
-    return b;
-}
 
 QToolButton* answerPicture(const QString& picture, const QString& hint, const char* name, QWidget* parent)
 {
@@ -81,9 +74,9 @@ OrderEditorPage::OrderEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     }
     sideColumn->insertWidget(0, GroupBox11);
 
-    btnOrderAddToWaybill = button(u"Add to waybill"_s, this, "btnOrderAddToWaybill");
-    btnOrderRemoveFromWaybill = button(u"Remove from Waybill"_s, this, "btnOrderRemoveFromWaybill");
-    btnOrderSubmit = button(u"Submit order"_s, this, "btnOrderSubmit");
+    btnOrderAddToWaybill = namedButton(u"Add to waybill"_s, this, "btnOrderAddToWaybill");
+    btnOrderRemoveFromWaybill = namedButton(u"Remove from Waybill"_s, this, "btnOrderRemoveFromWaybill");
+    btnOrderSubmit = namedButton(u"Submit order"_s, this, "btnOrderSubmit");
     btnOrderSubmit->setStyleSheet(u"QPushButton { background: #1E88E5; color: white; padding: 6px 12px; }"_s);
     auto* left = static_cast<QBoxLayout*>(static_cast<QBoxLayout*>(layout())->itemAt(0)->layout());
     auto* waybillButtons = new QHBoxLayout;
@@ -116,7 +109,7 @@ OrderEditorPage::OrderEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     QFont captureFont = edtOrderWaybillCapture->font();
     captureFont.setPointSize(15);
     edtOrderWaybillCapture->setFont(captureFont);
-    btnOrderCaptureWaybill = button(u"Capture Waybill"_s, pnlOrderWaybillCapture, "btnOrderCaptureWaybill");
+    btnOrderCaptureWaybill = namedButton(u"Capture Waybill"_s, pnlOrderWaybillCapture, "btnOrderCaptureWaybill");
     captureFont.setPointSize(17);
     btnOrderCaptureWaybill->setFont(captureFont);
     capture->addWidget(edtOrderWaybillCapture, 1);

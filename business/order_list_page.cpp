@@ -1,6 +1,7 @@
 #include "business/order_list_page.h"
 
 #include "ui/business_list.h"
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -28,9 +29,7 @@ OrderListPage::OrderListPage(QWidget* parent) : QWidget(parent)
 
     GroupBox6 = new QGroupBox(this);
     setTranslatableText(GroupBox6, u"Order new stock from headoffice"_s);
-    btnCreateNewOrder = new QPushButton(GroupBox6);
-    btnCreateNewOrder->setObjectName(u"btnCreateNewOrder"_s);
-    setTranslatableText(btnCreateNewOrder, u"Create new order"_s);
+    btnCreateNewOrder = namedButton(u"Create new order"_s, GroupBox6, "btnCreateNewOrder");
     auto* create = new QHBoxLayout(GroupBox6);
     create->addWidget(btnCreateNewOrder);
     create->addStretch(1);
@@ -48,9 +47,7 @@ OrderListPage::OrderListPage(QWidget* parent) : QWidget(parent)
     cbOrdersStatus->setObjectName(u"cbOrdersStatus"_s);
     cbOrdersStatus->setMaxVisibleItems(20);
     cbOrdersStatus->setFixedWidth(126);
-    btnLoadOrders = new QPushButton(GroupBox5);
-    btnLoadOrders->setObjectName(u"btnLoadOrders"_s);
-    setTranslatableText(btnLoadOrders, u"Refresh"_s);
+    btnLoadOrders = namedButton(u"Refresh"_s, GroupBox5, "btnLoadOrders");
     filters->addWidget(cbOrdersConsultants);
     filters->addWidget(cbOrdersStatus);
     filters->addWidget(btnLoadOrders);

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -31,6 +33,25 @@ const QString kNewOrder = u"\n new"_s; // no order number yet: the reply of "new
 bool isAction(const BusinessRequest& r, const char16_t* action)
 {
     return r.sAction.compare(QStringView(action), Qt::CaseInsensitive) == 0;
+}
+
+struct WaybillUnit {
+    QString serial;
+    QString code;
+    QString qty;
+    int id = 0;
+};
+
+// The unit a waybill row stands for; nullopt, with the user told, when the row lost its code or id.
+std::optional<WaybillUnit> waybillUnit(const QListWidgetItem* row)
+{
+    WaybillUnit unit{row->data(OrderEditorPage::SerialRole).toString(), row->data(OrderEditorPage::CodeRole).toString(),
+                     row->data(OrderEditorPage::QtyRole).toString(), row->data(OrderEditorPage::IdRole).toInt()};
+    if (unit.code.isEmpty() || unit.id == 0) {
+        ShowMessageTranslated(u"Problem finding item, please try again"_s);
+        return std::nullopt;
+    }
+    return unit;
 }
 
 } // namespace
@@ -60,19 +81,8 @@ OrdersDesk::OrdersDesk(ProgramServices& services, QStackedWidget* tabcontrol4, Q
         wait->setStatus(translated(u"Adding item to order "_s) + r.sQuoteNr);
         m_writes.push(r, QString(), wait);
     });
-    connect(editor, &DocumentEditorFrame::lineEdited, this,
-            [this](const QString& id, const QString& field, const QString& value) {
-                BusinessRequest r = orderRequest(u"edit"_s);
-                r.sID = id;
-                r.sValue = value;
-                r.sfield = field;
-                write(r);
-            });
-    connect(editor, &DocumentEditorFrame::lineDeleteClicked, this, [this](const QString& id) {
-        BusinessRequest r = orderRequest(u"del"_s);
-        r.sID = id;
-        write(r);
-    });
+    wireLineWrites(editor, this, [this](const QString& action) { return orderRequest(action); },
+                   [this](const BusinessRequest& r) { write(r); });
     connect(editor, &DocumentEditorFrame::commentFinished, this, [this](const QString& field, const QString& text) {
         if (field != u"comment"_s)
             return;
@@ -529,79 +539,60 @@ void OrdersDesk::btnCaptureWaybillClick()
 
 void OrdersDesk::imgWaybillReceived(QListWidgetItem* row)
 {
-    const QString serial = row->data(OrderEditorPage::SerialRole).toString();
-    const QString code = row->data(OrderEditorPage::CodeRole).toString();
-    const QString qty = row->data(OrderEditorPage::QtyRole).toString();
-    const int id = row->data(OrderEditorPage::IdRole).toInt();
-    if (code.isEmpty() || id == 0) {
-        ShowMessageTranslated(u"Problem finding item, please try again"_s);
+    const std::optional<WaybillUnit> unit = waybillUnit(row);
+    if (!unit)
         return;
-    }
-    const QString question = translated(u"Did you receive "_s) + qty + translated(u" of "_s) + serial + u" ("_s +
-                             code + u")?"_s;
-    askYesNo(translated(question), tabNewOrder, [this, code, id] {
-        QListWidgetItem* row = tabNewOrder->waybillRow(id);
-        if (!row)
-            return; // the list was rebuilt while the question was open
-        tabNewOrder->setRowPending(row, u"received"_s);
-        BusinessRequest r = m_starter.request(u"received2"_s, false);
-        r.sItem = code;
-        r.sID = QString::number(id);
-        r.sWH = kWarehouse;
-        r.sQuoteNr = tabNewOrder->openOrder();
-        sendInTurn({r}, [this](bool ok, const BusinessResult& last) {
-            if (!ok) {
-                restorePendingRows();
-                ShowMessageTranslated(u"Problem with connection"_s);
-                return;
-            }
-            waybillChanged(last.request, last.body);
-        });
+    const QString question = translated(u"Did you receive "_s) + unit->qty + translated(u" of "_s) + unit->serial +
+                             u" ("_s + unit->code + u")?"_s;
+    askYesNo(translated(question), tabNewOrder, [this, code = unit->code, id = unit->id] {
+        answerWaybill(id, u"received2"_s, u"received"_s, code, QString());
     });
 }
 
 void OrdersDesk::imgWaybillNotReceived(QListWidgetItem* row)
 {
-    const QString serial = row->data(OrderEditorPage::SerialRole).toString();
-    const QString code = row->data(OrderEditorPage::CodeRole).toString();
-    const QString qty = row->data(OrderEditorPage::QtyRole).toString();
-    const int id = row->data(OrderEditorPage::IdRole).toInt();
-    if (code.isEmpty() || id == 0) {
-        ShowMessageTranslated(u"Problem finding item, please try again"_s);
+    const std::optional<WaybillUnit> unit = waybillUnit(row);
+    if (!unit)
         return;
-    }
     auto* ask = new QInputDialog(tabNewOrder);
     ask->setAttribute(Qt::WA_DeleteOnClose);
     ask->setObjectName(u"notReceivedReasonBox"_s);
-    ask->setWindowTitle(serial + u" not received"_s);
-    ask->setLabelText(u"Provide more detail of why "_s + qty + u" of "_s + serial + u" was not received?"_s);
+    ask->setWindowTitle(unit->serial + u" not received"_s);
+    ask->setLabelText(u"Provide more detail of why "_s + unit->qty + u" of "_s + unit->serial +
+                      u" was not received?"_s);
     const auto noReason = [] { ShowMessageTranslated(u"No reason was provided"_s); };
     connect(ask, &QDialog::rejected, this, noReason);
-    connect(ask, &QInputDialog::textValueSelected, this, [this, code, id, noReason](const QString& reason) {
+    connect(ask, &QInputDialog::textValueSelected, this, [this, code = unit->code, id = unit->id, noReason](const QString& reason) {
         if (reason.trimmed().isEmpty()) {
             noReason();
             return;
         }
-        QListWidgetItem* row = tabNewOrder->waybillRow(id);
-        if (!row)
-            return;
-        tabNewOrder->setRowPending(row, u"not received"_s);
-        BusinessRequest r = m_starter.request(u"notreceived2"_s, false);
-        r.sItem = code;
-        r.sID = QString::number(id);
-        r.sRede = reason;
-        r.sWH = kWarehouse;
-        r.sQuoteNr = tabNewOrder->openOrder();
-        sendInTurn({r}, [this](bool ok, const BusinessResult& last) {
-            if (!ok) {
-                restorePendingRows();
-                ShowMessageTranslated(u"Problem with connection"_s);
-                return;
-            }
-            waybillChanged(last.request, last.body);
-        });
+        answerWaybill(id, u"notreceived2"_s, u"not received"_s, code, reason);
     });
     ask->open();
+}
+
+void OrdersDesk::answerWaybill(int id, const QString& script, const QString& pending, const QString& code,
+                               const QString& reason)
+{
+    QListWidgetItem* row = tabNewOrder->waybillRow(id);
+    if (!row)
+        return; // the list was rebuilt while the question was open
+    tabNewOrder->setRowPending(row, pending);
+    BusinessRequest r = m_starter.request(script, false);
+    r.sItem = code;
+    r.sID = QString::number(id);
+    r.sRede = reason;
+    r.sWH = kWarehouse;
+    r.sQuoteNr = tabNewOrder->openOrder();
+    sendInTurn({r}, [this](bool ok, const BusinessResult& last) {
+        if (!ok) {
+            restorePendingRows();
+            ShowMessageTranslated(u"Problem with connection"_s);
+            return;
+        }
+        waybillChanged(last.request, last.body);
+    });
 }
 
 void OrdersDesk::restorePendingRows()

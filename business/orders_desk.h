@@ -74,6 +74,9 @@ private:
     void sendInTurn(std::vector<BusinessRequest> requests, std::function<void(bool ok, const BusinessResult&)> done);
     // After waybill changes: the whole order when it is complete, else the stock of the same item again.
     void waybillChanged(const BusinessRequest& last, const QByteArray& reply);
+    // Marks the waybill row `id` as `pending` and books the answer `script` for it (`reason` only when not received).
+    void answerWaybill(int id, const QString& script, const QString& pending, const QString& code,
+                       const QString& reason);
     void restorePendingRows();
 
     ProgramServices& m_services;

@@ -3,6 +3,7 @@
 #include "core/business/head_office_replies.h"
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
+#include "ui/named_button.h"
 #include "ui/net/value_setter.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -59,13 +60,9 @@ PriceListPage::PriceListPage(ProgramServices& services, QWidget* parent)
     big.setPointSize(20);
     title->setFont(big);
     top->addWidget(title);
-    Button37 = new QPushButton(this);
-    Button37->setObjectName(u"Button37"_s);
-    setTranslatableText(Button37, u"Add Stock Item"_s);
+    Button37 = namedButton(u"Add Stock Item"_s, this, "Button37");
     top->addWidget(Button37);
-    Button2 = new QPushButton(this);
-    Button2->setObjectName(u"Button2"_s);
-    setTranslatableText(Button2, u"Refresh Pricelist"_s);
+    Button2 = namedButton(u"Refresh Pricelist"_s, this, "Button2");
     top->addWidget(Button2);
     top->addStretch(1);
     column->addLayout(top);
@@ -88,9 +85,7 @@ PriceListPage::PriceListPage(ProgramServices& services, QWidget* parent)
     btnStockItemAddCancel = new QPushButton(rectAddStockItem);
     setTranslatableText(btnStockItemAddCancel, u"Cancel"_s);
     add->addWidget(btnStockItemAddCancel);
-    btnStockItemAdd = new QPushButton(rectAddStockItem);
-    btnStockItemAdd->setObjectName(u"btnStockItemAdd"_s);
-    setTranslatableText(btnStockItemAdd, u"Add"_s);
+    btnStockItemAdd = namedButton(u"Add"_s, rectAddStockItem, "btnStockItemAdd");
     add->addWidget(btnStockItemAdd);
     add->addStretch(1);
     rectAddStockItem->hide();

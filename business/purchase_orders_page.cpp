@@ -3,10 +3,12 @@
 #include "core/business/head_office_replies.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/prompt_delegate.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -26,14 +28,6 @@ namespace ovira {
 namespace {
 
 const QString kGreen = u"QPushButton { background: #43A047; color: white; }"_s;
-
-QTableWidgetItem* fixedCell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsEnabled);
-    cell->setTextAlignment(align);
-    return cell;
-}
 
 QTableWidget* makeTable(QWidget* parent, const QStringList& headers, const QList<int>& widths)
 {
@@ -71,9 +65,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     big.setPointSize(16);
     listTitle->setFont(big);
     listTop->addWidget(listTitle);
-    btnRefreshPurchaseOrdersXero = new QPushButton(tabPOList);
-    btnRefreshPurchaseOrdersXero->setObjectName(u"btnRefreshPurchaseOrdersXero"_s);
-    setTranslatableText(btnRefreshPurchaseOrdersXero, u"Refresh list"_s);
+    btnRefreshPurchaseOrdersXero = namedButton(u"Refresh list"_s, tabPOList, "btnRefreshPurchaseOrdersXero");
     listTop->addWidget(btnRefreshPurchaseOrdersXero);
     listTop->addStretch(1);
     listColumn->addLayout(listTop);
@@ -94,9 +86,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     lblPOCapture->setFont(big);
     setTranslatableText(lblPOCapture, u"Purchase Order"_s);
     detailTop->addWidget(lblPOCapture);
-    Button35 = new QPushButton(tabPODetail);
-    Button35->setObjectName(u"Button35"_s);
-    setTranslatableText(Button35, u"Back to List"_s);
+    Button35 = namedButton(u"Back to List"_s, tabPODetail, "Button35");
     detailTop->addWidget(Button35);
     detailTop->addStretch(1);
     detailColumn->addLayout(detailTop);

@@ -1,6 +1,7 @@
 #include "business/quote_editor_page.h"
 
 #include "ui/list_pictures.h"
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -20,14 +21,6 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 
 namespace {
-
-QPushButton* button(const QString& text, QWidget* parent, const char* name)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    setTranslatableText(b, text);
-    return b;
-}
 
 QLineEdit* box(const QString& prompt, QWidget* parent, const char* name)
 {
@@ -50,7 +43,7 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     auto* nameRow = new QHBoxLayout;
     edtQklient1 = box(u"Client Name (Required)"_s, clientGroup, "edtQklient1");
     edtQklient1->setReadOnly(true);
-    imgChangeClientName = button(QString(), clientGroup, "imgChangeClientName");
+    imgChangeClientName = namedButton(QString(), clientGroup, "imgChangeClientName");
     // A drawn pencil: not every font on an agent's machine has the pencil sign.
     imgChangeClientName->setIcon(QIcon(LoadResourceImage(u"editicon"_s, QSize(18, 18), 2.0)));
     imgChangeClientName->setIconSize(QSize(18, 18));
@@ -68,7 +61,7 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
 
     tabQuoteCustom = new QWidget(TabControl12);
     auto* custom = new QVBoxLayout(tabQuoteCustom);
-    SpeedButton14 = button(QString(), tabQuoteCustom, "SpeedButton14");
+    SpeedButton14 = namedButton(QString(), tabQuoteCustom, "SpeedButton14");
     SpeedButton14->setText(u"\u2190"_s);
     SpeedButton14->setFixedWidth(30);
     edtQuoteCustomName = box(u"Client name on quote"_s, tabQuoteCustom, "edtQuoteCustomName");
@@ -85,9 +78,9 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     lblXeroClientCanInvoice = new QLabel(this);
     lblXeroClientCanInvoice->setStyleSheet(u"color: #19ACE3;"_s);
     lblXeroClientCanInvoice->setTextFormat(Qt::PlainText);
-    btnDownloadQuote = button(u"Download quote as PDF"_s, this, "btnDownloadQuote");
-    btnRequestQuoteInvoice = button(u"Request Invoice"_s, this, "btnRequestQuoteInvoice");
-    btnCaptureInvoice = button(u"Capture Invoice"_s, this, "btnCaptureInvoice");
+    btnDownloadQuote = namedButton(u"Download quote as PDF"_s, this, "btnDownloadQuote");
+    btnRequestQuoteInvoice = namedButton(u"Request Invoice"_s, this, "btnRequestQuoteInvoice");
+    btnCaptureInvoice = namedButton(u"Capture Invoice"_s, this, "btnCaptureInvoice");
     lblWaybill = new QLabel(this);
     lbWaybill = new QListWidget(this);
     lbWaybill->setObjectName(u"lbWaybill"_s);

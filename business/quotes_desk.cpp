@@ -20,6 +20,7 @@
 #include "ui/ask_yes_no.h"
 #include "ui/business_list.h"
 #include "ui/hover_delay.h"
+#include "ui/named_button.h"
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -63,30 +64,18 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* toolbar = new QHBoxLayout;
-    SpeedButton9 = new QPushButton(this);
-    SpeedButton9->setObjectName(u"SpeedButton9"_s);
-    setTranslatableText(SpeedButton9, u"Quotes"_s);
+    SpeedButton9 = namedButton(u"Quotes"_s, this, "SpeedButton9");
     toolbar->addWidget(SpeedButton9);
-    speedbutton10 = new QPushButton(this);
-    speedbutton10->setObjectName(u"speedbutton10"_s);
-    setTranslatableText(speedbutton10, u"Order new stock"_s);
+    speedbutton10 = namedButton(u"Order new stock"_s, this, "speedbutton10");
     toolbar->addWidget(speedbutton10);
-    btnJobCards = new QPushButton(this);
-    btnJobCards->setObjectName(u"btnJobCards"_s);
-    setTranslatableText(btnJobCards, u"Job Cards"_s);
+    btnJobCards = namedButton(u"Job Cards"_s, this, "btnJobCards");
     btnJobCards->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     toolbar->addWidget(btnJobCards);
-    btnCheckStock = new QPushButton(this);
-    btnCheckStock->setObjectName(u"btnCheckStock"_s);
-    setTranslatableText(btnCheckStock, u"Stock On Hand"_s);
+    btnCheckStock = namedButton(u"Stock On Hand"_s, this, "btnCheckStock");
     toolbar->addWidget(btnCheckStock);
-    SpeedButton13 = new QPushButton(this);
-    SpeedButton13->setObjectName(u"SpeedButton13"_s);
-    setTranslatableText(SpeedButton13, u"Send stock to another agent"_s);
+    SpeedButton13 = namedButton(u"Send stock to another agent"_s, this, "SpeedButton13");
     toolbar->addWidget(SpeedButton13);
-    btnDoStockTake = new QPushButton(this);
-    btnDoStockTake->setObjectName(u"btnDoStockTake"_s);
-    setTranslatableText(btnDoStockTake, u"Stock Take"_s);
+    btnDoStockTake = namedButton(u"Stock Take"_s, this, "btnDoStockTake");
     toolbar->addWidget(btnDoStockTake);
     toolbar->addStretch(1);
     column->addLayout(toolbar);
@@ -150,19 +139,8 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
         tabAddQuote->showAdding(translated(u"Adding item to quote "_s) + r.sQuoteNr);
         write(r);
     });
-    connect(editor, &DocumentEditorFrame::lineEdited, this,
-            [this](const QString& id, const QString& field, const QString& value) {
-                BusinessRequest r = quoteRequest(u"edit"_s);
-                r.sID = id;
-                r.sValue = value;
-                r.sfield = field;
-                write(r);
-            });
-    connect(editor, &DocumentEditorFrame::lineDeleteClicked, this, [this](const QString& id) {
-        BusinessRequest r = quoteRequest(u"del"_s);
-        r.sID = id;
-        write(r);
-    });
+    wireLineWrites(editor, this, [this](const QString& action) { return quoteRequest(action); },
+                   [this](const BusinessRequest& r) { write(r); });
     connect(editor, &DocumentEditorFrame::commentFinished, this, [this](const QString& field, const QString& text) {
         BusinessRequest r = quoteRequest(u"edit"_s + field);
         r.sValue = text;

@@ -1,6 +1,8 @@
 #include "business/stock_on_hand_page.h"
 
+#include "ui/named_button.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 
 #include <QComboBox>
@@ -23,14 +25,6 @@ constexpr int kTagRole = Qt::UserRole + 1; // the count a cell stands for ("onqu
 const QColor kLink(0xFF0000FFu);
 const QColor kXeroAgrees(0xFF19ACE3u);
 const QColor kXeroDiffers(0xFFFF0000u);
-
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCenter)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(align | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
 
 QTableWidget* table(QWidget* parent)
 {
@@ -73,9 +67,7 @@ StockOnHandPage::StockOnHandPage(QWidget* parent) : QWidget(parent)
     cbFilterCheckStock->setMaxVisibleItems(30);
     cbFilterCheckStock->setFixedWidth(239);
     top->addWidget(cbFilterCheckStock);
-    btnLoadStockDetail = new QPushButton(this);
-    btnLoadStockDetail->setObjectName(u"btnLoadStockDetail"_s);
-    setTranslatableText(btnLoadStockDetail, u"Load Stock"_s);
+    btnLoadStockDetail = namedButton(u"Load Stock"_s, this, "btnLoadStockDetail");
     btnLoadStockDetail->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     top->addWidget(btnLoadStockDetail);
     Image3 = new QToolButton(this);
@@ -179,10 +171,10 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
     for (const StockCountRow& r : reply.rows) {
         const int row = tvViewStock->rowCount();
         tvViewStock->insertRow(row);
-        QTableWidgetItem* code = cell(r.code, Qt::AlignLeft);
+        QTableWidgetItem* code = fixedCell(r.code, Qt::AlignLeft);
         code->setData(kTagRole, r.code);
         tvViewStock->setItem(row, 0, code);
-        tvViewStock->setItem(row, 1, cell(r.description, Qt::AlignLeft));
+        tvViewStock->setItem(row, 1, fixedCell(r.description, Qt::AlignLeft));
         auto* edit = new QLineEdit(tvViewStock);
         edit->setObjectName(u"createorder"_s);
         edit->setAlignment(Qt::AlignCenter);
@@ -193,7 +185,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
         tvViewStock->setCellWidget(row, 2, edit);
         int col = 3;
         const auto count = [&](const QString& text, const QString& tag) {
-            QTableWidgetItem* item = cell(text);
+            QTableWidgetItem* item = fixedCell(text, Qt::AlignCenter);
             item->setData(kTagRole, tag);
             if (countOpensDetail(text)) {
                 item->setForeground(kLink);
@@ -204,7 +196,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
         count(r.onQuote, u"onquote"_s);
         count(r.inStock, u"instock"_s);
         if (reply.xeroColumn) {
-            QTableWidgetItem* xero = cell(r.xero);
+            QTableWidgetItem* xero = fixedCell(r.xero, Qt::AlignCenter);
             xero->setData(kTagRole, u"xero"_s);
             xero->setToolTip(translated(u"Visit Xero to view detail"_s));
             xero->setForeground(xeroAgrees(r.xero, r.inStock) ? kXeroAgrees : kXeroDiffers);
@@ -217,7 +209,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
     const int footer = tvViewStock->rowCount();
     tvViewStock->insertRow(footer);
     tvViewStock->setRowHeight(footer, 40);
-    QTableWidgetItem* caption = cell(translated(u"Create new order:"_s), Qt::AlignLeft);
+    QTableWidgetItem* caption = fixedCell(translated(u"Create new order:"_s), Qt::AlignLeft);
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -233,7 +225,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
     tvViewStock->insertRow(note);
     tvViewStock->setRowHeight(note, 40);
     tvViewStock->setItem(note, 0,
-                         cell(translated(u"Note: Only items you have used before will appear in this list, other items "
+                         fixedCell(translated(u"Note: Only items you have used before will appear in this list, other items "
                                          u"can be added on the order detail screen."_s),
                               Qt::AlignLeft));
     tvViewStock->setSpan(note, 0, 1, int(headings.size()));
@@ -266,7 +258,7 @@ void StockOnHandPage::prepareDetail(const QString& code)
     tvOrderDetails->setColumnCount(1);
     tvOrderDetails->setRowCount(1);
     tvOrderDetails->horizontalHeader()->hide();
-    tvOrderDetails->setItem(0, 0, cell(translated(u"Loading "_s) + code, Qt::AlignLeft));
+    tvOrderDetails->setItem(0, 0, fixedCell(translated(u"Loading "_s) + code, Qt::AlignLeft));
     tvOrderDetails->show();
 }
 
@@ -281,8 +273,8 @@ void StockOnHandPage::loadviewstockitem(const StockDetailReply& reply, bool isQu
     for (const StockUnitRow& u : reply.units) {
         const int row = tvOrderDetails->rowCount();
         tvOrderDetails->insertRow(row);
-        tvOrderDetails->setItem(row, 0, cell(u.who.isEmpty() ? u"-"_s : u.who, Qt::AlignLeft));
-        QTableWidgetItem* ref = cell(u.reference.isEmpty() ? u"-"_s : u.reference, Qt::AlignLeft);
+        tvOrderDetails->setItem(row, 0, fixedCell(u.who.isEmpty() ? u"-"_s : u.who, Qt::AlignLeft));
+        QTableWidgetItem* ref = fixedCell(u.reference.isEmpty() ? u"-"_s : u.reference, Qt::AlignLeft);
         if (!u.reference.isEmpty()) {
             ref->setForeground(kLink);
             ref->setToolTip(translated(u"Click to view"_s));
@@ -290,10 +282,10 @@ void StockOnHandPage::loadviewstockitem(const StockDetailReply& reply, bool isQu
             ref->setData(kTagRole, isQuote ? 1 : 0);
         }
         tvOrderDetails->setItem(row, 1, ref);
-        tvOrderDetails->setItem(row, 2, cell(u.serial, Qt::AlignLeft));
-        tvOrderDetails->setItem(row, 3, cell(u.qty));
-        tvOrderDetails->setItem(row, 4, cell(u.status));
-        tvOrderDetails->setItem(row, 5, cell(u.added));
+        tvOrderDetails->setItem(row, 2, fixedCell(u.serial, Qt::AlignLeft));
+        tvOrderDetails->setItem(row, 3, fixedCell(u.qty, Qt::AlignCenter));
+        tvOrderDetails->setItem(row, 4, fixedCell(u.status, Qt::AlignCenter));
+        tvOrderDetails->setItem(row, 5, fixedCell(u.added, Qt::AlignCenter));
     }
     tvOrderDetails->setUpdatesEnabled(true);
 }

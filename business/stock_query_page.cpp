@@ -5,6 +5,7 @@
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 
 #include <QComboBox>
@@ -22,18 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ovira {
-
-namespace {
-
-QTableWidgetItem* cell(const QString& text, bool centred = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
-
-} // namespace
 
 StockQueryPage::StockQueryPage(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
@@ -129,7 +118,7 @@ void StockQueryPage::message(const QString& text)
     lbStockMovement->clearContents();
     lbStockMovement->clearSpans();
     lbStockMovement->setRowCount(1);
-    lbStockMovement->setItem(0, 0, cell(text));
+    lbStockMovement->setItem(0, 0, fixedCell(text));
     lbStockMovement->setSpan(0, 0, 1, 9);
 }
 
@@ -178,20 +167,20 @@ void StockQueryPage::showRows(const QString& queryText, const QByteArray& body)
     QFont bold = lbStockMovement->font();
     bold.setBold(true);
     for (int c = 0; c < headings.size(); ++c) {
-        QTableWidgetItem* h = cell(translated(headings.at(c)), c == 2);
+        QTableWidgetItem* h = fixedCell(translated(headings.at(c)), c == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
         h->setFont(bold);
         lbStockMovement->setItem(0, c, h);
     }
     if (!reply.readable) {
         lbStockMovement->setRowCount(2);
-        lbStockMovement->setItem(1, 0, cell(translated(u"No stock entries found for "_s) + queryText));
+        lbStockMovement->setItem(1, 0, fixedCell(translated(u"No stock entries found for "_s) + queryText));
         lbStockMovement->setSpan(1, 0, 1, 9);
     }
     for (const QStringList& row : reply.rows) {
         const int r = lbStockMovement->rowCount();
         lbStockMovement->insertRow(r);
         for (int c = 0; c < row.size(); ++c)
-            lbStockMovement->setItem(r, c, cell(row.at(c), c == 2));
+            lbStockMovement->setItem(r, c, fixedCell(row.at(c), c == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
     }
     lbStockMovement->setUpdatesEnabled(true);
 }

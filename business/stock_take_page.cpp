@@ -4,6 +4,7 @@
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/prompt_delegate.h"
@@ -62,9 +63,7 @@ StockTakePage::StockTakePage(ProgramServices& services, QWidget* parent)
     big.setPointSize(20);
     title->setFont(big);
     top->addWidget(title);
-    btnStockTakeCaptureSheet = new QPushButton(this);
-    btnStockTakeCaptureSheet->setObjectName(u"btnStockTakeCaptureSheet"_s);
-    setTranslatableText(btnStockTakeCaptureSheet, u"Click here to print a capture sheet"_s);
+    btnStockTakeCaptureSheet = namedButton(u"Click here to print a capture sheet"_s, this, "btnStockTakeCaptureSheet");
     top->addWidget(btnStockTakeCaptureSheet);
     top->addStretch(1);
     column->addLayout(top);

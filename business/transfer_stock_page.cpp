@@ -7,6 +7,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -31,14 +32,6 @@ namespace {
 
 const QString kScript = u"/actcode/apps/orderCheckStock.php"_s;
 const QColor kLink(0xFF0000FFu);
-
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(align | Qt::AlignVCenter);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
 
 } // namespace
 
@@ -145,7 +138,7 @@ void TransferStockPage::SpeedButton13Click()
     m_units.clear();
     lbMyCurrentStock->clearContents();
     lbMyCurrentStock->setRowCount(1);
-    lbMyCurrentStock->setItem(0, 0, cell(translated(u"Loading stock, please wait"_s)));
+    lbMyCurrentStock->setItem(0, 0, fixedCell(translated(u"Loading stock, please wait"_s)));
     lbMyCurrentStock->setSpan(0, 0, 1, 4);
     mvTransferStock->hide();
     BusinessRequest r = m_starter.request(u"listmystockdetail2"_s, false);
@@ -172,33 +165,33 @@ void TransferStockPage::loadmycurrentstock(const BusinessResult& result)
     bold.setBold(true);
     const QStringList headings{u"Code"_s, u"Description"_s, u"Serial #"_s, u"Quantity"_s};
     for (int c = 0; c < headings.size(); ++c) {
-        QTableWidgetItem* h = cell(translated(headings.at(c)), c >= 2 ? Qt::AlignCenter : Qt::AlignLeft);
+        QTableWidgetItem* h = fixedCell(translated(headings.at(c)), c >= 2 ? Qt::AlignCenter : Qt::AlignLeft);
         h->setFont(bold);
         lbMyCurrentStock->setItem(0, c, h);
     }
     for (const MyStockUnit& u : m_units) {
         const int row = lbMyCurrentStock->rowCount();
         lbMyCurrentStock->insertRow(row);
-        QTableWidgetItem* code = cell(u.code);
+        QTableWidgetItem* code = fixedCell(u.code);
         // The search looks in code, serial and description together.
         code->setData(Qt::UserRole, QString(u.code + u" - "_s + u.serial + u" "_s + u.description));
         lbMyCurrentStock->setItem(row, 0, code);
-        lbMyCurrentStock->setItem(row, 1, cell(u.description));
-        lbMyCurrentStock->setItem(row, 2, cell(u.serial, Qt::AlignCenter));
-        lbMyCurrentStock->setItem(row, 3, cell(u.qty, Qt::AlignCenter));
-        QTableWidgetItem* send = cell(translated(u"Send"_s), Qt::AlignCenter);
+        lbMyCurrentStock->setItem(row, 1, fixedCell(u.description));
+        lbMyCurrentStock->setItem(row, 2, fixedCell(u.serial, Qt::AlignCenter));
+        lbMyCurrentStock->setItem(row, 3, fixedCell(u.qty, Qt::AlignCenter));
+        QTableWidgetItem* send = fixedCell(translated(u"Send"_s), Qt::AlignCenter);
         send->setToolTip(translated(u"Click to send"_s));
         send->setForeground(kLink);
         lbMyCurrentStock->setItem(row, kSendColumn, send);
         if (!u.rental.isEmpty()) {
-            QTableWidgetItem* move = cell(u"Move to "_s + u.rental);
+            QTableWidgetItem* move = fixedCell(u"Move to "_s + u.rental);
             move->setForeground(kLink);
             lbMyCurrentStock->setItem(row, kMoveColumn, move);
         }
     }
     if (!reply.hasStock) {
         lbMyCurrentStock->insertRow(1);
-        lbMyCurrentStock->setItem(1, 0, cell(translated(u"No stock found"_s)));
+        lbMyCurrentStock->setItem(1, 0, fixedCell(translated(u"No stock found"_s)));
         lbMyCurrentStock->setSpan(1, 0, 1, 4);
     }
     filterRows(edtSearch->text());

@@ -1,6 +1,7 @@
 #include "core/business/head_office_replies.h"
 
 #include "core/business/stock_validators.h"
+#include "core/business/reply_reading.h"
 #include "core/json/json.h"
 
 #include <QRegularExpression>
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 
 namespace {
-
-QString textOf(const JsonValue& object, std::string_view name)
-{
-    return object.member(name).text();
-}
 
 bool wholeWordSuccess(const QByteArray& reply)
 {
@@ -68,7 +64,7 @@ std::optional<QString> captureAccepted(const QByteArray& reply)
 PriceList readPriceList(const QByteArray& reply)
 {
     PriceList out;
-    if (QString::fromUtf8(reply).trimmed().compare(u"failed"_s, Qt::CaseInsensitive) == 0) {
+    if (isFailedReply(reply)) {
         out.failed = true;
         return out;
     }

@@ -1,5 +1,6 @@
 #include "core/business/jobcard_replies.h"
 
+#include "core/business/reply_reading.h"
 #include "core/json/json.h"
 
 #include <QRegularExpression>
@@ -11,16 +12,6 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 
 namespace {
-
-QString textOf(const JsonValue& object, std::string_view name)
-{
-    return object.member(name).text();
-}
-
-bool sameWord(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 JobCardSummary summaryOf(const JsonValue& v)
 {

@@ -1,5 +1,6 @@
 #include "core/business/order_replies.h"
 
+#include "core/business/reply_reading.h"
 #include "core/business/stock_validators.h"
 #include "core/json/json.h"
 
@@ -9,31 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace ovira {
 
-namespace {
-
-bool sameWord(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString textOf(const JsonValue& object, std::string_view name)
-{
-    return object.member(name).text();
-}
-
-std::optional<QStringList> memberTexts(const JsonValue& root, std::string_view name)
-{
-    const JsonValue part = root.member(name);
-    if (!part.isObject())
-        return std::nullopt;
-    QStringList texts;
-    for (const JsonValue value : part)
-        texts << value.text();
-    return texts;
-}
-
-} // namespace
-
 OrderListReply readOrderList(const QByteArray& reply)
 {
     OrderListReply out;
@@ -41,8 +17,8 @@ OrderListReply readOrderList(const QByteArray& reply)
     const JsonValue root = doc.root();
     if (!root.isObject())
         return out;
-    out.consultants = memberTexts(root, "consultants");
-    out.statuses = memberTexts(root, "status");
+    out.consultants = memberTexts(root.member("consultants"));
+    out.statuses = memberTexts(root.member("status"));
     if (const JsonValue q = root.member("q"); q.isObject()) {
         std::vector<OrderSummary> orders;
         for (const JsonValue o : q) {
@@ -107,7 +83,7 @@ bool WaybillEntry::showsReason() const
 OrderStock readOrderStock(const QByteArray& reply)
 {
     OrderStock out;
-    if (sameWord(QString::fromUtf8(reply).trimmed(), u"failed"_s)) {
+    if (isFailedReply(reply)) {
         out.failed = true;
         return out;
     }

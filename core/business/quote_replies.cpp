@@ -1,39 +1,11 @@
 #include "core/business/quote_replies.h"
 
+#include "core/business/reply_reading.h"
 #include "core/json/json.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ovira {
-
-namespace {
-
-bool sameWord(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString textOf(const JsonValue& object, std::string_view name)
-{
-    return object.member(name).text();
-}
-
-// The member values of `name` that are objects, in document order; nullopt when the member is no object.
-template <typename T, typename Read>
-std::optional<std::vector<T>> readObjects(const JsonValue& root, std::string_view name, Read read)
-{
-    const JsonValue part = root.member(name);
-    if (!part.isObject())
-        return std::nullopt;
-    std::vector<T> out;
-    out.reserve(size_t(part.size()));
-    for (const JsonValue value : part)
-        if (value.isObject())
-            read(value, out);
-    return out;
-}
-
-} // namespace
 
 QuoteBucket QuoteSummary::bucket() const
 {
@@ -86,7 +58,7 @@ bool QuoteHeader::locked() const
 QuoteDetails readQuoteDetails(const QByteArray& reply)
 {
     QuoteDetails out;
-    if (sameWord(QString::fromUtf8(reply).trimmed(), u"failed"_s)) {
+    if (isFailedReply(reply)) {
         out.failed = true;
         return out;
     }

@@ -31,11 +31,7 @@ QString countOf(const JsonValue& entry, std::string_view name)
 
 QStringList usersOf(const JsonValue& root)
 {
-    QStringList users;
-    if (const JsonValue u = root.member("users"); u.isObject())
-        for (const JsonValue name : u)
-            users << name.text();
-    return users;
+    return memberTexts(root.member("users")).value_or(QStringList{});
 }
 
 } // namespace
@@ -102,9 +98,7 @@ MyStockReply readMyStock(const QByteArray& reply)
     const JsonValue root = doc.root();
     if (!root.isObject())
         return out;
-    if (const JsonValue c = root.member("consultants"); c.isObject())
-        for (const JsonValue name : c)
-            out.consultants << name.text();
+    out.consultants = memberTexts(root.member("consultants")).value_or(QStringList{});
     // A rental counterpart is found under the item code exactly as written.
     const JsonValue rentals = root.member("rentals");
     const JsonValue stock = root.member("stock");
