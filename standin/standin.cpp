@@ -166,7 +166,7 @@ struct StandIn::Private {
 
     // Runs the request and counts it answered, waking what a Reorder fault holds.
     void serve(const httplib::Request& req, httplib::Response& res);
-    void holdUntilAnother(const QString& path, int delayMs);
+    void holdUntilAnother(const QString& path, quint64 answeredBefore, int delayMs);
 
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -190,6 +190,13 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
     if (entry.path.startsWith(u"/_standin/"_s)) {
         control(entry, res);
         return;
+    }
+    // Counted before the request shows in the journal: a later request answered at once, even before this
+    // one is held, still releases it.
+    quint64 answeredBefore = 0;
+    {
+        std::lock_guard lock(stallMutex);
+        answeredBefore = answered.value(entry.path);
     }
     record(entry);
 
@@ -218,7 +225,7 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
         stall(fault.delayMs);
         break;
     case Fault::Reorder:
-        holdUntilAnother(entry.path, fault.delayMs);
+        holdUntilAnother(entry.path, answeredBefore, fault.delayMs);
         break;
     case Fault::None:
     case Fault::Unsized:
@@ -351,11 +358,10 @@ void StandIn::Private::serve(const httplib::Request& req, httplib::Response& res
     stallWake.notify_all();
 }
 
-void StandIn::Private::holdUntilAnother(const QString& path, int delayMs)
+void StandIn::Private::holdUntilAnother(const QString& path, quint64 answeredBefore, int delayMs)
 {
     std::unique_lock lock(stallMutex);
-    const quint64 before = answered.value(path);
-    const auto released = [&] { return stopping || answered.value(path) > before; };
+    const auto released = [&] { return stopping || answered.value(path) > answeredBefore; };
     if (delayMs > 0)
         stallWake.wait_for(lock, std::chrono::milliseconds(delayMs), released);
     else
