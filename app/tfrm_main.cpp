@@ -2108,3 +2108,5 @@ void TfrmMain::wireQuotes()
 }
 
 } // namespace ovira
+
+#include "moc_tfrm_main.cpp"

@@ -44,7 +44,7 @@ namespace {
 
 const QColor kOldValue(0xFF, 0x00, 0x00);
 const QColor kNewValue(0x00, 0x80, 0x00);
-const QColor kLink(0x00, 0x00, 0xFF);
+const QColor kAccountsLink(0x00, 0x00, 0xFF);
 
 QTableWidget* makeList(QWidget* parent, const QStringList& headings)
 {
@@ -478,7 +478,7 @@ void AccountsListView::showPending(const std::vector<AccountChange>& records)
         put(POesOld, r.oesdatumOud, kOldValue, Qt::AlignHCenter);
         put(POesNew, r.oesdatumNuut, kNewValue, Qt::AlignHCenter);
         put(PReason, r.reasonInList, Qt::black, Qt::AlignLeading);
-        auto* complete = cell(translated(u"Complete"_s), kLink, Qt::AlignHCenter,
+        auto* complete = cell(translated(u"Complete"_s), kAccountsLink, Qt::AlignHCenter,
                               translated(u"Capture a comment and mark as complete"_s));
         complete->setData(Qt::UserRole, r.id);
         lbAccPending->setItem(row, PComplete, complete);
@@ -695,3 +695,5 @@ void AccountsListView::saveExport(const QString& folder, const QString& name, co
 }
 
 } // namespace ovira
+
+#include "moc_accounts_list_page.cpp"

@@ -32,3 +32,5 @@ QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
 AccountsListPage::AccountsListPage(QWidget* parent) : TabPage(u"Accounts List"_s, parent) {}
 
 } // namespace ovira
+
+#include "moc_business_pages.cpp"

@@ -265,3 +265,5 @@ void CaptureStockPage::captured(const QString& item, const QString& qty, const Q
 }
 
 } // namespace ovira
+
+#include "moc_capture_stock_page.cpp"

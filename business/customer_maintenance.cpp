@@ -336,3 +336,5 @@ void CustomerMaintenancePage::btnCustomerActiveClick(QPushButton* sender)
 }
 
 } // namespace ovira
+
+#include "moc_customer_maintenance.cpp"

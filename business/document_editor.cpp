@@ -564,3 +564,5 @@ void wireLineWrites(DocumentEditorFrame* editor, QObject* context,
 }
 
 } // namespace ovira
+
+#include "moc_document_editor.cpp"

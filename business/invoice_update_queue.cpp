@@ -75,3 +75,5 @@ void InvoiceUpdateQueue::send(const InvoiceUpdate& update)
 }
 
 } // namespace ovira
+
+#include "moc_invoice_update_queue.cpp"

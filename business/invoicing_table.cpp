@@ -231,3 +231,5 @@ bool InvoicingFilter::filterAcceptsRow(int row, const QModelIndex& parent) const
 }
 
 } // namespace ovira
+
+#include "moc_invoicing_table.cpp"

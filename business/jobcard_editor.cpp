@@ -997,3 +997,5 @@ void JobCardEditor::submitClick(int stage)
 }
 
 } // namespace ovira
+
+#include "moc_jobcard_editor.cpp"

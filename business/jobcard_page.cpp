@@ -328,3 +328,5 @@ void JobCardsPage::getJobCardSearch(const BusinessResult& result, quint64 token)
 }
 
 } // namespace ovira
+
+#include "moc_jobcard_page.cpp"

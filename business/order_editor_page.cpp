@@ -347,3 +347,5 @@ void OrderEditorPage::restoreRow(QListWidgetItem* row)
 }
 
 } // namespace ovira
+
+#include "moc_order_editor_page.cpp"

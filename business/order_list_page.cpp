@@ -138,3 +138,5 @@ QString OrderListPage::orderAt(int row) const
 }
 
 } // namespace ovira
+
+#include "moc_order_list_page.cpp"

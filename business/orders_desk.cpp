@@ -604,3 +604,5 @@ void OrdersDesk::restorePendingRows()
 }
 
 } // namespace ovira
+
+#include "moc_orders_desk.cpp"

@@ -243,3 +243,5 @@ void PriceListPage::btnStockItemAddClick()
 }
 
 } // namespace ovira
+
+#include "moc_price_list_page.cpp"

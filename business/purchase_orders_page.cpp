@@ -287,3 +287,5 @@ void PurchaseOrdersPage::loadPurchaseOrderReceived(const QByteArray& reply, bool
 }
 
 } // namespace ovira
+
+#include "moc_purchase_orders_page.cpp"

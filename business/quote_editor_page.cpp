@@ -233,3 +233,5 @@ void QuoteEditorPage::loadQuoteStock(const QuoteUnits& units)
 }
 
 } // namespace ovira
+
+#include "moc_quote_editor_page.cpp"

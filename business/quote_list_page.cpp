@@ -245,3 +245,5 @@ void QuoteListPage::closeWhatIsOnPanel()
 }
 
 } // namespace ovira
+
+#include "moc_quote_list_page.cpp"

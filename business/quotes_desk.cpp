@@ -575,3 +575,5 @@ void QuotesDesk::numberEntered(const QString& qnr)
 }
 
 } // namespace ovira
+
+#include "moc_quotes_desk.cpp"

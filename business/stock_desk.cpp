@@ -176,3 +176,5 @@ void StockDesk::loadStockToCSV(const BusinessResult& result)
 }
 
 } // namespace ovira
+
+#include "moc_stock_desk.cpp"

@@ -22,7 +22,7 @@ namespace ovira {
 namespace {
 
 constexpr int kTagRole = Qt::UserRole + 1; // the count a cell stands for ("onquote", "instock", ...)
-const QColor kLink(0xFF0000FFu);
+const QColor kStockLink(0xFF0000FFu);
 const QColor kXeroAgrees(0xFF19ACE3u);
 const QColor kXeroDiffers(0xFFFF0000u);
 
@@ -188,7 +188,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
             QTableWidgetItem* item = fixedCell(text, Qt::AlignCenter);
             item->setData(kTagRole, tag);
             if (countOpensDetail(text)) {
-                item->setForeground(kLink);
+                item->setForeground(kStockLink);
                 item->setData(Qt::UserRole, true);
             }
             tvViewStock->setItem(row, col++, item);
@@ -276,7 +276,7 @@ void StockOnHandPage::loadviewstockitem(const StockDetailReply& reply, bool isQu
         tvOrderDetails->setItem(row, 0, fixedCell(u.who.isEmpty() ? u"-"_s : u.who, Qt::AlignLeft));
         QTableWidgetItem* ref = fixedCell(u.reference.isEmpty() ? u"-"_s : u.reference, Qt::AlignLeft);
         if (!u.reference.isEmpty()) {
-            ref->setForeground(kLink);
+            ref->setForeground(kStockLink);
             ref->setToolTip(translated(u"Click to view"_s));
             ref->setData(Qt::UserRole, true);
             ref->setData(kTagRole, isQuote ? 1 : 0);
@@ -291,3 +291,5 @@ void StockOnHandPage::loadviewstockitem(const StockDetailReply& reply, bool isQu
 }
 
 } // namespace ovira
+
+#include "moc_stock_on_hand_page.cpp"

@@ -186,3 +186,5 @@ void StockQueryPage::showRows(const QString& queryText, const QByteArray& body)
 }
 
 } // namespace ovira
+
+#include "moc_stock_query_page.cpp"

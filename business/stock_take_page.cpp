@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kFlagRole = Qt::UserRole + 1;
 
-QTableWidgetItem* fixedCell(const QString& text)
+QTableWidgetItem* plainCell(const QString& text)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsEnabled);
@@ -42,7 +42,7 @@ QTableWidgetItem* fixedCell(const QString& text)
 // A count or serial cell with nothing to type: greyed, so the cells that take a value stand out.
 QTableWidgetItem* closedCell(const QString& text)
 {
-    QTableWidgetItem* cell = fixedCell(text);
+    QTableWidgetItem* cell = plainCell(text);
     cell->setBackground(QColor(0xE0, 0xE0, 0xE0));
     cell->setForeground(QColor(0x70, 0x70, 0x70));
     return cell;
@@ -140,11 +140,11 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
     for (const StockTakeItem& item : items.value_or(std::vector<StockTakeItem>{})) {
         const int row = lbStockTake->rowCount();
         lbStockTake->insertRow(row);
-        QTableWidgetItem* code = fixedCell(item.code);
+        QTableWidgetItem* code = plainCell(item.code);
         code->setData(Qt::UserRole, item.code);
         code->setData(kFlagRole, item.flag ? QVariant(*item.flag) : QVariant());
         lbStockTake->setItem(row, CodeColumn, code);
-        lbStockTake->setItem(row, DescriptionColumn, fixedCell(item.description));
+        lbStockTake->setItem(row, DescriptionColumn, plainCell(item.description));
         if (!item.flag) {
             // A flag that is no number: the item is shown as received, with nothing to count.
             lbStockTake->setItem(row, QuantityColumn, closedCell(item.flagText));
@@ -285,3 +285,5 @@ void StockTakePage::stocktakeloadlistPDF(const BusinessResult& result)
 }
 
 } // namespace ovira
+
+#include "moc_stock_take_page.cpp"

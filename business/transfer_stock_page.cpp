@@ -31,7 +31,7 @@ namespace ovira {
 namespace {
 
 const QString kScript = u"/actcode/apps/orderCheckStock.php"_s;
-const QColor kLink(0xFF0000FFu);
+const QColor kTransferLink(0xFF0000FFu);
 
 } // namespace
 
@@ -181,11 +181,11 @@ void TransferStockPage::loadmycurrentstock(const BusinessResult& result)
         lbMyCurrentStock->setItem(row, 3, fixedCell(u.qty, Qt::AlignCenter));
         QTableWidgetItem* send = fixedCell(translated(u"Send"_s), Qt::AlignCenter);
         send->setToolTip(translated(u"Click to send"_s));
-        send->setForeground(kLink);
+        send->setForeground(kTransferLink);
         lbMyCurrentStock->setItem(row, kSendColumn, send);
         if (!u.rental.isEmpty()) {
             QTableWidgetItem* move = fixedCell(u"Move to "_s + u.rental);
-            move->setForeground(kLink);
+            move->setForeground(kTransferLink);
             lbMyCurrentStock->setItem(row, kMoveColumn, move);
         }
     }
@@ -315,3 +315,5 @@ void TransferStockPage::lblMoveStockRentalClick(int row)
 }
 
 } // namespace ovira
+
+#include "moc_transfer_stock_page.cpp"

@@ -151,3 +151,5 @@ void AssistantPage::AssistantDismissClick(const QString& groep, const QString& p
 }
 
 } // namespace ovira
+
+#include "moc_assistant_page.cpp"

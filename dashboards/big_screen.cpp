@@ -239,3 +239,5 @@ void BigScreenOverview::LoadBigScreen(std::shared_ptr<const HourlyOverview> over
 }
 
 } // namespace ovira
+
+#include "moc_big_screen.cpp"

@@ -457,3 +457,5 @@ void BirdsEyeTiles::resizeEvent(QResizeEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_birds_eye_tiles.cpp"

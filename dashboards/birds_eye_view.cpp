@@ -240,3 +240,5 @@ void BirdsEyeView::setViewedMark(const QString& land, const QString& smiley)
 }
 
 } // namespace ovira
+
+#include "moc_birds_eye_view.cpp"

@@ -163,3 +163,5 @@ BirdsEyeViewPage::BirdsEyeViewPage(QWidget* parent) : TabPage(u"Birds Eye View"_
 }
 
 } // namespace ovira
+
+#include "moc_dashboard_pages.cpp"

@@ -158,3 +158,5 @@ void mnuDownloadRawReadingsClick(ProgramServices& services, QWidget* parent)
 }
 
 } // namespace ovira
+
+#include "moc_email_readings_page.cpp"

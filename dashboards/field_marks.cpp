@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSetValueScript = u"/actcode/apps/setValue.php"_s;
-const QString kBirdsEyeScript = u"/actcode/reporting/birdseyeview2.php"_s;
+const QString kMarksBirdsEyeScript = u"/actcode/reporting/birdseyeview2.php"_s;
 
 } // namespace
 
@@ -52,7 +52,7 @@ void FieldMarks::imgChangeSmartie(const MarkTarget& target)
     Q_EMIT viewedShown(target.groep, target.plaas, target.land);
     const SignInState& state = m_services.signIn();
     SetterPost post;
-    post.scriptPath = kBirdsEyeScript;
+    post.scriptPath = kMarksBirdsEyeScript;
     post.fields = viewedForm(state.sCurrentUser, state.sCurrentPassword, target, randomId(0, 99998));
     post.groep = target.groep;
     post.plaas = target.plaas;
@@ -143,3 +143,5 @@ void FieldMarks::postMark(Mark mark, const MarkTarget& target, const QString& va
 }
 
 } // namespace ovira
+
+#include "moc_field_marks.cpp"

@@ -216,3 +216,5 @@ bool LastReadingsList::viewportEvent(QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_last_readings_list.cpp"

@@ -481,3 +481,5 @@ void LastReadingsPage::imgCheckVoltChangesClick()
 }
 
 } // namespace ovira
+
+#include "moc_last_readings_page.cpp"

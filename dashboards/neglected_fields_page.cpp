@@ -205,3 +205,5 @@ void NeglectedFieldsPage::onCellClicked(int row, int column)
 }
 
 } // namespace ovira
+
+#include "moc_neglected_fields_page.cpp"

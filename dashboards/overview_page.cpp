@@ -269,3 +269,5 @@ void OverviewPage::OneViewCreateMyQuickViewReadOnly(const QString& groep, const 
 }
 
 } // namespace ovira
+
+#include "moc_overview_page.cpp"

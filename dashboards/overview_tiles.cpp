@@ -523,3 +523,5 @@ void OverviewTiles::closeFactorEditor()
 }
 
 } // namespace ovira
+
+#include "moc_overview_tiles.cpp"

@@ -141,3 +141,5 @@ void ProbeMonitorExports::ProbeMonitorKmlDone(const HttpResult& result, const QS
 }
 
 } // namespace ovira
+
+#include "moc_probe_monitor_exports.cpp"

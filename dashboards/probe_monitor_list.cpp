@@ -653,3 +653,5 @@ void ProbeMonitorList::LoadProbeMonitorList(const HttpResult& result)
 }
 
 } // namespace ovira
+
+#include "moc_probe_monitor_list.cpp"

@@ -441,3 +441,5 @@ QuickViewCard* CreateQuickView(ProgramServices& services, QWidget* rectangle, co
 }
 
 } // namespace ovira
+
+#include "moc_quick_view_card.cpp"

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kProbeHeight = 403;
 
-int whole(double value)
+int wholePopup(double value)
 {
     return int(roundHalfEven(value));
 }
@@ -88,7 +88,7 @@ QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const 
     popup->setProperty("tagText", request.land);
     popup->show();
     // Slides down until the pop-up's top is one pixel below the list's top.
-    catcher->slideTo(whole(list.height() + list.top() - height - 2), 200);
+    catcher->slideTo(wholePopup(list.height() + list.top() - height - 2), 200);
     QuickViewCard* card = CreateQuickView(m_services, popup, request);
     connect(card, &QuickViewCard::quickViewMarkerRequested, this, &QuickViewPopups::quickViewMarkerRequested);
     m_fieldCard = card;
@@ -114,11 +114,11 @@ QuickViewCard* QuickViewPopups::imgQuickViewProbeDetailMouseEnter(QWidget* host,
         imgQuickViewLandMouseLeave(row);
         return nullptr;
     }
-    const int bottom = whole(list.height() + list.top());
+    const int bottom = wholePopup(list.height() + list.top());
     auto* popup = new QuickViewPopup(host);
     popup->setObjectName(u"QuickViewProbePopup"_s);
     popup->setProperty("tagText", request.land);
-    popup->setGeometry(280, bottom, std::max(0, whole(panelWidth - 280.0)), kProbeHeight);
+    popup->setGeometry(280, bottom, std::max(0, wholePopup(panelWidth - 280.0)), kProbeHeight);
     popup->show();
     popup->raise();
     m_probes.insert(row, popup);
@@ -137,7 +137,9 @@ void QuickViewPopups::imgQuickViewLandMouseLeave(const QString& row)
     if (!popup || popup->isClosing())
         return;
     const QRect list = m_probeLists.value(popup.data());
-    popup->slideTo(whole(list.height() + list.top()) + 10, 200, true);
+    popup->slideTo(wholePopup(list.height() + list.top()) + 10, 200, true);
 }
 
 } // namespace ovira
+
+#include "moc_quick_view_popups.cpp"

@@ -248,3 +248,5 @@ void SeasonSummaryView::lbZoomSeasonDayClick(QRadioButton* button)
 }
 
 } // namespace ovira
+
+#include "moc_season_summary_view.cpp"

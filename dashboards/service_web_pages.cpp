@@ -90,3 +90,5 @@ void ServiceWebPages::hideUnitPage()
 }
 
 } // namespace ovira
+
+#include "moc_service_web_pages.cpp"

@@ -170,3 +170,5 @@ CalculatorsDrawer* installCalculatorsDrawer(FieldSetupPage& page, ProgramService
 }
 
 } // namespace ovira
+
+#include "moc_calculators_drawer.cpp"

@@ -29,41 +29,41 @@ namespace ovira {
 
 namespace {
 
-const QString kName = u"name"_s;
+const QString kClientName = u"name"_s;
 const QString kNew = u"newmark"_s;
 const QString kChoice = u"choice"_s;
-const QString kValue = u"value"_s;
-const QString kAction = u"action"_s;
+const QString kClientValue = u"value"_s;
+const QString kClientAction = u"action"_s;
 const QString kAction2 = u"action2"_s;
 // Which setting of the record a row's list and edit show.
 const QString kChoiceKey = u"choiceKey"_s;
 const QString kValueKey = u"valueKey"_s;
-const QString kRole = u"role"_s;
+const QString kClientRole = u"role"_s;
 const QString kConsultant = u"consultant"_s;
 
 QList<SetupColumn> clientColumns()
 {
     SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 200, {}, {}, SetterLevel::Client);
     choice.ownAction = true;
-    SetupColumn value = setupColumn(kValue, SetupCellKind::Edit, 320, {}, {}, SetterLevel::Client);
+    SetupColumn value = setupColumn(kClientValue, SetupCellKind::Edit, 320, {}, {}, SetterLevel::Client);
     value.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     value.ownAction = true;
     // The new-mark stands just left of the edit of a setting added lately.
     SetupColumn mark = setupColumn(kNew, SetupCellKind::Icon, 25, {});
     mark.picture = u"newicon"_s;
-    return {setupColumn(kName, SetupCellKind::Label, 400, {}),
+    return {setupColumn(kClientName, SetupCellKind::Label, 400, {}),
             mark,
             choice,
             value,
-            setupColumn(kAction, SetupCellKind::Button, 220, {}, {}, SetterLevel::Client),
+            setupColumn(kClientAction, SetupCellKind::Button, 220, {}, {}, SetterLevel::Client),
             setupColumn(kAction2, SetupCellKind::Button, 120, {}, {}, SetterLevel::Client)};
 }
 
 SetupRow captionRow(const QString& caption)
 {
     SetupRow row;
-    row.values[kName] = translated(caption);
-    row.hidden << kNew << kChoice << kValue << kAction << kAction2;
+    row.values[kClientName] = translated(caption);
+    row.hidden << kNew << kChoice << kClientValue << kClientAction << kAction2;
     return row;
 }
 
@@ -71,12 +71,12 @@ SetupRow editRow(const QString& caption, const QString& key, const QString& valu
                  bool editable = true)
 {
     SetupRow row = captionRow(caption);
-    row.hidden.remove(kValue);
+    row.hidden.remove(kClientValue);
     row.values[kValueKey] = key;
-    row.values[kValue] = value;
-    row.hints[kValue] = hint;
+    row.values[kClientValue] = value;
+    row.hints[kClientValue] = hint;
     if (!editable)
-        row.disabled << kValue;
+        row.disabled << kClientValue;
     return row;
 }
 
@@ -177,11 +177,11 @@ SetupPageContent clientDetailsPageContent(const QByteArray& reply, const QString
 
     if (record.text("candelete") == u"1"_s) {
         SetupRow del = captionRow(u"Delete this client:"_s);
-        del.hidden.remove(kAction);
-        del.values[kRole] = u"delete"_s;
+        del.hidden.remove(kClientAction);
+        del.values[kClientRole] = u"delete"_s;
         del.values[kConsultant] = record.text("Consultant");
-        del.captions[kAction] = translated(u"DELETE CLIENT DATABASE"_s);
-        del.colours[kAction] = QColor::fromRgba(0xFFFF0000u);
+        del.captions[kClientAction] = translated(u"DELETE CLIENT DATABASE"_s);
+        del.colours[kClientAction] = QColor::fromRgba(0xFFFF0000u);
         page.rows << del;
     } else {
         page.rows << setupTextRow(SetupRowKind::Failure,
@@ -209,8 +209,8 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
     const QString volts = record.text("warnvolts");
     SetupRow warnVolts = editRow(u"Warn me when volts below:"_s, u"warnvolts"_s, volts == u"0"_s ? QString() : volts,
                                  u"Eg. 3.5 (Leave blank for system default)"_s);
-    warnVolts.prompts[kValue] = warnVolts.hints[kValue];
-    warnVolts.pictures[kValue] = u"batterylow"_s;
+    warnVolts.prompts[kClientValue] = warnVolts.hints[kClientValue];
+    warnVolts.pictures[kClientValue] = u"batterylow"_s;
     page.rows << warnVolts;
     const struct {
         const char* key;
@@ -252,10 +252,10 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
                                 u"Brisko Interval Code: 5 = send every hour"_s})
         page.rows << setupTextRow(SetupRowKind::Note, translated(note));
     SetupRow kml = captionRow(u"KML file for Google Maps:"_s);
-    kml.hidden.remove(kAction);
+    kml.hidden.remove(kClientAction);
     kml.hidden.remove(kAction2);
-    kml.values[kRole] = u"kml"_s;
-    kml.captions[kAction] = translated(u"Upload KML"_s);
+    kml.values[kClientRole] = u"kml"_s;
+    kml.captions[kClientAction] = translated(u"Upload KML"_s);
     kml.captions[kAction2] = translated(u"Download KML"_s);
     page.rows << kml;
     return page;
@@ -265,10 +265,10 @@ void ClientPagesActions::cellClicked(int row, const QString& key)
 {
     if (row < 0 || row >= m_page.model->rowCountOf())
         return;
-    const QString role = m_page.model->value(row, kRole);
-    if (role == u"delete"_s && key == kAction)
+    const QString role = m_page.model->value(row, kClientRole);
+    if (role == u"delete"_s && key == kClientAction)
         DeleteThisClient(row);
-    else if (role == u"kml"_s && key == kAction)
+    else if (role == u"kml"_s && key == kClientAction)
         uploadKMLClick();
     else if (role == u"kml"_s && key == kAction2)
         DownloadKMLClick();
@@ -437,3 +437,5 @@ ClientPagesActions* installClientPages(FieldSetupPage& page, ProgramServices& se
 }
 
 } // namespace ovira
+
+#include "moc_client_pages.cpp"

@@ -90,3 +90,5 @@ void installCropFactorAdjust(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_crop_factor_adjust.cpp"

@@ -486,3 +486,5 @@ CropFactorSetChooser* installCropFactorSetChooser(FieldSetupPage& page, ProgramS
 }
 
 } // namespace ovira
+
+#include "moc_crop_factor_sets.cpp"

@@ -620,3 +620,5 @@ void CropStageActions::copyFinished(int listNumber, const QString& target, const
 }
 
 } // namespace ovira
+
+#include "moc_crop_stage_actions.cpp"

@@ -187,3 +187,5 @@ void FasterMoreWizard::WizardFasterMoreCalc()
 }
 
 } // namespace ovira
+
+#include "moc_faster_more_wizard.cpp"

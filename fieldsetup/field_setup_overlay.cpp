@@ -247,3 +247,5 @@ bool FieldSetupOverlay::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_field_setup_overlay.cpp"

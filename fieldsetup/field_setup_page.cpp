@@ -275,3 +275,5 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, con
 }
 
 } // namespace ovira
+
+#include "moc_field_setup_page.cpp"

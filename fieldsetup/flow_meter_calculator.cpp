@@ -252,3 +252,5 @@ void FlowMeterCalculator::finishSaving()
 }
 
 } // namespace ovira
+
+#include "moc_flow_meter_calculator.cpp"

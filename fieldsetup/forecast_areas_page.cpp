@@ -27,13 +27,13 @@ namespace ovira {
 
 namespace {
 
-const QString kScript = u"/actcode/apps/getForecastCreate.php"_s;
-const QString kName = u"name"_s;
+const QString kForecastScript = u"/actcode/apps/getForecastCreate.php"_s;
+const QString kForecastName = u"name"_s;
 const QString kStation = u"weerstasie"_s;
 const QString kSource = u"srcGebied"_s;
 const QString kUpdated = u"lastcalc"_s;
-const QString kAction = u"action"_s;
-const QString kRole = u"role"_s;
+const QString kForecastAction = u"action"_s;
+const QString kForecastRole = u"role"_s;
 const QString kStations = u"stations"_s; // the Create row's serial numbers, one a line
 
 // "createForecast.php", sent once: a request that may have reached the service is not made twice.
@@ -69,11 +69,11 @@ QString forecastAreaProblem(const QString& name, const QString& latitude, const 
 SetupPageContent forecastAreasPageContent(const QByteArray& reply)
 {
     SetupPageContent page;
-    page.columns = {setupColumn(kName, SetupCellKind::Label, 260, translated(u"Forecast Area"_s)),
+    page.columns = {setupColumn(kForecastName, SetupCellKind::Label, 260, translated(u"Forecast Area"_s)),
                     setupColumn(kStation, SetupCellKind::Label, 100, translated(u"QVX Serial"_s)),
                     setupColumn(kSource, SetupCellKind::Label, 210, translated(u"Nearest Norwegian forecast"_s)),
                     setupColumn(kUpdated, SetupCellKind::Label, 150, translated(u"Updated"_s)),
-                    setupColumn(kAction, SetupCellKind::Button, 70, {})};
+                    setupColumn(kForecastAction, SetupCellKind::Button, 70, {})};
     for (SetupColumn& c : page.columns)
         c.level = SetterLevel::Client;
     page.rows << setupTextRow(SetupRowKind::Note, u"Use this section to maintain your QVX / Ovira Weather Forecasts"_s);
@@ -89,10 +89,10 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
         page.rows << setupTextRow(SetupRowKind::Note, u"There are no stations that have not been set up"_s);
     } else {
         SetupRow add;
-        add.values[kRole] = u"add"_s;
-        add.values[kName] = u"Add new Ovira Forecast Area:"_s;
+        add.values[kForecastRole] = u"add"_s;
+        add.values[kForecastName] = u"Add new Ovira Forecast Area:"_s;
         add.values[kStations] = stations.join(u'\n');
-        add.captions[kAction] = u"Create"_s;
+        add.captions[kForecastAction] = u"Create"_s;
         page.rows << add;
     }
     for (const QString& text :
@@ -112,13 +112,13 @@ SetupPageContent forecastAreasPageContent(const QByteArray& reply)
     }
     for (const JsonValue& area : areas) {
         SetupRow row;
-        row.values[kRole] = u"area"_s;
-        row.values[kName] = area.name();
+        row.values[kForecastRole] = u"area"_s;
+        row.values[kForecastName] = area.name();
         row.values[kStation] = area.member("weerstasie").text();
         row.values[kSource] = area.member("srcGebied").text();
         row.values[kUpdated] = area.member("lastcalc").text();
-        row.captions[kAction] = u"Delete"_s;
-        row.hints[kAction] = u"Click to delete "_s + area.name();
+        row.captions[kForecastAction] = u"Delete"_s;
+        row.hints[kForecastAction] = u"Click to delete "_s + area.name();
         page.rows << row;
     }
     page.rows << setupTextRow(SetupRowKind::Note, QString())
@@ -142,9 +142,9 @@ FormFields ForecastAreasActions::pairs() const
 
 void ForecastAreasActions::cellClicked(int row, const QString& key)
 {
-    if (row < 0 || row >= m_page.model->rowCountOf() || key != kAction)
+    if (row < 0 || row >= m_page.model->rowCountOf() || key != kForecastAction)
         return;
-    const QString role = m_page.model->value(row, kRole);
+    const QString role = m_page.model->value(row, kForecastRole);
     if (role == u"add"_s)
         btnMLFCAddClick(row);
     else if (role == u"area"_s)
@@ -182,7 +182,7 @@ void ForecastAreasActions::btnMLFCAddClick(int row)
         }
         // Sent once: an area whose reply was lost may well have been made.
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kForecastScript;
         action.fields = pairs();
         action.fields.add(u"qvxnumber"_s, stations->currentText())
             .add(u"newarea"_s, area)
@@ -199,24 +199,24 @@ void ForecastAreasActions::btnMLFCAddClick(int row)
 
 void ForecastAreasActions::btnMLFCDeleteClick(int row)
 {
-    const QString area = m_page.model->value(row, kName);
+    const QString area = m_page.model->value(row, kForecastName);
     const int page = m_pageNumber;
     askYesNo(u"Are you sure you want to PERMANENTLY delete "_s + area + u"?"_s, &m_page, [this, page, row, area] {
-        if (page != m_pageNumber || m_page.model->value(row, kName) != area)
+        if (page != m_pageNumber || m_page.model->value(row, kForecastName) != area)
             return;
-        m_page.model->setCellEnabled(row, kAction, false);
+        m_page.model->setCellEnabled(row, kForecastAction, false);
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kForecastScript;
         action.fields = pairs();
         action.fields.add(u"gebied"_s, area).add(u"action"_s, u"deletefcgebied"_s);
         action.refusedMessage = u"Problem deleting, the forecast area was not deleted"_s;
         action.connectionMessage =
             u"Problem deleting. Item may not be deleted. Check internet connection then try again."_s;
         action.done = [this, page, row, area](WriteOutcome outcome, const HttpResult&) {
-            if (page != m_pageNumber || m_page.model->value(row, kName) != area)
+            if (page != m_pageNumber || m_page.model->value(row, kForecastName) != area)
                 return;
             if (outcome == WriteOutcome::Refused)
-                m_page.model->setCellEnabled(row, kAction, true);
+                m_page.model->setCellEnabled(row, kForecastAction, true);
             else
                 reload();
         };
@@ -285,3 +285,5 @@ void installForecastAreasPage(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_forecast_areas_page.cpp"

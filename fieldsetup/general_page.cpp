@@ -50,8 +50,8 @@ QDate serviceDate(const QString& value)
     return QDate::fromString(text.left(10), u"yyyy/MM/dd"_s);
 }
 
-SetupColumn column(const QString& key, SetupCellKind kind, int width, const QString& caption,
-                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, const QString& hint = {})
+SetupColumn generalColumn(const QString& key, SetupCellKind kind, int width, const QString& caption,
+                          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, const QString& hint = {})
 {
     SetupColumn c;
     c.key = key;
@@ -98,40 +98,42 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
 
     constexpr auto centre = Qt::AlignCenter;
     SetupPageContent content;
-    SetupColumn chart = column(u"chart"_s, SetupCellKind::Icon, 20, {});
+    SetupColumn chart = generalColumn(u"chart"_s, SetupCellKind::Icon, 20, {});
     chart.picture = u"charticon"_s;
-    SetupColumn name = column(u"land"_s, SetupCellKind::Label, 138, u"Field name"_s, Qt::AlignLeft | Qt::AlignVCenter,
-                              u"Double click to change color of fieldname"_s);
-    SetupColumn crop = column(u"gewas"_s, SetupCellKind::Edit, 50, u"Current Crop"_s,
-                              Qt::AlignLeft | Qt::AlignVCenter, translated(u"Click to load other cropfactors"_s));
-    SetupColumn area = column(u"gebied"_s, SetupCellKind::Combo, 100, u"Forecast"_s, Qt::AlignLeft | Qt::AlignVCenter,
-                              translated(u"Request a new forecast area"_s));
+    SetupColumn name = generalColumn(u"land"_s, SetupCellKind::Label, 138, u"Field name"_s,
+                                     Qt::AlignLeft | Qt::AlignVCenter, u"Double click to change color of fieldname"_s);
+    SetupColumn crop =
+        generalColumn(u"gewas"_s, SetupCellKind::Edit, 50, u"Current Crop"_s, Qt::AlignLeft | Qt::AlignVCenter,
+                      translated(u"Click to load other cropfactors"_s));
+    SetupColumn area = generalColumn(u"gebied"_s, SetupCellKind::Combo, 100, u"Forecast"_s,
+                                     Qt::AlignLeft | Qt::AlignVCenter, translated(u"Request a new forecast area"_s));
     area.choices = areas;
     area.headingPicture = u"addprobe"_s;
-    SetupColumn unit = column(u"eenheid"_s, SetupCellKind::Combo, 60, u"Unit"_s, centre);
+    SetupColumn unit = generalColumn(u"eenheid"_s, SetupCellKind::Combo, 60, u"Unit"_s, centre);
     unit.choices = units;
-    content.columns = {chart,
-                       name,
-                       column(u"probelys"_s, SetupCellKind::Label, 75, u"Probe"_s),
-                       crop,
-                       area,
-                       column(u"landgroep"_s, SetupCellKind::Edit, 90, u"Group"_s, centre, kGroupHint),
-                       column(u"ha"_s, SetupCellKind::Edit, 40, u"Ha"_s, centre),
-                       column(u"orde"_s, SetupCellKind::Edit, 40, u"Order"_s, centre, kGroupHint),
-                       column(u"plantdatum"_s, SetupCellKind::Date, 90, u"Planting Date"_s, centre,
-                              u"Date crop was planted, cropfactors start at this date"_s),
-                       column(u"oesdatum"_s, SetupCellKind::Date, 90, u"Harvest Date"_s, centre,
-                              u"Any field past this date will not show in the recommendations and readings will not "
-                              u"update beyond this date"_s),
-                       unit,
-                       column(u"maxmm"_s, SetupCellKind::Edit, 70, u"Max MM"_s, centre,
-                              u"0 to disable. Maximum mm irrigation. If recommendation exceed this value then it will "
-                              u"be divided in different irrigations, for example if set to 16 and the recommendation "
-                              u"is 32 then 2x16mm instead of 32mm will be displayed"_s)};
+    content.columns = {
+        chart,
+        name,
+        generalColumn(u"probelys"_s, SetupCellKind::Label, 75, u"Probe"_s),
+        crop,
+        area,
+        generalColumn(u"landgroep"_s, SetupCellKind::Edit, 90, u"Group"_s, centre, kGroupHint),
+        generalColumn(u"ha"_s, SetupCellKind::Edit, 40, u"Ha"_s, centre),
+        generalColumn(u"orde"_s, SetupCellKind::Edit, 40, u"Order"_s, centre, kGroupHint),
+        generalColumn(u"plantdatum"_s, SetupCellKind::Date, 90, u"Planting Date"_s, centre,
+                      u"Date crop was planted, cropfactors start at this date"_s),
+        generalColumn(u"oesdatum"_s, SetupCellKind::Date, 90, u"Harvest Date"_s, centre,
+                      u"Any field past this date will not show in the recommendations and readings will not "
+                      u"update beyond this date"_s),
+        unit,
+        generalColumn(u"maxmm"_s, SetupCellKind::Edit, 70, u"Max MM"_s, centre,
+                      u"0 to disable. Maximum mm irrigation. If recommendation exceed this value then it will "
+                      u"be divided in different irrigations, for example if set to 16 and the recommendation "
+                      u"is 32 then 2x16mm instead of 32mm will be displayed"_s)};
     if (rowButtons)
         for (const auto& [key, caption] : {std::pair{u"rename"_s, u"Rename"_s}, {u"copy"_s, u"Copy"_s},
                                            {u"archive"_s, u"Archive"_s}, {u"delete"_s, u"Delete"_s}}) {
-            SetupColumn button = column(key, SetupCellKind::Button, 62, {}, centre);
+            SetupColumn button = generalColumn(key, SetupCellKind::Button, 62, {}, centre);
             button.picture = translated(caption);
             content.columns << button;
         }
@@ -399,3 +401,5 @@ GeneralPageActions* installGeneralPage(FieldSetupPage& page, ProgramServices& se
 }
 
 } // namespace ovira
+
+#include "moc_general_page.cpp"

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kBroken = u"Problem with data received from server. Please try again."_s;
+const QString kIrrigationBroken = u"Problem with data received from server. Please try again."_s;
 
 QStringList listOf(const JsonValue& arrays)
 {
@@ -49,7 +49,7 @@ bool buildRows(SetupPageContent& content, const JsonValue& root, Fill fill)
         return false;
     for (const JsonValue item : lande) {
         if (!item.isObject()) {
-            setupAddFailure(content, kBroken);
+            setupAddFailure(content, kIrrigationBroken);
             break;
         }
         SetupRow row = fieldRow(item);
@@ -107,7 +107,7 @@ SetupPageContent weatherStationPage(const QByteArray& reply)
                                row.values.insert(u"etoformula"_s, u"0"_s);
                        });
     if (!built)
-        setupAddFailure(content, kBroken);
+        setupAddFailure(content, kIrrigationBroken);
     return content;
 }
 
@@ -189,7 +189,7 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
                                row.values.insert(u"cf_factor"_s, u"0"_s);
                        });
     if (!built)
-        setupAddFailure(content, kBroken);
+        setupAddFailure(content, kIrrigationBroken);
     return content;
 }
 
@@ -228,7 +228,7 @@ SetupPageContent irrigationAdvancedPage(const QByteArray& reply)
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject()) {
-        setupAddFailure(content, kBroken);
+        setupAddFailure(content, kIrrigationBroken);
         return content;
     }
     // Without "lande" the page shows its headings only.

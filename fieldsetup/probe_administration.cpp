@@ -353,3 +353,5 @@ ProbeAdministration* installProbeAdministration(FieldSetupPage& page, ProgramSer
 }
 
 } // namespace ovira
+
+#include "moc_probe_administration.cpp"

@@ -261,3 +261,5 @@ ProbeResets* installProbesDetailPage(FieldSetupPage& page, ProgramServices& serv
 }
 
 } // namespace ovira
+
+#include "moc_probes_detail_page.cpp"

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kBroken = u"Problem with data received from server. Please try again."_s;
+const QString kRateBroken = u"Problem with data received from server. Please try again."_s;
 const QColor kBlue = QColor::fromRgba(0xFF0000FFu);
 const QColor kGreen = QColor::fromRgba(0xFF008000u);
 const QColor kBrown = QColor::fromRgba(0xFFA52A2Au);
@@ -141,7 +141,7 @@ SetupPageContent rateCalculatorPage(const QByteArray& reply)
     }
     const JsonDocument document = JsonDocument::parse(reply);
     if (!document.isValid() || !document.root().isObject()) {
-        setupAddFailure(content, kBroken);
+        setupAddFailure(content, kRateBroken);
         return content;
     }
     // Each table stands on its own: a broken one leaves the other.
@@ -215,3 +215,5 @@ void installRateCalculator(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_rate_calculator.cpp"

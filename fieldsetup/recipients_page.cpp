@@ -21,10 +21,10 @@ namespace ovira {
 
 namespace {
 
-const QString kScript = u"/actcode/apps/smsconfigure.php"_s;
-const QString kName = u"name"_s;
-const QString kDelete = u"delete"_s;
-const QString kRole = u"role"_s;
+const QString kRecipientsScript = u"/actcode/apps/smsconfigure.php"_s;
+const QString kRecipientName = u"name"_s;
+const QString kRecipientDelete = u"delete"_s;
+const QString kRecipientRole = u"role"_s;
 // The service knows the days by their English names, whatever language the screen is in.
 const QStringList kDays{u"Monday"_s, u"Tuesday"_s, u"Wednesday"_s, u"Thursday"_s,
                         u"Friday"_s, u"Saturday"_s, u"Sunday"_s};
@@ -51,7 +51,7 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
 {
     SetupPageContent page;
     SetupColumn name;
-    name.key = kName;
+    name.key = kRecipientName;
     name.width = 220;
     name.caption = translated(u"Number"_s);
     page.columns.append(name);
@@ -66,7 +66,7 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
         page.columns.append(c);
     }
     SetupColumn del;
-    del.key = kDelete;
+    del.key = kRecipientDelete;
     del.kind = SetupCellKind::Button;
     del.width = 100;
     del.caption = translated(u"Delete"_s);
@@ -81,18 +81,18 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
         if (f.value(0).trimmed().compare(u"sms"_s, Qt::CaseInsensitive) != 0 || f.size() < 3)
             continue;
         SetupRow row;
-        row.values[kRole] = u"recipient"_s;
-        row.values[kName] = f[1];
-        row.hints[kName] = f[1];
+        row.values[kRecipientRole] = u"recipient"_s;
+        row.values[kRecipientName] = f[1];
+        row.hints[kRecipientName] = f[1];
         for (int d = 0; d < kDays.size(); ++d)
             showDay(row, kDays[d], f.value(2 + d).trimmed().compare(u"send"_s, Qt::CaseInsensitive) == 0);
         page.rows.append(row);
     }
     page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Add new number or email to receive recommendations"_s)));
     SetupRow add;
-    add.values[kRole] = u"add"_s;
-    add.values[kName] = translated(u"Click button to add number: "_s);
-    add.captions[kDelete] = translated(u"Add"_s);
+    add.values[kRecipientRole] = u"add"_s;
+    add.values[kRecipientName] = translated(u"Click button to add number: "_s);
+    add.captions[kRecipientDelete] = translated(u"Add"_s);
     for (const QString& day : kDays)
         add.hidden << day;
     page.rows.append(add);
@@ -110,10 +110,10 @@ void RecipientsPageActions::cellClicked(int row, const QString& key)
 {
     if (row < 0 || row >= m_page.model->rowCountOf())
         return;
-    const QString role = m_page.model->value(row, kRole);
-    if (role == u"add"_s && key == kDelete)
+    const QString role = m_page.model->value(row, kRecipientRole);
+    if (role == u"add"_s && key == kRecipientDelete)
         addRecipient();
-    else if (role == u"recipient"_s && key == kDelete)
+    else if (role == u"recipient"_s && key == kRecipientDelete)
         deleteRecipient(row);
     else if (role == u"recipient"_s && kDays.contains(key))
         toggleDay(row, key);
@@ -122,7 +122,7 @@ void RecipientsPageActions::cellClicked(int row, const QString& key)
 void RecipientsPageActions::toggleDay(int row, const QString& day)
 {
     SetupGridModel& model = *m_page.model;
-    const QString number = model.value(row, kName);
+    const QString number = model.value(row, kRecipientName);
     const bool before = model.value(row, day) == u"1"_s;
     auto show = [this, day](int r, bool on) {
         SetupRow shown = m_page.model->row(r);
@@ -133,7 +133,7 @@ void RecipientsPageActions::toggleDay(int row, const QString& day)
     show(row, !before);
     model.setCellEnabled(row, day, false);
     WriteAction action;
-    action.scriptPath = kScript;
+    action.scriptPath = kRecipientsScript;
     action.fields = clientRecordsFields(m_services);
     action.fields.add(u"number"_s, number)
         .add(u"dag"_s, day)
@@ -145,7 +145,7 @@ void RecipientsPageActions::toggleDay(int row, const QString& day)
     action.connectionMessage = u"Problem with connection, the change was not saved"_s;
     const int page = m_pageNumber;
     action.done = [this, page, row, number, day, before, show](WriteOutcome outcome, const HttpResult&) {
-        if (page != m_pageNumber || m_page.model->value(row, kName) != number)
+        if (page != m_pageNumber || m_page.model->value(row, kRecipientName) != number)
             return;
         m_page.model->setCellEnabled(row, day, true);
         if (outcome != WriteOutcome::Sukses)
@@ -156,15 +156,15 @@ void RecipientsPageActions::toggleDay(int row, const QString& day)
 
 void RecipientsPageActions::deleteRecipient(int row)
 {
-    const QString number = m_page.model->value(row, kName);
+    const QString number = m_page.model->value(row, kRecipientName);
     const int page = m_pageNumber;
     askYesNo(u"Stop sending recommendations to %1?"_s.arg(number), &m_page, [this, page, row, number] {
-        if (page != m_pageNumber || m_page.model->value(row, kName) != number)
+        if (page != m_pageNumber || m_page.model->value(row, kRecipientName) != number)
             return;
-        m_page.model->setCellCaption(row, kDelete, translated(u"Deleting"_s));
-        m_page.model->setCellEnabled(row, kDelete, false);
+        m_page.model->setCellCaption(row, kRecipientDelete, translated(u"Deleting"_s));
+        m_page.model->setCellEnabled(row, kRecipientDelete, false);
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kRecipientsScript;
         action.fields = clientRecordsFields(m_services);
         action.fields.add(u"number"_s, number).add(u"del"_s, u"1"_s).add(u"id"_s, QString::number(randomId()));
         action.refusedMessage = u"The number was not deleted, please try again"_s;
@@ -189,7 +189,7 @@ void RecipientsPageActions::addRecipient()
             return;
         }
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kRecipientsScript;
         action.fields = clientRecordsFields(m_services);
         action.fields.add(u"number"_s, entry).add(u"add"_s, u"1"_s).add(u"id"_s, QString::number(randomId()));
         action.refusedMessage = u"The number was not added, please try again"_s;
@@ -213,3 +213,5 @@ void installRecipientsPage(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_recipients_page.cpp"

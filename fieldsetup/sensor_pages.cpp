@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kBroken = u"Problem with data received from server. Please try again."_s;
+const QString kSensorBroken = u"Problem with data received from server. Please try again."_s;
 
 SetupRow probeRow(const JsonValue& item)
 {
@@ -81,12 +81,12 @@ SetupPageContent rainFlowSensorsPage(const QByteArray& reply)
                                        SetterLevel::Probe);
     }
     if (!document.isValid() || !root.isObject() || !root.member("lande").isArray()) {
-        setupAddFailure(content, kBroken);
+        setupAddFailure(content, kSensorBroken);
         return content;
     }
     for (const JsonValue item : root.member("lande")) {
         if (!item.isObject()) {
-            setupAddFailure(content, kBroken);
+            setupAddFailure(content, kSensorBroken);
             break;
         }
         SetupRow row = probeRow(item);
@@ -152,12 +152,12 @@ SetupPageContent otherSensorsPage(const QByteArray& reply, const QDate& today)
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject() || !root.member("lande").isArray()) {
-        setupAddFailure(content, kBroken);
+        setupAddFailure(content, kSensorBroken);
         return content;
     }
     for (const JsonValue item : root.member("lande")) {
         if (!item.isObject()) {
-            setupAddFailure(content, kBroken);
+            setupAddFailure(content, kSensorBroken);
             break;
         }
         SetupRow row = probeRow(item);

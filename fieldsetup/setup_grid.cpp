@@ -479,3 +479,5 @@ void SetupGridView::keyReleaseEvent(QKeyEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_setup_grid.cpp"

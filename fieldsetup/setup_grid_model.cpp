@@ -386,3 +386,5 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 } // namespace ovira
+
+#include "moc_setup_grid_model.cpp"

@@ -204,3 +204,5 @@ void SetupSetters::deleteStage(int row, const QString& key)
 }
 
 } // namespace ovira
+
+#include "moc_setup_setters.cpp"

@@ -14,15 +14,15 @@ namespace {
 
 const QString kNoFields = u"Problem with data. Does this database have any fields set up yet?"_s;
 
-SetupColumn column(const QString& key, SetupCellKind kind, int width, const QString& caption,
-                   const QString& hint = {})
+SetupColumn soilCropColumn(const QString& key, SetupCellKind kind, int width, const QString& caption,
+                           const QString& hint = {})
 {
     return setupColumn(key, kind, width, caption, hint);
 }
 
 SetupColumn fieldNameColumn(const QString& caption)
 {
-    return column(u"land"_s, SetupCellKind::Label, 138, caption);
+    return soilCropColumn(u"land"_s, SetupCellKind::Label, 138, caption);
 }
 
 void addFailure(SetupPageContent& content, const QString& text)
@@ -72,24 +72,24 @@ SetupPageContent rootsPage(const QByteArray& reply)
 {
     SetupPageContent content;
     const SetupColumn chart = setupChartColumn();
-    SetupColumn automatic = column(u"auto_onttrekking"_s, SetupCellKind::Check, 60, u"Auto draw from bottom"_s,
-                                   u"Automatic Draw from Bottom Soil"_s);
+    SetupColumn automatic = soilCropColumn(u"auto_onttrekking"_s, SetupCellKind::Check, 60, u"Auto draw from bottom"_s,
+                                           u"Automatic Draw from Bottom Soil"_s);
     automatic.linkedKey = u"ontrekuitondergrond"_s;
     content.columns = {
         chart,
         fieldNameColumn(u"Field"_s),
-        column(u"beginworteldiepte"_s, SetupCellKind::Edit, 90, u"Start Depth"_s,
-               u"Depth of roots at planting date of field. Should not exceed length of probe."_s),
-        column(u"ontkiemperiode"_s, SetupCellKind::Edit, 90, u"Germination Days"_s,
-               u"Number of days after planting date that roots will be at Start Depth"_s),
-        column(u"wortelgroeitempo"_s, SetupCellKind::Edit, 90, u"Growth Rate / day"_s,
-               u"Number of mm that roots will grow per day after germination days"_s),
-        column(u"skeduleringsdiepte"_s, SetupCellKind::Edit, 90, u"Scheduling Depth"_s,
-               u"Scheduling depth. To be used as topsoil depth"_s),
-        column(u"maksworteldiepte"_s, SetupCellKind::Edit, 90, u"Max Depth"_s,
-               u"Maximum depth of roots. Should almost always be the length of the probe"_s),
-        column(u"ontrekuitondergrond"_s, SetupCellKind::Edit, 90, u"Draw from bottom soil"_s,
-               u"Factor of water withdrawn from bottomsoil. Normally around 0.15"_s),
+        soilCropColumn(u"beginworteldiepte"_s, SetupCellKind::Edit, 90, u"Start Depth"_s,
+                       u"Depth of roots at planting date of field. Should not exceed length of probe."_s),
+        soilCropColumn(u"ontkiemperiode"_s, SetupCellKind::Edit, 90, u"Germination Days"_s,
+                       u"Number of days after planting date that roots will be at Start Depth"_s),
+        soilCropColumn(u"wortelgroeitempo"_s, SetupCellKind::Edit, 90, u"Growth Rate / day"_s,
+                       u"Number of mm that roots will grow per day after germination days"_s),
+        soilCropColumn(u"skeduleringsdiepte"_s, SetupCellKind::Edit, 90, u"Scheduling Depth"_s,
+                       u"Scheduling depth. To be used as topsoil depth"_s),
+        soilCropColumn(u"maksworteldiepte"_s, SetupCellKind::Edit, 90, u"Max Depth"_s,
+                       u"Maximum depth of roots. Should almost always be the length of the probe"_s),
+        soilCropColumn(u"ontrekuitondergrond"_s, SetupCellKind::Edit, 90, u"Draw from bottom soil"_s,
+                       u"Factor of water withdrawn from bottomsoil. Normally around 0.15"_s),
         automatic,
     };
     const JsonDocument document = JsonDocument::parse(reply);
@@ -116,16 +116,17 @@ SetupPageContent rootsPage(const QByteArray& reply)
 SetupPageContent cropDetailsPage(const QByteArray& reply, const QDate& today)
 {
     SetupPageContent content;
-    SetupColumn croptype = column(u"croptype"_s, SetupCellKind::Combo, 120, u"Crop Type"_s, u"Select crop type"_s);
+    SetupColumn croptype =
+        soilCropColumn(u"croptype"_s, SetupCellKind::Combo, 120, u"Crop Type"_s, u"Select crop type"_s);
     QStringList years;
     for (int year = today.year(); year >= 1940; --year)
         years << QString::number(year);
-    SetupColumn year = column(u"yearplanted"_s, SetupCellKind::Combo, 70, u"Year Crop Planted"_s,
-                              u"Select the year the crop was planted"_s);
+    SetupColumn year = soilCropColumn(u"yearplanted"_s, SetupCellKind::Combo, 70, u"Year Crop Planted"_s,
+                                      u"Select the year the crop was planted"_s);
     year.choices = years;
-    SetupColumn cultivar = column(u"cultivar"_s, SetupCellKind::Edit, 100, u"Cultivar"_s);
-    SetupColumn subcultivar = column(u"subcultivar"_s, SetupCellKind::Edit, 100, u"Sub Cultivar"_s);
-    SetupColumn yield = column(u"likely_yield"_s, SetupCellKind::Edit, 100, u"Likely Yield"_s, u"(tonnes)"_s);
+    SetupColumn cultivar = soilCropColumn(u"cultivar"_s, SetupCellKind::Edit, 100, u"Cultivar"_s);
+    SetupColumn subcultivar = soilCropColumn(u"subcultivar"_s, SetupCellKind::Edit, 100, u"Sub Cultivar"_s);
+    SetupColumn yield = soilCropColumn(u"likely_yield"_s, SetupCellKind::Edit, 100, u"Likely Yield"_s, u"(tonnes)"_s);
     for (SetupColumn* left : {&cultivar, &subcultivar, &yield})
         left->alignment = Qt::AlignLeft | Qt::AlignVCenter;
     croptype.helpKeyword = u"crop type"_s;
@@ -165,17 +166,17 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
     SetupPageContent content;
     const int base = 150;
     content.columns = {fieldNameColumn(u"Field name"_s),
-                       column(u"whc_auto"_s, SetupCellKind::Check, 30, u"Auto WHC"_s),
-                       column(u"whc_top"_s, SetupCellKind::Number, base / 2, u"WHC Top (mm/m)"_s),
-                       column(u"whc_bottom"_s, SetupCellKind::Number, base / 2, u"WHC Bottom (mm/m)"_s)};
+                       soilCropColumn(u"whc_auto"_s, SetupCellKind::Check, 30, u"Auto WHC"_s),
+                       soilCropColumn(u"whc_top"_s, SetupCellKind::Number, base / 2, u"WHC Top (mm/m)"_s),
+                       soilCropColumn(u"whc_bottom"_s, SetupCellKind::Number, base / 2, u"WHC Bottom (mm/m)"_s)};
     const QList<std::pair<QString, QString>> parts = {{u"soil_sand"_s, u"Sand"_s},
                                                       {u"soil_clay"_s, u"Clay"_s},
                                                       {u"soil_silt"_s, u"Silt"_s},
                                                       {u"soil_rock"_s, u"Rock"_s}};
     for (const QString& suffix : {QString(), u"_b"_s})
         for (const auto& [key, name] : parts)
-            content.columns << column(key + suffix, SetupCellKind::Number, base / 3,
-                                      name + (suffix.isEmpty() ? u" % Top"_s : u" % Bottom"_s));
+            content.columns << soilCropColumn(key + suffix, SetupCellKind::Number, base / 3,
+                                              name + (suffix.isEmpty() ? u" % Top"_s : u" % Bottom"_s));
     const JsonDocument document = JsonDocument::parse(reply);
     const auto items = fieldItems(document);
     if (!items) {

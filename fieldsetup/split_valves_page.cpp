@@ -28,15 +28,15 @@ namespace ovira {
 
 namespace {
 
-const QString kScript = u"/actcode/apps/splitlande.php"_s;
+const QString kSplitScript = u"/actcode/apps/splitlande.php"_s;
 const QString kLand = u"land"_s;
-const QString kProbe = u"probeno"_s;
+const QString kSplitProbe = u"probeno"_s;
 const QString kSub = u"sub"_s;
 const QString kHa = u"ha"_s;
 const QString kEff = u"eff"_s;
 const QString kCopy = u"copy"_s;
-const QString kDelete = u"delete"_s;
-const QString kRole = u"role"_s;
+const QString kSplitDelete = u"delete"_s;
+const QString kSplitRole = u"role"_s;
 const QString kFields = u"fields"_s;    // the add row's field names, one a line
 const QString kEffSent = u"effSent"_s; // the factor was changed on this row: it goes with the row's pairs
 
@@ -66,12 +66,12 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     // Every row names its own value on the button; the column keeps its heading.
     ha.picture = eff.picture = u"-"_s;
     page.columns = {setupColumn(kLand, SetupCellKind::Label, 200, translated(u"Field name"_s)),
-                    setupColumn(kProbe, SetupCellKind::Label, 100, translated(u"Probe"_s)),
+                    setupColumn(kSplitProbe, SetupCellKind::Label, 100, translated(u"Probe"_s)),
                     setupColumn(kSub, SetupCellKind::Label, 150, translated(u"Split Valve"_s)),
                     ha,
                     eff,
                     setupColumn(kCopy, SetupCellKind::Button, 70, {}),
-                    setupColumn(kDelete, SetupCellKind::Button, 60, {})};
+                    setupColumn(kSplitDelete, SetupCellKind::Button, 60, {})};
     for (SetupColumn& c : page.columns)
         c.level = SetterLevel::Client;
 
@@ -79,11 +79,11 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     for (const JsonValue& f : root.member("fields"))
         fields << f.text();
     SetupRow add;
-    add.values[kRole] = u"add"_s;
+    add.values[kSplitRole] = u"add"_s;
     add.values[kLand] = translated(u"Add new split valve:"_s);
     add.values[kFields] = fields.join(u'\n');
     add.captions[kCopy] = translated(u"Add"_s);
-    add.hidden << kProbe << kSub << kHa << kEff << kDelete;
+    add.hidden << kSplitProbe << kSub << kHa << kEff << kSplitDelete;
     page.rows << add;
 
     const JsonValue subs = root.member("sub");
@@ -97,8 +97,8 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     bool first = true;
     for (const JsonValue& item : subs) {
         SetupRow row;
-        row.values[kRole] = u"valve"_s;
-        for (const QString& key : {kLand, kSub, kHa, kProbe, kEff})
+        row.values[kSplitRole] = u"valve"_s;
+        for (const QString& key : {kLand, kSub, kHa, kSplitProbe, kEff})
             row.values[key] = item.member(key.toLatin1().constData()).text();
         const QString land = row.values[kLand];
         // The valves of one field form a group under its name.
@@ -113,8 +113,8 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
         row.hints[kEff] = u"Click to change effectiveness for "_s + name + u"\nFactor of: 0.5 to 1.5"_s;
         row.captions[kCopy] = translated(u"Copy"_s);
         row.hints[kCopy] = u"Create another split valve for "_s + land;
-        row.captions[kDelete] = translated(u"Delete"_s);
-        row.hints[kDelete] = u"Click to delete "_s + name;
+        row.captions[kSplitDelete] = translated(u"Delete"_s);
+        row.hints[kSplitDelete] = u"Click to delete "_s + name;
         page.rows << row;
     }
     return page;
@@ -145,21 +145,21 @@ void SplitValvesPageActions::cellClicked(int row, const QString& key)
 {
     if (row < 0 || row >= m_page.model->rowCountOf())
         return;
-    const QString role = m_page.model->value(row, kRole);
+    const QString role = m_page.model->value(row, kSplitRole);
     if (key == kCopy && (role == u"add"_s || role == u"valve"_s))
         btnSplitDuplicateClick(row);
     else if (role != u"valve"_s)
         return;
     else if (key == kHa || key == kEff)
         editValue(row, key);
-    else if (key == kDelete)
+    else if (key == kSplitDelete)
         btnSplitDeleteClick(row);
 }
 
 void SplitValvesPageActions::btnSplitDuplicateClick(int row)
 {
     const SetupGridModel& model = *m_page.model;
-    const bool fromAdd = model.value(row, kRole) == u"add"_s;
+    const bool fromAdd = model.value(row, kSplitRole) == u"add"_s;
     const QString oldName = fromAdd ? QString() : model.value(row, kSub);
     const QString oldHa = fromAdd ? QString() : model.value(row, kHa);
     auto* dialog = new QDialog(&m_page);
@@ -208,7 +208,7 @@ void SplitValvesPageActions::btnSplitDuplicateClick(int row)
         const SignInState& state = m_services.signIn();
         // Sent once: a valve whose reply was lost may well have been made.
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kSplitScript;
         action.fields = {{u"username"_s, state.sCurrentUser},
                          {u"password"_s, state.sCurrentPassword},
                          {u"groepnaam"_s, state.sCurrentGroep},
@@ -248,7 +248,7 @@ void SplitValvesPageActions::editValue(int row, const QString& key)
             return;
         }
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kSplitScript;
         action.fields = pairs(row);
         action.fields.add(u"action"_s, u"edit"_s)
             .add(u"field"_s, key)
@@ -279,7 +279,7 @@ void SplitValvesPageActions::btnSplitDeleteClick(int row)
         if (page != m_pageNumber || m_page.model->value(row, kSub) != name)
             return;
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kSplitScript;
         action.fields = pairs(row);
         action.fields.add(u"action"_s, u"delete"_s)
             .add(u"field"_s, u"ha"_s)
@@ -304,3 +304,5 @@ void installSplitValvesPage(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_split_valves_page.cpp"

@@ -28,18 +28,18 @@ namespace ovira {
 
 namespace {
 
-const QString kScript = u"/actcode/apps/newuser.php"_s;
-const QString kSelectUser = u"Select User"_s;
+const QString kUsersScript = u"/actcode/apps/newuser.php"_s;
+const QString kUsersSelectUser = u"Select User"_s;
 
 // Keys of the page's columns and of its two action rows.
-const QString kName = u"name"_s;
+const QString kUserName = u"name"_s;
 const QString kAlert = u"alert"_s;
 const QString kBattery = u"battery"_s;
-const QString kDelete = u"delete"_s;
+const QString kUserDelete = u"delete"_s;
 const QString kReset = u"reset"_s;
 const QString kHistory = u"history"_s;
 const QString kNote = u"note"_s;
-const QString kRole = u"role"_s;
+const QString kUserRole = u"role"_s;
 
 struct Switch {
     QString onPicture, offPicture, onHint, offHint, field;
@@ -62,7 +62,7 @@ void showSwitch(SetupRow& row, const QString& key, bool on)
     row.hints[key] = on ? s.onHint : s.offHint;
 }
 
-SetupColumn column(const QString& key, SetupCellKind kind, int width, const QString& caption = {})
+SetupColumn userColumn(const QString& key, SetupCellKind kind, int width, const QString& caption = {})
 {
     SetupColumn c;
     c.key = key;
@@ -117,23 +117,23 @@ UsersReply parseUsersReply(const QByteArray& reply)
 SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, const QDate& today)
 {
     SetupPageContent page;
-    page.columns = {column(kName, SetupCellKind::Label, 240, u"User"_s),
-                    column(kAlert, SetupCellKind::Icon, 28),
-                    column(kBattery, SetupCellKind::Icon, 44),
-                    column(kDelete, SetupCellKind::Button, 70, translated(u"Delete"_s)),
-                    column(kReset, SetupCellKind::Button, 120, translated(u"Reset Password"_s)),
-                    column(kHistory, SetupCellKind::Bars, 350),
-                    column(kNote, SetupCellKind::Label, 460)};
+    page.columns = {userColumn(kUserName, SetupCellKind::Label, 240, u"User"_s),
+                    userColumn(kAlert, SetupCellKind::Icon, 28),
+                    userColumn(kBattery, SetupCellKind::Icon, 44),
+                    userColumn(kUserDelete, SetupCellKind::Button, 70, translated(u"Delete"_s)),
+                    userColumn(kReset, SetupCellKind::Button, 120, translated(u"Reset Password"_s)),
+                    userColumn(kHistory, SetupCellKind::Bars, 350),
+                    userColumn(kNote, SetupCellKind::Label, 460)};
     page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Users with access to: "_s) + farm.toUpper()));
     const QLocale english(QLocale::English);
     for (const UserLogin& login : reply.logins) {
         SetupRow row;
-        row.values[kRole] = u"login"_s;
-        row.values[kName] = login.name;
+        row.values[kUserRole] = u"login"_s;
+        row.values[kUserName] = login.name;
         showSwitch(row, kAlert, login.alerts);
         showSwitch(row, kBattery, login.battery);
         if (!login.mayManage)
-            row.disabled << kDelete << kReset;
+            row.disabled << kUserDelete << kReset;
         const int n = int(login.days.size());
         if (login.name.compare(u"agri"_s, Qt::CaseInsensitive) == 0) {
             row.hidden << kHistory;
@@ -157,15 +157,15 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
     }
     if (reply.mayAdd) {
         SetupRow add;
-        add.values[kRole] = u"add"_s;
-        add.values[kName] = translated(u"Add a user to this database"_s);
+        add.values[kUserRole] = u"add"_s;
+        add.values[kUserName] = translated(u"Add a user to this database"_s);
         add.captions[kReset] = translated(u"Add User"_s);
-        add.hidden << kAlert << kBattery << kDelete << kHistory << kNote;
+        add.hidden << kAlert << kBattery << kUserDelete << kHistory << kNote;
         page.rows.append(add);
         page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Create new user if not in the list above"_s)));
         SetupRow create = add;
-        create.values[kRole] = u"create"_s;
-        create.values[kName] = translated(u"Create new user in Ovira"_s);
+        create.values[kUserRole] = u"create"_s;
+        create.values[kUserName] = translated(u"Create new user in Ovira"_s);
         create.captions[kReset] = translated(u"Create User"_s);
         page.rows.append(create);
     } else {
@@ -195,7 +195,7 @@ FormFields UsersPageActions::commonFields() const
 
 bool UsersPageActions::rowStill(int page, int row, const QString& login) const
 {
-    return page == m_pageNumber && row < m_page.model->rowCountOf() && m_page.model->value(row, kName) == login;
+    return page == m_pageNumber && row < m_page.model->rowCountOf() && m_page.model->value(row, kUserName) == login;
 }
 
 void UsersPageActions::reload()
@@ -207,7 +207,7 @@ void UsersPageActions::cellClicked(int row, const QString& key)
 {
     if (row < 0 || row >= m_page.model->rowCountOf())
         return;
-    const QString role = m_page.model->value(row, kRole);
+    const QString role = m_page.model->value(row, kUserRole);
     if (role == u"add"_s && key == kReset)
         addExisting();
     else if (role == u"create"_s && key == kReset)
@@ -216,7 +216,7 @@ void UsersPageActions::cellClicked(int row, const QString& key)
         return;
     else if (key == kAlert || key == kBattery)
         toggle(row, key);
-    else if (key == kDelete)
+    else if (key == kUserDelete)
         deleteLogin(row);
     else if (key == kReset)
         resetPassword(row);
@@ -227,7 +227,7 @@ void UsersPageActions::cellClicked(int row, const QString& key)
 void UsersPageActions::toggle(int row, const QString& key)
 {
     SetupGridModel& model = *m_page.model;
-    const QString login = model.value(row, kName);
+    const QString login = model.value(row, kUserName);
     const bool before = model.value(row, key) == u"1"_s;
     SetupRow shown = model.row(row);
     showSwitch(shown, key, !before);
@@ -240,7 +240,7 @@ void UsersPageActions::toggle(int row, const QString& key)
     model.setCellEnabled(row, key, false);
 
     WriteAction action;
-    action.scriptPath = kScript;
+    action.scriptPath = kUsersScript;
     action.fields = commonFields();
     action.fields.add(u"batteryicon"_s, before ? u"0"_s : u"1"_s)
         .add(u"batteryuser"_s, login)
@@ -264,15 +264,15 @@ void UsersPageActions::toggle(int row, const QString& key)
 
 void UsersPageActions::deleteLogin(int row)
 {
-    const QString login = m_page.model->value(row, kName);
+    const QString login = m_page.model->value(row, kUserName);
     const int page = m_pageNumber;
     askYesNo(u"Remove the access of %1 to this database?"_s.arg(login), &m_page, [this, page, row, login] {
         if (!rowStill(page, row, login))
             return;
-        m_page.model->setCellCaption(row, kDelete, translated(u"Deleting"_s));
-        m_page.model->setCellEnabled(row, kDelete, false);
+        m_page.model->setCellCaption(row, kUserDelete, translated(u"Deleting"_s));
+        m_page.model->setCellEnabled(row, kUserDelete, false);
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kUsersScript;
         action.fields = commonFields();
         action.fields.add(u"ouuser"_s, login).add(u"del"_s, u"1"_s).add(u"id"_s, QString::number(randomId()));
         action.refusedMessage = u"The user was not deleted, please try again"_s;
@@ -284,8 +284,8 @@ void UsersPageActions::deleteLogin(int row)
                 reload();
                 return;
             }
-            m_page.model->setCellCaption(row, kDelete, translated(u"Delete"_s));
-            m_page.model->setCellEnabled(row, kDelete, true);
+            m_page.model->setCellCaption(row, kUserDelete, translated(u"Delete"_s));
+            m_page.model->setCellEnabled(row, kUserDelete, true);
         };
         postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, action);
     });
@@ -293,7 +293,7 @@ void UsersPageActions::deleteLogin(int row)
 
 void UsersPageActions::resetPassword(int row)
 {
-    const QString login = m_page.model->value(row, kName);
+    const QString login = m_page.model->value(row, kUserName);
     openSetupForm(&m_page, u"New Password for "_s + login,
              {{u"New Password?"_s, true}, {u"New Password again?"_s, true}}, [this, login](const QStringList& t) {
                  // Exactly as typed: a password that differs only in case is another password.
@@ -307,7 +307,7 @@ void UsersPageActions::resetPassword(int row)
                      return;
                  }
                  WriteAction action;
-                 action.scriptPath = kScript;
+                 action.scriptPath = kUsersScript;
                  action.fields = commonFields();
                  action.fields.add(u"ouuser"_s, login)
                      .add(u"nuwepw"_s, password)
@@ -325,7 +325,7 @@ void UsersPageActions::resetPassword(int row)
 
 void UsersPageActions::downloadHistory(int row)
 {
-    const QString login = m_page.model->value(row, kName);
+    const QString login = m_page.model->value(row, kUserName);
     FormFields fields = commonFields();
     fields.add(u"getUser"_s, login).add(u"pw"_s, u"1"_s).add(u"id"_s, QString::number(randomId()));
     const SignInState& state = m_services.signIn();
@@ -355,7 +355,7 @@ void UsersPageActions::addExisting()
     FormFields fields = commonFields();
     fields.add(u"listusers"_s, u"1"_s).add(u"id"_s, QString::number(randomId()));
     const int page = m_pageNumber;
-    postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kScript, fields,
+    postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kUsersScript, fields,
              [this, page](const HttpResult& result) {
                  if (page != m_pageNumber)
                      return;
@@ -370,7 +370,7 @@ void UsersPageActions::addExisting()
                  auto* logins = new QComboBox(dialog);
                  logins->setObjectName(u"logins"_s);
                  logins->setMaxVisibleItems(20);
-                 logins->addItem(kSelectUser);
+                 logins->addItem(kUsersSelectUser);
                  for (const QString& login : SplitComma(QString::fromUtf8(result.body).trimmed()))
                      if (!login.trimmed().isEmpty())
                          logins->addItem(login.trimmed());
@@ -382,10 +382,10 @@ void UsersPageActions::addExisting()
                  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
                  connect(dialog, &QDialog::accepted, this, [this, logins, page] {
                      const QString login = logins->currentText();
-                     if (login == kSelectUser || page != m_pageNumber)
+                     if (login == kUsersSelectUser || page != m_pageNumber)
                          return;
                      WriteAction action;
-                     action.scriptPath = kScript;
+                     action.scriptPath = kUsersScript;
                      action.fields = commonFields();
                      action.fields.add(u"newuser"_s, login).add(u"add"_s, u"1"_s).add(u"id"_s,
                                                                                     QString::number(randomId()));
@@ -426,7 +426,7 @@ void UsersPageActions::createLogin()
                      .add(u"newemail"_s, email)
                      .add(u"c"_s, u"1"_s)
                      .add(u"id"_s, QString::number(randomId()));
-                 postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kScript, fields,
+                 postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kUsersScript, fields,
                           [this, login](const HttpResult& result) {
                               if (!result.transportOk) {
                                   ShowMessageTranslated(
@@ -457,3 +457,5 @@ void installUsersPage(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_users_page.cpp"

@@ -405,3 +405,5 @@ void installWarningsPages(FieldSetupPage& page, ProgramServices& services)
 }
 
 } // namespace ovira
+
+#include "moc_warnings_pages.cpp"

@@ -269,3 +269,5 @@ void installWeatherStationChooser(FieldSetupPage& page, ProgramServices& service
 }
 
 } // namespace ovira
+
+#include "moc_weather_station_chooser.cpp"

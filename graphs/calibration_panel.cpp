@@ -242,3 +242,5 @@ void CalibrationPanel::save(double factor)
 }
 
 } // namespace ovira
+
+#include "moc_calibration_panel.cpp"

@@ -157,3 +157,5 @@ void ChartMenus::chosen(const Built& built)
 }
 
 } // namespace ovira
+
+#include "moc_chart_menus.cpp"

@@ -35,7 +35,7 @@ void removeSeriesTitled(TimeChart& chart, const QString& title)
             chart.removeSeries(i);
 }
 
-SeriesData toSeriesData(const PointRun& points)
+SeriesData simulationSeries(const PointRun& points)
 {
     SeriesData data;
     data.times = points.times;
@@ -332,9 +332,11 @@ void FieldCapacityTools::AddSimulationLines(const QByteArray& reply)
                                                                 {m_page.charts->chartRegs2, &lines.bottom}};
     for (const auto& [chart, points] : targets) {
         if (ChartSeries* simulated = chart->findSeries(u"tekortesim"_s))
-            simulated->setData(toSeriesData(*points));
+            simulated->setData(simulationSeries(*points));
         chart->replotChart();
     }
 }
 
 } // namespace ovira
+
+#include "moc_field_capacity.cpp"

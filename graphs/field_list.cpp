@@ -373,3 +373,5 @@ bool FieldListDelegate::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_field_list.cpp"

@@ -270,3 +270,5 @@ void FieldPhotos::closegeoimages()
 }
 
 } // namespace ovira
+
+#include "moc_field_photos.cpp"

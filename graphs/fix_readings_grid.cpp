@@ -399,3 +399,5 @@ void FixReadingsGrid::layOutCells()
 }
 
 } // namespace ovira
+
+#include "moc_fix_readings_grid.cpp"

@@ -160,3 +160,5 @@ void GraphCursor::rightChartLeave()
 }
 
 } // namespace ovira
+
+#include "moc_graph_cursor.cpp"

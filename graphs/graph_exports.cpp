@@ -129,3 +129,5 @@ void GraphExports::imgAccuracyClick()
 }
 
 } // namespace ovira
+
+#include "moc_graph_exports.cpp"

@@ -143,3 +143,5 @@ void GraphRecommendationsStrip::contextMenuEvent(QContextMenuEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_graph_recommendations_strip.cpp"

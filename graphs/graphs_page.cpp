@@ -952,3 +952,5 @@ void GraphsPage::restoreReadingsChoices(const QString& loadReadings, const QStri
 }
 
 } // namespace ovira
+
+#include "moc_graphs_page.cpp"

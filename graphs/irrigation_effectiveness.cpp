@@ -144,3 +144,5 @@ void IrrigationEffectiveness::LoadIrrigationAnalysisTopsoil(const QByteArray& re
 }
 
 } // namespace ovira
+
+#include "moc_irrigation_effectiveness.cpp"

@@ -154,3 +154,5 @@ void LastYearLines::addLines(const LastYearReadings& read)
 }
 
 } // namespace ovira
+
+#include "moc_last_year_lines.cpp"

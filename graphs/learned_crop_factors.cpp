@@ -131,3 +131,5 @@ void LearnedCropFactors::LoadMLCropfactors(const QByteArray& reply)
 }
 
 } // namespace ovira
+
+#include "moc_learned_crop_factors.cpp"

@@ -653,3 +653,5 @@ void LowerChartViews::LoadFarmPinData()
 }
 
 } // namespace ovira
+
+#include "moc_lower_chart_views.cpp"

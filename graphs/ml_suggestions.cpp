@@ -354,3 +354,5 @@ void MLSuggestions::LoadSimulation(const QByteArray& reply)
 }
 
 } // namespace ovira
+
+#include "moc_ml_suggestions.cpp"

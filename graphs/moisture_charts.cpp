@@ -572,3 +572,5 @@ void MoistureCharts::setCaptionsShown(bool shown)
 }
 
 } // namespace ovira
+
+#include "moc_moisture_charts.cpp"

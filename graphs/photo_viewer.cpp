@@ -369,3 +369,5 @@ void PhotoViewer::imgPhotoClick()
 }
 
 } // namespace ovira
+
+#include "moc_photo_viewer.cpp"

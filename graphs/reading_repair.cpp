@@ -290,3 +290,5 @@ void ReadingRepair::openFixReadings(const QString& probe, const QString& field, 
 }
 
 } // namespace ovira
+
+#include "moc_reading_repair.cpp"

@@ -121,3 +121,5 @@ void ArchivedSeasons::showSeasons(const QByteArray& reply, int w)
 }
 
 } // namespace ovira
+
+#include "moc_archived_seasons.cpp"

@@ -413,3 +413,5 @@ QPushButton* InteractiveSearchPage::invertLabel(const QString& key) const
 }
 
 } // namespace ovira
+
+#include "moc_interactive_search_page.cpp"

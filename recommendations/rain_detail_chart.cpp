@@ -187,3 +187,5 @@ void RainDetailCharts::draw(const RainDetail& detail, bool daily)
 }
 
 } // namespace ovira
+
+#include "moc_rain_detail_chart.cpp"

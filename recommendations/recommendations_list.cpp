@@ -509,3 +509,5 @@ bool AanbevelingsListView::viewportEvent(QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_recommendations_list.cpp"

@@ -222,3 +222,5 @@ void RecommendationsLoader::endLoad(quint64 load)
 }
 
 } // namespace ovira
+
+#include "moc_recommendations_loader.cpp"

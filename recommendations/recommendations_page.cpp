@@ -656,3 +656,5 @@ bool RecommendationsPage::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_recommendations_page.cpp"

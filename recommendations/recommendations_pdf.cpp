@@ -94,3 +94,5 @@ void RecommendationsPdf::btnEmailAanbevelingsClick()
 }
 
 } // namespace ovira
+
+#include "moc_recommendations_pdf.cpp"

@@ -138,3 +138,5 @@ void SavedRecommendations::showDay(const QByteArray* reply)
 }
 
 } // namespace ovira
+
+#include "moc_saved_recommendations.cpp"

@@ -253,3 +253,5 @@ void AgentNotesPage::btnDeleteAgentNote(const QString& id, QWidget* icon)
 }
 
 } // namespace ovira
+
+#include "moc_agent_notes_page.cpp"

@@ -168,3 +168,5 @@ void InPlaceCapture::closeStrips()
 }
 
 } // namespace ovira
+
+#include "moc_capture_strip.cpp"

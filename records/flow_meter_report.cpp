@@ -71,3 +71,5 @@ void FlowMeterReport::received(const HttpResult& result)
 }
 
 } // namespace ovira
+
+#include "moc_flow_meter_report.cpp"

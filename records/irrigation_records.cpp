@@ -375,3 +375,5 @@ void IrrigationRecordsPage::Image14Click()
 }
 
 } // namespace ovira
+
+#include "moc_irrigation_records.cpp"

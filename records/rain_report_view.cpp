@@ -205,3 +205,5 @@ void RainReportView::imgExportFlowReportYearlyClick()
 }
 
 } // namespace ovira
+
+#include "moc_rain_report_view.cpp"

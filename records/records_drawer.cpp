@@ -74,3 +74,5 @@ bool RecordsDrawer::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_records_drawer.cpp"

@@ -375,3 +375,5 @@ void ReportListPage::uploadPdfFile(const QString& path, const QString& pdfName)
 }
 
 } // namespace ovira
+
+#include "moc_report_list_page.cpp"

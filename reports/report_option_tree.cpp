@@ -270,3 +270,5 @@ void ReportOptionTree::setOptions(const ReportOptions& o)
 }
 
 } // namespace ovira
+
+#include "moc_report_option_tree.cpp"

@@ -354,3 +354,5 @@ void ReportOrderPage::SaveReportSchedule()
 }
 
 } // namespace ovira
+
+#include "moc_report_order_page.cpp"

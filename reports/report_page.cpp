@@ -55,3 +55,5 @@ void ReportPage::btnCreateNewReportClick()
 }
 
 } // namespace ovira
+
+#include "moc_report_page.cpp"

@@ -183,3 +183,5 @@ void ScheduleSaver::finished(const QString& key, bool ok)
 }
 
 } // namespace ovira
+
+#include "moc_report_schedule.cpp"

@@ -223,3 +223,5 @@ void SensorChartView::showReadout(double time)
 }
 
 } // namespace ovira
+
+#include "moc_sensor_chart.cpp"

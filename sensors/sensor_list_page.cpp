@@ -378,3 +378,5 @@ void SensorListView::chooseUnit(int row)
 }
 
 } // namespace ovira
+
+#include "moc_sensor_list_page.cpp"

@@ -225,3 +225,5 @@ void CreateArchivePage::showQueue(const QByteArray& reply, bool translateCells)
 }
 
 } // namespace ovira
+
+#include "moc_archive_page.cpp"

@@ -235,3 +235,5 @@ void BugReportPage::resetSubmitButton()
 }
 
 } // namespace ovira
+
+#include "moc_bug_report_page.cpp"

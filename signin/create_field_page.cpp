@@ -153,3 +153,5 @@ void CreateFieldPage::createDone(bool created, bool farmStillOpen)
 }
 
 } // namespace ovira
+
+#include "moc_create_field_page.cpp"

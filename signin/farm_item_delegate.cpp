@@ -172,3 +172,5 @@ bool FarmItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
 }
 
 } // namespace ovira
+
+#include "moc_farm_item_delegate.cpp"

@@ -454,3 +454,5 @@ void FarmList::lblPlaasnaamDblClick(QWidget* heading)
 }
 
 } // namespace ovira
+
+#include "moc_farm_list.cpp"

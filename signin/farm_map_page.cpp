@@ -106,3 +106,5 @@ void MapPage::Image21Click()
 }
 
 } // namespace ovira
+
+#include "moc_farm_map_page.cpp"

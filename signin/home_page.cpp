@@ -54,3 +54,5 @@ void HomePage::navigate(const QUrl& address)
 }
 
 } // namespace ovira
+
+#include "moc_home_page.cpp"

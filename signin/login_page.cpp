@@ -106,3 +106,5 @@ void LoginPage::selectLanguage(const QString& text)
 }
 
 } // namespace ovira
+
+#include "moc_login_page.cpp"

@@ -229,3 +229,5 @@ void NewClientPage::clearForm()
 }
 
 } // namespace ovira
+
+#include "moc_new_client_page.cpp"

@@ -182,3 +182,5 @@ QList<NewsletterPopup*> Newsletter::popups() const
 }
 
 } // namespace ovira
+
+#include "moc_newsletter.cpp"

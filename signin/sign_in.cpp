@@ -371,3 +371,5 @@ void SignInFlow::LogOutOfOvira()
 }
 
 } // namespace ovira
+
+#include "moc_sign_in.cpp"

@@ -65,7 +65,7 @@ void writeItemDetails(JsonWriter& json, const Item& i)
     json.member("solution", i.solution);
 }
 
-struct Store {
+struct JobCardStore {
     QMutex mutex;
     std::map<QString, Card> cards; // by number
     std::vector<QString> order;
@@ -73,7 +73,7 @@ struct Store {
     int nextCard = kFirstJobCard;
     int nextId = 1;
 
-    Store()
+    JobCardStore()
     {
         pickups[u"demo"_s] = {u"Demo Office, 12 Main Road, Worcester"_s};
         pickups[u"agent1"_s] = {u"Agent One, 4 Vine Street, Paarl"_s, u"Agent One store, 9 Dam Road, Wellington"_s};
@@ -184,7 +184,7 @@ void writeCard(JsonWriter& json, const Card& c, bool full)
     json.endObject();
 }
 
-Reply listReply(Store& store, const User& user, const JournalEntry& request)
+Reply listReply(JobCardStore& store, const User& user, const JournalEntry& request)
 {
     const bool headOffice = user.rights.captureStock;
     const QString asked = request.value(u"foruser"_s);
@@ -228,7 +228,7 @@ Reply listReply(Store& store, const User& user, const JournalEntry& request)
     return jsonReply(json.take());
 }
 
-Reply searchReply(const Store& store, const QString& search)
+Reply searchReply(const JobCardStore& store, const QString& search)
 {
     if (search == u"garbage"_s)
         return Reply{200, "<html><body>Fatal error</body></html>"};
@@ -263,7 +263,7 @@ Reply searchReply(const Store& store, const QString& search)
     return jsonReply(json.take());
 }
 
-Reply jobCards(Store& store, const User& user, const JournalEntry& request)
+Reply jobCards(JobCardStore& store, const User& user, const JournalEntry& request)
 {
     const QString action = request.value(u"action"_s).toLower();
     QMutexLocker lock(&store.mutex);
@@ -357,7 +357,7 @@ Reply jobCards(Store& store, const User& user, const JournalEntry& request)
 void registerJobCardScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
-    auto store = std::make_shared<Store>();
+    auto store = std::make_shared<JobCardStore>();
     service.answer(u"/actcode/apps/jobcards.php"_s, [data, store](const JournalEntry& request) {
         const User* user = signedInUser(*data, request);
         return user ? jobCards(*store, *user, request) : deniedReply();

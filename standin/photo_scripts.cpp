@@ -111,7 +111,7 @@ Reply setCoordinates(const SampleData& data, const JournalEntry& r)
     return plain(latOk && lonOk ? "sukses" : "Problem");
 }
 
-Reply farmMap(const SampleData& data, const JournalEntry& r)
+Reply farmPhotoMap(const SampleData& data, const JournalEntry& r)
 {
     const User* user = signedInUser(data, r, u"username"_s, u"password"_s);
     if (!user || !data.farm(r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)))
@@ -139,7 +139,7 @@ void registerPhotoScripts(StandIn& service)
     service.answer(u"/actcode/apps/deletephoto.php"_s, [&data](const JournalEntry& r) { return photoPost(data, r); });
     service.answer(u"/actcode/apps/setcoordinates.php"_s,
                    [&data](const JournalEntry& r) { return setCoordinates(data, r); });
-    service.answer(u"/actcode/apps/getmapfarm.php"_s, [&data](const JournalEntry& r) { return farmMap(data, r); });
+    service.answer(u"/actcode/apps/getmapfarm.php"_s, [&data](const JournalEntry& r) { return farmPhotoMap(data, r); });
 }
 
 } // namespace ovira::standin

@@ -40,7 +40,7 @@ QString money(double value)
     return QString::number(value, 'f', 2);
 }
 
-struct Store {
+struct QuoteStore {
     QMutex mutex;
     std::map<QString, Quote> quotes; // by number
     std::vector<QString> order;      // list order
@@ -48,7 +48,7 @@ struct Store {
     int nextQuote = 10001;
     int nextLine = 1;
 
-    explicit Store(const SampleData& data)
+    explicit QuoteStore(const SampleData& data)
     {
         static const char* kinds[] = {"new", "installed", "invoiced", "PAID", "paid", "invoiced", "deleted"};
         const QDate first(2026, 1, 5);
@@ -176,7 +176,7 @@ QString listedConsultant(const User& user, const JournalEntry& request)
     return user.name;
 }
 
-QByteArray listReply(Store& store, const User& user, const JournalEntry& request)
+QByteArray listReply(QuoteStore& store, const User& user, const JournalEntry& request)
 {
     const QString consultant = listedConsultant(user, request);
     const bool all = isHeadOffice(user) && request.value(u"viewall"_s) == u"1"_s;
@@ -223,7 +223,7 @@ QByteArray listReply(Store& store, const User& user, const JournalEntry& request
     return json.take();
 }
 
-Reply addQuote(Store& store, const User& user, const JournalEntry& request)
+Reply addQuote(QuoteStore& store, const User& user, const JournalEntry& request)
 {
     const QString action = request.value(u"action"_s).toLower();
     QMutexLocker lock(&store.mutex);
@@ -268,7 +268,7 @@ Reply addQuote(Store& store, const User& user, const JournalEntry& request)
     return jsonReply(store.detail(q)); // load, and the second post of add, del and edit
 }
 
-Reply saveLine(Store& store, const JournalEntry& request)
+Reply saveLine(QuoteStore& store, const JournalEntry& request)
 {
     const QString action = request.value(u"action"_s).toLower();
     QMutexLocker lock(&store.mutex);
@@ -323,7 +323,7 @@ Reply saveLine(Store& store, const JournalEntry& request)
     return plainTextReply(u"unknown action"_s);
 }
 
-QByteArray unitsReply(const Store& store, const QString& item, const QString& qnr)
+QByteArray unitsReply(const QuoteStore& store, const QString& item, const QString& qnr)
 {
     JsonWriter json;
     json.beginObject();
@@ -352,7 +352,7 @@ QByteArray unitsReply(const Store& store, const QString& item, const QString& qn
     return json.take();
 }
 
-Reply checkStock(Store& store, const JournalEntry& request)
+Reply checkStock(QuoteStore& store, const JournalEntry& request)
 {
     const QString action = request.value(u"action"_s).toLower();
     const QString qnr = request.value(u"q"_s);
@@ -393,7 +393,7 @@ QByteArray pdfFor(const QString& qnr, const char* kind)
 void registerQuoteScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
-    auto store = std::make_shared<Store>(*data);
+    auto store = std::make_shared<QuoteStore>(*data);
     service.answer(u"/actcode/apps/quotegetlist.php"_s, [data, store](const JournalEntry& request) {
         const User* user = signedInUser(*data, request);
         if (!user || !user->rights.seeQuotes)

@@ -31,7 +31,7 @@ QString argb(quint32 colour)
     return QString::number(colour);
 }
 
-QString decimal(double value, int decimals)
+QString recommendationDecimal(double value, int decimals)
 {
     std::string out;
     appendDecimal(out, value, decimals);
@@ -188,7 +188,7 @@ struct Units {
             decimals = 2;
         }
     }
-    QString amount(double mm) const { return decimal(mm * scale, decimals); }
+    QString amount(double mm) const { return recommendationDecimal(mm * scale, decimals); }
 };
 
 struct ForecastDay {
@@ -241,12 +241,12 @@ void writeField(JsonWriter& json, const Farm& farm, const FieldPlan& plan, const
     json.member("p1", f.probes.value(0));
     json.member("p2", f.probes.value(1));
     json.member("last_reading", plan.faulty ? u"1970/01/01h"_s : QString::number(plan.hoursSinceReading) + u'h');
-    json.member("tekbo", decimal(plan.tekbo, 1));
-    json.member("tekonder", decimal(plan.tekonder, 1));
-    json.member("tmbo", decimal(plan.tmbo, 1));
-    json.member("tmon", decimal(plan.tmon, 1));
-    json.member("bb", decimal(plan.bb, 1));
-    json.member("bo", decimal(plan.bo, 1));
+    json.member("tekbo", recommendationDecimal(plan.tekbo, 1));
+    json.member("tekonder", recommendationDecimal(plan.tekonder, 1));
+    json.member("tmbo", recommendationDecimal(plan.tmbo, 1));
+    json.member("tmon", recommendationDecimal(plan.tmon, 1));
+    json.member("bb", recommendationDecimal(plan.bb, 1));
+    json.member("bo", recommendationDecimal(plan.bo, 1));
     json.member("kleurbo", argb(plan.top));
     json.member("kleuronder", argb(plan.bottom));
     json.member("kleurhint", u"Blue: wet, green: enough water, orange: irrigate soon, red: the crop is stressed"_s);
@@ -257,19 +257,20 @@ void writeField(JsonWriter& json, const Farm& farm, const FieldPlan& plan, const
         const double r = plan.recommendations[size_t(d)];
         json.member("aanb " + std::to_string(d + 1), units.amount(r));
         json.member("aanb " + std::to_string(d + 1) + " comment",
-                    r > 0 ? u"Irrigate "_s + decimal(r / 2.5, 1) + u" hours on "_s + labels[d] : QString());
+                    r > 0 ? u"Irrigate "_s + recommendationDecimal(r / 2.5, 1) + u" hours on "_s + labels[d]
+                          : QString());
         json.member("saanblcr" + std::to_string(d + 1), "C");
     }
     const double use = std::accumulate(plan.recommendations.begin(), plan.recommendations.end(), 0.0);
-    json.member("vw", decimal(use * 1.15, 1));
-    json.member("gw", decimal(use * 0.9, 1));
-    json.member("tw", decimal(use, 1));
+    json.member("vw", recommendationDecimal(use * 1.15, 1));
+    json.member("gw", recommendationDecimal(use * 0.9, 1));
+    json.member("tw", recommendationDecimal(use, 1));
     json.member("eenheid", units.eenheid);
     json.member("sked", QString::number(f.skedDiepte));
     json.member("maks", QString::number(f.maksDiepte));
     // Only some farms have flow meters that give the week's water volume.
     const bool hasVolume = hashName(farm.plaasnaam.toUtf8()) % 2 == 0;
-    json.member("volumewater", hasVolume ? decimal(use * f.hectares * 10, 0) : QString());
+    json.member("volumewater", hasVolume ? recommendationDecimal(use * f.hectares * 10, 0) : QString());
     json.member("authvar", QString::number(plan.authvar));
     json.member("comment", plan.flagged ? "1" : "0");
     json.member("lastseenconsultant", plan.lastSeen);
@@ -290,7 +291,7 @@ void writeField(JsonWriter& json, const Farm& farm, const FieldPlan& plan, const
         json.member("wind" + std::to_string(d + 1), plan.wind[size_t(d)]);
     json.member("plantoes", u"Day "_s + QString::number(plan.seasonDay) + u" of "_s +
                                 QString::number(plan.seasonLength) + u" of the season"_s);
-    json.member("plantoespers", decimal(100.0 * plan.seasonDay / plan.seasonLength, 1));
+    json.member("plantoespers", recommendationDecimal(100.0 * plan.seasonDay / plan.seasonLength, 1));
     json.member("showtransp", farm.fields.size() > 30 ? "1" : "0");
     json.member("aantalsensors", QString::number(plan.sensors));
     json.member("eerstesensor", "sensorsRain");
@@ -306,7 +307,7 @@ void writeField(JsonWriter& json, const Farm& farm, const FieldPlan& plan, const
         json.member("thi_colorbackground " + n, thi ? argb(0xFFFFE4B5) : QString());
         json.member("thi_colortext " + n, thi ? argb(kBlack) : QString());
         json.member("thi_level " + n, thi ? u"Mild heat stress"_s : QString());
-        json.member("vpd " + n, decimal(vpd, 1));
+        json.member("vpd " + n, recommendationDecimal(vpd, 1));
         json.member("vpd_colorbackground " + n, argb(vpd > 2.5 ? kRed : vpd > 1.5 ? kOrange : kGreen));
         json.member("vpd_colortext " + n, argb(0xFFFFFFFF));
         json.member("vpd_level " + n, vpd > 2.5 ? u"High"_s : vpd > 1.5 ? u"Moderate"_s : u"Low"_s);
@@ -383,12 +384,12 @@ const Farm* farmFor(const SampleData& data, const JournalEntry& request, const U
     return nullptr;
 }
 
-Reply jsonReply(const QByteArray& body)
+Reply recommendationJson(const QByteArray& body)
 {
     return Reply{200, body, "application/json; charset=UTF-8"};
 }
 
-Reply textReply(const QByteArray& body)
+Reply recommendationText(const QByteArray& body)
 {
     return Reply{200, body, "text/html; charset=UTF-8"};
 }
@@ -398,7 +399,7 @@ void writeRainRow(JsonWriter& json, const QString& name, const std::array<double
     json.key(name);
     json.beginObject();
     for (int c = 0; c < 6; ++c)
-        json.member(std::to_string(c + 1), decimal(values[size_t(c)], decimals));
+        json.member(std::to_string(c + 1), recommendationDecimal(values[size_t(c)], decimals));
     json.endObject();
 }
 
@@ -569,7 +570,7 @@ void registerRecommendationScripts(StandIn& service)
         const User* user = nullptr;
         const Farm* farm = farmFor(*data, request, &user);
         if (!farm)
-            return textReply(kDenied);
+            return recommendationText(kDenied);
         RecommendationOptions options;
         options.seed = data->seed;
         options.mayEditFields = user->rights.editData;
@@ -578,31 +579,31 @@ void registerRecommendationScripts(StandIn& service)
         if (request.query.contains(u"kryeenland=true"_s)) {
             const Field* field = data->field(farm->groepnaam, farm->plaasnaam, request.value(u"land"_s));
             if (!field)
-                return textReply({});
+                return recommendationText({});
             options.stripQuirk = stripQuirkOf(*data, *field);
-            return textReply(oneFieldRecommendationsReply(*farm, *field, options));
+            return recommendationText(oneFieldRecommendationsReply(*farm, *field, options));
         }
         if (request.hasField(u"showhours"_s)) {
             const int hours = std::clamp(request.value(u"showhours"_s).toInt(), 1, 72);
             const QDateTime now = QDateTime::currentDateTime();
-            return jsonReply(hourlyRecommendationsReply(*farm, hours, QDateTime(now.date(), QTime(now.time().hour(), 0)),
-                                                        data->seed));
+            return recommendationJson(hourlyRecommendationsReply(
+                *farm, hours, QDateTime(now.date(), QTime(now.time().hour(), 0)), data->seed));
         }
-        return jsonReply(recommendationsReply(*farm, options));
+        return recommendationJson(recommendationsReply(*farm, options));
     });
     service.answer(u"/actcode/apps/getrain2.php"_s, [data](const JournalEntry& request) {
         const User* user = nullptr;
         const Farm* farm = farmFor(*data, request, &user);
         if (!farm)
-            return textReply(kDenied);
+            return recommendationText(kDenied);
         if (request.hasField(u"dagreen"_s))
             return rainDetailReply(*data, *farm, request);
         // The annual report belongs to another screen; only the rain columns and their details are served.
         if (request.hasField(u"getyearlyreport"_s))
-            return textReply({});
+            return recommendationText({});
         RecommendationOptions options;
         options.seed = data->seed;
-        return jsonReply(rainReply(*farm, options));
+        return recommendationJson(rainReply(*farm, options));
     });
 }
 

@@ -18,14 +18,14 @@ namespace {
 
 constexpr int kSavedDaysAgo[] = {1, 2, 3, 5, 8, 13, 21};
 
-QString decimal(double value, int decimals)
+QString toolDecimal(double value, int decimals)
 {
     std::string out;
     appendDecimal(out, value, decimals);
     return QString::fromStdString(out);
 }
 
-Reply textReply(QByteArray body, QByteArray contentType = "text/html; charset=UTF-8")
+Reply toolText(QByteArray body, QByteArray contentType = "text/html; charset=UTF-8")
 {
     return Reply{200, std::move(body), std::move(contentType)};
 }
@@ -83,9 +83,9 @@ QByteArray savedDayReply(const Farm& farm, const QString& date, const QDate& tod
         QStringList pieces;
         pieces << day.toString(u"yyyy/MM/dd"_s) + QTime(5, 30 + row).toString(u" hh:mm"_s) << field.land;
         for (int k = 0; k < 7; ++k)
-            pieces << (rng.chance(0.4) ? u"0"_s : decimal(rng.uniform(2, 18), 1));
+            pieces << (rng.chance(0.4) ? u"0"_s : toolDecimal(rng.uniform(2, 18), 1));
         pieces << day.addDays(-1).toString(u"yyyy/MM/dd"_s) + QTime(rng.between(0, 23), 0).toString(u" hh:mm"_s);
-        pieces << decimal(rng.uniform(-5, 40), 1) << decimal(rng.uniform(-5, 60), 1);
+        pieces << toolDecimal(rng.uniform(-5, 40), 1) << toolDecimal(rng.uniform(-5, 60), 1);
         body += pieces.join(u',').toUtf8() + '\n';
         ++row;
     }
@@ -130,7 +130,7 @@ Reply rainDetailReply(const SampleData& data, const Farm& farm, const JournalEnt
             const double amount = rng.chance(flow ? 0.5 : 0.25) ? rng.uniform(0.5, flow ? 60 : 25) : 0.0;
             if (amount > 0 || month) {
                 json.key(d.toString(u"yyyy/MM/dd"_s));
-                json.string(decimal(amount, 1));
+                json.string(toolDecimal(amount, 1));
             }
         }
         // What a reader must pass over: a name that is no date and a value that is no number.
@@ -146,13 +146,13 @@ Reply rainDetailReply(const SampleData& data, const Farm& farm, const JournalEnt
     const int start = rng.between(0, 16);
     for (int hour = 0; hour < 24; ++hour) {
         const bool wet = hour >= start && hour < start + (flow ? 6 : 4);
-        pieces << (wet ? decimal(rng.uniform(0.2, flow ? 12 : 6), 1) : u"0"_s);
+        pieces << (wet ? toolDecimal(rng.uniform(0.2, flow ? 12 : 6), 1) : u"0"_s);
     }
     const Field* shortField = fieldWithShortRainDetail(data);
     if (shortField && shortField->groepnaam == farm.groepnaam && shortField->plaasnaam == farm.plaasnaam &&
         shortField->land == land)
         pieces.removeLast();
-    return textReply(pieces.join(u',').toUtf8() + '\n');
+    return toolText(pieces.join(u',').toUtf8() + '\n');
 }
 
 void registerRecommendationToolScripts(StandIn& service)
@@ -163,16 +163,16 @@ void registerRecommendationToolScripts(StandIn& service)
         if (!farm)
             return deniedReply();
         if (!request.hasField(u"db"_s))
-            return textReply(savedDatesReply(QDate::currentDate()));
-        return textReply(savedDayReply(*farm, request.value(u"db"_s), QDate::currentDate()));
+            return toolText(savedDatesReply(QDate::currentDate()));
+        return toolText(savedDayReply(*farm, request.value(u"db"_s), QDate::currentDate()));
     });
     service.answer(u"/actcode/apps/pdfAanbeveling.php"_s, [data](const JournalEntry& request) {
         const Farm* farm = farmOfRequest(*data, request);
         if (!farm)
             return deniedReply();
         if (!request.value(u"mail"_s).trimmed().isEmpty())
-            return textReply("sukses");
-        return textReply(recommendationsPdfBytes(*farm), "application/pdf");
+            return toolText("sukses");
+        return toolText(recommendationsPdfBytes(*farm), "application/pdf");
     });
 }
 

@@ -16,20 +16,20 @@ namespace ovira::standin {
 
 namespace {
 
-struct Entry {
+struct RecordEntry {
     QString dte, tipe, b, u, id;
 };
 
-struct Note {
+struct RecordNote {
     QString id, dte, isNew, b; // isNew empty: the member is left out
 };
 
 struct FieldRecords {
-    QList<Entry> entries;
-    QList<QPair<QString, QList<Note>>> noteGroups;
+    QList<RecordEntry> entries;
+    QList<QPair<QString, QList<RecordNote>>> noteGroups;
 };
 
-struct Store {
+struct RecordsStore {
     QMutex mutex;
     QHash<QString, FieldRecords> fields;
     int nextId = 1000;
@@ -48,7 +48,7 @@ int fieldIndex(const Farm& farm, const QString& land)
     return -1;
 }
 
-FieldRecords seed(const Farm& farm, const QString& land, const User& user, Store& store)
+FieldRecords seed(const Farm& farm, const QString& land, const User& user, RecordsStore& store)
 {
     FieldRecords records;
     auto add = [&](QString dte, QString tipe, QString b, QString u) {
@@ -65,7 +65,7 @@ FieldRecords seed(const Farm& farm, const QString& land, const User& user, Store
             add(u"2024/%1/%2 06:00"_s.arg(1 + i / 28 % 12, 2, 10, QChar(u'0')).arg(1 + i % 28, 2, 10, QChar(u'0')),
                 i % 3 == 0 ? u"Rainfall"_s : u"Irrigation"_s, QString::number(5 + i % 20), user.name);
     auto note = [&](QString dte, QString isNew, QString b) {
-        return Note{QString::number(++store.nextId), std::move(dte), std::move(isNew), std::move(b)};
+        return RecordNote{QString::number(++store.nextId), std::move(dte), std::move(isNew), std::move(b)};
     };
     records.noteGroups.append({u"Agronomist"_s,
                                {note(u"2025/01/10 08:00:00"_s, u"1"_s, u"Roots reach 60 cm; move the second probe."_s),
@@ -83,7 +83,7 @@ QByteArray entriesJson(const FieldRecords& records)
     json.beginObject();
     json.key("i");
     json.beginArray();
-    for (const Entry& e : records.entries) {
+    for (const RecordEntry& e : records.entries) {
         json.beginObject();
         json.member("dte", e.dte);
         json.member("tipe", e.tipe);
@@ -106,7 +106,7 @@ QByteArray notesJson(const FieldRecords& records)
     for (const auto& [group, notes] : records.noteGroups) {
         json.key(group);
         json.beginObject();
-        for (const Note& n : notes) {
+        for (const RecordNote& n : notes) {
             json.key(n.id);
             json.beginObject();
             json.member("id", n.id);
@@ -125,7 +125,7 @@ QByteArray notesJson(const FieldRecords& records)
 void removeNote(FieldRecords& records, const QString& id)
 {
     for (auto& group : records.noteGroups)
-        group.second.removeIf([&](const Note& n) { return n.id == id; });
+        group.second.removeIf([&](const RecordNote& n) { return n.id == id; });
 }
 
 // The report rows of one gauge; the field's place in its farm chooses the shape.
@@ -191,7 +191,7 @@ QByteArray flowReport(const Farm& farm, const QString& land)
 void registerRecordsScripts(StandIn& service)
 {
     const SampleData* data = &service.sampleData();
-    auto store = std::make_shared<Store>();
+    auto store = std::make_shared<RecordsStore>();
 
     // Finds (seeding once) the records of the field the request names, for a user who may use its farm.
     auto recordsFor = [data, store](const JournalEntry& r, const QString& userField,
@@ -248,7 +248,7 @@ void registerRecordsScripts(StandIn& service)
                 {r.value(u"dte"_s), type, value, user ? user->name : QString(), QString::number(++store->nextId)});
             return text("sukses");
         }
-        for (Entry& e : records->entries)
+        for (RecordEntry& e : records->entries)
             if (e.dte == r.value(u"dte"_s)) {
                 e.b = value;
                 return text("sukses");

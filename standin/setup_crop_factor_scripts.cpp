@@ -38,7 +38,7 @@ QString valueIn(const QList<QPair<QString, QString>>& values, const QString& key
     return {};
 }
 
-Reply textReply(const QByteArray& text)
+Reply cropFactorText(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};
 }
@@ -200,7 +200,7 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
         return [data, store, action](const JournalEntry& r) {
             if (!mayUseFarm(*data, r, u"us"_s, u"pw"_s))
                 return deniedReply();
-            return textReply(action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
+            return cropFactorText(action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
         };
     };
     service.answer(u"/actcode/apps/insertGewasstadia.php"_s,
@@ -230,9 +230,9 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
                              : r.value(u"merge"_s) == u"1"_s ? r.value(u"mergewat"_s)
                                                               : QString();
         if (what != u"clone"_s && what != u"gewas"_s && what != u"besproei"_s)
-            return textReply("Problem: nothing to copy");
-        return textReply(store->copyStages(r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s), r.value(u"landoud"_s),
-                                           r.value(u"landnuut"_s), what));
+            return cropFactorText("Problem: nothing to copy");
+        return cropFactorText(store->copyStages(r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s), r.value(u"landoud"_s),
+                                                r.value(u"landnuut"_s), what));
     });
     service.answer(u"/actcode/apps/saveGewas.php"_s, [data, store, sets](const JournalEntry& r) {
         if (!mayUseFarm(*data, r, u"us"_s, u"pw"_s))
@@ -242,17 +242,17 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
         const auto stages = store->stageRows(r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s), r.value(u"land"_s));
         QMutexLocker lock(&sets->mutex);
         if (name.isEmpty() || owner.isEmpty() || (!data->user(owner) && !sets->agents.contains(owner)))
-            return textReply("Problem: no such agent or name");
+            return cropFactorText("Problem: no such agent or name");
         auto& saved = sets->saved[owner];
         saved.removeIf([&name](const auto& entry) { return entry.first == name; });
         saved.append({name, stages});
-        return textReply("sukses");
+        return cropFactorText("sukses");
     });
     service.answer(u"/actcode/apps/listagents.php"_s, [data, sets](const JournalEntry& r) {
         if (!mayUseFarm(*data, r, u"us"_s, u"pw"_s))
             return deniedReply();
         QMutexLocker lock(&sets->mutex);
-        return textReply(sets->agents.join(u',').toUtf8());
+        return cropFactorText(sets->agents.join(u',').toUtf8());
     });
     service.answer(u"/actcode/apps/getgfdata.php"_s, [data, sets](const JournalEntry& r) {
         if (!mayUseFarm(*data, r, u"us"_s, u"pw"_s))
@@ -276,7 +276,7 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
                                                                  : sets->thisDatabase;
             const auto* found = findSet(source, name);
             if (!found)
-                return textReply("Problem: unknown cropfactor set");
+                return cropFactorText("Problem: unknown cropfactor set");
             stages = *found;
         }
         const QString groep = r.value(u"groepnaam"_s);
@@ -284,8 +284,8 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
         const QString land = r.value(u"land"_s);
         const QByteArray replaced = store->replaceStages(groep, plaas, land, stages);
         if (replaced != "sukses")
-            return textReply(replaced);
-        return textReply(store->setField(groep, plaas, land, u"gewas"_s, name));
+            return cropFactorText(replaced);
+        return cropFactorText(store->setField(groep, plaas, land, u"gewas"_s, name));
     });
     service.answer(u"/actcode/apps/deleteCropFactors.php"_s, [data, sets](const JournalEntry& r) {
         if (!signedInUser(*data, r))
@@ -293,7 +293,7 @@ std::shared_ptr<CropFactorSets> registerSetupCropFactorScripts(StandIn& service,
         QMutexLocker lock(&sets->mutex);
         const qsizetype removed = sets->saved[r.value(u"username"_s)].removeIf(
             [name = r.value(u"crop"_s)](const auto& entry) { return entry.first == name; });
-        return textReply(removed > 0 ? "sukses" : "Problem: unknown cropfactor set");
+        return cropFactorText(removed > 0 ? "sukses" : "Problem: unknown cropfactor set");
     });
     return sets;
 }

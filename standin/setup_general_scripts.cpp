@@ -11,7 +11,7 @@ namespace ovira::standin {
 
 namespace {
 
-Reply textReply(const QByteArray& text)
+Reply generalText(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};
 }
@@ -25,7 +25,7 @@ void registerSetupGeneralScripts(StandIn& service, std::shared_ptr<SetupStore> s
         return [data, store, user, password, action](const JournalEntry& r) {
             if (!mayUseFarm(*data, r, user, password))
                 return deniedReply();
-            return textReply(action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
+            return generalText(action(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
         };
     };
     service.answer(u"/actcode/apps/renameField.php"_s,

@@ -11,7 +11,7 @@ namespace ovira::standin {
 
 namespace {
 
-Reply textReply(const QByteArray& text)
+Reply setupText(const QByteArray& text)
 {
     return Reply{200, text, "text/html; charset=UTF-8"};
 }
@@ -33,7 +33,7 @@ std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service, std::shared_p
             if (page.isEmpty())
                 return jsonReply(store->pageReply(groep, plaas, g, request.value(u"f"_s)));
             const QByteArray list = store->listReply(groep, plaas, g);
-            return list.startsWith('{') ? jsonReply(list) : textReply(list);
+            return list.startsWith('{') ? jsonReply(list) : setupText(list);
         };
     };
     service.answer(u"/actcode/apps/getlandopstelling.php"_s, pageScript({}));
@@ -49,7 +49,7 @@ std::shared_ptr<SetupStore> registerSetupScripts(StandIn& service, std::shared_p
         return [data, store, write](const JournalEntry& r) {
             if (!mayUseFarm(*data, r, u"us"_s, u"pw"_s))
                 return deniedReply();
-            return textReply(write(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
+            return setupText(write(*store, r, r.value(u"groepnaam"_s), r.value(u"plaasnaam"_s)));
         };
     };
     // setValue.php also carries the follow-up marks (veld "authvarmeasure", "comment"); those are kept by the

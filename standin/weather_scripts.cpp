@@ -21,9 +21,9 @@ namespace ovira::standin {
 
 namespace {
 
-constexpr const char* kTimeFormat = "yyyy/MM/dd hh:mm:ss";
+constexpr const char* kWeatherTimeFormat = "yyyy/MM/dd hh:mm:ss";
 
-QString fixed(double value, int decimals)
+QString weatherFixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
 }
@@ -46,7 +46,7 @@ struct Renames {
     }
 };
 
-Reply textReply(const QByteArray& body)
+Reply weatherText(const QByteArray& body)
 {
     return Reply{200, body, "text/plain; charset=UTF-8"};
 }
@@ -57,7 +57,7 @@ Reply stationList(const SampleData& data, Renames& renames, const JournalEntry& 
         return deniedReply();
     const QString ws = request.value(u"ws"_s);
     if (ws == u"garbage"_s)
-        return textReply("<br><b>Warning</b>: mysql_connect(): Too many connections");
+        return weatherText("<br><b>Warning</b>: mysql_connect(): Too many connections");
     const QDateTime now = QDateTime::currentDateTime();
     JsonWriter json;
     json.beginObject();
@@ -71,19 +71,19 @@ Reply stationList(const SampleData& data, Renames& renames, const JournalEntry& 
         json.beginObject();
         json.member("TS", station.ts);
         json.member("displayname", name);
-        QString summary = fixed(r.temperature, 1) + u"°C  "_s + fixed(r.humidity, 0) + u"%"_s;
+        QString summary = weatherFixed(r.temperature, 1) + u"°C  "_s + weatherFixed(r.humidity, 0) + u"%"_s;
         if (station.type == u"ws"_s)
-            summary += u"  Rain 24h: "_s + fixed(r.rain * 6, 1) + u" mm"_s;
+            summary += u"  Rain 24h: "_s + weatherFixed(r.rain * 6, 1) + u" mm"_s;
         json.member("displaysummary", summary);
         json.member("wsnaam", station.wsnaam);
         json.member("type", station.type);
         json.member("plaasnaam", request.value(u"plaasnaam"_s));
-        json.member("RH", fixed(r.humidity, 0));
-        json.member("Temp1", fixed(r.temperature, 1));
-        json.member("WindSpeed", fixed(r.windSpeed, 1));
+        json.member("RH", weatherFixed(r.humidity, 0));
+        json.member("Temp1", weatherFixed(r.temperature, 1));
+        json.member("WindSpeed", weatherFixed(r.windSpeed, 1));
         json.member("WindDir", QString::number(r.windDirection));
-        json.member("RainHour", fixed(r.rain, 1));
-        json.member("Radiation", fixed(r.radiation, 0));
+        json.member("RainHour", weatherFixed(r.rain, 1));
+        json.member("Radiation", weatherFixed(r.radiation, 0));
         json.endObject();
     }
     json.endObject();
@@ -96,9 +96,9 @@ Reply rename(const SampleData& data, Renames& renames, const JournalEntry& reque
     const QString wsnaam = request.value(u"weerstasie"_s);
     const QString name = request.value(u"newPrettyName"_s).trimmed();
     if (!signedInUser(data, request) || wsnaam.isEmpty() || name.isEmpty())
-        return textReply("failed");
+        return weatherText("failed");
     renames.rename(wsnaam, name);
-    return textReply("sukses");
+    return weatherText("sukses");
 }
 
 // The spray condition of an hour, from its weather.
@@ -174,10 +174,10 @@ Reply forecast(const JournalEntry& request)
         QString csv = u"Time,Safe to spray,Reason,Temperature,Humidity,Wind,Rain,Delta T,THI\r\n"_s;
         for (const ForecastHour& h : hours)
             csv += h.time.toString(u"yyyy/MM/dd hh:mm"_s) + u","_s + (h.spray.safe ? u"Yes"_s : u"No"_s) + u","_s +
-                   QString::fromLatin1(h.spray.reason) + u","_s + fixed(h.reading.temperature, 1) + u","_s +
-                   fixed(h.reading.humidity, 0) + u","_s + fixed(h.reading.windSpeed, 1) + u","_s +
-                   fixed(h.reading.rain, 1) + u","_s + fixed(deltaT(h.reading), 1) + u","_s + fixed(h.thi, 0) +
-                   u"\r\n"_s;
+                   QString::fromLatin1(h.spray.reason) + u","_s + weatherFixed(h.reading.temperature, 1) + u","_s +
+                   weatherFixed(h.reading.humidity, 0) + u","_s + weatherFixed(h.reading.windSpeed, 1) + u","_s +
+                   weatherFixed(h.reading.rain, 1) + u","_s + weatherFixed(deltaT(h.reading), 1) + u","_s +
+                   weatherFixed(h.thi, 0) + u"\r\n"_s;
         return Reply{200, csv.toUtf8(), "text/csv; charset=UTF-8"};
     }
     static const char* const fireIcons[] = {"FDI_LOW", "FDI_MODERATE", "FDI_HIGH", "FDI_VERYHIGH", "FDI_EXTREME"};
@@ -207,13 +207,13 @@ Reply forecast(const JournalEntry& request)
             json.member("sprayicon", i == 5 ? "SPRAYFOGGY" : h.spray.icon);
             json.member("sprayreason", h.spray.reason);
             json.member("sprayspray", h.spray.safe ? "YES" : "NO");
-            json.member("temperature", fixed(h.reading.temperature, 1) + u"°C"_s);
-            json.member("humidity", fixed(h.reading.humidity, 0) + u"%"_s);
-            json.member("windspeed", fixed(h.reading.windSpeed, 1));
-            json.member("winddisplay", fixed(h.reading.windSpeed, 0) + u" km/h"_s);
-            json.member("reen_mm", fixed(h.reading.rain, 1) + u" mm"_s);
-            json.member("delta", fixed(deltaT(h.reading), 1));
-            json.member("thi", fixed(h.thi, 0));
+            json.member("temperature", weatherFixed(h.reading.temperature, 1) + u"°C"_s);
+            json.member("humidity", weatherFixed(h.reading.humidity, 0) + u"%"_s);
+            json.member("windspeed", weatherFixed(h.reading.windSpeed, 1));
+            json.member("winddisplay", weatherFixed(h.reading.windSpeed, 0) + u" km/h"_s);
+            json.member("reen_mm", weatherFixed(h.reading.rain, 1) + u" mm"_s);
+            json.member("delta", weatherFixed(deltaT(h.reading), 1));
+            json.member("thi", weatherFixed(h.thi, 0));
             json.member("thi_colorbackground", thiBackground(h.thi));
             json.member("thi_colortext", QString::number(h.thi >= 80 ? 0xFFFFFFFFu : 0xFF000000u));
             json.endObject();
@@ -282,7 +282,7 @@ QList<WeatherSample::Station> WeatherSample::stationsNear(const QString& field, 
         QDateTime last = now.addSecs(-60LL * (7 + 3 * i));
         if (i == 1)
             last = now.addSecs(-(6 * 3600 + 60));
-        s.ts = i == 3 ? u"not yet"_s : last.toString(QString::fromLatin1(kTimeFormat));
+        s.ts = i == 3 ? u"not yet"_s : last.toString(QString::fromLatin1(kWeatherTimeFormat));
         stations.append(s);
     }
     return stations;

@@ -561,3 +561,5 @@ void TemperaturesPage::Image22Click()
 }
 
 } // namespace ovira
+
+#include "moc_temperatures_page.cpp"

@@ -327,3 +327,5 @@ bool BusinessList::viewportEvent(QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_business_list.cpp"

@@ -216,3 +216,5 @@ bool CellRowsList::viewportEvent(QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_cell_rows_list.cpp"

@@ -42,3 +42,5 @@ void FocusGrow::growTo(int height)
 }
 
 } // namespace ovira
+
+#include "moc_focus_grow.cpp"

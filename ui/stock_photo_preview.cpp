@@ -52,3 +52,5 @@ void StockPhotoPreview::leave()
 }
 
 } // namespace ovira
+
+#include "moc_stock_photo_preview.cpp"

@@ -8,3 +8,5 @@ TabPage::TabPage(const QString& caption, QWidget* parent) : QWidget(parent), m_c
 }
 
 } // namespace ovira
+
+#include "moc_tab_page.cpp"

@@ -142,3 +142,5 @@ void WindowSlot::restack()
 }
 
 } // namespace ovira
+
+#include "moc_window_slot.cpp"

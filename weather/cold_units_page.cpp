@@ -520,3 +520,5 @@ void ColdUnitsView::copyPanel(ColdUnitsPanel& panel)
 }
 
 } // namespace ovira
+
+#include "moc_cold_units_page.cpp"

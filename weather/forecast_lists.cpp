@@ -281,3 +281,5 @@ void ForecastList::paintEvent(QPaintEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_forecast_lists.cpp"

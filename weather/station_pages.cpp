@@ -749,3 +749,5 @@ StationPages* installStationPages(WeatherPanel& panel, ViewWindow& view)
 }
 
 } // namespace ovira
+
+#include "moc_station_pages.cpp"

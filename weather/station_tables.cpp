@@ -193,3 +193,5 @@ void StationTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 } // namespace ovira
+
+#include "moc_station_tables.cpp"

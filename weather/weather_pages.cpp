@@ -15,3 +15,5 @@ SensorListPage::SensorListPage(QWidget* parent) : TabPage(u"Sensors"_s, parent) 
 FlowDataPage::FlowDataPage(QWidget* parent) : TabPage(u"Rain and flow"_s, parent) {}
 
 } // namespace ovira
+
+#include "moc_weather_pages.cpp"

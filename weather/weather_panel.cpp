@@ -731,3 +731,5 @@ void WeatherPanel::LoadVoorspellingExport(const QByteArray& reply, bool ok, cons
 }
 
 } // namespace ovira
+
+#include "moc_weather_panel.cpp"

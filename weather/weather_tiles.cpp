@@ -196,3 +196,5 @@ void WeatherTileList::paintEvent(QPaintEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_weather_tiles.cpp"

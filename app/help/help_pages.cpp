@@ -110,3 +110,5 @@ void HelpPages::btnWhatsNewClick()
 }
 
 } // namespace ovira
+
+#include "moc_help_pages.cpp"

@@ -40,3 +40,5 @@ void TfrmHelp::showEvent(QShowEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_tfrm_help.cpp"

@@ -153,3 +153,5 @@ void LanguageAndUnits::applyStoredChoices(TfrmWait* loadingWindow, std::function
 }
 
 } // namespace ovira
+
+#include "moc_language_and_units.cpp"

@@ -1,5 +1,6 @@
 #include "core/accounts/accounts_replies.h"
 
+#include "core/business/reply_reading.h"
 #include "core/json/json.h"
 #include "core/util/csv_writer.h"
 #include "core/util/text.h"
@@ -14,11 +15,6 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString textOf(const JsonValue& object, std::string_view name)
-{
-    return object.member(name).text();
-}
 
 AccountChange readChange(const JsonValue& record)
 {

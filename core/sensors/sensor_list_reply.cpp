@@ -8,7 +8,7 @@ namespace ovira {
 
 namespace {
 
-QString textOf(const JsonValue& unit, std::string_view name)
+QString unitText(const JsonValue& unit, std::string_view name)
 {
     const JsonValue v = unit.member(name);
     return v.isValid() ? v.text() : QString();
@@ -46,13 +46,13 @@ SensorUnit readUnit(const QString& kind, const JsonValue& unit)
     if (!valueMember)
         return u;
     u.showsReading = true;
-    u.value = textOf(unit, valueMember);
-    u.age = textOf(unit, "age");
+    u.value = unitText(unit, valueMember);
+    u.age = unitText(unit, "age");
     u.valueBlue = k == u"water level"_s || k == u"flow"_s || k == u"channel"_s;
     if (k == u"channel"_s) {
         u.tall = true;
-        u.topValue = textOf(unit, "m3");
-        u.tf = textOf(unit, "tf");
+        u.topValue = unitText(unit, "m3");
+        u.tf = unitText(unit, "tf");
     }
     return u;
 }

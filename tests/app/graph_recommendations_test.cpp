@@ -24,7 +24,7 @@ using standin::StripQuirk;
 
 namespace {
 
-const QString kScript = u"/actcode/apps/getaanbevelings.php"_s;
+const QString kRecommendationsScript = u"/actcode/apps/getaanbevelings.php"_s;
 
 // Ready to open a field's graphs.
 class GraphRecommendationsTest : public test::SignedInWindowTest {
@@ -85,7 +85,7 @@ protected:
     QList<standin::JournalEntry> stripRequests() const
     {
         QList<standin::JournalEntry> out;
-        for (const auto& request : service.journalFor(kScript))
+        for (const auto& request : service.journalFor(kRecommendationsScript))
             if (request.query == u"kryeenland=true"_s)
                 out << request;
         return out;
@@ -169,7 +169,7 @@ TEST_F(GraphRecommendationsTest, TheReplyRecoloursTheFieldsListItemAndAnUnusable
             Fault fault{c.fault};
             fault.whenField = u"land"_s;
             fault.whenValue = c.field->land;
-            service.setFault(kScript, fault);
+            service.setFault(kRecommendationsScript, fault);
         }
         const int asked = stripRequests().size();
         openGraphs(*c.field);
@@ -190,7 +190,7 @@ TEST_F(GraphRecommendationsTest, ALateStripForAFieldTheUserLeftChangesNothing)
     Fault stall{Fault::Stall, 1, 1500};
     stall.whenField = u"land"_s;
     stall.whenValue = left.land;
-    service.setFault(kScript, stall);
+    service.setFault(kRecommendationsScript, stall);
 
     openGraphs(left);
     const QStringList leftColours = listColours(left);

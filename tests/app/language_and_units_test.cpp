@@ -22,7 +22,7 @@ using standin::Reply;
 
 namespace {
 
-const QString kScript = u"/actcode/apps/getLanguage.php"_s;
+const QString kLanguageScript = u"/actcode/apps/getLanguage.php"_s;
 const QString kFailure = u"Language could not be loaded, reverting to English for this session"_s;
 
 class LanguageAndUnitsTest : public test::ServicesTest {
@@ -99,7 +99,7 @@ TEST_F(LanguageAndUnitsTest, PickingALanguageStoresItRequestsItsDictionaryAndRet
     EXPECT_EQ(ownWindow.text(), u"Settings"_s);
     EXPECT_EQ(serviceText.text(), u"Log in"_s);
 
-    const auto requests = service.journalFor(kScript);
+    const auto requests = service.journalFor(kLanguageScript);
     ASSERT_EQ(requests.size(), 2);
     for (int i = 0; i < 2; ++i) {
         QStringList names;
@@ -133,12 +133,12 @@ TEST_F(LanguageAndUnitsTest, TranslatedItemsStillChooseByTheirEnglishText)
 
 TEST_F(LanguageAndUnitsTest, OnlyAnExactKeyTranslates)
 {
-    service.answer(kScript, [](const auto&) {
+    service.answer(kLanguageScript, [](const auto&) {
         return Reply{200, R"({"log in": "entrar", "Username ": "usuario", "Password": 12})"};
     });
     language->LoadThisLanguage(u"xx"_s);
     ASSERT_TRUE(test::processEventsUntil([&] { return installed == 1; }));
-    EXPECT_EQ(service.journalFor(kScript).first().value(u"get"_s), u"XX"_s);
+    EXPECT_EQ(service.journalFor(kLanguageScript).first().value(u"get"_s), u"XX"_s);
     EXPECT_EQ(login->btnSave->text(), u"Log in"_s);
     EXPECT_EQ(translated(u"Username"_s), u"Username"_s);
     // A value that is not text is its text.
@@ -153,12 +153,12 @@ TEST_F(LanguageAndUnitsTest, AFailedRequestKeepsTheDictionaryAndSaysSoForAWhileW
         bool givenWindow;
     };
     const Case cases[] = {
-        {"refused", [this] { service.setFault(kScript, {Fault::Refuse}); }, false},
-        {"plain text", [this] { service.setFault(kScript, {Fault::Garbage}); }, false},
+        {"refused", [this] { service.setFault(kLanguageScript, {Fault::Refuse}); }, false},
+        {"plain text", [this] { service.setFault(kLanguageScript, {Fault::Garbage}); }, false},
         {"JSON array",
-         [this] { service.answer(kScript, [](const auto&) {
-                      return Reply{200, R"([{"Log in": "Entrar"}])"};
-                  }); },
+         [this] {
+             service.answer(kLanguageScript, [](const auto&) { return Reply{200, R"([{"Log in": "Entrar"}])"}; });
+         },
          true},
     };
     for (const auto& c : cases) {
@@ -240,7 +240,7 @@ TEST_F(LanguageAndUnitsTest, StartUpAsksForTheStoredLanguageUnlessItIsExactlyEng
         language->applyStoredChoices(loading, [&done] { done = true; });
         ASSERT_TRUE(test::processEventsUntil([&] { return done; }));
 
-        const auto requests = service.journalFor(kScript);
+        const auto requests = service.journalFor(kLanguageScript);
         ASSERT_EQ(requests.size(), c.requests);
         if (c.requests) {
             EXPECT_EQ(requests.first().value(u"get"_s), c.sentCode);

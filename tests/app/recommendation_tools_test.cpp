@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
+const QString kRecommendationToolsRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
 const QString kSaved = u"/actcode/apps/listsavedrecommendations.php"_s;
 const QString kPdf = u"/actcode/apps/pdfAanbeveling.php"_s;
 const QString kRain = u"/actcode/apps/getrain2.php"_s;
@@ -142,7 +142,8 @@ TEST_F(RecommendationToolsTest, AutoReloadRunsWhileThePageIsShownAndSwitchesItse
     service.clearJournal();
     entry->trigger();
     EXPECT_TRUE(entry->isChecked());
-    const bool reloaded = test::processEventsUntil([&] { return requestsTo(kRecommendations) >= 2; });
+    const bool reloaded =
+        test::processEventsUntil([&] { return requestsTo(kRecommendationToolsRecommendations) >= 2; });
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(window->activeTab(), Tab::tabAanbevelings);
 
@@ -153,7 +154,7 @@ TEST_F(RecommendationToolsTest, AutoReloadRunsWhileThePageIsShownAndSwitchesItse
     ASSERT_TRUE(test::finishRequests(pool));
     service.clearJournal();
     test::processEventsUntil([] { return false; }, 400);
-    EXPECT_EQ(requestsTo(kRecommendations), 0);
+    EXPECT_EQ(requestsTo(kRecommendationToolsRecommendations), 0);
     EXPECT_EQ(window->activeTab(), Tab::tabGraphs);
 
     // The entry switches it on and off again.
@@ -223,14 +224,14 @@ TEST_F(RecommendationToolsTest, EveryReloadPathAsksForTheFarmAgainExceptFromTheM
         service.clearJournal();
         path.act();
         ASSERT_TRUE(test::finishRequests(pool));
-        EXPECT_EQ(requestsTo(kRecommendations), path.reloads ? 1 : 0) << path.name;
+        EXPECT_EQ(requestsTo(kRecommendationToolsRecommendations), path.reloads ? 1 : 0) << path.name;
         EXPECT_EQ(window->activeTab(), Tab::tabAanbevelings) << path.name;
     }
     // A click on the list is the list's own: it reloads nothing.
     service.clearJournal();
     clickAt(list()->viewport(), QPoint(5, 5));
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(requestsTo(kRecommendations), 0);
+    EXPECT_EQ(requestsTo(kRecommendationToolsRecommendations), 0);
 }
 
 TEST_F(RecommendationToolsTest, SavedDatesAndASavedDayAreListedInThePlaceOfTheRecommendations)

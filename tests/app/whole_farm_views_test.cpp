@@ -23,7 +23,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using standin::Fault;
 
-const QString kRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
+const QString kWholeFarmViewsRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
 
 class WholeFarmViewsTest : public SignedInWindowTest {
 protected:
@@ -39,7 +39,7 @@ protected:
     int hourlyRequests()
     {
         int n = 0;
-        for (const auto& entry : service.journalFor(kRecommendations))
+        for (const auto& entry : service.journalFor(kWholeFarmViewsRecommendations))
             n += entry.hasField(u"showhours"_s) ? 1 : 0;
         return n;
     }
@@ -56,14 +56,14 @@ TEST_F(WholeFarmViewsTest, F3DrawsTheHourlyRowsAndIgnoresADailyReplyThatArrivesM
     QObject::connect(window->recommendationsPage(), &RecommendationsPage::listDrawn, [&] { ++listsDrawn; });
     // A daily reload, slow, is on its way when F3 opens the overview.
     service.clearJournal();
-    service.setFault(kRecommendations, {.kind = Fault::Stall, .times = 1, .delayMs = 1500});
+    service.setFault(kWholeFarmViewsRecommendations, {.kind = Fault::Stall, .times = 1, .delayMs = 1500});
     window->reloadRecommendations();
-    ASSERT_TRUE(service.waitForRequests(kRecommendations, 1, 5000));
+    ASSERT_TRUE(service.waitForRequests(kWholeFarmViewsRecommendations, 1, 5000));
     key(Qt::Key_F3);
     ASSERT_EQ(window->activeTab(), Tab::tabBigScreen);
     ASSERT_TRUE(rowsDrawn(fieldRows()));
 
-    const auto journal = service.journalFor(kRecommendations);
+    const auto journal = service.journalFor(kWholeFarmViewsRecommendations);
     ASSERT_EQ(journal.size(), 2);
     EXPECT_EQ(journal[1].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                                     u"showhours"_s, u"id"_s, u"imperial"_s}));
@@ -110,7 +110,7 @@ TEST_F(WholeFarmViewsTest, ATickDoesNothingWhileARefreshRunsAndFailuresGoToTheTi
 
     // A slow refresh: ticks every 50 ms meanwhile start nothing.
     service.setFault(
-        kRecommendations,
+        kWholeFarmViewsRecommendations,
         {.kind = Fault::Stall, .times = 1, .delayMs = 5000, .whenField = u"showhours"_s, .whenValue = u"30"_s});
     const int before = hourlyRequests();
     window->tmrBigScreen.setInterval(50);
@@ -124,7 +124,8 @@ TEST_F(WholeFarmViewsTest, ATickDoesNothingWhileARefreshRunsAndFailuresGoToTheTi
     ASSERT_TRUE(processEventsUntil([&] { return hourlyRequests() > before + 1; }, 20000));
 
     // With auto refresh on, a failed refresh says so in the title and keeps the rows; no message box piles up.
-    service.setFault(kRecommendations, {.kind = Fault::Garbage, .whenField = u"showhours"_s, .whenValue = u"30"_s});
+    service.setFault(kWholeFarmViewsRecommendations,
+                     {.kind = Fault::Garbage, .whenField = u"showhours"_s, .whenValue = u"30"_s});
     ASSERT_TRUE(processEventsUntil(
         [&] { return big()->lblBigScreenStatus->text().contains(u"Problem with recommendations received"_s); }));
     big()->cbAutoRefreshBigScreen->setChecked(false);
@@ -198,7 +199,7 @@ TEST_F(WholeFarmViewsTest, BirdsEyeRecommendationsTicksTheFilterAndLoadsOnce)
     ASSERT_TRUE(finishRequests(pool));
     EXPECT_EQ(window->activeTab(), Tab::tabAanbevelings);
     EXPECT_TRUE(window->recommendationsPage()->cbFilterBirdsEye->isChecked());
-    const auto journal = service.journalFor(kRecommendations);
+    const auto journal = service.journalFor(kWholeFarmViewsRecommendations);
     ASSERT_EQ(journal.size(), 1);
     EXPECT_EQ(journal[0].value(u"birdseye"_s), u"1"_s);
 }

@@ -34,8 +34,8 @@ namespace {
 
 const QString kStockTake = u"/actcode/apps/stocktake.php"_s;
 const QString kPurchaseOrders = u"/actcode/apps/xero2021/createPO.php"_s;
-const QString kQuoteList = u"/actcode/apps/quotegetlist.php"_s;
-const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kHeadOfficeQuoteList = u"/actcode/apps/quotegetlist.php"_s;
+const QString kHeadOfficeCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
 
 class HeadOfficeStockTest : public test::BusinessDeskTest {
 protected:
@@ -336,7 +336,7 @@ protected:
     void open()
     {
         desk->btnCaptureNewStockClick();
-        ASSERT_TRUE(waitFor(kQuoteList, u"list"_s, 1));
+        ASSERT_TRUE(waitFor(kHeadOfficeQuoteList, u"list"_s, 1));
         ASSERT_NO_FATAL_FAILURE(settle());
     }
 };
@@ -362,13 +362,13 @@ TEST_F(CaptureStockTest, CountedCaptureRefusesOddQuantities)
         capture()->btnCaptureNewItem->click();
         EXPECT_EQ(waitForMessage(), u"Incorrect quantity"_s);
     }
-    EXPECT_TRUE(sent(kQuoteList, u"capture"_s).isEmpty());
+    EXPECT_TRUE(sent(kHeadOfficeQuoteList, u"capture"_s).isEmpty());
 
     capture()->edtCaptureQty->setText(u"5"_s);
     capture()->btnCaptureNewItem->click();
-    ASSERT_TRUE(waitFor(kQuoteList, u"capture"_s, 1));
+    ASSERT_TRUE(waitFor(kHeadOfficeQuoteList, u"capture"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    const auto posts = sent(kQuoteList, u"capture"_s);
+    const auto posts = sent(kHeadOfficeQuoteList, u"capture"_s);
     EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"thiswarehouse"_s, u"itemname"_s,
                                                   u"itemqty"_s, u"itemserial"_s, u"action"_s, u"ref"_s, u"id"_s}));
     EXPECT_EQ(posts[0].value(u"itemqty"_s), u"5"_s);
@@ -397,11 +397,11 @@ TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
     EXPECT_EQ(waitForMessage(), u"Choose a warehouse first"_s);
     capture()->cbCaptureWarehouses->setCurrentIndex(0);
 
-    service.setFault(kQuoteList, {standin::Fault::Stall, 1, 600});
+    service.setFault(kHeadOfficeQuoteList, {standin::Fault::Stall, 1, 600});
     capture()->btnCaptureNewItem->click();
     Q_EMIT capture()->edtCaptureReference->returnPressed(); // Enter while the first is on its way
     ASSERT_NO_FATAL_FAILURE(settle());
-    auto posts = sent(kQuoteList, u"capture"_s);
+    auto posts = sent(kHeadOfficeQuoteList, u"capture"_s);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].value(u"itemserial"_s), u"1001"_s);
     EXPECT_EQ(posts[0].value(u"itemqty"_s), u"1"_s);
@@ -411,7 +411,8 @@ TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
     FormFields check{{u"username"_s, u"demo"_s}, {u"password"_s, u"demo"_s}, {u"action"_s, u"checkstock2"_s},
                      {u"q"_s, QString::fromLatin1(standin::kOrderOrdered)}, {u"item"_s, u"PRB-60"_s},
                      {u"warehouse"_s, capture()->cbCaptureWarehouses->currentText()}};
-    const HttpResult held = services->NetHTTPClient1().postForm(services->NetHTTPClient1().url(kCheckStock), check);
+    const HttpResult held =
+        services->NetHTTPClient1().postForm(services->NetHTTPClient1().url(kHeadOfficeCheckStock), check);
     EXPECT_TRUE(held.body.contains("\"itemserialnumber\":\"1001\"")) << held.body.constData();
 
     // The same serial again is refused: the reply is shown and nothing is listed.
@@ -424,7 +425,7 @@ TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
 
 TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)
 {
-    service.answer(kQuoteList, [](const standin::JournalEntry& r) {
+    service.answer(kHeadOfficeQuoteList, [](const standin::JournalEntry& r) {
         if (r.value(u"action"_s) == u"capture"_s)
             return standin::Reply{200, "true"};
         return standin::Reply{200, R"({"stockitems":{"a":{"displayname":"Gauge","requirenumber":"0"}},"wh":{}})"};
@@ -434,9 +435,9 @@ TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)
     capture()->lbStockItemToCapture->setCurrentRow(0);
     capture()->edtCaptureQty->setText(u"2"_s);
     capture()->btnCaptureNewItem->click();
-    ASSERT_TRUE(waitFor(kQuoteList, u"capture"_s, 1));
+    ASSERT_TRUE(waitFor(kHeadOfficeQuoteList, u"capture"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kQuoteList, u"capture"_s)[0].value(u"thiswarehouse"_s), u"Kloofhaven"_s);
+    EXPECT_EQ(sent(kHeadOfficeQuoteList, u"capture"_s)[0].value(u"thiswarehouse"_s), u"Kloofhaven"_s);
 }
 
 // Price list ------------------------------------------------------------------------------------------------------
@@ -446,9 +447,9 @@ protected:
     PriceListPage* prices() const { return desk->tabStockPricelist; }
     void load()
     {
-        const qsizetype before = sent(kCheckStock, u"pricelist"_s).size();
+        const qsizetype before = sent(kHeadOfficeCheckStock, u"pricelist"_s).size();
         desk->tabCaptureNewStock->btnStockPricelist->click();
-        ASSERT_TRUE(waitFor(kCheckStock, u"pricelist"_s, before + 1));
+        ASSERT_TRUE(waitFor(kHeadOfficeCheckStock, u"pricelist"_s, before + 1));
         ASSERT_NO_FATAL_FAILURE(settle());
     }
 };
@@ -457,7 +458,7 @@ TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
 {
     prices()->listedUser = [] { return u"agent7"_s; };
     ASSERT_NO_FATAL_FAILURE(load());
-    const auto ask = sent(kCheckStock, u"pricelist"_s).last();
+    const auto ask = sent(kHeadOfficeCheckStock, u"pricelist"_s).last();
     EXPECT_EQ(ask.value(u"username"_s), u"demo"_s);
     EXPECT_EQ(ask.value(u"foruser"_s), u"agent7"_s);
     QTableWidget* list = prices()->lbStockPricelist;
@@ -471,11 +472,11 @@ TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
     EXPECT_EQ(price->text(), before);
     price->setText(u"1,50"_s);
     list->item(0, PriceListPage::EachColumn)->setText(u"per box"_s);
-    ASSERT_TRUE(waitFor(kCheckStock, u"updatepricelist"_s, 2));
+    ASSERT_TRUE(waitFor(kHeadOfficeCheckStock, u"updatepricelist"_s, 2));
     ASSERT_NO_FATAL_FAILURE(settle());
     // Two cells post side by side, so they may arrive in either order.
     QMap<QString, standin::JournalEntry> byField;
-    for (const standin::JournalEntry& e : sent(kCheckStock, u"updatepricelist"_s))
+    for (const standin::JournalEntry& e : sent(kHeadOfficeCheckStock, u"updatepricelist"_s))
         byField.insert(e.value(u"itemveld"_s), e);
     ASSERT_EQ(byField.keys(), (QStringList{u"occurance"_s, u"unitPrice"_s}));
     EXPECT_EQ(byField[u"unitPrice"_s].value(u"newvalue"_s), u"1.50"_s);
@@ -487,7 +488,7 @@ TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
 
 TEST_F(PriceListTest, ReadOnlyListSendsNothing)
 {
-    service.answer(kCheckStock, [](const standin::JournalEntry&) {
+    service.answer(kHeadOfficeCheckStock, [](const standin::JournalEntry&) {
         return standin::Reply{200, R"({"readonly":"1","stock":{"a":{"code":"X1","unitPrice":"5"}}})"};
     });
     ASSERT_NO_FATAL_FAILURE(load());
@@ -504,12 +505,12 @@ TEST_F(PriceListTest, AddingAStockItemGoesOnceWithTheTrimmedCode)
     prices()->btnStockItemAdd->click(); // empty code: nothing sent
     prices()->edtStockItemCode->setText(u"  NEW-1 "_s);
     prices()->cbStockItemTipe->setCurrentIndex(2);
-    service.setFault(kCheckStock, {standin::Fault::Stall, 1, 600});
+    service.setFault(kHeadOfficeCheckStock, {standin::Fault::Stall, 1, 600});
     prices()->btnStockItemAdd->click();
     prices()->btnStockItemAdd->click();
-    ASSERT_TRUE(waitFor(kCheckStock, u"pricelist"_s, 2)); // reloaded after the add
+    ASSERT_TRUE(waitFor(kHeadOfficeCheckStock, u"pricelist"_s, 2)); // reloaded after the add
     ASSERT_NO_FATAL_FAILURE(settle());
-    const auto adds = sent(kCheckStock, u"addstockitem"_s);
+    const auto adds = sent(kHeadOfficeCheckStock, u"addstockitem"_s);
     ASSERT_EQ(adds.size(), 1);
     EXPECT_EQ(adds[0].value(u"itemcode"_s), u"NEW-1"_s);
     EXPECT_EQ(adds[0].value(u"itemtipe"_s), u"service"_s);

@@ -27,12 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kList = u"/actcode/apps/ordergetlist.php"_s;
-const QString kAddQuote = u"/actcode/apps/addQuote.php"_s;
-const QString kSaveLine = u"/actcode/apps/quoteSaveLyn.php"_s;
-const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
-const QString kCreateQuote = u"/actcode/apps/createquote.php"_s;
-const QString kImage = u"/actcode/apps/showimage.php"_s;
+const QString kOrderList = u"/actcode/apps/ordergetlist.php"_s;
+const QString kOrderAddQuote = u"/actcode/apps/addQuote.php"_s;
+const QString kOrderSaveLine = u"/actcode/apps/quoteSaveLyn.php"_s;
+const QString kOrderCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kOrderCreateQuote = u"/actcode/apps/createquote.php"_s;
+const QString kOrderImage = u"/actcode/apps/showimage.php"_s;
 const QString kNew = QString::fromLatin1(standin::kOrderNew);
 const QString kOrdered = QString::fromLatin1(standin::kOrderOrdered);
 const QString kInTransit = QString::fromLatin1(standin::kOrderInTransit);
@@ -74,9 +74,9 @@ protected:
 
     void loadList()
     {
-        const qsizetype before = count(kList, u"listorders"_s);
+        const qsizetype before = count(kOrderList, u"listorders"_s);
         desk->btnLoadOrdersClick();
-        ASSERT_TRUE(waitFor(kList, u"listorders"_s, before + 1));
+        ASSERT_TRUE(waitFor(kOrderList, u"listorders"_s, before + 1));
         ASSERT_NO_FATAL_FAILURE(settle());
     }
 
@@ -90,9 +90,9 @@ protected:
     // Asks for the stock of a line and waits until its units show.
     void checkLine(const QString& code)
     {
-        const qsizetype before = count(kCheckStock, u"checkstock2"_s);
+        const qsizetype before = count(kOrderCheckStock, u"checkstock2"_s);
         Q_EMIT editor()->unitsClicked(code);
-        ASSERT_TRUE(waitFor(kCheckStock, u"checkstock2"_s, before + 1));
+        ASSERT_TRUE(waitFor(kOrderCheckStock, u"checkstock2"_s, before + 1));
         ASSERT_NO_FATAL_FAILURE(settle());
     }
 
@@ -118,7 +118,7 @@ protected:
 TEST_F(OrdersDeskTest, TheFirstListAsksForTheUserAndNotCompletedThenKeepsTheUserAtTheTop)
 {
     ASSERT_NO_FATAL_FAILURE(loadList());
-    const standin::JournalEntry request = service.journalFor(kList).constLast();
+    const standin::JournalEntry request = service.journalFor(kOrderList).constLast();
     EXPECT_EQ(request.value(u"consultant"_s), u"demo"_s);
     EXPECT_EQ(request.value(u"status"_s), u"not completed"_s);
     EXPECT_EQ(request.value(u"order"_s), u"1"_s);
@@ -143,13 +143,13 @@ TEST_F(OrdersDeskTest, TheFirstListAsksForTheUserAndNotCompletedThenKeepsTheUser
     list()->cbOrdersStatus->addItem(u"archived"_s);
     list()->cbOrdersStatus->setCurrentText(u"archived"_s);
     ASSERT_NO_FATAL_FAILURE(loadList());
-    EXPECT_EQ(service.journalFor(kList).constLast().value(u"status"_s), u"archived"_s);
+    EXPECT_EQ(service.journalFor(kOrderList).constLast().value(u"status"_s), u"archived"_s);
     EXPECT_EQ(list()->cbOrdersStatus->currentIndex(), 0);
     EXPECT_EQ(list()->orderRows(), 0);
 
     // A failed load leaves the list empty and the filters as they were, with no message.
     list()->cbOrdersStatus->setCurrentText(u"ordered"_s);
-    service.setFault(kList, {.kind = standin::Fault::Refuse});
+    service.setFault(kOrderList, {.kind = standin::Fault::Refuse});
     ASSERT_NO_FATAL_FAILURE(loadList());
     EXPECT_EQ(list()->orderRows(), 0);
     EXPECT_EQ(list()->cbOrdersStatus->currentText(), u"ordered"_s);
@@ -160,7 +160,7 @@ TEST_F(OrdersDeskTest, TheFirstListAsksForTheUserAndNotCompletedThenKeepsTheUser
     ASSERT_NO_FATAL_FAILURE(loadList());
     ASSERT_GT(list()->orderRows(), 0);
     ASSERT_NO_FATAL_FAILURE(openOrder(list()->orderAt(0)));
-    EXPECT_EQ(sent(kAddQuote, u"loadorder"_s, u"q"_s).constLast(), list()->orderAt(0));
+    EXPECT_EQ(sent(kOrderAddQuote, u"loadorder"_s, u"q"_s).constLast(), list()->orderAt(0));
 }
 
 struct EditorCase {
@@ -245,7 +245,7 @@ TEST_F(OrdersDeskTest, AFailedEmptyOrBrokenReplyKeepsTheOrderOnThePage)
         SCOPED_TRACE(c.order.toStdString() + " " + std::to_string(int(c.kind)));
         service.clearFaults();
         if (c.kind != standin::Fault::None)
-            service.setFault(kAddQuote, {.kind = c.kind});
+            service.setFault(kOrderAddQuote, {.kind = c.kind});
         Q_EMIT list()->openOrder(c.order);
         ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
         EXPECT_EQ(test::messageText(), c.message);
@@ -277,7 +277,7 @@ TEST_F(OrdersDeskTest, AddToOrderShowsItsWaitingWindowUntilTheAddEndsHoweverItEn
     };
 
     // A stalled add: the window names the order while it runs, and goes with the reply.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    service.setFault(kOrderSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
     const int lines = editor()->lineCount();
     add();
     ASSERT_EQ(addingWindows().size(), 1);
@@ -287,7 +287,7 @@ TEST_F(OrdersDeskTest, AddToOrderShowsItsWaitingWindowUntilTheAddEndsHoweverItEn
     EXPECT_EQ(editor()->lineCount(), lines + 1);
 
     // A refused add: the failure is reported and the window goes all the same.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kOrderSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
     add();
     ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
     EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
@@ -296,17 +296,17 @@ TEST_F(OrdersDeskTest, AddToOrderShowsItsWaitingWindowUntilTheAddEndsHoweverItEn
     EXPECT_TRUE(addingWindows().isEmpty());
 
     // An add waiting behind a stalled edit when another order is opened: never sent, and its window goes at once.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 1500});
-    const qsizetype addsSent = count(kSaveLine, u"add"_s);
+    service.setFault(kOrderSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 1500});
+    const qsizetype addsSent = count(kOrderSaveLine, u"add"_s);
     editor()->lbOrdersDetails->item(1, DocumentEditorFrame::ColQty)->setText(u"4"_s);
-    ASSERT_TRUE(waitFor(kSaveLine, u"edit"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderSaveLine, u"edit"_s, 1));
     add();
     ASSERT_EQ(addingWindows().size(), 1);
     Q_EMIT list()->openOrder(kOrdered);
     EXPECT_TRUE(addingWindows().isEmpty());
     ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openOrder() == kOrdered; }));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(count(kSaveLine, u"add"_s), addsSent);
+    EXPECT_EQ(count(kOrderSaveLine, u"add"_s), addsSent);
     EXPECT_TRUE(addingWindows().isEmpty());
 }
 
@@ -317,7 +317,7 @@ TEST_F(OrdersDeskTest, AnEditedQuantityOrDeletedLineIsBusyUntilItsReplyAndComesB
     const QString before = lines->item(1, DocumentEditorFrame::ColQty)->text();
 
     // Refused: the message, and the cell shows what the service holds, no longer busy.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kOrderSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
     lines->item(1, DocumentEditorFrame::ColQty)->setText(u"9"_s);
     EXPECT_EQ(editor()->busyCells(), 1);
     ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
@@ -329,7 +329,7 @@ TEST_F(OrdersDeskTest, AnEditedQuantityOrDeletedLineIsBusyUntilItsReplyAndComesB
     EXPECT_TRUE(lines->item(1, DocumentEditorFrame::ColQty)->flags() & Qt::ItemIsEditable);
 
     // Stalled: the quantity turns busy, the indicator moves on, and the reply draws the stored value.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    service.setFault(kOrderSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
     lines->item(1, DocumentEditorFrame::ColQty)->setText(u"7"_s);
     QTableWidgetItem* busy = lines->item(1, DocumentEditorFrame::ColQty);
     EXPECT_EQ(busy->data(DocumentEditorFrame::kBusyRole).toInt(), DocumentEditorFrame::kBusyTurning);
@@ -341,26 +341,26 @@ TEST_F(OrdersDeskTest, AnEditedQuantityOrDeletedLineIsBusyUntilItsReplyAndComesB
     EXPECT_EQ(lines->item(1, DocumentEditorFrame::ColQty)->text(), u"7"_s);
 
     // A deleted line: its picture stays, faded under the indicator, until the reply takes the line away.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    service.setFault(kOrderSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
     const QString id = lines->item(1, DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
     Q_EMIT lines->cellClicked(1, DocumentEditorFrame::ColDelete);
     EXPECT_EQ(lines->item(1, DocumentEditorFrame::ColDelete)->data(DocumentEditorFrame::kBusyRole).toInt(),
               DocumentEditorFrame::kBusyStill);
     Q_EMIT lines->cellClicked(1, DocumentEditorFrame::ColDelete); // a second click sends nothing more
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(count(kSaveLine, u"del"_s), 1);
+    EXPECT_EQ(count(kOrderSaveLine, u"del"_s), 1);
     EXPECT_EQ(editor()->busyCells(), 0);
     EXPECT_EQ(editor()->rowOfLine(id), -1);
 }
 
 TEST_F(OrdersDeskTest, ALateReplyForAnOrderLeftBehindNeverRedrawsThePage)
 {
-    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"q"_s,
-                                 .whenValue = kOrdered});
+    service.setFault(kOrderAddQuote,
+                     {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"q"_s, .whenValue = kOrdered});
     Q_EMIT list()->openOrder(kOrdered);
-    ASSERT_TRUE(waitFor(kAddQuote, u"loadorder"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"loadorder"_s, 1));
     Q_EMIT list()->openOrder(kInTransit);
-    ASSERT_TRUE(waitFor(kAddQuote, u"loadorder"_s, 2));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"loadorder"_s, 2));
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(editor()->openOrder(), kInTransit);
     EXPECT_EQ(editor()->lblOrderStatus->text(), u"CURRENT STATUS: IN TRANSIT"_s);
@@ -369,30 +369,31 @@ TEST_F(OrdersDeskTest, ALateReplyForAnOrderLeftBehindNeverRedrawsThePage)
 TEST_F(OrdersDeskTest, ABulkOrderUnderAStallMakesOneOrderAndSendsItsLinesInTurn)
 {
     // The "neworder" stalls; a second call meanwhile must not make a second order.
-    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 600, .whenField = u"createonly"_s,
-                                 .whenValue = u"1"_s});
+    service.setFault(
+        kOrderAddQuote,
+        {.kind = standin::Fault::Stall, .delayMs = 600, .whenField = u"createonly"_s, .whenValue = u"1"_s});
     const std::vector<std::pair<QString, QString>> rows = {
         {u"PRB-60"_s, u"3"_s}, {u"RG-01"_s, u"0"_s}, {u"LOG-3G"_s, u"abc"_s}, {u"PRB-90"_s, u"1.50"_s},
         {u"RG-01"_s, QString()}, {u"LOG-3G"_s, u"-2"_s}};
     desk->createBulkOrder(rows);
-    ASSERT_TRUE(waitFor(kAddQuote, u"neworder"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"neworder"_s, 1));
     desk->createBulkOrder(rows);
-    ASSERT_TRUE(waitFor(kAddQuote, u"add"_s, 2));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"add"_s, 2));
     ASSERT_NO_FATAL_FAILURE(settle());
-    const QList<standin::JournalEntry> posts = service.journalFor(kAddQuote);
-    EXPECT_EQ(count(kAddQuote, u"neworder"_s), 1);
+    const QList<standin::JournalEntry> posts = service.journalFor(kOrderAddQuote);
+    EXPECT_EQ(count(kOrderAddQuote, u"neworder"_s), 1);
     const standin::JournalEntry created = posts.constFirst();
     EXPECT_EQ(created.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"action"_s, u"createonly"_s,
                                                  u"order"_s, u"id"_s}));
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), (QStringList{u"3"_s, u"1.5"_s}));
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"item"_s), (QStringList{u"PRB-60"_s, u"PRB-90"_s}));
-    const QString number = sent(kSaveLine, u"add"_s, u"q"_s).constFirst();
+    EXPECT_EQ(sent(kOrderSaveLine, u"add"_s, u"qty"_s), (QStringList{u"3"_s, u"1.5"_s}));
+    EXPECT_EQ(sent(kOrderSaveLine, u"add"_s, u"item"_s), (QStringList{u"PRB-60"_s, u"PRB-90"_s}));
+    const QString number = sent(kOrderSaveLine, u"add"_s, u"q"_s).constFirst();
     EXPECT_TRUE(number.startsWith(u"ORD-"_s));
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"q"_s).constLast(), number);
+    EXPECT_EQ(sent(kOrderSaveLine, u"add"_s, u"q"_s).constLast(), number);
     // In turn: the second line's first post comes after the first line's second post.
     QStringList sequence;
     for (const standin::JournalEntry& e : service.journal())
-        if (e.path == kAddQuote || e.path == kSaveLine)
+        if (e.path == kOrderAddQuote || e.path == kOrderSaveLine)
             sequence << e.path.section(u'/', -1) + u':' + e.value(u"action"_s);
     EXPECT_EQ(sequence, (QStringList{u"addQuote.php:neworder"_s, u"quoteSaveLyn.php:add"_s, u"addQuote.php:add"_s,
                                      u"quoteSaveLyn.php:add"_s, u"addQuote.php:add"_s}));
@@ -414,19 +415,19 @@ TEST_F(OrdersDeskTest, ABulkOrderWhoseNumberIsNoNumberSendsNoLines)
                           {standin::Fault::Refuse, u"Problem with connection"_s}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
-        service.setFault(kAddQuote, {.kind = c.kind, .whenField = u"createonly"_s, .whenValue = u"1"_s});
+        service.setFault(kOrderAddQuote, {.kind = c.kind, .whenField = u"createonly"_s, .whenValue = u"1"_s});
         desk->createBulkOrder({{u"PRB-60"_s, u"2"_s}});
         ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
         EXPECT_EQ(test::messageText(), c.message);
         test::closeMessages();
         ASSERT_NO_FATAL_FAILURE(settle());
     }
-    EXPECT_EQ(count(kSaveLine, u"add"_s), 0);
+    EXPECT_EQ(count(kOrderSaveLine, u"add"_s), 0);
     EXPECT_EQ(editor()->openOrder(), kOrdered); // the order shown before stays
 
     desk->createBulkOrder({{u"PRB-60"_s, u"0"_s}, {u"RG-01"_s, u"x"_s}});
     EXPECT_EQ(test::messageText(), u"First add values above for items to place on order"_s);
-    EXPECT_EQ(count(kAddQuote, u"neworder"_s), 4);
+    EXPECT_EQ(count(kOrderAddQuote, u"neworder"_s), 4);
 }
 
 TEST_F(OrdersDeskTest, CreateNewOrderSendsNoFarmAndKeepsTheProgramsFarm)
@@ -434,9 +435,9 @@ TEST_F(OrdersDeskTest, CreateNewOrderSendsNoFarmAndKeepsTheProgramsFarm)
     ASSERT_NO_FATAL_FAILURE(loadList());
     list()->btnCreateNewOrder->click();
     EXPECT_FALSE(list()->btnCreateNewOrder->isEnabled());
-    ASSERT_TRUE(waitFor(kAddQuote, u"neworder"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"neworder"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    const standin::JournalEntry request = service.journalFor(kAddQuote).constLast();
+    const standin::JournalEntry request = service.journalFor(kOrderAddQuote).constLast();
     EXPECT_TRUE(request.hasField(u"groepnaam"_s));
     EXPECT_TRUE(request.value(u"groepnaam"_s).isEmpty());
     EXPECT_TRUE(request.value(u"plaasnaam"_s).isEmpty());
@@ -455,13 +456,13 @@ TEST_F(OrdersDeskTest, CreateNewOrderSendsNoFarmAndKeepsTheProgramsFarm)
         editor()->edtOrderAddQty->setText(bad);
         editor()->btnAddToOrder->click();
     }
-    EXPECT_EQ(count(kSaveLine, u"add"_s), 0);
+    EXPECT_EQ(count(kOrderSaveLine, u"add"_s), 0);
     editor()->edtOrderAddQty->setText(u"2.50"_s);
     editor()->btnAddToOrder->click();
-    ASSERT_TRUE(waitFor(kAddQuote, u"add"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"add"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"2.5"_s});
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"q"_s), QStringList{number});
+    EXPECT_EQ(sent(kOrderSaveLine, u"add"_s, u"qty"_s), QStringList{u"2.5"_s});
+    EXPECT_EQ(sent(kOrderSaveLine, u"add"_s, u"q"_s), QStringList{number});
     EXPECT_EQ(editor()->lineCount(), 1);
 
     // The comment is saved when the box is left, cut to 300 characters.
@@ -471,24 +472,24 @@ TEST_F(OrdersDeskTest, CreateNewOrderSendsNoFarmAndKeepsTheProgramsFarm)
     editor()->lbOrdersStockItems->setFocus();
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(editor()->memOrderComment, &out);
-    ASSERT_TRUE(waitFor(kSaveLine, u"editordercomment"_s, 1));
-    EXPECT_EQ(sent(kSaveLine, u"editordercomment"_s, u"newvalue"_s).constFirst().size(), 300);
-    EXPECT_EQ(sent(kSaveLine, u"editordercomment"_s, u"fieldtoupdate"_s).constFirst(), u"comment"_s);
+    ASSERT_TRUE(waitFor(kOrderSaveLine, u"editordercomment"_s, 1));
+    EXPECT_EQ(sent(kOrderSaveLine, u"editordercomment"_s, u"newvalue"_s).constFirst().size(), 300);
+    EXPECT_EQ(sent(kOrderSaveLine, u"editordercomment"_s, u"fieldtoupdate"_s).constFirst(), u"comment"_s);
 }
 
 TEST_F(OrdersDeskTest, SubmitRefusesAnEmptyOrderStaysOnAFailureAndShowsTheListAfterwards)
 {
     ASSERT_NO_FATAL_FAILURE(loadList());
     list()->btnCreateNewOrder->click();
-    ASSERT_TRUE(waitFor(kAddQuote, u"neworder"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"neworder"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
     editor()->btnOrderSubmit->click();
     EXPECT_EQ(test::messageText(), u"Order is empty, please add something before you submit."_s);
     test::closeMessages();
-    EXPECT_EQ(count(kCreateQuote, u"dl"_s), 0);
+    EXPECT_EQ(count(kOrderCreateQuote, u"dl"_s), 0);
 
     ASSERT_NO_FATAL_FAILURE(openOrder(kNew));
-    service.setFault(kCreateQuote, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kOrderCreateQuote, {.kind = standin::Fault::Refuse, .times = 1});
     editor()->btnOrderSubmit->click();
     EXPECT_FALSE(editor()->btnOrderSubmit->isEnabled());
     ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
@@ -497,11 +498,11 @@ TEST_F(OrdersDeskTest, SubmitRefusesAnEmptyOrderStaysOnAFailureAndShowsTheListAf
     EXPECT_EQ(quotes->tabcontrol4->currentWidget(), editor());
     EXPECT_TRUE(editor()->btnOrderSubmit->isEnabled());
 
-    const qsizetype lists = count(kList, u"listorders"_s);
+    const qsizetype lists = count(kOrderList, u"listorders"_s);
     editor()->btnOrderSubmit->click();
-    ASSERT_TRUE(waitFor(kList, u"listorders"_s, lists + 1));
+    ASSERT_TRUE(waitFor(kOrderList, u"listorders"_s, lists + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kCreateQuote, u"dl"_s, u"order"_s).constLast(), u"1"_s);
+    EXPECT_EQ(sent(kOrderCreateQuote, u"dl"_s, u"order"_s).constLast(), u"1"_s);
     EXPECT_EQ(quotes->tabcontrol4->currentWidget(), list());
 }
 
@@ -515,12 +516,12 @@ TEST_F(OrdersDeskTest, DeletingAnOrderReloadsTheListOnlyWhenTheServiceSaysDelete
     EXPECT_EQ(editor()->openOrder(), kOrdered);
 
     ASSERT_NO_FATAL_FAILURE(openOrder(QString::fromLatin1(standin::kOrderDeletedInCapitals)));
-    const qsizetype lists = count(kList, u"listorders"_s);
+    const qsizetype lists = count(kOrderList, u"listorders"_s);
     editor()->btnOrderDelete->click();
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
-    ASSERT_TRUE(waitFor(kList, u"listorders"_s, lists + 1));
+    ASSERT_TRUE(waitFor(kOrderList, u"listorders"_s, lists + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kAddQuote, u"delete"_s, u"order"_s), (QStringList{u"1"_s, u"1"_s}));
+    EXPECT_EQ(sent(kOrderAddQuote, u"delete"_s, u"order"_s), (QStringList{u"1"_s, u"1"_s}));
     EXPECT_TRUE(editor()->openOrder().isEmpty());
 }
 
@@ -528,7 +529,7 @@ TEST_F(OrdersDeskTest, AWaybillShowsEveryStatusAndRemovesOnlyWhatMayGo)
 {
     ASSERT_NO_FATAL_FAILURE(openOrder(kOrdered));
     ASSERT_NO_FATAL_FAILURE(checkLine(u"PRB-60"_s));
-    const standin::JournalEntry check = service.journalFor(kCheckStock).constLast();
+    const standin::JournalEntry check = service.journalFor(kOrderCheckStock).constLast();
     EXPECT_EQ(check.value(u"item"_s), u"PRB-60"_s);
     EXPECT_EQ(check.value(u"warehouse"_s), u"kloofhaven"_s);
     EXPECT_EQ(check.value(u"q"_s), kOrdered);
@@ -564,19 +565,19 @@ TEST_F(OrdersDeskTest, AWaybillShowsEveryStatusAndRemovesOnlyWhatMayGo)
     EXPECT_EQ(test::messageText(),
               u"Item has already been sent to agent and can not be removed from the waybills"_s);
     test::closeMessages();
-    EXPECT_EQ(count(kCheckStock, u"removefromwaybill2"_s), 0);
+    EXPECT_EQ(count(kOrderCheckStock, u"removefromwaybill2"_s), 0);
 
     // Two removable entries go one after the other, with one refresh at the end.
     waybill()->clearSelection();
     waybill()->item(0)->setSelected(true);
     waybill()->item(2)->setSelected(true);
-    const qsizetype checks = count(kCheckStock, u"checkstock2"_s);
+    const qsizetype checks = count(kOrderCheckStock, u"checkstock2"_s);
     editor()->btnOrderRemoveFromWaybill->click();
-    ASSERT_TRUE(waitFor(kCheckStock, u"checkstock2"_s, checks + 1));
+    ASSERT_TRUE(waitFor(kOrderCheckStock, u"checkstock2"_s, checks + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kCheckStock, u"removefromwaybill2"_s, u"itemserial"_s),
+    EXPECT_EQ(sent(kOrderCheckStock, u"removefromwaybill2"_s, u"itemserial"_s),
               (QStringList{u"PRB-60-SN150"_s, u"PRB-60-SN152"_s}));
-    EXPECT_EQ(count(kCheckStock, u"checkstock2"_s), checks + 1);
+    EXPECT_EQ(count(kOrderCheckStock, u"checkstock2"_s), checks + 1);
     EXPECT_EQ(waybill()->count(), 4);
 }
 
@@ -601,7 +602,7 @@ TEST_F(OrdersDeskTest, AddingToTheWaybillAsksTheCountOfCountedStockAndCancelStop
     EXPECT_EQ(ask->intMinimum(), 1);
     ask->reject();
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(count(kCheckStock, u"addtowaybill2"_s), 0);
+    EXPECT_EQ(count(kOrderCheckStock, u"addtowaybill2"_s), 0);
 
     stock()->item(0)->setSelected(true);
     editor()->btnOrderAddToWaybill->click();
@@ -609,23 +610,23 @@ TEST_F(OrdersDeskTest, AddingToTheWaybillAsksTheCountOfCountedStockAndCancelStop
     ASSERT_NE(ask, nullptr);
     ask->setIntValue(5);
     ask->accept();
-    ASSERT_TRUE(waitFor(kCheckStock, u"addtowaybill2"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderCheckStock, u"addtowaybill2"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kCheckStock, u"addtowaybill2"_s, u"qty"_s), QStringList{u"5"_s});
+    EXPECT_EQ(sent(kOrderCheckStock, u"addtowaybill2"_s, u"qty"_s), QStringList{u"5"_s});
     EXPECT_EQ(stock()->item(0)->data(DocumentEditorFrame::kDetailRole).toString(), u"7"_s);
     ASSERT_EQ(waybill()->count(), 1);
     EXPECT_EQ(waybill()->item(0)->data(OrderEditorPage::QtyRole).toString(), u"5"_s);
 
     // Two single units: no question, sent in turn, one refresh.
     ASSERT_NO_FATAL_FAILURE(checkLine(u"PRB-60"_s));
-    const qsizetype checks = count(kCheckStock, u"checkstock2"_s);
+    const qsizetype checks = count(kOrderCheckStock, u"checkstock2"_s);
     stock()->item(0)->setSelected(true);
     stock()->item(1)->setSelected(true);
     editor()->btnOrderAddToWaybill->click();
-    ASSERT_TRUE(waitFor(kCheckStock, u"checkstock2"_s, checks + 1));
+    ASSERT_TRUE(waitFor(kOrderCheckStock, u"checkstock2"_s, checks + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kCheckStock, u"addtowaybill2"_s, u"qty"_s), (QStringList{u"5"_s, u"1"_s, u"1"_s}));
-    EXPECT_EQ(count(kCheckStock, u"checkstock2"_s), checks + 1);
+    EXPECT_EQ(sent(kOrderCheckStock, u"addtowaybill2"_s, u"qty"_s), (QStringList{u"5"_s, u"1"_s, u"1"_s}));
+    EXPECT_EQ(count(kOrderCheckStock, u"checkstock2"_s), checks + 1);
     EXPECT_EQ(stock()->count(), 2);
 
     // A placeholder row is never a unit.
@@ -653,8 +654,8 @@ TEST_F(OrdersDeskTest, AnswersShowAtOnceAndAFailedAnswerBringsThePicturesBack)
     EXPECT_FALSE(editor()->receivedPicture(waybill()->item(0))->isHidden());
 
     // A refused answer: the pictures come back.
-    service.setFault(kCheckStock, {.kind = standin::Fault::Refuse, .whenField = u"action"_s,
-                                   .whenValue = u"notreceived2"_s});
+    service.setFault(kOrderCheckStock,
+                     {.kind = standin::Fault::Refuse, .whenField = u"action"_s, .whenValue = u"notreceived2"_s});
     editor()->notReceivedPicture(waybill()->item(0))->click();
     ask = inputBox(u"notReceivedReasonBox"_s);
     ASSERT_NE(ask, nullptr);
@@ -670,29 +671,30 @@ TEST_F(OrdersDeskTest, AnswersShowAtOnceAndAFailedAnswerBringsThePicturesBack)
     service.clearFaults();
 
     // Received: asked, shown at once, sent without the serial, then the stock again.
-    const qsizetype checks = count(kCheckStock, u"checkstock2"_s);
+    const qsizetype checks = count(kOrderCheckStock, u"checkstock2"_s);
     editor()->receivedPicture(waybill()->item(0))->click();
     ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
     EXPECT_EQ(test::messageText(), u"Did you receive 1 of PRB-90-SN300 (PRB-90)?"_s);
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
     EXPECT_TRUE(editor()->receivedPicture(waybill()->item(0))->isHidden());
-    ASSERT_TRUE(waitFor(kCheckStock, u"checkstock2"_s, checks + 1));
+    ASSERT_TRUE(waitFor(kOrderCheckStock, u"checkstock2"_s, checks + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    const standin::JournalEntry answer = service.journalFor(kCheckStock).at(service.journalFor(kCheckStock).size() - 2);
+    const standin::JournalEntry answer =
+        service.journalFor(kOrderCheckStock).at(service.journalFor(kOrderCheckStock).size() - 2);
     EXPECT_EQ(answer.value(u"action"_s), u"received2"_s);
     EXPECT_TRUE(answer.value(u"itemserial"_s).isEmpty());
     EXPECT_EQ(editor()->statusLabel(waybill()->item(0))->text(), u"received"_s);
 
     // The last answer completes the order: the whole order is loaded instead of the stock.
-    const qsizetype loads = count(kAddQuote, u"loadorder"_s);
+    const qsizetype loads = count(kOrderAddQuote, u"loadorder"_s);
     editor()->notReceivedPicture(waybill()->item(1))->click();
     ask = inputBox(u"notReceivedReasonBox"_s);
     ASSERT_NE(ask, nullptr);
     ask->setTextValue(u"Never arrived"_s);
     ask->accept();
-    ASSERT_TRUE(waitFor(kAddQuote, u"loadorder"_s, loads + 1));
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"loadorder"_s, loads + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kCheckStock, u"notreceived2"_s, u"reason"_s).constLast(), u"Never arrived"_s);
+    EXPECT_EQ(sent(kOrderCheckStock, u"notreceived2"_s, u"reason"_s).constLast(), u"Never arrived"_s);
     EXPECT_TRUE(editor()->pnlOrderWaybillCapture->isHidden()); // complete now
     EXPECT_EQ(waybill()->count(), 0);
 }
@@ -705,35 +707,36 @@ TEST_F(OrdersDeskTest, CapturingAWaybillReloadsTheOrderOnlyAfterItsReply)
     EXPECT_EQ(test::messageText(), u"No waybill entered"_s);
     test::closeMessages();
 
-    service.setFault(kCheckStock, {.kind = standin::Fault::Stall, .delayMs = 600, .whenField = u"action"_s,
-                                   .whenValue = u"processwaybill"_s});
-    const qsizetype loads = count(kAddQuote, u"loadorder"_s);
+    service.setFault(
+        kOrderCheckStock,
+        {.kind = standin::Fault::Stall, .delayMs = 600, .whenField = u"action"_s, .whenValue = u"processwaybill"_s});
+    const qsizetype loads = count(kOrderAddQuote, u"loadorder"_s);
     editor()->edtOrderWaybillCapture->setText(u" WB-777 "_s);
     editor()->btnOrderCaptureWaybill->click();
     EXPECT_TRUE(editor()->edtOrderWaybillCapture->text().isEmpty());
     EXPECT_FALSE(editor()->btnOrderCaptureWaybill->isEnabled());
-    ASSERT_TRUE(waitFor(kCheckStock, u"processwaybill"_s, 1));
+    ASSERT_TRUE(waitFor(kOrderCheckStock, u"processwaybill"_s, 1));
     // While the capture waits for its reply, the order is not asked for.
     QElapsedTimer stalled;
     stalled.start();
     ASSERT_TRUE(test::processEventsUntil([&] { return stalled.elapsed() > 300; }));
-    EXPECT_EQ(count(kAddQuote, u"loadorder"_s), loads);
-    ASSERT_TRUE(waitFor(kAddQuote, u"loadorder"_s, loads + 1));
+    EXPECT_EQ(count(kOrderAddQuote, u"loadorder"_s), loads);
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"loadorder"_s, loads + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(sent(kCheckStock, u"processwaybill"_s, u"waybill"_s), QStringList{u"WB-777"_s});
+    EXPECT_EQ(sent(kOrderCheckStock, u"processwaybill"_s, u"waybill"_s), QStringList{u"WB-777"_s});
     EXPECT_EQ(editor()->lblOrderWaybillNumber->text(), u"Waybill: WB-777"_s);
     EXPECT_EQ(editor()->lblOrderStatus->text(), u"CURRENT STATUS: IN TRANSIT"_s);
 
     // A capture that fails: no reload.
-    service.setFault(kCheckStock, {.kind = standin::Fault::Refuse, .whenField = u"action"_s,
-                                   .whenValue = u"processwaybill"_s});
+    service.setFault(kOrderCheckStock,
+                     {.kind = standin::Fault::Refuse, .whenField = u"action"_s, .whenValue = u"processwaybill"_s});
     editor()->edtOrderWaybillCapture->setText(u"WB-778"_s);
     editor()->btnOrderCaptureWaybill->click();
     ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
     EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
     test::closeMessages();
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(count(kAddQuote, u"loadorder"_s), loads + 1);
+    EXPECT_EQ(count(kOrderAddQuote, u"loadorder"_s), loads + 1);
     EXPECT_TRUE(editor()->btnOrderCaptureWaybill->isEnabled());
 }
 
@@ -748,26 +751,26 @@ TEST_F(OrdersDeskTest, ThePhotoWaitsForThePointerToRestAndStaysInsideThePage)
     Q_EMIT editor()->photoEntered(u"PRB-60"_s);
     Q_EMIT editor()->photoLeft();
     Q_EMIT editor()->photoEntered(u"RG-01"_s);
-    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kImage).size() >= 1; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kOrderImage).size() >= 1; }));
     PictureBox* photo = desk->photoPreview->picture();
     ASSERT_NE(photo, nullptr);
     EXPECT_TRUE(editor()->rect().contains(photo->geometry()));
     EXPECT_GT(photo->width(), 20);
-    const standin::JournalEntry asked = service.journalFor(kImage).constFirst();
+    const standin::JournalEntry asked = service.journalFor(kOrderImage).constFirst();
     EXPECT_EQ(asked.value(u"image"_s), u"RG-01"_s);
     EXPECT_EQ(asked.value(u"getwhat"_s), u"stockphotos"_s);
     // Leaving before the photo came: the picture goes and the late photo is dropped.
     Q_EMIT editor()->photoLeft();
     EXPECT_EQ(desk->photoPreview->picture(), nullptr);
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(service.journalFor(kImage).size(), 1);
+    EXPECT_EQ(service.journalFor(kOrderImage).size(), 1);
 
     // The quote editor's item chooser shows the same photos.
     quotes->tabcontrol4->setCurrentWidget(quotes->tabAddQuote);
     ASSERT_TRUE(test::processEventsUntil([&] { return quotes->tabAddQuote->width() > 400; }));
     Q_EMIT quotes->tabAddQuote->photoEntered(u"PRB-90"_s);
-    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kImage).size() >= 2; }));
-    EXPECT_EQ(service.journalFor(kImage).constLast().value(u"image"_s), u"PRB-90"_s);
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kOrderImage).size() >= 2; }));
+    EXPECT_EQ(service.journalFor(kOrderImage).constLast().value(u"image"_s), u"PRB-90"_s);
     Q_EMIT quotes->tabAddQuote->photoLeft();
 }
 

@@ -24,11 +24,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kList = u"/actcode/apps/quotegetlist.php"_s;
-const QString kAddQuote = u"/actcode/apps/addQuote.php"_s;
-const QString kSaveLine = u"/actcode/apps/quoteSaveLyn.php"_s;
-const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
-const QString kCreateQuote = u"/actcode/apps/createquote.php"_s;
+const QString kQuoteList = u"/actcode/apps/quotegetlist.php"_s;
+const QString kQuoteAddQuote = u"/actcode/apps/addQuote.php"_s;
+const QString kQuoteSaveLine = u"/actcode/apps/quoteSaveLyn.php"_s;
+const QString kQuoteCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kQuoteCreateQuote = u"/actcode/apps/createquote.php"_s;
 const QString kReport = u"/actcode/apps/generateReport.php"_s;
 // The first quote of the stand-in is new, the second installed (locked).
 const QString kNewQuote = u"Q10001"_s;
@@ -53,9 +53,9 @@ protected:
 
     void loadList()
     {
-        const qsizetype before = service.journalFor(kList).size();
+        const qsizetype before = service.journalFor(kQuoteList).size();
         desk->Button19Click();
-        ASSERT_TRUE(service.waitForRequests(kList, int(before) + 1, 10000));
+        ASSERT_TRUE(service.waitForRequests(kQuoteList, int(before) + 1, 10000));
         ASSERT_TRUE(test::finishRequests(pool));
     }
 
@@ -103,7 +103,7 @@ protected:
 TEST_F(QuotesDeskTest, TheListAsksForTheSignedInConsultantAndSortsFifteenHundredQuotesIntoFourTabs)
 {
     ASSERT_NO_FATAL_FAILURE(loadList());
-    const standin::JournalEntry request = service.journalFor(kList).constLast();
+    const standin::JournalEntry request = service.journalFor(kQuoteList).constLast();
     EXPECT_EQ(request.fieldNames(),
               (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"q"_s, u"action"_s,
                            u"item"_s, u"itemserial"_s, u"qty"_s, u"sid"_s, u"newvalue"_s, u"fieldtoupdate"_s,
@@ -145,14 +145,14 @@ TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTopAndAFail
     list()->cbFilterQuotesForUser->addItem(u"gone"_s);
     list()->cbFilterQuotesForUser->setCurrentText(u"gone"_s);
     ASSERT_NO_FATAL_FAILURE(loadList());
-    EXPECT_EQ(service.journalFor(kList).constLast().value(u"consultant"_s), u"gone"_s);
+    EXPECT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"gone"_s);
     EXPECT_EQ(list()->cbFilterQuotesForUser->itemText(0), u"gone"_s);
     EXPECT_EQ(list()->cbFilterQuotesForUser->currentIndex(), 0);
     EXPECT_EQ(list()->quotes->rowCount(), 0); // "gone" has no quotes: the stand-in answers for the consultant
 
     list()->cbFilterQuotesForUser->setCurrentText(u"demo"_s);
     ASSERT_NO_FATAL_FAILURE(loadList());
-    service.setFault(kList, {.kind = standin::Fault::Refuse});
+    service.setFault(kQuoteList, {.kind = standin::Fault::Refuse});
     ASSERT_NO_FATAL_FAILURE(loadList());
     EXPECT_EQ(list()->quotes->rowCount(), standin::kListedQuotes);
     EXPECT_FALSE(list()->AniIndicator7->isVisible());
@@ -187,15 +187,15 @@ TEST_F(QuotesDeskTest, TwoQuickEditsReachTheServiceInOrderEvenWhenTheFirstStalls
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
     // The first edit's second post stalls; the second edit must wait for it, or the service would end with 3.
-    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"newvalue"_s,
-                                 .whenValue = u"3"_s});
+    service.setFault(kQuoteAddQuote,
+                     {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"newvalue"_s, .whenValue = u"3"_s});
     const QString line = cell(firstLineRow(), DocumentEditorFrame::ColQty)->data(Qt::UserRole + 1).toString();
     cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"3"_s);
     cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"5.50"_s);
-    ASSERT_TRUE(waitForJournal(kSaveLine, 2));
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 2));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"newvalue"_s), (QStringList{u"3"_s, u"5.5"_s}));
-    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"sid"_s), (QStringList{line, line}));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"newvalue"_s), (QStringList{u"3"_s, u"5.5"_s}));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"sid"_s), (QStringList{line, line}));
 
     // What the service holds, read afresh.
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
@@ -227,12 +227,12 @@ TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
     editor()->lbQuoteItems->setCurrentRow(0);
     editor()->Button21->click();
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+    EXPECT_TRUE(service.journalFor(kQuoteSaveLine).isEmpty());
 
     cell(firstLineRow(), DocumentEditorFrame::ColPrice)->setText(u"0"_s); // a free item is a valid price
-    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
-    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"newvalue"_s), QStringList{u"0.00"_s});
-    EXPECT_EQ(sent(kSaveLine, u"edit"_s, u"fieldtoupdate"_s), QStringList{u"itemprice"_s});
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"newvalue"_s), QStringList{u"0.00"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"fieldtoupdate"_s), QStringList{u"itemprice"_s});
 }
 
 TEST_F(QuotesDeskTest, AddingAndDeletingLinesGoThroughTheQueueAndShowTheSecondReply)
@@ -245,14 +245,14 @@ TEST_F(QuotesDeskTest, AddingAndDeletingLinesGoThroughTheQueueAndShowTheSecondRe
     editor()->lbQuoteItems->setCurrentRow(0);
     editor()->edtQuoteQty->setText(u"2"_s);
     editor()->Button21->click();
-    ASSERT_TRUE(waitForJournal(kAddQuote, 3)); // the load, then the del's and the add's second posts
+    ASSERT_TRUE(waitForJournal(kQuoteAddQuote, 3)); // the load, then the del's and the add's second posts
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
     QStringList actions;
-    for (const standin::JournalEntry& e : service.journalFor(kSaveLine))
+    for (const standin::JournalEntry& e : service.journalFor(kQuoteSaveLine))
         actions << e.value(u"action"_s);
     EXPECT_EQ(actions, (QStringList{u"del"_s, u"add"_s}));
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"2"_s});
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"quote"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"qty"_s), QStringList{u"2"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"quote"_s), QStringList{u"1"_s});
     EXPECT_EQ(editor()->rowOfLine(firstLine), -1);
     EXPECT_GE(editor()->listbox3->rowCount(), linesBefore - 1);
     EXPECT_TRUE(editor()->edtQuoteQty->text().isEmpty());
@@ -262,15 +262,15 @@ TEST_F(QuotesDeskTest, AFailedWriteSaysSoAndLeavesTheQuoteShown)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
     const int rows = editor()->listbox3->rowCount();
-    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse});
-    service.setFault(kAddQuote, {.kind = standin::Fault::Refuse});
+    service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Refuse});
+    service.setFault(kQuoteAddQuote, {.kind = standin::Fault::Refuse});
     cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"4"_s);
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
     EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
     EXPECT_EQ(editor()->listbox3->rowCount(), rows);
     EXPECT_EQ(editor()->openQuote(), kNewQuote);
-    EXPECT_TRUE(service.journalFor(kAddQuote).size() >= 1);
+    EXPECT_TRUE(service.journalFor(kQuoteAddQuote).size() >= 1);
 }
 
 TEST_F(QuotesDeskTest, WhileAWriteRunsTheLinesSaySoAndARefusedOneBringsThemBack)
@@ -285,7 +285,7 @@ TEST_F(QuotesDeskTest, WhileAWriteRunsTheLinesSaySoAndARefusedOneBringsThemBack)
     };
 
     // A stalled add: one line says what is under way, until the reply draws the quote with the new line.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
     add();
     ASSERT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(lines->item(0, 0)->text(), u"Adding item to quote "_s + kNewQuote);
@@ -294,7 +294,7 @@ TEST_F(QuotesDeskTest, WhileAWriteRunsTheLinesSaySoAndARefusedOneBringsThemBack)
     const int withAdded = lines->rowCount();
 
     // A stalled price: the cell is busy until the reply.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
+    service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700});
     cell(firstLineRow(), DocumentEditorFrame::ColPrice)->setText(u"12.5"_s);
     EXPECT_EQ(cell(firstLineRow(), DocumentEditorFrame::ColPrice)->data(DocumentEditorFrame::kBusyRole).toInt(),
               DocumentEditorFrame::kBusyTurning);
@@ -303,12 +303,12 @@ TEST_F(QuotesDeskTest, WhileAWriteRunsTheLinesSaySoAndARefusedOneBringsThemBack)
     EXPECT_EQ(cell(firstLineRow(), DocumentEditorFrame::ColPrice)->text(), u"12.50"_s);
 
     // Refused add and refused edit: the lines come back as the service holds them, nothing left busy.
-    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
     add();
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
     test::closeMessages();
     EXPECT_EQ(lines->rowCount(), withAdded);
-    service.setFault(kSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Refuse, .times = 1});
     cell(firstLineRow(), DocumentEditorFrame::ColQty)->setText(u"6"_s);
     EXPECT_EQ(editor()->busyCells(), 1);
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
@@ -322,14 +322,15 @@ TEST_F(QuotesDeskTest, CreatingAQuoteIsSentOnceForTheChosenFarmWhileTheReplyStal
 {
     ASSERT_NO_FATAL_FAILURE(loadList());
     list()->cbQuoteClient->setCurrentIndex(0); // "Groep - Een - Plaas - Twee": splitting the text would go wrong
-    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 800, .whenField = u"action"_s,
-                                 .whenValue = u"newquote"_s});
+    service.setFault(
+        kQuoteAddQuote,
+        {.kind = standin::Fault::Stall, .delayMs = 800, .whenField = u"action"_s, .whenValue = u"newquote"_s});
     list()->btnCreateNewQuote->click();
     EXPECT_FALSE(list()->btnCreateNewQuote->isEnabled());
     list()->btnCreateNewQuote->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return !editor()->openQuote().isEmpty(); }, 15000));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    const QList<standin::JournalEntry> creates = service.journalFor(kAddQuote);
+    const QList<standin::JournalEntry> creates = service.journalFor(kQuoteAddQuote);
     ASSERT_EQ(creates.size(), 1);
     EXPECT_EQ(creates[0].value(u"groepnaam"_s), u"Groep - Een"_s);
     EXPECT_EQ(creates[0].value(u"plaasnaam"_s), u"Plaas - Twee"_s);
@@ -347,7 +348,7 @@ TEST_F(QuotesDeskTest, TheLiveDownloadAlwaysSendsTheQuoteFlagAndABodyThatIsNoPdf
         test::closeMessages();
     }
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    for (const standin::JournalEntry& e : service.journalFor(kCreateQuote)) {
+    for (const standin::JournalEntry& e : service.journalFor(kQuoteCreateQuote)) {
         EXPECT_EQ(e.value(u"action"_s), u"dl"_s);
         EXPECT_EQ(e.value(u"quote"_s), u"1"_s);
         EXPECT_FALSE(e.hasField(u"order"_s));
@@ -380,16 +381,16 @@ TEST_F(QuotesDeskTest, TheWhatIsOnPanelWaitsForTheMouseToRestAndIgnoresALateRepl
     Q_EMIT list()->numberEntered(kNewQuote);
     Q_EMIT list()->numberLeft(); // moved on before the delay: nothing is asked
     Q_EMIT list()->numberEntered(kNewQuote);
-    ASSERT_TRUE(waitForJournal(kCheckStock, 1));
+    ASSERT_TRUE(waitForJournal(kQuoteCheckStock, 1));
     Q_EMIT list()->numberLeft(); // the reply is still under way
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
     EXPECT_EQ(list()->whatIsOnPanel(), nullptr);
-    EXPECT_EQ(service.journalFor(kCheckStock).size(), 1);
+    EXPECT_EQ(service.journalFor(kQuoteCheckStock).size(), 1);
 
     Q_EMIT list()->numberEntered(kNewQuote);
     ASSERT_TRUE(test::processEventsUntil([&] { return list()->whatIsOnPanel() && list()->whatIsOnPanel()->height() > 0; }));
     EXPECT_GT(list()->whatIsOnPanel()->height(), 19);
-    EXPECT_EQ(service.journalFor(kCheckStock).constLast().value(u"q"_s), kNewQuote);
+    EXPECT_EQ(service.journalFor(kQuoteCheckStock).constLast().value(u"q"_s), kNewQuote);
 }
 
 TEST_F(QuotesDeskTest, RequestingTheInvoiceInstallsTheQuoteAndReloadsIt)
@@ -401,7 +402,7 @@ TEST_F(QuotesDeskTest, RequestingTheInvoiceInstallsTheQuoteAndReloadsIt)
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(test::processEventsUntil([&] { return editor()->isLocked(); }, 15000));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kAddQuote, u"quoteinstall"_s, u"q"_s), QStringList{kNewQuote});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"quoteinstall"_s, u"q"_s), QStringList{kNewQuote});
     EXPECT_EQ(editor()->lblQuoteStatus->text(), u"CURRENT STATUS: INSTALLED"_s);
 }
 
@@ -418,15 +419,16 @@ TEST_F(QuotesDeskTest, MarkingAUnitAsksForTheSameItemsUnitsAgain)
     ASSERT_FALSE(code.isEmpty());
     ASSERT_TRUE(test::processEventsUntil([&] { return editor()->lbWaybill->count() > 0; }));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"item"_s), QStringList{code});
-    EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"sid"_s), QStringList{u"0"_s});
+    EXPECT_EQ(sent(kQuoteCheckStock, u"liststock2"_s, u"item"_s), QStringList{code});
+    EXPECT_EQ(sent(kQuoteCheckStock, u"liststock2"_s, u"sid"_s), QStringList{u"0"_s});
     QListWidgetItem* unit = editor()->lbWaybill->item(0);
     EXPECT_EQ(unit->data(Qt::UserRole + 2).toInt(), 1); // "in stock" in any case gets the tick
     editor()->lbWaybill->itemClicked(unit);
-    ASSERT_TRUE(test::processEventsUntil([&] { return sent(kCheckStock, u"liststock2"_s, u"item"_s).size() == 2; }));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return sent(kQuoteCheckStock, u"liststock2"_s, u"item"_s).size() == 2; }));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kCheckStock, u"quoteused"_s, u"order"_s), QStringList{u"1"_s});
-    EXPECT_EQ(sent(kCheckStock, u"liststock2"_s, u"item"_s), (QStringList{code, code}));
+    EXPECT_EQ(sent(kQuoteCheckStock, u"quoteused"_s, u"order"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kQuoteCheckStock, u"liststock2"_s, u"item"_s), (QStringList{code, code}));
     EXPECT_EQ(editor()->lbWaybill->item(0)->data(Qt::UserRole + 2).toInt(), -1); // now on the quote: a cross
 }
 
@@ -436,16 +438,17 @@ TEST_F(QuotesDeskTest, ACommentIsSavedOnceTypingRestsAndAgainOnlyWhenLeftChanged
     QPlainTextEdit* box = editor()->memQuoteCommentClient;
     for (const QString& typed : {u"D"_s, u"Del"_s, u"Deliver Monday"_s})
         box->setPlainText(typed); // one key after another: nothing goes yet
-    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
-    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    EXPECT_TRUE(service.journalFor(kQuoteSaveLine).isEmpty());
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
     QFocusEvent left(QEvent::FocusOut);
     QCoreApplication::sendEvent(box, &left); // unchanged since the save: nothing more
     box->setPlainText(u"Deliver Tuesday"_s);
     QCoreApplication::sendEvent(box, &left);
-    ASSERT_TRUE(waitForJournal(kSaveLine, 2));
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 2));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kSaveLine, u"editcomment2"_s, u"newvalue"_s), (QStringList{u"Deliver Monday"_s, u"Deliver Tuesday"_s}));
-    EXPECT_EQ(sent(kSaveLine, u"editcomment2"_s, u"fieldtoupdate"_s), (QStringList{u"comment2"_s, u"comment2"_s}));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment2"_s, u"newvalue"_s),
+              (QStringList{u"Deliver Monday"_s, u"Deliver Tuesday"_s}));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment2"_s, u"fieldtoupdate"_s), (QStringList{u"comment2"_s, u"comment2"_s}));
 }
 
 TEST_F(QuotesDeskTest, ADoubleClickedItemWithoutAQuantityAddsOneAndTheDateResetShowsTheNewDate)
@@ -453,9 +456,9 @@ TEST_F(QuotesDeskTest, ADoubleClickedItemWithoutAQuantityAddsOneAndTheDateResetS
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
     editor()->lbQuoteItems->setCurrentRow(2);
     Q_EMIT editor()->lbQuoteItems->itemDoubleClicked(editor()->lbQuoteItems->item(2));
-    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"qty"_s), QStringList{u"1"_s});
-    EXPECT_EQ(sent(kSaveLine, u"add"_s, u"item"_s), QStringList{u"LOG-3G"_s});
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"qty"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"item"_s), QStringList{u"LOG-3G"_s});
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
 
     ASSERT_TRUE(editor()->lblQuoteDate->isClickable());
@@ -463,8 +466,8 @@ TEST_F(QuotesDeskTest, ADoubleClickedItemWithoutAQuantityAddsOneAndTheDateResetS
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
     const QString today = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
     ASSERT_TRUE(test::processEventsUntil([&] { return editor()->lblQuoteDate->text() == u"Date: "_s + today; }));
-    EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"fieldtoupdate"_s), QStringList{u"created"_s});
-    EXPECT_EQ(sent(kSaveLine, u"editcomment"_s, u"newvalue"_s), QStringList{u"reset"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment"_s, u"fieldtoupdate"_s), QStringList{u"created"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment"_s, u"newvalue"_s), QStringList{u"reset"_s});
 }
 
 TEST_F(QuotesDeskTest, OpeningAnotherQuoteDropsTheTypedQuantityAndClientDetailsPostOnlyWhenChanged)
@@ -474,17 +477,17 @@ TEST_F(QuotesDeskTest, OpeningAnotherQuoteDropsTheTypedQuantityAndClientDetailsP
     editor()->edtQuoteQty->setText(u"4"_s);
     ASSERT_NO_FATAL_FAILURE(openQuote(u"Q10008"_s));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty()); // nothing was added to the quote open before
+    EXPECT_TRUE(service.journalFor(kQuoteSaveLine).isEmpty()); // nothing was added to the quote open before
     EXPECT_TRUE(editor()->edtQuoteQty->text().isEmpty());
 
     Q_EMIT editor()->edtQuoteCustomVAT->editingFinished(); // left unchanged: nothing to save
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_TRUE(service.journalFor(kSaveLine).isEmpty());
+    EXPECT_TRUE(service.journalFor(kQuoteSaveLine).isEmpty());
     editor()->edtQuoteCustomVAT->setText(u"4012345678"_s);
     Q_EMIT editor()->edtQuoteCustomVAT->editingFinished();
-    ASSERT_TRUE(waitForJournal(kSaveLine, 1));
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    const standin::JournalEntry post = service.journalFor(kSaveLine).constFirst();
+    const standin::JournalEntry post = service.journalFor(kQuoteSaveLine).constFirst();
     EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"q"_s, u"newclientname"_s,
                                               u"newclientvat"_s, u"newclientphone"_s, u"newclientemail"_s,
                                               u"newponumber"_s, u"action"_s, u"id"_s}));
@@ -514,11 +517,12 @@ TEST_F(QuotesDeskTest, CapturingTheInvoiceSendsTheTrimmedNumberOnceAndShowsTheIn
     EXPECT_EQ(test::messageText(), u"Please enter a invoice number"_s);
     test::closeMessages();
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_TRUE(sent(kAddQuote, u"captureinvoice"_s, u"q"_s).isEmpty());
+    EXPECT_TRUE(sent(kQuoteAddQuote, u"captureinvoice"_s, u"q"_s).isEmpty());
 
     // While the service takes its time the button stays locked, so the number goes once.
-    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"action"_s,
-                                 .whenValue = u"captureinvoice"_s});
+    service.setFault(
+        kQuoteAddQuote,
+        {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"action"_s, .whenValue = u"captureinvoice"_s});
     capture->click();
     box = invoiceBox();
     ASSERT_NE(box, nullptr);
@@ -529,9 +533,9 @@ TEST_F(QuotesDeskTest, CapturingTheInvoiceSendsTheTrimmedNumberOnceAndShowsTheIn
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return editor()->lblQuoteStatus->text() == u"CURRENT STATUS: INVOICED"_s; }, 15000));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 77"_s});
-    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"q"_s), QStringList{kInstalledQuote});
-    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"quote"_s), QStringList{u"1"_s});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 77"_s});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"captureinvoice"_s, u"q"_s), QStringList{kInstalledQuote});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"captureinvoice"_s, u"quote"_s), QStringList{u"1"_s});
     EXPECT_TRUE(capture->isEnabled());
     EXPECT_TRUE(capture->isHidden()); // invoiced: nothing more to capture
     EXPECT_TRUE(editor()->isLocked());
@@ -552,14 +556,14 @@ TEST_F(QuotesDeskTest, OnlyAPostThatNeverLeftIsSentAgain)
         box->accept();
     };
 
-    service.setFault(kAddQuote, {.kind = standin::Fault::Refuse, .whenField = u"action"_s,
-                                 .whenValue = u"captureinvoice"_s});
+    service.setFault(kQuoteAddQuote,
+                     {.kind = standin::Fault::Refuse, .whenField = u"action"_s, .whenValue = u"captureinvoice"_s});
     ASSERT_NO_FATAL_FAILURE(captureInvoice(u"INV 1"_s));
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));
     EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
     test::closeMessages();
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 1"_s});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 1"_s});
     EXPECT_TRUE(capture->isEnabled());
     EXPECT_EQ(editor()->openQuote(), kInstalledQuote);
     EXPECT_EQ(editor()->lblQuoteStatus->text(), u"CURRENT STATUS: INSTALLED"_s);
@@ -581,7 +585,7 @@ TEST_F(QuotesDeskTest, OnlyAPostThatNeverLeftIsSentAgain)
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return editor()->lblQuoteStatus->text() == u"CURRENT STATUS: INVOICED"_s; }, 15000));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 3"_s});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"captureinvoice"_s, u"invoice"_s), QStringList{u"INV 3"_s});
 }
 
 TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
@@ -595,17 +599,18 @@ TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
     EXPECT_EQ(test::messageText(), u"Are you sure you want to delete this quote?"_s);
     ASSERT_TRUE(test::answerQuestion(QMessageBox::No));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_TRUE(sent(kAddQuote, u"delete"_s, u"q"_s).isEmpty());
+    EXPECT_TRUE(sent(kQuoteAddQuote, u"delete"_s, u"q"_s).isEmpty());
 
-    service.setFault(kAddQuote, {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"action"_s,
-                                 .whenValue = u"delete"_s});
+    service.setFault(
+        kQuoteAddQuote,
+        {.kind = standin::Fault::Stall, .delayMs = 700, .whenField = u"action"_s, .whenValue = u"delete"_s});
     remove->click();
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
     EXPECT_FALSE(remove->isEnabled()); // a second click cannot delete it twice
-    const qsizetype listsBefore = service.journalFor(kList).size();
-    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kList).size() > listsBefore; }, 15000));
+    const qsizetype listsBefore = service.journalFor(kQuoteList).size();
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kQuoteList).size() > listsBefore; }, 15000));
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
-    EXPECT_EQ(sent(kAddQuote, u"delete"_s, u"q"_s), QStringList{qnr});
+    EXPECT_EQ(sent(kQuoteAddQuote, u"delete"_s, u"q"_s), QStringList{qnr});
     EXPECT_EQ(desk->tabcontrol4->currentWidget(), list());
     EXPECT_TRUE(editor()->openQuote().isEmpty());
     EXPECT_TRUE(remove->isEnabled());
@@ -619,8 +624,8 @@ TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
 
     // The service's other answers are shown as they are, and the quote stays open.
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
-    service.setFault(kAddQuote, {.kind = standin::Fault::Garbage, .times = 1, .whenField = u"action"_s,
-                                 .whenValue = u"delete"_s});
+    service.setFault(kQuoteAddQuote,
+                     {.kind = standin::Fault::Garbage, .times = 1, .whenField = u"action"_s, .whenValue = u"delete"_s});
     remove->click();
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));

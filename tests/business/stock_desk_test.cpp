@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kDeskCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
 
 // The counts and colours of the list, read from a reply the stand-in does not send: a count that is no number.
 TEST(StockReplies, CountsAreReadAsTextAndComparedAsNumbers)
@@ -86,7 +86,7 @@ protected:
 
     StockOnHandPage* stockPage() const { return desk->tabViewStock; }
     using BusinessDeskTest::sent;
-    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kCheckStock, action); }
+    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kDeskCheckStock, action); }
 
     void loadList(const QString& filter = {})
     {
@@ -206,8 +206,11 @@ TEST_F(StockDeskTest, ADetailNamesTheSignedInUserWithTheListedUserInForuserAndOp
 TEST_F(StockDeskTest, ALateDetailOfAListNoLongerShownIsDropped)
 {
     ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
-    service.setFault(kCheckStock, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700,
-                                   .whenField = u"viewwhat"_s, .whenValue = u"instock"_s});
+    service.setFault(kDeskCheckStock, {.kind = standin::Fault::Stall,
+                                       .times = 1,
+                                       .delayMs = 700,
+                                       .whenField = u"viewwhat"_s,
+                                       .whenValue = u"instock"_s});
     Q_EMIT stockPage()->tvViewStock->cellClicked(rowOf(u"PRB-60"_s), columnOf(u"In Stock"_s));
     ASSERT_TRUE(test::processEventsUntil([&] {
         return !sent(u"viewstock2"_s).isEmpty() && !sent(u"viewstock2"_s).last().value(u"viewwhat"_s).isEmpty();
@@ -304,8 +307,8 @@ TEST_F(StockDeskTest, TheExportWritesTheReplyIntoReportsAndAFailedOneWritesNothi
     EXPECT_TRUE(file.readAll().startsWith("Item Code,Description,On Quote,In Stock,In Transit,On Order\r\nPRB-60,"));
     EXPECT_EQ(opened, QStringList{path});
 
-    service.setFault(kCheckStock, {.kind = standin::Fault::Refuse, .whenField = u"action"_s,
-                                   .whenValue = u"liststockall"_s});
+    service.setFault(kDeskCheckStock,
+                     {.kind = standin::Fault::Refuse, .whenField = u"action"_s, .whenValue = u"liststockall"_s});
     const qsizetype files = QDir(reports).entryList(QDir::Files).size();
     desk->Image3Click();
     ASSERT_TRUE(test::processEventsUntil([] { return !test::messageText().isEmpty(); }, 20000));

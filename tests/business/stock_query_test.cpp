@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kQueryCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
 
 class StockQueryTest : public test::BusinessDeskTest {
 protected:
@@ -27,7 +27,7 @@ protected:
         page->btnStockEnquiryClick({u"Kloofhaven"_s, u"Own stock"_s});
     }
 
-    QList<standin::JournalEntry> queries() const { return service.journalFor(kCheckStock); }
+    QList<standin::JournalEntry> queries() const { return service.journalFor(kQueryCheckStock); }
     QString cellText(int row, int column) const
     {
         const QTableWidgetItem* item = page->lbStockMovement->item(row, column);
@@ -65,11 +65,11 @@ TEST_F(StockQueryTest, ASerialIsSearchedTrimmedInCapitalsAndListsItsMovements)
     page->btnStockQuery->click();
     ASSERT_NO_FATAL_FAILURE(waitForQuery(2));
     EXPECT_EQ(page->lbStockMovement->rowCount(), 1);
-    service.setFault(kCheckStock, {.kind = standin::Fault::Garbage, .times = 1});
+    service.setFault(kQueryCheckStock, {.kind = standin::Fault::Garbage, .times = 1});
     page->btnStockQuery->click();
     ASSERT_NO_FATAL_FAILURE(waitForQuery(3));
     EXPECT_EQ(cellText(1, 0), u"No stock entries found for NOTHING"_s);
-    service.setFault(kCheckStock, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kQueryCheckStock, {.kind = standin::Fault::Refuse, .times = 1});
     page->btnStockQuery->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return cellText(0, 0) == u"Problem getting data, please try again"_s; }));
 }
@@ -83,7 +83,7 @@ TEST_F(StockQueryTest, TheEmailSaysSentOnlyAfterAReadableReply)
     EXPECT_TRUE(queries().isEmpty());
     page->cbStockMovementWarehouse->setCurrentIndex(0);
     page->dteStockMovementMail->setDate(QDate(2026, 11, 1));
-    service.setFault(kCheckStock, {.kind = standin::Fault::Http500, .times = 1});
+    service.setFault(kQueryCheckStock, {.kind = standin::Fault::Http500, .times = 1});
     page->SpeedButton16->click();
     ASSERT_NO_FATAL_FAILURE(waitForQuery(1));
     EXPECT_EQ(queries().first().value(u"stockitem"_s), u"RG-01,2026/11/01,KLOOFHAVEN"_s);

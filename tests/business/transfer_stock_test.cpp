@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
+const QString kTransferCheckStock = u"/actcode/apps/orderCheckStock.php"_s;
 
 TEST(MyStockReply, RentalLinksNeedTheExactCodeAndAnotherCounterpart)
 {
@@ -48,7 +48,7 @@ protected:
     }
 
     using BusinessDeskTest::sent;
-    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kCheckStock, action); }
+    QList<standin::JournalEntry> sent(const QString& action) const { return sent(kTransferCheckStock, action); }
 
     void load()
     {
@@ -139,8 +139,11 @@ TEST_F(TransferStockTest, OnlyAWholeQuantityUpToWhatIsHeldIsSentAndTheLedgerMove
 
 TEST_F(TransferStockTest, ATransferUnderAStallGoesOnceAndARefusalIsReported)
 {
-    service.setFault(kCheckStock, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 800,
-                                   .whenField = u"action"_s, .whenValue = u"transferstock2"_s});
+    service.setFault(kTransferCheckStock, {.kind = standin::Fault::Stall,
+                                           .times = 1,
+                                           .delayMs = 800,
+                                           .whenField = u"action"_s,
+                                           .whenValue = u"transferstock2"_s});
     openDrawer(u"PRB-60|PRB-60-SN500"_s, u"agent2"_s);
     page->imgSendStockNow->click();
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
@@ -156,8 +159,9 @@ TEST_F(TransferStockTest, ATransferUnderAStallGoesOnceAndARefusalIsReported)
     EXPECT_EQ(page->rowOf(u"PRB-60|PRB-60-SN500"_s), -1); // it went to agent2
 
     // The service refuses the next one (the unit is no longer held): said so, and the list reloads.
-    service.setFault(kCheckStock, {.kind = standin::Fault::Garbage, .times = 1, .whenField = u"action"_s,
-                                   .whenValue = u"transferstock2"_s});
+    service.setFault(
+        kTransferCheckStock,
+        {.kind = standin::Fault::Garbage, .times = 1, .whenField = u"action"_s, .whenValue = u"transferstock2"_s});
     openDrawer(u"PRB-60|PRB-60-SN501"_s, u"agent2"_s);
     page->imgSendStockNow->click();
     ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
@@ -171,8 +175,11 @@ TEST_F(TransferStockTest, ATransferUnderAStallGoesOnceAndARefusalIsReported)
 
 TEST_F(TransferStockTest, ARentalMoveAsksGoesOnceAndReloads)
 {
-    service.setFault(kCheckStock, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 600,
-                                   .whenField = u"action"_s, .whenValue = u"transferstockrental"_s});
+    service.setFault(kTransferCheckStock, {.kind = standin::Fault::Stall,
+                                           .times = 1,
+                                           .delayMs = 600,
+                                           .whenField = u"action"_s,
+                                           .whenValue = u"transferstockrental"_s});
     const int row = page->rowOf(u"PRB-60|PRB-60-SN502"_s);
     Q_EMIT page->lbMyCurrentStock->cellClicked(row, TransferStockPage::kMoveColumn);
     ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
@@ -195,7 +202,7 @@ TEST_F(TransferStockTest, ARentalMoveAsksGoesOnceAndReloads)
 
 TEST_F(TransferStockTest, AFailedListShowsNoStockFound)
 {
-    service.setFault(kCheckStock, {.kind = standin::Fault::Refuse, .times = 1});
+    service.setFault(kTransferCheckStock, {.kind = standin::Fault::Refuse, .times = 1});
     ASSERT_NO_FATAL_FAILURE(load());
     EXPECT_EQ(page->lbMyCurrentStock->item(1, 0)->text(), u"No stock found"_s);
     EXPECT_EQ(page->cbSendToWhichAgent->count(), 0);

@@ -2,6 +2,7 @@
 
 #include "core/convert/dates.h"
 #include "core/store/memory_db.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ using Values = std::vector<double>;
 
 const ViewField kField{u"Breede Sitrus"_s, u"Rietvlei"_s, u"Blok 1"_s};
 
-double at(const char* stamp)
-{
-    return *parseDateTime(std::string_view(stamp));
-}
+using ovira::test::at;
 
 QByteArray json(const char* text)
 {

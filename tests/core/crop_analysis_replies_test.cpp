@@ -1,6 +1,7 @@
 #include "core/graphs/crop_analysis_replies.h"
 
 #include "core/convert/dates.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace {
 
 using Values = std::vector<double>;
 
-double at(const char* stamp)
-{
-    return *parseDateTime(std::string_view(stamp));
-}
+using ovira::test::at;
 
 TEST(LearnedCropFactorsReply, EachLevelTakesItsValuesAbove0FromEveryMydataMember)
 {

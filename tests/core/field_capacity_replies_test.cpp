@@ -1,6 +1,7 @@
 #include "core/graphs/field_capacity_replies.h"
 
 #include "core/convert/dates.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double at(const char* stamp)
-{
-    return *parseDateTime(std::string_view(stamp));
-}
+using ovira::test::at;
 
 struct SuggestionCase {
     const char* name;

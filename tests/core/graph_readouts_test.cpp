@@ -2,6 +2,7 @@
 
 #include "core/convert/dates.h"
 #include "core/store/memory_db.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double at(const char* stamp)
-{
-    return *parseDateTime(std::string_view(stamp));
-}
+using ovira::test::at;
 
 TEST(GraphReadoutsTest, OneDecimalRoundsHalvesToEven)
 {

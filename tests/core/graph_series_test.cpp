@@ -2,6 +2,7 @@
 
 #include "core/convert/dates.h"
 #include "core/store/memory_db.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@ const QString kGroep = u"Breede Sitrus"_s;
 const QString kPlaas = u"Rietvlei"_s;
 const QString kLand = u"Blok 1"_s;
 
-double at(const char* stamp)
-{
-    return *parseDateTime(std::string_view(stamp));
-}
+using ovira::test::at;
 
 // The graph tables of one field, written row by row as a test needs them.
 class GraphSeriesTest : public ::testing::Test {

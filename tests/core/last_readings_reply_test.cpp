@@ -1,6 +1,7 @@
 #include "core/dashboards/last_readings_reply.h"
 
 #include "core/convert/dates.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-double at(const char* stamp)
-{
-    return *parseDateTime(std::string_view(stamp));
-}
+using ovira::test::at;
 
 std::vector<LastSentSection> order(const LastSentReply& reply)
 {

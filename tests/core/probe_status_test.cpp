@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // 2025/03/10 12:00:00 as the clock the times are judged against.
-const double kNow = *parseDateTime(u"2025/03/10 12:00:00");
+const double kProbeStatusNow = *parseDateTime(u"2025/03/10 12:00:00");
 
 // 19 fields; the times, network, volts, threshold and status vary.
 QString line(const QString& groep, const QString& plaas, const QString& reading, const QString& sent,
@@ -35,7 +35,7 @@ TEST(ProbeStatusTest, RowsCarryTheirColoursAndStatusAsDerivedOnce)
                           line(u"G2"_s, u"Other"_s, u""_s, u""_s, u"MTN"_s, u"3.5"_s, u"n/a"_s, u"gone"_s) +
                           u'\n' +
                           line(u"G2"_s, u"Other"_s, u""_s, u""_s, u"Cellc"_s, u"3.5v"_s, u"3.6"_s, u""_s);
-    const ProbeStatusReply parsed = parseProbeStatus(reply, kNow);
+    const ProbeStatusReply parsed = parseProbeStatus(reply, kProbeStatusNow);
     EXPECT_TRUE(parsed.hasLines);
     EXPECT_EQ(parsed.consultants, (QStringList{u"demo"_s, u"All"_s, u"Smith/.."_s}));
     ASSERT_EQ(parsed.rows.size(), 5u); // the 15-field line is left out
@@ -73,8 +73,8 @@ TEST(ProbeStatusTest, RowsCarryTheirColoursAndStatusAsDerivedOnce)
 
 TEST(ProbeStatusTest, EmptyAndConsultantOnlyReplies)
 {
-    EXPECT_FALSE(parseProbeStatus(QString(), kNow).hasLines);
-    const ProbeStatusReply header = parseProbeStatus(u"demo\n"_s, kNow);
+    EXPECT_FALSE(parseProbeStatus(QString(), kProbeStatusNow).hasLines);
+    const ProbeStatusReply header = parseProbeStatus(u"demo\n"_s, kProbeStatusNow);
     EXPECT_TRUE(header.hasLines);
     EXPECT_TRUE(header.rows.empty());
     EXPECT_FALSE(probeStatusCsv(u"demo,All\n"_s).has_value());

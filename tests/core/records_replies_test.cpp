@@ -1,6 +1,7 @@
 #include "core/records/records_replies.h"
 #include "core/records/records_requests.h"
 #include "core/util/csv_writer.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-QStringList names(const FormFields& fields)
-{
-    QStringList out;
-    for (const FormField& f : fields.items())
-        out << f.first;
-    return out;
-}
+using ovira::test::names;
 
 TEST(RecordValues, AmountsAreNumbersWithAPointNotesAreFreeText)
 {

@@ -1,4 +1,5 @@
 #include "core/reports/report_forms.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@ namespace {
 
 const ReportPlace kPlace{u"demo"_s, u"pw"_s, u"Groep A"_s, u"Plaas B"_s};
 
-QStringList names(const FormFields& form)
-{
-    QStringList list;
-    for (const auto& [name, value] : form.items())
-        list << name;
-    return list;
-}
+using ovira::test::names;
 
 } // namespace
 

@@ -12,11 +12,11 @@ namespace ovira {
 namespace {
 
 // Noon, 10 June 2026: the 48-hour window and "this year" hang on it.
-const QDateTime kNow(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC);
+const QDateTime kStationReplyNow(QDate(2026, 6, 10), QTime(12, 0), Qt::UTC);
 
 QString at(int hoursFromNow)
 {
-    return kNow.addSecs(3600LL * hoursFromNow).toString(u"yyyy/MM/dd hh:mm:ss"_s);
+    return kStationReplyNow.addSecs(3600LL * hoursFromNow).toString(u"yyyy/MM/dd hh:mm:ss"_s);
 }
 
 QByteArray reply(const QList<std::pair<QString, QString>>& records)
@@ -29,8 +29,8 @@ QByteArray reply(const QList<std::pair<QString, QString>>& records)
 
 TEST(StationReply, UnreadableReplyGivesNothing)
 {
-    EXPECT_FALSE(parseStationReply("not json", kNow));
-    EXPECT_FALSE(parseStationReply("[1,2]", kNow));
+    EXPECT_FALSE(parseStationReply("not json", kStationReplyNow));
+    EXPECT_FALSE(parseStationReply("[1,2]", kStationReplyNow));
     EXPECT_FALSE(parseStationHours("<html>"));
 }
 
@@ -41,11 +41,12 @@ TEST(StationReply, ChartPointsFollowTheirRules)
                {at(-49), u"\"t\":\"10\",\"h\":\"50\",\"windchill\":\"2\""_s},
                {at(-47), u"\"t\":\"11\",\"h\":\"55\",\"radiation\":\"1.5\",\"windchill\":\"-100\",\"tdew\":\"4\""_s},
                {at(-2), u"\"t\":\"0\",\"h\":\"0\",\"windchill\":\"-99.9\",\"wDisplay\":\"0\",\"r\":\"1.2\""_s},
-               {at(5), u"\"t\":\"18\",\"h\":\"40\",\"fct\":\"19\",\"radiation\":\"2\",\"tdew\":\"3\",\"wDisplay\":\"7\""_s},
+               {at(5),
+                u"\"t\":\"18\",\"h\":\"40\",\"fct\":\"19\",\"radiation\":\"2\",\"tdew\":\"3\",\"wDisplay\":\"7\""_s},
                {at(30), u"\"etol\":\"4\",\"etov\":\"0\",\"etow\":\"5.5\",\"fct\":\"0\""_s}}),
-        kNow);
+        kStationReplyNow);
     ASSERT_TRUE(r);
-    const double nowDays = toDays(kNow);
+    const double nowDays = toDays(kStationReplyNow);
     // The impossible day adds nothing, though its "t" counts as a temperature seen.
     EXPECT_EQ(r->actualTemp.values, (std::vector<double>{10, 11, 18}));
     EXPECT_TRUE(r->temperatureSeen);
@@ -69,7 +70,7 @@ TEST(StationReply, ChartPointsFollowTheirRules)
 
 TEST(StationReply, ZeroTemperatureIsCurrentButNotDrawn)
 {
-    const auto r = parseStationReply(reply({{at(-1), u"\"t\":\"0\",\"h\":\"0\""_s}}), kNow);
+    const auto r = parseStationReply(reply({{at(-1), u"\"t\":\"0\",\"h\":\"0\""_s}}), kStationReplyNow);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->actualTemp.empty());
     EXPECT_EQ(r->currentTemperature, 0);
@@ -79,12 +80,12 @@ TEST(StationReply, ZeroTemperatureIsCurrentButNotDrawn)
 TEST(StationReply, MonthlyRainLiesOverThisYearWithTotalsInTheLegend)
 {
     const auto r = parseStationReply(reply({{u"2023/03/01 00:00:00"_s, u"\"reenmaand2\":\"50\""_s},
-                                             {u"2024/03/01 00:00:00"_s, u"\"reenmaand2\":\"8\""_s},
-                                             {u"2026/01/01 00:00:00"_s, u"\"reenmaand2\":\"10.7\""_s},
-                                             {u"2026/02/01 00:00:00"_s, u"\"reenmaand2\":\"20.2\""_s},
-                                             {u"2026/03/01 00:00:00"_s, u"\"reenmaand2\":\"0\""_s},
-                                             {u"2026/04/01 00:00:00"_s, u"\"reenmaand2\":\"-1\""_s}}),
-                                      kNow);
+                                            {u"2024/03/01 00:00:00"_s, u"\"reenmaand2\":\"8\""_s},
+                                            {u"2026/01/01 00:00:00"_s, u"\"reenmaand2\":\"10.7\""_s},
+                                            {u"2026/02/01 00:00:00"_s, u"\"reenmaand2\":\"20.2\""_s},
+                                            {u"2026/03/01 00:00:00"_s, u"\"reenmaand2\":\"0\""_s},
+                                            {u"2026/04/01 00:00:00"_s, u"\"reenmaand2\":\"-1\""_s}}),
+                                     kStationReplyNow);
     ASSERT_TRUE(r);
     // Three years ago is not drawn; two years ago in March is drawn at March of this year.
     ASSERT_EQ(r->rainYears[0].times.size(), 1u);
@@ -95,7 +96,8 @@ TEST(StationReply, MonthlyRainLiesOverThisYearWithTotalsInTheLegend)
     EXPECT_EQ(r->rainLegends[2], u"2026 (30mm)"_s);
     EXPECT_DOUBLE_EQ(r->rainAxisMaximum, 21.0);
 
-    const auto small = parseStationReply(reply({{u"2026/01/01 00:00:00"_s, u"\"reenmaand2\":\"8\""_s}}), kNow);
+    const auto small =
+        parseStationReply(reply({{u"2026/01/01 00:00:00"_s, u"\"reenmaand2\":\"8\""_s}}), kStationReplyNow);
     EXPECT_DOUBLE_EQ(small->rainAxisMaximum, 10.0);
 }
 
@@ -111,7 +113,7 @@ TEST(StationReply, DayRowsCarryTheirTextsUnitsAndColours)
                 u"\"thi_colorbackground_max\":\"green\",\"etow\":\"6.1\""_s},
                {u"2026/06/09 06:00:00"_s, u"\"tempmin\":\"6\",\"thi_colorbackground_max\":\"255\""_s},
                {u"2026/06/11 00:00:00"_s, u"\"tempmin\":\"7\""_s}}),
-        kNow);
+        kStationReplyNow);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->days.size(), 4);
     const StationDay& first = r->days[0];
@@ -134,19 +136,19 @@ TEST(StationReply, DayRowsCarryTheirTextsUnitsAndColours)
 
 TEST(StationReply, RunningTextsKeepTheLastValueAndTheWindDirection)
 {
-    const auto none = parseStationReply(reply({}), kNow);
+    const auto none = parseStationReply(reply({}), kStationReplyNow);
     EXPECT_EQ(none->wDisplay, u"---"_s);
     EXPECT_EQ(none->windDirection(), 0);
     EXPECT_FALSE(none->temperatureSeen);
 
     const auto r = parseStationReply(reply({{at(-2), u"\"w1\":\"225\",\"rain7\":\"12\",\"wUnit\":\"m/s\""_s},
-                                             {at(-1), u"\"w2\":\"SW\",\"rain1\":\"0.2\""_s}}),
-                                      kNow);
+                                            {at(-1), u"\"w2\":\"SW\",\"rain1\":\"0.2\""_s}}),
+                                     kStationReplyNow);
     EXPECT_EQ(r->windDirection(), 225);
     EXPECT_EQ(r->rain7, u"12"_s);
     EXPECT_EQ(r->rain1, u"0.2"_s);
     EXPECT_EQ(r->w2, u"SW"_s);
-    const auto text = parseStationReply(reply({{at(-1), u"\"w1\":\"SW\""_s}}), kNow);
+    const auto text = parseStationReply(reply({{at(-1), u"\"w1\":\"SW\""_s}}), kStationReplyNow);
     EXPECT_FALSE(text->windDirection());
 }
 

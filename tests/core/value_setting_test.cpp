@@ -1,4 +1,5 @@
 #include "core/net/value_setting.h"
+#include "tests/support/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList names(const FormFields& form)
-{
-    QStringList out;
-    for (const FormField& field : form.items())
-        out << field.first;
-    return out;
-}
+using ovira::test::names;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/weather/weather_replies.h"
 #include "core/weather/weather_station_request.h"
+#include "tests/support/test_values.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -11,13 +12,7 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-QStringList names(const FormFields& fields)
-{
-    QStringList out;
-    for (const FormField& f : fields.items())
-        out << f.first;
-    return out;
-}
+using ovira::test::names;
 
 TEST(WeatherStationRequest, EachKindSendsItsFieldsInTheServicesOrder)
 {

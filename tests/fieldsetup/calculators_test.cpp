@@ -23,9 +23,9 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
-const QString kSetValue = u"/actcode/apps/setValue.php"_s;
-const QString kSetProbe = u"/actcode/apps/setValueProbe.php"_s;
+const QString kCalculatorsGetPage = u"/actcode/apps/getlandopstelling.php"_s;
+const QString kCalculatorsSetValue = u"/actcode/apps/setValue.php"_s;
+const QString kCalculatorsSetProbe = u"/actcode/apps/setValueProbe.php"_s;
 const QString kSetClient = u"/actcode/apps/accSetValue.php"_s;
 
 TEST(RateCalculatorPage, EachTableStandsOnItsOwn)
@@ -170,13 +170,13 @@ TEST_F(CalculatorsTest, TheRateCalculatorSavesARateTypedKeyByKeyOnceThenRefreshe
         return page->model->rowCountOf() > 1 && page->model->row(0).kind == SetupRowKind::Headings;
     }));
     EXPECT_EQ(page->shownPage(), SetupPageId::RateCalculator);
-    ASSERT_EQ(service.journalFor(kGetPage).size(), 1);
-    const standin::JournalEntry asked = service.journalFor(kGetPage).first();
+    ASSERT_EQ(service.journalFor(kCalculatorsGetPage).size(), 1);
+    const standin::JournalEntry asked = service.journalFor(kCalculatorsGetPage).first();
     EXPECT_EQ(asked.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"g"_s,
                                                u"id"_s}));
     EXPECT_EQ(asked.value(u"g"_s), u"calculator"_s);
     finishRequests(pool);
-    EXPECT_TRUE(service.journalFor(kSetValue).isEmpty()) << "building the tables posts nothing";
+    EXPECT_TRUE(service.journalFor(kCalculatorsSetValue).isEmpty()) << "building the tables posts nothing";
 
     const int row = firstRow([](const SetupRow& r) { return !r.values.value(u"drippersperha"_s).isEmpty(); });
     ASSERT_GE(row, 0);
@@ -192,12 +192,12 @@ TEST_F(CalculatorsTest, TheRateCalculatorSavesARateTypedKeyByKeyOnceThenRefreshe
         QCoreApplication::sendEvent(line, &press);
     }
     finishRequests(pool);
-    EXPECT_TRUE(service.journalFor(kSetValue).isEmpty()) << "nothing is saved while typing";
+    EXPECT_TRUE(service.journalFor(kCalculatorsSetValue).isEmpty()) << "nothing is saved while typing";
     page->lbFieldSetup->finishEditing();
     ASSERT_TRUE(processEventsUntil([&] { return page->model->value(row, u"drippersperha"_s) != before; }));
     finishRequests(pool);
 
-    const QList<standin::JournalEntry> sets = service.journalFor(kSetValue);
+    const QList<standin::JournalEntry> sets = service.journalFor(kCalculatorsSetValue);
     ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets[0].value(u"land"_s), land);
     EXPECT_EQ(sets[0].value(u"veld"_s), u"tussenryspasiering"_s);
@@ -206,9 +206,9 @@ TEST_F(CalculatorsTest, TheRateCalculatorSavesARateTypedKeyByKeyOnceThenRefreshe
     const QList<standin::JournalEntry> all = service.journal();
     qsizetype saveAt = -1, refreshAt = -1;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all[i].path == kSetValue)
+        if (all[i].path == kCalculatorsSetValue)
             saveAt = i;
-        if (all[i].path == kGetPage && all[i].hasField(u"f"_s))
+        if (all[i].path == kCalculatorsGetPage && all[i].hasField(u"f"_s))
             refreshAt = i;
     }
     ASSERT_GE(refreshAt, 0);
@@ -226,13 +226,13 @@ TEST_F(CalculatorsTest, ARefusedCalculatorSaveIsReportedAndTheRowRefreshedAllThe
     open(SetupPageId::RateCalculator);
     const int row = firstRow([](const SetupRow&) { return true; });
     ASSERT_GE(row, 0);
-    service.setFault(kSetValue, standin::Fault{standin::Fault::Http500});
+    service.setFault(kCalculatorsSetValue, standin::Fault{standin::Fault::Http500});
     page->model->setData(page->model->index(row, page->model->columnOf(u"besprtoedientempo"_s)), u"3"_s,
                          Qt::EditRole);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"Problem setting value"_s);
-    ASSERT_TRUE(service.waitForRequests(kGetPage, 2, 10000));
-    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"f"_s), page->model->row(row).identity.land);
+    ASSERT_TRUE(service.waitForRequests(kCalculatorsGetPage, 2, 10000));
+    EXPECT_EQ(service.journalFor(kCalculatorsGetPage).last().value(u"f"_s), page->model->row(row).identity.land);
 }
 
 TEST_F(CalculatorsTest, TheFlowMeterCalculatorSavesFiveSettingsInOrderAndShowsTheFactor)
@@ -262,7 +262,7 @@ TEST_F(CalculatorsTest, TheFlowMeterCalculatorSavesFiveSettingsInOrderAndShowsTh
     flow->btnUseFlowCalculation->click();
     ASSERT_TRUE(processEventsUntil([this] { return !drawer->isOpen(); }));
     finishRequests(pool);
-    const QList<standin::JournalEntry> posts = service.journalFor(kSetProbe);
+    const QList<standin::JournalEntry> posts = service.journalFor(kCalculatorsSetProbe);
     ASSERT_EQ(posts.size(), 5) << "the tips edit is set without being saved again";
     const QStringList keys = {u"drippersnavloeimeter"_s, u"drippersperha"_s, u"literperpulse"_s,
                               u"reenmetertipsmm"_s, u"raindisplay"_s};
@@ -289,14 +289,14 @@ TEST_F(CalculatorsTest, AFlowMeterSaveStopsAtTheFirstRefusalAndNamesIt)
     standin::Fault refused{standin::Fault::Http500};
     refused.whenField = u"veld"_s;
     refused.whenValue = u"literperpulse"_s;
-    service.setFault(kSetProbe, refused);
+    service.setFault(kCalculatorsSetProbe, refused);
     service.clearJournal();
     flow->btnUseFlowCalculation->click();
     EXPECT_FALSE(flow->btnUseFlowCalculation->isEnabled()) << "a second click cannot start a second save";
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     finishRequests(pool);
     QStringList sent;
-    for (const standin::JournalEntry& post : service.journalFor(kSetProbe))
+    for (const standin::JournalEntry& post : service.journalFor(kCalculatorsSetProbe))
         sent << post.value(u"veld"_s);
     EXPECT_EQ(sent, (QStringList{u"drippersnavloeimeter"_s, u"drippersperha"_s, u"literperpulse"_s}));
     EXPECT_TRUE(messageText().contains(u"Liters per pulse of flow meter"_s)) << messageText().toStdString();
@@ -316,7 +316,7 @@ TEST_F(CalculatorsTest, NoEmittersBehindTheMeterGiveNoFactorAndNothingToSave)
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"No factor to use, please complete all the values above"_s);
     finishRequests(pool);
-    EXPECT_TRUE(service.journalFor(kSetProbe).isEmpty());
+    EXPECT_TRUE(service.journalFor(kCalculatorsSetProbe).isEmpty());
 
     // Opening another page closes the drawer; its values stay for the next opening.
     page->lbFieldSetupMenuClick(SetupPageId::IrrigationSystem);

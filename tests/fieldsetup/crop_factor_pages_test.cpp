@@ -28,13 +28,13 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
+const QString kCropFactorPagesGetPage = u"/actcode/apps/getlandopstelling.php"_s;
 const QString kInsert = u"/actcode/apps/insertGewasstadia.php"_s;
 const QString kSetStage = u"/actcode/apps/setValueGewas.php"_s;
 const QString kShift = u"/actcode/apps/setAdjustDNP.php"_s;
 const QString kSave = u"/actcode/apps/saveGewas.php"_s;
 const QString kAgents = u"/actcode/apps/listagents.php"_s;
-const QString kCopy = u"/actcode/apps/copyGewasFaktore.php"_s;
+const QString kCropFactorPagesCopy = u"/actcode/apps/copyGewasFaktore.php"_s;
 
 QStringList farmFields(const QStringList& rest)
 {
@@ -185,16 +185,16 @@ protected:
     // Opens a field's table and waits until the load with that number of page requests has been shown.
     void openTable(const QString& field)
     {
-        const qsizetype loads = service.journalFor(kGetPage).size() + 1;
+        const qsizetype loads = service.journalFor(kCropFactorPagesGetPage).size() + 1;
         page->openCropStages(field);
         waitForTable(field, loads);
     }
     void waitForTable(const QString& field, qsizetype loads)
     {
         ASSERT_TRUE(processEventsUntil([&] {
-            return service.journalFor(kGetPage).size() >= loads && page->shownPage() == SetupPageId::CropStages &&
-                   page->stagesField() == field && page->model->rowCountOf() > 0 &&
-                   page->model->row(0).kind != SetupRowKind::Heading;
+            return service.journalFor(kCropFactorPagesGetPage).size() >= loads &&
+                   page->shownPage() == SetupPageId::CropStages && page->stagesField() == field &&
+                   page->model->rowCountOf() > 0 && page->model->row(0).kind != SetupRowKind::Heading;
         }));
     }
     QStringList shownStages() const
@@ -264,9 +264,9 @@ TEST_F(CropStageActionsTest, TheTableOfAFieldWithoutStagesAddsToThatField)
     openTable(land(0));
     ASSERT_EQ(shownStages().size(), 5);
     // The last field has no stages: its table is empty but still its own.
-    const qsizetype loads = service.journalFor(kGetPage).size() + 1;
+    const qsizetype loads = service.journalFor(kCropFactorPagesGetPage).size() + 1;
     page->openCropStages(lastLand());
-    ASSERT_TRUE(processEventsUntil([&] { return service.journalFor(kGetPage).size() >= loads; }));
+    ASSERT_TRUE(processEventsUntil([&] { return service.journalFor(kCropFactorPagesGetPage).size() >= loads; }));
     ASSERT_TRUE(processEventsUntil([this] { return actions->tableField() == lastLand(); }));
     EXPECT_TRUE(shownStages().isEmpty());
     EXPECT_EQ(actions->lblCurrentField->text(), u"Current Field: "_s + lastLand());
@@ -291,7 +291,7 @@ TEST_F(CropStageActionsTest, TheTableOfAFieldWithoutStagesAddsToThatField)
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"Problem inserting"_s);
     finishRequests(pool);
-    EXPECT_EQ(service.journalFor(kGetPage).size(), loads + 1);
+    EXPECT_EQ(service.journalFor(kCropFactorPagesGetPage).size(), loads + 1);
 }
 
 TEST_F(CropStageActionsTest, AnAddThatTimesOutIsNotSentAgain)
@@ -314,7 +314,7 @@ TEST_F(CropStageActionsTest, CopyDownSendsTheCellAndReopensTheTable)
     openTable(land(1));
     const int row = 1; // the stage ending at 30 days
     ASSERT_EQ(page->model->row(row).identity.dnp, u"30"_s);
-    const qsizetype loads = service.journalFor(kGetPage).size();
+    const qsizetype loads = service.journalFor(kCropFactorPagesGetPage).size();
     actions->copyDown(row, u"besprhoeveel"_s);
     ASSERT_TRUE(service.waitForRequests(kSetStage, 1, 10000));
     waitForTable(land(1), loads + 1);
@@ -366,7 +366,7 @@ TEST_F(CropStageActionsTest, ShiftingTheDaysSendsWholeNumbersOnlyAndReopensTheSa
 {
     openList();
     openTable(land(0));
-    const qsizetype loads = service.journalFor(kGetPage).size();
+    const qsizetype loads = service.journalFor(kCropFactorPagesGetPage).size();
     actions->CropFactorAdjustDNP(3); // the stage ending at 90 days
     answer(u"adjustDaysBox"_s, u"2.5"_s);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
@@ -467,8 +467,8 @@ TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnIt
     delete page->lbFieldNAmes->takeItem(page->lbFieldNAmes->count() - 1);
 
     // The first drop is answered last.
-    service.setFault(kCopy, {standin::Fault::Stall, -1, 1500, {}, 307, u"landnuut"_s, land(1)});
-    service.setFault(kCopy, {standin::Fault::Garbage, -1, 0, {}, 307, u"landnuut"_s, land(3)});
+    service.setFault(kCropFactorPagesCopy, {standin::Fault::Stall, -1, 1500, {}, 307, u"landnuut"_s, land(1)});
+    service.setFault(kCropFactorPagesCopy, {standin::Fault::Garbage, -1, 0, {}, 307, u"landnuut"_s, land(3)});
     actions->CropFactorFieldnameDragDrop(u"dupliseer"_s, listItem(land(1)));
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"REPLACE "_s + land(1) + u" cropfactors with those of "_s + land(0) + u"?"_s);
@@ -491,7 +491,7 @@ TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnIt
     EXPECT_FALSE(listItem(land(3))->toolTip().isEmpty());
 
     QHash<QString, standin::JournalEntry> byTarget;
-    for (const standin::JournalEntry& e : service.journalFor(kCopy))
+    for (const standin::JournalEntry& e : service.journalFor(kCropFactorPagesCopy))
         byTarget.insert(e.value(u"landnuut"_s), e);
     ASSERT_EQ(byTarget.size(), 3);
     const QStringList head{u"us"_s, u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"landoud"_s,
@@ -508,9 +508,9 @@ TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnIt
 TEST_F(CropStageActionsTest, SteppingThroughTheFieldsShowsTheNewestTable)
 {
     openList();
-    service.setFault(kGetPage, {standin::Fault::Stall, -1, 1500, {}, 307, u"f"_s, land(0)});
+    service.setFault(kCropFactorPagesGetPage, {standin::Fault::Stall, -1, 1500, {}, 307, u"f"_s, land(0)});
     page->lbFieldNAmes->setCurrentRow(0);
-    ASSERT_TRUE(service.waitForRequests(kGetPage, 2, 10000));
+    ASSERT_TRUE(service.waitForRequests(kCropFactorPagesGetPage, 2, 10000));
     page->lbFieldNAmes->setCurrentRow(1);
     waitForTable(land(1), 3);
     // The slow reply of the first field arrives later and is dropped.
@@ -692,7 +692,7 @@ TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
     EXPECT_TRUE(overlay.Rectangle3->isVisible());
     EXPECT_EQ(overlay.tcGraphsFieldSetup->currentIndex(), 1);
     ASSERT_TRUE(processEventsUntil([&] { return overlay.model->rowCountOf() == 5; }));
-    standin::JournalEntry request = service.journalFor(kGetPage).last();
+    standin::JournalEntry request = service.journalFor(kCropFactorPagesGetPage).last();
     EXPECT_EQ(request.value(u"f"_s), land(2));
     EXPECT_EQ(request.value(u"g"_s), u"cfdet"_s);
     EXPECT_EQ(overlay.model->row(0).identity.land, land(2));
@@ -714,8 +714,8 @@ TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
     ASSERT_TRUE(processEventsUntil([&] {
         return overlay.model->rowCountOf() > 0 && overlay.model->columnOf(u"beginworteldiepte"_s) >= 0;
     }));
-    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"g"_s), u"roots"_s);
-    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"f"_s), land(2));
+    EXPECT_EQ(service.journalFor(kCropFactorPagesGetPage).last().value(u"g"_s), u"roots"_s);
+    EXPECT_EQ(service.journalFor(kCropFactorPagesGetPage).last().value(u"f"_s), land(2));
 
     bool closed = false;
     QObject::connect(&overlay, &FieldSetupOverlay::closed, [&closed] { closed = true; });

@@ -21,8 +21,8 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kGetPage = u"/actcode/apps/getlandopstelling.php"_s;
-const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+const QString kFieldSetupPageGetPage = u"/actcode/apps/getlandopstelling.php"_s;
+const QString kFieldSetupPageSetValue = u"/actcode/apps/setValue.php"_s;
 
 class FieldSetupPageTest : public ServicesTest {
 protected:
@@ -124,7 +124,7 @@ protected:
     {
         page->model->setData(page->model->index(row, page->model->columnOf(key)), value, Qt::EditRole);
     }
-    QList<standin::JournalEntry> sets() const { return service.journalFor(kSetValue); }
+    QList<standin::JournalEntry> sets() const { return service.journalFor(kFieldSetupPageSetValue); }
 
     std::shared_ptr<standin::SetupStore> store;
     std::unique_ptr<FieldSetupPage> page;
@@ -163,8 +163,8 @@ TEST_F(FieldSetupPageTest, TheGraphsFieldAndAFieldEntryAreSentAsFields)
     services->signIn().sCurrentLand = field(3).land;
     page->graphsActive = [] { return true; };
     page->lbFieldSetupMenuClick(SetupPageId::Roots);
-    ASSERT_TRUE(service.waitForRequests(kGetPage, 1, 10000));
-    standin::JournalEntry request = service.journalFor(kGetPage).last();
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageGetPage, 1, 10000));
+    standin::JournalEntry request = service.journalFor(kFieldSetupPageGetPage).last();
     EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"f"_s,
                                                  u"g"_s, u"id"_s}));
     EXPECT_EQ(request.value(u"f"_s), field(3).land);
@@ -173,8 +173,8 @@ TEST_F(FieldSetupPageTest, TheGraphsFieldAndAFieldEntryAreSentAsFields)
     // A field called like a page is still that field's crop-stage table.
     page->graphsActive = {};
     page->openCropStages(u"Roots"_s);
-    ASSERT_TRUE(service.waitForRequests(kGetPage, 2, 10000));
-    request = service.journalFor(kGetPage).last();
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageGetPage, 2, 10000));
+    request = service.journalFor(kFieldSetupPageGetPage).last();
     EXPECT_EQ(request.value(u"f"_s), u"Roots"_s);
     EXPECT_EQ(request.value(u"g"_s), u"cfdet"_s);
 }
@@ -187,12 +187,12 @@ TEST_F(FieldSetupPageTest, TheCropfactorsFieldListOpensEachFieldsStages)
     ASSERT_TRUE(processEventsUntil([this] {
         return page->model->rowCountOf() > 0 && page->model->row(0).identity.dnp == u"0"_s;
     }));
-    EXPECT_EQ(service.journalFor(kGetPage).last().value(u"f"_s), field(1).land);
+    EXPECT_EQ(service.journalFor(kFieldSetupPageGetPage).last().value(u"f"_s), field(1).land);
 }
 
 TEST_F(FieldSetupPageTest, AFailedLoadKeepsTheLoadingRowAndSaysSo)
 {
-    service.setFault(kGetPage, {standin::Fault::Http500});
+    service.setFault(kFieldSetupPageGetPage, {standin::Fault::Http500});
     page->lbFieldSetupMenuClick(SetupPageId::General);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"Problem getting data"_s);
@@ -242,7 +242,7 @@ TEST_F(FieldSetupPageTest, ANumberTypedKeyByKeyIsPostedOnceOnLeaving)
     EXPECT_TRUE(sets().isEmpty());
 
     page->lbFieldSetup->finishEditing();
-    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageSetValue, 1, 10000));
     finishRequests(pool);
     ASSERT_EQ(sets().size(), 1);
     const standin::JournalEntry post = sets().first();
@@ -264,7 +264,7 @@ TEST_F(FieldSetupPageTest, ADayPickedInTheCalendarIsSavedAtOnce)
     ASSERT_NE(date, nullptr);
     date->setDate(QDate(2025, 1, 2));
     Q_EMIT date->calendarWidget()->clicked(QDate(2025, 1, 2));
-    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageSetValue, 1, 10000));
     EXPECT_EQ(sets().first().value(u"land"_s), field(1).land);
     EXPECT_EQ(sets().first().value(u"waarde"_s), u"2025/01/02"_s);
 }
@@ -275,7 +275,7 @@ TEST_F(FieldSetupPageTest, ChoicesAreSentAsTheirLevelKeepsThem)
     setCell(1, u"betaal"_s, u"Yes"_s);
     setCell(1, u"aktief"_s, u"Yes"_s);
     ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueProbe.php"_s, 1, 10000));
-    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageSetValue, 1, 10000));
     EXPECT_EQ(sets().first().value(u"waarde"_s), u"1"_s);
     const standin::JournalEntry probe = service.journalFor(u"/actcode/apps/setValueProbe.php"_s).first();
     EXPECT_EQ(probe.value(u"waarde"_s), u"Yes"_s);
@@ -285,7 +285,7 @@ TEST_F(FieldSetupPageTest, ChoicesAreSentAsTheirLevelKeepsThem)
 TEST_F(FieldSetupPageTest, ARefusedSaveMarksTheCellAndSaysSo)
 {
     showFixture();
-    service.setFault(kSetValue, {standin::Fault::Garbage});
+    service.setFault(kFieldSetupPageSetValue, {standin::Fault::Garbage});
     setCell(2, u"kultivar"_s, u"Golden"_s);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"Problem setting value"_s);
@@ -299,7 +299,7 @@ TEST_F(FieldSetupPageTest, ARefusedSaveMarksTheCellAndSaysSo)
 TEST_F(FieldSetupPageTest, TwoQuickChangesOfACellArriveInOrder)
 {
     showFixture();
-    service.setFault(kSetValue, {standin::Fault::Stall, 1, 400});
+    service.setFault(kFieldSetupPageSetValue, {standin::Fault::Stall, 1, 400});
     setCell(1, u"kultivar"_s, u"First"_s);
     setCell(1, u"kultivar"_s, u"Second"_s);
     ASSERT_TRUE(processEventsUntil([this] { return sets().size() >= 2; }));
@@ -325,7 +325,7 @@ TEST_F(FieldSetupPageTest, AnEditLeftOpenIsSavedBeforeThePageChanges)
     QStringList order;
     for (const standin::JournalEntry& request : service.journal())
         order << request.path;
-    EXPECT_EQ(order, (QStringList{kSetValue, kGetPage}));
+    EXPECT_EQ(order, (QStringList{kFieldSetupPageSetValue, kFieldSetupPageGetPage}));
     EXPECT_EQ(sets().first().value(u"waarde"_s), u"Typed"_s);
 }
 
@@ -333,9 +333,10 @@ TEST_F(FieldSetupPageTest, ASlowLoadOfAnEarlierFarmChangesNothing)
 {
     const standin::Farm& farmA = service.sampleData().farms.at(0);
     const standin::Farm& farmB = service.sampleData().farms.at(1);
-    service.setFault(kGetPage, {standin::Fault::Stall, -1, 800, {}, 307, u"plaasnaam"_s, farmA.plaasnaam});
+    service.setFault(kFieldSetupPageGetPage,
+                     {standin::Fault::Stall, -1, 800, {}, 307, u"plaasnaam"_s, farmA.plaasnaam});
     page->lbFieldSetupMenuClick(SetupPageId::General);
-    ASSERT_TRUE(service.waitForRequests(kGetPage, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageGetPage, 1, 10000));
     selectFarm(farmB);
     page->lbFieldSetupMenuClick(SetupPageId::General);
     ASSERT_TRUE(pageShown());
@@ -349,7 +350,7 @@ TEST_F(FieldSetupPageTest, TheWhcReplyFillsAndColoursTheLinkedCells)
 {
     showFixture();
     setCell(1, u"clay_top"_s, u"45"_s);
-    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageSetValue, 1, 10000));
     finishRequests(pool);
     const QString top = store->fieldValue(field().groepnaam, field().plaasnaam, field().land, u"whc_top"_s);
     EXPECT_EQ(page->model->value(1, u"whc_top"_s), top);
@@ -395,7 +396,7 @@ TEST_F(FieldSetupPageTest, AddingACropTypeSavesWhatIsTypedAndCancelSavesNothing)
     ASSERT_NE(typed, nullptr);
     typed->setTextValue(u"Lucerne"_s);
     typed->accept();
-    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kFieldSetupPageSetValue, 1, 10000));
     EXPECT_EQ(sets().first().value(u"waarde"_s), u"Lucerne"_s);
     EXPECT_EQ(page->model->value(1, u"gewas"_s), u"Lucerne"_s);
     EXPECT_TRUE(page->model->data(page->model->index(1, page->model->columnOf(u"gewas"_s)), SetupGridModel::ChoicesRole)

@@ -14,8 +14,8 @@ namespace ovira::test {
 namespace {
 
 const QString kRename = u"/actcode/apps/renameField.php"_s;
-const QString kCopy = u"/actcode/apps/copyfield.php"_s;
-const QString kDelete = u"/actcode/apps/deleteField.php"_s;
+const QString kGeneralPageCopy = u"/actcode/apps/copyfield.php"_s;
+const QString kGeneralPageDelete = u"/actcode/apps/deleteField.php"_s;
 const QString kColour = u"/actcode/apps/setNextColor.php"_s;
 
 class GeneralPageTest : public SetupPageTest {
@@ -161,7 +161,7 @@ TEST_F(GeneralPageTest, AStalledCopyIsSentOnceAndItsButtonWaits)
     openGeneral();
     ASSERT_FALSE(HasFatalFailure());
     const QString source = farm().fields.at(1).land;
-    service.setFault(kCopy, standin::Fault{standin::Fault::Stall, 1, 1500});
+    service.setFault(kGeneralPageCopy, standin::Fault{standin::Fault::Stall, 1, 1500});
     actions->copy(1);
     // Opening another panel leaves only that one.
     actions->rename(0);
@@ -182,12 +182,12 @@ TEST_F(GeneralPageTest, AStalledCopyIsSentOnceAndItsButtonWaits)
     panel->findChild<QLineEdit*>(u"probe"_s)->setText(u" ab12 "_s);
     panel->findChild<QLineEdit*>(u"ha"_s)->setText(u"3.5"_s);
     create->click();
-    ASSERT_TRUE(service.waitForRequests(kCopy, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kGeneralPageCopy, 1, 10000));
     EXPECT_FALSE(create->isEnabled());
     create->click();
     waitForLoad(2);
-    EXPECT_EQ(service.journalFor(kCopy).size(), 1);
-    const standin::JournalEntry post = service.journalFor(kCopy).first();
+    EXPECT_EQ(service.journalFor(kGeneralPageCopy).size(), 1);
+    const standin::JournalEntry post = service.journalFor(kGeneralPageCopy).first();
     EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                               u"ouland"_s, u"nuweland"_s, u"probe"_s, u"ha"_s, u"id"_s}));
     EXPECT_EQ(post.value(u"ouland"_s), source);
@@ -204,9 +204,9 @@ TEST_F(GeneralPageTest, DeleteAsksAndARefusalIsReported)
     actions->remove(2);
     ASSERT_TRUE(answerQuestion(QMessageBox::No));
     finishRequests(pool);
-    EXPECT_TRUE(service.journalFor(kDelete).isEmpty());
+    EXPECT_TRUE(service.journalFor(kGeneralPageDelete).isEmpty());
 
-    service.setFault(kDelete, standin::Fault{standin::Fault::Garbage, 1});
+    service.setFault(kGeneralPageDelete, standin::Fault{standin::Fault::Garbage, 1});
     actions->remove(2);
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(processEventsUntil([] { return messageText() == u"Problem deleting field"_s; }));
@@ -217,7 +217,7 @@ TEST_F(GeneralPageTest, DeleteAsksAndARefusalIsReported)
     actions->remove(rowOf(land));
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     waitForLoad(3);
-    EXPECT_EQ(service.journalFor(kDelete).last().value(u"land"_s), land);
+    EXPECT_EQ(service.journalFor(kGeneralPageDelete).last().value(u"land"_s), land);
     EXPECT_FALSE(shownFields().contains(land));
     EXPECT_EQ(shownFields(), storedFields());
 }

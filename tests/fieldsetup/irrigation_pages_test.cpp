@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+const QString kIrrigationPagesSetValue = u"/actcode/apps/setValue.php"_s;
 const QString kWsData = u"/actcode/apps/getwsdata.php"_s;
 
 QStringList names(const standin::JournalEntry& entry)
@@ -143,7 +143,7 @@ TEST_F(WeatherStationChooserTest, LinkingOneFieldSendsTheStationAsReceivedAndSho
     EXPECT_EQ(service.journalFor(kWsData).last().value(u"ws"_s), u"De Doorns"_s);
     linkButton(u"btnLinkField"_s)->click();
     ASSERT_TRUE(processEventsUntil([this] { return chooser->isHidden(); }));
-    const standin::JournalEntry link = service.journalFor(kSetValue).last();
+    const standin::JournalEntry link = service.journalFor(kIrrigationPagesSetValue).last();
     EXPECT_EQ(names(link), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"veld"_s, u"land"_s,
                                         u"waarde"_s, u"id"_s}));
     EXPECT_EQ(link.value(u"land"_s), field(0).land);
@@ -171,12 +171,12 @@ TEST_F(WeatherStationChooserTest, LinkingAllFieldsAsksFirstThenReloadsThePage)
     linkButton(u"btnLinkAll"_s)->click();
     ASSERT_TRUE(answerQuestion(QMessageBox::No));
     finishRequests(pool);
-    EXPECT_TRUE(service.journalFor(kSetValue).isEmpty());
+    EXPECT_TRUE(service.journalFor(kIrrigationPagesSetValue).isEmpty());
 
     linkButton(u"btnLinkAll"_s)->click();
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
-    ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kSetValue).isEmpty(); }));
-    const standin::JournalEntry link = service.journalFor(kSetValue).first();
+    ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kIrrigationPagesSetValue).isEmpty(); }));
+    const standin::JournalEntry link = service.journalFor(kIrrigationPagesSetValue).first();
     EXPECT_EQ(names(link), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"veld"_s, u"all"_s,
                                         u"waarde"_s, u"id"_s}));
     const QString station = link.value(u"waarde"_s);

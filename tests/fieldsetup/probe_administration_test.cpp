@@ -12,10 +12,10 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kSetProbe = u"/actcode/apps/setValueProbe.php"_s;
+const QString kProbeAdministrationSetProbe = u"/actcode/apps/setValueProbe.php"_s;
 const QString kAdd = u"/actcode/apps/addanotherprobe.php"_s;
 const QString kReplace = u"/actcode/apps/replaceprobe.php"_s;
-const QString kDelete = u"/actcode/apps/deleteProbe.php"_s;
+const QString kProbeAdministrationDelete = u"/actcode/apps/deleteProbe.php"_s;
 
 class ProbeAdministrationTest : public SetupPageTest {
 protected:
@@ -102,7 +102,7 @@ TEST_F(ProbeAdministrationTest, SwitchingOffAsksWhyAndCancelPutsTheSwitchBackWit
     box->reject();
     ASSERT_TRUE(processEventsUntil([this] { return switchOn(0); }));
     ASSERT_TRUE(finishRequests(pool));
-    EXPECT_TRUE(service.journalFor(kSetProbe).isEmpty());
+    EXPECT_TRUE(service.journalFor(kProbeAdministrationSetProbe).isEmpty());
 
     // A reason given is stored as the next default and sent as the status; an empty one is "Not Active".
     struct Case {
@@ -117,8 +117,8 @@ TEST_F(ProbeAdministrationTest, SwitchingOffAsksWhyAndCancelPutsTheSwitchBackWit
         ASSERT_NE(box, nullptr);
         box->setTextValue(c.typed);
         box->accept();
-        ASSERT_TRUE(service.waitForRequests(kSetProbe, 1, 10000));
-        const standin::JournalEntry post = service.journalFor(kSetProbe).first();
+        ASSERT_TRUE(service.waitForRequests(kProbeAdministrationSetProbe, 1, 10000));
+        const standin::JournalEntry post = service.journalFor(kProbeAdministrationSetProbe).first();
         EXPECT_EQ(post.fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s,
                                                   u"veld"_s, u"probe"_s, u"waarde"_s, u"id"_s}));
         EXPECT_EQ(post.value(u"veld"_s), u"probe_status"_s);
@@ -130,8 +130,8 @@ TEST_F(ProbeAdministrationTest, SwitchingOffAsksWhyAndCancelPutsTheSwitchBackWit
         }));
         EXPECT_EQ(storedStatus(probe), c.sent);
         setSwitch(0, true);
-        ASSERT_TRUE(service.waitForRequests(kSetProbe, 2, 10000));
-        EXPECT_EQ(service.journalFor(kSetProbe).last().value(u"waarde"_s), u"Active"_s);
+        ASSERT_TRUE(service.waitForRequests(kProbeAdministrationSetProbe, 2, 10000));
+        EXPECT_EQ(service.journalFor(kProbeAdministrationSetProbe).last().value(u"waarde"_s), u"Active"_s);
         ASSERT_TRUE(finishRequests(pool));
     }
     setSwitch(0, false);
@@ -144,7 +144,7 @@ TEST_F(ProbeAdministrationTest, SwitchingOffAsksWhyAndCancelPutsTheSwitchBackWit
 TEST_F(ProbeAdministrationTest, ARefusedSwitchIsReportedAndThePageShowsWhatTheServiceHolds)
 {
     const QString probe = shownProbes().first();
-    service.setFault(kSetProbe, standin::Fault{standin::Fault::Garbage, 1});
+    service.setFault(kProbeAdministrationSetProbe, standin::Fault{standin::Fault::Garbage, 1});
     setSwitch(0, false);
     auto* box = openDialog<QInputDialog>(u"reasonBox"_s);
     ASSERT_NE(box, nullptr);
@@ -280,9 +280,9 @@ TEST_F(ProbeAdministrationTest, DeleteWantsShiftAndTheLeftButtonAndAsksFirst)
     click(Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_TRUE(answerQuestion(QMessageBox::No));
     ASSERT_TRUE(finishRequests(pool));
-    EXPECT_TRUE(service.journalFor(kDelete).isEmpty());
+    EXPECT_TRUE(service.journalFor(kProbeAdministrationDelete).isEmpty());
 
-    service.setFault(kDelete, standin::Fault{standin::Fault::Garbage, 1});
+    service.setFault(kProbeAdministrationDelete, standin::Fault{standin::Fault::Garbage, 1});
     click(Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(processEventsUntil([] { return messageText() == u"Problem deleting"_s; }));
@@ -293,8 +293,8 @@ TEST_F(ProbeAdministrationTest, DeleteWantsShiftAndTheLeftButtonAndAsksFirst)
     click(Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     waitForLoad(3);
-    ASSERT_EQ(service.journalFor(kDelete).size(), 2);
-    const standin::JournalEntry post = service.journalFor(kDelete).last();
+    ASSERT_EQ(service.journalFor(kProbeAdministrationDelete).size(), 2);
+    const standin::JournalEntry post = service.journalFor(kProbeAdministrationDelete).last();
     EXPECT_EQ(post.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                               u"land"_s, u"probe"_s, u"id"_s}));
     EXPECT_EQ(post.value(u"probe"_s), probe);

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kSetProbe = u"/actcode/apps/setValueProbe.php"_s;
+const QString kSensorPagesSetProbe = u"/actcode/apps/setValueProbe.php"_s;
 
 TEST(SensorPages, PortsShowTheirListsValuesAndTheFlowMeterCalculator)
 {
@@ -84,7 +84,7 @@ protected:
     {
         page->model->setData(page->model->index(row, page->model->columnOf(key)), value, role);
     }
-    QList<standin::JournalEntry> sets() const { return service.journalFor(kSetProbe); }
+    QList<standin::JournalEntry> sets() const { return service.journalFor(kSensorPagesSetProbe); }
 
     std::shared_ptr<standin::SetupStore> store;
     std::unique_ptr<FieldSetupPage> page;

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace ovira::test {
 namespace {
 
-const QString kSetValue = u"/actcode/apps/setValue.php"_s;
+const QString kSoilCropPagesSetValue = u"/actcode/apps/setValue.php"_s;
 
 int rowOf(const SetupPageContent& page, const QString& land)
 {
@@ -153,7 +153,7 @@ protected:
     {
         page->model->setData(page->model->index(row, page->model->columnOf(key)), value, role);
     }
-    QList<standin::JournalEntry> sets() const { return service.journalFor(kSetValue); }
+    QList<standin::JournalEntry> sets() const { return service.journalFor(kSoilCropPagesSetValue); }
 
     std::shared_ptr<standin::SetupStore> store;
     std::unique_ptr<FieldSetupPage> page;

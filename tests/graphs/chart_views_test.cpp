@@ -37,7 +37,7 @@ QByteArray timeValues(const char* member, const char* first = "1.5", const char*
            second + "\"}}";
 }
 
-standin::Reply json(const QByteArray& body)
+standin::Reply viewJson(const QByteArray& body)
 {
     return standin::Reply{200, body, "application/json"};
 }
@@ -168,7 +168,8 @@ TEST_F(ChartViewsTest, TheTickFollowsTheRememberedEntry)
         return names;
     };
     EXPECT_EQ(ticked(), QStringList{u"mnuShowDeficitEto"_s});
-    service.answer(u"/actcode/apps/getVolts.php"_s, [](const standin::JournalEntry&) { return json(timeValues("grafieke")); });
+    service.answer(u"/actcode/apps/getVolts.php"_s,
+                   [](const standin::JournalEntry&) { return viewJson(timeValues("grafieke")); });
     ASSERT_TRUE(chooseAndWait(page->charts->chartRegs3, "mnuShowETo"));
     EXPECT_EQ(ticked(), QStringList{u"mnuShowDeficitEto"_s});
     ASSERT_TRUE(chooseAndWait(page->charts->chartRegs3, "mnuShowVolts"));
@@ -234,7 +235,7 @@ TEST_F(ChartViewsTest, DirectViewsPostTheirFieldsAndDrawOnTheMenuChart)
         SCOPED_TRACE(c.entry);
         const QString path = u"/actcode/apps/"_s + QString::fromLatin1(c.script);
         const QByteArray reply = c.reply;
-        service.answer(path, [reply](const standin::JournalEntry&) { return json(reply); });
+        service.answer(path, [reply](const standin::JournalEntry&) { return viewJson(reply); });
         service.clearJournal();
         services->WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
         ASSERT_TRUE(chooseAndWait(lower4, c.entry));
@@ -262,7 +263,7 @@ TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
 {
     services->signIn().bMayEditData = true;
     service.answer(u"/actcode/apps/getEC.php"_s, [](const standin::JournalEntry&) {
-        return json(R"({"data":{"2024/03/10 10:00":{"ec":"0.5","ec1":"0.7","flow":"3"},
+        return viewJson(R"({"data":{"2024/03/10 10:00":{"ec":"0.5","ec1":"0.7","flow":"3"},
                                 "2024/03/10 11:00":{"ec":"0.6","ec2":"0.4"}},
                         "ecsummary":{"2024/03/10 10:00":"Salts rising"}})");
     });
@@ -280,8 +281,9 @@ TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
 
     service.answer(u"/actcode/apps/getFlowMeter.php"_s, [](const standin::JournalEntry& r) {
         const bool level = r.value(u"hr"_s) == u"1"_s;
-        return json(QByteArray(R"({"flowlvl":")") + (level ? "12.3456" : "0") +
-                    R"(","colors":{"2024/03/10 10:00":"red"},"grafieke":{"2024/03/10 10:00":"14","2024/03/11 10:00":"11"}})");
+        return viewJson(
+            QByteArray(R"({"flowlvl":")") + (level ? "12.3456" : "0") +
+            R"(","colors":{"2024/03/10 10:00":"red"},"grafieke":{"2024/03/10 10:00":"14","2024/03/11 10:00":"11"}})");
     });
     ASSERT_TRUE(chooseAndWait(chart, "mnuShowFlowMeterDetail"));
     const ChartSeries* expected = chart->findSeries(u"Expected Flow"_s);
@@ -298,7 +300,7 @@ TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
     EXPECT_FALSE(chart->legendShown());
     // FarmPin adds its flow to the first lower chart's view each time, without "load".
     service.answer(u"/actcode/apps/getFarmPin.php"_s,
-                   [](const standin::JournalEntry&) { return json(timeValues("main", "4", "0")); });
+                   [](const standin::JournalEntry&) { return viewJson(timeValues("main", "4", "0")); });
     const int before = chart->seriesCount();
     ASSERT_TRUE(chooseAndWait(page->charts->chartregs4, "mnuShowFarmPin"));
     ASSERT_TRUE(chooseAndWait(page->charts->chartregs4, "mnuShowFarmPin"));
@@ -311,7 +313,7 @@ TEST_F(ChartViewsTest, EcAndFlowMeterDrawTheirAxesLevelsAndColours)
 TEST_F(ChartViewsTest, HourlyUseJoinsVpdOnlyForDataEditorsAndAnEmptyDendrometerShowsNoLine)
 {
     service.answer(u"/actcode/apps/getVPD.php"_s, [](const standin::JournalEntry&) {
-        return json(R"({"data":{"2024/03/10 10:00":{"vpd":"0","vpdlevellow":"0","vpdlevel":"2"}}})");
+        return viewJson(R"({"data":{"2024/03/10 10:00":{"vpd":"0","vpdlevellow":"0","vpdlevel":"2"}}})");
     });
     struct Case {
         const char* entry;
@@ -421,7 +423,8 @@ TEST_F(ChartViewsTest, FailedViewsLeaveTheChartAndSayWhatTheViewSays)
 TEST_F(ChartViewsTest, AStalledViewKeepsTheWindowAliveAndIsDroppedWhenTheUserMovesOn)
 {
     const QString volts = u"/actcode/apps/getVolts.php"_s;
-    service.answer(volts, [](const standin::JournalEntry&) { return json(timeValues("grafieke", "12.6", "12.4")); });
+    service.answer(volts,
+                   [](const standin::JournalEntry&) { return viewJson(timeValues("grafieke", "12.6", "12.4")); });
     standin::Fault stall{standin::Fault::Stall};
     stall.delayMs = 1500;
     service.setFault(volts, stall);
@@ -463,8 +466,8 @@ TEST_F(ChartViewsTest, TemperatureViewsReadTheGraphsProbeAndBuildTheirLinesWhate
     // Another page's probe must not change what the graphs read.
     services->signIn().sCurrentLand = opened->land;
     service.answer(path, [probe](const standin::JournalEntry&) {
-        return json(QByteArray(R"({"dieptes":{"1":"100mm","2":"200mm"},")") + probe.toUtf8() +
-                    R"(":{"2024/03/10 10:00":{"D1":"18,5","D2":"17","t1":"24","t2":"26","hum1":"55"},
+        return viewJson(QByteArray(R"({"dieptes":{"1":"100mm","2":"200mm"},")") + probe.toUtf8() +
+                        R"(":{"2024/03/10 10:00":{"D1":"18,5","D2":"17","t1":"24","t2":"26","hum1":"55"},
                           "2024/03/10 11:00":{"D1":"0","hum1":"60"},
                           "2024/03/10 12:00":{"D1":"x","D2":"16","t1":"25","hum1":"58"}}})");
     });

@@ -27,7 +27,7 @@ const QString kLastYearMessage = u"No data found for last year, if probe has not
                                  "please try again in a few months."_s;
 const QString kNoCropDetails = u"No data available yet, did you capture Crop Details under field setup?"_s;
 
-standin::Reply json(const QByteArray& body)
+standin::Reply analysisJson(const QByteArray& body)
 {
     return standin::Reply{200, body, "application/json"};
 }
@@ -210,7 +210,7 @@ TEST_F(CropAnalysisTest, MlRepliesWithoutFactorsDrawEmptyLinesAndOnlyAMissingMyd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray reply = c.reply;
-        service.answer(kML, [reply](const standin::JournalEntry&) { return json(reply); });
+        service.answer(kML, [reply](const standin::JournalEntry&) { return analysisJson(reply); });
         service.setFault(kML, {c.fault});
         choose(regs3, "mnuMLThisArea");
         ASSERT_TRUE(settled());
@@ -317,7 +317,7 @@ TEST_F(CropAnalysisTest, LastYearSaysSoWhenNothingOrOnlyPartCameAndLeavesTheView
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray reply = c.reply;
-        service.answer(test::kGraphScript, [reply](const standin::JournalEntry&) { return json(reply); });
+        service.answer(test::kGraphScript, [reply](const standin::JournalEntry&) { return analysisJson(reply); });
         service.setFault(test::kGraphScript, {c.fault});
         view.SetViewLength(28);
         const double end = view.fViewEndDate();
@@ -379,7 +379,7 @@ const QByteArray kAnalysis = R"({"totals":{"gegee":"40"},)"
 
 TEST_F(CropAnalysisTest, EffectivenessAnalysisPostsFromTheSeasonStartAndDrawsBothBarsOnTheFirstLowerChart)
 {
-    service.answer(kIrrigations, [](const standin::JournalEntry&) { return json(kAnalysis); });
+    service.answer(kIrrigations, [](const standin::JournalEntry&) { return analysisJson(kAnalysis); });
     const QString regs4Title = regs4->title();
     choose(regs4, "mnuAnalyseEffectiveness");
     // Cleared at once, before the reply.
@@ -419,7 +419,7 @@ TEST_F(CropAnalysisTest, EffectivenessAnalysisPostsFromTheSeasonStartAndDrawsBot
 
 TEST_F(CropAnalysisTest, TheAnalyzeBoxAddsOnlyIrrigationsAboveTwoToTheTopSoilChart)
 {
-    service.answer(kIrrigations, [](const standin::JournalEntry&) { return json(kAnalysis); });
+    service.answer(kIrrigations, [](const standin::JournalEntry&) { return analysisJson(kAnalysis); });
     const int before = regs1->seriesCount();
     page->cbAnalyzeIrrigation->setChecked(true);
     ASSERT_TRUE(settled());
@@ -460,7 +460,7 @@ TEST_F(CropAnalysisTest, TheEmailAnalysisSaysNothingWhenAnsweredAndSaysSoWhenThe
 
 TEST_F(CropAnalysisTest, AnAnalysisIsDroppedWhenTheChartSwitchesViewOrTheFieldChanges)
 {
-    service.answer(kIrrigations, [](const standin::JournalEntry&) { return json(kAnalysis); });
+    service.answer(kIrrigations, [](const standin::JournalEntry&) { return analysisJson(kAnalysis); });
     standin::Fault stall{standin::Fault::Stall};
     stall.delayMs = 800;
     service.setFault(kIrrigations, stall);

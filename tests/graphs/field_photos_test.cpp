@@ -27,7 +27,7 @@ namespace {
 
 const QString kUpload = u"/actcode/apps/uploadimage.php"_s;
 const QString kComment = u"/actcode/apps/setphotocomment.php"_s;
-const QString kDelete = u"/actcode/apps/deletephoto.php"_s;
+const QString kFieldPhotosDelete = u"/actcode/apps/deletephoto.php"_s;
 const QString kCoordinates = u"/actcode/apps/setcoordinates.php"_s;
 const QString kImage = u"/actcode/apps/showimage.php"_s;
 
@@ -202,7 +202,7 @@ TEST_F(FieldPhotosTest, RefusedOrLostDeletesAndCommentsKeepThePhotoAndSaySo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.clearFaults();
-        service.setFault(kDelete, standin::Fault{c.fault});
+        service.setFault(kFieldPhotosDelete, standin::Fault{c.fault});
         service.setFault(kComment, standin::Fault{c.fault});
         page->Series3Click(timeOf(kPhotos[0]));
         viewer().btnDeletePhotoClick();
@@ -313,7 +313,7 @@ TEST_F(FieldPhotosTest, AnUploadedPhotoBecomesARowAndAPointAndGoesOnDelete)
     viewer().btnDeletePhotoClick();
     ASSERT_NO_FATAL_FAILURE(answerYes());
     ASSERT_TRUE(test::finishRequests(pool));
-    const auto deletes = service.journalFor(kDelete);
+    const auto deletes = service.journalFor(kFieldPhotosDelete);
     ASSERT_EQ(deletes.size(), 1);
     EXPECT_EQ(deletes[0].value(u"fn"_s), file);
     EXPECT_EQ(photoRows(file), 0);

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-const QString kFix = u"/actcode/apps/fixreadings.php"_s;
+const QString kFixReadingsGridFix = u"/actcode/apps/fixreadings.php"_s;
 
 using test::closeMessages;
 using test::shownMessage;
@@ -68,7 +68,7 @@ protected:
     QList<standin::JournalEntry> edits() const
     {
         QList<standin::JournalEntry> out;
-        for (const standin::JournalEntry& e : service.journalFor(kFix))
+        for (const standin::JournalEntry& e : service.journalFor(kFixReadingsGridFix))
             if (e.value(u"edit"_s) == u"1"_s)
                 out << e;
         return out;
@@ -90,7 +90,7 @@ TEST_F(FixReadingsGridTest, RefreshListsTheDaysReadingsUnderTheHeaderAndSendsNot
     ASSERT_TRUE(test::finishRequests(pool));
 
     const QDate yesterday = QDate::currentDate().addDays(-1);
-    const auto posts = service.journalFor(kFix);
+    const auto posts = service.journalFor(kFixReadingsGridFix);
     ASSERT_EQ(posts.size(), 2); // today's, then yesterday's: filling the cells posts nothing
     EXPECT_EQ(posts[1].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                                   u"pr"_s, u"dte"_s, u"list"_s, u"id"_s}));
@@ -137,7 +137,7 @@ TEST_F(FixReadingsGridTest, DaysWithoutReadingsSayWhyAndTomorrowAsksNothing)
         grid->btnLoadReadingstoFixClick();
         ASSERT_NO_FATAL_FAILURE(waitForList());
         ASSERT_TRUE(test::finishRequests(pool));
-        EXPECT_EQ(service.journalFor(kFix).size(), c.posts);
+        EXPECT_EQ(service.journalFor(kFixReadingsGridFix).size(), c.posts);
         EXPECT_EQ(grid->ListBox9->rowCount(), 1);
         EXPECT_EQ(grid->lineText(0), c.line);
         EXPECT_EQ(grid->readingRows(), 0);
@@ -148,12 +148,12 @@ TEST_F(FixReadingsGridTest, DaysWithoutReadingsSayWhyAndTomorrowAsksNothing)
     service.clearJournal();
     grid->SpeedButton6Click();
     EXPECT_EQ(grid->lineText(0), u"Trying to get ahead of ourself?"_s);
-    EXPECT_TRUE(service.journalFor(kFix).isEmpty());
+    EXPECT_TRUE(service.journalFor(kFixReadingsGridFix).isEmpty());
 }
 
 TEST_F(FixReadingsGridTest, TwoLinesGiveTwoRowsAndAShortLineLeavesItsMissingCellsClosed)
 {
-    service.answer(kFix, [](const standin::JournalEntry&) {
+    service.answer(kFixReadingsGridFix, [](const standin::JournalEntry&) {
         return standin::Reply{200, "2025/03/01 10:00:00,21.5,22,23,24,25,26,18,17.5,17,16,15,14,0,1\n"
                                    "2025/03/01 10:10:00,21.4,22\n"};
     });
@@ -190,7 +190,7 @@ TEST_F(FixReadingsGridTest, AChangedCellIsPostedOnceWhenLeftAndAFailedOneStaysUn
     EXPECT_EQ(shownMessage(), nullptr);
 
     // Lost: it says so, and the cell stays marked until a later change of it arrives.
-    service.setFault(kFix, standin::Fault{standin::Fault::Refuse});
+    service.setFault(kFixReadingsGridFix, standin::Fault{standin::Fault::Refuse});
     grid->cell(7, 14)->setText(u"3"_s);
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(shownMessage() ? shownMessage()->text() : QString(), u"Problem with connection"_s);
@@ -227,7 +227,7 @@ TEST_F(FixReadingsGridTest, ReloadingAProbeAsksFirstThenShowsItsLinesTheReplyAnd
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_TRUE(grid->SpeedButton7->isEnabled());
 
-    const auto posts = service.journalFor(kFix);
+    const auto posts = service.journalFor(kFixReadingsGridFix);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                                   u"pr"_s, u"reload"_s, u"id"_s}));

@@ -23,8 +23,8 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-const QString kDelete = u"/actcode/apps/deleteLesings.php"_s;
-const QString kFix = u"/actcode/apps/fixreadings.php"_s;
+const QString kReadingRepairDelete = u"/actcode/apps/deleteLesings.php"_s;
+const QString kReadingRepairFix = u"/actcode/apps/fixreadings.php"_s;
 const QString kSpikes = u"/actcode/crons/detectSpikes.php"_s;
 
 using test::closeMessages;
@@ -94,7 +94,7 @@ TEST_F(ReadingRepairTest, DeleteUpToAPointAsksThenPostsTheMinuteAndReloadsKeepin
     repair->mnuDeleteUpToThisPointClick();
     answer(QMessageBox::Yes);
     settle();
-    const auto posts = service.journalFor(kDelete);
+    const auto posts = service.journalFor(kReadingRepairDelete);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s,
                                                   u"deinde"_s, u"id"_s}));
@@ -127,13 +127,13 @@ TEST_F(ReadingRepairTest, AMarkedRangeIsSentInTimeOrderAfterAQuestionNamingBothE
     EXPECT_EQ(messageText(), u"Delete all readings from "_s + from + u" to "_s + to + u"?"_s);
     answer(QMessageBox::No);
     EXPECT_TRUE(repair->faultMarked());
-    EXPECT_TRUE(service.journalFor(kDelete).isEmpty());
+    EXPECT_TRUE(service.journalFor(kReadingRepairDelete).isEmpty());
 
     repair->mnuDeleteEndPointClick();
     answer(QMessageBox::Yes);
     EXPECT_FALSE(page->charts->painterState.bFaultData);
     settle();
-    const auto posts = service.journalFor(kDelete);
+    const auto posts = service.journalFor(kReadingRepairDelete);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s,
                                                   u"dbegin"_s, u"deinde"_s, u"id"_s}));
@@ -165,7 +165,7 @@ TEST_F(ReadingRepairTest, FetchAgainAndSpikeFixPostTheirFormsAndReload)
     page->cursor->dChartClickTime = today() - 5 + 0.6;
     repair->mnuCheckForNewReadingsClick();
     settle();
-    auto posts = service.journalFor(kFix);
+    auto posts = service.journalFor(kReadingRepairFix);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
                                                   u"land"_s, u"reload"_s, u"startat"_s, u"id"_s}));
@@ -199,14 +199,14 @@ TEST_F(ReadingRepairTest, FailuresSayWhatWentWrongAndTheGraphsStillReload)
         standin::Fault::Kind fault; // None: the script answers "Problem"
         QString message;
     } cases[] = {
-        {"delete, lost", kDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true, standin::Fault::Refuse,
-         u"Problem with connection"_s},
-        {"delete, refused", kDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true, standin::Fault::None,
-         u"Problem deleting readings"_s},
+        {"delete, lost", kReadingRepairDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true,
+         standin::Fault::Refuse, u"Problem with connection"_s},
+        {"delete, refused", kReadingRepairDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true,
+         standin::Fault::None, u"Problem deleting readings"_s},
         {"spikes, lost", kSpikes, [](ReadingRepair& r) { r.mnuMLFixSpikesClick(); }, false, standin::Fault::Http500,
          u"Problem with connection"_s},
-        {"fetch again, lost", kFix, [](ReadingRepair& r) { r.mnuCheckForNewReadingsClick(); }, false, standin::Fault::Refuse,
-         u"There was a problem, please check if readings was updated or try again"_s},
+        {"fetch again, lost", kReadingRepairFix, [](ReadingRepair& r) { r.mnuCheckForNewReadingsClick(); }, false,
+         standin::Fault::Refuse, u"There was a problem, please check if readings was updated or try again"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,12 +234,12 @@ TEST_F(ReadingRepairTest, AStalledDeleteIsSentOnceAndItsEntriesCannotSendAgainMe
 {
     standin::Fault stall{standin::Fault::Stall};
     stall.delayMs = 2500;
-    service.setFault(kDelete, stall);
+    service.setFault(kReadingRepairDelete, stall);
     repair->requestOptions.responseTimeoutMs = 400;
 
     repair->mnuDeleteUpToThisPointClick();
     answer(QMessageBox::Yes);
-    ASSERT_TRUE(service.waitForRequests(kDelete, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kReadingRepairDelete, 1, 10000));
     EXPECT_TRUE(repair->inFlight());
     for (const char* name : {"mnuDeleteUpToHere", "mnuDeleteFromStart", "mnuCheckNewReadings", "mnuMLFixSpikes"})
         EXPECT_FALSE(page->menus->entry(QString::fromLatin1(name))->isEnabled()) << name;
@@ -252,7 +252,7 @@ TEST_F(ReadingRepairTest, AStalledDeleteIsSentOnceAndItsEntriesCannotSendAgainMe
     EXPECT_EQ(messageText(), u"Problem with connection"_s);
     EXPECT_TRUE(page->menus->entry(u"mnuDeleteUpToHere"_s)->isEnabled());
     // Past the stall the service has still seen one post only.
-    EXPECT_FALSE(service.waitForRequests(kDelete, 2, 3000));
+    EXPECT_FALSE(service.waitForRequests(kReadingRepairDelete, 2, 3000));
     EXPECT_TRUE(service.journalFor(kSpikes).isEmpty());
 }
 
@@ -307,7 +307,7 @@ TEST_F(ReadingRepairTest, RepairEntriesShowWithTheirRightsAndTheProbeMenuOpensTh
     EXPECT_EQ(grid->cbFixFieldList->count(), 2);
     EXPECT_EQ(grid->cbFixFieldList->currentText(), page->sSecondProbe);
     ASSERT_TRUE(test::processEventsUntil([&] { return !grid->listLoading(); }));
-    const auto lists = service.journalFor(kFix);
+    const auto lists = service.journalFor(kReadingRepairFix);
     ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0].value(u"pr"_s), page->sSecondProbe);
     EXPECT_EQ(lists[0].value(u"dte"_s), formatDate(today()));
@@ -319,7 +319,7 @@ TEST_F(ReadingRepairTest, RepairEntriesShowWithTheirRightsAndTheProbeMenuOpensTh
     service.clearJournal();
     grid->cell(0, 1)->setText(u"12.5"_s);
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(service.journalFor(kFix).size(), 1);
+    EXPECT_EQ(service.journalFor(kReadingRepairFix).size(), 1);
     EXPECT_EQ(graphLoads().size(), 1);
     expectViewKept();
 }

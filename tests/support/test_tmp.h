@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDir>
+#include <QString>
 
 namespace ovira::test {
 
-// Temporary folders of the tests go under the build folder (OVIRA_TEST_TMP, from CMake), also when a
-// test program is run by hand. Call before the application object exists.
-inline void useBuildTempFolder()
-{
-#ifdef OVIRA_TEST_TMP
-    QDir().mkpath(QStringLiteral(OVIRA_TEST_TMP));
-    qputenv("TMPDIR", QByteArrayLiteral(OVIRA_TEST_TMP));
-#endif
-}
+// Temporary folders of the tests go under the build folder, also when a test program is run by hand.
+// Call before the application object exists.
+void useBuildTempFolder();
+
+// That folder (the system's temporary folder when the build names none).
+QString testTmpFolder();
 
 } // namespace ovira::test

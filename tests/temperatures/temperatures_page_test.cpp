@@ -7,6 +7,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "tests/support/test_tmp.h"
 #include "ui/charts/linked_charts.h"
 #include "ui/charts/qcustomplot_include.h"
 #include "ui/charts/time_chart.h"
@@ -328,8 +329,9 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
     EXPECT_TRUE(test::messageText().startsWith(u"Soil temperature graphs has been printed. (Printer: "_s));
     EXPECT_TRUE(test::messageText().endsWith(pdf + u")"_s)); // a file in place of a printer's name
     test::closeMessages();
-    QFile::remove(QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf"));
-    QFile::copy(pdf, QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.pdf")); // kept to look at
+    const QString kept = test::testTmpFolder() + u"/printed-temperatures.pdf"_s;
+    QFile::remove(kept);
+    QFile::copy(pdf, kept); // kept to look at
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -347,7 +349,7 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
         QCPPainter sheetPainter(&sheet);
         drawChartArea(sheetPainter, *page, area, fitted);
     }
-    sheet.save(QStringLiteral(OVIRA_TEST_TMP "/printed-temperatures.png"));
+    sheet.save(test::testTmpFolder() + u"/printed-temperatures.png"_s);
     int inside = 0, outside = 0;
     for (int y = 0; y < sheet.height(); y += 5)
         for (int x = 0; x < sheet.width(); x += 5) {

@@ -12,14 +12,14 @@ using standin::Reply;
 
 namespace {
 
-const QString kScript = QString::fromLatin1(kBirdsEyeScript);
+const QString kReportScript = QString::fromLatin1(kBirdsEyeScript);
 
 class ReportThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(service.start());
-        service.answer(kScript, [](const auto&) { return Reply{200, R"({"fields": {}})"}; });
+        service.answer(kReportScript, [](const auto&) { return Reply{200, R"({"fields": {}})"}; });
     }
 
     // Runs one birds-eye request; returns the reply its result step saw, or nothing when the step did not run.
@@ -61,7 +61,7 @@ TEST_F(ReportThreadTest, PostsThePairsInOrderToTheActionsScript)
     const auto reply = run();
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, QByteArray(R"({"fields": {}})"));
-    const auto journal = service.journalFor(kScript);
+    const auto journal = service.journalFor(kReportScript);
     ASSERT_EQ(journal.size(), 1);
     EXPECT_EQ(journal[0].method, u"POST"_s);
     EXPECT_EQ(journal[0].fieldNames(), (QStringList{u"username"_s, u"password"_s, u"days"_s}));
@@ -71,34 +71,34 @@ TEST_F(ReportThreadTest, PostsThePairsInOrderToTheActionsScript)
 
 TEST_F(ReportThreadTest, TriesFiveTimesThenHandsOnAnEmptyReply)
 {
-    service.setFault(kScript, {.kind = Fault::Refuse});
+    service.setFault(kReportScript, {.kind = Fault::Refuse});
     int tries = 0;
     const auto reply = run(&tries);
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->isEmpty());
     EXPECT_EQ(tries, 5);
-    EXPECT_EQ(service.journalFor(kScript).size(), 5);
+    EXPECT_EQ(service.journalFor(kReportScript).size(), 5);
 }
 
 TEST_F(ReportThreadTest, ACompletedPostOfAnyStatusIsNotTriedAgain)
 {
-    service.setFault(kScript, {.kind = Fault::Http500});
+    service.setFault(kReportScript, {.kind = Fault::Http500});
     const auto reply = run();
     ASSERT_TRUE(reply);
     EXPECT_FALSE(reply->isEmpty());
-    EXPECT_EQ(service.journalFor(kScript).size(), 1);
+    EXPECT_EQ(service.journalFor(kReportScript).size(), 1);
 
     // A try that fails once is followed by the next at once.
     service.clearJournal();
-    service.setFault(kScript, {.kind = Fault::Refuse, .times = 1});
+    service.setFault(kReportScript, {.kind = Fault::Refuse, .times = 1});
     EXPECT_EQ(run().value_or("?"), QByteArray(R"({"fields": {}})"));
-    EXPECT_EQ(service.journalFor(kScript).size(), 2);
+    EXPECT_EQ(service.journalFor(kReportScript).size(), 2);
 }
 
 TEST_F(ReportThreadTest, ScriptsAndTimeOutsByAction)
 {
     EXPECT_EQ(TMyThreadReport::scriptOf(u"report2.0"_s), u"/actcode/reporting/report2.php"_s);
-    EXPECT_EQ(TMyThreadReport::scriptOf(u"birdseye"_s), kScript);
+    EXPECT_EQ(TMyThreadReport::scriptOf(u"birdseye"_s), kReportScript);
     EXPECT_EQ(TMyThreadReport::scriptOf(u"saveschedule"_s), u"/actcode/apps/reportsSchedule.php"_s);
     EXPECT_EQ(TMyThreadReport::optionsOf(u"report2.0"_s).responseTimeoutMs, 120000);
     EXPECT_EQ(TMyThreadReport::optionsOf(u"birdseye"_s).connectTimeoutMs, 60000);

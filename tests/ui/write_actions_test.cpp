@@ -15,7 +15,7 @@ using standin::Reply;
 
 namespace {
 
-const QString kScript = u"/actcode/apps/deleteLesings.php"_s;
+const QString kWriteScript = u"/actcode/apps/deleteLesings.php"_s;
 
 class WriteActionsTest : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
     {
         ASSERT_TRUE(service.start());
         client = std::make_unique<HttpClient>(service.rootUrl());
-        service.answer(kScript, [this](const auto&) { return Reply{200, answer}; });
+        service.answer(kWriteScript, [this](const auto&) { return Reply{200, answer}; });
     }
     void TearDown() override { test::closeMessages(); }
 
@@ -48,7 +48,7 @@ protected:
     WriteAction deleteAction()
     {
         WriteAction action;
-        action.scriptPath = kScript;
+        action.scriptPath = kWriteScript;
         action.fields.add(u"us"_s, u"demo"_s).add(u"deinde"_s, u"2026/12/01 10:00"_s);
         action.refusedMessage = u"Problem deleting readings"_s;
         action.connectionMessage = u"Problem with connection"_s;
@@ -87,7 +87,7 @@ TEST_F(WriteActionsTest, OutcomeMessageAndReloadFollowTheReply)
         answer = c.answer;
         service.clearFaults();
         if (c.fault != Fault::None)
-            service.setFault(kScript, Fault{.kind = c.fault});
+            service.setFault(kWriteScript, Fault{.kind = c.fault});
         WriteAction action = deleteAction();
         action.reloadAfter = c.reloadAfter;
         const Run result = run(std::move(action));
@@ -104,20 +104,20 @@ TEST_F(WriteActionsTest, ADestructivePostIsSentOnceEvenAfterATimeOutWhileASetter
     for (const int tries : {1, 5}) {
         SCOPED_TRACE(tries);
         service.clearJournal();
-        service.setFault(kScript, Fault{.kind = Fault::Stall, .delayMs = 2000});
+        service.setFault(kWriteScript, Fault{.kind = Fault::Stall, .delayMs = 2000});
         WriteAction action = deleteAction();
         action.tries = tries;
         const Run result = run(std::move(action));
         EXPECT_EQ(result.outcome, WriteOutcome::NoConnection);
-        EXPECT_EQ(service.journalFor(kScript).size(), tries);
-        EXPECT_EQ(service.journalFor(kScript).value(0).fieldNames(), (QStringList{u"us"_s, u"deinde"_s}));
+        EXPECT_EQ(service.journalFor(kWriteScript).size(), tries);
+        EXPECT_EQ(service.journalFor(kWriteScript).value(0).fieldNames(), (QStringList{u"us"_s, u"deinde"_s}));
         test::closeMessages();
     }
 }
 
 TEST_F(WriteActionsTest, ItsButtonsAndWaitingWindowLastExactlyWhileThePostIsInFlight)
 {
-    service.setFault(kScript, Fault{.kind = Fault::Stall, .delayMs = 300});
+    service.setFault(kWriteScript, Fault{.kind = Fault::Stall, .delayMs = 300});
     QPushButton button;
     WriteAction action = deleteAction();
     action.busyWidgets = {&button};

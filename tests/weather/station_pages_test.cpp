@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-const QString kStation = u"/actcode/apps/getweerstasie.php"_s;
+const QString kStationPagesStation = u"/actcode/apps/getweerstasie.php"_s;
 const QString kExport = u"/actcode/apps/downloadWeerstasie.php"_s;
 
 class StationPagesTest : public test::ServicesTest {
@@ -60,9 +60,9 @@ protected:
     }
     void load(const QString& station)
     {
-        const qsizetype before = service.journalFor(kStation).size();
+        const qsizetype before = service.journalFor(kStationPagesStation).size();
         panel->startWeatherRequest(WeatherKind::StationData, station);
-        ASSERT_TRUE(service.waitForRequests(kStation, int(before) + 1, 10000));
+        ASSERT_TRUE(service.waitForRequests(kStationPagesStation, int(before) + 1, 10000));
         ASSERT_TRUE(test::finishRequests(pool));
     }
     QString expectedTemperature(const QString& station) const
@@ -74,7 +74,7 @@ protected:
     QList<standin::JournalEntry> hourlyRequests() const
     {
         QList<standin::JournalEntry> out;
-        for (const standin::JournalEntry& e : service.journalFor(kStation))
+        for (const standin::JournalEntry& e : service.journalFor(kStationPagesStation))
             if (e.value(u"hourly"_s) == u"1"_s)
                 out << e;
         return out;
@@ -160,12 +160,12 @@ TEST_F(StationPagesTest, StationWithoutTemperatureCollapsesThePanel)
 TEST_F(StationPagesTest, OnlyTheNewestStationDraws)
 {
     // The first station's answer is held until the second's has gone out, so the older one arrives last.
-    service.setFault(kStation, {standin::Fault::Reorder, 1, 20000, {}, 307, u"ws"_s, u"WS4100"_s});
+    service.setFault(kStationPagesStation, {standin::Fault::Reorder, 1, 20000, {}, 307, u"ws"_s, u"WS4100"_s});
     panel->startWeatherRequest(WeatherKind::StationData, u"WS4100"_s);
-    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kStationPagesStation, 1, 10000));
     load(u"WS4102"_s);
     ASSERT_TRUE(test::finishRequests(pool));
-    const auto journal = service.journalFor(kStation);
+    const auto journal = service.journalFor(kStationPagesStation);
     ASSERT_EQ(journal.size(), 2);
     EXPECT_EQ(journal[0].value(u"ws"_s), u"WS4100"_s);
     EXPECT_EQ(journal[1].value(u"ws"_s), u"WS4102"_s);
@@ -211,10 +211,10 @@ TEST_F(StationPagesTest, OnlyTheNewestDayDraws)
 {
     load(u"WS4100"_s);
     const QString slowDay = pages->cbWSRawDataDate->itemText(10);
-    service.setFault(kStation, {standin::Fault::Reorder, 1, 20000, {}, 307, u"beginby"_s, slowDay});
+    service.setFault(kStationPagesStation, {standin::Fault::Reorder, 1, 20000, {}, 307, u"beginby"_s, slowDay});
     pages->cbWSRawDataDate->setCurrentIndex(10);
     pages->cbWSRawDataDateChange();
-    ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
+    ASSERT_TRUE(service.waitForRequests(kStationPagesStation, 2, 10000));
     pages->SpeedButton12Click();
     ASSERT_TRUE(test::finishRequests(pool));
     ASSERT_EQ(pages->hours->rowCount(), 24);

@@ -32,7 +32,7 @@ namespace ovira {
 namespace {
 
 const QString kDash = u"/actcode/apps/getweatherdash.php"_s;
-const QString kStation = u"/actcode/apps/getweerstasie.php"_s;
+const QString kWeatherPanelStation = u"/actcode/apps/getweerstasie.php"_s;
 
 // Files the program asked the desktop to open.
 class OpenedFiles : public QObject {
@@ -227,14 +227,14 @@ TEST_F(WeatherPanelTest, StationTileOpensItsUnitPageAndOtherTilesTheFieldsGraphs
     EXPECT_EQ(panel->panelHeight(), 300);
     EXPECT_EQ(chartClears, 2);
     EXPECT_TRUE(stationReply.contains("\"tempmin\""));
-    const standin::JournalEntry data = service.journalFor(kStation).last();
+    const standin::JournalEntry data = service.journalFor(kWeatherPanelStation).last();
     EXPECT_EQ(data.fieldNames(),
               (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s, u"id"_s}));
     EXPECT_EQ(data.value(u"ws"_s), station.key);
 
     Q_EMIT panel->ListBox18->tileClicked(indexOfType(u"tht"_s));
     EXPECT_EQ(unitField, u"Navel 1"_s);
-    EXPECT_EQ(service.journalFor(kStation).size(), 1);
+    EXPECT_EQ(service.journalFor(kWeatherPanelStation).size(), 1);
 }
 
 TEST_F(WeatherPanelTest, TimerRefreshesOnlyTheShownDashboardOrUnitPage)
@@ -387,11 +387,11 @@ TEST_F(WeatherPanelTest, ForecastFillsTheFireDangerListAndTheSprayTable)
     panel->setForecastArea(u"Rivierplaas Bo"_s);
     panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);
     panel->tabWSSprayConditionsClick();
-    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
     ASSERT_TRUE(test::finishRequests(pool));
     settle();
 
-    const standin::JournalEntry request = service.journalFor(kStation).last();
+    const standin::JournalEntry request = service.journalFor(kWeatherPanelStation).last();
     EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s,
                                                  u"action"_s, u"gebied"_s, u"id"_s}));
     EXPECT_EQ(request.value(u"username"_s), QString());
@@ -435,16 +435,16 @@ TEST_F(WeatherPanelTest, AreaWithoutHoursOrAFailedForecastShowsTheEmptyItems)
 {
     panel->setForecastArea(u"Rivierplaas Onder"_s);
     panel->tbWeerFDIClick();
-    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(panel->lbFireDangerIndex->count(), 7);
     EXPECT_EQ(panel->lbSprayConditions->rowTexts().mid(0, 1), QStringList{u"Spray conditions:"_s});
     EXPECT_EQ(panel->lbSprayConditions->rowTexts().last(), u"No spray conditions for this forecast area"_s);
     EXPECT_EQ(panel->lbSprayConditions->count(), 3);
 
-    service.setFault(kStation, {standin::Fault::Refuse});
+    service.setFault(kWeatherPanelStation, {standin::Fault::Refuse});
     panel->tbWeerFDIClick();
-    ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 2, 10000));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(panel->lbFireDangerIndex->rowTexts(),
               (QStringList{u"Below the South African Weather Services FDI forecast:"_s,
@@ -456,11 +456,11 @@ TEST_F(WeatherPanelTest, SprayExportWritesTheReplyUnderASafeNameOrNothingWhenThe
 {
     panel->setForecastArea(u"North/West & Co"_s);
     panel->imgSprayConditionsExportClick();
-    ASSERT_TRUE(service.waitForRequests(kStation, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
     ASSERT_TRUE(test::finishRequests(pool));
     const QString path = QDir(dir.path()).filePath(u"Reports/Spray Conditions North West   Co.csv"_s);
     EXPECT_EQ(panel->sprayExportPath(u"North/West & Co"_s), path);
-    const standin::JournalEntry request = service.journalFor(kStation).last();
+    const standin::JournalEntry request = service.journalFor(kWeatherPanelStation).last();
     EXPECT_EQ(request.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"ws"_s,
                                                  u"action"_s, u"gebied"_s, u"downloadspray"_s, u"id"_s}));
     QFile written(path);
@@ -473,9 +473,9 @@ TEST_F(WeatherPanelTest, SprayExportWritesTheReplyUnderASafeNameOrNothingWhenThe
     EXPECT_EQ(chartClears, 0);
 
     // A failed export leaves the file of the last one and says so.
-    service.setFault(kStation, {standin::Fault::Http500});
+    service.setFault(kWeatherPanelStation, {standin::Fault::Http500});
     panel->imgSprayConditionsExportClick();
-    ASSERT_TRUE(service.waitForRequests(kStation, 2, 10000));
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 2, 10000));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -136,3 +136,5 @@ double LinkedChartGroup::valueAtPixel(const TimeChart& chart, double y)
 }
 
 } // namespace ovira
+
+#include "moc_linked_charts.cpp"

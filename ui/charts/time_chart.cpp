@@ -605,3 +605,5 @@ void TimeChart::leaveEvent(QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_time_chart.cpp"

@@ -21,3 +21,5 @@ void ViewWindow::SetViewLength(int days)
 }
 
 } // namespace ovira
+
+#include "moc_view_window.cpp"

@@ -131,3 +131,5 @@ void ValueSetter::releaseWaiters(const QString& farm)
 }
 
 } // namespace ovira
+
+#include "moc_value_setter.cpp"

@@ -157,3 +157,5 @@ bool BigPicture::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace ovira
+
+#include "moc_overlays.cpp"

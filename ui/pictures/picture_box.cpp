@@ -143,3 +143,5 @@ void ShowImage(ProgramServices& services, const QString& sfile, PictureBox* imgD
 }
 
 } // namespace ovira
+
+#include "moc_picture_box.cpp"

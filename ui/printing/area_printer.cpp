@@ -157,3 +157,5 @@ void AreaPrinter::printChosen(const Job& job, QPrinter& printer)
 }
 
 } // namespace ovira
+
+#include "moc_area_printer.cpp"

@@ -86,3 +86,5 @@ void TfrmWait::paintEvent(QPaintEvent*)
 }
 
 } // namespace ovira
+
+#include "moc_tfrm_wait.cpp"
