@@ -180,6 +180,9 @@ void BigScreenOverview::lblBigScreenStatusClick()
     request.sHours = u"30"_s;
     m_plaas = state.sCurrentPlaas;
     m_running = true;
+    // How a failure is told is settled now: a refresh started while auto refresh was on answers in the
+    // title also when the box is unticked before its reply is in.
+    m_quietFailure = m_page.cbAutoRefreshBigScreen->isChecked();
     const LoadToken token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, {});
     const SessionStamp stamp = state.stamp();
     auto stillWanted = [self = QPointer(this), token, stamp] {
@@ -209,7 +212,7 @@ void BigScreenOverview::failed(const QString& message)
 {
     finished();
     // A wall display left refreshing must not pile up message boxes: the title says it instead.
-    if (m_page.cbAutoRefreshBigScreen->isChecked()) {
+    if (m_quietFailure) {
         m_page.lblBigScreenStatus->setText(title() + u" \u2014 "_s + translated(message));
         return;
     }

@@ -85,6 +85,7 @@ private:
     LoadSequence m_loads;
     QString m_plaas; // the farm of the newest request
     bool m_running = false;
+    bool m_quietFailure = false; // the newest request was started with auto refresh on
 };
 
 } // namespace ovira

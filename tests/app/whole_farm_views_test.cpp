@@ -133,6 +133,16 @@ TEST_F(WholeFarmViewsTest, ATickDoesNothingWhileARefreshRunsAndFailuresGoToTheTi
     EXPECT_EQ(big()->lbBigScreen->rowCount(), fieldRows());
     EXPECT_TRUE(shownMessages().isEmpty());
 
+    // A refresh that a tick started keeps to the title when auto refresh is switched off before its reply.
+    window->tmrBigScreen.setInterval(3600000);
+    big()->cbAutoRefreshBigScreen->setChecked(true);
+    big()->lblBigScreenStatus->clear();
+    window->bigScreen()->tmrBigScreenTimer();
+    big()->cbAutoRefreshBigScreen->setChecked(false);
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(big()->lblBigScreenStatus->text().contains(u"Problem with recommendations received"_s));
+    EXPECT_TRUE(shownMessages().isEmpty());
+
     // Without it the failure is a message, and the rows still stay.
     big()->lblBigScreenStatus->clear();
     window->bigScreen()->lblBigScreenStatusClick();

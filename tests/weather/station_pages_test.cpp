@@ -113,8 +113,11 @@ TEST_F(StationPagesTest, StationReplyFillsUnitPageDayTableAndCharts)
     EXPECT_EQ(panel->Label110->text(), u"Weather station (drag larger to see more data)"_s);
 
     // A row per past day; the one with an unreadable THI colour stays, uncoloured.
+    // The past midnights from 28 days back (the hour's record then) to yesterday: 27 of them, or 28 in the
+    // first hour of a day, when 28 days back is itself a midnight.
+    const int pastDays = QTime::currentTime().hour() == 0 ? 28 : 27;
     const int n = pages->days->rowCount();
-    ASSERT_EQ(n, 27); // the past midnights of 28 days back to yesterday
+    ASSERT_EQ(n, pastDays);
     EXPECT_FALSE(pages->days->index(2, StationDayModel::kThiColumn).data(ThiBackgroundRole).isValid());
     EXPECT_TRUE(pages->days->index(3, StationDayModel::kThiColumn).data(ThiBackgroundRole).isValid());
     EXPECT_EQ(pages->cbWSRawDataDate->count(), n);
@@ -135,7 +138,7 @@ TEST_F(StationPagesTest, StationReplyFillsUnitPageDayTableAndCharts)
     EXPECT_GT(pages->chrtTemp->series(0)->pointCount(), 600);      // 28 days of hours
     EXPECT_GT(pages->chrtTemp->series(1)->pointCount(), 150);      // a week of forecast
     // The station's ETo of each past day, today's included; the forecast's of the week ahead.
-    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), 28);
+    EXPECT_EQ(pages->chrtAVA->series(2)->pointCount(), pastDays + 1);
     EXPECT_EQ(pages->chrtAVA->series(1)->pointCount(), 7);
     // Each day row shows that day's ETo, the point the ETo chart draws for it.
     for (int row = 0; row < n; ++row) {
