@@ -1,5 +1,6 @@
 #include "business/accounts_list_page.h"
 
+#include "core/util/reply_text.h"
 #include "business/customer_maintenance.h"
 #include "business/invoice_update_queue.h"
 #include "business/invoicing_table.h"
@@ -565,7 +566,7 @@ void AccountsListView::startCompletion(const QString& id, const QString& comment
     thread->done = [this, id, result] {
         m_completing.remove(id);
         const bool accepted = result->transportOk &&
-                              QString::fromUtf8(result->body).compare(u"sukses"_s, Qt::CaseInsensitive) == 0;
+                              replyText(result->body).compare(u"sukses"_s, Qt::CaseInsensitive) == 0;
         finishCompletion(id, accepted);
     };
     thread->dropped = [self = QPointer<AccountsListView>(this), id] {

@@ -1,5 +1,6 @@
 #include "business/capture_stock_page.h"
 
+#include "core/util/reply_text.h"
 #include "core/business/head_office_replies.h"
 #include "core/business/quote_replies.h"
 #include "core/business/stock_validators.h"
@@ -252,7 +253,7 @@ void CaptureStockPage::captured(const QString& item, const QString& qty, const Q
 {
     const std::optional<QString> next = answered ? captureAccepted(reply) : std::nullopt;
     if (!next) {
-        ShowPlainMessage(QString::fromUtf8(reply).trimmed(), {}, this);
+        ShowPlainMessage(replyText(reply).trimmed(), {}, this);
         return;
     }
     edtCaptureQty->setText(u"1"_s);

@@ -1,5 +1,6 @@
 #include "dashboards/email_readings_page.h"
 
+#include "core/util/reply_text.h"
 #include "dashboards/last_readings_threads.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -123,7 +124,7 @@ void EmailReadingsPage::EmailReadingsDone(const HttpResult& result)
     AniIndicator3->hide();
     btnSendEmail->setText(translated(u"Send readings"_s));
     btnSendEmail->setEnabled(true);
-    const QString reply = QString::fromUtf8(result.body);
+    const QString reply = replyText(result.body);
     if (!result.transportOk)
         ShowMessageTranslated(u"Problem with connection"_s, {}, this);
     else if (reply.trimmed().compare(u"foundreadings"_s, Qt::CaseInsensitive) == 0)

@@ -1,5 +1,6 @@
 #include "dashboards/last_readings_page.h"
 
+#include "core/util/reply_text.h"
 #include "dashboards/last_readings_list.h"
 #include "dashboards/last_readings_threads.h"
 #include "ui/charts/series_points.h"
@@ -475,7 +476,7 @@ void LastReadingsPage::imgCheckVoltChangesClick()
                              if (!result.transportOk)
                                  ShowMessageTranslated(u"Problem with connection"_s, {}, this);
                              else
-                                 ShowPlainMessage(QString::fromUtf8(result.body), {}, this);
+                                 ShowPlainMessage(replyText(result.body), {}, this);
                          });
     Q_UNUSED(post);
 }

@@ -1,5 +1,6 @@
 #include "dashboards/neglected_fields_page.h"
 
+#include "core/util/reply_text.h"
 #include "core/dashboards/probe_status.h"
 #include "dashboards/probe_monitor_thread.h"
 #include "ui/program_services.h"
@@ -161,7 +162,7 @@ void NeglectedFieldsPage::LoadNeglectedFields(const HttpResult& result)
         // A failure is not an empty answer: say so, rather than claim there are no such fields.
         showMessageRow(u"Problem getting data, please try again"_s);
     } else {
-        const std::vector<NeglectedField> fields = parseNeglectedFields(QString::fromUtf8(result.body));
+        const std::vector<NeglectedField> fields = parseNeglectedFields(replyText(result.body));
         if (fields.empty())
             showMessageRow(u"No fields found"_s);
         else

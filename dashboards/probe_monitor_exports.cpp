@@ -1,5 +1,6 @@
 #include "dashboards/probe_monitor_exports.h"
 
+#include "core/util/reply_text.h"
 #include "core/dashboards/probe_status.h"
 #include "core/util/files.h"
 #include "core/util/text.h"
@@ -75,7 +76,7 @@ void ProbeMonitorExports::ExportProbeMonitorCsv(const HttpResult& result, const 
         return;
     }
     // Known before the user is asked for a file: nothing to export asks nothing.
-    const std::optional<QByteArray> csv = probeStatusCsv(QString::fromUtf8(result.body));
+    const std::optional<QByteArray> csv = probeStatusCsv(replyText(result.body));
     if (!csv) {
         ShowMessageTranslated(u"No data to export"_s, {}, m_list.window());
         finish(SaveOutcome::Failed, {});

@@ -1,5 +1,6 @@
 #include "dashboards/probe_monitor_list.h"
 
+#include "core/util/reply_text.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "dashboards/probe_monitor_exports.h"
@@ -640,7 +641,7 @@ void ProbeMonitorList::LoadProbeMonitorList(const HttpResult& result)
         Q_EMIT listDone();
         return;
     }
-    ProbeStatusReply reply = parseProbeStatus(QString::fromUtf8(result.body), toDays(QDateTime::currentDateTime()));
+    ProbeStatusReply reply = parseProbeStatus(replyText(result.body), toDays(QDateTime::currentDateTime()));
     if (!reply.hasLines) {
         showProblem(kProblem);
         Q_EMIT listDone();

@@ -1,5 +1,6 @@
 #include "fieldsetup/crop_stage_actions.h"
 
+#include "core/util/reply_text.h"
 #include "core/net/requests.h"
 #include "core/util/text.h"
 #include "fieldsetup/field_setup_page.h"
@@ -435,7 +436,7 @@ void CropStageActions::SendGewasopstellingSetting()
                  m_services.sStatusText().set(result.transportOk ? u"Done"_s : u"Problem with connection"_s);
                  if (!stillOnFarm(groep, plaas) || land != m_land || !result.transportOk)
                      return;
-                 QStringList agents = SplitComma(QString::fromUtf8(result.body));
+                 QStringList agents = SplitComma(replyText(result.body));
                  agents.removeAll(QString());
                  if (agents.isEmpty()) {
                      ShowMessageTranslated(u"Problem getting list of agents from server"_s);
@@ -615,7 +616,7 @@ void CropStageActions::copyFinished(int listNumber, const QString& target, const
     if (copied)
         item->setToolTip(QString());
     else
-        item->setToolTip(result.transportOk ? QString::fromUtf8(result.body)
+        item->setToolTip(result.transportOk ? replyText(result.body)
                                             : translated(u"Problem with connection"_s));
 }
 

@@ -1,5 +1,6 @@
 #include "fieldsetup/forecast_areas_page.h"
 
+#include "core/util/reply_text.h"
 #include "core/json/json.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
@@ -45,7 +46,7 @@ void askForecastService(ProgramServices& services, QObject* receiver, const Form
                      ShowMessageTranslated(u"Problem with connection, please try again"_s);
                      return;
                  }
-                 const QString said = QString::fromUtf8(result.body).trimmed();
+                 const QString said = replyText(result.body).trimmed();
                  if (!said.isEmpty())
                      ShowMessageTranslated(said);
              });

@@ -1,5 +1,6 @@
 #include "fieldsetup/general_page.h"
 
+#include "core/util/reply_text.h"
 #include "core/json/json.h"
 #include "core/net/requests.h"
 #include "fieldsetup/field_setup_page.h"
@@ -348,7 +349,7 @@ void GeneralPageActions::nextColour(int row)
     SetupGridModel* model = m_page.model;
     postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/setNextColor.php"_s, fields,
              [this, model, row, land, groep, plaas](const HttpResult& result) {
-                 const QString word = QString::fromUtf8(result.body).trimmed();
+                 const QString word = replyText(result.body).trimmed();
                  // No answer, or none that is a word: the name keeps the colour it had.
                  const bool answered = result.isHttpOk() && !word.isEmpty() && !word.contains(u' ');
                  m_services.sStatusText().set(answered ? u"Done"_s : u"Problem with connection"_s);

@@ -1,5 +1,6 @@
 #include "fieldsetup/recipients_page.h"
 
+#include "core/util/reply_text.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
 #include "core/util/text.h"
@@ -73,7 +74,7 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
     del.level = SetterLevel::Client;
     page.columns.append(del);
 
-    const QStringList lines = SplitLines(QString::fromUtf8(reply));
+    const QStringList lines = SplitLines(replyText(reply));
     if (!lines.isEmpty())
         page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"SMS Configuration for "_s) + farm.toUpper()));
     for (const QString& line : lines) {

@@ -1,6 +1,7 @@
 #include "fieldsetup/setup_pages.h"
 
 #include "core/json/json.h"
+#include "core/util/reply_text.h"
 
 #include <QSet>
 
@@ -141,7 +142,7 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
     if (page.textLines) {
         int widest = 0;
         QList<QStringList> lines;
-        for (const QString& line : QString::fromUtf8(reply).split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& line : replyText(reply).split(u'\n', Qt::SkipEmptyParts)) {
             lines << line.split(u',');
             widest = std::max(widest, int(lines.last().size()));
         }

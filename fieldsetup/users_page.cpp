@@ -1,5 +1,6 @@
 #include "fieldsetup/users_page.h"
 
+#include "core/util/reply_text.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
 #include "core/util/csv_writer.h"
@@ -84,7 +85,7 @@ bool plainWord(const QString& text)
 UsersReply parseUsersReply(const QByteArray& reply)
 {
     UsersReply out;
-    for (const QString& line : SplitLines(QString::fromUtf8(reply))) {
+    for (const QString& line : SplitLines(replyText(reply))) {
         const QStringList f = SplitComma(line);
         const QString kind = f.value(0).trimmed().toLower();
         if (kind == u"logins3"_s && f.size() >= 7) {
@@ -338,7 +339,7 @@ void UsersPageActions::downloadHistory(int row)
                      return;
                  }
                  CsvWriter csv;
-                 for (const QString& line : SplitLines(QString::fromUtf8(result.body))) {
+                 for (const QString& line : SplitLines(replyText(result.body))) {
                      for (const QString& cell : SplitComma(line))
                          csv.addNumberText(cell);
                      csv.endRow();
@@ -371,7 +372,7 @@ void UsersPageActions::addExisting()
                  logins->setObjectName(u"logins"_s);
                  logins->setMaxVisibleItems(20);
                  logins->addItem(kUsersSelectUser);
-                 for (const QString& login : SplitComma(QString::fromUtf8(result.body).trimmed()))
+                 for (const QString& login : SplitComma(replyText(result.body).trimmed()))
                      if (!login.trimmed().isEmpty())
                          logins->addItem(login.trimmed());
                  layout->addRow(translated(u"User"_s), logins);
@@ -438,7 +439,7 @@ void UsersPageActions::createLogin()
                                   reload();
                                   return;
                               }
-                              const QString said = QString::fromUtf8(result.body).trimmed();
+                              const QString said = replyText(result.body).trimmed();
                               ShowMessageTranslated(u"The user was not created: "_s + said);
                           });
              });

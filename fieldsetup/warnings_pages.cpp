@@ -1,5 +1,6 @@
 #include "fieldsetup/warnings_pages.h"
 
+#include "core/util/reply_text.h"
 #include "core/json/json.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
@@ -119,7 +120,7 @@ SetupRow warningRow(const QList<SetupColumn>& columns, const QHash<QString, QStr
 SetupPageContent smsWarningsPageContent(const QByteArray& reply, const QString& farm)
 {
     SetupPageContent page;
-    const QStringList lines = SplitLines(QString::fromUtf8(reply));
+    const QStringList lines = SplitLines(replyText(reply));
     if (lines.isEmpty())
         return page;
     page.columns = warningColumns(false);

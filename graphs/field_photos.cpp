@@ -1,5 +1,6 @@
 #include "graphs/field_photos.h"
 
+#include "core/util/reply_text.h"
 #include "core/convert/dates.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
@@ -69,7 +70,7 @@ std::optional<QString> uploadedFileName(const HttpResult& result)
 {
     if (!result.isHttpOk())
         return std::nullopt;
-    const QString name = QString::fromUtf8(result.body).trimmed();
+    const QString name = replyText(result.body).trimmed();
     static const QRegularExpression fileName(u"^[^<>/\\\\\\r\\n\\t]+\\.[A-Za-z0-9]{1,5}$"_s);
     if (name.isEmpty() || !fileName.match(name).hasMatch())
         return std::nullopt;

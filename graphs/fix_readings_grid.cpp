@@ -1,5 +1,6 @@
 #include "graphs/fix_readings_grid.h"
 
+#include "core/util/reply_text.h"
 #include "core/convert/numbers.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
@@ -220,7 +221,7 @@ void FixReadingsGrid::btnLoadReadingstoFixClick()
 
 void FixReadingsGrid::showReadings(const QByteArray& reply)
 {
-    QStringList lines = QString::fromUtf8(reply).split(u'\n');
+    QStringList lines = replyText(reply).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     if (lines.isEmpty()) {
@@ -369,7 +370,7 @@ void FixReadingsGrid::SpeedButton7Click()
                          Q_EMIT readingsChanged(stamp);
                      if (generation != m_generation)
                          return;
-                     addLine(arrived ? QString::fromUtf8(result.body) : translated(u"Problem with connection"_s));
+                     addLine(arrived ? replyText(result.body) : translated(u"Problem with connection"_s));
                      if (!arrived)
                          return;
                      const int done = addLine(QString(), 300);

@@ -1,5 +1,6 @@
 #include "graphs/reading_repair.h"
 
+#include "core/util/reply_text.h"
 #include "core/convert/dates.h"
 #include "core/net/form.h"
 #include "core/net/requests.h"
@@ -245,7 +246,7 @@ void ReadingRepair::mnuMLFixSpikesClick()
     action.done = [](WriteOutcome outcome, const HttpResult& result) {
         if (outcome == WriteOutcome::NoConnection)
             return;
-        ShowMessageTranslated(result.isHttpOk() ? QString::fromUtf8(result.body).trimmed() : kNoConnection);
+        ShowMessageTranslated(result.isHttpOk() ? replyText(result.body).trimmed() : kNoConnection);
     };
     // The spike removal reloads the field with its usual period.
     action.reload = [this, stamp] {

@@ -1,5 +1,6 @@
 #include "signin/farm_list.h"
 
+#include "core/util/reply_text.h"
 #include "core/dashboards/field_marks_forms.h"
 
 #include "ui/program_services.h"
@@ -436,7 +437,7 @@ void FarmList::lblPlaasnaamDblClick(QWidget* heading)
             ShowMessageTranslated(u"Problem with connection"_s, {}, m_shell.shellWindow());
             return;
         }
-        const QColor colour(steppedFarmColour(QString::fromUtf8(result->body).trimmed()));
+        const QColor colour(steppedFarmColour(replyText(result->body).trimmed()));
         if (target) {
             QPalette palette = target->palette();
             palette.setColor(QPalette::WindowText, colour);

@@ -1,5 +1,6 @@
 #include "signin/newsletter.h"
 
+#include "core/util/reply_text.h"
 #include "ui/program_services.h"
 #include "ui/window_slot.h"
 #include "core/convert/numbers.h"
@@ -52,7 +53,7 @@ TMyThreadNewsletter::TMyThreadNewsletter(const HttpClient& client, QString url, 
     this->url = std::move(url);
     this->fields = std::move(fields);
     this->done = [done = std::move(done)](const HttpResult& result) {
-        done(result.transportOk ? QString::fromUtf8(result.body) : u"failed"_s);
+        done(result.transportOk ? replyText(result.body) : u"failed"_s);
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "core/util/csv_writer.h"
 #include "core/util/text.h"
+#include "core/util/reply_text.h"
 
 #include <QDateTime>
 
@@ -150,7 +151,7 @@ FormFields invoiceUpdateForm(const QString& user, const QString& password, const
 
 bool isInvoiceUpdateAccepted(const QByteArray& reply)
 {
-    return QString::fromUtf8(reply).compare(u"success"_s, Qt::CaseInsensitive) == 0;
+    return replyText(reply).compare(u"success"_s, Qt::CaseInsensitive) == 0;
 }
 
 QByteArray invoicingListCsv(const std::vector<InvoiceProbe>& rows)

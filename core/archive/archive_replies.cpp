@@ -1,6 +1,7 @@
 #include "core/archive/archive_replies.h"
 
 #include "core/util/text.h"
+#include "core/util/reply_text.h"
 
 namespace ovira {
 
@@ -64,7 +65,7 @@ std::vector<ArchiveQueueLine> readArchiveQueue(const QByteArray& reply)
     std::vector<ArchiveQueueLine> lines;
     QString previous;
     bool first = true;
-    for (const QString& line : SplitLines(QString::fromUtf8(reply))) {
+    for (const QString& line : SplitLines(replyText(reply))) {
         const QStringList fields = splitArchiveLine(line);
         if (fields.size() < 8)
             continue;
@@ -81,7 +82,7 @@ std::vector<ArchiveQueueLine> readArchiveQueue(const QByteArray& reply)
 std::vector<ArchivedSeason> readArchivedSeasons(const QByteArray& reply)
 {
     std::vector<ArchivedSeason> seasons;
-    for (const QString& line : SplitLines(QString::fromUtf8(reply))) {
+    for (const QString& line : SplitLines(replyText(reply))) {
         const QStringList f = splitArchiveLine(line);
         if (f.size() < 6)
             continue;

@@ -2,6 +2,7 @@
 
 #include "core/net/form.h"
 
+#include "core/util/reply_text.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,7 @@ struct BusinessResult {
     QByteArray body;   // byte for byte, for the file replies
     bool ok = false;   // every post of the request had a reply
     bool neverSent = false; // the (first) post never left this machine
-    QString text() const { return QString::fromUtf8(body); }
+    QString text() const { return replyText(body); }
 };
 
 // How the result of an action is handed back, and whether its result step closes the waiting window it was given.

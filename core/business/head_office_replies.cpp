@@ -3,6 +3,7 @@
 #include "core/business/stock_validators.h"
 #include "core/business/reply_reading.h"
 #include "core/json/json.h"
+#include "core/util/reply_text.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +18,7 @@ namespace {
 bool wholeWordSuccess(const QByteArray& reply)
 {
     static const QRegularExpression word(u"\\bsuccess\\b"_s, QRegularExpression::CaseInsensitiveOption);
-    return word.match(QString::fromUtf8(reply)).hasMatch();
+    return word.match(replyText(reply)).hasMatch();
 }
 
 } // namespace
@@ -45,7 +46,7 @@ std::optional<std::vector<StockTakeItem>> readStockTakeList(const QByteArray& re
 
 bool stockTakeAccepted(const QByteArray& reply)
 {
-    return QString::fromUtf8(reply).trimmed().compare(u"success"_s, Qt::CaseInsensitive) == 0;
+    return replyText(reply).trimmed().compare(u"success"_s, Qt::CaseInsensitive) == 0;
 }
 
 bool purchaseOrderReceived(const QByteArray& reply)
@@ -55,7 +56,7 @@ bool purchaseOrderReceived(const QByteArray& reply)
 
 std::optional<QString> captureAccepted(const QByteArray& reply)
 {
-    const QString text = QString::fromUtf8(reply);
+    const QString text = replyText(reply);
     if (!text.left(4).startsWith(u"true"_s, Qt::CaseInsensitive))
         return std::nullopt;
     return text.mid(4).trimmed();

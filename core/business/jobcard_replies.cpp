@@ -2,6 +2,7 @@
 
 #include "core/business/reply_reading.h"
 #include "core/json/json.h"
+#include "core/util/reply_text.h"
 
 #include <QRegularExpression>
 
@@ -136,7 +137,7 @@ JobCardDetail readJobCardDetail(const QByteArray& reply)
 std::optional<QString> newJobCardNumber(const QByteArray& reply)
 {
     static const QRegularExpression whole(u"^[0-9]{1,18}$"_s);
-    const QString number = QString::fromUtf8(reply).trimmed();
+    const QString number = replyText(reply).trimmed();
     if (!whole.match(number).hasMatch())
         return std::nullopt;
     return number;

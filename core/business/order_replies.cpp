@@ -3,6 +3,7 @@
 #include "core/business/reply_reading.h"
 #include "core/business/stock_validators.h"
 #include "core/json/json.h"
+#include "core/util/reply_text.h"
 
 #include <QRegularExpression>
 
@@ -109,7 +110,7 @@ OrderStock readOrderStock(const QByteArray& reply)
 std::optional<QString> plausibleOrderNumber(const QByteArray& reply)
 {
     static const QRegularExpression number(u"^[A-Za-z0-9-]{1,40}$"_s);
-    const QString text = QString::fromUtf8(reply).trimmed();
+    const QString text = replyText(reply).trimmed();
     if (!number.match(text).hasMatch() || sameWord(text, u"failed"_s))
         return std::nullopt;
     return text;

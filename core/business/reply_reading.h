@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 
+#include "core/util/reply_text.h"
 #include <QByteArray>
 #include <QString>
 
@@ -27,7 +28,7 @@ inline QString textOf(const JsonValue& object, std::string_view name)
 // The service's whole answer is the word "failed" when it refused the request.
 inline bool isFailedReply(const QByteArray& reply)
 {
-    return sameWord(QString::fromUtf8(reply).trimmed(), QStringLiteral("failed"));
+    return sameWord(replyText(reply).trimmed(), QStringLiteral("failed"));
 }
 
 // The member values of `name` that are objects, in document order; nullopt when the member is no object.

@@ -1,5 +1,7 @@
 #include "core/json/json.h"
 
+#include "core/util/reply_text.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -157,74 +159,6 @@ rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t v
     if (!result.IsError())
         builder.finish();
     return result;
-}
-
-// Strict UTF-8 as RapidJSON checks it: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        size_t tail = 0;
-        unsigned char low = 0x80, high = 0xBF; // the allowed range of the first continuation byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            tail = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            tail = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            tail = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size_t(end - p) <= tail || p[1] < low || p[1] > high)
-            return false;
-        for (size_t k = 2; k <= tail; ++k) {
-            if (p[k] < 0x80 || p[k] > 0xBF)
-                return false;
-        }
-        p += tail + 1;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, char16_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unassigned bytes keep their C1 code.
-void appendWindows1252AsUtf8(std::string& out, std::string_view text)
-{
-    static constexpr std::array<char16_t, 32> specials = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        appendUtf8(out, byte >= 0x80 && byte < 0xA0 ? specials[byte - 0x80] : char16_t(byte));
-    }
 }
 
 // The body with every string literal that is not UTF-8 re-encoded from Windows-1252, escapes and all

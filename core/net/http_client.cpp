@@ -99,7 +99,7 @@ struct Transfer {
     QByteArray* body = nullptr;
     bool followRedirects = false;
     bool started = false;
-    bool skipBody = false; // the page of a redirect answering a GET: neither kept nor handed to the sink
+    bool skipBody = false; // the page of any status but 2xx: neither kept nor handed to the sink
     bool sinkRefused = false;
     bool tooLarge = false;
     // The response time-out: the time since a byte last went either way.
@@ -117,8 +117,9 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
         transfer->started = true;
         long status = 0;
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-        // curl knows the redirect's address only once the transfer ended, so the status decides here.
-        transfer->skipBody = transfer->followRedirects && isRedirectStatus(status);
+        // Only a 2xx reply carries what the script answered; an error page or a redirect's own page is never
+        // data, and never reaches a file. (curl knows a redirect's address only once the transfer ended.)
+        transfer->skipBody = status < 200 || status >= 300;
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (!transfer->skipBody && !transfer->options->sink && announced > transfer->options->maxReplyBytes) {
@@ -291,6 +292,12 @@ HttpResult HttpClient::perform(const char* method, const QString& url, const Req
         }
         address = redirect;
         curl_easy_reset(lease.get());
+    }
+    if (result.transportOk && result.status >= 400) {
+        // An error status is a failed request, as a dropped connection is: no screen reads its page, and the
+        // requests that try again do so.
+        result.transportOk = false;
+        result.error = u"the service answered with HTTP status %1"_s.arg(result.status);
     }
     qCDebug(lcNet) << method << addressForLog(url) << "->" << (result.transportOk ? result.status : -1)
                    << timer.elapsed() << "ms" << result.error;

@@ -16,7 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace ovira {
 
-// What one request brought back. A reply of any HTTP status counts as a working transport.
+// What one request brought back. A reply with an error status (400 and up) counts as a failed request, with the
+// status kept; only a 2xx reply keeps its body.
 struct HttpResult {
     bool transportOk = false;
     long status = 0;

@@ -1,5 +1,6 @@
 #include "core/net/value_setting.h"
 
+#include "core/util/reply_text.h"
 #include <QStringList>
 
 namespace ovira {
@@ -78,7 +79,7 @@ bool setterAccepted(SetterLevel level, const QByteArray& reply)
 
 std::optional<WhcReply> readWhcReply(const QByteArray& reply)
 {
-    QStringList parts = QString::fromUtf8(reply).split(u',');
+    QStringList parts = replyText(reply).split(u',');
     for (QString& part : parts)
         part = part.trimmed();
     if (parts.size() <= 5 || parts.at(1) != u"whc"_s)

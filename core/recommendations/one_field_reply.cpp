@@ -2,6 +2,7 @@
 
 #include "core/convert/colours.h"
 #include "core/util/text.h"
+#include "core/util/reply_text.h"
 
 namespace ovira {
 
@@ -34,7 +35,7 @@ std::optional<quint32> colourLine(const QString& line, QStringView key)
 
 std::optional<OneFieldReply> parseOneFieldReply(const QByteArray& body)
 {
-    const QStringList lines = SplitLines(trimmedOfControls(QString::fromUtf8(body)));
+    const QStringList lines = SplitLines(trimmedOfControls(replyText(body)));
     if (lines.size() != kLineCount)
         return std::nullopt;
     const auto top = colourLine(lines[0], u"kleurbo");

@@ -4,6 +4,7 @@
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
 #include "core/util/text.h"
+#include "core/util/reply_text.h"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ FormFields savedRecommendationsForm(const FarmCredentials& farm, const QString& 
 QStringList readSavedDates(const QByteArray& reply)
 {
     QStringList dates;
-    for (const QString& line : SplitLines(QString::fromUtf8(reply)))
+    for (const QString& line : SplitLines(replyText(reply)))
         if (!line.isEmpty())
             dates << line;
     return dates;
@@ -43,7 +44,7 @@ QStringList readSavedDates(const QByteArray& reply)
 SavedDay readSavedDay(const QByteArray& reply)
 {
     SavedDay day;
-    for (const QString& line : SplitLines(QString::fromUtf8(reply))) {
+    for (const QString& line : SplitLines(replyText(reply))) {
         if (line.isEmpty())
             continue;
         const QStringList pieces = SplitComma(line);
@@ -108,7 +109,7 @@ RainDetail readDailyRainDetail(const QByteArray& reply)
 RainDetail readHourlyRainDetail(const QByteArray& reply)
 {
     RainDetail detail;
-    const QStringList pieces = SplitComma(QString::fromUtf8(reply));
+    const QStringList pieces = SplitComma(replyText(reply));
     if (pieces.size() != 26)
         return detail;
     detail.unit = pieces.at(0);

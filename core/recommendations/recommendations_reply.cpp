@@ -4,6 +4,7 @@
 #include "core/recommendations/reply_tables.h"
 #include "core/store/memory_db.h"
 #include "core/util/text.h"
+#include "core/util/reply_text.h"
 
 #include <QHash>
 
@@ -359,7 +360,7 @@ RecommendationsReply parseRecommendationsReply(const QByteArray& body)
 {
     using Outcome = RecommendationsReply::Outcome;
     RecommendationsReply reply;
-    if (QString::fromUtf8(body).trimmed().compare(u"Denied"_s, Qt::CaseInsensitive) == 0) {
+    if (replyText(body).trimmed().compare(u"Denied"_s, Qt::CaseInsensitive) == 0) {
         reply.outcome = Outcome::Denied;
         return reply;
     }

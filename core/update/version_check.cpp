@@ -2,6 +2,7 @@
 
 #include "core/net/form.h"
 #include "core/net/requests.h"
+#include "core/util/reply_text.h"
 
 #include <QLoggingCategory>
 
@@ -43,7 +44,7 @@ VersionCheck judgeVersionReply(const HttpResult& reply, const QString& ownVersio
 {
     if (!reply.transportOk)
         return {VersionVerdict::Unreachable, {}};
-    const QString latest = QString::fromUtf8(reply.body).trimmed();
+    const QString latest = replyText(reply.body).trimmed();
     if (!reply.isHttpOk() || !isAllDigits(latest)) {
         qCInfo(lcVersion) << "version reply names no version; status" << reply.status << "size" << reply.body.size();
         return {VersionVerdict::GoOn, {}};

@@ -108,7 +108,6 @@ TEST_F(VersionGateTest, TheSameAnOlderOrNoVersionLetsStartUpGoOn)
     const Case cases[] = {
         {"own version with a line break", "20250403\n", {}},        {"older", "20250402", {}},
         {"shorter number that sorts above as text", "2025041", {}}, {"empty body", "", {}},
-        {"error page", "20250404", {Fault::Http500, -1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,22 +169,30 @@ TEST_F(VersionGateTest, ANewerVersionInstallsTheReleaseAndEndsTheProgram)
 
 TEST_F(VersionGateTest, FiveFailedTriesEndStartUpWithAMessage)
 {
-    service.setFault(kVersionPath, {Fault::Refuse, -1, 0});
-    startGate();
-    TfrmWait* wait = nullptr;
-    ASSERT_TRUE(test::processEventsUntil([&] { return (wait = findWindow<TfrmWait>()) && findWindow<QMessageBox>(); }));
-    QStringList expected;
-    for (int attempt = 1; attempt <= 5; ++attempt)
-        expected << u"Problem with connection. Retrying... attempt %1 of 5"_s.arg(attempt);
-    EXPECT_EQ(memoLines(wait), expected);
-    EXPECT_EQ(wait->Label1->text(), expected.last());
+    // No connection, and an error page: both are failed tries.
+    for (const Fault::Kind kind : {Fault::Refuse, Fault::Http500}) {
+        SCOPED_TRACE(int(kind));
+        result.reset();
+        service.clearJournal();
+        service.setFault(kVersionPath, {kind, -1, 0});
+        startGate();
+        TfrmWait* wait = nullptr;
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return (wait = findWindow<TfrmWait>()) && findWindow<QMessageBox>(); }));
+        QStringList expected;
+        for (int attempt = 1; attempt <= 5; ++attempt)
+            expected << u"Problem with connection. Retrying... attempt %1 of 5"_s.arg(attempt);
+        EXPECT_EQ(memoLines(wait), expected);
+        EXPECT_EQ(wait->Label1->text(), expected.last());
 
-    ASSERT_TRUE(
-        closeMessage(u"Could not reach Hydrovale server. Ensure you are connected to the internet and try again."_s));
-    ASSERT_TRUE(gateDone());
-    EXPECT_FALSE(*result);
-    EXPECT_EQ(quits, 0);
-    EXPECT_EQ(service.journalFor(kVersionPath).size(), 5);
+        ASSERT_TRUE(closeMessage(
+            u"Could not reach Hydrovale server. Ensure you are connected to the internet and try again."_s));
+        ASSERT_TRUE(gateDone());
+        EXPECT_FALSE(*result);
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(service.journalFor(kVersionPath).size(), 5);
+        delete wait; // the program would end here
+    }
 }
 
 TEST_F(VersionGateTest, AReleaseThatDoesNotArriveWholeLeavesTheProgramAndEnds)

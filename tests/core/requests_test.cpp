@@ -95,20 +95,23 @@ TEST_F(RequestsTest, FiveRefusedTriesLeaveAnEmptyReplyAndSaySo)
     EXPECT_EQ(service.journalFor(u"/actcode/apps/setValue.php"_s).size(), 5);
 }
 
-TEST_F(RequestsTest, ATryThatWorksEndsTheRetriesWhateverItsStatus)
+TEST_F(RequestsTest, ATryThatCompletesEndsTheRetriesAndAnErrorStatusIsTriedAgain)
 {
     struct Case {
         Fault fault;
         qsizetype requests;
         bool transportOk;
         long status;
+        QString statusText;
     };
     const Case cases[] = {
-        {{Fault::Refuse, 2, 0}, 3, true, 200},
-        {{Fault::Http500, -1, 0}, 1, true, 500},
-        {{Fault::Empty, -1, 0}, 1, true, 200},
+        {{Fault::Refuse, 2, 0}, 3, true, 200, u"Please wait..."_s},
+        {{Fault::Http500, 2, 0}, 3, true, 200, u"Please wait..."_s},
+        {{Fault::Http500, -1, 0}, 5, false, 0, u"Busy, please wait... 5"_s},
+        {{Fault::Empty, -1, 0}, 1, true, 200, u"Please wait..."_s},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.requests);
         service.clearJournal();
         service.setFault(u"/actcode/apps/setValue.php"_s, c.fault);
         StatusText status;
@@ -116,9 +119,33 @@ TEST_F(RequestsTest, ATryThatWorksEndsTheRetriesWhateverItsStatus)
             postWithRetry(*client, client->url(u"/actcode/apps/setValue.php"_s), {{u"id"_s, u"1"_s}}, &status);
         EXPECT_EQ(result.transportOk, c.transportOk);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(status.get(), u"Please wait..."_s);
+        EXPECT_EQ(status.get(), c.statusText);
         EXPECT_EQ(service.journalFor(u"/actcode/apps/setValue.php"_s).size(), c.requests);
     }
+}
+
+TEST_F(RequestsTest, AnErrorStatusIsAFailedRequestWhosePageNoOneReads)
+{
+    const QString path = u"/actcode/apps/setValue.php"_s;
+    service.setFault(path, {.kind = Fault::Http500});
+    const HttpResult post = client->postForm(client->url(path), {{u"id"_s, u"1"_s}});
+    EXPECT_FALSE(post.transportOk);
+    EXPECT_FALSE(post.neverSent) << "the service may have acted on it";
+    EXPECT_EQ(post.status, 500);
+    EXPECT_TRUE(post.body.isEmpty());
+    EXPECT_FALSE(post.error.isEmpty());
+
+    // A download that writes as it receives gets none of the error page.
+    QByteArray written;
+    RequestOptions options;
+    options.sink = [&written](const char* data, qsizetype size) {
+        written.append(data, size);
+        return true;
+    };
+    const HttpResult download = client->get(client->url(path), options);
+    EXPECT_FALSE(download.transportOk);
+    EXPECT_EQ(download.status, 500);
+    EXPECT_TRUE(written.isEmpty());
 }
 
 TEST_F(RequestsTest, NoServiceListeningIsATransportFailure)

@@ -1,8 +1,10 @@
 #include "core/util/text.h"
+#include "core/util/reply_text.h"
 
 #include <gtest/gtest.h>
 
 using namespace ovira;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,3 +56,24 @@ TEST(TextTest, SafeFileNameBlanksEachUnsafeCharacter)
 }
 
 } // namespace
+
+// Text replies follow the JSON reader's rule, line by line: UTF-8 where valid, else Windows-1252.
+TEST(TextTest, ReplyTextReadsEachLineAsUtf8OrElseWindows1252)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "Fran\xC3\xA7oise,P1\n", u"Françoise,P1\n"_s},
+        {"Windows-1252", "Fran\xE7oise,P1\r\n", u"Françoise,P1\r\n"_s},
+        {"its own letters in 0x80-0x9F", "\x80 \x93quoted\x94", u"€ “quoted”"_s},
+        {"one line of each", "Ren\xC3\xA9\nFran\xE7oise\nJos\xC3\xA9", u"René\nFrançoise\nJosé"_s},
+        {"empty", "", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(replyText(c.body), c.text);
+    }
+}

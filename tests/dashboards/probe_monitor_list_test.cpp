@@ -181,7 +181,7 @@ TEST_F(ProbeMonitorListTest, AFailedOrEmptyListSaysSoAndStopsTheBusyIndicator)
     const struct {
         standin::Fault::Kind fault;
         int requests;
-    } cases[] = {{standin::Fault::Refuse, 5}, {standin::Fault::Http500, 1}, {standin::Fault::Empty, 1}};
+    } cases[] = {{standin::Fault::Refuse, 5}, {standin::Fault::Http500, 5}, {standin::Fault::Empty, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.fault));
         service.clearJournal();
@@ -258,6 +258,15 @@ TEST_F(ProbeMonitorListTest, ProbeAndUnitCellsAskForLastReadingsAndTheFarmCellFo
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->text(), u"0821234"_s);
     EXPECT_EQ(edit->selectedText(), u"0821234"_s);
+
+    // A farm named in Windows-1252 on a list otherwise in UTF-8 shows, and opens, as it is called.
+    list->LoadProbeMonitorList(test::answered("demo\nG1,Ren\xC3\xA9,B1,P1,T1,,,MTN,0821,1,1,1,3.7,3.6,1,0,active,0,0\n"
+                                              "G2,Fran\xE7oise,B2,P2,,,,Cellc,0829,1,1,1,3.7,3.6,1,0,active,0,0\n"));
+    farms.clear();
+    click(view, 0, ProbeColumn::Database);
+    click(view, 1, ProbeColumn::Database);
+    EXPECT_EQ(farms, (QStringList{u"G1|René"_s, u"G2|Françoise"_s}));
+    EXPECT_EQ(view->probes()->index(1, int(ProbeColumn::Database)).data().toString(), u"Françoise"_s);
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST_F(RecommendationThreadsTest, AFailedRequestShowsItsMessageAndTheIndicatorSt
         {Fault::Refuse, 0, "Problem with connection"},
         {Fault::Stall, 15000, "Problem with connection"}, // far longer than the response time-out below
         {Fault::Garbage, 0, "Recommendations received. Please wait..."},
-        {Fault::Http500, 0, "Recommendations received. Please wait..."},
+        {Fault::Http500, 0, "Problem with connection"}, // an error page is a failed post
     };
     loader->httpOptions.responseTimeoutMs = 1000;
     for (const Case& c : cases) {

@@ -80,12 +80,18 @@ TEST_F(ReportThreadTest, TriesFiveTimesThenHandsOnAnEmptyReply)
     EXPECT_EQ(service.journalFor(kReportScript).size(), 5);
 }
 
-TEST_F(ReportThreadTest, ACompletedPostOfAnyStatusIsNotTriedAgain)
+TEST_F(ReportThreadTest, AnErrorPageIsAFailedTryAndACompletedPostIsNotTriedAgain)
 {
     service.setFault(kReportScript, {.kind = Fault::Http500});
     const auto reply = run();
     ASSERT_TRUE(reply);
-    EXPECT_FALSE(reply->isEmpty());
+    EXPECT_TRUE(reply->isEmpty());
+    EXPECT_EQ(service.journalFor(kReportScript).size(), 5);
+
+    // Any reply that is not an error page ends the tries, whatever it says.
+    service.clearJournal();
+    service.setFault(kReportScript, {.kind = Fault::Garbage});
+    EXPECT_FALSE(run().value_or("").isEmpty());
     EXPECT_EQ(service.journalFor(kReportScript).size(), 1);
 
     // A try that fails once is followed by the next at once.

@@ -79,7 +79,8 @@ TEST_F(WriteActionsTest, OutcomeMessageAndReloadFollowTheReply)
         {"fout", Fault::None, ReloadAfter::Always, WriteOutcome::Refused, u"Problem deleting readings"_s, 1},
         {"fout", Fault::None, ReloadAfter::Sukses, WriteOutcome::Refused, u"Problem deleting readings"_s, 0},
         {"sukses", Fault::Refuse, ReloadAfter::Always, WriteOutcome::NoConnection, u"Problem with connection"_s, 1},
-        {"sukses", Fault::Http500, ReloadAfter::Sukses, WriteOutcome::Refused, u"Problem deleting readings"_s, 0},
+        // An error page is a failed post, not the service's refusal.
+        {"sukses", Fault::Http500, ReloadAfter::Sukses, WriteOutcome::NoConnection, u"Problem with connection"_s, 0},
         {"sukses", Fault::None, ReloadAfter::Never, WriteOutcome::Sukses, QString(), 0},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "ui/net/posting_threads.h"
 
 #include "ui/wait/tfrm_wait.h"
+#include "core/util/reply_text.h"
 
 namespace ovira {
 
@@ -34,7 +35,7 @@ void TMyThreadPost::PostDone()
 void TMyThreadPostOnly::PostOnlyDone()
 {
     if (bShowResultInDialog)
-        m_ops->showPlainMessage(QString::fromUtf8(m_reply));
+        m_ops->showPlainMessage(replyText(m_reply));
     if (bGetClientList)
         m_ops->loadFieldList(m_reply);
     freeWaitWindow();

@@ -1,0 +1,99 @@
+#include "core/util/reply_text.h"
+
+#include <array>
+
+namespace ovira {
+
+namespace {
+
+void appendUtf8Code(std::string& out, char16_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+bool isUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t tail = 0;
+        unsigned char low = 0x80, high = 0xBF; // the allowed range of the first continuation byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            tail = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            tail = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            tail = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size_t(end - p) <= tail || p[1] < low || p[1] > high)
+            return false;
+        for (size_t k = 2; k <= tail; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return false;
+        }
+        p += tail + 1;
+    }
+    return true;
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unassigned bytes keep their C1 code.
+void appendWindows1252AsUtf8(std::string& out, std::string_view text)
+{
+    static constexpr std::array<char16_t, 32> specials = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        appendUtf8Code(out, byte >= 0x80 && byte < 0xA0 ? specials[byte - 0x80] : char16_t(byte));
+    }
+}
+
+QString replyText(const QByteArray& body)
+{
+    const std::string_view text(body.constData(), size_t(body.size()));
+    if (isUtf8(text))
+        return QString::fromUtf8(body);
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(start, end - start);
+        if (isUtf8(line))
+            out += line;
+        else
+            appendWindows1252AsUtf8(out, line);
+        start = end;
+    }
+    return QString::fromStdString(out);
+}
+
+} // namespace ovira

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace ovira {
+
+// The service answers in UTF-8, but names typed on older machines reach it, and come back, in Windows-1252.
+// Every reply is read with one rule: UTF-8 where the text is valid UTF-8, otherwise Windows-1252. The JSON
+// reader applies it to each string; text replies apply it to each line.
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view text);
+// Appends text read as Windows-1252, re-encoded as UTF-8.
+void appendWindows1252AsUtf8(std::string& out, std::string_view text);
+
+// A text reply (comma lines, a message) decoded line by line by the rule above.
+QString replyText(const QByteArray& body);
+
+} // namespace ovira
