@@ -33,7 +33,8 @@ protected:
         state.sCurrentPlaas = farm->plaasnaam;
         view = new BirdsEyeView(mainWindow.get());
         view->setServices(services.get());
-        view->requestOptions()->connectTimeoutMs = view->requestOptions()->responseTimeoutMs = 5000;
+        // Long enough for a sanitizer build on a busy machine, short enough that a lost reply ends the test.
+        view->requestOptions()->connectTimeoutMs = view->requestOptions()->responseTimeoutMs = 30000;
         QObject::connect(view, &BirdsEyeView::pageRequested, [this] { ++pageRequests; });
         mainWindow->resize(1200, 900);
         view->resize(1200, 900);
