@@ -216,13 +216,13 @@ TEST_F(DashboardFailuresTest, EveryDashboardRequestShowsItsFailureForAnErrorPage
             const QString expected =
                 fault.kind == Fault::Empty && !request.emptyAnswer.isEmpty() ? request.emptyAnswer : request.failure;
             const QString shown = request.shown();
-            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(shown.toStdString(), expected.toStdString());
             QStringList texts = shownMessages();
             texts << shown;
             for (const QString& text : texts)
                 EXPECT_FALSE(text.contains(u'<')) << "markup shown: " << qPrintable(text);
             if (request.kept) {
-                EXPECT_EQ(request.kept(), kept);
+                EXPECT_EQ(request.kept().toStdString(), kept.toStdString());
             }
             EXPECT_EQ(service.journalFor(request.script).size(), fault.failsTheTry ? request.triesOnFailure : 1);
             closeMessages();

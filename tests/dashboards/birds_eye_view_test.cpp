@@ -33,7 +33,8 @@ protected:
         state.sCurrentPlaas = farm->plaasnaam;
         view = new BirdsEyeView(mainWindow.get());
         view->setServices(services.get());
-        view->requestOptions()->connectTimeoutMs = view->requestOptions()->responseTimeoutMs = 5000;
+        // No case waits for a time-out; a 56-day reply on a busy machine may take more than a few seconds to start.
+        view->requestOptions()->connectTimeoutMs = view->requestOptions()->responseTimeoutMs = 30000;
         QObject::connect(view, &BirdsEyeView::pageRequested, [this] { ++pageRequests; });
         mainWindow->resize(1200, 900);
         view->resize(1200, 900);

@@ -210,7 +210,8 @@ TEST_F(LastReadingsPageTest, outcomesAndLimits)
     service.setFault(kLastSent, {standin::Fault::Refuse, 5});
     search(u"P1"_s);
     EXPECT_EQ(lines(), QStringList{u"Problem with data received."_s});
-    EXPECT_EQ(page->Chart7->series(0)->pointCount(), 0);
+    EXPECT_EQ(page->Chart7->seriesCount(), 0);
+    EXPECT_FALSE(page->Panel28->isVisible());
     EXPECT_EQ(service.journalFor(kLastSent).size(), 2 + 5);
 
     // A blank number sends nothing.
