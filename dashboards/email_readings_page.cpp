@@ -1,6 +1,6 @@
 #include "dashboards/email_readings_page.h"
 
-#include "core/util/reply_text.h"
+#include "core/net/requests.h"
 #include "dashboards/last_readings_threads.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -124,13 +124,14 @@ void EmailReadingsPage::EmailReadingsDone(const HttpResult& result)
     AniIndicator3->hide();
     btnSendEmail->setText(translated(u"Send readings"_s));
     btnSendEmail->setEnabled(true);
-    const QString reply = replyText(result.body);
-    if (!result.transportOk)
+    // The service always says something: silence or an error page is a failed request, never a message to show.
+    const std::optional<QString> reply = messageReply(result);
+    if (!reply)
         ShowMessageTranslated(u"Problem with connection"_s, {}, this);
-    else if (reply.trimmed().compare(u"foundreadings"_s, Qt::CaseInsensitive) == 0)
+    else if (reply->trimmed().compare(u"foundreadings"_s, Qt::CaseInsensitive) == 0)
         ShowMessageTranslated(u"Readings has been emailled to you"_s, {}, this);
     else
-        ShowMessageTranslated(reply, {}, this);
+        ShowMessageTranslated(*reply, {}, this);
     Q_EMIT emailFinished();
 }
 
@@ -148,9 +149,10 @@ void mnuDownloadRawReadingsClick(ProgramServices& services, QWidget* parent)
     thread->status = &services.sStatusText();
     thread->stillWanted = [&state, signIn = state.signInNumber()] { return state.signInNumber() == signIn; };
     thread->EmailReadingsThreadDone = [parent, land = state.sCurrentLand](const HttpResult& result) {
-        if (!result.transportOk)
+        // An error page is no file of readings; an empty reply is the service's way of saying there are none.
+        if (!isTextReply(result))
             ShowMessageTranslated(u"Problem with connection"_s, {}, parent);
-        else if (!result.isHttpOk() || result.body.isEmpty())
+        else if (result.body.isEmpty())
             ShowMessageTranslated(u"No raw readings were received for this field."_s, {}, parent);
         else
             SaveAndOpenCSV(result.body, land, parent);

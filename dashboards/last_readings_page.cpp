@@ -1,6 +1,6 @@
 #include "dashboards/last_readings_page.h"
 
-#include "core/util/reply_text.h"
+#include "core/net/requests.h"
 #include "dashboards/last_readings_list.h"
 #include "dashboards/last_readings_threads.h"
 #include "ui/charts/series_points.h"
@@ -289,7 +289,8 @@ void LastReadingsPage::LoadLastREadings(const LastSentReply& reply, const QStrin
     Label35->hide();
     lbLastSent->clearRows();
     clearCharts();
-    if (reply.outcome == LastSentReply::Outcome::Refused) {
+    // A failed search is no search without records: it says so, as a refusal does.
+    if (reply.outcome == LastSentReply::Outcome::Refused || reply.outcome == LastSentReply::Outcome::Failed) {
         lbLastSent->addLine(translated(u"Problem with data received."_s));
         lbLastSent->finishRows();
         Panel28->hide();
@@ -473,10 +474,10 @@ void LastReadingsPage::imgCheckVoltChangesClick()
     auto post = postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/getVoltsChanges.php"_s,
                          fields, [this, wait](const HttpResult& result) {
                              delete wait;
-                             if (!result.transportOk)
-                                 ShowMessageTranslated(u"Problem with connection"_s, {}, this);
+                             if (const std::optional<QString> said = messageReply(result))
+                                 ShowPlainMessage(*said, {}, this);
                              else
-                                 ShowPlainMessage(replyText(result.body), {}, this);
+                                 ShowMessageTranslated(u"Problem with connection"_s, {}, this);
                          });
     Q_UNUSED(post);
 }

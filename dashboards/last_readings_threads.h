@@ -17,8 +17,8 @@ FormFields lastSentForm(const QString& user, const QString& password, const QStr
                         int id);
 
 // Asks "getLastSent.php" for a number's latest readings, up to five tries, and reads the reply on the worker. The
-// starter fills every field; LastReadingsAlmostDone hears that a reply came, LastReadingsDone gets it read (no
-// records after five failures).
+// starter fills every field; LastReadingsAlmostDone hears that a reply came, LastReadingsDone gets it read (a failed
+// search after five failures).
 class TMyThreadGetlastreadings : public MyThread {
 public:
     static constexpr int kTries = 5;

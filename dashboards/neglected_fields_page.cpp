@@ -1,5 +1,6 @@
 #include "dashboards/neglected_fields_page.h"
 
+#include "core/net/requests.h"
 #include "core/util/reply_text.h"
 #include "core/dashboards/probe_status.h"
 #include "dashboards/probe_monitor_thread.h"
@@ -158,8 +159,8 @@ void NeglectedFieldsPage::LoadNeglectedFields(const HttpResult& result)
     lbRecentlyViewed->setUpdatesEnabled(false);
     lbRecentlyViewed->clearSpans();
     lbRecentlyViewed->setRowCount(0);
-    if (!result.isHttpOk()) {
-        // A failure is not an empty answer: say so, rather than claim there are no such fields.
+    if (!isTextReply(result)) {
+        // A failure or an error page is not an empty answer: say so, rather than claim there are no such fields.
         showMessageRow(u"Problem getting data, please try again"_s);
     } else {
         const std::vector<NeglectedField> fields = parseNeglectedFields(replyText(result.body));

@@ -177,7 +177,7 @@ void OverviewPage::tbOneViewMonitorClick(bool fromPage)
                  // An older load that answers late draws nothing: the newest question owns the list.
                  if (load != m_load)
                      return;
-                 if (result.transportOk)
+                 if (result.isHttpOk())
                      OneViewDone(result.body, question, fromPage);
                  else
                      OneViewFailed();
@@ -193,6 +193,11 @@ void OverviewPage::OneViewFailed()
 void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question, bool fromPage)
 {
     OverviewReply reply = readOverviewReply(body, question);
+    // An error page or an empty reply is a failed load: it must not read as "No fields found".
+    if (!reply.isObject) {
+        OneViewFailed();
+        return;
+    }
     const bool tiles = question != OverviewQuestion::CropFactor;
     if (tiles) {
         for (size_t i = 0; i < legend.size(); ++i)

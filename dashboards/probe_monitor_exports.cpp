@@ -1,5 +1,6 @@
 #include "dashboards/probe_monitor_exports.h"
 
+#include "core/net/requests.h"
 #include "core/util/reply_text.h"
 #include "core/dashboards/probe_status.h"
 #include "core/util/files.h"
@@ -70,7 +71,8 @@ void ProbeMonitorExports::Image8Click()
 
 void ProbeMonitorExports::ExportProbeMonitorCsv(const HttpResult& result, const QString& filter)
 {
-    if (!result.isHttpOk()) {
+    // The list always starts with its consultants' line: a reply without it failed, as it does for the list.
+    if (!isTextReply(result) || result.body.trimmed().isEmpty()) {
         ShowMessageTranslated(u"Problem getting data, please try again"_s, {}, m_list.window());
         finish(SaveOutcome::Failed, {});
         return;

@@ -1,5 +1,6 @@
 #include "dashboards/probe_monitor_list.h"
 
+#include "core/net/requests.h"
 #include "core/util/reply_text.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
@@ -636,7 +637,8 @@ void ProbeMonitorList::fillConsultants(const QStringList& names)
 
 void ProbeMonitorList::LoadProbeMonitorList(const HttpResult& result)
 {
-    if (!result.isHttpOk()) {
+    // An error page is no list: its lines would name consultants.
+    if (!isTextReply(result)) {
         showProblem(kProblem);
         Q_EMIT listDone();
         return;

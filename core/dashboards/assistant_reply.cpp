@@ -15,6 +15,11 @@ AssistantIndex readAssistantIndex(const QByteArray& reply)
         return index;
     }
     const JsonDocument doc = JsonDocument::parse(reply);
+    // An error page or a reply cut short is a failed load, not an assistant with nothing to say.
+    if (!doc.isValid() || !doc.root().isObject()) {
+        index.unavailable = true;
+        return index;
+    }
     const JsonValue list = doc.root().member("assistwarnings");
     if (!list.isArray())
         return index;

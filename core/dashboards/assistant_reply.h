@@ -16,8 +16,8 @@ struct AssistantFarm {
     QString count;
 };
 
-// The "index" reply: "null" or nothing when the assistant had nothing to say, otherwise the farms with issues
-// (none when the reply is unreadable or has no list).
+// The "index" reply: unavailable when it is "null", nothing or no JSON object (a failed load); otherwise the farms
+// with issues (none when the object has no list).
 struct AssistantIndex {
     bool unavailable = false;
     std::vector<AssistantFarm> farms;

@@ -220,6 +220,7 @@ LastSentReply parseLastSentReply(const QByteArray& body)
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject())
         return reply;
+    reply.outcome = LastSentReply::Outcome::NoRecords;
     if (const JsonValue sukses = root.member("sukses"); sukses.isValid() && sukses.raw() != "true") {
         reply.outcome = LastSentReply::Outcome::Refused;
         return reply;

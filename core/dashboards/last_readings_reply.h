@@ -65,10 +65,11 @@ struct LastSentSectionData {
 struct LastSentReply {
     enum class Outcome {
         Listed,    // at least one section holds an entry
-        NoRecords, // no section holds an entry, no JSON object, or no reply at all
+        NoRecords, // a JSON object whose sections hold no entry
         Refused,   // "sukses" is there and is not exactly "true"
+        Failed,    // no reply at all, or no JSON object (an error page, a reply cut short)
     };
-    Outcome outcome = Outcome::NoRecords;
+    Outcome outcome = Outcome::Failed;
     std::vector<LastSentSectionData> sections; // only the members present, in the fixed order
     // The volts chart's points (black) and the signal chart's (coloured by strength and section).
     ColouredRun volts;

@@ -1,5 +1,7 @@
 #include "core/net/requests.h"
 
+#include "core/util/reply_text.h"
+
 #include <QMutexLocker>
 
 #include <random>
@@ -59,6 +61,21 @@ HttpResult postWithRetry(const HttpClient& client, const QString& url, const For
 bool isSukses(const HttpResult& result)
 {
     return result.transportOk && result.body == "sukses";
+}
+
+bool isTextReply(const HttpResult& result)
+{
+    return result.isHttpOk() && !isErrorPage(result.body);
+}
+
+std::optional<QString> messageReply(const HttpResult& result)
+{
+    if (!isTextReply(result))
+        return std::nullopt;
+    QString text = replyText(result.body);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace ovira

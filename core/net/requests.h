@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace ovira {
 
@@ -23,7 +24,7 @@ private:
 // A fresh cache-breaking number from lowest to highest (both included), from one generator seeded once.
 int randomId(int lowest = 0, int highest = 999998);
 
-// Tries a request up to `tries` times. A reply of any HTTP status ends the loop; a failed transport
+// Tries a request up to `tries` times. A completed reply ends the loop; a failed transport or an error status
 // counts a failure and calls onFailure with the count. After the last failure the reply is empty.
 HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
                         const std::function<void(int failures)>& onFailure = {});
@@ -35,5 +36,12 @@ HttpResult postWithRetry(const HttpClient& client, const QString& url, const For
 
 // A writing script succeeded only when it answered exactly "sukses".
 bool isSukses(const HttpResult& result);
+
+// A reply that is read as it stands (comma lines, a message, a file): the request worked and its body is the
+// script's own text, not an error page that came with a success status.
+bool isTextReply(const HttpResult& result);
+// The message a script answered, to show as it stands; nothing when the request failed, or the service said
+// nothing or sent an error page.
+std::optional<QString> messageReply(const HttpResult& result);
 
 } // namespace ovira

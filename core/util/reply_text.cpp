@@ -96,4 +96,18 @@ QString replyText(const QByteArray& body)
     return QString::fromStdString(out);
 }
 
+bool isErrorPage(const QByteArray& body)
+{
+    const QByteArrayView text = QByteArrayView(body).trimmed();
+    // A script's text never starts with a tag nor closes one; a page does both.
+    if (text.startsWith('<') || text.contains("</"))
+        return true;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return true;
+    }
+    return false;
+}
+
 } // namespace ovira

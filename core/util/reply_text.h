@@ -20,4 +20,8 @@ void appendWindows1252AsUtf8(std::string& out, std::string_view text);
 // A text reply (comma lines, a message) decoded line by line by the rule above.
 QString replyText(const QByteArray& body);
 
+// What a broken script or a proxy sends with a success status: an HTML page (a PHP warning, an error page) or
+// bytes that are no text. A reply read as it stands (comma lines, a message, a CSV file) never is one of them.
+bool isErrorPage(const QByteArray& body);
+
 } // namespace ovira

@@ -48,12 +48,12 @@ TEST(FieldMarksForms, OnlyAWholeNumberIsAFarmMarker)
         EXPECT_FALSE(readFarmMarker(other).has_value()) << other.constData();
 }
 
-TEST(AssistantReply, NullAndEmptyAreUnavailableWhileAnUnreadableReplyHasNoIssues)
+TEST(AssistantReply, NullEmptyAndUnreadableAreUnavailableWhileAnObjectWithoutIssuesHasNone)
 {
-    for (const QByteArray& body : {QByteArray("null"), QByteArray("NULL"), QByteArray(""), QByteArray(" \n")})
+    for (const QByteArray& body : {QByteArray("null"), QByteArray("NULL"), QByteArray(""), QByteArray(" \n"),
+                                   QByteArray("<html>"), QByteArray(R"({"assistwarnings":[)")})
         EXPECT_TRUE(readAssistantIndex(body).unavailable) << body.constData();
-    for (const QByteArray& body :
-         {QByteArray(R"({"assistwarnings":[]})"), QByteArray("<html>"), QByteArray(R"({"other":1})")}) {
+    for (const QByteArray& body : {QByteArray(R"({"assistwarnings":[]})"), QByteArray(R"({"other":1})")}) {
         const AssistantIndex index = readAssistantIndex(body);
         EXPECT_FALSE(index.unavailable);
         EXPECT_TRUE(index.farms.empty()) << body.constData();

@@ -112,9 +112,9 @@ TEST(LastSentReply, outcomesOfRefusedEmptyAndUnreadableReplies)
         {R"({"telvane":[{"probeno":"A"}]})", LastSentReply::Outcome::Listed},
         {R"({"sukses":"true"})", LastSentReply::Outcome::NoRecords},
         {R"({"sukses":"true","telvane":[],"landdata":[]})", LastSentReply::Outcome::NoRecords},
-        {"[1,2]", LastSentReply::Outcome::NoRecords},
-        {"Denied", LastSentReply::Outcome::NoRecords},
-        {"", LastSentReply::Outcome::NoRecords},
+        {"[1,2]", LastSentReply::Outcome::Failed},
+        {"Denied", LastSentReply::Outcome::Failed},
+        {"", LastSentReply::Outcome::Failed},
     };
     for (const auto& c : cases) {
         const LastSentReply reply = parseLastSentReply(c.body);

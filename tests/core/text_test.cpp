@@ -77,3 +77,19 @@ TEST(TextTest, ReplyTextReadsEachLineAsUtf8OrElseWindows1252)
         EXPECT_EQ(replyText(c.body), c.text);
     }
 }
+
+TEST(TextTest, AnErrorPageIsMarkupOrNoiseAndNeverAScriptsText)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {"<br />\n<b>Warning</b>:  mysqli_connect(): Connection refused<br />\n", true},
+        {"  <!DOCTYPE html><html><body>Bad Gateway</body></html>", true},
+        {"Warning: file missing on line <b>7</b>", true},
+        {QByteArray("demo,All\n\x01\x9C\x00\xFF", 13), true},
+        {"demo,All\r\nG1,Fran\xE7oise,B1,P1\t\n", false},
+        {"Probe;Date;Temp \xB0" "C\r\n", false},
+        {"Batteries of P1 were replaced on 2025/03/01.", false},
+        {"", false},
+    };
+    for (const auto& [body, page] : cases)
+        EXPECT_EQ(isErrorPage(body), page) << body.constData();
+}

@@ -381,7 +381,7 @@ TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)
     service.clearFaults();
     answer("not json");
     load();
-    EXPECT_EQ(page->list()->shownTexts(), QStringList{u"No fields found"_s});
+    EXPECT_EQ(page->list()->shownTexts(), QStringList{u"Problem getting data, please try again"_s});
 }
 
 TEST_F(OverviewTest, AViewedTileTurnsBlueAndAsksForItsFieldWithTheRowsFields)

@@ -206,11 +206,12 @@ TEST_F(LastReadingsPageTest, outcomesAndLimits)
     EXPECT_EQ(lines(), QStringList{u"No records found for: "_s + lastsent::kUnknown});
     EXPECT_EQ(service.journalFor(kLastSent).last().value(u"lim"_s), u"50"_s);
 
-    // No reply after five tries: no records, empty charts.
+    // No reply after five tries: a failed search, not one without records; empty charts.
     service.setFault(kLastSent, {standin::Fault::Refuse, 5});
     search(u"P1"_s);
-    EXPECT_EQ(lines(), QStringList{u"No records found for: P1"_s});
-    EXPECT_EQ(page->Chart7->series(0)->pointCount(), 0);
+    EXPECT_EQ(lines(), QStringList{u"Problem with data received."_s});
+    EXPECT_EQ(page->Chart7->seriesCount(), 0);
+    EXPECT_FALSE(page->Panel28->isVisible());
     EXPECT_EQ(service.journalFor(kLastSent).size(), 2 + 5);
 
     // A blank number sends nothing.

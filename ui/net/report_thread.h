@@ -18,9 +18,9 @@ class TfrmWait;
 
 // The report requests that may take long, one action per run: the birds-eye data, the report PDF and the schedule.
 // Unlike the other threads it makes an HTTP client of its own for every try, with the action's time-outs, and
-// tries up to five times; a completed post of any status ends the loop, and no redirect is followed. The report
-// PDF is a report the service keeps: it is tried again only when nothing of the request went out. After the last
-// failure the result step still runs, with an empty reply.
+// tries up to five times; a completed post ends the loop (an error status is a failed try), and no redirect is
+// followed. The report PDF is a report the service keeps: it is tried again only when nothing of the request went
+// out. After the last failure the result step still runs, with an empty reply.
 class TMyThreadReport : public MyThread {
 public:
     FormFields MyPostData;        // posted unchanged, in order
