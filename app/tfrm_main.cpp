@@ -1000,9 +1000,9 @@ void TfrmMain::wireSensors()
     });
 }
 
-// The General, probe and billing pages of Field Setup, the probe administration and the new-field entry. Probe
-// rows open the quick-view card over the page and the fix-readings grid of their probe; the new-field reply fills
-// the Create Field page.
+// The General, probe and billing pages of Field Setup, the probe administration and the new-field entry. Field
+// rows of every page open the quick-view card over the page, probe rows the fix-readings grid of their probe; the
+// new-field reply fills the Create Field page.
 void TfrmMain::wireSetupGeneral()
 {
     auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
@@ -1010,15 +1010,14 @@ void TfrmMain::wireSetupGeneral()
     installBillingPage(*setup, m_services);
     installProbesPage(*setup, m_services);
     ProbeAdministration* admin = installProbeAdministration(*setup, m_services);
-    ProbeResets* resets = installProbesDetailPage(*setup, m_services);
-    auto quickView = [this, setup](const QString& land) {
-        const SignInState& state = signIn();
-        const QRect list(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
-        m_quickViews->imgQuickViewLandMouseEnter(setup, list,
-                                                 {state.sCurrentGroep, state.sCurrentPlaas, land, kFieldSummary});
-    };
-    connect(admin, &ProbeAdministration::quickViewRequested, this, quickView);
-    connect(resets, &ProbeResets::quickViewRequested, this, quickView);
+    installProbesDetailPage(*setup, m_services);
+    // A field's quick-view picture on any page opens the field's card over the page, sized from its grid, until the
+    // pointer leaves the picture.
+    connect(setup, &FieldSetupPage::quickViewRequested, this,
+            [this, setup](const QString& groep, const QString& plaas, const QString& land, const QRect& picture) {
+                const QRect list(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
+                m_quickViews->imgQuickViewLandMouseEnter(setup, list, {groep, plaas, land, kFieldSummary}, picture);
+            });
     connect(admin, &ProbeAdministration::fixReadingsRequested, this,
             [this](const QString& land, const QString& probe, const QStringList& probes) {
                 if (auto* repair = findChild<ReadingRepair*>(QString(), Qt::FindDirectChildrenOnly))
@@ -1051,12 +1050,6 @@ void TfrmMain::wireSetupCropFactors()
     // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
     connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
     connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
-    // A field row's quick-view picture opens the field's card over the page, sized from its grid.
-    connect(setup, &FieldSetupPage::quickViewRequested, this,
-            [this, setup](const QString& groep, const QString& plaas, const QString& land) {
-                const QRect list(setup->lbFieldSetup->mapTo(setup, QPoint(0, 0)), setup->lbFieldSetup->size());
-                m_quickViews->imgQuickViewLandMouseEnter(setup, list, {groep, plaas, land, kFieldSummary});
-            });
 }
 
 // Field Setup's calculators, the client's crop-factor adjustment, the headings that explain themselves and the

@@ -5,8 +5,13 @@
 #include "dashboards/quick_view_thread.h"
 #include "ui/pictures/overlays.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+
+#include <functional>
+#include <utility>
 
 namespace ovira {
 
@@ -20,6 +25,35 @@ int wholePopup(double value)
 {
     return int(roundHalfEven(value));
 }
+
+// The catcher and its pop-up lie over the picture that opened them and take the mouse from it, so the picture never
+// hears that the pointer left: every mouse move of the program is held against the picture's place instead, and
+// leaving the window counts as leaving the picture.
+class PictureLeaveWatch : public QObject {
+public:
+    PictureLeaveWatch(const QRect& globalArea, QWidget* window, std::function<void()> left, QObject* parent)
+        : QObject(parent), m_area(globalArea), m_window(window), m_left(std::move(left))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool outside = event->type() == QEvent::MouseMove &&
+                             !m_area.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        if (m_left && (outside || (event->type() == QEvent::Leave && watched == m_window))) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            std::exchange(m_left, {})();
+        }
+        return false;
+    }
+
+private:
+    QRect m_area;
+    QPointer<QWidget> m_window;
+    std::function<void()> m_left;
+};
 
 } // namespace
 
@@ -67,7 +101,7 @@ QuickViewPopups::QuickViewPopups(ProgramServices& services, QObject* parent) : Q
 }
 
 QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const QRect& list,
-                                                           const QuickViewRequest& request)
+                                                           const QuickViewRequest& request, const QRect& picture)
 {
     if (!host)
         return nullptr;
@@ -89,6 +123,15 @@ QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const 
     popup->show();
     // Slides down until the pop-up's top is one pixel below the list's top.
     catcher->slideTo(wholePopup(list.height() + list.top() - height - 2), 200);
+    if (picture.isValid()) {
+        const int below = wholePopup(list.height() + list.top()) + 10;
+        new PictureLeaveWatch(QRect(host->mapToGlobal(picture.topLeft()), picture.size()), host->window(),
+                              [catcher = QPointer<SlidingOverlay>(catcher), below] {
+                                  if (catcher)
+                                      catcher->slideAway(below, 200);
+                              },
+                              catcher);
+    }
     QuickViewCard* card = CreateQuickView(m_services, popup, request);
     connect(card, &QuickViewCard::quickViewMarkerRequested, this, &QuickViewPopups::quickViewMarkerRequested);
     m_fieldCard = card;

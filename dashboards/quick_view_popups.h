@@ -41,15 +41,17 @@ private:
 };
 
 // The quick views that rows of a list open over the page they sit on, sized from that page's list: the field
-// pop-up (a catcher with the card, closed by a click) and the probe pop-up (closed by a second click on the probe
-// or by leaving it).
+// pop-up (a catcher with the card, closed by a click, or on Field Setup by leaving its picture) and the probe pop-up
+// (closed by a second click on the probe or by leaving it).
 class QuickViewPopups : public QObject {
     Q_OBJECT
 public:
     explicit QuickViewPopups(ProgramServices& services, QObject* parent = nullptr);
 
-    // `list` is the host list's geometry in the host's coordinates.
-    QuickViewCard* imgQuickViewLandMouseEnter(QWidget* host, const QRect& list, const QuickViewRequest& request);
+    // `list` is the host list's geometry in the host's coordinates. A `picture` given there (Field Setup's quick-view
+    // pictures) keeps the pop-up only while the pointer stays on it: leaving it slides the pop-up below the list.
+    QuickViewCard* imgQuickViewLandMouseEnter(QWidget* host, const QRect& list, const QuickViewRequest& request,
+                                              const QRect& picture = {});
     // Opens the probe's pop-up, or closes it when the row's one is open. `row` names the opener (its field).
     QuickViewCard* imgQuickViewProbeDetailMouseEnter(QWidget* host, const QRect& list, int panelWidth,
                                                      const QuickViewRequest& request, const QString& row);

@@ -122,11 +122,9 @@ SetupPageContent cropFactorFieldsPage(const QByteArray& reply, const QDate& toda
     lucerne.choices = perennial.choices = {u"Yes"_s, u"No"_s};
     SetupColumn warning = setupColumn(u"warning"_s, SetupCellKind::Icon, 25, {});
     warning.picture = u"warning"_s;
-    SetupColumn quickView = setupColumn(u"quickview"_s, SetupCellKind::Icon, 35, {}, u"Quick view"_s);
-    quickView.picture = u"iconquickview"_s;
     content.columns = {name,
                        setupChartColumn(),
-                       quickView,
+                       setupQuickViewColumn(),
                        lucerne,
                        perennial,
                        setupColumn(u"plantdatum"_s, SetupCellKind::Date, 100, u"Planting Date"_s,

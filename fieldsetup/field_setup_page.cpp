@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "core/net/requests.h"
 #include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
 #include "ui/list_pictures.h"
 #include "ui/net/post_once.h"
@@ -64,6 +65,14 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
 
     buildMenu();
     connect(lbFieldSetup, &SetupGridView::helpRequested, this, &FieldSetupPage::helpRequested);
+    // The quick-view picture of every page's field rows: the pop-up closes when the pointer leaves the picture.
+    connect(lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, this, [this](const QModelIndex& index) {
+        if (index.data(SetupGridModel::KeyRole).toString().compare(kSetupQuickView, Qt::CaseInsensitive) != 0)
+            return;
+        const QRect cell = lbFieldSetup->visualRect(index);
+        quickViewClicked(model->row(index.row()).identity.land,
+                         QRect(lbFieldSetup->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+    });
     connect(lbFieldSetup, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const QString key = index.data(SetupGridModel::KeyRole).toString();
         const QString number = index.data(Qt::DisplayRole).toString().trimmed();
@@ -148,7 +157,12 @@ void FieldSetupPage::setServices(ProgramServices* services)
             [this](const QModelIndex& index) { setters->cellClicked(index.row(), index.column()); });
     connect(setters, &SetupSetters::archiveRequested, this, &FieldSetupPage::archiveRequested);
     connect(setters, &SetupSetters::fieldGraphsRequested, this, &FieldSetupPage::fieldGraphsRequested);
-    connect(setters, &SetupSetters::quickViewRequested, this, &FieldSetupPage::quickViewRequested);
+}
+
+void FieldSetupPage::quickViewClicked(const QString& land, const QRect& picture)
+{
+    if (setters && !land.trimmed().isEmpty())
+        Q_EMIT quickViewRequested(setters->groep(), setters->plaas(), land, picture);
 }
 
 void FieldSetupPage::setPageBuilder(SetupPageId page, PageBuilder builder)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 
@@ -46,6 +47,8 @@ public:
     SetupPageId shownPage() const { return m_page; }
     // The field whose crop-stage table is shown (or being built): the one asked for, also when it has no stages.
     QString stagesField() const { return m_stagesField; }
+    // A field's quick-view picture was clicked, at that place on this page: its card opens (one per click).
+    void quickViewClicked(const QString& land, const QRect& picture);
     // A panel shown under the grid (the choosers); hidden whenever a page opens.
     void addBelowGrid(QWidget* panel);
     QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
@@ -68,8 +71,9 @@ Q_SIGNALS:
     // A help heading of a page here or in the graphs' overlay: the help page of the keyword ("fastermore" opens
     // the Faster/More wizard instead).
     void helpRequested(const QString& keyword);
-    // A field row's quick-view picture: the shell opens the card of that field of the page's farm over this page.
-    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
+    // A field's quick-view picture: the shell opens the card of that field of the page's farm over this page, until
+    // the pointer leaves the picture (its place on this page).
+    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land, const QRect& picture);
     // A probe number double-clicked in a probe column: its last readings, with the way back to this page.
     void findLastReadingsRequested(const QString& number);
     // The new-field entry's reply (empty when none came): the Create Field page fills its lists from it.

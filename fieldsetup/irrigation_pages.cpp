@@ -60,13 +60,6 @@ bool buildRows(SetupPageContent& content, const JsonValue& root, Fill fill)
     return true;
 }
 
-SetupColumn quickViewColumn()
-{
-    SetupColumn quick = setupColumn(u"quickview"_s, SetupCellKind::Icon, 35, {}, u"Quick view"_s);
-    quick.picture = u"iconquickview"_s;
-    return quick;
-}
-
 } // namespace
 
 QString stationCaption(const QString& name)
@@ -136,7 +129,7 @@ SetupPageContent irrigationSystemPage(const QByteArray& reply)
     calculator.picture = u"calculator"_s;
     content.columns = {
         setupChartColumn(),
-        quickViewColumn(),
+        setupQuickViewColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 138, u"Field"_s),
         adjust,
         system,
@@ -202,7 +195,7 @@ SetupPageContent irrigationAdvancedPage(const QByteArray& reply)
         temperature.choices << QString::number(degrees);
     content.columns = {
         setupChartColumn(),
-        quickViewColumn(),
+        setupQuickViewColumn(),
         setupColumn(u"land"_s, SetupCellKind::Label, 138, u"Field"_s),
         setupColumn(u"heatwave"_s, SetupCellKind::Edit, 70, u"Heatwave Factor"_s,
                     u"Click on the heatwave heading to learn more about this value"_s),

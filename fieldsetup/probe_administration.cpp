@@ -332,9 +332,7 @@ ProbeAdministration* installProbeAdministration(FieldSetupPage& page, ProgramSer
                              return;
                          const QString key = index.data(SetupGridModel::KeyRole).toString();
                          const int row = index.row();
-                         if (key == kProbeQuickView)
-                             Q_EMIT admin->quickViewRequested(page.model->row(row).identity.land);
-                         else if (key == kProbeFix)
+                         if (key == kProbeFix)
                              admin->fixReadings(row);
                          else if (key == kProbeReplace)
                              admin->ReplaceProbe(row);

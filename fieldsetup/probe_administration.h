@@ -18,9 +18,9 @@ class ProgramServices;
 struct SetupRow;
 
 // The probe administration of the Probes - Summary page: the active switch with its reason, adding a probe to a
-// field, replacing a probe by a new number, deleting one (Shift-click, after a question), and the fix-readings and
-// quick-view pictures. Every post reads its reply: only "sukses" counts, anything else is reported, and the page
-// is loaded again so that it shows what the service holds.
+// field, replacing a probe by a new number, deleting one (Shift-click, after a question), and the fix-readings
+// picture (the page frame answers the quick-view picture). Every post reads its reply: only "sukses" counts,
+// anything else is reported, and the page is loaded again so that it shows what the service holds.
 class ProbeAdministration : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +44,6 @@ public:
 Q_SIGNALS:
     // The fix-readings grid is to show today's readings of the probe, offering the page's probes.
     void fixReadingsRequested(const QString& land, const QString& probe, const QStringList& probes);
-    // The quick-view card of the field is to open over the page.
-    void quickViewRequested(const QString& land);
 
 private:
     enum class Entry { Add, Replace };

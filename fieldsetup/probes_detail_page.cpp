@@ -161,7 +161,9 @@ void ProbeResets::addHeaders()
         quick->setToolTip(translated(u"Quick view"_s));
         quick->setCursor(Qt::PointingHandCursor);
         quick->setFixedSize(35, 25);
-        connect(quick, &QToolButton::clicked, this, [this, land] { Q_EMIT quickViewRequested(land); });
+        connect(quick, &QToolButton::clicked, this, [this, land, quick] {
+            m_page.quickViewClicked(land, QRect(quick->mapTo(&m_page, QPoint(0, 0)), quick->size()));
+        });
         line->addWidget(quick);
         auto* lengths = new QComboBox(header);
         lengths->setObjectName(u"lengthBox"_s);

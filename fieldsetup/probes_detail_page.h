@@ -36,9 +36,6 @@ public:
     // The header widget of a probe, while the page shows it.
     QWidget* headerOf(const QString& probe) const;
 
-Q_SIGNALS:
-    void quickViewRequested(const QString& land);
-
 private:
     void addHeaders();
     void reset(const QString& probe, const QString& length, bool setLength, QWidget* header);

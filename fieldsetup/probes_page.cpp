@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/general_page.h"
+#include "fieldsetup/setup_page_parts.h"
 #include "ui/shared_helpers.h"
 
 namespace ovira {
@@ -41,8 +42,7 @@ SetupPageContent probesPageRows(const QByteArray& reply, bool graphsOverlay)
         return c;
     };
     SetupPageContent content;
-    content.columns = {icon(u"chart"_s, 20, u"charticon"_s), icon(kProbeQuickView, 35, u"iconquickview"_s,
-                                                                  translated(u"Quick view"_s)),
+    content.columns = {icon(u"chart"_s, 20, u"charticon"_s), setupQuickViewColumn(),
                        column(u"land"_s, SetupCellKind::Label, 200, u"Field name"_s),
                        column(u"probes"_s, SetupCellKind::Label, 100, u"Probe"_s)};
     if (!graphsOverlay) {

@@ -10,7 +10,6 @@ class FieldSetupPage;
 class ProgramServices;
 
 // The keys of the probe administration's cells on the Probes - Summary page.
-inline const QString kProbeQuickView = QStringLiteral("quickview");
 inline const QString kProbeActive = QStringLiteral("probe_status"); // "1" when active; the status text is its hint
 inline const QString kProbeFix = QStringLiteral("fixicon");
 inline const QString kProbeReplace = QStringLiteral("replaceicon");

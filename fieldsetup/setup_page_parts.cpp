@@ -37,6 +37,13 @@ SetupColumn setupChartColumn()
     return chart;
 }
 
+SetupColumn setupQuickViewColumn()
+{
+    SetupColumn quick = setupColumn(kSetupQuickView, SetupCellKind::Icon, 35, {}, translated(u"Quick view"_s));
+    quick.picture = u"iconquickview"_s;
+    return quick;
+}
+
 QColor setupMarkerColour(const QString& word)
 {
     const QString lower = word.toLower();

@@ -16,11 +16,16 @@ namespace ovira {
 
 // Pieces the field and probe pages are built of.
 
+// The key of the quick-view picture's column; the page frame answers its click on every page.
+inline const QString kSetupQuickView = QStringLiteral("quickview");
+
 // A column; edits and number boxes are centred unless changed.
 SetupColumn setupColumn(const QString& key, SetupCellKind kind, int width, const QString& caption,
                         const QString& hint = {}, SetterLevel level = SetterLevel::Field);
 // The chart picture that opens a row's field in the moisture graphs.
 SetupColumn setupChartColumn();
+// The quick-view picture that opens a row's field card over the page while the pointer stays on it.
+SetupColumn setupQuickViewColumn();
 // A field's marker colour word, ignoring case; any other word is black.
 QColor setupMarkerColour(const QString& word);
 // A number typed by the user, read whole with "." as the decimal separator; nothing when it is not one.

@@ -152,11 +152,10 @@ void SetupSetters::cellClicked(int row, int column)
     const SetupColumn& col = m_model.columns()[column];
     const QString land = m_model.row(row).identity.land;
     if (col.kind == SetupCellKind::Icon) {
-        // The chart picture of a field row; the probe pictures act in their own pages.
+        // The chart picture of a field row; the probe pictures act in their own pages, and the quick-view picture in
+        // the page frame, which knows where the picture is.
         if (col.key.compare(u"chart"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
             Q_EMIT fieldGraphsRequested(land);
-        if (col.key.compare(u"quickview"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
-            Q_EMIT quickViewRequested(m_groep, m_plaas, land);
         return;
     }
     if (col.kind != SetupCellKind::Button)

@@ -35,8 +35,6 @@ Q_SIGNALS:
     void archiveRequested(const QString& land);
     // A field's chart picture: its moisture graphs are to open.
     void fieldGraphsRequested(const QString& land);
-    // A field's quick-view picture: the card of that field of the page's farm is to open.
-    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
     // A cell's save was answered (or lost) while its page is still shown; a save overtaken by a newer one is not.
     void saveAnswered(int row, const QString& key, SetOutcome outcome);
 

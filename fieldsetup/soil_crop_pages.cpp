@@ -77,6 +77,7 @@ SetupPageContent rootsPage(const QByteArray& reply)
     automatic.linkedKey = u"ontrekuitondergrond"_s;
     content.columns = {
         chart,
+        setupQuickViewColumn(),
         fieldNameColumn(u"Field"_s),
         soilCropColumn(u"beginworteldiepte"_s, SetupCellKind::Edit, 90, u"Start Depth"_s,
                        u"Depth of roots at planting date of field. Should not exceed length of probe."_s),

@@ -457,6 +457,8 @@ TEST_F(QuickViewTest, probePopupTogglesAndClosesWhenLeft)
     popups.imgQuickViewLandMouseLeave(f.land);
     popups.imgQuickViewLandMouseLeave(f.land); // nothing open any more: nothing happens
     ASSERT_TRUE(test::processEventsUntil([&] { return again.isNull(); }));
+    // The third card's request goes out on a worker, whether or not its pop-up is still there.
+    ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(service.journalFor(kReadingsScript).size(), 2);
 }
 

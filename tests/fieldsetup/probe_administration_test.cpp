@@ -302,23 +302,18 @@ TEST_F(ProbeAdministrationTest, DeleteWantsShiftAndTheLeftButtonAndAsksFirst)
     EXPECT_EQ(shownProbes(), storedProbes());
 }
 
-TEST_F(ProbeAdministrationTest, TheFixAndQuickViewPicturesNameTheirProbeAndField)
+TEST_F(ProbeAdministrationTest, TheFixPictureNamesItsProbeAndField)
 {
     QList<QStringList> fixes;
-    QStringList quickViews;
     QObject::connect(admin, &ProbeAdministration::fixReadingsRequested,
                      [&fixes](const QString& land, const QString& probe, const QStringList& probes) {
                          fixes << (QStringList{land, probe} << probes.join(u' '));
                      });
-    QObject::connect(admin, &ProbeAdministration::quickViewRequested,
-                     [&quickViews](const QString& land) { quickViews << land; });
     const int row = 1;
     Q_EMIT page->lbFieldSetup->gridDelegate()->buttonClicked(model().index(row, model().columnOf(kProbeFix)));
-    Q_EMIT page->lbFieldSetup->gridDelegate()->buttonClicked(model().index(row, model().columnOf(kProbeQuickView)));
     const SetupRow& shown = model().row(row);
     EXPECT_EQ(fixes, (QList<QStringList>{{shown.identity.land, shown.identity.probe, storedProbes().join(u' ')}}));
     EXPECT_EQ(services->signIn().sCurrentLand, shown.identity.land);
-    EXPECT_EQ(quickViews, QStringList{shown.identity.land});
 }
 
 } // namespace

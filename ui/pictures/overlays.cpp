@@ -48,11 +48,15 @@ void SlidingOverlay::slideUp(int ms)
 
 void SlidingOverlay::imgfree(int ms)
 {
+    slideAway(parentWidget() ? parentWidget()->height() : y() + height(), ms);
+}
+
+void SlidingOverlay::slideAway(int y, int ms)
+{
     if (m_closing)
         return;
     m_closing = true;
-    const int bottom = parentWidget() ? parentWidget()->height() : y() + height();
-    slideTo(bottom, ms);
+    slideTo(y, ms);
 }
 
 void SlidingOverlay::mousePressEvent(QMouseEvent* event)

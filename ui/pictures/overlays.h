@@ -24,6 +24,8 @@ public:
     void slideUp(int ms = 300);
     // Slides down out of sight, then frees itself. A second call while it goes does nothing.
     void imgfree(int ms = 300);
+    // Slides its top edge to y of its window, then frees itself; a second call while it goes does nothing.
+    void slideAway(int y, int ms);
     bool isClosing() const { return m_closing; }
     // Slides its top edge to y of its window in ms milliseconds (a catcher over a list slides there first).
     void slideTo(int y, int ms);

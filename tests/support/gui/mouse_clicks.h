@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -14,6 +15,14 @@ inline void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos)
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapTo(widget->window(), pos)),
                       QPointF(widget->mapToGlobal(pos)), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+// Moves the pointer itself: the window system delivers the move to the widget under it, with the leave and enter
+// events of the widgets it passes.
+inline void movePointer(const QWidget* widget, const QPoint& pos)
+{
+    QCursor::setPos(widget->mapToGlobal(pos));
+    QApplication::processEvents();
 }
 
 inline void leftClick(QWidget* widget, const QPoint& pos)
