@@ -167,9 +167,11 @@ int main(int argc, char** argv)
         const double readMs = bench::medianMs(3, [&] {
             reply = std::make_shared<const GrafiekeReply>(parseGrafiekeReply(body));
         });
-        const std::vector<SeasonLines> seasons = seasonSummary(*reply, start);
-        std::printf("%d-minute records, %zu records over 48 months (%.1f MB): read %.0f ms on the worker\n", minutes,
-                    reply->records.size(), body.size() / 1e6, readMs);
+        std::vector<SeasonLines> seasons;
+        const double seasonsMs = bench::medianMs(3, [&] { seasons = seasonSummary(*reply, start); });
+        std::printf("%d-minute records, %zu records over 48 months (%.1f MB): read %.0f ms and sorted into seasons "
+                    "%.0f ms on the worker\n",
+                    minutes, reply->records.size(), body.size() / 1e6, readMs, seasonsMs);
 
         for (const QSize page : {QSize(1366, 768), QSize(1920, 1080)}) {
             SeasonSummaryView view;
@@ -182,10 +184,11 @@ int main(int argc, char** argv)
 
             std::vector<double> opens, animations;
             for (int run = 0; run < 3; ++run) {
+                std::vector<SeasonLines> handed = seasons;
                 app.takeLongest();
                 QElapsedTimer timer;
                 timer.start();
-                view.LoadSeasonSummary(reply.get());
+                view.LoadSeasonSummary(reply.get(), std::move(handed));
                 view.chrtSeasonTop->repaint();
                 view.chrtSeasonBottom->repaint();
                 opens.push_back(timer.nsecsElapsed() / 1e6);
