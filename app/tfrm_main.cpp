@@ -1455,12 +1455,14 @@ void TfrmMain::wireWholeFarmViews()
     summary->setServices(&m_services);
     summary->startGraphRequest = [this, summary](const GraphRequest& request, TfrmWait* wait,
                                                  std::function<bool()> stillWanted,
+                                                 SeasonSummaryView::GraphReplyReader read,
                                                  SeasonSummaryView::GraphReplyHandler done) {
         auto thread = std::make_shared<TMyThreadGrafieke>();
         static_cast<GraphRequest&>(*thread) = request;
         thread->client = &m_services.NetHTTPClient1();
         thread->frmToClose = wait;
         thread->stillWanted = std::move(stillWanted);
+        thread->GrafiekeRead = std::move(read);
         thread->GrafiekeDone = [done = std::move(done)](const TMyThreadGrafieke::Result& result) {
             done(result.reply);
         };

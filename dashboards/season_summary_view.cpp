@@ -171,10 +171,16 @@ void SeasonSummaryView::btnApplySeasonOptionsClick()
         return view && view->m_loads.isNewest(token) && view->m_field == token.land &&
                view->m_services->signIn().isCurrent(stamp, StampScope::SignIn);
     };
-    startGraphRequest(request, wait, stillWanted, [view = QPointer(this)](std::shared_ptr<const GrafiekeReply> reply) {
-        if (view)
-            view->LoadSeasonSummary(reply.get());
-    });
+    // Years of records are sorted into seasons on the worker; the result step only hands them to the charts.
+    auto seasons = std::make_shared<std::vector<SeasonLines>>();
+    const QDate start = dteSeasonStartDate->date();
+    startGraphRequest(
+        request, wait, stillWanted,
+        [seasons, start](const GrafiekeReply& reply) { *seasons = seasonSummary(reply, start); },
+        [view = QPointer(this), seasons](std::shared_ptr<const GrafiekeReply> reply) {
+            if (view)
+                view->LoadSeasonSummary(reply.get(), std::move(*seasons));
+        });
 }
 
 int SeasonSummaryView::AddSeasonSeries(const QString& title)
@@ -186,7 +192,7 @@ int SeasonSummaryView::AddSeasonSeries(const QString& title)
     return index;
 }
 
-void SeasonSummaryView::LoadSeasonSummary(const GrafiekeReply* reply)
+void SeasonSummaryView::LoadSeasonSummary(const GrafiekeReply* reply, std::vector<SeasonLines> seasons)
 {
     const ChartUpdate holdTop(*chrtSeasonTop);
     const ChartUpdate holdBottom(*chrtSeasonBottom);
@@ -197,18 +203,18 @@ void SeasonSummaryView::LoadSeasonSummary(const GrafiekeReply* reply)
         ShowMessageTranslated(u"Problem with data received"_s, {}, window());
         return;
     }
-    const std::vector<SeasonLines> seasons = seasonSummary(*reply, dteSeasonStartDate->date());
     std::optional<QCPRange> range;
-    for (const SeasonLines& season : seasons) {
-        const int n = AddSeasonSeries(QString::number(season.year));
-        chrtSeasonTop->series(n)->setData(SeriesData{season.top.times, season.top.values, {}, {}});
-        chrtSeasonBottom->series(n)->setData(SeriesData{season.bottom.times, season.bottom.values, {}, {}});
+    for (SeasonLines& season : seasons) {
         for (const PointRun* run : {&season.top, &season.bottom}) {
             if (run->empty())
                 continue;
             const QCPRange r(run->times.front(), run->times.back());
             range = range ? QCPRange(std::min(range->lower, r.lower), std::max(range->upper, r.upper)) : r;
         }
+        const int n = AddSeasonSeries(QString::number(season.year));
+        chrtSeasonTop->series(n)->setData(SeriesData{std::move(season.top.times), std::move(season.top.values), {}, {}});
+        chrtSeasonBottom->series(n)->setData(
+            SeriesData{std::move(season.bottom.times), std::move(season.bottom.values), {}, {}});
     }
     if (range) {
         for (TimeChart* chart : {chrtSeasonTop, chrtSeasonBottom}) {

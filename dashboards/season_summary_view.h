@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dashboards/season_summary.h"
 #include "core/graphs/graph_request.h"
 #include "core/session/load_token.h"
 
@@ -34,19 +35,21 @@ public:
 
     void setServices(ProgramServices* services) { m_services = services; }
 
+    using GraphReplyReader = std::function<void(const GrafiekeReply&)>;
     using GraphReplyHandler = std::function<void(std::shared_ptr<const GrafiekeReply>)>;
-    // Starts a graph request in summary mode; `done` runs on the main thread while `stillWanted` holds, and the
-    // waiting window is freed after it in every case.
+    // Starts a graph request in summary mode; `read` runs on the worker once the reply is read, `done` on the main
+    // thread while `stillWanted` holds, and the waiting window is freed after it in every case.
     std::function<void(const GraphRequest& request, TfrmWait* wait, std::function<bool()> stillWanted,
-                       GraphReplyHandler done)>
+                       GraphReplyReader read, GraphReplyHandler done)>
         startGraphRequest;
 
     // Opens the page for the current field: start date 48 months back, then "Apply Options".
     void mnuSummariseSeasonsClick();
     // Requests the seasons from the start date on.
     void btnApplySeasonOptionsClick();
-    // Draws the seasons; an unreadable reply or one without "Grafieke" shows "Problem with data received".
-    void LoadSeasonSummary(const GrafiekeReply* reply);
+    // Draws the seasons, which the worker sorted out of the reply (seasonSummary from the start date asked for); an
+    // unreadable reply or one without "Grafieke" shows "Problem with data received".
+    void LoadSeasonSummary(const GrafiekeReply* reply, std::vector<SeasonLines> seasons);
     // Sets the shown span ("Day", "Week", "Month", "Year") around the middle of the present range.
     void lbZoomSeasonDayClick(QRadioButton* button);
 

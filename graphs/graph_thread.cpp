@@ -23,6 +23,8 @@ void TMyThreadGrafieke::Execute()
     // Reading a season of hourly readings is the slow part; the tables are written on the main thread.
     m_result.reply = std::make_shared<const GrafiekeReply>(
         parseGrafiekeReply(result.transportOk ? result.body : QByteArray()));
+    if (GrafiekeRead)
+        GrafiekeRead(*m_result.reply);
 }
 
 void TMyThreadGrafieke::Synchronized()

@@ -31,6 +31,9 @@ public:
         qsizetype replyBytes = 0;
     };
     std::function<void(const Result&)> GrafiekeDone;
+    // A screen's own work on the read reply, run on the worker right after reading it and before GrafiekeDone is
+    // queued; it must not touch a widget or a local database.
+    std::function<void(const GrafiekeReply&)> GrafiekeRead;
 
 protected:
     void Execute() override;

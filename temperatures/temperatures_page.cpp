@@ -91,9 +91,6 @@ TimeChart* newChart(QWidget* parent, const QString& name)
     chart->setLegendShown(true);
     chart->setTimeLabelsShown(false);
     chart->setTimePanning(true);
-    // A season of hourly readings in 3-wide lines: stroked as one path each, "All Readings" took over a second
-    // to draw; segment by segment it takes milliseconds. Prints still stroke whole paths.
-    chart->setPlottingHint(QCP::phFastPolylines, true);
     return chart;
 }
 

@@ -50,8 +50,6 @@ TimeChart* newChart(QWidget* parent, bool daily)
     chart->setLegendShown(true);
     chart->setLegendCheckBoxes(true);
     chart->setCrosshairShown(false);
-    // The season's 3-wide line drawn segment by segment, as on the Temperatures page: far quicker than one path.
-    chart->setPlottingHint(QCP::phFastPolylines, true);
     if (!daily)
         chart->setMinimumHeight(60);
     return chart;

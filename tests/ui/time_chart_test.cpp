@@ -528,6 +528,69 @@ TEST_F(TimeChartTest, APictureOfTheChartLeavesTheCursorLinesOut)
     EXPECT_EQ(inked(picture), 0);
 }
 
+TEST(PixelColumnExtremes, EachColumnKeepsItsLowestAndHighestPointInTheirOrder)
+{
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        QVector<QPointF> points;
+        QVector<QPointF> kept;
+    };
+    const Case cases[] = {
+        {"one column", {{10.1, 5}, {10.3, 9}, {10.5, 1}, {10.9, 4}}, {{10.3, 9}, {10.5, 1}}},
+        {"low before high", {{3.0, 4}, {3.2, 0}, {3.4, 7}, {3.6, 2}}, {{3.2, 0}, {3.4, 7}}},
+        {"a point a column", {{1.5, 3}, {2.5, 4}, {3.5, 2}}, {{1.5, 3}, {2.5, 4}, {3.5, 2}}},
+        {"a flat column", {{4.0, 2}, {4.5, 2}, {4.9, 2}}, {{4.0, 2}}},
+        {"a column returning later", {{6.2, 1}, {6.4, 3}, {7.1, 2}, {6.9, 8}}, {{6.2, 1}, {6.4, 3}, {7.1, 2}, {6.9, 8}}},
+        {"a gap ends the run", {{5.1, 1}, {5.2, 8}, {gap, gap}, {5.3, 3}, {5.4, 0}, {5.5, 1}},
+         {{5.1, 1}, {5.2, 8}, {gap, gap}, {5.3, 3}, {5.4, 0}}},
+        {"nothing", {}, {}},
+    };
+    const auto same = [](const QPointF& a, const QPointF& b) {
+        return (std::isnan(a.x()) && std::isnan(b.x())) || (a.x() == b.x() && a.y() == b.y());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVector<QPointF> kept = pixelColumnExtremes(c.points);
+        ASSERT_EQ(kept.size(), c.kept.size());
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            EXPECT_TRUE(same(kept[i], c.kept[i])) << i << ": " << kept[i].x() << ", " << kept[i].y();
+    }
+}
+
+TEST_F(TimeChartTest, ALoneReadingAmongThousandsStillShowsInItsPixelColumn)
+{
+    // Ten days of 10-second readings at 10 with one of 90 in the middle, on a plot some 700 pixels wide.
+    auto& line = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);
+    line.setLineWidth(2);
+    SeriesData data;
+    const int count = 10 * 8640;
+    for (int i = 0; i < count; ++i) {
+        data.times.push_back(i * 10 / 86400.0);
+        data.values.push_back(i == count / 2 ? 90 : 10);
+    }
+    line.setData(std::move(data));
+    chart->setTimeWindow(10, 10);
+    chart->setValueLimits(AxisSide::Left, {0, 100});
+    chart->yAxis->grid()->setVisible(false);
+    chart->xAxis->grid()->setVisible(false);
+    chart->show();
+    chart->replotChart();
+    const QImage picture = chart->picture().toImage();
+    const int x = chart->timeToPixel(5);
+    const int top = int(std::lround(chart->yAxis->coordToPixel(85)));
+    const int bottom = int(std::lround(chart->yAxis->coordToPixel(15)));
+    // The spike's column is inked from the line up to the reading; a column away from it only at the line.
+    auto inked = [&](int column) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            n += picture.pixelColor(column, y).lightness() < 128;
+        return n;
+    };
+    EXPECT_GE(inked(x) + inked(x - 1) + inked(x + 1), bottom - top);
+    EXPECT_EQ(inked(x - 40), 0);
+}
+
 TEST_F(TimeChartTest, ReadOutsTakeTheLastPointLessThanTheReachAway)
 {
     const double t = at("2026/06/10 12:00:00");

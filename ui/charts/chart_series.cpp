@@ -3,6 +3,7 @@
 #include "ui/charts/time_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace ovira {
@@ -23,7 +24,34 @@ protected:
         owner.drawExtras(painter);
     }
 
+    // Years of readings on a chart a thousand pixels wide: two points a pixel column draw the same picture as all of
+    // them. A wide pen strokes a whole line as one outline whose filling took seconds; segment by segment it takes
+    // milliseconds. A translucent pen would darken where segments meet, and prints keep whole outlines.
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override
+    {
+        if (!keyAxis() || keyAxis()->orientation() != Qt::Horizontal) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        const QVector<QPointF> shown = pixelColumnExtremes(lines);
+        const QPen& pen = painter->pen();
+        if (pen.style() != Qt::SolidLine || pen.widthF() <= 1 || pen.color().alpha() != 255 ||
+            painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching)) {
+            QCPGraph::drawLinePlot(painter, shown);
+            return;
+        }
+        QVector<QLineF> segments;
+        segments.reserve(shown.size());
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            if (!isGap(shown[i - 1]) && !isGap(shown[i]))
+                segments.append(QLineF(shown[i - 1], shown[i]));
+        applyDefaultAntialiasingHint(painter);
+        painter->drawLines(segments);
+    }
+
 private:
+    static bool isGap(const QPointF& p) { return !std::isfinite(p.x()) || !std::isfinite(p.y()); }
+
     const ChartSeries& owner;
 };
 
@@ -68,6 +96,36 @@ template <typename T> void permute(std::vector<T>& items, const std::vector<size
 }
 
 } // namespace
+
+QVector<QPointF> pixelColumnExtremes(const QVector<QPointF>& points)
+{
+    const auto gap = [](const QPointF& p) { return !std::isfinite(p.x()) || !std::isfinite(p.y()); };
+    QVector<QPointF> out;
+    out.reserve(points.size());
+    const qsizetype count = points.size();
+    qsizetype i = 0;
+    while (i < count) {
+        if (gap(points[i])) {
+            out.append(points[i++]);
+            continue;
+        }
+        const double column = std::floor(points[i].x());
+        qsizetype low = i;
+        qsizetype high = i;
+        qsizetype next = i + 1;
+        for (; next < count && !gap(points[next]) && std::floor(points[next].x()) == column; ++next) {
+            if (points[next].y() < points[low].y())
+                low = next;
+            else if (points[next].y() > points[high].y())
+                high = next;
+        }
+        out.append(points[std::min(low, high)]);
+        if (low != high)
+            out.append(points[std::max(low, high)]);
+        i = next;
+    }
+    return out;
+}
 
 ChartSeries::ChartSeries(TimeChart& chart, int position, SeriesKind kind, const QString& title, const QColor& colour,
                          AxisSide side)

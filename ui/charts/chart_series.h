@@ -33,6 +33,11 @@ struct TextMarkStyle {
     bool frame = false;
 };
 
+// A line's points in pixels thinned to what the screen can show: of each run of points in one pixel column only
+// the lowest and the highest stay, in the order they came, so the line still covers the same pixels. A point that is
+// not finite (a gap) is kept and ends the run.
+QVector<QPointF> pixelColumnExtremes(const QVector<QPointF>& points);
+
 // One series of a TimeChart: its place in the chart's list, its titles and its look. The chart owns it;
 // the plottable it draws with belongs to the chart's plot.
 class ChartSeries {
