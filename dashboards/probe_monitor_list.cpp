@@ -2,7 +2,6 @@
 
 #include "core/net/requests.h"
 #include "core/util/reply_text.h"
-#include "core/convert/colours.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "dashboards/probe_monitor_exports.h"
@@ -89,19 +88,9 @@ const QString& textOf(const ProbeStatusRow& row, int section)
     return none;
 }
 
-// The cell-number box: its network's colour, white for any other network.
-QColor cellBoxFill(ProbeNetwork network)
-{
-    const QColor fill = networkColour(network);
-    return fill.isValid() ? fill : QColor(Qt::white);
-}
-
 QColor foregroundOf(const ProbeStatusRow& row, int section)
 {
     switch (static_cast<ProbeColumn>(section)) {
-    case ProbeColumn::Cell:
-        // The number stays readable on the dark blue of Cell C.
-        return QColor::fromRgba(textColourOn(cellBoxFill(row.networkKind).rgba()));
     case ProbeColumn::Database:
     case ProbeColumn::Probe:
     case ProbeColumn::TL:
@@ -406,7 +395,8 @@ void ProbeMonitorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const bool bold = section == column(ProbeColumn::Probe) && m_view->probeShownBold(index.row());
     if (section == column(ProbeColumn::Cell)) {
         const QRect box = rect.adjusted(0, 1, 0, -1);
-        painter->fillRect(box, cellBoxFill(row.networkKind));
+        const QColor fill = networkColour(row.networkKind);
+        painter->fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
         textRect = box.adjusted(2, 1, -2, -1);
         align = Qt::AlignLeft | Qt::AlignVCenter;
     }
@@ -433,10 +423,9 @@ QWidget* ProbeMonitorDelegate::createEditor(QWidget* parent, const QStyleOptionV
     edit->setObjectName(u"edtSelnommer"_s);
     edit->setReadOnly(true);
     edit->setFrame(false);
-    const ProbeStatusRow& row = m_view->probes()->row(index.row());
+    const QColor fill = networkColour(m_view->probes()->row(index.row()).networkKind);
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, cellBoxFill(row.networkKind));
-    palette.setColor(QPalette::Text, foregroundOf(row, index.column()));
+    palette.setColor(QPalette::Base, fill.isValid() ? fill : QColor(Qt::white));
     edit->setPalette(palette);
     edit->setToolTip(hintOf(m_view->probes()->row(index.row()), index.column()));
     return edit;
