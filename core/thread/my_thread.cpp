@@ -29,6 +29,7 @@ void RequestPool::run(std::function<void()> work)
 {
     if (m_shutDown->load())
         return;
+    ++m_started;
     m_pool.start(std::move(work));
 }
 

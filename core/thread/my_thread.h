@@ -23,11 +23,15 @@ public:
     bool shutdown(int waitMs);
     bool isShutDown() const { return m_shutDown->load(); }
     bool waitForDone(int waitMs) { return m_pool.waitForDone(waitMs); }
+    // How many pieces of work were handed to the pool so far: a caller that sees it unchanged across a pass of
+    // the event loop knows that no result step of that pass started new work.
+    quint64 started() const { return m_started.load(); }
     // The shut-down state on its own, for result steps that may run after the pool is gone.
     std::shared_ptr<const std::atomic<bool>> shutDownFlag() const { return m_shutDown; }
 
 private:
     QThreadPool m_pool;
+    std::atomic<quint64> m_started{0};
     std::shared_ptr<std::atomic<bool>> m_shutDown = std::make_shared<std::atomic<bool>>(false);
 };
 

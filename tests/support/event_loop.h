@@ -33,9 +33,11 @@ inline bool finishRequests(RequestPool& pool, int timeoutMs = 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (!pool.waitForDone(20))
             continue;
-        // Only the main thread starts requests: idle after its queued steps ran means nothing is left.
+        // Every worker has ended, so every result step is queued. Run them; only when none of them started new
+        // work is nothing left (a request a step starts can end, and queue its own step, before this pass is over).
+        const quint64 before = pool.started();
         QCoreApplication::processEvents();
-        if (pool.waitForDone(0))
+        if (pool.started() == before && pool.waitForDone(0))
             return true;
     }
     return false;
