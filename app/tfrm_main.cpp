@@ -1120,8 +1120,8 @@ void TfrmMain::wireFollowUp()
         });
     }
     connect(m_quickViews, &QuickViewPopups::quickViewMarkerRequested, m_marks,
-            [this](const QString& groep, const QString& plaas, const QString& land, int marker, int current) {
-                m_marks->setAuthvarMeasure({groep, plaas, land}, marker, current);
+            [this](const QString& groep, const QString& plaas, const QString& land, int marker) {
+                m_marks->setAuthvarMeasure({groep, plaas, land}, marker);
             });
     connect(m_marks, &FieldMarks::markerShown, this,
             [this, recommendations, interactive, graphs, isCurrentFarm](const QString& groep, const QString& plaas,
@@ -1684,8 +1684,10 @@ protected:
             break;
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_edit->setText(m_edit->text().toUpper());
                 m_search();
+            }
             break;
         }
         default:

@@ -3,7 +3,6 @@
 #include "core/dashboards/field_marks_forms.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -14,7 +13,7 @@ class ProgramServices;
 // The marks a consultant puts on a field: the colour marker, the review flag and the viewed dot. Every list, tile
 // and card that shows one asks here and follows the signals; each mark names its own client database and farm.
 // Posts of one field's marker (or flag) go one at a time, the newest choice last, so the service ends holding what
-// the screen shows; a lost or empty answer puts the last value the service took back on screen.
+// the screen shows. A choice stays on screen whatever its post meets: a lost post changes nothing back.
 class FieldMarks : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +22,7 @@ public:
     // The double-click on a marker picture: the next marker is shown, written to tblAanbevelings and posted.
     int imgQuickViewLandDblClick(const MarkTarget& target, double current);
     // A picture of a card's marker strip: that marker is shown and posted (tblAanbevelings is left alone).
-    void setAuthvarMeasure(const MarkTarget& target, int marker, int current);
+    void setAuthvarMeasure(const MarkTarget& target, int marker);
     // The review flag: "check" when it was clear, clear when it was set; returns the new comment.
     QString imgChangecomment(const MarkTarget& target, const QString& comment);
     // The viewed dot: shown blue at once, then posted; a blue dot posts again.
@@ -39,7 +38,7 @@ public Q_SLOTS:
     void markViewed(const QString& groep, const QString& plaas, const QString& land);
 
 Q_SIGNALS:
-    // What a field's pictures show now: after a choice, and again after a lost post put the old value back.
+    // What a field's pictures show now, at once after a choice.
     void markerShown(const QString& groep, const QString& plaas, const QString& land, int marker);
     void flagShown(const QString& groep, const QString& plaas, const QString& land, const QString& comment);
     void viewedShown(const QString& groep, const QString& plaas, const QString& land);
@@ -47,22 +46,12 @@ Q_SIGNALS:
     void authvarReplied(const QString& groep, const QString& plaas, const QByteArray& reply);
 
 private:
-    // Per field and mark: the value the service last took, and the newest choice sent or waiting.
-    struct Chain {
-        QString confirmed;
-        quint64 newest = 0;
-    };
     enum class Mark { Marker, Flag };
 
-    void postMark(Mark mark, const MarkTarget& target, const QString& value, const QString& previous,
-                  bool writeTable);
-    void writeMarkerRow(const MarkTarget& target, const QString& marker);
-    void show(Mark mark, const MarkTarget& target, const QString& value);
-    static QString chainKey(Mark mark, const MarkTarget& target);
+    void postMark(Mark mark, const MarkTarget& target, const QString& value, int id);
+    static QString cellKey(Mark mark, const MarkTarget& target);
 
     ProgramServices& m_services;
-    QHash<QString, Chain> m_chains;
-    quint64 m_sequence = 0;
     int m_pending = 0;
 };
 

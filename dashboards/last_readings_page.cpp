@@ -81,8 +81,8 @@ TimeChart* readingsChart(QWidget* parent, const QString& name, const QString& ti
     chart->setCrosshairShown(false);
     chart->setValueLimits(AxisSide::Left, {low, high});
     chart->addUnderlayPainter(std::move(wall));
-    // A short chart: few value labels, so they do not run into each other.
-    chart->yAxis->ticker()->setTickCount(3);
+    // A short chart: as many value labels as its height gives room for, so they do not run into each other.
+    chart->setValueTickSpacing(22);
     return chart;
 }
 

@@ -267,8 +267,8 @@ void OverviewPage::OneViewCreateMyQuickViewReadOnly(const QString& groep, const 
     // The card names the tile's farm itself: the selection stays where it was.
     QuickViewCard* card = CreateQuickView(m_services, rectangle, {groep, plaas, land, u"fieldsummary"_s});
     connect(card, &QuickViewCard::quickViewMarkerRequested, &m_marks,
-            [this](const QString& g, const QString& p, const QString& l, int marker, int current) {
-                m_marks.setAuthvarMeasure({g, p, l}, marker, current);
+            [this](const QString& g, const QString& p, const QString& l, int marker) {
+                m_marks.setAuthvarMeasure({g, p, l}, marker);
             });
     m_card = card;
 }

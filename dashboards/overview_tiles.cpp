@@ -121,7 +121,7 @@ void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question, in
         for (int f = 0; f < int(group.farms.size()); ++f)
             m_entries.push_back({Entry::Farm, group.farms[size_t(f)].plaas.toUpper(), g, f});
     }
-    if (m_entries.empty())
+    if (m_reply.rows() == 0)
         m_entries.push_back({Entry::Message, translated(u"No fields found"_s)});
     relayout();
 }
@@ -140,8 +140,11 @@ void OverviewTiles::relayout()
     for (int i = 0; i < int(m_entries.size()); ++i) {
         const Entry& e = m_entries[size_t(i)];
         if (e.kind == Entry::Header) {
+            // Unfiltered, every heading shows, also one without farms; a filter shows those of the farms it keeps.
             header = i;
-            headerUsed = false;
+            headerUsed = m_filter.isEmpty();
+            if (headerUsed)
+                m_shown.push_back(i);
             continue;
         }
         const bool keep = e.kind != Entry::Farm || m_filter.isEmpty() || e.text.contains(m_filter, Qt::CaseInsensitive);

@@ -2,6 +2,7 @@
 
 #include "core/net/requests.h"
 #include "core/util/reply_text.h"
+#include "core/convert/colours.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "dashboards/probe_monitor_exports.h"
@@ -88,9 +89,19 @@ const QString& textOf(const ProbeStatusRow& row, int section)
     return none;
 }
 
+// The cell-number box: its network's colour, white for any other network.
+QColor cellBoxFill(ProbeNetwork network)
+{
+    const QColor fill = networkColour(network);
+    return fill.isValid() ? fill : QColor(Qt::white);
+}
+
 QColor foregroundOf(const ProbeStatusRow& row, int section)
 {
     switch (static_cast<ProbeColumn>(section)) {
+    case ProbeColumn::Cell:
+        // The number stays readable on the dark blue of Cell C.
+        return QColor::fromRgba(textColourOn(cellBoxFill(row.networkKind).rgba()));
     case ProbeColumn::Database:
     case ProbeColumn::Probe:
     case ProbeColumn::TL:
@@ -395,8 +406,7 @@ void ProbeMonitorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const bool bold = section == column(ProbeColumn::Probe) && m_view->probeShownBold(index.row());
     if (section == column(ProbeColumn::Cell)) {
         const QRect box = rect.adjusted(0, 1, 0, -1);
-        const QColor fill = networkColour(row.networkKind);
-        painter->fillRect(box, fill.isValid() ? fill : QColor(Qt::white));
+        painter->fillRect(box, cellBoxFill(row.networkKind));
         textRect = box.adjusted(2, 1, -2, -1);
         align = Qt::AlignLeft | Qt::AlignVCenter;
     }
@@ -423,9 +433,10 @@ QWidget* ProbeMonitorDelegate::createEditor(QWidget* parent, const QStyleOptionV
     edit->setObjectName(u"edtSelnommer"_s);
     edit->setReadOnly(true);
     edit->setFrame(false);
-    const QColor fill = networkColour(m_view->probes()->row(index.row()).networkKind);
+    const ProbeStatusRow& row = m_view->probes()->row(index.row());
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, fill.isValid() ? fill : QColor(Qt::white));
+    palette.setColor(QPalette::Base, cellBoxFill(row.networkKind));
+    palette.setColor(QPalette::Text, foregroundOf(row, index.column()));
     edit->setPalette(palette);
     edit->setToolTip(hintOf(m_view->probes()->row(index.row()), index.column()));
     return edit;

@@ -263,13 +263,14 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
                            std::nullopt, true);
     title->setObjectName(u"lblQuickViewTitle"_s);
 
-    auto* marker = new NamedPicture(markerPicture(reply.marker), band);
+    const int shown = m_chosenMarker.value_or(reply.marker);
+    auto* marker = new NamedPicture(markerPicture(shown), band);
     marker->setObjectName(u"imgQuickViewMarker"_s);
     marker->setGeometry(10, 60 - 30 - 4, 35, 30);
     marker->setToolTip(translated(u"Flag for later"_s));
     marker->setCursor(Qt::PointingHandCursor);
     marker->setProperty("tagText", reply.fieldName);
-    marker->setProperty("tagNumber", reply.marker);
+    marker->setProperty("tagNumber", shown);
     marker->installEventFilter(this);
     m_marker = marker;
 
@@ -290,6 +291,7 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
 
 void QuickViewCard::setMarker(int marker)
 {
+    m_chosenMarker = marker;
     if (!m_marker)
         return;
     m_marker->setProperty("tagNumber", marker);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -44,7 +45,8 @@ public:
     SoilChartColumn* soilCharts() const { return m_soil; }
     QTableView* lastReadings() const { return m_table; }
 
-    // The marker picture shows this marker (a choice here, or the value put back after a lost post).
+    // The marker picture shows this marker (a choice here or elsewhere); one chosen while the card waits stands
+    // over the reply's, which was asked for before the choice.
     void setMarker(int marker);
     // imgQuickViewLandMouseEnter2: the strip of markers right of the marker picture; one per picture.
     QWidget* openMarkerStrip();
@@ -73,6 +75,7 @@ private:
     QTableView* m_table = nullptr;
     QPointer<QWidget> m_marker;
     QPointer<QWidget> m_strip;
+    std::optional<int> m_chosenMarker;
     bool m_waiting = true;
 };
 

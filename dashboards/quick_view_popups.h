@@ -58,7 +58,7 @@ public:
     // The pointer left a row's probe: its pop-up slides below the list and is freed.
     void imgQuickViewLandMouseLeave(const QString& row);
 
-    // The open field card of that field shows the marker (its strip's choice, or the value a lost post restored).
+    // The open field card of that field shows the marker chosen (in its strip, or on a list's marker).
     void showMarker(const QString& groep, const QString& plaas, const QString& land, int marker);
 
     QuickViewPopup* probePopup(const QString& row) const { return m_probes.value(row); }

@@ -67,7 +67,8 @@ SeasonSummaryView::SeasonSummaryView(QWidget* parent) : QWidget(parent)
     dteSeasonStartDate->setObjectName(u"dteSeasonStartDate"_s);
     dteSeasonStartDate->setDisplayFormat(u"yyyy/MM/dd"_s);
     dteSeasonStartDate->setCalendarPopup(true);
-    dteSeasonStartDate->setFixedWidth(100);
+    // 100 wide, or what the date and the calendar button need, so the date is never cut.
+    dteSeasonStartDate->setMinimumWidth(100);
     row->addWidget(dteSeasonStartDate);
     btnApplySeasonOptions = new QPushButton(translated(u"Apply Options"_s), bar);
     btnApplySeasonOptions->setObjectName(u"btnApplySeasonOptions"_s);

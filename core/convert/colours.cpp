@@ -3,6 +3,7 @@
 #include "core/convert/ascii.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -33,6 +34,18 @@ QString formatArgb(quint32 argb)
     char buffer[12];
     const int length = std::snprintf(buffer, sizeof buffer, "%08X", unsigned(argb));
     return QString::fromLatin1(buffer, length);
+}
+
+quint32 textColourOn(quint32 fill)
+{
+    // Relative luminance of the sRGB fill; white wins where 1.05 / (L + 0.05) > (L + 0.05) / 0.05.
+    const auto linear = [](unsigned channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear((fill >> 16) & 0xFF) + 0.7152 * linear((fill >> 8) & 0xFF) +
+                             0.0722 * linear(fill & 0xFF);
+    return (luminance + 0.05) * (luminance + 0.05) < 1.05 * 0.05 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
 } // namespace ovira

@@ -18,4 +18,8 @@ std::optional<quint32> parseArgb(QStringView text);
 // Eight upper-case hexadecimal digits, alpha first: "FF0000FF".
 QString formatArgb(quint32 argb);
 
+// The text colour that reads on an opaque fill: white (0xFFFFFFFF) where it stands out more than black, on dark
+// fills such as pure blue, else black (0xFF000000), as on yellow or pure red.
+quint32 textColourOn(quint32 fill);
+
 } // namespace ovira

@@ -156,8 +156,8 @@ OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion questio
             if (readFarm(farm, question, row))
                 group.farms.push_back(std::move(row));
         }
-        if (!group.farms.empty())
-            reply.groups.push_back(std::move(group));
+        // A client database keeps its heading without a farm to show.
+        reply.groups.push_back(std::move(group));
     }
     return reply;
 }

@@ -54,7 +54,7 @@ struct OverviewReply {
 FormFields overviewForm(const QString& user, const QString& password, OverviewQuestion question);
 
 // Reads a reply of the question. A farm whose fields do not fit the question (a member of the wrong shape, a colour
-// no one can read) is left out; the other farms stay.
+// no one can read) is left out; the other farms stay, and every client database stays, with no farm left too.
 OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question);
 
 // The width of one tile: the room beside the farm names shared by the most fields of a farm, at most 20. A

@@ -1,9 +1,11 @@
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/overview_page.h"
 #include "dashboards/overview_tiles.h"
+#include "dashboards/quick_view_card.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_rows.h"
+#include "signin/newsletter.h"
 #include "signed_in_window.h"
 #include "standin/follow_up_scripts.h"
 #include "tests/support/gui/message_boxes.h"
@@ -11,6 +13,8 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include "tests/support/gui/mouse_clicks.h"
+#include "tests/support/gui/window_mouse.h"
+#include "ui/pictures/overlays.h"
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -70,6 +74,86 @@ TEST_F(FollowUpShellTest, MarkerDoubleClicksFollowTheRowTheTableAndTheFarmList)
     for (const standin::JournalEntry& e : service.journalFor(kSetValue))
         sent.append(e.value(u"waarde"_s));
     EXPECT_EQ(sent, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"0"_s}));
+}
+
+// The mouse through the window: the first click of the double-click opens the field's card over the list, and the
+// second still reaches the marker under it.
+TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstClickOpens)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    const QString land = farm.fields.first().land;
+    RecommendationsPage* page = window->recommendationsPage();
+    ASSERT_EQ(window->activeTab(), Tab::tabAanbevelings);
+    AanbevelingsListView* list = page->lbAanbevelings;
+    int row = -1;
+    for (int i = 0; i < list->aanbevelings()->rowCount() && row < 0; ++i)
+        if (const FieldData* f = list->aanbevelings()->row(i).field(); f && f->land == land)
+            row = i;
+    ASSERT_GE(row, 0);
+    std::optional<ListCell> marker;
+    for (const ListCell& cell : list->cellsOf(row))
+        if (cell.action == CellAction::QuickView)
+            marker = cell;
+    ASSERT_TRUE(marker);
+    list->scrollTo(list->aanbevelings()->index(row), QAbstractItemView::PositionAtTop);
+    // Where the marker is painted now (the farm pane may still be sliding shut).
+    const auto markerAt = [&] { return list->cellRect(row, *marker).center(); };
+    // Whether the mouse reaches that widget there: the newsletter the sign-in shows (whenever its page comes) is
+    // closed first.
+    const auto reachable = [&](QWidget* widget, const QPoint& pos) {
+        return test::processEventsUntil(
+            [&] {
+                for (NewsletterPopup* newsletter : window->findChildren<NewsletterPopup*>())
+                    newsletter->btnCloseNewsletter->click();
+                return window->childAt(widget->mapTo(window.get(), pos)) == widget;
+            },
+            5000);
+    };
+    const auto openCatcher = [page]() -> SlidingOverlay* {
+        for (auto* catcher : page->findChildren<SlidingOverlay*>(u"QuickViewCatcher"_s))
+            if (!catcher->isClosing())
+                return catcher;
+        return nullptr;
+    };
+    service.clearJournal();
+
+    for (int step = 1; step <= 2; ++step) {
+        ASSERT_TRUE(reachable(list->viewport(), markerAt()));
+        test::windowDoubleClick(list->viewport(), markerAt());
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(rowMarker(land), QString::number(step));
+        // The card stays open and shows the new marker too, although it asked before the change.
+        SlidingOverlay* catcher = openCatcher();
+        ASSERT_NE(catcher, nullptr) << step;
+        auto* card = catcher->findChild<QuickViewCard*>();
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(test::processEventsUntil([card] { return !card->waiting(); }, 20000));
+        auto* cardMarker = card->findChild<QWidget*>(u"imgQuickViewMarker"_s);
+        ASSERT_NE(cardMarker, nullptr);
+        EXPECT_EQ(cardMarker->property("tagNumber").toInt(), step);
+        // A click on the catcher right of the card closes it; the list is free for the next double-click.
+        ASSERT_TRUE(reachable(catcher, QPoint(catcher->width() - 10, catcher->height() / 2)));
+        test::windowClick(catcher, QPoint(catcher->width() - 10, catcher->height() / 2));
+        ASSERT_TRUE(test::processEventsUntil([&] { return page->findChildren<SlidingOverlay*>().isEmpty(); }, 5000));
+    }
+
+    const auto posts = service.journalFor(kSetValue);
+    ASSERT_EQ(posts.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const standin::JournalEntry& post = posts[i];
+        EXPECT_EQ(post.fieldNames(), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"land"_s,
+                                                   u"veld"_s, u"waarde"_s, u"id"_s}));
+        EXPECT_EQ(post.value(u"us"_s), u"demo"_s);
+        EXPECT_EQ(post.value(u"groepnaam"_s), farm.groepnaam);
+        EXPECT_EQ(post.value(u"plaasnaam"_s), farm.plaasnaam);
+        EXPECT_EQ(post.value(u"land"_s), land);
+        EXPECT_EQ(post.value(u"veld"_s), u"authvarmeasure"_s);
+        EXPECT_EQ(post.value(u"waarde"_s), QString::number(i + 1));
+        bool whole = false;
+        const int id = post.value(u"id"_s).toInt(&whole);
+        EXPECT_TRUE(whole && id >= 0 && id <= 9998) << post.value(u"id"_s).toStdString();
+    }
+    EXPECT_EQ(clientsMarker(farm), 2);
 }
 
 TEST_F(FollowUpShellTest, ALateAnswerUpdatesTheFarmItWasPostedFor)

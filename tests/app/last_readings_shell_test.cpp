@@ -70,6 +70,9 @@ TEST_F(LastReadingsShellTest, everyWayInSearchesTheNumberAndOffersItsWayBack)
         }
     }
 
+    // The header's box shows what it searched, in upper case.
+    EXPECT_EQ(window->edtQuickFindLastReading->text(), u"AC12345"_s);
+
     // A probe label without a number goes nowhere.
     window->ShowTab(Tab::tabAanbevelings);
     Q_EMIT window->recommendationsPage()->findLastReadingsRequested(u" "_s);

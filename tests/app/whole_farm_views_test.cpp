@@ -1,5 +1,6 @@
 #include "tests/app/signed_in_window.h"
 
+#include "app/program_font.h"
 #include "core/dashboards/hourly_overview.h"
 #include "dashboards/big_screen.h"
 #include "dashboards/birds_eye_tiles.h"
@@ -164,6 +165,10 @@ TEST_F(WholeFarmViewsTest, SeasonalReflectionOverlaysTheSeasonsOfTheField)
     EXPECT_EQ(summary->lblSeasonSummaryField->text(), farm.fields[8].land);
     ASSERT_TRUE(processEventsUntil([&] { return summary->chrtSeasonTop->seriesCount() > 0; }, 20000));
     ASSERT_TRUE(finishRequests(pool));
+    // In the program's own font (12 points) the start date is shown whole.
+    summary->setFont(programFont());
+    QApplication::processEvents();
+    EXPECT_GE(summary->dteSeasonStartDate->width(), summary->dteSeasonStartDate->sizeHint().width());
 
     const auto journal = service.journalFor(u"/actcode/apps/getgrafieke.php"_s);
     ASSERT_EQ(journal.size(), 1);

@@ -43,4 +43,15 @@ TEST(ColoursTest, FormatsEightUpperCaseDigitsAlphaFirst)
     EXPECT_EQ(parseArgb(dollarHex), 0x80A0B0C0u);
 }
 
+TEST(ColoursTest, TextOnAFillIsWhiteWhereTheFillIsDark)
+{
+    const struct {
+        quint32 fill;
+        quint32 text;
+    } cases[] = {{0xFF0000FF, 0xFFFFFFFF}, {0xFF000000, 0xFFFFFFFF}, {0xFF00447D, 0xFFFFFFFF},
+                 {0xFFFF0000, 0xFF000000}, {0xFFFFFF00, 0xFF000000}, {0xFFFFFFFF, 0xFF000000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(textColourOn(c.fill), c.text) << formatArgb(c.fill).toStdString();
+}
+
 } // namespace

@@ -92,15 +92,18 @@ TEST(OverviewReply, ViewedWordsLegendAndMalformedFarms)
     const OverviewReply reply = readOverviewReply(
         R"({"mylegendtext":{"Today":"Now","red":"Long ago"},"MyMaxNumberOfFields":"10","myviewedcolor":"x",)"
         R"("Groep A":{"Farm 1":{"L1":"GREEN","L2":"purple","L3":"blue"},"Bad":{"L1":{"x":1}},"Farm 2":"oops"},)"
-        R"("Groep B":"not an object"})",
+        R"("Groep B":"not an object","Leeg":{}})",
         OverviewQuestion::Viewed);
     ASSERT_TRUE(reply.isObject);
     EXPECT_EQ(reply.maxFields, 10);
     EXPECT_EQ(reply.legend[0], u"Now"_s);
     EXPECT_EQ(reply.legend[4], u"Long ago"_s);
     EXPECT_TRUE(reply.legend[1].isEmpty());
-    ASSERT_EQ(reply.groups.size(), 1u);
+    // A client database without farms stays, for its heading.
+    ASSERT_EQ(reply.groups.size(), 2u);
     ASSERT_EQ(reply.groups[0].farms.size(), 1u);
+    EXPECT_EQ(reply.groups[1].groep, u"Leeg"_s);
+    EXPECT_TRUE(reply.groups[1].farms.empty());
     const auto& tiles = reply.groups[0].farms[0].tiles;
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[0].dot, OverviewDot::Green);

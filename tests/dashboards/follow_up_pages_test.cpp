@@ -91,6 +91,12 @@ TEST_F(FollowUpTest, SixDoubleClicksCycleTheMarkerAndPostEachInTurnForTheRowsFar
     EXPECT_EQ(posted(u"waarde"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"0"_s}));
     EXPECT_EQ(posted(u"plaasnaam"_s), QStringList(6, farm->plaasnaam));
     EXPECT_EQ(posted(u"veld"_s), QStringList(6, u"authvarmeasure"_s));
+    // The double-click's id is drawn from 0 to 9998.
+    for (const QString& id : posted(u"id"_s)) {
+        bool whole = false;
+        const int value = id.toInt(&whole);
+        EXPECT_TRUE(whole && value >= 0 && value <= 9998) << id.toStdString();
+    }
     EXPECT_EQ(replies.last(), "0");
     EXPECT_EQ(marksStore->marker(field.groep, field.plaas, field.land), 0);
     EXPECT_TRUE(test::shownMessages().isEmpty());
@@ -112,7 +118,7 @@ TEST_F(FollowUpTest, QuickDoubleClicksLeaveTheServiceHoldingTheValueShown)
     EXPECT_EQ(posted(u"waarde"_s), (QStringList{u"3"_s, u"0"_s}));
 }
 
-TEST_F(FollowUpTest, ALostMarkerPostRestoresThePictureAndTheTableAndSaysSo)
+TEST_F(FollowUpTest, ALostMarkerPostKeepsTheNewPictureAndTheTableAndSaysSo)
 {
     services->memory().exec(u"insert into tblAanbevelings (groepnaam, plaasnaam, land, authvar) values (?, ?, ?, ?)"_s,
                             {field.groep, field.plaas, field.land, u"3"_s});
@@ -124,11 +130,11 @@ TEST_F(FollowUpTest, ALostMarkerPostRestoresThePictureAndTheTableAndSaysSo)
         EXPECT_EQ(marks->imgQuickViewLandDblClick(field, 3), 4);
         ASSERT_TRUE(settled());
         QObject::disconnect(c);
-        EXPECT_EQ(shown, (QList<int>{4, 3})) << kind;
+        EXPECT_EQ(shown, (QList<int>{4})) << kind;
         QString stored;
         services->memory().select(u"select authvar from tblAanbevelings where land = ?"_s, {field.land},
                                   [&](const sql::Statement& row) { stored = row.text(0); });
-        EXPECT_EQ(stored, u"3"_s);
+        EXPECT_EQ(stored, u"4"_s);
         EXPECT_EQ(test::messageText(), u"Problem setting value"_s);
         test::closeMessages();
         service.clearFaults();
@@ -382,6 +388,26 @@ TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)
     answer("not json");
     load();
     EXPECT_EQ(page->list()->shownTexts(), QStringList{u"Problem getting data, please try again"_s});
+}
+
+TEST_F(OverviewTest, AClientDatabaseWithoutFarmsKeepsItsHeading)
+{
+    const struct {
+        QByteArray reply;
+        QStringList shown;
+    } cases[] = {
+        // A farm whose tiles cannot be made leaves its client database's heading standing.
+        {R"({"Leeg":{},"Stukkend":{"Plaas":{"L1":{"x":1}}}})", {u"LEEG"_s, u"STUKKEND"_s, u"No fields found"_s}},
+        {R"({"Leeg":{},"Groep B":{"Plaas":{"L1":"red"}}})", {u"LEEG"_s, u"GROEP B"_s, u"PLAAS"_s}},
+    };
+    for (const auto& c : cases) {
+        answer(c.reply);
+        load();
+        EXPECT_EQ(page->list()->shownTexts(), c.shown) << c.reply.constData();
+    }
+    // A filter shows the headings of the farms it keeps.
+    page->list()->setFilter(u"pla"_s);
+    EXPECT_EQ(page->list()->shownTexts(), (QStringList{u"GROEP B"_s, u"PLAAS"_s}));
 }
 
 TEST_F(OverviewTest, AViewedTileTurnsBlueAndAsksForItsFieldWithTheRowsFields)

@@ -288,6 +288,47 @@ TEST_F(LastReadingsPageTest, timeAxisLabelsAndChartsZoomTogether)
     }
 }
 
+// How close two neighbouring labels of an axis come, in pixels of free room between them (negative: they overlap).
+double closestLabels(QCPAxis* axis)
+{
+    const QFontMetrics font(axis->tickLabelFont());
+    const bool across = axis->orientation() == Qt::Horizontal;
+    const QVector<double> ticks = axis->tickVector();
+    const QVector<QString> labels = axis->tickVectorLabels();
+    double closest = 1e9;
+    double previousAt = 0, previousHalf = 0;
+    bool first = true;
+    for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        const double at = axis->coordToPixel(ticks[i]);
+        const double half = (across ? font.horizontalAdvance(labels[i]) : font.height()) / 2.0;
+        if (!first)
+            closest = std::min(closest, std::abs(at - previousAt) - half - previousHalf);
+        previousAt = at;
+        previousHalf = half;
+        first = false;
+    }
+    return closest;
+}
+
+TEST_F(LastReadingsPageTest, theChartsLabelsKeepApart)
+{
+    const standin::Field& field = service.sampleData().farms.first().fields.first();
+    for (const QString& number : {lastsent::kSpan36, lastsent::kSpan40, field.probes.first()}) {
+        search(number, u"5000"_s);
+        for (TimeChart* chart : {page->Chart7, page->Chart8}) {
+            SCOPED_TRACE(QString(number + u' ' + chart->objectName()).toStdString());
+            // The second drawing, once the plot's height is known.
+            QApplication::processEvents();
+            chart->replot();
+            EXPECT_GE(chart->yAxis->tickVector().size(), 2);
+            EXPECT_GE(closestLabels(chart->yAxis), 0);
+            EXPECT_GE(closestLabels(chart->xAxis), 0);
+        }
+    }
+}
+
 TEST_F(LastReadingsPageTest, cellsSearchTheirTextOrOpenTheUnitPage)
 {
     search(lastsent::kMixed);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -93,6 +94,38 @@ TEST_F(ProbeMonitorListTest, CellsShowTheServicesTextWithTheirColoursPicturesAnd
     EXPECT_EQ(text(0, ProbeColumn::Cell, Qt::ToolTipRole).toString(), u"Network: vodacom"_s);
     EXPECT_EQ(model->headerData(8, Qt::Horizontal, Qt::DisplayRole).toString(), u"Cell #"_s);
     EXPECT_EQ(list->lbProbeMonitor->horizontalHeader()->sectionSize(4), 75);
+}
+
+TEST_F(ProbeMonitorListTest, TheCellNumberIsWhiteOnTheBlueNetworkBoxAndBlackOnTheOthers)
+{
+    const QString reply = u"demo\n"_s + u"G2,Farm B,B2,P2,,,,Cellc,0829999,1,1,1,3.7,3.6,1,0,active,0,0\n"_s +
+                          u"G2,Farm B,B3,P3,,,,Vodacom,0829999,1,1,1,3.7,3.6,1,0,active,0,0\n"_s +
+                          u"G2,Farm B,B4,P4,,,,MTN,0829999,1,1,1,3.7,3.6,1,0,active,0,0\n"_s;
+    list->LoadProbeMonitorList(test::answered(reply.toUtf8()));
+    ProbeMonitorView* view = list->lbProbeMonitor;
+    const QImage painted = view->viewport()->grab().toImage();
+    const quint32 expected[] = {0xFFFFFFFF, 0xFF000000, 0xFF000000};
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex cell = view->probes()->index(row, int(ProbeColumn::Cell));
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>().rgba(), expected[row]) << row;
+        // The digits as painted: pixels far lighter than the box's fill (white on blue), or far darker.
+        const QRect box = view->visualRect(cell).adjusted(2, 3, -2, -3);
+        const QColor fill = cell.data(Qt::BackgroundRole).value<QColor>();
+        int lighter = 0;
+        int darker = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int difference = qGray(painted.pixel(x, y)) - qGray(fill.rgb());
+                lighter += difference > 60;
+                darker += difference < -60;
+            }
+        EXPECT_GT(row == 0 ? lighter : darker, 10) << row;
+    }
+    // Opened for copying, the number keeps its colour.
+    click(view, 0, ProbeColumn::Cell);
+    auto* edit = view->findChild<QLineEdit*>(u"edtSelnommer"_s);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->palette().color(QPalette::Text).rgba(), 0xFFFFFFFFu);
 }
 
 TEST_F(ProbeMonitorListTest, TheFirstOpeningAsksForTheUsersOwnProbesAndTheReplyFillsBothConsultantBoxes)

@@ -4,6 +4,7 @@
 #include "ui/pictures/picture_box.h"
 #include "ui/shared_helpers.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,8 +62,31 @@ void SlidingOverlay::slideAway(int y, int ms)
 
 void SlidingOverlay::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
         imgfree();
+    }
+}
+
+void SlidingOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget* top = window();
+    if (m_pressed || event->button() != Qt::LeftButton || !top) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    // Window coordinates: what lies there once this overlay lets the mouse through.
+    const QPointF scene = event->scenePosition();
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget* under = top->childAt(scene.toPoint());
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    event->accept();
+    if (!under)
+        return;
+    // Posted, not sent: what it does there may free this overlay (a new card replaces the open one).
+    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonDblClick, under->mapFrom(top, scene), scene,
+                                                       event->globalPosition(), event->button(), event->buttons(),
+                                                       event->modifiers(), event->pointingDevice()));
 }
 
 void SlidingOverlay::paintEvent(QPaintEvent*)

@@ -32,11 +32,15 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The second click of a double-click whose first click opened this overlay belongs to what lies under it (the
+    // marker of a quick-view icon): it is handed on there and the overlay stays.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QVariantAnimation* m_slide = nullptr;
     bool m_closing = false;
+    bool m_pressed = false;
 };
 
 // The photo of a recommendation row: a sliding overlay with the picture over the whole of it and, along its bottom,
