@@ -12,6 +12,7 @@
 
 #include <QListWidget>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include "tests/support/gui/mouse_clicks.h"
 #include "tests/support/gui/window_mouse.h"
 #include "ui/pictures/overlays.h"
@@ -96,16 +97,25 @@ TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstCl
             marker = cell;
     ASSERT_TRUE(marker);
     list->scrollTo(list->aanbevelings()->index(row), QAbstractItemView::PositionAtTop);
-    // Where the marker is painted now (the farm pane may still be sliding shut).
+    // Where the marker is painted.
     const auto markerAt = [&] { return list->cellRect(row, *marker).center(); };
     // Whether the mouse reaches that widget there: the newsletter the sign-in shows (whenever its page comes) is
-    // closed first.
+    // closed first, and nothing moves any more. A slow machine may still be closing the farm pane, or have its last
+    // width still to lay out: either moves the list under a double-click that has begun.
     const auto reachable = [&](QWidget* widget, const QPoint& pos) {
+        std::optional<QPoint> last;
         return test::processEventsUntil(
             [&] {
                 for (NewsletterPopup* newsletter : window->findChildren<NewsletterPopup*>())
                     newsletter->btnCloseNewsletter->click();
-                return window->childAt(widget->mapTo(window.get(), pos)) == widget;
+                for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
+                    if (slide->state() == QAbstractAnimation::Running)
+                        return false;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                const QPoint at = widget->mapTo(window.get(), pos);
+                const bool still = last == at;
+                last = at;
+                return still && window->childAt(at) == widget;
             },
             5000);
     };
@@ -119,6 +129,7 @@ TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstCl
 
     for (int step = 1; step <= 2; ++step) {
         ASSERT_TRUE(reachable(list->viewport(), markerAt()));
+        { QPoint o = list->viewport()->mapTo(window.get(), QPoint(0,0)); QPoint m = markerAt(); qWarning("DBG before: viewport at %d,%d marker %d,%d", o.x(), o.y(), m.x(), m.y()); }
         test::windowDoubleClick(list->viewport(), markerAt());
         ASSERT_TRUE(test::finishRequests(pool));
         EXPECT_EQ(rowMarker(land), QString::number(step));
