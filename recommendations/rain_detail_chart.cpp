@@ -83,7 +83,8 @@ void RainDetailCharts::lblshowflowdetailmousemleave()
 {
     m_delay.stop();
     ++m_hovers;
-    delete m_chart.data();
+    discardWidget(m_chart);
+    m_chart = nullptr;
 }
 
 void RainDetailCharts::open()

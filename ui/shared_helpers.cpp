@@ -305,6 +305,14 @@ void imgOpacityVeryLow(QWidget* sender)
     setOpacity(sender, 0.2);
 }
 
+void discardWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
 void bindHoverOpacity(QWidget* picture, void (*onEnter)(QWidget*), void (*onLeave)(QWidget*))
 {
     new HoverOpacity(picture, onEnter, onLeave);

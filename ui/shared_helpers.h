@@ -77,4 +77,9 @@ void imgOpacityVeryLow(QWidget* sender);
 // Binds enter and leave of a picture to two of the above.
 void bindHoverOpacity(QWidget* picture, void (*onEnter)(QWidget*), void (*onLeave)(QWidget*));
 
+// Takes a hover picture or chart off the screen at once and frees it when the event under way is over. A leave can
+// arrive while Qt hides or shows the pictures's parent and walks its children: deleting a child there pulls it out
+// from under that walk.
+void discardWidget(QWidget* widget);
+
 } // namespace ovira

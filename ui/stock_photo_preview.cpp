@@ -2,6 +2,7 @@
 
 #include "ui/hover_delay.h"
 #include "ui/pictures/picture_box.h"
+#include "ui/shared_helpers.h"
 
 #include <QWidget>
 
@@ -46,8 +47,8 @@ void StockPhotoPreview::enter(const QString& itemCode, QWidget* page, QWidget* w
 void StockPhotoPreview::leave()
 {
     m_hover->cancel();
-    // A photo still coming finds its picture gone and is dropped.
-    delete m_picture.data();
+    // A photo still coming finds its picture hidden and on its way out.
+    discardWidget(m_picture);
     m_picture = nullptr;
 }
 

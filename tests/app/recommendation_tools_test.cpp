@@ -7,6 +7,7 @@
 #include "standin/recommendation_tool_scripts.h"
 #include "tests/app/signed_in_window.h"
 #include "tests/support/gui/message_boxes.h"
+#include "tests/support/gui/window_mouse.h"
 #include "ui/cell_rows_list.h"
 #include "ui/charts/time_chart.h"
 #include "ui/wait/tfrm_wait.h"
@@ -567,6 +568,43 @@ TEST_F(RecommendationToolsTest, AMouseThatLeavesOrOnlySweepsOverAValueGetsNoChar
     EXPECT_TRUE(detailRequests().isEmpty());
     EXPECT_EQ(details()->chart(), nullptr);
     EXPECT_EQ(drawn, 0);
+}
+
+// The mouse rests on a field's season total until its chart shows, then clicks it: the annual rain report takes the
+// window's place, and hiding the list under the mouse closes the chart on the way.
+TEST_F(RecommendationToolsTest, AClickOnAValueWhoseChartShowsOpensTheAnnualReport)
+{
+    int drawn = 0;
+    QObject::connect(details(), &RainDetailCharts::detailDrawn, [&drawn] { ++drawn; });
+    ASSERT_NO_FATAL_FAILURE(fillRainColumns());
+    const auto total = rainCell([](const ListRow& row, const ListCell& cell) {
+        return row.field() && cell.opensSummary && cell.tagText == u"reen5"_s;
+    });
+    ASSERT_TRUE(total);
+    const auto& [row, cell] = *total;
+    list()->scrollTo(list()->aanbevelings()->index(row));
+    const QPoint at = list()->cellRect(row, cell).center();
+    // Nothing moves under the pointer any more (the farm pane closes after the list loads).
+    std::optional<QPoint> last;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QPoint onWindow = list()->viewport()->mapTo(window.get(), at);
+        const bool still = last == onWindow;
+        last = onWindow;
+        return still && window->childAt(onWindow) == list()->viewport();
+    }));
+
+    test::windowMove(list()->viewport(), at - QPoint(1, 0));
+    test::windowMove(list()->viewport(), at);
+    ASSERT_TRUE(test::processEventsUntil([&] { return drawn == 1; }));
+    ASSERT_TRUE(details()->chart());
+    test::windowClick(list()->viewport(), at);
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    EXPECT_EQ(window->activeTab(), Tab::tabFlowData);
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_EQ(details()->chart(), nullptr);
+    EXPECT_TRUE(page()->findChildren<TimeChart*>(u"rainDetailChart"_s).isEmpty());
 }
 
 } // namespace

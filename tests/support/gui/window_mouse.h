@@ -22,4 +22,11 @@ inline void windowClick(QWidget* widget, const QPoint& pos)
     QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(widget->mapToGlobal(pos)));
 }
 
+// The pointer moved there through the window: the widgets it leaves and enters are told, as on a real screen.
+inline void windowMove(QWidget* widget, const QPoint& pos)
+{
+    QWindow* window = widget->window()->windowHandle();
+    QTest::mouseMove(window, window->mapFromGlobal(widget->mapToGlobal(pos)));
+}
+
 } // namespace ovira::test
