@@ -114,6 +114,9 @@ void showReloadPanel(GraphsPage& page)
     panel->setGeometry(origin.x(), origin.y(), top->width(), std::min(top->height(), 40));
     panel->show();
     panel->raise();
+    // The charts paint the reload hint under their lines from now on.
+    for (TimeChart* chart : page.charts->all())
+        chart->replotChart();
 }
 
 std::function<bool()> stillOnField(GraphsPage& page)

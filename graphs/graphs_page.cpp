@@ -26,6 +26,7 @@
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -202,6 +203,11 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     ScrollBar2->setObjectName(u"ScrollBar2"_s);
     ScrollBar2->setRange(0, 15000);
     bottom->addWidget(ScrollBar2, 1);
+    btnChartOptions = new QPushButton(this);
+    btnChartOptions->setObjectName(u"btnChartOptions"_s);
+    setTranslatableText(btnChartOptions, u"Chart Options"_s);
+    btnChartOptions->setFlat(true);
+    bottom->addWidget(btnChartOptions);
     // The chart options: what the secondary views load and show. Hidden with every new field.
     tcChartOptions = new QWidget(this);
     tcChartOptions->setObjectName(u"tcChartOptions"_s);
@@ -228,6 +234,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     setTranslatableText(closeOptions, u"Close Chart Options"_s);
     options->addWidget(closeOptions);
     connect(closeOptions, &QPushButton::clicked, tcChartOptions, &QWidget::hide);
+    connect(btnChartOptions, &QPushButton::clicked, tcChartOptions, &QWidget::show);
     tcChartOptions->hide();
     bottom->addWidget(tcChartOptions);
     imgAccuracy = new QPushButton(this);
@@ -279,6 +286,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     setTranslatableText(static_cast<QPushButton*>(pnlReloadGraphs), u"Click here to reload Top and bottom soil charts"_s);
     pnlReloadGraphs->hide();
     connect(static_cast<QPushButton*>(pnlReloadGraphs), &QPushButton::clicked, this, &GraphsPage::Panel24Click);
+    // Until the user reloads, every chart says its lines may be out of date.
+    charts->painterState.reloadHintWanted = [this] { return !pnlReloadGraphs->isHidden(); };
 
     // The field's crop stages in the Field Setup overlay, from the top-soil chart.
     btnLoadCF = new QPushButton(charts->chartRegs1);
@@ -290,17 +299,36 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     btnLoadCF->move(45, 2);
     connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
 
+    // The crop physiology panel beside the charts, opened and closed by its button under them.
     pnlFisio = new QWidget(this);
     pnlFisio->setObjectName(u"pnlFisio"_s);
-    auto* fisio = new QVBoxLayout(pnlFisio);
+    pnlFisio->setFixedWidth(kFieldListWidth);
+    auto* fisio = new QFormLayout(pnlFisio);
+    fisio->setContentsMargins(2, 0, 2, 0);
     dteBotDatum = new QDateEdit(pnlFisio);
     dteOesdatum = new QDateEdit(pnlFisio);
     dteVolblom = new QDateEdit(pnlFisio);
     edtSelvergroting = new QLineEdit(pnlFisio);
+    const std::pair<QWidget*, QString> fisioRows[] = {{dteBotDatum, u"Bud break"_s},
+                                                      {dteVolblom, u"Full bloom"_s},
+                                                      {dteOesdatum, u"Harvest"_s},
+                                                      {edtSelvergroting, u"Cell enlargement days"_s}};
+    for (const auto& [editor, caption] : fisioRows) {
+        auto* label = new QLabel(pnlFisio);
+        setTranslatableText(label, caption);
+        fisio->addRow(label, editor);
+    }
     lbFisio = new QListWidget(pnlFisio);
-    for (QWidget* w : std::initializer_list<QWidget*>{dteBotDatum, dteOesdatum, dteVolblom, edtSelvergroting, lbFisio})
-        fisio->addWidget(w);
+    fisio->addRow(lbFisio);
     pnlFisio->hide();
+    body->insertWidget(body->indexOf(pnlListbox13), pnlFisio);
+    btnFisio = new QPushButton(this);
+    btnFisio->setObjectName(u"btnFisio"_s);
+    setTranslatableText(btnFisio, u"Physiology"_s);
+    btnFisio->setFlat(true);
+    btnFisio->setCheckable(true);
+    bottom->insertWidget(bottom->indexOf(btnChartOptions), btnFisio);
+    connect(btnFisio, &QPushButton::toggled, pnlFisio, &QWidget::setVisible);
 }
 
 void GraphsPage::resetPhysiology()
@@ -529,7 +557,6 @@ void GraphsPage::PrepareGrafieke()
     }
     LandSelect();
     cmbzoomdaeChange();
-    charts->fitValuesToView();
     restoreOptionSettings();
     loadLysVirQuickView();
 }
@@ -553,16 +580,11 @@ void GraphsPage::LandSelect()
         cbAnalyzeIrrigation->setChecked(false);
     }
     cbAnalyzeIrrigation->show();
-    for (const char* key : {"chartregs3isshowing", "chartregs4isshowing"}) {
-        const QString name = QString::fromLatin1(key);
-        if (setting(name).isEmpty())
-            writeSetting(name, name.startsWith(u"chartregs3"_s) ? u"etc"_s : u"eto"_s);
-    }
     lblCaption->setText(state.sCurrentLand);
     sShownProbe.clear();
     // The lower charts go back to their first views; what was asked of them for the last field is dropped.
     menus->clearRememberedEntry();
-    views->dropPending();
+    views->backToFirstViews();
     charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
     AniIndicator8->show();
     if (m_view)
@@ -721,8 +743,16 @@ std::optional<std::pair<double, double>> GraphsPage::dataRange() const
 
 void GraphsPage::cmbzoomdaeChange()
 {
-    if (!m_view || !m_services)
+    if (!applyPeriodChoice())
         return;
+    // A longer period would otherwise show its lines cut off at the shorter period's value range.
+    charts->fitValuesToView();
+}
+
+bool GraphsPage::applyPeriodChoice()
+{
+    if (!m_view || !m_services)
+        return false;
     const QString text = cmbZoomdaeGrafieke->currentText().trimmed();
     bool whole = false;
     const int days = text.toInt(&whole);
@@ -741,6 +771,7 @@ void GraphsPage::cmbzoomdaeChange()
     for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartregs4})
         chart->applyViewLength(m_view->fViewLength());
     applyView();
+    return true;
 }
 
 void GraphsPage::Button8Click(QPushButton* button)
@@ -749,8 +780,6 @@ void GraphsPage::Button8Click(QPushButton* button)
     if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
         cmbZoomdaeGrafieke->setCurrentIndex(i);
     cmbzoomdaeChange();
-    // A longer period would otherwise show its lines cut off at the shorter period's value range.
-    charts->fitValuesToView();
 }
 
 void GraphsPage::RadioButton5Change(QRadioButton* button)
@@ -761,8 +790,8 @@ void GraphsPage::RadioButton5Change(QRadioButton* button)
     const int index = int(std::find(periodRadioButtons.begin(), periodRadioButtons.end(), button) -
                           periodRadioButtons.begin());
     cmbZoomdaeGrafieke->setCurrentText(index == 1 ? u"35"_s : index == 0 ? u"21"_s : u"28"_s);
-    // The period box shows what the view shows.
-    cmbzoomdaeChange();
+    // The period box shows what the view shows; the values are fitted to it once the reload has drawn.
+    applyPeriodChoice();
     charts->chartRegs3->setFocus();
     LandSelect();
 }
@@ -941,6 +970,18 @@ bool GraphsPage::stepFieldList(int direction)
     ListBox13->setCurrentRow(index);
     Q_EMIT ListBox13ItemClick(ListBox13->item(index));
     return true;
+}
+
+QString GraphsPage::loadReadings() const
+{
+    const QString stored = setting(u"loadreadings"_s);
+    return stored.isEmpty() ? cbLoadREadings->currentText() : stored;
+}
+
+QString GraphsPage::showReadings() const
+{
+    const QString stored = setting(u"showreadings"_s);
+    return stored.isEmpty() ? cbShowReadings->currentText() : stored;
 }
 
 void GraphsPage::restoreReadingsChoices(const QString& loadReadings, const QString& showReadings)

@@ -59,7 +59,8 @@ public:
     void PrepareGrafieke();
     // Reloads the current field's graphs with the period of the setting "quickviewdays".
     void LandSelect();
-    // The period box's choice applied to the view window (also after a quick button).
+    // The period box's choice applied to the view window (also after a quick button), and the value axes fitted to
+    // the new period.
     void cmbzoomdaeChange();
     void Button8Click(QPushButton* button);
     void RadioButton5Change(QRadioButton* button);
@@ -143,9 +144,10 @@ public:
     QAction* mnuPopyearplanted = nullptr;
     QAction* mnuPopSoilTop = nullptr;
 
-    // The crop physiology panel: its dates are reset with every load. It stays hidden until its dates can be
-    // sent to the service.
+    // The crop physiology panel: its dates are reset with every load. "Physiology" under the charts shows and hides
+    // it.
     QWidget* pnlFisio = nullptr;
+    QPushButton* btnFisio = nullptr;
     QDateEdit* dteBotDatum = nullptr;
     QDateEdit* dteOesdatum = nullptr;
     QDateEdit* dteVolblom = nullptr;
@@ -157,8 +159,13 @@ public:
     QListWidget* ListBox13 = nullptr;
     QWidget* rectCalibrateVisual = nullptr;
     QWidget* tcChartOptions = nullptr; // "Data to load:", "Only show:" and "Close Chart Options"
+    QPushButton* btnChartOptions = nullptr; // "Chart Options": opens them
     QComboBox* cbLoadREadings = nullptr;
     QComboBox* cbShowReadings = nullptr;
+    // What the chart options say the secondary views load and show: the stored choice ("loadreadings",
+    // "showreadings"), or the box's own while none was stored.
+    QString loadReadings() const;
+    QString showReadings() const;
     QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
@@ -238,6 +245,8 @@ private:
     void buildOptions(QBoxLayout* into);
     void buildFieldListPanel();
     void applyView();
+    // The period box's choice on the view window, without the value fit; false when there is nothing to set.
+    bool applyPeriodChoice();
     void layOutColumns();
     void applySoilShare();
     void wireChartMouse();

@@ -82,11 +82,11 @@ void LastYearLines::LoadLastYearAlso(std::function<void(bool drawn)> done)
         .add(u"groepnaam"_s, state.sCurrentGroep)
         .add(u"plaasnaam"_s, state.sCurrentPlaas)
         .add(u"field"_s, state.sCurrentLand)
-        .add(u"load"_s, m_services.ReadSetting(u"loadreadings"_s))
+        .add(u"load"_s, m_page.loadReadings())
         .add(u"startload"_s, formatDate(toDays(from)))
         .add(u"stopload"_s, formatDate(toDays(from.addMonths(2))))
         .add(u"addyear"_s, u"1"_s)
-        .add(u"show"_s, m_services.ReadSetting(u"showreadings"_s))
+        .add(u"show"_s, m_page.showReadings())
         .add(u"id"_s, QString::number(randomId()));
 
     QPointer<TfrmWait> wait = LoadWaitForm(u"Loading"_s, m_window ? m_window->window() : nullptr);

@@ -132,10 +132,12 @@ void LowerChartViews::setServices(ProgramServices* services, ViewWindow* view)
     m_view = view;
 }
 
-void LowerChartViews::dropPending()
+void LowerChartViews::backToFirstViews()
 {
     ++m_newest[0];
     ++m_newest[1];
+    writeShowing(*m_charts.chartRegs3, u"etc"_s);
+    writeShowing(*m_charts.chartregs4, u"eto"_s);
 }
 
 int LowerChartViews::slotOf(const TimeChart* chart) const

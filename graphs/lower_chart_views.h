@@ -32,8 +32,9 @@ public:
 
     // Switches `chart` to `view` (FarmPin adds to the first lower chart instead).
     void show(ChartView view, TimeChart* chart);
-    // A field is being opened: views still on their way are dropped.
-    void dropPending();
+    // A field is being opened: views still on their way are dropped, and both charts go back to their first views
+    // (crop factor and use, daily ETo), which their settings say from now on, so the read-outs read those.
+    void backToFirstViews();
     // For tools that draw their own view on a lower chart: claiming makes the views still on their way to that
     // chart stale; a tool's reply is still wanted while the chart's ticket is the one it held.
     quint64 claimChart(const TimeChart* chart) { return ++m_newest[slotOf(chart)]; }

@@ -558,7 +558,7 @@ void MoistureCharts::paintGraphBands(QCPPainter& painter, const TimeChart& chart
                 painter.drawRect(QRect(QPoint(left, chart.bandTop() + 1), QPoint(right, chart.bandBottom() - 1)));
         }
     }
-    if (painterState.reloadHint) {
+    if (painterState.reloadHintWanted && painterState.reloadHintWanted()) {
         painter.setPen(Qt::red);
         const int x = int(std::lround(chart.axisRect()->width() / 2.0));
         painter.drawText(QPoint(x, chart.bandBottom() - 20), translated(u"Reload charts to ensure accuracy"_s));

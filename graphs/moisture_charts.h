@@ -92,7 +92,7 @@ public:
         std::function<double()> now;
         bool bFaultData = false; // a deletion of readings is being chosen from dFaultStart
         double dFaultStart = 0;
-        bool reloadHint = false; // "Reload charts to ensure accuracy"
+        std::function<bool()> reloadHintWanted; // "Reload charts to ensure accuracy": the reload panel is up
     };
     PainterState painterState;
     void attachPainters();

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -300,6 +302,41 @@ TEST_F(CropAnalysisTest, LastYearAsksForTwoMonthsAYearBackAndAddsALineToEverySoi
     EXPECT_EQ(lastYearLinesOf(*page->charts->depthCharts[5]).size(), 2u);
 }
 
+TEST_F(CropAnalysisTest, LastYearAsksWhatTheChartOptionsSay)
+{
+    auto lastYearAsked = [this] {
+        service.clearJournal();
+        choose(nullptr, "mnuShowLastYearAlso");
+        EXPECT_TRUE(settled());
+        const auto posted = service.journalFor(test::kGraphScript);
+        return posted.isEmpty() ? standin::JournalEntry{} : posted.last();
+    };
+    // Nothing chosen yet: the options' own choices.
+    standin::JournalEntry asked = lastYearAsked();
+    EXPECT_EQ(asked.value(u"load"_s), u"6 months"_s);
+    EXPECT_EQ(asked.value(u"show"_s), u"1 reading per 2 hours"_s);
+
+    // The options open from their button, and what is chosen there is kept and asked for.
+    ASSERT_TRUE(page->btnChartOptions->isVisible());
+    page->btnChartOptions->click();
+    ASSERT_TRUE(page->tcChartOptions->isVisible());
+    auto pick = [](QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0);
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(page->cbLoadREadings, u"1 year"_s));
+    ASSERT_NO_FATAL_FAILURE(pick(page->cbShowReadings, u"All readings"_s));
+    EXPECT_EQ(services->ReadSetting(u"loadreadings"_s), u"1 year"_s);
+    EXPECT_EQ(services->ReadSetting(u"showreadings"_s), u"All readings"_s);
+    page->tcChartOptions->findChild<QPushButton*>(u"btnCloseChartOptions"_s)->click();
+    EXPECT_TRUE(page->tcChartOptions->isHidden());
+    asked = lastYearAsked();
+    EXPECT_EQ(asked.value(u"load"_s), u"1 year"_s);
+    EXPECT_EQ(asked.value(u"show"_s), u"All readings"_s);
+}
+
 TEST_F(CropAnalysisTest, LastYearSaysSoWhenNothingOrOnlyPartCameAndLeavesTheView)
 {
     struct Case {
@@ -477,7 +514,8 @@ TEST_F(CropAnalysisTest, AnAnalysisIsDroppedWhenTheChartSwitchesViewOrTheFieldCh
     ASSERT_TRUE(service.waitForRequests(kIrrigations, 2, 5000));
     ASSERT_NO_FATAL_FAILURE(openAnotherField());
     EXPECT_EQ(regs3->findSeries(u"Recommended by Ovira"_s), nullptr);
-    EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"eto"_s);
+    // The new field's chart shows its first view, and says so.
+    EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"etc"_s);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -283,6 +285,49 @@ TEST_F(FieldCapacityTest, ShiftClickSetsOneDepthRoundedAndWithdrawsItsSuggestion
     EXPECT_EQ(messageText(), u"Error saving. Please try again."_s);
     EXPECT_TRUE(service.journalFor(kMl).isEmpty());
     EXPECT_EQ(readings(3), after);
+}
+
+// Red pixels where the reload hint is written: from the middle of the time axis, just above the plot's bottom.
+int hintPixels(TimeChart& chart)
+{
+    const QImage image = chart.picture().toImage();
+    const double dpr = image.devicePixelRatio();
+    const int x0 = int(std::lround(chart.axisRect()->width() / 2.0));
+    const int baseline = chart.bandBottom() - 20;
+    int red = 0;
+    for (int y = baseline - 14; y <= baseline + 3; ++y)
+        for (int x = x0; x < x0 + 160; ++x) {
+            const QColor c = image.pixelColor(int(x * dpr), int(y * dpr));
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return red;
+}
+
+TEST_F(FieldCapacityTest, AFieldCapacitySetOnTheChartsAsksForAReloadOnEveryChartUntilItCame)
+{
+    ASSERT_NO_FATAL_FAILURE(openOneProbeField());
+    TimeChart* bottom = page->charts->chartRegs2;
+    std::map<TimeChart*, int> before;
+    for (TimeChart* chart : page->charts->all())
+        before[chart] = hintPixels(*chart);
+    page->cursor->rTekort = 12.5;
+    page->cursor->dCursorTime = today() - 2.5;
+    page->fieldCapacity->chart1MouseUp(*depth(3), false);
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->pnlReloadGraphs->isVisible(); }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    for (TimeChart* chart : page->charts->all())
+        EXPECT_GT(hintPixels(*chart), before[chart] + 20) << chart->objectName().toStdString();
+    // Not over periods beyond 35 days, like the night bands.
+    page->Button8Click(page->quickPeriodButtons[5]); // "56"
+    EXPECT_LE(hintPixels(*bottom), before[bottom] + 5);
+    page->Button8Click(page->quickPeriodButtons[4]); // "28"
+    EXPECT_GT(hintPixels(*bottom), before[bottom] + 20);
+
+    // The reload takes the panel and the hint away.
+    page->Panel24Click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_TRUE(page->pnlReloadGraphs->isHidden());
+    EXPECT_LE(hintPixels(*bottom), before[bottom] + 5);
 }
 
 TEST_F(FieldCapacityTest, ZeroToMiddleCentresTheFieldCapacityLine)

@@ -3,6 +3,7 @@
 
 #include "core/convert/dates.h"
 #include "graphs/graph_cursor.h"
+#include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
 #include "standin/graph_scripts.h"
 #include "tests/support/event_loop.h"
@@ -83,6 +84,15 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_EQ(page->edtSelvergroting->text(), u"54"_s);
     EXPECT_EQ(page->lbFisio->count(), 11);
     EXPECT_EQ(page->dteOesdatum->date(), QDate::currentDate());
+    // It opens beside the charts from its button, and closes again.
+    EXPECT_TRUE(page->pnlFisio->isHidden());
+    ASSERT_TRUE(page->btnFisio->isVisible());
+    page->btnFisio->click();
+    EXPECT_TRUE(page->pnlFisio->isVisible());
+    EXPECT_TRUE(page->dteBotDatum->isVisible());
+    EXPECT_TRUE(page->lbFisio->isVisible());
+    page->btnFisio->click();
+    EXPECT_TRUE(page->pnlFisio->isHidden());
 
     const MoistureCharts& c = *page->charts;
     using K = SeriesKind;
@@ -227,6 +237,73 @@ TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
         EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), QString::fromLatin1(c.period));
         EXPECT_EQ(view.fViewLength(), QString::fromLatin1(c.period).toInt());
         EXPECT_TRUE(page->bGraphDataLoaded);
+    }
+}
+
+// Every point of the chart's series at `positions` that lies in the time window is inside the value axis.
+::testing::AssertionResult linesInView(const TimeChart& chart, std::initializer_list<int> positions)
+{
+    const QCPRange time = chart.timeRange();
+    const QCPRange values = chart.yAxis->range();
+    int seen = 0;
+    for (int position : positions) {
+        const ChartSeries* s = chart.series(position);
+        for (int i = 0; s && i < s->pointCount(); ++i) {
+            if (s->timeAt(i) <= time.lower || s->timeAt(i) >= time.upper)
+                continue;
+            ++seen;
+            if (!values.contains(s->valueAt(i)))
+                return ::testing::AssertionFailure()
+                       << chart.objectName().toStdString() << " cuts off " << s->valueAt(i) << " at "
+                       << formatDateTime(s->timeAt(i)).toStdString() << ": axis " << values.lower << " .. "
+                       << values.upper;
+        }
+    }
+    if (seen == 0)
+        return ::testing::AssertionFailure() << chart.objectName().toStdString() << " has no point in view";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(GraphsPageTest, EveryPeriodChangeFitsTheValueAxesToTheNewPeriod)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    MoistureCharts& c = *page->charts;
+    auto expectFitted = [&] {
+        EXPECT_TRUE(linesInView(*c.chartRegs1, {MoistureCharts::Deficit, MoistureCharts::Irrigation}));
+        EXPECT_TRUE(linesInView(*c.chartRegs2, {MoistureCharts::Deficit}));
+        for (TimeChart* depth : c.depthCharts)
+            EXPECT_TRUE(linesInView(*depth, {MoistureCharts::Reading}));
+    };
+    // A short period first (today's readings and the simulated week), so a longer one shows more than the axes
+    // were last fitted to.
+    auto shortPeriod = [&] {
+        page->Button8Click(page->quickPeriodButtons[1]); // "7"
+        ASSERT_EQ(view.fViewLength(), 7);
+    };
+    {
+        SCOPED_TRACE("quick buttons: 7, then All readings");
+        page->Button8Click(page->quickPeriodButtons[1]);
+        page->Button8Click(page->quickPeriodButtons.back());
+        ASSERT_GT(view.fViewLength(), 28);
+        expectFitted();
+    }
+    for (const char* period : {"100", "All readings"}) {
+        SCOPED_TRACE(std::string("period box: ") + period);
+        ASSERT_NO_FATAL_FAILURE(shortPeriod());
+        const int i = page->cmbZoomdaeGrafieke->findText(QString::fromLatin1(period));
+        ASSERT_GE(i, 0);
+        page->cmbZoomdaeGrafieke->setCurrentIndex(i);
+        Q_EMIT page->cmbZoomdaeGrafieke->activated(i);
+        ASSERT_GT(view.fViewLength(), 28);
+        expectFitted();
+    }
+    {
+        SCOPED_TRACE("load period: 4 weeks (fast)");
+        ASSERT_NO_FATAL_FAILURE(shortPeriod());
+        page->periodRadioButtons[1]->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_EQ(view.fViewLength(), 35);
+        expectFitted();
     }
 }
 
@@ -561,6 +638,42 @@ TEST_F(GraphsPageTest, ReadOutsShowTheStoredValuesAtTheCursor)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&depth, &leave);
     EXPECT_TRUE(c.depthCharts[0]->cornerText(Corner::TopRight).isEmpty());
+}
+
+TEST_F(GraphsPageTest, AReloadReadsOutWhatTheLowerChartsShowAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    MoistureCharts& c = *page->charts;
+    // Volts on the ETo chart, rain on the crop-factor chart.
+    bool finished = false;
+    const auto watch = QObject::connect(page->views, &LowerChartViews::viewFinished, [&] { finished = true; });
+    page->views->show(ChartView::Volts, c.chartregs4);
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished; }));
+    QObject::disconnect(watch);
+    ASSERT_TRUE(test::finishRequests(pool));
+    page->views->show(ChartView::Rain, c.chartRegs3);
+    ASSERT_EQ(services->ReadSetting(u"chartregs4isshowing"_s), u"volts"_s);
+
+    page->LandSelect();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    ASSERT_EQ(c.chartregs4->title(), u"Daily ETo"_s);
+    EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"etc"_s);
+    EXPECT_EQ(services->ReadSetting(u"chartregs4isshowing"_s), u"eto"_s);
+    // On an ETo point of a past day, where a volts read-out of the ETo lines would find a value too.
+    const ChartSeries* eto = c.chartregs4->series(0);
+    ASSERT_NE(eto, nullptr);
+    double t = 0;
+    for (int i = 0; i < eto->pointCount(); ++i)
+        if (eto->timeAt(i) < today() - 2 && eto->timeAt(i) > today() - 20)
+            t = eto->timeAt(i);
+    ASSERT_GT(t, 0);
+    moveOver(*c.chartRegs1, t);
+    const QString etoText = c.chartregs4->cornerText(Corner::BottomRight);
+    EXPECT_TRUE(etoText.startsWith(u"Actual: "_s) || etoText.startsWith(u"Forecast: "_s)) << etoText.toStdString();
+    EXPECT_FALSE(etoText.contains(u"v @ "_s)) << etoText.toStdString();
+    EXPECT_TRUE(c.chartRegs3->cornerText(Corner::TopRight).startsWith(u"Set: "_s))
+        << c.chartRegs3->cornerText(Corner::TopRight).toStdString();
 }
 
 TEST_F(GraphsPageTest, PanningOneChartMovesAllTenAndTheScrollBar)
