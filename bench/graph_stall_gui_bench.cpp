@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -256,8 +257,12 @@ int main(int argc, char** argv)
     std::printf("The Moisture Graphs page at 1366x768 (%s), medians of %d runs with the lowest and highest in "
                 "brackets\n",
                 qPrintable(QApplication::platformName()), kRuns);
+    // "graph_stall_gui_bench 10 365" measures one case only.
+    const int onlyMinutes = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int onlyDays = argc > 2 ? std::atoi(argv[2]) : 0;
     for (const int minutes : {60, 10})
         for (const int days : {182, 365})
-            bench.measure(*twoProbes, days, minutes);
+            if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
+                bench.measure(*twoProbes, days, minutes);
     return 0;
 }
