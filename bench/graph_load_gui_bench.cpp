@@ -7,6 +7,7 @@
 // move over the ten charts with a year shown, and the page's own LoadGraphs. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_timing.h"
+#include "bench/graph_bench_floor.h"
 #include "core/convert/dates.h"
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/graph_series.h"
@@ -26,8 +27,6 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-
-#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,19 +51,6 @@ double median(std::vector<double> times)
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
-}
-
-// The parse work alone: RapidJSON with the reader's flags, in place, every event dropped. The caller makes the
-// padded copy before its timer starts.
-void floorParse(std::vector<char>& text)
-{
-    rapidjson::BaseReaderHandler<> ignore;
-    rapidjson::InsituStringStream stream(text.data());
-    rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    if (reader.Parse<flags>(stream, ignore).IsError())
-        std::printf("the floor parse failed\n");
 }
 
 std::string insertSql(const QString& table, const QStringList& columns)
@@ -227,7 +213,7 @@ public:
             text.resize(text.size() + 4, '\0');
             QElapsedTimer timer;
             timer.start();
-            floorParse(text);
+            bench::floorParse(text);
             floorParses.push_back(msSince(timer));
 
             const GrafiekeReply parsedOnce = parseGrafiekeReply(bytes);
@@ -451,11 +437,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const auto sample = standin::SampleData::generate();
-    const standin::Field* twoProbes = nullptr;
-    for (const standin::Farm& farm : sample.farms)
-        for (const standin::Field& f : farm.fields)
-            if (!twoProbes && f.probes.size() == 2)
-                twoProbes = &f;
+    const standin::Field* twoProbes = bench::firstTwoProbeField(sample);
     if (!twoProbes) {
         std::printf("the sample data has no field with two probes\n");
         return 1;

@@ -5,6 +5,7 @@
 // months, beside the bare parse and a prepared bulk insert of exactly the rows the loader writes.
 
 #include "bench/bench_timing.h"
+#include "bench/graph_bench_floor.h"
 #include "core/convert/numbers.h"
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/graph_tables.h"
@@ -16,8 +17,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-
-#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,13 +160,7 @@ std::pair<double, double> readerAndFloorMs(int runs, const QByteArray& reply)
         std::vector<char> text(reply.begin(), reply.end());
         text.resize(text.size() + 4, '\0');
         timer.start();
-        rapidjson::BaseReaderHandler<> ignore;
-        rapidjson::InsituStringStream stream(text.data());
-        rapidjson::Reader reader;
-        constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                                   rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-        if (reader.Parse<flags>(stream, ignore).IsError())
-            std::printf("the floor parse failed\n");
+        bench::floorParse(text);
         floorTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
     return {median(readerTimes), median(floorTimes)};

@@ -7,6 +7,7 @@
 
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
+#include "bench/timed_application.h"
 #include "core/convert/dates.h"
 #include "core/dashboards/season_summary.h"
 #include "core/graphs/graph_reply.h"
@@ -29,38 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRuns = 3;
-
-// Times every event the main thread handles from the event loop; the longest is the longest freeze the user sees.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        longest = std::max(longest, timer.nsecsElapsed() / 1e6);
-        --depth;
-        return handled;
-    }
-
-    double takeLongest()
-    {
-        const double l = longest;
-        longest = 0;
-        return l;
-    }
-
-private:
-    int depth = 0;
-    double longest = 0;
-};
 
 // "Grafieke" records every `minutes` minutes from `start` to `end`, with the other members a graph reply carries
 // around them, as the summary request receives them.
@@ -156,7 +125,7 @@ double bareReplot(const std::vector<SeasonLines>& seasons, QSize top, QSize bott
 int main(int argc, char** argv)
 {
     bench::offscreenUnlessTold();
-    TimedApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QDate today = QDate::currentDate();
     const QDate start = today.addMonths(-48);

@@ -3,6 +3,7 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/graphs/crop_analysis_replies.h"
+#include "core/graphs/graph_readouts.h"
 #include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
 #include "graphs/chart_csv_export.h"
@@ -50,6 +51,23 @@
 namespace ovira {
 
 using namespace Qt::StringLiterals;
+
+// The charts' series and the cursor's rows of a complete reply, made on the graph worker: a year of 10-minute
+// readings takes longer to sort into series than the window may stay unanswered.
+struct PreparedGraphs {
+    MoistureChartData charts;
+    GraphReadouts readouts;
+
+    static MoistureChartInputs inputsFor(const GrafiekeReply& reply, const LoadToken& token)
+    {
+        return {token.groepnaam, token.plaasnaam, token.land, reply.currentProbe, reply.secondProbe, reply.whcLevels};
+    }
+    PreparedGraphs(const GrafiekeReply& reply, const LoadToken& token)
+        : charts(prepareMoistureCharts(reply, inputsFor(reply, token), nowAsDays())),
+          readouts(GraphReadouts::fromReply(reply))
+    {
+    }
+};
 
 namespace {
 
@@ -609,15 +627,20 @@ void GraphsPage::LandSelect()
     thread->stillWanted = [this, &state, stamp, token] {
         return m_loads.isNewest(token) && state.isCurrent(stamp, StampScope::Field);
     };
-    thread->GrafiekeDone = [this, token, history](const TMyThreadGrafieke::Result& result) {
-        LoadGraphs(*result.reply, token);
+    auto prepared = std::make_shared<std::unique_ptr<PreparedGraphs>>();
+    thread->GrafiekeRead = [prepared, token](const GrafiekeReply& reply) {
+        if (reply.isComplete())
+            *prepared = std::make_unique<PreparedGraphs>(reply, token);
+    };
+    thread->GrafiekeDone = [this, token, history, prepared](const TMyThreadGrafieke::Result& result) {
+        LoadGraphs(*result.reply, token, prepared->get());
         if (history)
             Button8Click(quickPeriodButtons.back());
     };
     thread->Start(this, m_services->pool());
 }
 
-void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
+void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared)
 {
     if (!m_services || !m_loads.isNewest(token))
         return;
@@ -672,9 +695,11 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
 
     if (bGraphDataLoaded) {
         lblCaption->setText(token.land);
-        MoistureChartInputs inputs{token.groepnaam, token.plaasnaam, token.land, sCurrentProbe, sSecondProbe,
-                                   rWHCLevel};
-        const MoistureChartData data = readMoistureCharts(m_services->memory(), inputs, nowAsDays());
+        std::unique_ptr<PreparedGraphs> here;
+        if (!prepared)
+            prepared = (here = std::make_unique<PreparedGraphs>(reply, token)).get();
+        MoistureChartData& data = prepared->charts;
+        readMoistureMarks(m_services->memory(), PreparedGraphs::inputsFor(reply, token), data);
         bHasComments = data.hasComments;
         MoistureBuildInputs build;
         build.viewLength = m_view ? m_view->fViewLength() : 28;
@@ -686,8 +711,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         build.maksDiepte = rMaksDiepte;
         charts->lengthUnit = state.sLengthUnit;
         charts->showgrafieke(data, build);
-        cursor->setReadouts(GraphReadouts::read(m_services->memory(), token.groepnaam, token.plaasnaam, token.land,
-                                                sCurrentProbe));
+        cursor->setReadouts(std::move(prepared->readouts));
         applySoilShare();
         {
             const QSignalBlocker quiet(ScrollBar2);
@@ -777,6 +801,10 @@ bool GraphsPage::applyPeriodChoice()
 void GraphsPage::Button8Click(QPushButton* button)
 {
     const QString caption = englishCaption(button);
+    // The period and the fitted values are drawn together, once: a full season replotted twice held the window.
+    std::vector<std::unique_ptr<ChartUpdate>> holds;
+    for (TimeChart* chart : charts->all())
+        holds.push_back(std::make_unique<ChartUpdate>(*chart));
     if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
         cmbZoomdaeGrafieke->setCurrentIndex(i);
     cmbzoomdaeChange();

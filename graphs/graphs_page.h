@@ -43,6 +43,7 @@ class IrrigationEffectiveness;
 class FieldCapacityTools;
 class CalibrationPanel;
 class MLSuggestions;
+struct PreparedGraphs;
 
 // The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
 // farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
@@ -71,8 +72,9 @@ public:
     void SpeedButton5Click() { Q_EMIT fieldStepRequested(-1); }
     // Rebuilds the field list of the current farm.
     void loadLysVirQuickView();
-    // A load's reply, on the main thread; dropped when it is not the newest load of the field shown.
-    void LoadGraphs(const GrafiekeReply& reply, const LoadToken& token);
+    // A load's reply, on the main thread; dropped when it is not the newest load of the field shown. What the
+    // worker prepared of it for the charts is taken over; without it the page prepares it here.
+    void LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr);
     // The axis-limit prompts of the top (true) or bottom soil chart.
     void askSoilAxisLimits(bool topSoil);
     // Hides the controls around the charts for a picture of them, and shows them again.

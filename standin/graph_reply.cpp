@@ -20,6 +20,7 @@ using PerDepth = std::array<double, depthCount>;
 struct HourRecord {
     QDate date;
     int hour = 0;
+    int minute = 0;
     int day = 0; // index into the days
     double tb = 0, to = 0, tbSim = 0, toSim = 0, bb = 0, bo = 0, reen = 0, flow = 0, gebUur = 0, roots = 0;
     PerDepth d{}, p{}, t{}, d2{}, ec{};
@@ -80,7 +81,7 @@ void appendTwoDigits(std::string& out, int value)
 }
 
 // "yyyy/mm/dd hh:nn:ss"
-std::string stamp(const QDate& date, int hour)
+std::string stamp(const QDate& date, int hour, int minute = 0)
 {
     std::string out;
     out.reserve(19);
@@ -92,7 +93,9 @@ std::string stamp(const QDate& date, int hour)
     appendTwoDigits(out, date.day());
     out += ' ';
     appendTwoDigits(out, hour);
-    out += ":00:00";
+    out += ':';
+    appendTwoDigits(out, minute);
+    out += ":00";
     return out;
 }
 
@@ -108,6 +111,9 @@ public:
     {}
 
     void run(const QDate& firstDate, int firstHour, int count);
+    // Splits every hour into records `minutes` apart: levels run on towards the next hour with a little noise,
+    // amounts are shared out.
+    void splitHours(int minutes);
 
     const Field& field;
     SplitMix64 rng;
@@ -278,6 +284,41 @@ void GraphSimulation::run(const QDate& firstDate, int firstHour, int count)
     }
 }
 
+void GraphSimulation::splitHours(int minutes)
+{
+    const int parts = 60 / minutes;
+    std::vector<HourRecord> split;
+    split.reserve(hours.size() * size_t(parts));
+    const auto towards = [](double from, double to, double share) { return from + (to - from) * share; };
+    for (size_t i = 0; i < hours.size(); ++i) {
+        const HourRecord& r = hours[i];
+        const HourRecord& next = i + 1 < hours.size() ? hours[i + 1] : r;
+        for (int k = 0; k < parts; ++k) {
+            const double share = double(k) / parts;
+            HourRecord s = r;
+            s.minute = k * minutes;
+            s.tb = towards(r.tb, next.tb, share) + 0.05 * rng.bell();
+            s.to = towards(r.to, next.to, share) + 0.05 * rng.bell();
+            if (r.tbSim != 0 && next.tbSim != 0) {
+                s.tbSim = towards(r.tbSim, next.tbSim, share);
+                s.toSim = towards(r.toSim, next.toSim, share);
+            }
+            for (double* amount : {&s.bb, &s.bo, &s.reen, &s.flow})
+                *amount /= parts;
+            for (int d = 0; d < depthCount; ++d) {
+                s.d[d] = std::max(1.0, towards(r.d[d], next.d[d], share) + 0.05 * rng.bell());
+                s.p[d] = towards(r.p[d], next.p[d], share);
+                s.t[d] = towards(r.t[d], next.t[d], share);
+                s.d2[d] = std::max(1.0, towards(r.d2[d], next.d2[d], share) + 0.05 * rng.bell());
+                if (hasEc)
+                    s.ec[d] = towards(r.ec[d], next.ec[d], share);
+            }
+            split.push_back(s);
+        }
+    }
+    hours = std::move(split);
+}
+
 class ReplyWriter {
 public:
     ReplyWriter(GraphSimulation& sim, const QDate& endDate, const GraphReplyShape& shape)
@@ -285,7 +326,7 @@ public:
     {
         stamps.reserve(sim.hours.size());
         for (const HourRecord& r : sim.hours)
-            stamps.push_back(stamp(r.date, r.hour));
+            stamps.push_back(stamp(r.date, r.hour, r.minute));
         json.reserve(sim.hours.size() * 900 + 4096);
     }
 
@@ -378,7 +419,7 @@ void ReplyWriter::grafieke()
         json.decimalMember("GebUur", r.gebUur, 3);
         json.decimalMember("roots", r.roots, 0);
         // The day's crop factor and use come once a day, with the midday reading.
-        if (r.hour == 12) {
+        if (r.hour == 12 && r.minute == 0) {
             json.decimalMember("GF", day.kc, 2);
             json.decimalMember("U", day.use, 2);
             json.decimalMember("US", day.useStress, 2);
@@ -684,6 +725,8 @@ QByteArray graphReply(const Field& field, const GraphReplyShape& shape)
 
     GraphSimulation sim(field, shape.seed);
     sim.run(firstDate, firstHour, count);
+    if (shape.minutes > 0 && shape.minutes < 60 && 60 % shape.minutes == 0)
+        sim.splitHours(shape.minutes);
     return ReplyWriter(sim, last.date(), shape).write();
 }
 

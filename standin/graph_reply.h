@@ -26,6 +26,7 @@ struct GraphReplyShape {
     bool oddPhotos = false;        // photos coloured "hide", "null" and one colour that is not six hex digits
     bool etoGaps = false;          // some ETo days with "r" as text that is not a number
     bool weekAhead = false;        // a week of simulated deficits after the last reading, as a live season has
+    int minutes = 60;              // a record every so many minutes (a divisor of 60), as probes logging finer send
 };
 QByteArray graphReply(const Field& field, const GraphReplyShape& shape);
 

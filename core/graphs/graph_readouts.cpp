@@ -2,6 +2,7 @@
 
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
+#include "core/graphs/graph_reply.h"
 #include "core/store/memory_db.h"
 
 #include <algorithm>
@@ -85,6 +86,38 @@ GraphReadouts GraphReadouts::read(MemoryDatabase& db, const QString& groepnaam, 
                       }
                       out.depth.push_back(std::move(d));
                   });
+    }
+    return out;
+}
+
+GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
+{
+    // The reader hands every row over in time order.
+    GraphReadouts out;
+    const auto text = [](const GraphStamp& ts) { return QString::fromUtf8(ts.text.data(), qsizetype(ts.text.size())); };
+    using K = GrafiekeRecord::Key;
+    for (const GrafiekeRecord& r : reply.records) {
+        const auto& v = r.values;
+        if (r.makesSoilRow())
+            out.soil.push_back({r.ts.days, text(r.ts), v[K::TB], v[K::TO], v[K::TBSim], v[K::TOSim], v[K::Reen],
+                                v[K::roots]});
+        if (r.makesCropRow())
+            out.crop.push_back({r.ts.days, v[K::GF], v[K::U]});
+    }
+    for (const EtoRow& e : reply.eto)
+        out.eto.push_back({e.ts.days, e.actual, e.forecast});
+    for (const StampedText& stage : reply.cropStages)
+        out.stages.push_back({stage.ts.days, stage.text});
+    if (!reply.currentProbe.trimmed().isEmpty()) {
+        for (const DepthReading& row : reply.firstProbeRows) {
+            Depth d{row.ts.days, text(row.ts), {}, {}, {}};
+            for (size_t i = 0; i < 6; ++i) {
+                d.d[i] = row.values[i];
+                d.p[i] = row.values[6 + i];
+                d.t[i] = row.values[12 + i];
+            }
+            out.depth.push_back(std::move(d));
+        }
     }
     return out;
 }

@@ -9,6 +9,7 @@
 namespace ovira {
 
 class MemoryDatabase;
+struct GrafiekeReply;
 
 // The rows the cursor read-outs of the moisture charts look up, read once per graph load in time order, so a
 // mouse move finds the row at or after a time by a binary search instead of a query.
@@ -41,6 +42,8 @@ public:
     // tblProbeLesingsDiepte, matched exactly.
     static GraphReadouts read(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
                               const QString& land, const QString& firstProbe);
+    // The same rows from a complete reply, as the loader writes them for a load with a field; safe on a worker.
+    static GraphReadouts fromReply(const GrafiekeReply& reply);
 
     // The first row at or after `time` (to the second), or none.
     const Soil* soilAt(double time) const;

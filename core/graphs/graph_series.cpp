@@ -3,6 +3,7 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/graphs/chart_view_data.h"
+#include "core/graphs/graph_reply.h"
 #include "core/graphs/table_rows.h"
 #include "core/store/memory_db.h"
 
@@ -18,6 +19,75 @@ using tablerows::valueOf;
 
 namespace {
 
+// One soil row's values, in the order the soil query reads them.
+struct SoilValues {
+    double tb, to, tbSim, toSim, bb, bo, pvr, pvrOnder, reen, flow, stress, verwelp, stressOnder, verwelpOnder;
+};
+
+void addSoilRow(MoistureChartData& out, double t, const SoilValues& v)
+{
+    out.earliest = std::min(out.earliest, t);
+    if (v.tb != 0)
+        out.top.deficit.add(t, v.tb);
+    if (v.to != 0)
+        out.bottom.deficit.add(t, v.to);
+    if (v.bb != 0)
+        out.top.irrigation.add(t, v.bb + v.pvr);
+    if (v.bo != 0)
+        out.bottom.irrigation.add(t, v.bo + v.pvrOnder);
+    out.top.roomForRain.add(t, v.pvr);
+    out.bottom.roomForRain.add(t, v.pvrOnder);
+    // A measured deficit hides a simulation that is all zero; without measurements the simulation is drawn as it is.
+    if ((v.tb == 0 && v.to == 0) || v.tbSim != 0 || v.toSim != 0) {
+        out.top.simulated.add(t, v.tbSim);
+        out.bottom.simulated.add(t, v.toSim);
+    }
+    if (v.reen > 0)
+        out.rain.add(t, v.reen);
+    if (v.flow > 0) {
+        out.flow.add(t, v.flow);
+        out.flow.labels.push_back(u"Flow: "_s + formatNumber(v.flow));
+    }
+    if (v.stress > 0)
+        out.top.stress.add(t, v.stress);
+    if (v.verwelp > 0)
+        out.top.wilting.add(t, v.verwelp);
+    if (v.stressOnder > 0)
+        out.bottom.stress.add(t, v.stressOnder);
+    if (v.verwelpOnder > 0)
+        out.bottom.wilting.add(t, v.verwelpOnder);
+    out.top.zero.add(t, 0);
+    out.bottom.zero.add(t, 0);
+}
+
+// The depth lines of one reading of the first probe, of the second probe, and of the EC probe.
+template <typename Values> void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, double t,
+                                                const Values& d)
+{
+    out.earliest = std::min(out.earliest, t);
+    for (size_t i = 0; i < 6; ++i) {
+        DepthSeries& depth = out.depths[i];
+        depth.first.add(t, d(i));
+        depth.zero.add(t, 0);
+        if (in.whcLevels[i] > 0)
+            depth.whc.add(t, in.whcLevels[i]);
+    }
+}
+
+template <typename Values> void addSecondReading(MoistureChartData& out, double t, const Values& d)
+{
+    out.earliest = std::min(out.earliest, t);
+    for (size_t i = 0; i < 6; ++i)
+        out.depths[i].second.add(t, d(i));
+}
+
+template <typename Values> void addEcReading(MoistureChartData& out, double t, const Values& d)
+{
+    out.earliest = std::min(out.earliest, t);
+    for (size_t i = 0; i < 6; ++i)
+        out.depths[i].ec.add(t, -d(i));
+}
+
 void readSoil(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
 {
     readRows(db,
@@ -25,44 +95,9 @@ void readSoil(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartDa
              "PlekVirReen, PlekVirReenOnder, Reen, Flow, stress, verwelp, stressonder, verwelponder "
              "from tblProbeLesingsBoGrond where Groepnaam = ? and Plaasnaam = ? and Land = ? order by DatumTyd"_s,
              {in.groepnaam, in.plaasnaam, in.land}, [&out](double t, const sql::Statement& row) {
-                 const double tb = valueOf(row, 1), to = valueOf(row, 2);
-                 const double tbSim = valueOf(row, 3), toSim = valueOf(row, 4);
-                 const double bb = valueOf(row, 5), bo = valueOf(row, 6);
-                 const double pvr = valueOf(row, 7), pvrOnder = valueOf(row, 8);
-                 const double reen = valueOf(row, 9), flow = valueOf(row, 10);
-                 out.earliest = std::min(out.earliest, t);
-                 if (tb != 0)
-                     out.top.deficit.add(t, tb);
-                 if (to != 0)
-                     out.bottom.deficit.add(t, to);
-                 if (bb != 0)
-                     out.top.irrigation.add(t, bb + pvr);
-                 if (bo != 0)
-                     out.bottom.irrigation.add(t, bo + pvrOnder);
-                 out.top.roomForRain.add(t, pvr);
-                 out.bottom.roomForRain.add(t, pvrOnder);
-                 // A measured deficit hides a simulation that is all zero; without measurements the
-                 // simulation is drawn as it is.
-                 if ((tb == 0 && to == 0) || tbSim != 0 || toSim != 0) {
-                     out.top.simulated.add(t, tbSim);
-                     out.bottom.simulated.add(t, toSim);
-                 }
-                 if (reen > 0)
-                     out.rain.add(t, reen);
-                 if (flow > 0) {
-                     out.flow.add(t, flow);
-                     out.flow.labels.push_back(u"Flow: "_s + formatNumber(flow));
-                 }
-                 if (const double v = valueOf(row, 11); v > 0)
-                     out.top.stress.add(t, v);
-                 if (const double v = valueOf(row, 12); v > 0)
-                     out.top.wilting.add(t, v);
-                 if (const double v = valueOf(row, 13); v > 0)
-                     out.bottom.stress.add(t, v);
-                 if (const double v = valueOf(row, 14); v > 0)
-                     out.bottom.wilting.add(t, v);
-                 out.top.zero.add(t, 0);
-                 out.bottom.zero.add(t, 0);
+                 const auto v = [&row](int column) { return valueOf(row, column); };
+                 addSoilRow(out, t,
+                            {v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11), v(12), v(13), v(14)});
              });
 }
 
@@ -123,30 +158,25 @@ void readDepths(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChart
                              "where Groepnaam = ? and Plaasnaam = ? and Land = ? and probeno = ? order by DatumTyd"_s;
     readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 out.earliest = std::min(out.earliest, t);
-                 for (int d = 0; d < 6; ++d) {
-                     DepthSeries& depth = out.depths[size_t(d)];
-                     depth.first.add(t, valueOf(row, d + 1));
-                     depth.zero.add(t, 0);
-                     if (in.whcLevels[size_t(d)] > 0)
-                         depth.whc.add(t, in.whcLevels[size_t(d)]);
-                 }
+                 addFirstReading(out, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
     const QString second = in.secondProbe.trimmed();
     if (!second.isEmpty()) {
         readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, second},
                  [&](double t, const sql::Statement& row) {
-                     out.earliest = std::min(out.earliest, t);
-                     for (int d = 0; d < 6; ++d)
-                         out.depths[size_t(d)].second.add(t, valueOf(row, d + 1));
+                     addSecondReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
                  });
     }
     readRows(db, readings.arg(u"tblECDieptes"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 out.earliest = std::min(out.earliest, t);
-                 for (int d = 0; d < 6; ++d)
-                     out.depths[size_t(d)].ec.add(t, -valueOf(row, d + 1));
+                 addEcReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
+}
+
+void readFieldCapacityChanges(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
+{
+    if (in.firstProbe.trimmed().isEmpty())
+        return;
     readRows(db,
              u"select ts, diepte from tblVWKChanges where groepnaam = ? and plaasnaam = ? and land = ? order by ts"_s,
              {in.groepnaam, in.plaasnaam, in.land}, [&](double t, const sql::Statement& row) {
@@ -177,10 +207,45 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
     MoistureChartData out;
     out.earliest = now;
     readSoil(db, inputs, out);
+    readDepths(db, inputs, out);
+    readMoistureMarks(db, inputs, out);
+    return out;
+}
+
+MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& in, double now)
+{
+    MoistureChartData out;
+    out.earliest = now;
+    // The loader writes no reading row for a load without a field, nor depth rows without a first probe.
+    if (in.groepnaam.isEmpty() || in.plaasnaam.isEmpty() || in.land.isEmpty())
+        return out;
+    using K = GrafiekeRecord::Key;
+    for (const GrafiekeRecord& r : reply.records) {
+        if (!r.makesSoilRow())
+            continue;
+        const auto& v = r.values;
+        addSoilRow(out, r.ts.days,
+                   {v[K::TB], v[K::TO], v[K::TBSim], v[K::TOSim], v[K::BB], v[K::BO], v[K::PVR], v[K::pvronder],
+                    v[K::Reen], v[K::Flow], v[K::stress], v[K::verwelp], v[K::stressonder], v[K::verwelponder]});
+    }
+    if (in.firstProbe.trimmed().isEmpty())
+        return out;
+    const auto values = [](const DepthReading& row) { return [&row](size_t d) { return row.values[d]; }; };
+    for (const DepthReading& row : reply.firstProbeRows)
+        addFirstReading(out, in, row.ts.days, values(row));
+    if (!in.secondProbe.trimmed().isEmpty())
+        for (const DepthReading& row : reply.secondProbeRows)
+            addSecondReading(out, row.ts.days, values(row));
+    for (const DepthReading& row : reply.ecRows)
+        addEcReading(out, row.ts.days, values(row));
+    return out;
+}
+
+void readMoistureMarks(MemoryDatabase& db, const MoistureChartInputs& inputs, MoistureChartData& out)
+{
     readMarks(db, inputs, out);
     readCropAndEto(db, inputs, out);
-    readDepths(db, inputs, out);
-    return out;
+    readFieldCapacityChanges(db, inputs, out);
 }
 
 } // namespace ovira

@@ -11,6 +11,7 @@
 namespace ovira {
 
 class MemoryDatabase;
+struct GrafiekeReply;
 
 // Points of one series, in time order, as the chart takes them: day counts and values.
 struct PointRun {
@@ -89,6 +90,13 @@ struct MoistureChartData {
 // series of the ten charts. A row whose time stamp cannot be read, a photo whose colour is not six hexadecimal
 // digits and a field-capacity change whose depth is not a whole number are skipped on their own.
 MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInputs& inputs, double now);
+
+// The same series from the reply the tables are written from, safe on a worker: the soil, rain and flow series
+// and the depth lines come from the reply's rows as the loader writes them (a year of 10-minute readings is too
+// much to read back on the main thread); readMoistureMarks then adds what the tables may keep from earlier loads
+// or the user's own edits (photos, comments, geo-images, field-capacity changes) and the crop factors and ETo.
+MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& inputs, double now);
+void readMoistureMarks(MemoryDatabase& db, const MoistureChartInputs& inputs, MoistureChartData& out);
 
 // A photo colour as stored ("RRGGBB") made opaque; nothing for "hide", "null" or anything else.
 std::optional<quint32> photoColour(QStringView text);

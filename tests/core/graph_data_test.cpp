@@ -1,5 +1,8 @@
+#include "core/convert/dates.h"
+#include "core/graphs/graph_readouts.h"
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/graph_request.h"
+#include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
 #include "core/store/memory_db.h"
 #include "standin/graph_reply.h"
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -256,6 +261,116 @@ TEST_F(GraphDataTest, FourHundredAndOneRecordsAreAllWritten)
     EXPECT_EQ(count(u"tblGewasfaktore"_s), cropRows);
     EXPECT_EQ(count(u"tblProbeLesingsDiepte"_s, u"probeno = '"_s + data.farms.first().fields.first().probes[0] + u'\''),
               401);
+}
+
+void expectSameRun(const PointRun& fromReply, const PointRun& fromTables, const std::string& what)
+{
+    EXPECT_EQ(fromReply.times, fromTables.times) << what;
+    EXPECT_EQ(fromReply.values, fromTables.values) << what;
+}
+
+// The charts' series and the cursor's rows are made from the reply on the worker; they must be what the tables the
+// same reply was written to give back, for the shapes of reply the service sends.
+TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
+{
+    const auto data = standin::SampleData::generate();
+    const standin::Field* odd = standin::fieldWithGraphQuirk(data, standin::GraphQuirk::Odd);
+    const standin::Field* oneProbe = nullptr;
+    for (const standin::Field& f : data.farms.front().fields)
+        if (!oneProbe && f.probes.size() == 1)
+            oneProbe = &f;
+    ASSERT_TRUE(odd && oneProbe);
+    struct Case {
+        const char* name;
+        const standin::Field* field;
+        int days;
+        int minutes;
+        bool quirks;
+    };
+    for (const Case& c : {Case{"two probes, odd members, a week ahead", odd, 30, 60, true},
+                          Case{"one probe", oneProbe, 30, 60, false},
+                          Case{"10-minute readings", odd, 5, 10, false}}) {
+        SCOPED_TRACE(c.name);
+        standin::GraphReplyShape shape;
+        shape.days = c.days;
+        shape.minutes = c.minutes;
+        shape.end = kEnd;
+        shape.oddPhotos = shape.etoGaps = shape.weekAhead = c.quirks;
+        const GrafiekeReply reply = load(standin::graphReply(*c.field, shape));
+        ASSERT_TRUE(loaded);
+        const MoistureChartInputs in{kFieldA.groepnaam, kFieldA.plaasnaam, kFieldA.land,
+                                     reply.currentProbe, reply.secondProbe, reply.whcLevels};
+        const double now = toDays(kEnd);
+        const MoistureChartData tables = readMoistureCharts(db, in, now);
+        MoistureChartData prepared = prepareMoistureCharts(reply, in, now);
+        readMoistureMarks(db, in, prepared);
+
+        ASSERT_GT(tables.top.deficit.size(), size_t(c.days));
+        EXPECT_EQ(prepared.earliest, tables.earliest);
+        EXPECT_EQ(prepared.flow.labels, tables.flow.labels);
+        for (const auto& [a, b, layer] : {std::tuple{&prepared.top, &tables.top, "top"},
+                                          std::tuple{&prepared.bottom, &tables.bottom, "bottom"}}) {
+            expectSameRun(a->deficit, b->deficit, std::string(layer) + " deficit");
+            expectSameRun(a->simulated, b->simulated, std::string(layer) + " simulated");
+            expectSameRun(a->irrigation, b->irrigation, std::string(layer) + " irrigation");
+            expectSameRun(a->roomForRain, b->roomForRain, std::string(layer) + " room for rain");
+            expectSameRun(a->zero, b->zero, std::string(layer) + " zero");
+            expectSameRun(a->stress, b->stress, std::string(layer) + " stress");
+            expectSameRun(a->wilting, b->wilting, std::string(layer) + " wilting");
+            expectSameRun(a->photos, b->photos, std::string(layer) + " photos");
+        }
+        expectSameRun(prepared.rain, tables.rain, "rain");
+        expectSameRun(prepared.flow, tables.flow, "flow");
+        for (size_t d = 0; d < 6; ++d) {
+            const DepthSeries &a = prepared.depths[d], &b = tables.depths[d];
+            const std::string depth = "depth " + std::to_string(d + 1);
+            ASSERT_GT(b.first.size(), 0u) << depth;
+            expectSameRun(a.first, b.first, depth + " first");
+            expectSameRun(a.zero, b.zero, depth + " zero");
+            expectSameRun(a.second, b.second, depth + " second");
+            expectSameRun(a.ec, b.ec, depth + " EC");
+            expectSameRun(a.whc, b.whc, depth + " WHC");
+            expectSameRun(a.fcChanges, b.fcChanges, depth + " field-capacity changes");
+        }
+
+        const GraphReadouts fromReply = GraphReadouts::fromReply(reply);
+        const GraphReadouts read =
+            GraphReadouts::read(db, kFieldA.groepnaam, kFieldA.plaasnaam, kFieldA.land, reply.currentProbe);
+        ASSERT_EQ(fromReply.soil.size(), read.soil.size());
+        for (size_t i = 0; i < read.soil.size(); ++i) {
+            const auto &a = fromReply.soil[i], &b = read.soil[i];
+            ASSERT_EQ(std::tie(a.time, a.stamp, a.tb, a.to, a.tbSim, a.toSim, a.reen, a.roots),
+                      std::tie(b.time, b.stamp, b.tb, b.to, b.tbSim, b.toSim, b.reen, b.roots))
+                << "soil row " << i;
+        }
+        ASSERT_EQ(fromReply.depth.size(), read.depth.size());
+        for (size_t i = 0; i < read.depth.size(); ++i) {
+            const auto &a = fromReply.depth[i], &b = read.depth[i];
+            ASSERT_EQ(std::tie(a.time, a.stamp, a.d, a.p, a.t), std::tie(b.time, b.stamp, b.d, b.p, b.t))
+                << "depth row " << i;
+        }
+        const auto crop = [](const GraphReadouts& r) {
+            std::vector<std::tuple<double, double, double>> rows;
+            for (const auto& c : r.crop)
+                rows.emplace_back(c.time, c.gewasfaktor, c.gebruikDag);
+            return rows;
+        };
+        const auto eto = [](const GraphReadouts& r) {
+            std::vector<std::tuple<double, double, double>> rows;
+            for (const auto& e : r.eto)
+                rows.emplace_back(e.time, e.actual, e.forecast);
+            return rows;
+        };
+        const auto stages = [](const GraphReadouts& r) {
+            std::vector<std::pair<double, QString>> rows;
+            for (const auto& s : r.stages)
+                rows.emplace_back(s.time, s.dnp);
+            return rows;
+        };
+        EXPECT_EQ(crop(fromReply), crop(read));
+        EXPECT_EQ(eto(fromReply), eto(read));
+        EXPECT_EQ(stages(fromReply), stages(read));
+    }
 }
 
 TEST(LoadSequenceTest, OnlyTheNewestTokenOfAPageIsCurrent)

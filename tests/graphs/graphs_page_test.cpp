@@ -791,4 +791,59 @@ TEST_F(GraphsPageTest, AClickOnAnEcSummaryPointShowsItsText)
     EXPECT_TRUE(page->lblECSummary->isHidden());
 }
 
+// A month of 10-minute readings shown whole gives a depth chart several readings a pixel column; the chart draws
+// only the lowest and highest of each column, and neither a one-reading rise nor a one-reading dip may go missing.
+TEST_F(GraphsPageTest, AOneReadingSpikeOrDipStaysVisibleWhenAllReadingsAreShown)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NE(f, nullptr);
+    const QDateTime start(QDate::currentDate().addDays(-31), QTime(0, 0));
+    constexpr int kReadings = 30 * 144;
+    struct Odd {
+        int index;
+        double value;
+    };
+    const Odd odd[] = {{kReadings / 3, 35}, {2 * kReadings / 3, 4}};
+    QByteArray grafieke, probe;
+    for (int i = 0; i < kReadings; ++i) {
+        const QByteArray ts = '"' + start.addSecs(i * 600).toString(u"yyyy/MM/dd HH:mm:ss"_s).toLatin1() + '"';
+        double d1 = 20 + (i % 7) * 0.1;
+        for (const Odd& o : odd)
+            if (i == o.index)
+                d1 = o.value;
+        const QByteArray sep = i ? "," : "";
+        grafieke += sep + ts + R"(:{"TB":"5","TO":"3","PVR":"5"})";
+        probe += sep + ts + R"(:{"D1":")" + QByteArray::number(d1) +
+                 R"(","D2":"21","D3":"22","D4":"23","D5":"24","D6":"25"})";
+    }
+    const QByteArray reply = R"({"sensorfaults":{},"Grafieke":{)" + grafieke +
+                             R"(},"pnrs":{"1":"P1"},"skeddiepte":{"1":"400"},"inverted":{"probe":""},)"
+                             R"("maksdiepte":{"1":"800"},"P1":{)" + probe + "}}";
+    service.answer(kGraphScript, [reply](const standin::JournalEntry&) { return standin::jsonReply(reply); });
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    page->Button8Click(page->quickPeriodButtons.back());
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    TimeChart& chart = *page->charts->depthCharts[0];
+    ASSERT_EQ(chart.series(MoistureCharts::Reading)->pointCount(), kReadings);
+    ASSERT_GT(kReadings / chart.axisRect()->width(), 3) << "the chart should hold several readings a pixel column";
+    const QImage picture = chart.picture().toImage();
+    for (const Odd& o : odd) {
+        SCOPED_TRACE(o.value);
+        const double t = toDays(start.addSecs(o.index * 600));
+        const int x = int(std::lround(chart.xAxis->coordToPixel(t)));
+        const int y = int(std::lround(chart.yAxis->coordToPixel(o.value)));
+        ASSERT_TRUE(chart.axisRect()->rect().contains(x, y));
+        // The reading line's blue at the odd reading's height, within a pixel or two.
+        bool drawn = false;
+        for (int dx = -2; dx <= 2 && !drawn; ++dx)
+            for (int dy = -2; dy <= 2 && !drawn; ++dy) {
+                const QColor c = picture.pixelColor(x + dx, y + dy);
+                drawn = c.blue() > 150 && c.red() < 120 && c.green() < 120;
+            }
+        EXPECT_TRUE(drawn);
+    }
+}
+
 } // namespace

@@ -1,0 +1,268 @@
+// The Moisture Graphs page as the user meets it, for a two-probe field with six and twelve months of hourly and of
+// 10-minute readings: the graph request answered by a stand-in with the prepared reply, through the page's own
+// LandSelect, worker and result step, to the first painted frame, and then the "All readings" button to its frame.
+// For each, the longest main-thread step (the longest time the window could not answer), and the time from the
+// reply's arrival to the frame: the request to the frame less the same post on its own, measured in the same run.
+// Beside them, in the same run, the floor: RapidJSON alone parsing the bytes, and bare QCustomPlots of the ten
+// charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
+// QT_QPA_PLATFORM says otherwise.
+
+#include "bench/bench_standin.h"
+#include "bench/graph_bench_floor.h"
+#include "bench/timed_application.h"
+#include "core/convert/dates.h"
+#include "graphs/graphs_page.h"
+#include "graphs/moisture_charts.h"
+#include "standin/graph_reply.h"
+#include "standin/graph_scripts.h"
+#include "standin/sample_data.h"
+#include "standin/standin.h"
+#include "ui/charts/view_window.h"
+#include "ui/program_services.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 5;
+const QString kScript = u"/actcode/apps/getgrafieke.php"_s;
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spreadOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+void print(const char* what, const Spread& s)
+{
+    std::printf("    %-52s %8.1f ms  (%.1f .. %.1f)\n", what, s.median, s.low, s.high);
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The floor parse of the reply, timed without its padded copy.
+double floorParseMs(const QByteArray& bytes)
+{
+    std::vector<char> text(bytes.begin(), bytes.end());
+    text.resize(text.size() + 4, '\0');
+    QElapsedTimer timer;
+    timer.start();
+    bench::floorParse(text);
+    return msSince(timer);
+}
+
+// The line points every chart of the page holds now, drawn by bare QCustomPlots of the charts' sizes over the same
+// time range: the data handed over, replotted and painted.
+double bareCharts(MoistureCharts& charts, int& points)
+{
+    std::vector<std::unique_ptr<QCustomPlot>> plots;
+    struct Line {
+        QCPGraph* graph;
+        QVector<double> times, values;
+    };
+    std::vector<Line> lines;
+    points = 0;
+    for (TimeChart* chart : charts.all()) {
+        auto plot = std::make_unique<QCustomPlot>();
+        plot->resize(chart->size());
+        plot->xAxis->setRange(chart->timeRange());
+        for (int i = 0; i < chart->seriesCount(); ++i) {
+            const ChartSeries& s = *chart->series(i);
+            if (s.kind() != SeriesKind::Line || !s.lineDrawn() || s.pointCount() == 0)
+                continue;
+            Line line{plot->addGraph(), {}, {}};
+            line.graph->setPen(QPen(s.colour(), s.lineWidth()));
+            for (int p = 0; p < s.pointCount(); ++p) {
+                line.times.push_back(s.timeAt(p));
+                line.values.push_back(s.valueAt(p));
+            }
+            points += s.pointCount();
+            lines.push_back(std::move(line));
+        }
+        plot->show();
+        plots.push_back(std::move(plot));
+    }
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    for (Line& line : lines)
+        line.graph->setData(line.times, line.values, true);
+    for (auto& plot : plots) {
+        plot->yAxis->rescale();
+        plot->replot();
+        plot->repaint();
+    }
+    return msSince(timer);
+}
+
+class PageBench {
+public:
+    explicit PageBench(bench::TimedApplication& app) : app(app) {}
+
+    bool start()
+    {
+        if (!stand.start())
+            return false;
+        // The graph script answers with the reply of the case at hand; the page's other requests go to the
+        // stand-in's own scripts.
+        stand.service.answer(kScript, [this](const standin::JournalEntry&) {
+            std::lock_guard lock(replyGuard);
+            return standin::jsonReply(replyBytes);
+        });
+        ProgramServices& services = *stand.services;
+        if (!services.openDatabases())
+            return false;
+        SignInState& state = services.signIn();
+        state.sCurrentUser = u"demo"_s;
+        state.sCurrentPassword = u"demo"_s;
+        page = std::make_unique<GraphsPage>();
+        page->setServices(&services, &view);
+        page->resize(1366, 768);
+        page->show();
+        QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this](bool) { loaded = true; });
+        QApplication::processEvents();
+        return true;
+    }
+
+    void measure(const standin::Field& field, int days, int minutes)
+    {
+        standin::GraphReplyShape shape;
+        shape.days = days;
+        shape.minutes = minutes;
+        const QByteArray bytes = standin::graphReply(field, shape);
+        {
+            std::lock_guard lock(replyGuard);
+            replyBytes = bytes;
+        }
+        SignInState& state = stand.services->signIn();
+        state.sCurrentGroep = field.groepnaam;
+        state.sCurrentPlaas = field.plaasnaam;
+        state.sCurrentLand = field.land;
+
+        std::vector<double> posts, floorParses, loads, loadStalls, alls, allStalls, bare;
+        int barePoints = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            // The post on its own: what the reply's transfer costs before the program has it.
+            QElapsedTimer timer;
+            timer.start();
+            if (stand.post(kScript, {{u"username"_s, u"demo"_s}}).size() != bytes.size())
+                std::printf("the post alone did not bring the reply\n");
+            posts.push_back(msSince(timer));
+            floorParses.push_back(floorParseMs(bytes));
+
+            // The first load, as a click on a field starts it, after a settled page.
+            page->cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+            page->cmbzoomdaeChange();
+            settle();
+            loaded = false;
+            app.takeLongest();
+            timer.start();
+            page->LandSelect();
+            while (!loaded && timer.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            loads.push_back(msSince(timer));
+            loadStalls.push_back(app.takeLongest());
+            if (!page->bGraphDataLoaded)
+                std::printf("the page did not draw the reply\n");
+
+            // "All readings", clicked from the event loop.
+            settle();
+            app.takeLongest();
+            timer.start();
+            QMetaObject::invokeMethod(page->quickPeriodButtons.back(), &QPushButton::click, Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            alls.push_back(msSince(timer));
+            allStalls.push_back(app.takeLongest());
+
+            bare.push_back(bareCharts(*page->charts, barePoints));
+        }
+        const Spread post = spreadOf(posts);
+        std::vector<double> fromReply;
+        for (double load : loads)
+            fromReply.push_back(load - post.median);
+        std::printf("\n  %d days, a reading every %d minutes: %.1f MB, %d line points on the ten charts at \"All "
+                    "readings\"\n",
+                    days, minutes, bytes.size() / 1e6, barePoints);
+        print("the post alone (transfer from the stand-in)", post);
+        print("first load: request to the painted frame", spreadOf(loads));
+        print("first load: reply to the painted frame (less the post)", spreadOf(fromReply));
+        print("first load: longest main-thread step", spreadOf(loadStalls));
+        print("\"All readings\": click to the painted frame", spreadOf(alls));
+        print("\"All readings\": longest main-thread step", spreadOf(allStalls));
+        print("floor: RapidJSON alone parsing the reply", spreadOf(floorParses));
+        print("floor: bare QCustomPlots drawing the same lines", spreadOf(bare));
+    }
+
+private:
+    // Lets the page finish what it started (the requests after a load, their results) so that a run starts quiet.
+    void settle()
+    {
+        for (int quiet = 0; quiet < 3;) {
+            const quint64 before = stand.services->pool().started();
+            stand.services->pool().waitForDone(30000);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            quiet = stand.services->pool().started() == before ? quiet + 1 : 0;
+        }
+    }
+
+    bench::TimedApplication& app;
+    bench::StandInServices stand;
+    ViewWindow view;
+    std::unique_ptr<GraphsPage> page;
+    std::mutex replyGuard;
+    QByteArray replyBytes;
+    bool loaded = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::offscreenUnlessTold();
+    bench::TimedApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const auto sample = standin::SampleData::generate();
+    const standin::Field* twoProbes = bench::firstTwoProbeField(sample);
+    if (!twoProbes) {
+        std::printf("the sample data has no field with two probes\n");
+        return 1;
+    }
+    PageBench bench(app);
+    if (!bench.start()) {
+        std::printf("the stand-in or the databases could not be started\n");
+        return 1;
+    }
+    std::printf("The Moisture Graphs page at 1366x768 (%s), medians of %d runs with the lowest and highest in "
+                "brackets\n",
+                qPrintable(QApplication::platformName()), kRuns);
+    // "graph_stall_gui_bench 10 365" measures one case only.
+    const int onlyMinutes = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int onlyDays = argc > 2 ? std::atoi(argv[2]) : 0;
+    for (const int minutes : {60, 10})
+        for (const int days : {182, 365})
+            if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
+                bench.measure(*twoProbes, days, minutes);
+    return 0;
+}
