@@ -531,7 +531,35 @@ void GraphsPage::PrepareGrafieke()
     cmbzoomdaeChange();
     charts->fitValuesToView();
     restoreOptionSettings();
+    btnLoadCF->setVisible(m_services && m_services->signIn().bMayEditFields);
     loadLysVirQuickView();
+}
+
+const SessionStamp* GraphsPage::shownField() const
+{
+    if (!m_shown || !m_services || m_shown->signIn != m_services->signIn().signInNumber())
+        return nullptr;
+    return &*m_shown;
+}
+
+void GraphsPage::forgetField()
+{
+    // Nothing of the field drawn last may be acted on under the name of the one that is loading.
+    m_shown.reset();
+    sCurrentProbe.clear();
+    sSecondProbe.clear();
+    sShownProbe.clear();
+    sInvertedProbe.clear();
+    bRawDataAllowed = bCompareSeasons = bShowAnalysisTools = bAgentNotesWaiting = bHasComments = false;
+    for (QAction* item : {mnuFieldHectaresSize, mnuPopSeasonDates, mnuPopIrrigationSystem, mnuPopCropType,
+                          mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
+        item->setText({});
+    charts->setSensorFaults({});
+    charts->clearCaptions();
+    lblReen->clear();
+    Image16->hide();
+    btnSelectProbe->setEnabled(false);
+    cbAnalyzeIrrigation->setEnabled(false);
 }
 
 void GraphsPage::LandSelect()
@@ -559,7 +587,7 @@ void GraphsPage::LandSelect()
             writeSetting(name, name.startsWith(u"chartregs3"_s) ? u"etc"_s : u"eto"_s);
     }
     lblCaption->setText(state.sCurrentLand);
-    sShownProbe.clear();
+    forgetField();
     // The lower charts go back to their first views; what was asked of them for the last field is dropped.
     menus->clearRememberedEntry();
     views->dropPending();
@@ -647,8 +675,14 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
         resetPhysiology();
     }
     bGraphDataLoaded = LoadGrafiekData(m_services->memory(), token, reply);
+    // A reply read only in part draws nothing, and leaves nothing of a field for the page's actions either.
+    if (!bGraphDataLoaded)
+        forgetField();
 
     if (bGraphDataLoaded) {
+        m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
+        btnSelectProbe->setEnabled(true);
+        cbAnalyzeIrrigation->setEnabled(true);
         lblCaption->setText(token.land);
         MoistureChartInputs inputs{token.groepnaam, token.plaasnaam, token.land, sCurrentProbe, sSecondProbe,
                                    rWHCLevel};
@@ -865,7 +899,7 @@ void GraphsPage::askSoilAxisLimits(bool topSoil)
 
 void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
 {
-    if (!m_services)
+    if (!m_services || (checked && !shownField()))
         return;
     if (!checked) {
         TimeChart* top = charts->chartRegs1;
