@@ -558,8 +558,14 @@ void GraphsPage::forgetField()
     charts->clearCaptions();
     lblReen->clear();
     Image16->hide();
-    btnSelectProbe->setEnabled(false);
-    cbAnalyzeIrrigation->setEnabled(false);
+    enableFieldActions(false);
+}
+
+void GraphsPage::enableFieldActions(bool enabled)
+{
+    // The page's own buttons that act on the field shown; the chart menus ask shownField() as they open.
+    for (QWidget* action : std::initializer_list<QWidget*>{btnSelectProbe, cbAnalyzeIrrigation, btnLoadCF})
+        action->setEnabled(enabled);
 }
 
 void GraphsPage::LandSelect()
@@ -681,8 +687,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token)
 
     if (bGraphDataLoaded) {
         m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
-        btnSelectProbe->setEnabled(true);
-        cbAnalyzeIrrigation->setEnabled(true);
+        enableFieldActions(true);
         lblCaption->setText(token.land);
         MoistureChartInputs inputs{token.groepnaam, token.plaasnaam, token.land, sCurrentProbe, sSecondProbe,
                                    rWHCLevel};

@@ -257,6 +257,7 @@ private:
     void restoreOptionSettings();
     void resetPhysiology();
     void forgetField();
+    void enableFieldActions(bool enabled);
     QString setting(const QString& name) const;
     void writeSetting(const QString& name, const QString& value);
     double today() const;

@@ -9,6 +9,7 @@
 #include "tests/support/gui/message_boxes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -140,7 +141,9 @@ TEST_F(FieldActionsTest, AFailedLoadLeavesNothingOfTheFieldBeforeToActOn)
         EXPECT_EQ(page->shownField(), nullptr);
         EXPECT_TRUE(page->sCurrentProbe.isEmpty());
         EXPECT_TRUE(page->sSecondProbe.isEmpty());
-        EXPECT_FALSE(page->btnSelectProbe->isEnabled());
+        for (QWidget* button : std::initializer_list<QWidget*>{page->btnSelectProbe, page->btnLoadCF,
+                                                               page->cbAnalyzeIrrigation})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_EQ(probeMenu(), QStringList{u"Probe(s) on field:"_s});
         for (TimeChart* chart : page->charts->depthCharts)
             EXPECT_EQ(chart->axisRect()->backgroundBrush().color(), QColor(Qt::white)) << chart->objectName().toStdString();
