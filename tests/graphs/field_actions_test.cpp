@@ -2,6 +2,7 @@
 #include "graphs/calibration_panel.h"
 #include "graphs/chart_menus.h"
 #include "graphs/field_capacity.h"
+#include "graphs/field_photos.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
 #include "graphs/reading_repair.h"
@@ -10,9 +11,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@ const QString kPostedFix = u"/actcode/apps/fixreadings.php"_s;
 const QString kPostedSpikes = u"/actcode/crons/detectSpikes.php"_s;
 const QString kPostedKalib = u"/actcode/apps/kalibField.php"_s;
 const QString kPostedSetVwk = u"/actcode/apps/setvwk.php"_s;
+const QString kPostedUpload = u"/actcode/apps/uploadimage.php"_s;
 
 using test::closeMessages;
 using test::kGraphScript;
@@ -44,8 +48,14 @@ protected:
         // No automatic simulation: a load asks for nothing a test would have to wait out.
         page->menus->mnuAutoSimulate->setChecked(false);
         repair = new ReadingRepair(*page, *services, mainWindow.get());
+        photos = new FieldPhotos(*page, *services, mainWindow.get());
+        ASSERT_TRUE(photoDir.isValid());
+        photo = photoDir.filePath(u"photo.jpg"_s);
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(photo, "JPG"));
         // Entries the shell answers with other screens.
-        for (const char* name : {"mnuCaptureBesproeiing", "mnuCaptureNote", "mnuCaptureRain", "mnuUploadPhoto"})
+        for (const char* name : {"mnuCaptureBesproeiing", "mnuCaptureNote", "mnuCaptureRain"})
             page->menus->setAction(QString::fromLatin1(name), [] {});
     }
 
@@ -77,6 +87,9 @@ protected:
     }
 
     ReadingRepair* repair = nullptr;
+    FieldPhotos* photos = nullptr;
+    QTemporaryDir photoDir;
+    QString photo;
 };
 
 // A field drawn first, then one whose reply cannot be read: nothing of the first field is left for an action to post,
@@ -118,6 +131,7 @@ TEST_F(FieldActionsTest, AFailedLoadLeavesNothingOfTheFieldBeforeToActOn)
          [this] { page->fieldCapacity->chart1MouseUp(*page->charts->depthCharts[0], true); }},
         {"field capacity, Shift+click", nullptr, kPostedSetVwk,
          [this] { page->fieldCapacity->chart1MouseUp(*page->charts->depthCharts[1], false); }},
+        {"upload a photo", "mnuUploadPhoto", kPostedUpload, [this] { photos->uploadPhoto(photo, today() - 1); }},
     };
 
     const standin::Fault::Kind faults[] = {standin::Fault::Http500, standin::Fault::Garbage, standin::Fault::Empty,
@@ -186,6 +200,7 @@ TEST_F(FieldActionsTest, ActionsPostTheFieldDrawnNotTheOneMadeCurrentElsewhere)
     ASSERT_TRUE(test::processEventsUntil([&] { return !repair->inFlight(); }));
     repair->mnuMLFixSpikesClick();
     ASSERT_TRUE(test::processEventsUntil([&] { return !repair->inFlight(); }));
+    photos->uploadPhoto(photo, today() - 1);
     ASSERT_TRUE(test::finishRequests(pool));
     const auto fetched = service.journalFor(kPostedFix);
     ASSERT_EQ(fetched.size(), 1);
@@ -193,6 +208,9 @@ TEST_F(FieldActionsTest, ActionsPostTheFieldDrawnNotTheOneMadeCurrentElsewhere)
     const auto spikes = service.journalFor(kPostedSpikes);
     ASSERT_EQ(spikes.size(), 1);
     EXPECT_EQ(spikes[0].value(u"probeno"_s), drawn->probes[0]);
+    const auto uploads = service.journalFor(kPostedUpload);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0].value(u"field"_s), drawn->land);
 }
 
 // Every button and entry of the page that writes data, for a user with the right its screen names and one with
