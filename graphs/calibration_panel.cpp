@@ -119,6 +119,8 @@ void CalibrationPanel::place()
 
 void CalibrationPanel::mnuKalibVisualClick()
 {
+    if (!m_page.shownField())
+        return;
     {
         const QSignalBlocker quietSpin(spinCalibrate);
         const QSignalBlocker quietBar(ScrollBar3);
@@ -209,14 +211,15 @@ void CalibrationPanel::save(double factor)
 {
     ProgramServices* services = m_page.services();
     // A post that multiplies the field's data is sent once; a second click while it runs sends nothing.
-    if (!services || m_inFlight || !isCalibrationFactor(factor))
+    const SessionStamp* shown = m_page.shownField();
+    if (!services || m_inFlight || !isCalibrationFactor(factor) || !shown)
         return;
-    const SignInState& state = services->signIn();
+    const SessionStamp stamp = *shown;
     m_page.rectCalibrateVisual->hide();
     WriteAction action;
     action.scriptPath = u"/actcode/apps/kalibField.php"_s;
     action.fields = farmFields(m_page, u"us"_s, u"pw"_s);
-    action.fields.add(u"land"_s, state.sCurrentLand)
+    action.fields.add(u"land"_s, stamp.land)
         .add(u"f"_s, formatNumber(factor))
         .add(u"id"_s, QString::number(randomId()));
     action.tries = 1;
@@ -225,7 +228,6 @@ void CalibrationPanel::save(double factor)
     action.busyWidgets = {spinCalibrate, ScrollBar3, SpeedButton2, SpeedButton11};
     for (QPushButton* b : std::as_const(quickButtons))
         action.busyWidgets << b;
-    const SessionStamp stamp = state.stamp();
     action.done = [this, services](WriteOutcome outcome, const HttpResult&) {
         m_inFlight = false;
         services->sStatusText().set(outcome == WriteOutcome::NoConnection ? u"Problem with connection"_s

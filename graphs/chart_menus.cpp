@@ -84,6 +84,12 @@ void ChartMenus::applyVisibility(QMenu* menu)
         const ChartMenuEntry& e = *b.entry;
         return e.disabled || e.period || e.view != ChartView::None || m_actions.contains(QString::fromLatin1(e.name));
     };
+    // What acts on the field needs its graphs drawn; the period entries and the tick only change the view.
+    auto offered = [&now, answered](const Built& b) {
+        const ChartMenuEntry& e = *b.entry;
+        const bool acts = !e.disabled && !e.period && !e.checkable;
+        return isShown(e.rule, now) && answered(b) && (now.fieldShown || !acts);
+    };
     auto inMenu = [menu](const Built& b) {
         for (QObject* o = b.action ? b.action->parent() : nullptr; o; o = o->parent())
             if (o == menu)
@@ -93,7 +99,7 @@ void ChartMenus::applyVisibility(QMenu* menu)
     // Sub-menu entries first, so a sub-menu with nothing to offer hides its parent entry.
     for (const Built& b : m_built)
         if (b.parent && inMenu(b))
-            b.action->setVisible(isShown(b.entry->rule, now) && answered(b));
+            b.action->setVisible(offered(b));
     for (const Built& b : m_built) {
         if (b.parent || !inMenu(b))
             continue;
@@ -104,7 +110,7 @@ void ChartMenus::applyVisibility(QMenu* menu)
                 any = any || (child->isVisible() && !child->isSeparator());
             shown = shown && any;
         } else {
-            shown = shown && answered(b);
+            shown = offered(b);
         }
         b.action->setVisible(shown);
     }

@@ -15,6 +15,8 @@
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -45,14 +47,21 @@ SeriesData simulationSeries(const PointRun& points)
 
 } // namespace
 
+SessionStamp shownFieldOf(const GraphsPage& page)
+{
+    const SessionStamp* shown = page.shownField();
+    return shown ? *shown : SessionStamp{};
+}
+
 FormFields farmFields(GraphsPage& page, const QString& user, const QString& password)
 {
     const SignInState& state = page.services()->signIn();
+    const SessionStamp shown = shownFieldOf(page);
     FormFields fields;
     fields.add(user, state.sCurrentUser)
         .add(password, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas);
+        .add(u"groepnaam"_s, shown.groep)
+        .add(u"plaasnaam"_s, shown.plaas);
     return fields;
 }
 
@@ -122,8 +131,13 @@ void showReloadPanel(GraphsPage& page)
 std::function<bool()> stillOnField(GraphsPage& page)
 {
     ProgramServices* services = page.services();
-    const SessionStamp stamp = services->signIn().stamp();
-    return [services, stamp] { return services->signIn().isCurrent(stamp, StampScope::Field); };
+    const QPointer<GraphsPage> guard(&page);
+    const SessionStamp stamp = shownFieldOf(page);
+    return [services, guard, stamp] {
+        const SessionStamp* shown = guard ? guard->shownField() : nullptr;
+        return shown && shown->groep == stamp.groep && shown->plaas == stamp.plaas && shown->land == stamp.land &&
+               services->signIn().isCurrent(stamp, StampScope::Field);
+    };
 }
 
 FieldCapacityTools::FieldCapacityTools(GraphsPage& page) : QObject(&page), m_page(page)
@@ -180,7 +194,8 @@ void FieldCapacityTools::DoMouseMoveShift(TimeChart& chart, QPointF pos)
 void FieldCapacityTools::chart1MouseUp(TimeChart& chart, bool ctrl)
 {
     ProgramServices* services = m_page.services();
-    if (!services || !services->signIn().bMayEditFields || services->signIn().bHistoryMode || m_busy)
+    if (!services || !services->signIn().bMayEditFields || services->signIn().bHistoryMode || m_busy ||
+        !m_page.shownField())
         return;
     if (!chooseSingleProbe(m_page))
         return;
@@ -304,7 +319,7 @@ void FieldCapacityTools::btn0NaMiddelClick()
 void FieldCapacityTools::mnuSimulateFromHereClick()
 {
     ProgramServices* services = m_page.services();
-    if (!services)
+    if (!services || !m_page.shownField())
         return;
     const double today = nowAsDays();
     double first = today;
@@ -314,7 +329,7 @@ void FieldCapacityTools::mnuSimulateFromHereClick()
     auto thread = std::make_shared<TMyThreadPost>();
     thread->sURL = WhichURL(services->NetHTTPClient1().url(u"/actcode/apps/getgrafieke.php"_s));
     thread->sPostData = farmFields(m_page);
-    thread->sPostData.add(u"field"_s, services->signIn().sCurrentLand)
+    thread->sPostData.add(u"field"_s, m_page.shownField()->land)
         .add(u"startfrom"_s, formatDateTime(m_page.cursor->dChartClickTime))
         .add(u"load"_s, simulateFromHereLoad(first, today))
         .add(u"id"_s, QString::number(randomId(0, 9998)));

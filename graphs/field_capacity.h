@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/sign_in_state.h"
 #include "ui/net/write_actions.h"
 
 #include <QByteArray>
@@ -38,7 +39,9 @@ bool chooseSingleProbe(GraphsPage& page);
 void shiftProbeLines(TimeChart& chart, const QString& probe, double delta);
 // "Click here to reload ...", laid over the soil charts.
 void showReloadPanel(GraphsPage& page);
-// Whether the user is still on the field of `stamp`'s moment.
+// The field whose graphs the page shows; an empty stamp, which is no one's field, while none is drawn.
+SessionStamp shownFieldOf(const GraphsPage& page);
+// Whether the page still shows the field it shows now, and the user is still on it.
 std::function<bool()> stillOnField(GraphsPage& page);
 
 // Field capacity set on the depth charts: the Ctrl preview and Ctrl+click of all six depths, Shift+click of one

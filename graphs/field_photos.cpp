@@ -133,8 +133,11 @@ void FieldPhotos::mnuUploadPhotoClick()
 
 void FieldPhotos::uploadPhoto(const QString& path, double time)
 {
-    if (m_uploading)
+    // The photo belongs to the field drawn, the one whose chart it was placed on.
+    const SessionStamp* shown = m_page.shownField();
+    if (m_uploading || !shown)
         return;
+    const SessionStamp stamp = *shown;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessageTranslated(u"Unable to upload photo"_s, {}, m_window);
@@ -149,8 +152,8 @@ void FieldPhotos::uploadPhoto(const QString& path, double time)
         {u"file"_s, file.readAll(), name, "image/jpg"},
         {u"user"_s, state.sCurrentUser.toUtf8(), {}, {}},
         {u"password"_s, state.sCurrentPassword.toUtf8(), {}, {}},
-        {u"db"_s, QString(state.sCurrentGroep + u" - "_s + state.sCurrentPlaas).toUtf8(), {}, {}},
-        {u"field"_s, state.sCurrentLand.toUtf8(), {}, {}},
+        {u"db"_s, QString(stamp.groep + u" - "_s + stamp.plaas).toUtf8(), {}, {}},
+        {u"field"_s, stamp.land.toUtf8(), {}, {}},
         {u"viewer"_s, "1", {}, {}},
         {u"filename"_s, name.toUtf8(), {}, {}},
         {u"timetaken"_s, taken.toUtf8(), {}, {}},
@@ -158,7 +161,6 @@ void FieldPhotos::uploadPhoto(const QString& path, double time)
         {u"id"_s, QByteArray::number(randomId()), {}, {}},
     };
     post->client = &m_services.NetHTTPClient1();
-    const SessionStamp stamp = state.stamp();
     post->done = [this, stamp, time](const HttpResult& result) { uploadAnswered(result, stamp, time); };
 
     m_uploading = true;

@@ -576,7 +576,41 @@ void GraphsPage::PrepareGrafieke()
     LandSelect();
     cmbzoomdaeChange();
     restoreOptionSettings();
+    btnLoadCF->setVisible(m_services && m_services->signIn().bMayEditFields);
     loadLysVirQuickView();
+}
+
+const SessionStamp* GraphsPage::shownField() const
+{
+    if (!m_shown || !m_services || m_shown->signIn != m_services->signIn().signInNumber())
+        return nullptr;
+    return &*m_shown;
+}
+
+void GraphsPage::forgetField()
+{
+    // Nothing of the field drawn last may be acted on under the name of the one that is loading.
+    m_shown.reset();
+    sCurrentProbe.clear();
+    sSecondProbe.clear();
+    sShownProbe.clear();
+    sInvertedProbe.clear();
+    bRawDataAllowed = bCompareSeasons = bShowAnalysisTools = bAgentNotesWaiting = bHasComments = false;
+    for (QAction* item : {mnuFieldHectaresSize, mnuPopSeasonDates, mnuPopIrrigationSystem, mnuPopCropType,
+                          mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
+        item->setText({});
+    charts->setSensorFaults({});
+    charts->clearCaptions();
+    lblReen->clear();
+    Image16->hide();
+    enableFieldActions(false);
+}
+
+void GraphsPage::enableFieldActions(bool enabled)
+{
+    // The page's own buttons that act on the field shown; the chart menus ask shownField() as they open.
+    for (QWidget* action : std::initializer_list<QWidget*>{btnSelectProbe, cbAnalyzeIrrigation, btnLoadCF})
+        action->setEnabled(enabled);
 }
 
 void GraphsPage::LandSelect()
@@ -599,7 +633,7 @@ void GraphsPage::LandSelect()
     }
     cbAnalyzeIrrigation->show();
     lblCaption->setText(state.sCurrentLand);
-    sShownProbe.clear();
+    forgetField();
     // The lower charts go back to their first views; what was asked of them for the last field is dropped.
     menus->clearRememberedEntry();
     views->backToFirstViews();
@@ -692,8 +726,13 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         resetPhysiology();
     }
     bGraphDataLoaded = LoadGrafiekData(m_services->memory(), token, reply);
+    // A reply read only in part draws nothing, and leaves nothing of a field for the page's actions either.
+    if (!bGraphDataLoaded)
+        forgetField();
 
     if (bGraphDataLoaded) {
+        m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
+        enableFieldActions(true);
         lblCaption->setText(token.land);
         std::unique_ptr<PreparedGraphs> here;
         if (!prepared)
@@ -922,7 +961,7 @@ void GraphsPage::askSoilAxisLimits(bool topSoil)
 
 void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
 {
-    if (!m_services)
+    if (!m_services || (checked && !shownField()))
         return;
     if (!checked) {
         TimeChart* top = charts->chartRegs1;

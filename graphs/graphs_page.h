@@ -2,6 +2,7 @@
 
 #include "core/graphs/graph_reply.h"
 #include "core/session/load_token.h"
+#include "core/session/sign_in_state.h"
 #include "graphs/field_list.h"
 #include "ui/net/posting_threads.h"
 #include "ui/tab_page.h"
@@ -97,7 +98,11 @@ public:
     // Whether the recommendations list's birds-eye filter is on; set by the main window.
     std::function<bool()> birdsEyeFilterOn;
 
-    // What the last complete reply said of the field; kept until the next reply sets them.
+    // The field whose graphs are drawn, for the sign-in that drew them; none from the start of a load until it drew.
+    // Every action of the page posts this field and its probes, and does nothing while there is none.
+    const SessionStamp* shownField() const;
+
+    // What the reply of the load shown said of the field; emptied when the next load starts.
     bool bGraphDataLoaded = false;
     QString sCurrentProbe;
     QString sSecondProbe;
@@ -262,6 +267,8 @@ private:
     void openListItem(QListWidgetItem* item);
     void restoreOptionSettings();
     void resetPhysiology();
+    void forgetField();
+    void enableFieldActions(bool enabled);
     QString setting(const QString& name) const;
     void writeSetting(const QString& name, const QString& value);
     double today() const;
@@ -269,6 +276,7 @@ private:
     ProgramServices* m_services = nullptr;
     ViewWindow* m_view = nullptr;
     LoadSequence m_loads;
+    std::optional<SessionStamp> m_shown;
     QVBoxLayout* m_regsLayout = nullptr;
     QVBoxLayout* m_depthLayout = nullptr;
     // The view to put back once a reload that keeps the period has drawn.

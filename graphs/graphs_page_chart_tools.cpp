@@ -321,6 +321,7 @@ void GraphsPage::wireChartMenus()
         }
         rights.compareSeasons = bCompareSeasons;
         rights.showAnalysisTools = bShowAnalysisTools;
+        rights.fieldShown = shownField() != nullptr;
         return rights;
     };
     menus->viewChosen = [this](ChartView view, TimeChart* chart) { views->show(view, chart); };

@@ -68,7 +68,7 @@ std::shared_ptr<TMyThreadPostOnly> fieldPost(GraphsPage& page, const QString& sc
     auto thread = std::make_shared<TMyThreadPostOnly>();
     thread->sURL = WhichURL(services.NetHTTPClient1().url(script));
     thread->sPostData = farmFields(page);
-    thread->sPostData.add(fieldName, services.signIn().sCurrentLand);
+    thread->sPostData.add(fieldName, shownFieldOf(page).land);
     return thread;
 }
 

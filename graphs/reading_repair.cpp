@@ -5,6 +5,7 @@
 #include "core/net/form.h"
 #include "core/net/requests.h"
 #include "graphs/chart_menus.h"
+#include "graphs/field_capacity.h"
 #include "graphs/fix_readings_grid.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graphs_page.h"
@@ -44,13 +45,13 @@ QString toMinute(double days)
 }
 
 // The sign-in and field values the delete posts start with ("us", "pw", "groepnaam", "plaasnaam", "land").
-FormFields deleteForm(const SignInState& state)
+FormFields deleteForm(const SignInState& state, const SessionStamp& field)
 {
     return FormFields{{u"us"_s, state.sCurrentUser},
                       {u"pw"_s, state.sCurrentPassword},
-                      {u"groepnaam"_s, state.sCurrentGroep},
-                      {u"plaasnaam"_s, state.sCurrentPlaas},
-                      {u"land"_s, state.sCurrentLand}};
+                      {u"groepnaam"_s, field.groep},
+                      {u"plaasnaam"_s, field.plaas},
+                      {u"land"_s, field.land}};
 }
 
 QString freshId()
@@ -104,7 +105,7 @@ void ReadingRepair::setMark(bool marked, double start)
     state.bFaultData = marked;
     if (marked)
         state.dFaultStart = start;
-    m_markedOn = marked ? std::optional(m_services.signIn().stamp()) : std::nullopt;
+    m_markedOn = marked ? std::optional(shownFieldOf(*m_page)) : std::nullopt;
     for (TimeChart* chart : m_page->charts->depthCharts)
         chart->replotChart();
 }
@@ -152,16 +153,16 @@ void ReadingRepair::post(WriteAction action)
 
 void ReadingRepair::mnuDeleteUpToThisPointClick()
 {
-    if (m_inFlight || !m_page)
+    if (m_inFlight || !m_page || !m_page->shownField())
         return;
     const QString upTo = toMinute(m_page->cursor->dChartClickTime);
-    const SessionStamp stamp = m_services.signIn().stamp();
+    const SessionStamp stamp = *m_page->shownField();
     askYesNo(u"Delete readings up to "_s + upTo + u"?"_s, m_window, [this, upTo, stamp] {
         if (m_inFlight || !m_services.signIn().isCurrent(stamp, StampScope::Field))
             return;
         WriteAction action;
         action.scriptPath = kDeleteScript;
-        action.fields = deleteForm(m_services.signIn());
+        action.fields = deleteForm(m_services.signIn(), stamp);
         action.fields.add(u"deinde"_s, upTo).add(u"id"_s, freshId());
         action.waitText = translated(u"Deleting records up to "_s) + upTo;
         action.refusedMessage = u"Problem deleting readings"_s;
@@ -174,13 +175,13 @@ void ReadingRepair::mnuDeleteUpToThisPointClick()
 
 void ReadingRepair::mnuDeleteFromHereClick()
 {
-    if (m_page)
+    if (m_page && m_page->shownField())
         setMark(true, m_page->cursor->dCurTime);
 }
 
 void ReadingRepair::mnuDeleteEndPointClick()
 {
-    if (m_inFlight || !faultMarked())
+    if (m_inFlight || !faultMarked() || !m_page->shownField())
         return;
     double start = faultStart(), end = m_page->cursor->dCurTime;
     if (end < start)
@@ -191,7 +192,7 @@ void ReadingRepair::mnuDeleteEndPointClick()
 void ReadingRepair::askDeleteRange(double start, double end)
 {
     const QString from = toMinute(start), to = toMinute(end);
-    const SessionStamp stamp = m_services.signIn().stamp();
+    const SessionStamp stamp = *m_page->shownField();
     const QString question = u"Delete all readings from "_s + from + u" to "_s + to + u"?"_s;
     // The mark stays after No, so another end point can be chosen for it.
     askYesNo(question, m_window, [this, from, to, stamp] {
@@ -200,7 +201,7 @@ void ReadingRepair::askDeleteRange(double start, double end)
         setMark(false);
         WriteAction action;
         action.scriptPath = kDeleteScript;
-        action.fields = deleteForm(m_services.signIn());
+        action.fields = deleteForm(m_services.signIn(), stamp);
         action.fields.add(u"dbegin"_s, from).add(u"deinde"_s, to).add(u"id"_s, freshId());
         action.waitText = translated(u"Deleting records up to "_s) + to;
         action.refusedMessage = u"Problem deleting readings"_s;
@@ -213,15 +214,15 @@ void ReadingRepair::askDeleteRange(double start, double end)
 
 void ReadingRepair::mnuCheckForNewReadingsClick()
 {
-    if (m_inFlight || !m_page)
+    if (m_inFlight || !m_page || !m_page->shownField())
         return;
     const SignInState& state = m_services.signIn();
-    const SessionStamp stamp = state.stamp();
+    const SessionStamp stamp = *m_page->shownField();
     WriteAction action;
     action.scriptPath = kFixScript;
     action.fields = FormFields{{u"username"_s, state.sCurrentUser}, {u"password"_s, state.sCurrentPassword},
-                               {u"groepnaam"_s, state.sCurrentGroep}, {u"plaasnaam"_s, state.sCurrentPlaas},
-                               {u"land"_s, state.sCurrentLand},       {u"reload"_s, u"1"_s},
+                               {u"groepnaam"_s, stamp.groep},         {u"plaasnaam"_s, stamp.plaas},
+                               {u"land"_s, stamp.land},               {u"reload"_s, u"1"_s},
                                {u"startat"_s, formatDate(m_page->cursor->dChartClickTime)}, {u"id"_s, freshId()}};
     // The service's answer says nothing useful; only a lost post is worth a word.
     action.connectionMessage = u"There was a problem, please check if readings was updated or try again"_s;
@@ -232,14 +233,14 @@ void ReadingRepair::mnuCheckForNewReadingsClick()
 
 void ReadingRepair::mnuMLFixSpikesClick()
 {
-    if (m_inFlight || !m_page)
+    if (m_inFlight || !m_page || !m_page->shownField())
         return;
     const SignInState& state = m_services.signIn();
-    const SessionStamp stamp = state.stamp();
+    const SessionStamp stamp = *m_page->shownField();
     WriteAction action;
     action.scriptPath = kSpikeScript;
     action.fields = FormFields{{u"us"_s, state.sCurrentUser},         {u"pw"_s, state.sCurrentPassword},
-                               {u"groepnaam"_s, state.sCurrentGroep}, {u"plaasnaam"_s, state.sCurrentPlaas},
+                               {u"groepnaam"_s, stamp.groep},         {u"plaasnaam"_s, stamp.plaas},
                                {u"probeno"_s, m_page->sCurrentProbe}, {u"id"_s, freshId()}};
     action.connectionMessage = kNoConnection;
     // The service's own words say what it removed; an error page of the server is not shown as such.
@@ -259,13 +260,13 @@ void ReadingRepair::mnuMLFixSpikesClick()
 
 void ReadingRepair::openFixReadings(const QString& probe)
 {
-    if (!m_page)
+    if (!m_page || !m_page->shownField())
         return;
     QStringList probes;
     for (const QString& p : {m_page->sCurrentProbe.trimmed(), m_page->sSecondProbe.trimmed()})
         if (!p.isEmpty())
             probes << p;
-    openFixReadings(probe, m_services.signIn().sCurrentLand, probes);
+    openFixReadings(probe, m_page->shownField()->land, probes);
 }
 
 void ReadingRepair::openFixReadings(const QString& probe, const QString& field, const QStringList& probes)

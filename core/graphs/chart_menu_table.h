@@ -16,6 +16,8 @@ struct ChartMenuRights {
     bool mayEditFields = false;
     bool compareSeasons = false;
     bool showAnalysisTools = false;
+    // A field's graphs are drawn: without them only the period entries are offered.
+    bool fieldShown = false;
 };
 
 enum class ShowRule {
