@@ -865,12 +865,7 @@ void TfrmMain::wireClients()
     auto* newField = static_cast<CreateFieldPage*>(page(Tab::tabCreateNewField));
     newField->setServices(&m_services);
     connect(newField, &CreateFieldPage::pageRequested, this, [this] { ShowTab(Tab::tabCreateNewField); });
-    connect(newField, &CreateFieldPage::fieldCreated, this, [this] {
-        if (!signIn().bMayEditFields)
-            return;
-        ShowTab(Tab::tabNuweFieldSetup);
-        Q_EMIT fieldSetupRequested();
-    });
+    connect(newField, &CreateFieldPage::fieldCreated, this, &TfrmMain::fieldSetupRequested);
 }
 
 // A field capacity changed on the charts changes the field's recommendation too.
@@ -947,10 +942,8 @@ void TfrmMain::wireFieldSetup()
     setup->setServices(&m_services);
     setup->graphsActive = [this] { return activeTab() == Tab::tabGraphs; };
     auto open = [this, setup] {
-        if (!signIn().bMayEditFields)
-            return;
-        ShowTab(Tab::tabNuweFieldSetup);
-        setup->btnLandOpstellingClick();
+        if (showFieldSetup())
+            setup->btnLandOpstellingClick();
     };
     connect(btnLandOpstelling, &QPushButton::clicked, setup, open);
     connect(this, &TfrmMain::fieldSetupRequested, setup, open);
@@ -964,6 +957,14 @@ void TfrmMain::wireFieldSetup()
     });
     connect(setup, &FieldSetupPage::findLastReadingsRequested, this,
             [this](const QString& number) { findLastReadings(number, LastReadingsReturn::FieldSetup); });
+}
+
+bool TfrmMain::showFieldSetup()
+{
+    if (!static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup))->mayOpen())
+        return false;
+    ShowTab(Tab::tabNuweFieldSetup);
+    return true;
 }
 
 // The Reports page opens from the Recommendations page with the farm's field rows, in list order.
@@ -1067,8 +1068,8 @@ void TfrmMain::wireSetupCalculators()
             m_help->showMeHelp(keyword);
     });
     connect(m_help, &HelpPages::fasterMoreRequested, drawer, [this, drawer] {
-        ShowTab(Tab::tabNuweFieldSetup);
-        drawer->openFasterMore();
+        if (showFieldSetup())
+            drawer->openFasterMore();
     });
 }
 
@@ -1759,7 +1760,7 @@ void TfrmMain::wireLastReadings()
         else if (target == LastReadingsReturn::Recommendations)
             ShowTab(Tab::tabAanbevelings);
         else if (target == LastReadingsReturn::FieldSetup)
-            ShowTab(Tab::tabNuweFieldSetup);
+            showFieldSetup();
     });
     connect(page, &LastReadingsPage::unitPageHideRequested, web, &ServiceWebPages::hideUnitPage);
     connect(page, &LastReadingsPage::unitPageRequested, web, &ServiceWebPages::showUnitPage);

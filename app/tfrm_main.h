@@ -186,6 +186,8 @@ public:
     // Every way into Find Last Readings: shows the Probe Monitor on that page and searches the number; the page
     // offers a way back to where the search came from.
     void findLastReadings(const QString& number, LastReadingsReturn returnTo);
+    // Shows the Field Setup page, when its gate lets the user in; false when it stays shut.
+    bool showFieldSetup();
     // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
     void resetBirdsEyeFilter() override;
 

@@ -4,6 +4,7 @@
 #include "core/net/form.h"
 #include "core/net/requests.h"
 #include "core/util/files.h"
+#include "core/util/reply_text.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_page_parts.h"
@@ -395,6 +396,11 @@ void ClientPagesActions::DownloadKMLClick()
                  delete wait.data();
                  if (!result.transportOk) {
                      ShowMessageTranslated(u"Problem with connection, the KML file was not downloaded"_s);
+                     return;
+                 }
+                 // Only a KML document is offered for saving: never an error page or a refusal.
+                 if (!result.isHttpOk() || (!result.body.isEmpty() && !looksLikeKml(result.body))) {
+                     ShowMessageTranslated(u"The KML file was not downloaded"_s);
                      return;
                  }
                  if (result.body.isEmpty()) {

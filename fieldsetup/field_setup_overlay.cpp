@@ -148,6 +148,8 @@ void FieldSetupOverlay::btnLoadCFClick()
 
 void FieldSetupOverlay::loadCFInGrafieke()
 {
+    if (!m_page.mayOpen())
+        return;
     m_waitingFor.reset();
     Rectangle3->show();
     Rectangle3->raise();
@@ -191,7 +193,7 @@ void FieldSetupOverlay::btnAddCropfactorClick()
 
 void FieldSetupOverlay::tabChosen(int index)
 {
-    if (index < 0 || index >= overlayTabs().size())
+    if (index < 0 || index >= overlayTabs().size() || !m_page.mayOpen())
         return;
     if (index == kCropFactorsTab) {
         tcGraphsFieldSetup->setCurrentIndex(index);

@@ -170,9 +170,14 @@ void FieldSetupPage::setPageBuilder(SetupPageId page, PageBuilder builder)
     m_builders.insert(int(page), std::move(builder));
 }
 
+bool FieldSetupPage::mayOpen() const
+{
+    return m_services && m_services->signIn().bMayEditFields;
+}
+
 void FieldSetupPage::btnLandOpstellingClick()
 {
-    if (!m_services || !m_services->signIn().bMayEditFields)
+    if (!mayOpen())
         return;
     if (QListWidgetItem* billing = menuEntry(SetupPageId::Billing))
         billing->setHidden(false);
@@ -206,7 +211,7 @@ void FieldSetupPage::openCropStages(const QString& land)
 
 void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
 {
-    if (!m_services)
+    if (!mayOpen())
         return;
     // What is still typed is saved first; its post goes ahead of the page load, which waits for it.
     lbFieldSetup->finishEditing();

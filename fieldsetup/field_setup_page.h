@@ -37,6 +37,10 @@ public:
     // The General page's "Current Crop" link: the crop-factor set chooser, where one is installed.
     std::function<void()> openCropFactorSets;
 
+    // Field Setup is for users who may edit fields. Every way in asks here first (the header, the farm list, a made
+    // field, the graphs' overlay and its tabs, any page load), so without the right no editor opens and nothing
+    // can be posted.
+    bool mayOpen() const;
     // The header's "Field Setup": opens "General" of the selected farm (the shell shows the page).
     void btnLandOpstellingClick();
     // Opens or refreshes one page.

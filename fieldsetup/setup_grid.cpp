@@ -24,6 +24,8 @@ namespace {
 constexpr int kRowHeight = 25;
 const QColor kUnsavedFill(0xFF, 0xE0, 0xE0);
 const QColor kClickBlue(0xFF0000FFu);
+// A date editor's property: the user set or picked its day.
+constexpr char kDayChosen[] = "dayChosen";
 
 SetupCellKind kindOf(const QModelIndex& index)
 {
@@ -262,8 +264,11 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         auto* date = new QDateEdit(parent);
         date->setDisplayFormat(u"yyyy/MM/dd"_s);
         date->setCalendarPopup(true);
+        // Any day the user sets counts as chosen, also today in an empty cell; what setEditorData shows does not.
+        connect(date, &QDateEdit::dateChanged, date, [date] { date->setProperty(kDayChosen, true); });
         // A day picked in the calendar is saved at once, like a combo box's choice.
         connect(date->calendarWidget(), &QCalendarWidget::clicked, this, [this, date] {
+            date->setProperty(kDayChosen, true);
             auto* self = const_cast<SetupGridDelegate*>(this);
             Q_EMIT self->commitData(date);
             Q_EMIT self->closeEditor(date);
@@ -288,7 +293,16 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     editor->setAutoFillBackground(true);
     m_editor = editor;
+    m_editorIndex = index;
     return editor;
+}
+
+bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_editor && m_editorIndex.isValid() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        Q_EMIT editorDoubleClicked(m_editorIndex);
+    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void SetupGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -298,8 +312,11 @@ void SetupGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         line->setText(value);
         line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        // An empty cell opens on today as a suggestion only.
         const QDate day = QDate::fromString(value, u"yyyy/MM/dd"_s);
+        const QSignalBlocker quiet(date);
         date->setDate(day.isValid() ? day : QDate::currentDate());
+        date->setProperty(kDayChosen, false);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const QSignalBlocker quiet(combo);
         combo->clear();
@@ -315,7 +332,9 @@ void SetupGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         if (line->hasAcceptableInput() || !line->validator())
             model->setData(index, line->text(), Qt::EditRole);
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        model->setData(index, date->date().toString(u"yyyy/MM/dd"_s), Qt::EditRole);
+        // Passing through an empty date writes nothing: the suggested day is not the user's.
+        if (date->property(kDayChosen).toBool() || !index.data(Qt::EditRole).toString().isEmpty())
+            model->setData(index, date->date().toString(u"yyyy/MM/dd"_s), Qt::EditRole);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() >= 0)
             model->setData(index, combo->currentText(), Qt::EditRole);
@@ -392,6 +411,8 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     horizontalHeader()->setFont(bold);
     connect(model, &QAbstractItemModel::modelReset, this, &SetupGridView::layOut);
     connect(model, &QAbstractItemModel::rowsInserted, this, &SetupGridView::layOut);
+    // A cell's double-click handlers run also when its editor opened on the first click.
+    connect(m_delegate, &SetupGridDelegate::editorDoubleClicked, this, &QAbstractItemView::doubleClicked);
     connect(m_delegate, &SetupGridDelegate::headingClicked, this, [this](const QModelIndex& index) {
         Q_EMIT helpRequested(index.data(SetupGridModel::HelpKeywordRole).toString());
     });

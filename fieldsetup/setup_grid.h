@@ -37,8 +37,11 @@ Q_SIGNALS:
     void copyDownClicked(const QModelIndex& index);
     // A heading cell of a Headings row that has a help keyword.
     void headingClicked(const QModelIndex& index);
+    // A double-click in the open editor: the first click of it opened the editor, which then takes the second.
+    void editorDoubleClicked(const QModelIndex& index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
@@ -46,6 +49,7 @@ private:
     void paintTextRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_editorIndex;
     Qt::KeyboardModifiers m_clickModifiers;
 };
 

@@ -79,6 +79,11 @@ void SetupGridModel::setPage(SetupPageContent page)
 {
     beginResetModel();
     m_page = std::move(page);
+    // Text rows alone (a failure before the page's columns were known) still need a column to show in.
+    if (m_page.columns.isEmpty() && !m_page.rows.isEmpty()) {
+        m_page.columns = {SetupColumn{}};
+        m_page.columns.first().width = 600;
+    }
     for (SetupRow& row : m_page.rows)
         for (const SetupColumn& column : m_page.columns)
             if (column.kind == SetupCellKind::Date && row.values.contains(column.key))
@@ -89,8 +94,6 @@ void SetupGridModel::setPage(SetupPageContent page)
 void SetupGridModel::showMessage(SetupRowKind kind, const QString& text)
 {
     SetupPageContent page;
-    page.columns = {SetupColumn{}};
-    page.columns.first().width = 600;
     SetupRow row;
     row.kind = kind;
     row.text = text;

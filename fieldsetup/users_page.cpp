@@ -334,7 +334,8 @@ void UsersPageActions::downloadHistory(int row)
                          (state.sCurrentGroep + u' ' + state.sCurrentPlaas).toUpper();
     postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/statsClient.php"_s, fields,
              [this, name](const HttpResult& result) {
-                 if (!result.transportOk) {
+                 // The history's comma lines only: an error page is never offered as a CSV file.
+                 if (!result.isHttpOk() || isErrorPage(result.body)) {
                      ShowMessageTranslated(u"Problem getting data, please try again"_s);
                      return;
                  }

@@ -163,15 +163,6 @@ std::optional<QByteArray> probeStatusCsv(const QString& reply)
     return csv.bytes();
 }
 
-bool looksLikeKml(const QByteArray& body)
-{
-    QByteArrayView text(body);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    text = text.trimmed();
-    return text.startsWith('<') && text.first(std::min<qsizetype>(text.size(), 1024)).toByteArray().contains("<kml");
-}
-
 std::vector<NeglectedField> parseNeglectedFields(const QString& reply)
 {
     std::vector<NeglectedField> fields;

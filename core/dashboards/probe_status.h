@@ -48,9 +48,6 @@ ProbeNetwork probeNetwork(const QString& network);
 std::optional<QByteArray> probeStatusCsv(const QString& reply);
 extern const QString kProbeStatusCsvHeader;
 
-// A map reply is only worth writing when it is a KML document, not an error page or a refusal.
-bool looksLikeKml(const QByteArray& body);
-
 // One line of the neglected-fields form: at least four fields, the rest ignored.
 struct NeglectedField {
     QString groep, plaas, land, lastViewed;

@@ -1,5 +1,6 @@
 #include "core/util/reply_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ovira {
@@ -108,6 +109,15 @@ bool isErrorPage(const QByteArray& body)
             return true;
     }
     return false;
+}
+
+bool looksLikeKml(const QByteArray& body)
+{
+    QByteArrayView text(body);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    text = text.trimmed();
+    return text.startsWith('<') && text.first(std::min<qsizetype>(text.size(), 1024)).toByteArray().contains("<kml");
 }
 
 } // namespace ovira

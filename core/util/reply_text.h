@@ -24,4 +24,7 @@ QString replyText(const QByteArray& body);
 // bytes that are no text. A reply read as it stands (comma lines, a message, a CSV file) never is one of them.
 bool isErrorPage(const QByteArray& body);
 
+// A map file is only worth writing when the reply is a KML document, not an error page or a refusal.
+bool looksLikeKml(const QByteArray& body);
+
 } // namespace ovira

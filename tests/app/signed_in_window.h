@@ -16,7 +16,7 @@
 
 namespace ovira::test {
 
-// The main window signed in as demo, on the first farm's recommendations.
+// The main window signed in as demo, on the first farm's recommendations (or as another user, on their farm).
 class SignedInWindowTest : public ServicesTest {
 protected:
     void SetUp() override
@@ -31,14 +31,18 @@ protected:
         ASSERT_TRUE(processEventsUntil([this] { return window->isVisible(); }));
         int reloads = 0;
         auto counting = QObject::connect(window->farmList(), &FarmList::reloadFinished, [&reloads] { ++reloads; });
-        window->loginPage()->edtUsername->setText(u"demo"_s);
-        window->loginPage()->edtPassword->setText(u"demo"_s);
+        window->loginPage()->edtUsername->setText(signInUser());
+        window->loginPage()->edtPassword->setText(signInUser());
         window->loginPage()->btnSave->click();
         ASSERT_TRUE(processEventsUntil([&] { return reloads > 0; }));
         QObject::disconnect(counting);
         ASSERT_TRUE(finishRequests(pool));
-        openFarm(service.sampleData().farms.first());
+        openFarm(firstFarm());
     }
+
+    // Who signs in (the sample's users have their name as password) and the farm opened first, one they may see.
+    virtual QString signInUser() const { return QStringLiteral("demo"); }
+    virtual const standin::Farm& firstFarm() const { return service.sampleData().farms.first(); }
 
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "core/dashboards/probe_status.h"
 
 #include "core/convert/dates.h"
+#include "core/util/reply_text.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "tests/support/gui/window_mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +139,16 @@ protected:
         page->lbFieldSetupMenuClick(id);
         ASSERT_TRUE(service.waitForRequests(script, before + 1, 10000));
         ASSERT_TRUE(processEventsUntil([this, firstRow] { return rowOf(firstRow) >= 0; }));
+    }
+
+    // The Probes - Summary page, once its first row carries a probe and its coordinates.
+    void openProbesSummary()
+    {
+        page->lbFieldSetupMenuClick(SetupPageId::ProbesSummary);
+        ASSERT_TRUE(processEventsUntil([this] {
+            return page->shownPage() == SetupPageId::ProbesSummary && page->model->columnOf(u"latitude"_s) >= 0 &&
+                   page->model->rowCountOf() > 0 && !page->model->row(0).identity.probe.isEmpty();
+        }));
     }
 
     int rowOf(const QString& login) const
@@ -517,6 +529,18 @@ TEST(WarningsPagesTest, RowsComeFromTheRepliesAndUnreadableOnesSaySo)
                 failures << r.text;
         EXPECT_EQ(failures, c.failures) << c.reply.toStdString();
     }
+
+    // A reply that is no JSON at all shows its failure row in the grid, across the page.
+    for (const QByteArray& reply : {QByteArray("<br />\n<b>Warning</b>: \x01\xfe"), QByteArray(),
+                                    QByteArray(R"({"probes":{"a":"P1"},"users":{"a":"de)")}) {
+        SetupGridModel model;
+        model.setPage(pushWarningsPageContent(reply, u"g - p"_s));
+        ASSERT_EQ(model.rowCount(), 1) << reply.toStdString();
+        EXPECT_GE(model.columnCount(), 1) << reply.toStdString();
+        EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(),
+                  translated(u"Problem with data received"_s))
+            << reply.toStdString();
+    }
 }
 
 TEST_F(ClientRecordsPagesTest, AWarningEditIsSavedAndARefusedOneShowsTheStoredValue)
@@ -639,6 +663,10 @@ TEST_F(ClientRecordsPagesTest, APushWarningIsAddedForALoginAndAStalledAdditionGo
     ASSERT_TRUE(processEventsUntil([this] {
         return page->model->rowCountOf() == 1 && page->model->row(0).text == translated(u"Problem with data received"_s);
     }));
+    // The row is there to be read, not only held.
+    const QModelIndex failure = page->model->index(0, 0);
+    EXPECT_EQ(failure.data(Qt::DisplayRole).toString(), translated(u"Problem with data received"_s));
+    EXPECT_FALSE(page->lbFieldSetup->visualRect(failure).isEmpty());
 }
 
 TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
@@ -842,6 +870,50 @@ TEST_F(ClientRecordsPagesTest, TheKmlFileGoesUpInPartsAndComesBackKeepingItsExte
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("<kml>farm</kml>"));
+}
+
+TEST_F(ClientRecordsPagesTest, ADownloadIsOfferedOnlyFromAGoodReplyOfItsKind)
+{
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
+    const std::unique_ptr<OpenedFiles, void (*)(OpenedFiles*)> unset(
+        &opened, [](OpenedFiles*) { QDesktopServices::unsetUrlHandler(u"file"_s); });
+    kml->setKml(groep(), plaas(), "<?xml version=\"1.0\"?><kml><Document/></kml>");
+    const QString history = u"/actcode/apps/statsClient.php"_s;
+    const QString map = u"/actcode/apps/downloadkml.php"_s;
+    const struct {
+        const char* name;
+        QString script;
+        standin::Fault fault;
+        QString message;
+    } cases[] = {
+        {"history, server error", history, {standin::Fault::Http500}, u"Problem getting data, please try again"_s},
+        {"history, error page", history, {standin::Fault::Garbage}, u"Problem getting data, please try again"_s},
+        {"kml, server error", map, {standin::Fault::Http500}, u"Problem with connection, the KML file was not downloaded"_s},
+        {"kml, error page", map, {standin::Fault::Garbage}, u"The KML file was not downloaded"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool kmlCase = c.script == map;
+        if (kmlCase)
+            openPage(SetupPageId::ClientOptions, u"/actcode/apps/getlandopstelling.php"_s,
+                     translated(u"KML file for Google Maps:"_s));
+        else
+            openPage(SetupPageId::Users, kNewUser, u"demo"_s);
+        const int before = int(service.journalFor(c.script).size());
+        service.setFault(c.script, c.fault);
+        if (kmlCase)
+            click(rowOf(translated(u"KML file for Google Maps:"_s)), u"action2"_s);
+        else
+            click(rowOf(u"demo"_s), u"history"_s);
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), translated(c.message));
+        closeMessages();
+        EXPECT_EQ(service.journalFor(c.script).size(), before + 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QFileDialog*>(w) && w->isVisible()) << "a file was offered for saving";
+    }
+    EXPECT_TRUE(opened.paths.isEmpty());
 }
 
 TEST(SplitValvesTest, ValvesAreGroupedByFieldAndValuesKeptInRange)
@@ -1072,14 +1144,48 @@ TEST_F(ClientRecordsPagesTest, TheForecastHeadingPictureAsksForAnAreaOnce)
     EXPECT_EQ(service.journalFor(script).first().value(u"gebied"_s), u"Bay Area"_s);
 }
 
+TEST_F(ClientRecordsPagesTest, ARealDoubleClickOnACoordinateReachesTheNearestAreaThroughItsEditor)
+{
+    const QString script = u"/actcode/apps/createForecast.php"_s;
+    ASSERT_NO_FATAL_FAILURE(openProbesSummary());
+    ASSERT_TRUE(finishRequests(pool));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const SetupGridModel& model = *page->model;
+    const QString probe = model.row(0).identity.probe;
+    SetupGridView* grid = page->lbFieldSetup;
+    for (const QString& key : {u"latitude"_s, u"longitude"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        const QModelIndex cell = model.index(0, model.columnOf(key));
+        grid->scrollTo(cell);
+        // Clicked where the cell is once nothing moves any more.
+        std::optional<QPoint> last;
+        QPoint at;
+        ASSERT_TRUE(processEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            at = grid->visualRect(cell).center();
+            const QPoint inWindow = grid->viewport()->mapTo(page.get(), at);
+            const bool still = last == inWindow;
+            last = inWindow;
+            return still && page->childAt(inWindow) == grid->viewport();
+        }));
+        service.clearJournal(); // only what the double-click sends is looked at below
+        windowDoubleClick(grid->viewport(), at);
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), translated(u"Nearest forecast area for %1: Grabouw"_s.arg(probe)));
+        closeMessages();
+        grid->finishEditing();
+        ASSERT_TRUE(finishRequests(pool));
+        const QList<standin::JournalEntry> sent = service.journal();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().path, script);
+        EXPECT_EQ(sent.first().value(u"probe"_s), probe);
+    }
+}
+
 TEST_F(ClientRecordsPagesTest, AProbesCoordinateDoubleClickedNamesItsNearestArea)
 {
     const QString script = u"/actcode/apps/createForecast.php"_s;
-    page->lbFieldSetupMenuClick(SetupPageId::ProbesSummary);
-    ASSERT_TRUE(processEventsUntil([this] {
-        return page->shownPage() == SetupPageId::ProbesSummary && page->model->columnOf(u"latitude"_s) >= 0 &&
-               page->model->rowCountOf() > 0 && !page->model->row(0).identity.probe.isEmpty();
-    }));
+    ASSERT_NO_FATAL_FAILURE(openProbesSummary());
     const SetupGridModel& model = *page->model;
     const QString probe = model.row(0).identity.probe;
     const auto doubleClick = [this, &model](int row, const QString& key) {

@@ -1,5 +1,6 @@
 #include "core/convert/dates.h"
 #include "core/dashboards/probe_status.h"
+#include "core/util/reply_text.h"
 #include "core/util/text.h"
 #include "standin/probe_monitor_scripts.h"
 #include "standin_fixture.h"
