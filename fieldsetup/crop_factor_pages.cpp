@@ -66,25 +66,25 @@ const QList<StageCell>& stageCells()
          u"Bottomsoil irrigation size in mm."_s + kCopyDownHint, kBlue},
         {"stressonder", u"stresslynonder"_s, 50, u"Stress Point"_s, stressHint, kOrange},
         {"verwelponder", u"verwelplynonder"_s, 50, u"Wilting Point"_s, stressHint, kRed},
-        {"eff", u"besproeiingstrategie"_s, 40, u"Irri Eff %"_s,
+        {"eff", u"besproeiingstrategie"_s, 30, u"Irri Eff %"_s,
          u"Adjust your main irrigation rate by this percentage. Default is 100 (no adjustment)."_s + kCopyDownHint,
          {}},
-        {"skeddiepte", u"skeduleringsdiepte"_s, 45, u"Sched Depth"_s,
+        {"skeddiepte", u"skeduleringsdiepte"_s, 40, u"Sched Depth"_s,
          u"You can set your scheduling depth to adjust for specific times of the season. If set to 0 here then the "
          u"value by field setup -> Roots will be used."_s,
          {}},
-        {"maxmm", u"maxmm"_s, 40, u"Max MM"_s,
+        {"maxmm", u"maxmm"_s, 30, u"Max MM"_s,
          u"You can set your max mm depth to adjust for specific times of the season. If set to 0 here then the value "
          u"by field setup -> General will be used."_s,
          {}},
-        {"leaching", u"leaching"_s, 48, u"Leach"_s,
+        {"leaching", u"leaching"_s, 40, u"Leach"_s,
          u"Values: 0 to 5. Show a warning when leaching happens regularly past this sensor. 0 to disable. See help "
          u"for more."_s,
          {}},
         {"besprondermeer", u"besprondermeer"_s, 50, u"Faster More"_s, u"Type of irrigation system"_s, {}},
         {"onk", u"onkruidpers"_s, 40, u"Weed %"_s, u"Percentage weeds."_s + kCopyDownHint, {}},
         {"dek", u"deklaagpersent"_s, 40, u"Mulch %"_s, u"Percentage mulch."_s + kCopyDownHint, {}},
-        {"ska", u"skadunetpers"_s, 55, u"Shadenet %"_s,
+        {"ska", u"skadunetpers"_s, 40, u"Shadenet %"_s,
          u"Shadenetting percentage. Enter 0 if no shade netting."_s + kCopyDownHint, {}},
     };
     return cells;
@@ -200,7 +200,7 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
     dnp.headingHint = u"Days after planting"_s;
     SetupColumn week = setupColumn(u"week"_s, SetupCellKind::Label, 25, u"Wk"_s, {}, SetterLevel::CropStage);
     week.alignment = Qt::AlignCenter;
-    SetupColumn end = setupColumn(u"dte"_s, SetupCellKind::Label, 85, u"End Date"_s,
+    SetupColumn end = setupColumn(u"dte"_s, SetupCellKind::Label, 80, u"End Date"_s,
                                   u"Date on which this cropstage ends."_s, SetterLevel::CropStage);
     end.alignment = Qt::AlignCenter;
     content.columns = {week, dnp, end};

@@ -459,7 +459,7 @@ int SetupGridView::contentWidth(int column) const
     const QFontMetrics heading(headingFont.isValid() ? headingFont.value<QFont>() : horizontalHeader()->font());
     const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     for (const QString& line : caption.split(u'\n'))
-        widest = std::max(widest, heading.horizontalAdvance(line) + 8);
+        widest = std::max(widest, heading.horizontalAdvance(line) + 6);
     if (!declared.headingPicture.isEmpty())
         widest += 24;
     // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit).
@@ -474,7 +474,7 @@ int SetupGridView::contentWidth(int column) const
         room = 12;
         break;
     case SetupCellKind::Button:
-        room = declared.link ? 6 : 18;
+        room = declared.link ? 6 : 12;
         break;
     case SetupCellKind::Combo:
         room = 34;
@@ -507,8 +507,19 @@ void SetupGridView::layOut()
     const QList<SetupColumn>& columns = m_model->columns();
     // A column is as wide as declared, or wider where its heading or a value would not fit: a number or a
     // code is never cut off.
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, std::max(columns[c].width, contentWidth(c)));
+    int widened = 0;
+    int filler = -1;
+    QList<int> content(columns.size());
+    for (int c = 0; c < columns.size(); ++c) {
+        content[c] = contentWidth(c);
+        setColumnWidth(c, std::max(columns[c].width, content[c]));
+        if (columns[c].fills)
+            filler = c;
+        else
+            widened += columnWidth(c) - columns[c].width;
+    }
+    if (filler >= 0)
+        setColumnWidth(filler, std::max({50, content[filler], columns[filler].width - widened}));
     // Text rows run across the whole page.
     const int width = int(columns.size());
     for (int r = 0; r < m_model->rowCountOf(); ++r) {

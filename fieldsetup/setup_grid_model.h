@@ -38,6 +38,7 @@ struct SetupColumn {
     QString headingPicture;       // a picture in the heading beside its caption; the heading is then clicked
     int highest = 0;              // number boxes: whole numbers from 0 to this; 0 takes any number to 5000
     bool link = false;            // buttons: drawn as coloured text with a hand cursor, as a label that is clicked
+    bool fills = false;           // takes what the other columns leave: it gives up what they widen to their content
 };
 
 // Notice: a warning line across the page, white on orange-red. Note: a line of plain text across the page.

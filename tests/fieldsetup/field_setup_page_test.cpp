@@ -200,6 +200,30 @@ TEST(SetupGridTest, NumbersCodesAndHeadingsAreShownWhole)
     }
 }
 
+// A column that takes what the others leave gives up what they are widened by, down to its own content.
+TEST(SetupGridTest, TheFillingColumnGivesUpWhatTheOthersWiden)
+{
+    SetupPageContent content;
+    SetupColumn code;
+    code.key = u"code"_s;
+    code.kind = SetupCellKind::Edit;
+    code.width = 40;
+    SetupColumn crop;
+    crop.key = u"crop"_s;
+    crop.width = 200;
+    crop.fills = true;
+    content.columns = {code, crop};
+    SetupRow row;
+    row.values = {{u"code"_s, u"-33.900569"_s}, {u"crop"_s, u"Citrus"_s}};
+    content.rows = {row};
+    SetupGridModel model;
+    SetupGridView grid(&model);
+    model.setPage(content);
+    EXPECT_GE(grid.columnWidth(0) - 10, grid.fontMetrics().horizontalAdvance(u"-33.900569"_s));
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1), 240);
+    EXPECT_GE(grid.columnWidth(1) - 6, grid.fontMetrics().horizontalAdvance(u"Citrus"_s));
+}
+
 TEST_F(FieldSetupPageTest, EveryMenuEntryPostsItsPageRequestInOrder)
 {
     for (const SetupPageRequest& entry : setupPages()) {
