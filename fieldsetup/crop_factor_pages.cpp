@@ -51,40 +51,40 @@ const QList<StageCell>& stageCells()
     static const QString stressHint =
         u"MM deficit where stress will start occurring. A visual aid only."_s + kCopyDownHint;
     static const QList<StageCell> cells = {
-        {"gf", u"gewasfaktor"_s, 55, u"Irri\nfactor"_s,
+        {"gf", u"gewasfaktor"_s, 55, u"Irrigation factor"_s,
          u"Irrigation factor. Normally a value between 0 and 1.0."_s + kCopyDownHint, {}},
-        {"bla", u"blareaktief"_s, 55, u"Leaf\nactivity"_s,
+        {"bla", u"blareaktief"_s, 55, u"Leaf activity"_s,
          u"Leaf activity. Normally a value between 0 and 1.0."_s + kCopyDownHint, {}},
-        {"pvr", u"plekvirreen"_s, 50, u"Top\nrain"_s, rainHint, kMagenta},
-        {"bbo", u"besprhoeveel"_s, 50, u"Top\nirrigate"_s,
+        {"pvr", u"plekvirreen"_s, 50, u"Place for rain"_s, rainHint, kMagenta},
+        {"bbo", u"besprhoeveel"_s, 50, u"Irrigate soil"_s,
          u"Topsoil irrigation size in mm."_s + kCopyDownHint, kBlue},
-        {"stres", u"stresslyn"_s, 50, u"Top\nstress"_s, stressHint, kOrange},
-        {"verwelp", u"verwelplyn"_s, 50, u"Top\nwilting"_s,
+        {"stres", u"stresslyn"_s, 50, u"Stress Point"_s, stressHint, kOrange},
+        {"verwelp", u"verwelplyn"_s, 50, u"Wilting Point"_s,
          u"Wilting point in mm deficit. A visual aid only."_s + kCopyDownHint, kRed},
-        {"pvronder", u"plekvirreenonder"_s, 50, u"Bottom\nrain"_s, rainHint, kMagenta},
-        {"bon", u"besprhoevonder"_s, 50, u"Bottom\nirrigate"_s,
+        {"pvronder", u"plekvirreenonder"_s, 50, u"Place for rain"_s, rainHint, kMagenta},
+        {"bon", u"besprhoevonder"_s, 50, u"Irrigate soil"_s,
          u"Bottomsoil irrigation size in mm."_s + kCopyDownHint, kBlue},
-        {"stressonder", u"stresslynonder"_s, 50, u"Bottom\nstress"_s, stressHint, kOrange},
-        {"verwelponder", u"verwelplynonder"_s, 50, u"Bottom\nwilting"_s, stressHint, kRed},
-        {"eff", u"besproeiingstrategie"_s, 40, u"Irri\nEff %"_s,
+        {"stressonder", u"stresslynonder"_s, 50, u"Stress Point"_s, stressHint, kOrange},
+        {"verwelponder", u"verwelplynonder"_s, 50, u"Wilting Point"_s, stressHint, kRed},
+        {"eff", u"besproeiingstrategie"_s, 30, u"Irri Eff %"_s,
          u"Adjust your main irrigation rate by this percentage. Default is 100 (no adjustment)."_s + kCopyDownHint,
          {}},
-        {"skeddiepte", u"skeduleringsdiepte"_s, 45, u"Sched\nDepth"_s,
+        {"skeddiepte", u"skeduleringsdiepte"_s, 40, u"Sched Depth"_s,
          u"You can set your scheduling depth to adjust for specific times of the season. If set to 0 here then the "
          u"value by field setup -> Roots will be used."_s,
          {}},
-        {"maxmm", u"maxmm"_s, 40, u"Max\nMM"_s,
+        {"maxmm", u"maxmm"_s, 30, u"Max MM"_s,
          u"You can set your max mm depth to adjust for specific times of the season. If set to 0 here then the value "
          u"by field setup -> General will be used."_s,
          {}},
-        {"leaching", u"leaching"_s, 48, u"Leach"_s,
+        {"leaching", u"leaching"_s, 40, u"Leach"_s,
          u"Values: 0 to 5. Show a warning when leaching happens regularly past this sensor. 0 to disable. See help "
          u"for more."_s,
          {}},
-        {"besprondermeer", u"besprondermeer"_s, 50, u"Faster\nMore"_s, u"Type of irrigation system"_s, {}},
-        {"onk", u"onkruidpers"_s, 40, u"Weed\n%"_s, u"Percentage weeds."_s + kCopyDownHint, {}},
-        {"dek", u"deklaagpersent"_s, 40, u"Mulch\n%"_s, u"Percentage mulch."_s + kCopyDownHint, {}},
-        {"ska", u"skadunetpers"_s, 55, u"Shadenet\n%"_s,
+        {"besprondermeer", u"besprondermeer"_s, 50, u"Faster More"_s, u"Type of irrigation system"_s, {}},
+        {"onk", u"onkruidpers"_s, 40, u"Weed %"_s, u"Percentage weeds."_s + kCopyDownHint, {}},
+        {"dek", u"deklaagpersent"_s, 40, u"Mulch %"_s, u"Percentage mulch."_s + kCopyDownHint, {}},
+        {"ska", u"skadunetpers"_s, 40, u"Shadenet %"_s,
          u"Shadenetting percentage. Enter 0 if no shade netting."_s + kCopyDownHint, {}},
     };
     return cells;
@@ -116,7 +116,7 @@ SetupPageContent cropFactorFieldsPage(const QByteArray& reply, const QDate& toda
         u"If yes cropfactors will work from a start factor to an end factor, instead of the normal crop factor "
         u"stages. Refer to the cropfactor chart to see the difference between the two"_s);
     SetupColumn perennial = setupColumn(
-        u"gewas_permanent"_s, SetupCellKind::Combo, 90, u"Perennial\nCrop"_s,
+        u"gewas_permanent"_s, SetupCellKind::Combo, 90, u"Perennial Crop"_s,
         u"If yes cropfactors will only use the start of season date. Data will be archived on the day following the "
         u"start of season date automatically."_s);
     lucerne.choices = perennial.choices = {u"Yes"_s, u"No"_s};
@@ -197,9 +197,10 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
                                   u"number of days"_s,
                                   SetterLevel::CropStage);
     dnp.alignment = Qt::AlignCenter;
+    dnp.headingHint = u"Days after planting"_s;
     SetupColumn week = setupColumn(u"week"_s, SetupCellKind::Label, 25, u"Wk"_s, {}, SetterLevel::CropStage);
     week.alignment = Qt::AlignCenter;
-    SetupColumn end = setupColumn(u"dte"_s, SetupCellKind::Label, 85, u"End Date"_s,
+    SetupColumn end = setupColumn(u"dte"_s, SetupCellKind::Label, 80, u"End Date"_s,
                                   u"Date on which this cropstage ends."_s, SetterLevel::CropStage);
     end.alignment = Qt::AlignCenter;
     content.columns = {week, dnp, end};
@@ -218,9 +219,9 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
             column.headingHint = u"Click for help"_s;
         }
         if (lucerne && cell.key == u"gewasfaktor"_s)
-            column.caption = u"Start\nFactor"_s;
+            column.caption = u"Start Factor"_s;
         if (lucerne && cell.key == u"blareaktief"_s)
-            column.caption = u"End\nFactor"_s;
+            column.caption = u"End Factor"_s;
         content.columns << column;
     }
     SetupColumn remove = setupColumn(u"dnpinterval"_s, SetupCellKind::Button, 80, {}, {}, SetterLevel::CropStage);

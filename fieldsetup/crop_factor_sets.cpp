@@ -79,10 +79,8 @@ protected:
         if (!(event->buttons() & Qt::LeftButton) || m_chooser.chosenSet().isEmpty() ||
             (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
             return;
-        auto* mime = new QMimeData;
-        mime->setData(QString::fromLatin1(CropFactorSetChooser::kMimeType), m_chooser.chosenSet().toUtf8());
         auto* drag = new QDrag(this);
-        drag->setMimeData(mime);
+        drag->setMimeData(m_chooser.dragMimeData());
         drag->setPixmap(grab());
         drag->exec(Qt::CopyAction);
     }
@@ -475,6 +473,15 @@ bool CropFactorSetChooser::eventFilter(QObject* watched, QEvent* event)
     default:
         return QFrame::eventFilter(watched, event);
     }
+}
+
+QMimeData* CropFactorSetChooser::dragMimeData() const
+{
+    if (m_setName.isEmpty())
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kMimeType), m_setName.toUtf8());
+    return mime;
 }
 
 CropFactorSetChooser* installCropFactorSetChooser(FieldSetupPage& page, ProgramServices& services)

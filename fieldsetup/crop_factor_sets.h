@@ -17,6 +17,8 @@ class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 
+class QMimeData;
+
 namespace ovira {
 
 class FieldSetupPage;
@@ -57,6 +59,8 @@ public:
     void landnaamDragDrop(const QString& land);
     // The set drawn now (name and list), empty when none may be given to a field.
     QString chosenSet() const { return m_setName; }
+    // What a drag of the "Drag to field" handle carries (the chosen set); none while no set is chosen.
+    QMimeData* dragMimeData() const;
     QString chosenList() const { return m_setList; }
 
     QTabWidget* TabControl2 = nullptr;

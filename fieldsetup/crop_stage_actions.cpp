@@ -60,8 +60,8 @@ void setBold(QListWidgetItem* item, bool bold)
 
 } // namespace
 
-CropTableHandle::CropTableHandle(const QString& tag, const QString& caption, const QColor& fill, const QString& hint,
-                                 QWidget* parent)
+CropTableHandle::CropTableHandle(const QString& tag, const QStringList& captions, const QColor& fill,
+                                 const QString& hint, QWidget* parent)
     : QFrame(parent), m_tag(tag)
 {
     setObjectName(u"handle_"_s + tag);
@@ -71,9 +71,26 @@ CropTableHandle::CropTableHandle(const QString& tag, const QString& caption, con
     setStyleSheet(u"ovira--CropTableHandle { background: %1; border-radius: 4px; }"_s.arg(fill.name()));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 6, 0);
-    auto* label = new QLabel(translated(caption), this);
-    label->setStyleSheet(u"color: white; font-weight: bold;"_s);
-    layout->addWidget(label);
+    for (const QString& caption : captions) {
+        if (layout->count() > 0) {
+            auto* line = new QFrame(this);
+            line->setFixedWidth(1);
+            line->setStyleSheet(u"background: white;"_s);
+            layout->addWidget(line);
+        }
+        auto* label = new QLabel(translated(caption), this);
+        label->setObjectName(u"caption"_s);
+        label->setStyleSheet(captions.size() > 1 ? u"color: white; font-weight: bold; font-size: 14px;"_s
+                                                 : u"color: white; font-weight: bold;"_s);
+        layout->addWidget(label, 1);
+    }
+}
+
+QMimeData* CropTableHandle::mimeData() const
+{
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kMimeType), m_tag.toUtf8());
+    return mime;
 }
 
 void CropTableHandle::mousePressEvent(QMouseEvent* event)
@@ -87,10 +104,8 @@ void CropTableHandle::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton) ||
         (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
         return;
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kMimeType), m_tag.toUtf8());
     auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
+    drag->setMimeData(mimeData());
     drag->setPixmap(grab());
     drag->exec(Qt::CopyAction);
 }
@@ -158,14 +173,14 @@ CropStageActions::CropStageActions(ProgramServices& services, FieldSetupPage& pa
     column->addLayout(top);
     auto* handles = new QHBoxLayout;
     handleCopy = new CropTableHandle(
-        u"dupliseer"_s, u"Copy table"_s, QColor(0xFF20B2AAu),
+        u"dupliseer"_s, {u"Copy table"_s}, QColor(0xFF20B2AAu),
         u"Drag to a field at the list above to duplicate the entire cropfactor table to that field"_s, footer);
     handleCrop = new CropTableHandle(
-        u"gewas"_s, u"Merge crop factors"_s, QColor(0xFF8FBC8Fu),
+        u"gewas"_s, {u"Merge crop factors"_s}, QColor(0xFF8FBC8Fu),
         u"Drag to a field at the list above to merge the Irrigation Factor and Leaf Activity columns with that field."_s,
         footer);
     handleIrrigation = new CropTableHandle(
-        u"besproei"_s, u"Merge irrigation columns"_s, QColor(0xFFDEB887u),
+        u"besproei"_s, {u"Top Soil"_s, u"Bottom Soil"_s}, QColor(0xFFDEB887u),
         u"Drag to a field at the list above to merge the Irrigation columns with that field."_s, footer);
     handleCopy->setFixedWidth(140);
     handleCrop->setFixedWidth(160);

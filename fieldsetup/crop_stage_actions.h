@@ -16,6 +16,8 @@ class QLabel;
 class QListWidgetItem;
 class QPushButton;
 
+class QMimeData;
+
 namespace ovira {
 
 class FieldSetupPage;
@@ -28,9 +30,12 @@ class CropTableHandle : public QFrame {
     Q_OBJECT
 public:
     static constexpr const char* kMimeType = "application/x-ovira-crop-handle";
-    CropTableHandle(const QString& tag, const QString& caption, const QColor& fill, const QString& hint,
+    // One caption per part of the handle, side by side (the irrigation handle names its two soils).
+    CropTableHandle(const QString& tag, const QStringList& captions, const QColor& fill, const QString& hint,
                     QWidget* parent = nullptr);
     QString tag() const { return m_tag; }
+    // What a drag of this handle carries; the caller owns it.
+    QMimeData* mimeData() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

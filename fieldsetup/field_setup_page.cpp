@@ -264,12 +264,12 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
     });
 }
 
-void FieldSetupPage::showCropFactorWarning(const QByteArray& reply, bool stageTable)
+void FieldSetupPage::showCropFactorWarning(const QByteArray& reply, bool keepWhenMissing)
 {
     QListWidgetItem* cropfactors = menuEntry(SetupPageId::Cropfactors);
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue err = document.root().isObject() ? document.root().member("err") : JsonValue();
-    if (!cropfactors || (stageTable && !err.isValid()))
+    if (!cropfactors || (keepWhenMissing && !err.isValid()))
         return;
     cropfactors->setIcon(err.text() == u"1"_s ? QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25))) : QIcon());
 }
@@ -281,7 +281,8 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, con
     const SetupPageRequest& request = setupPage(page);
     if (!request.textLines && page != SetupPageId::ClientDetails && page != SetupPageId::ClientOptions &&
         request.script == u"getlandopstelling.php"_s)
-        showCropFactorWarning(reply, page == SetupPageId::CropStages);
+        // The crop-stage table and the calculators change the warning only when their reply says something.
+        showCropFactorWarning(reply, page == SetupPageId::CropStages || page == SetupPageId::RateCalculator);
     if (page == SetupPageId::Cropfactors) {
         const QSignalBlocker quiet(lbFieldNAmes);
         lbFieldNAmes->clear();

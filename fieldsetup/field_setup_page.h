@@ -58,7 +58,7 @@ public:
     QListWidgetItem* menuEntry(SetupPageId page) const { return m_entries.value(int(page)); }
     // The Cropfactors entry's warning picture follows a reply's "err": "1" shows it, another value hides it; a
     // crop-stage table's reply without one (here or in the graphs' overlay) leaves it as it is.
-    void showCropFactorWarning(const QByteArray& reply, bool stageTable);
+    void showCropFactorWarning(const QByteArray& reply, bool keepWhenMissing);
 
     QListWidget* ListBox5 = nullptr;     // the menu
     QListWidget* lbFieldNAmes = nullptr; // the Cropfactors page's fields

@@ -248,7 +248,7 @@ void RequestForecastAreaclick(ProgramServices& services, QWidget* parent)
                                      {u"gebied"_s, name},
                                      {u"latitude"_s, latitude},
                                      {u"longitude"_s, longitude},
-                                     {u"id"_s, QString::number(randomId())}});
+                                     {u"id"_s, QString::number(randomId(0, 99998))}});
              });
 }
 
@@ -261,7 +261,7 @@ void edtFindNearestLocation(ProgramServices& services, QWidget* parent, const QS
                         {u"groepnaam"_s, state.sCurrentGroep},
                         {u"plaasnaam"_s, state.sCurrentPlaas},
                         {u"probe"_s, probe},
-                        {u"id"_s, QString::number(randomId())}});
+                        {u"id"_s, QString::number(randomId(0, 9998))}});
 }
 
 void installForecastAreasPage(FieldSetupPage& page, ProgramServices& services)

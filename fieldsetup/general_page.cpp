@@ -143,8 +143,10 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
     for (const SetupColumn& c : content.columns)
         othersWidth += c.key == u"gewas"_s ? 0 : c.width;
     for (SetupColumn& c : content.columns)
-        if (c.key == u"gewas"_s)
+        if (c.key == u"gewas"_s) {
             c.width = std::max(50, gridWidth - othersWidth);
+            c.fills = true;
+        }
 
     const QDate tomorrow = today.addDays(1);
     for (const JsonValue item : lande) {

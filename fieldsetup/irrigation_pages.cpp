@@ -64,7 +64,7 @@ bool buildRows(SetupPageContent& content, const JsonValue& root, Fill fill)
 
 QString stationCaption(const QString& name)
 {
-    return name.trimmed().isEmpty() ? u"---- click to assign ----"_s : name.toUpper();
+    return name.trimmed().isEmpty() ? u"---- click to assign ----"_s : name;
 }
 
 SetupPageContent weatherStationPage(const QByteArray& reply)
@@ -75,6 +75,7 @@ SetupPageContent weatherStationPage(const QByteArray& reply)
     SetupColumn station = setupColumn(u"station"_s, SetupCellKind::Button, 250, u"Weatherstation"_s,
                                       u"Click to choose the weather station"_s);
     station.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    station.link = true;
     SetupColumn manual = setupColumn(u"weerstasie"_s, SetupCellKind::Edit, 100, u"Manually Edit"_s);
     manual.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     manual.linkedKey = station.key;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleValidator>
+#include <QIntValidator>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -81,6 +82,15 @@ void paintBars(QPainter* painter, const QRect& cell, const QString& values, cons
     painter->setPen(QColor(0xFF808080));
     painter->drawText(plot, Qt::AlignLeft | Qt::AlignTop, ends[0]);
     painter->drawText(plot, Qt::AlignRight | Qt::AlignTop, ends[1]);
+}
+
+// Text that does not fit its room keeps its start in view: a centred or right-aligned number would lose its sign
+// or first digit.
+Qt::Alignment keepStart(Qt::Alignment alignment, const QFontMetrics& metrics, const QString& text, int room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return alignment;
+    return (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
 }
 
 } // namespace
@@ -161,10 +171,12 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     case SetupCellKind::Icon:
         drawListPicture(*painter, index.data(SetupGridModel::PictureRole).toString(), QRectF(cell).adjusted(1, 1, -1, -1));
         break;
-    case SetupCellKind::Label:
+    case SetupCellKind::Label: {
         painter->setPen(textColour);
-        painter->drawText(cell.adjusted(2, 0, -2, 0), alignment, text);
+        const QRect textRect = cell.adjusted(2, 0, -2, 0);
+        painter->drawText(textRect, keepStart(alignment, painter->fontMetrics(), text, textRect.width()), text);
         break;
+    }
     case SetupCellKind::Edit:
     case SetupCellKind::Number:
     case SetupCellKind::Date: {
@@ -187,7 +199,7 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->drawText(textRect, alignment, prompt);
         }
         painter->setPen(textColour);
-        painter->drawText(textRect, alignment, text);
+        painter->drawText(textRect, keepStart(alignment, painter->fontMetrics(), text, textRect.width()), text);
         if (index.data(SetupGridModel::CopyDownRole).toBool() && option.state.testFlag(QStyle::State_MouseOver) &&
             shiftHeld()) {
             const QRect arrow = arrowRect(option.rect);
@@ -199,6 +211,11 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         break;
     }
     case SetupCellKind::Button: {
+        if (index.data(SetupGridModel::LinkRole).toBool()) {
+            painter->setPen(textColour);
+            painter->drawText(cell.adjusted(2, 0, -2, 0), alignment, text);
+            break;
+        }
         QStyleOptionButton button;
         button.rect = cell;
         button.text = text;
@@ -253,10 +270,15 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     case SetupCellKind::Number: {
         auto* line = new QLineEdit(parent);
-        auto* validator = new QDoubleValidator(0, 5000, 4, line);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        validator->setLocale(QLocale::c());
-        line->setValidator(validator);
+        // A box of whole numbers takes its own column's range.
+        if (const int highest = index.data(SetupGridModel::HighestRole).toInt(); highest > 0) {
+            line->setValidator(new QIntValidator(0, highest, line));
+        } else {
+            auto* validator = new QDoubleValidator(0, 5000, 4, line);
+            validator->setNotation(QDoubleValidator::StandardNotation);
+            validator->setLocale(QLocale::c());
+            line->setValidator(validator);
+        }
         editor = line;
         break;
     }
@@ -439,19 +461,86 @@ bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
                    !m_model->headerData(section, Qt::Horizontal, SetupGridModel::PictureRole).toString().isEmpty();
             horizontalHeader()->viewport()->setCursor(help ? Qt::PointingHandCursor : Qt::ArrowCursor);
         } else if (watched == viewport()) {
-            help = !indexAt(at).data(SetupGridModel::HelpKeywordRole).toString().isEmpty();
+            const QModelIndex cell = indexAt(at);
+            help = !cell.data(SetupGridModel::HelpKeywordRole).toString().isEmpty() ||
+                   (cell.data(SetupGridModel::LinkRole).toBool() && cell.flags().testFlag(Qt::ItemIsEnabled) &&
+                    !cell.data(SetupGridModel::HiddenRole).toBool());
             viewport()->setCursor(help ? Qt::PointingHandCursor : Qt::ArrowCursor);
         }
     }
     return QTableView::eventFilter(watched, event);
 }
 
+int SetupGridView::contentWidth(int column) const
+{
+    const SetupColumn& declared = m_model->columns()[column];
+    int widest = 0;
+    // The heading's lines as the model breaks them, in its own font; a picture stands beside them.
+    const QVariant headingFont = m_model->headerData(column, Qt::Horizontal, Qt::FontRole);
+    const QFontMetrics heading(headingFont.isValid() ? headingFont.value<QFont>() : horizontalHeader()->font());
+    const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (const QString& line : caption.split(u'\n'))
+        widest = std::max(widest, heading.horizontalAdvance(line) + 6);
+    if (!declared.headingPicture.isEmpty())
+        widest += 24;
+    // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit).
+    int room = 0;
+    switch (declared.kind) {
+    case SetupCellKind::Label:
+        room = 6;
+        break;
+    case SetupCellKind::Edit:
+    case SetupCellKind::Number:
+    case SetupCellKind::Date:
+        room = 12;
+        break;
+    case SetupCellKind::Button:
+        room = declared.link ? 6 : 12;
+        break;
+    case SetupCellKind::Combo:
+        room = 34;
+        break;
+    default:
+        return widest;
+    }
+    for (int r = 0; r < m_model->rowCountOf(); ++r) {
+        if (m_model->row(r).kind != SetupRowKind::Cells)
+            continue;
+        const QModelIndex cell = m_model->index(r, column);
+        if (cell.data(SetupGridModel::HiddenRole).toBool())
+            continue;
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        const QVariant font = cell.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+        int needed = metrics.horizontalAdvance(text) + room;
+        if (!cell.data(SetupGridModel::PictureRole).toString().isEmpty() && declared.kind != SetupCellKind::Button)
+            needed += kRowHeight + 8;
+        widest = std::max(widest, needed);
+    }
+    return widest;
+}
+
 void SetupGridView::layOut()
 {
     clearSpans();
     const QList<SetupColumn>& columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns[c].width);
+    // A column is as wide as declared, or wider where its heading or a value would not fit: a number or a
+    // code is never cut off.
+    int widened = 0;
+    int filler = -1;
+    QList<int> content(columns.size());
+    for (int c = 0; c < columns.size(); ++c) {
+        content[c] = contentWidth(c);
+        setColumnWidth(c, std::max(columns[c].width, content[c]));
+        if (columns[c].fills)
+            filler = c;
+        else
+            widened += columnWidth(c) - columns[c].width;
+    }
+    if (filler >= 0)
+        setColumnWidth(filler, std::max({50, content[filler], columns[filler].width - widened}));
     // Text rows run across the whole page.
     const int width = int(columns.size());
     for (int r = 0; r < m_model->rowCountOf(); ++r) {

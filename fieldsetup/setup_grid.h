@@ -78,6 +78,8 @@ protected:
 
 private:
     void layOut();
+    // The width a column's heading and shown values need.
+    int contentWidth(int column) const;
 
     SetupGridModel* m_model;
     SetupGridDelegate* m_delegate;

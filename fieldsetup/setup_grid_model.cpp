@@ -306,6 +306,10 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         return column.copyDown;
     case KeyRole:
         return column.key;
+    case HighestRole:
+        return column.highest;
+    case LinkRole:
+        return column.link;
     default:
         return {};
     }
@@ -365,9 +369,12 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= m_page.columns.size())
         return {};
     if (role == Qt::DisplayRole) {
-        // A button column's caption is its buttons' text, unless they have their own (picture): then it heads it.
+        // A button column's caption is its buttons' text, unless they have their own (picture) or are links:
+        // then it heads it.
         const SetupColumn& column = m_page.columns[section];
-        return column.kind == SetupCellKind::Button && column.picture.isEmpty() ? QString() : headingText(column);
+        return column.kind == SetupCellKind::Button && column.picture.isEmpty() && !column.link
+                   ? QString()
+                   : headingText(column);
     }
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;

@@ -36,6 +36,9 @@ struct SetupColumn {
     QString helpKeyword;          // its heading opens the help of this keyword (blue, hand cursor)
     QString headingHint;          // the heading's own hint; "Click for help on this" for a help heading
     QString headingPicture;       // a picture in the heading beside its caption; the heading is then clicked
+    int highest = 0;              // number boxes: whole numbers from 0 to this; 0 takes any number to 5000
+    bool link = false;            // buttons: drawn as coloured text with a hand cursor, as a label that is clicked
+    bool fills = false;           // takes what the other columns leave: it gives up what they widen to their content
 };
 
 // Notice: a warning line across the page, white on orange-red. Note: a line of plain text across the page.
@@ -88,6 +91,8 @@ public:
         KeyRole,
         HelpKeywordRole, // a heading cell's help keyword
         PromptRole,      // an edit's text while empty
+        HighestRole,     // a number box's highest whole number (0: any number)
+        LinkRole,        // a button drawn as a link
     };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -75,16 +75,22 @@ SetupPageContent rootsPage(const QByteArray& reply)
     SetupColumn automatic = soilCropColumn(u"auto_onttrekking"_s, SetupCellKind::Check, 60, u"Auto draw from bottom"_s,
                                            u"Automatic Draw from Bottom Soil"_s);
     automatic.linkedKey = u"ontrekuitondergrond"_s;
+    SetupColumn germination = soilCropColumn(u"ontkiemperiode"_s, SetupCellKind::Edit, 90, u"Germination Days"_s,
+                                             u"Number of days after planting date that roots will be at Start Depth"_s);
+    germination.helpKeyword = u"germinationdays"_s;
+    SetupColumn growth = soilCropColumn(u"wortelgroeitempo"_s, SetupCellKind::Edit, 90, u"Growth Rate / day"_s,
+                                        u"Number of mm that roots will grow per day after germination days"_s);
+    growth.helpKeyword = u"growthrate"_s;
+    // Both headings ask the same question, as the service's help has it.
+    germination.headingHint = growth.headingHint = u"What is germination days?"_s;
     content.columns = {
         chart,
         setupQuickViewColumn(),
         fieldNameColumn(u"Field"_s),
         soilCropColumn(u"beginworteldiepte"_s, SetupCellKind::Edit, 90, u"Start Depth"_s,
                        u"Depth of roots at planting date of field. Should not exceed length of probe."_s),
-        soilCropColumn(u"ontkiemperiode"_s, SetupCellKind::Edit, 90, u"Germination Days"_s,
-                       u"Number of days after planting date that roots will be at Start Depth"_s),
-        soilCropColumn(u"wortelgroeitempo"_s, SetupCellKind::Edit, 90, u"Growth Rate / day"_s,
-                       u"Number of mm that roots will grow per day after germination days"_s),
+        germination,
+        growth,
         soilCropColumn(u"skeduleringsdiepte"_s, SetupCellKind::Edit, 90, u"Scheduling Depth"_s,
                        u"Scheduling depth. To be used as topsoil depth"_s),
         soilCropColumn(u"maksworteldiepte"_s, SetupCellKind::Edit, 90, u"Max Depth"_s,
@@ -170,14 +176,17 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
                        soilCropColumn(u"whc_auto"_s, SetupCellKind::Check, 30, u"Auto WHC"_s),
                        soilCropColumn(u"whc_top"_s, SetupCellKind::Number, base / 2, u"WHC Top (mm/m)"_s),
                        soilCropColumn(u"whc_bottom"_s, SetupCellKind::Number, base / 2, u"WHC Bottom (mm/m)"_s)};
+    content.columns[2].highest = content.columns[3].highest = 1000;
     const QList<std::pair<QString, QString>> parts = {{u"soil_sand"_s, u"Sand"_s},
                                                       {u"soil_clay"_s, u"Clay"_s},
                                                       {u"soil_silt"_s, u"Silt"_s},
                                                       {u"soil_rock"_s, u"Rock"_s}};
     for (const QString& suffix : {QString(), u"_b"_s})
-        for (const auto& [key, name] : parts)
+        for (const auto& [key, name] : parts) {
             content.columns << soilCropColumn(key + suffix, SetupCellKind::Number, base / 3,
                                               name + (suffix.isEmpty() ? u" % Top"_s : u" % Bottom"_s));
+            content.columns.last().highest = 100;
+        }
     const JsonDocument document = JsonDocument::parse(reply);
     const auto items = fieldItems(document);
     if (!items) {

@@ -4,6 +4,7 @@
 #include "core/net/form.h"
 #include "core/net/requests.h"
 #include "core/util/csv_writer.h"
+#include "core/util/files.h"
 #include "core/util/text.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
@@ -16,6 +17,7 @@
 #include "ui/translation.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -88,14 +90,14 @@ UsersReply parseUsersReply(const QByteArray& reply)
     for (const QString& line : SplitLines(replyText(reply))) {
         const QStringList f = SplitComma(line);
         const QString kind = f.value(0).trimmed().toLower();
-        if (kind == u"logins3"_s && f.size() >= 7) {
+        if (kind == u"logins3"_s && f.size() >= 6) {
             UserLogin login;
             login.name = f[1];
             login.mayManage = f[2] == u"1"_s;
             login.battery = f[4] == u"1"_s;
             login.alerts = f[5] == u"1"_s;
             bool ok = false;
-            const int n = f[6].trimmed().toInt(&ok);
+            const int n = f.value(6).trimmed().toInt(&ok);
             login.historyRead = ok;
             for (int i = 0; ok && i < n; ++i) {
                 bool dayOk = false;
@@ -345,10 +347,20 @@ void UsersPageActions::downloadHistory(int row)
                          csv.addNumberText(cell);
                      csv.endRow();
                  }
-                 SaveAndOpenCSV(csv.text(), name, &m_page, [](SaveOutcome outcome, const QString&) {
-                     if (outcome == SaveOutcome::Failed)
-                         ShowMessageTranslated(u"Problem getting data, please try again"_s);
-                 });
+                 SaveRequest request;
+                 request.folder = QCoreApplication::applicationDirPath();
+                 request.proposedName = SafeFileName(name) + u".csv"_s;
+                 request.title = translated(u"Export to CSV File"_s);
+                 request.filter = u"Comma seperated files (*.csv)"_s;
+                 request.pathFor = [](const QString& chosen) {
+                     return chosen.contains(u".csv"_s) ? chosen : chosen + u".csv"_s;
+                 };
+                 saveAndOpen(
+                     request, &m_page, [text = csv.text()](const QString& path) { return writeTextUtf8(path, text); },
+                     [](SaveOutcome outcome, const QString&) {
+                         if (outcome == SaveOutcome::Failed)
+                             ShowMessageTranslated(u"Problem getting data, please try again"_s);
+                     });
              });
 }
 

@@ -261,7 +261,8 @@ void installWeatherStationChooser(FieldSetupPage& page, ProgramServices& service
                          for (int r = 0; r < model->rowCountOf(); ++r)
                              if (model->row(r).kind == SetupRowKind::Cells && model->row(r).identity.land == field) {
                                  model->setValueQuietly(r, u"weerstasie"_s, station);
-                                 model->setCellCaption(r, u"station"_s, stationCaption(station));
+                                 // The label takes the station as the chooser's list shows it.
+                                 model->setCellCaption(r, u"station"_s, stationCaption(station.toUpper()));
                              }
                      });
     QObject::connect(chooser, &WeatherStationChooser::linkedToAll, &page,

@@ -89,10 +89,9 @@ void CreateArchivePage::openForField(const QString& land)
 {
     edtArchiveLand->setText(land);
     lbArchiveQueue->clearRows();
-    for (const QString& line : {u"Archiving keeps this field's season as it is now, under the name you give it."_s,
-                                u"The field itself stays as it is and goes on into the next season."_s,
-                                u"The service archives the queue in turn; \"Reload Queue\" shows how far it is."_s,
-                                u"Archived seasons are listed under \"Show Archives\" on the Recommendations page."_s})
+    for (const QString& line : {u"Archives is created in a queue system."_s, u"When the server is busy creating another "_s,
+                                u"archive your request will be placed "_s,
+                                u"in a queue and processed as soon as possible."_s})
         lbArchiveQueue->addLine(translated(line));
     Q_EMIT pageRequested();
 }

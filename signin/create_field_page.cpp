@@ -63,6 +63,10 @@ CreateFieldPage::CreateFieldPage(QWidget* parent) : TabPage(u"Create Field"_s, p
 void CreateFieldPage::LoadFieldSetupNewField(const QByteArray& reply)
 {
     Q_EMIT pageRequested();
+    // The page's own defaults, whatever the reply: a failed load shows no dates of an unset box.
+    const QDate today = QDate::currentDate();
+    calSeasonStart->setDate(today.addDays(-7));
+    calSeasonEnd->setDate(today.addDays(180));
     const std::optional<NewFieldChoices> choices = readNewFieldChoices(reply);
     if (!choices) {
         // No lists of another farm or an earlier visit stay on offer.
@@ -71,9 +75,6 @@ void CreateFieldPage::LoadFieldSetupNewField(const QByteArray& reply)
         ShowMessageTranslated(u"Problem getting data"_s, {}, this);
         return;
     }
-    const QDate today = QDate::currentDate();
-    calSeasonStart->setDate(today.addDays(-7));
-    calSeasonEnd->setDate(today.addDays(180));
     setChoices(cbWeergebiede, choices->forecastAreas);
     setChoices(cbCrop, choices->crops);
     setChoices(cbIrrigationSystem, choices->irrigationSystems);

@@ -8,12 +8,14 @@
 #include "fieldsetup/sensor_pages.h"
 #include "fieldsetup/setup_grid.h"
 #include "tests/fieldsetup/setup_page_fixture.h"
+#include "ui/list_pictures.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -165,11 +167,16 @@ TEST_F(CalculatorsTest, TheRateCalculatorSavesARateTypedKeyByKeyOnceThenRefreshe
     const int picture = page->model->columnOf(u"ratecalculator"_s);
     ASSERT_EQ(picture, page->model->columnOf(u"besprtoedientempo"_s) + 1); // beside the rate it works out
     service.clearJournal();
+    // The calculators' reply says nothing of the crop factors: the warning stays as it was.
+    QListWidgetItem* cropfactors = page->menuEntry(SetupPageId::Cropfactors);
+    ASSERT_NE(cropfactors, nullptr);
+    cropfactors->setIcon(QIcon(LoadResourceImage(u"warning"_s, QSize(30, 25))));
     click(0, u"ratecalculator"_s);
     ASSERT_TRUE(processEventsUntil([this] {
         return page->model->rowCountOf() > 1 && page->model->row(0).kind == SetupRowKind::Headings;
     }));
     EXPECT_EQ(page->shownPage(), SetupPageId::RateCalculator);
+    EXPECT_FALSE(cropfactors->icon().isNull());
     ASSERT_EQ(service.journalFor(kCalculatorsGetPage).size(), 1);
     const standin::JournalEntry asked = service.journalFor(kCalculatorsGetPage).first();
     EXPECT_EQ(asked.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"g"_s,

@@ -53,14 +53,16 @@ public:
 TEST(UsersReplyTest, RowsFollowTheLinesAndSkipWhatIsTooShort)
 {
     const QByteArray reply = "logins3,anna,1,x,1,0,3,0,2,5\n"
-                             "logins3,short,1,x,1,1\n"   // five fields after the kind: skipped
+                             "logins3,short,1,x,1\n"     // four fields after the kind: skipped
                              "LOGINS3,Agri,0,x,0,0,2,1,1\n" // the export login, in capitals
                              "logins3,idle,1,x,0,1,4,0,0,0,0\n"
                              "logins3,odd,1,x,0,0,many\n"
+                             "logins3,six,1,x,0,0\n"    // the six fields a login needs, without a history
                              "configmydb,1\n"             // two fields: grants nothing
                              "text,Client Acme\n";
     const UsersReply parsed = parseUsersReply(reply);
-    ASSERT_EQ(parsed.logins.size(), 4);
+    ASSERT_EQ(parsed.logins.size(), 5);
+    EXPECT_EQ(parsed.logins[4].name, u"six"_s);
     EXPECT_FALSE(parsed.mayAdd);
     EXPECT_EQ(parsed.details, QStringList{u"Client Acme"_s});
 
@@ -88,7 +90,7 @@ TEST(UsersReplyTest, RowsFollowTheLinesAndSkipWhatIsTooShort)
     EXPECT_TRUE(odd.captions.value(u"history"_s).isEmpty());
 
     // Without a full settings line nobody is named and no add rows are offered.
-    EXPECT_EQ(page.rows[5].text, u"Only  can edit the users for GRP - FARM"_s);
+    EXPECT_EQ(page.rows[6].text, u"Only  can edit the users for GRP - FARM"_s);
 }
 
 class ClientRecordsPagesTest : public ServicesTest {
@@ -400,6 +402,7 @@ TEST_F(ClientRecordsPagesTest, TheHistoryIsSavedThroughTheCsvWriter)
         return dialog != nullptr;
     }));
     EXPECT_TRUE(dialog->selectedFiles().value(0).contains(u"Recommendations viewed by demo for"_s));
+    EXPECT_EQ(dialog->windowTitle(), u"Export to CSV File"_s);
     const QString path = dir.filePath(u"history"_s);
     auto* edit = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
     ASSERT_NE(edit, nullptr);
@@ -1142,6 +1145,10 @@ TEST_F(ClientRecordsPagesTest, TheForecastHeadingPictureAsksForAnAreaOnce)
     EXPECT_EQ(service.journalFor(script).first().fieldNames(),
               (QStringList{u"user"_s, u"password"_s, u"gebied"_s, u"latitude"_s, u"longitude"_s, u"id"_s}));
     EXPECT_EQ(service.journalFor(script).first().value(u"gebied"_s), u"Bay Area"_s);
+    // The service takes ids up to 99998 for a new area.
+    bool number = false;
+    const int id = service.journalFor(script).first().value(u"id"_s).toInt(&number);
+    EXPECT_TRUE(number && id >= 0 && id <= 99998) << id;
 }
 
 TEST_F(ClientRecordsPagesTest, ARealDoubleClickOnACoordinateReachesTheNearestAreaThroughItsEditor)

@@ -13,7 +13,10 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include "ui/charts/qcustomplot_include.h"
@@ -93,7 +96,17 @@ TEST(CropStageTableTest, LinesBelongToTheFieldAskedForAndShowTheirStage)
     for (const SetupColumn& c : table.columns)
         if (c.key == u"gewasfaktor"_s || c.key == u"blareaktief"_s)
             captions << c.caption;
-    EXPECT_EQ(captions, (QStringList{u"Start\nFactor"_s, u"End\nFactor"_s}));
+    EXPECT_EQ(captions, (QStringList{u"Start Factor"_s, u"End Factor"_s}));
+    // The headings as the table has always named them; the model breaks them into lines to fit.
+    QStringList headings;
+    for (const SetupColumn& c : cropStageTable(R"({"lande":[]})", u"Asked"_s).columns)
+        headings << c.caption;
+    EXPECT_EQ(headings,
+              (QStringList{u"Wk"_s, u"DAP"_s, u"End Date"_s, u"Irrigation factor"_s, u"Leaf activity"_s,
+                           u"Place for rain"_s, u"Irrigate soil"_s, u"Stress Point"_s, u"Wilting Point"_s,
+                           u"Place for rain"_s, u"Irrigate soil"_s, u"Stress Point"_s, u"Wilting Point"_s,
+                           u"Irri Eff %"_s, u"Sched Depth"_s, u"Max MM"_s, u"Leach"_s, u"Faster More"_s, u"Weed %"_s,
+                           u"Mulch %"_s, u"Shadenet %"_s, QString()}));
 
     struct Case {
         int row;
@@ -126,6 +139,30 @@ TEST(CropStageTableTest, LinesBelongToTheFieldAskedForAndShowTheirStage)
 }
 
 // The Field Setup page of the sample data's first farm, signed in as "demo", with the crop-factor scripts.
+// A drag as the target widget receives it: entering and moving over `at`, then the drop there, carrying what the
+// drag source itself puts on a drag. The offscreen platform runs no drag loop of its own (its QDrag::exec returns at
+// once), so the events a real drag would deliver are sent to the widget directly.
+struct DragOutcome {
+    bool entered = false;
+    bool moved = false;
+    bool dropped = false;
+};
+
+DragOutcome dragOnto(QWidget* target, const QPoint& at, const QMimeData& mime)
+{
+    DragOutcome outcome;
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    outcome.entered = enter.isAccepted();
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    outcome.moved = move.isAccepted();
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    outcome.dropped = drop.isAccepted();
+    return outcome;
+}
+
 class CropFactorTest : public ServicesTest {
 protected:
     void SetUp() override
@@ -457,6 +494,45 @@ TEST_F(CropStageActionsTest, SendingNeedsAnAgent)
     EXPECT_EQ(messageText(), u"Problem getting list of agents from server"_s);
 }
 
+TEST_F(CropStageActionsTest, EachHandleDraggedOntoAnotherFieldAsksItsOwnQuestion)
+{
+    page->show();
+    openList();
+    openTable(land(0));
+    QListWidget* list = page->lbFieldNAmes;
+    const auto centreOf = [list](const QString& field) {
+        return list->visualItemRect(list->findItems(field, Qt::MatchExactly).value(0)).center();
+    };
+    // Onto the table's own field nothing is accepted or asked.
+    const std::unique_ptr<QMimeData> copy(actions->handleCopy->mimeData());
+    const DragOutcome own = dragOnto(list->viewport(), centreOf(land(0)), *copy);
+    EXPECT_FALSE(own.entered || own.moved || own.dropped);
+    EXPECT_EQ(shownMessage(), nullptr);
+
+    struct Case {
+        CropTableHandle* handle;
+        QString question;
+    };
+    const QList<Case> cases = {
+        {actions->handleCopy, u"REPLACE "_s + land(1) + u" cropfactors with those of "_s + land(0) + u"?"_s},
+        {actions->handleCrop,
+         u"Merge irrigation factor and leave activity of "_s + land(1) + u" with those of "_s + land(0) + u"?"_s},
+        {actions->handleIrrigation, u"Merge irrigation values of "_s + land(1) + u" with those of "_s + land(0) + u"?"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle->tag().toStdString());
+        const std::unique_ptr<QMimeData> mime(c.handle->mimeData());
+        const DragOutcome outcome = dragOnto(list->viewport(), centreOf(land(1)), *mime);
+        EXPECT_TRUE(outcome.entered && outcome.moved && outcome.dropped);
+        // The field under the pointer stands out while it is hovered, and no longer after the drop.
+        EXPECT_FALSE(list->findItems(land(1), Qt::MatchExactly).value(0)->font().bold());
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), c.question);
+        ASSERT_TRUE(answerQuestion(QMessageBox::No));
+    }
+    EXPECT_TRUE(service.journalFor(kCropFactorPagesCopy).isEmpty());
+}
+
 TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnItems)
 {
     openList();
@@ -622,7 +698,21 @@ TEST_F(CropFactorSetChooserTest, ASetDraggedOntoAFieldChangesItsCropOnTheReloade
     EXPECT_FALSE(chooser->rectDeleteSavedCropfactor->isVisible());
 
     const qsizetype loads = service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size();
-    chooser->landnaamDragDrop(land);
+    // The set's handle dragged over the General page: only a field's name takes it.
+    const std::unique_ptr<QMimeData> mime(chooser->dragMimeData());
+    ASSERT_NE(mime, nullptr);
+    SetupGridView* grid = page->lbFieldSetup;
+    int row = -1;
+    for (int r = 0; r < page->model->rowCountOf() && row < 0; ++r)
+        if (page->model->row(r).identity.land == land)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex name = page->model->index(row, page->model->columnOf(u"land"_s));
+    const QModelIndex other = page->model->index(row, page->model->columnOf(u"gewas"_s));
+    EXPECT_FALSE(dragOnto(grid->viewport(), grid->visualRect(other).center(), *mime).dropped);
+    EXPECT_EQ(shownMessage(), nullptr);
+    const DragOutcome onName = dragOnto(grid->viewport(), grid->visualRect(name).center(), *mime);
+    EXPECT_TRUE(onName.entered && onName.moved && onName.dropped);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), u"Copy these cropfactors to "_s + land + u"?"_s);
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));

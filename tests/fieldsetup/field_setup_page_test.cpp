@@ -1,4 +1,6 @@
+#include "fieldsetup/crop_factor_pages.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/probes_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_setters.h"
 #include "standin/setup_scripts.h"
@@ -8,6 +10,8 @@
 #include "tests/support/gui/services_fixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QStyleOptionComboBox>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -129,6 +133,96 @@ protected:
     std::shared_ptr<standin::SetupStore> store;
     std::unique_ptr<FieldSetupPage> page;
 };
+
+// Numbers and codes are read from their first character: a column is as wide as the longest value it shows, and
+// its heading's lines fit it, measured with the grid's own fonts.
+TEST(SetupGridTest, NumbersCodesAndHeadingsAreShownWhole)
+{
+    struct Case {
+        const char* page;
+        SetupPageContent content;
+        QString key;
+        QString shown;
+    };
+    const QByteArray probes = R"x({"lande":[{"land":"A","probe":"AB1234","lat":"-33.900569","lon":"-118.4231234",
+        "selnommer":"+27821234567890","selnetwerke":"APN (Vodacom)","status":"active"}]})x";
+    const QByteArray stages = R"({"lande":[{"week":"22","dnp":"152","dte":"2026/11/30","gf":"0.85",
+        "besprondermeer":"-1","maxmm":"1000.25"}]})";
+    const QByteArray fields = R"({"lande":[{"groep":"","land":"Young orchard","perm":"1","pdte":"2026/01/01",
+        "odte":"2026/12/01","lusern":"0"}]})";
+    const QList<Case> cases = {
+        {"probes", probesPageRows(probes, false), u"latitude"_s, u"-33.900569"_s},
+        {"probes", probesPageRows(probes, false), u"longitude"_s, u"-118.4231234"_s},
+        {"probes", probesPageRows(probes, false), u"selnommer"_s, u"+27821234567890"_s},
+        {"probes", probesPageRows(probes, false), u"selnetwerke"_s, u"APN (Vodacom)"_s},
+        {"stages", cropStageTable(stages, u"A"_s), u"dnpinterval"_s, u"Delete: 152"_s},
+        {"stages", cropStageTable(stages, u"A"_s), u"besprondermeer"_s, u"Default"_s},
+        {"stages", cropStageTable(stages, u"A"_s), u"maxmm"_s, u"1000.25"_s},
+        {"fields", cropFactorFieldsPage(fields), u"oesdatum"_s, u"Perennial Crop"_s},
+        {"fields", cropFactorFieldsPage(fields), u"land"_s, u"Young orchard"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.key.toStdString());
+        SetupGridModel model;
+        SetupGridView grid(&model);
+        QFont font = grid.font();
+        font.setPointSize(10);
+        grid.setFont(font);
+        grid.resize(1366, 400);
+        model.setPage(c.content);
+        grid.show();
+        const int column = model.columnOf(c.key);
+        ASSERT_GE(column, 0);
+        const QModelIndex cell = model.index(0, column);
+        ASSERT_EQ(cell.data(Qt::DisplayRole).toString(), c.shown);
+        const int width = grid.columnWidth(column);
+        const int advance = grid.fontMetrics().horizontalAdvance(c.shown);
+        const auto kind = SetupCellKind(cell.data(SetupGridModel::KindRole).toInt());
+        if (kind == SetupCellKind::Combo) {
+            QStyleOptionComboBox combo;
+            combo.initFrom(&grid);
+            combo.rect = QRect(0, 0, width - 2, 23);
+            const QRect text = grid.style()->subControlRect(QStyle::CC_ComboBox, &combo,
+                                                           QStyle::SC_ComboBoxEditField, &grid);
+            EXPECT_GE(text.width(), advance);
+        } else {
+            // The cell's frame and the edit's inner margins.
+            EXPECT_GE(width - 10, advance);
+        }
+        // Every heading of the page, line by line, in the heading's own font.
+        for (int h = 0; h < model.columnCount(); ++h) {
+            const QVariant headingFont = model.headerData(h, Qt::Horizontal, Qt::FontRole);
+            const QFontMetrics heading(headingFont.isValid() ? headingFont.value<QFont>()
+                                                             : grid.horizontalHeader()->font());
+            for (const QString& line : model.headerData(h, Qt::Horizontal, Qt::DisplayRole).toString().split(u'\n'))
+                EXPECT_LE(heading.horizontalAdvance(line), grid.columnWidth(h) - 6) << line.toStdString();
+        }
+    }
+}
+
+// A column that takes what the others leave gives up what they are widened by, down to its own content.
+TEST(SetupGridTest, TheFillingColumnGivesUpWhatTheOthersWiden)
+{
+    SetupPageContent content;
+    SetupColumn code;
+    code.key = u"code"_s;
+    code.kind = SetupCellKind::Edit;
+    code.width = 40;
+    SetupColumn crop;
+    crop.key = u"crop"_s;
+    crop.width = 200;
+    crop.fills = true;
+    content.columns = {code, crop};
+    SetupRow row;
+    row.values = {{u"code"_s, u"-33.900569"_s}, {u"crop"_s, u"Citrus"_s}};
+    content.rows = {row};
+    SetupGridModel model;
+    SetupGridView grid(&model);
+    model.setPage(content);
+    EXPECT_GE(grid.columnWidth(0) - 10, grid.fontMetrics().horizontalAdvance(u"-33.900569"_s));
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1), 240);
+    EXPECT_GE(grid.columnWidth(1) - 6, grid.fontMetrics().horizontalAdvance(u"Citrus"_s));
+}
 
 TEST_F(FieldSetupPageTest, EveryMenuEntryPostsItsPageRequestInOrder)
 {

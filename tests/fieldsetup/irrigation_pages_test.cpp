@@ -34,7 +34,16 @@ TEST(IrrigationPages, StationCellsFormulaDefaultAndTheDripOnlyCropFactorBox)
     const SetupPageContent ws = weatherStationPage(R"({"etoOpsies":[["0"],["Default"]],"lande":[
         {"land":"A","weerstasie":"Robertson","etoformula":"Default"},{"land":"B"}]})");
     ASSERT_EQ(ws.rows.size(), 2);
-    EXPECT_EQ(ws.rows[0].captions.value(u"station"_s), u"ROBERTSON"_s);
+    EXPECT_EQ(ws.rows[0].captions.value(u"station"_s), u"Robertson"_s); // the station's name as sent
+    const auto station = std::find_if(ws.columns.begin(), ws.columns.end(), [](auto& c) { return c.key == u"station"_s; });
+    ASSERT_NE(station, ws.columns.end());
+    EXPECT_EQ(station->caption, u"Weatherstation"_s);
+    EXPECT_TRUE(station->link); // blue text with a hand cursor, not a push button
+    EXPECT_EQ(ws.rows[0].colours.value(u"station"_s), QColor(0xFF0000FFu));
+    SetupGridModel shown;
+    shown.setPage(ws);
+    EXPECT_EQ(shown.headerData(int(station - ws.columns.begin()), Qt::Horizontal, Qt::DisplayRole).toString(),
+              u"Weatherstation"_s);
     EXPECT_EQ(ws.rows[0].values.value(u"weerstasie"_s), u"Robertson"_s); // kept as sent
     EXPECT_EQ(ws.rows[1].captions.value(u"station"_s), u"---- click to assign ----"_s);
     EXPECT_EQ(ws.rows[1].values.value(u"etoformula"_s), u"0"_s);

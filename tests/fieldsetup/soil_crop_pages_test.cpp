@@ -1,4 +1,5 @@
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_setters.h"
 #include "fieldsetup/soil_crop_pages.h"
 #include "standin/setup_scripts.h"
@@ -6,6 +7,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +182,41 @@ TEST_F(SoilCropPagesTest, EachPageShowsTheFarmsFieldsFromTheService)
     EXPECT_EQ(model.value(0, u"soil_clay"_s), stored(0, u"soil_clay"_s));
     EXPECT_EQ(model.value(0, u"whc_top"_s), stored(0, u"whc_top"_s));
     EXPECT_EQ(model.row(0).colours.value(u"whc_top"_s), QColor(0xFF008000u)); // the seeded top soil adds up
+}
+
+TEST_F(SoilCropPagesTest, NumberBoxesTakeTheirColumnsRangeAndTheRootsHelpHeadingsAreLinks)
+{
+    open(SetupPageId::SoilDetails);
+    SetupGridModel& model = *page->model;
+    SetupGridView* grid = page->lbFieldSetup;
+    struct Case {
+        QString key;
+        QString typed;
+        bool accepted;
+    };
+    const QList<Case> cases = {{u"whc_top"_s, u"1000"_s, true},    {u"whc_top"_s, u"1001"_s, false},
+                               {u"whc_bottom"_s, u"250"_s, true},  {u"whc_bottom"_s, u"12.5"_s, false},
+                               {u"soil_sand"_s, u"100"_s, true},   {u"soil_sand"_s, u"101"_s, false},
+                               {u"soil_rock_b"_s, u"0"_s, true},   {u"soil_clay_b"_s, u"150"_s, false},
+                               {u"soil_silt"_s, u"33.3"_s, false}};
+    for (const Case& c : cases) {
+        const QModelIndex cell = model.index(0, model.columnOf(c.key));
+        std::unique_ptr<QWidget> editor(grid->gridDelegate()->createEditor(grid->viewport(), {}, cell));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr) << c.key.toStdString();
+        line->setText(c.typed);
+        EXPECT_EQ(line->hasAcceptableInput(), c.accepted) << c.key.toStdString() << " " << c.typed.toStdString();
+    }
+
+    open(SetupPageId::Roots);
+    for (const auto& [key, keyword] : {std::pair{u"ontkiemperiode"_s, u"germinationdays"_s},
+                                       std::pair{u"wortelgroeitempo"_s, u"growthrate"_s}}) {
+        const int column = model.columnOf(key);
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal, SetupGridModel::HelpKeywordRole).toString(), keyword);
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(0xFF0000FFu));
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                  u"What is germination days?"_s);
+    }
 }
 
 TEST_F(SoilCropPagesTest, APercentageChangeFillsBothCapacitiesFromTheReply)

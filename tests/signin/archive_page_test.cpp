@@ -129,6 +129,11 @@ TEST_F(ArchivePageTest, ReloadListsTheQueueUnderItsStatusHeadings)
 TEST_F(ArchivePageTest, AnAdditionIsPostedOnceThenTheJobRunsAndTheQueueIsReadAgain)
 {
     page->openForField(farm().fields[4].land);
+    // Opened for a field, the queue list explains the queue before anything is asked.
+    EXPECT_EQ(shownQueue(), (QStringList{u"Archives is created in a queue system."_s,
+                                         u"When the server is busy creating another "_s,
+                                         u"archive your request will be placed "_s,
+                                         u"in a queue and processed as soon as possible."_s}));
     page->edtArchiveSeisoen->setText(u"  2025, early "_s);
     page->edtArchiveComment->setText(u"wet & cold, \"late\""_s);
     page->cbArchiveAndReport->setChecked(true);

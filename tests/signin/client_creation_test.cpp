@@ -283,6 +283,13 @@ TEST_F(ClientCreationTest, TheNewFieldEntryFillsTheChoicesAndDatesEachTimeAfresh
         closeMessages();
     }
     EXPECT_EQ(shown, 7);
+
+    // A page whose first load fails still offers the season's default dates, not those of an unset box.
+    CreateFieldPage fresh(mainWindow.get());
+    fresh.LoadFieldSetupNewField("Denied");
+    closeMessages();
+    EXPECT_EQ(fresh.calSeasonStart->date(), QDate::currentDate().addDays(-7));
+    EXPECT_EQ(fresh.calSeasonEnd->date(), QDate::currentDate().addDays(180));
 }
 
 TEST_F(ClientCreationTest, ANewFieldIsPostedOnceForTheCurrentFarmAndThePageEmptiesItsEdits)
