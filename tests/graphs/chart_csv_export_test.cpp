@@ -172,9 +172,15 @@ TEST_F(ChartCsvExportTest, CancelWritesNothing)
 
 TEST_F(ChartCsvExportTest, AFileThatCannotBeWrittenIsReportedUntranslated)
 {
+    // Inside the dialog's own folder, under a name that is a file and not a folder: no user, root included, can
+    // write there.
+    ASSERT_NO_FATAL_FAILURE(useOwnDocumentsFolder());
+    QFile blocker(QDir(documents).filePath(u"not a folder"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     QFileDialog* dialog = startExport();
     ASSERT_TRUE(dialog);
-    const QString path = dir.filePath(u"no such folder/Rain.csv"_s);
+    const QString path = QDir(documents).filePath(u"not a folder/Rain.csv"_s);
     dialog->selectFile(path);
     static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides the public accept()
     ASSERT_TRUE(finished());
