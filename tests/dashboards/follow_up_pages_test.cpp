@@ -368,13 +368,13 @@ TEST_F(OverviewTest, TileWidthsAndViewedDots)
 
 TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)
 {
-    // The first click stalls and reaches the script last.
+    // The first click is held until the second has been answered, so it reaches the script last.
     auto calls = std::make_shared<std::atomic<int>>(0);
     service.answer(kOverview, [calls](const standin::JournalEntry&) {
         return standin::Reply{200, ++*calls == 1 ? QByteArray(R"({"G":{"Quick Farm":{"A":"blue"}}})")
                                                  : QByteArray(R"({"G":{"Slow Farm":{"A":"green"}}})")};
     });
-    service.setFault(kOverview, {standin::Fault::Stall, 1, 800});
+    service.setFault(kOverview, {standin::Fault::Reorder, 1, 20000});
     page->tbOneViewMonitorClick();
     ASSERT_TRUE(service.waitForRequests(kOverview, 1, 5000));
     page->tbOneViewMonitorClick();
