@@ -159,7 +159,6 @@ public:
     QWidget* tcChartOptions = nullptr; // "Data to load:", "Only show:" and "Close Chart Options"
     QComboBox* cbLoadREadings = nullptr;
     QComboBox* cbShowReadings = nullptr;
-    QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
     // Chart moves: all ten follow a panned chart (also the scroll bar); the value fit; double-click zoom around

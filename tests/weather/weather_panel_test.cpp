@@ -472,15 +472,21 @@ TEST_F(WeatherPanelTest, SprayExportWritesTheReplyUnderASafeNameOrNothingWhenThe
     EXPECT_EQ(opened.paths, QStringList{path});
     EXPECT_EQ(chartClears, 0);
 
-    // A failed export leaves the file of the last one and says so.
-    service.setFault(kWeatherPanelStation, {standin::Fault::Http500});
-    panel->imgSprayConditionsExportClick();
-    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 2, 10000));
-    ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), content);
-    EXPECT_EQ(opened.paths.size(), 1);
+    // An export that fails, or brings back no file, leaves the file of the last one and says so.
+    int sent = 1;
+    for (const standin::Fault::Kind kind : {standin::Fault::Http500, standin::Fault::Garbage, standin::Fault::Empty,
+                                            standin::Fault::Truncated}) {
+        service.setFault(kWeatherPanelStation, {kind});
+        panel->imgSprayConditionsExportClick();
+        ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, ++sent, 10000)) << kind;
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s}) << kind;
+        test::closeMessages();
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), content) << kind;
+        written.close();
+        EXPECT_EQ(opened.paths.size(), 1) << kind;
+    }
 }
 
 } // namespace
