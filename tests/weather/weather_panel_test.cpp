@@ -134,6 +134,10 @@ TEST_F(WeatherPanelTest, RefreshAsksForTheFieldsStationsAndBuildsTheirTiles)
     const auto expected = standin::WeatherSample::stationsNear(u"Navel 11"_s, QDateTime::currentDateTime());
     ASSERT_EQ(panel->ListBox18->count(), expected.size());
     EXPECT_EQ(panel->floatmakelistbox14size->endValue().toInt(), 38 * panel->ListBox18->rows() + 4);
+    // The refresh button shows over the tiles without the pointer passing over them, and says what it does.
+    EXPECT_TRUE(panel->btnWSRefreshDashboard->isVisibleTo(panel->tbWSList));
+    EXPECT_EQ(panel->btnWSRefreshDashboard->accessibleName(), u"Refresh"_s);
+    EXPECT_EQ(panel->imgSprayConditionsExport->accessibleName(), u"Export Spray Conditions to Excel"_s);
     EXPECT_EQ(panel->panelHeight(), qMax(44, 38 * panel->ListBox18->rows() + 4));
     EXPECT_EQ(panel->Label110->text(), u"Weather in the area"_s);
 
