@@ -65,6 +65,7 @@
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/irrigation_pages.h"
 #include "fieldsetup/sensor_pages.h"
+#include "reports/accuracy_analysis.h"
 #include "reports/report_page.h"
 #include "fieldsetup/soil_crop_pages.h"
 #include "fieldsetup/weather_station_chooser.h"
@@ -687,7 +688,7 @@ void TfrmMain::applyRights()
 {
     const SignInState& state = signIn();
     for (QWidget* w : std::initializer_list<QWidget*>{btnAddNewDatabase, btnProbesMonitor, cbServiceAreaFilter,
-                                                      edtQuickFindLastReading, graphsPage()->imgAccuracy})
+                                                      edtQuickFindLastReading, recommendationsPage()->imgAccuracy})
         w->setVisible(state.bMayEditData);
     btnImportOldDatabase->setVisible(state.bMayEditData && activeTab() == Tab::tabAanbevelings);
     btnAccounting->setVisible(state.bMaySeeAccounting);
@@ -982,6 +983,8 @@ void TfrmMain::wireReports()
         ShowTab(Tab::tabReport);
         reports->btnStartReportingClick(fields);
     });
+    connect(recommendations->imgAccuracy, &QPushButton::clicked, reports,
+            [this, recommendations] { imgAccuracyClick(m_services, recommendations); });
 }
 
 // The Sensors page: the user's stand-alone units, opened from the header's Sensor Data button.

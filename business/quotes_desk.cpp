@@ -226,7 +226,7 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
         m_starter.start(again, m_docGroep, m_docPlaas);
     });
     m_replies.setStep(u"saveandopenpdf"_s, [this](const BusinessResult& r) {
-        if (!r.body.startsWith("%PDF")) {
+        if (!isCompletePdf(r.body)) {
             ShowMessageTranslated(u"Problem with connection"_s);
             return;
         }
@@ -541,7 +541,7 @@ void QuotesDesk::imgQuoteDownloadClick(const QString& qnr)
     postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/generateReport.php"_s, fields,
              [this, qnr, wait](const HttpResult& result) {
                  delete wait.data();
-                 if (!result.isHttpOk() || !result.body.startsWith("%PDF")) {
+                 if (!result.isHttpOk() || !isCompletePdf(result.body)) {
                      ShowMessageTranslated(u"Problem updating"_s);
                      return;
                  }

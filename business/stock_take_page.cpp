@@ -268,7 +268,7 @@ void StockTakePage::btnStockTakeCaptureSheetClick()
 void StockTakePage::stocktakeloadlistPDF(const BusinessResult& result)
 {
     // Only a whole PDF is written: an error page or a cut reply would open as a broken document.
-    if (!result.ok || !result.body.startsWith("%PDF")) {
+    if (!result.ok || !isCompletePdf(result.body)) {
         ShowMessageTranslated(u"The capture sheet could not be downloaded"_s, {}, this);
         return;
     }

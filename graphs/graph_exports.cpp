@@ -30,7 +30,6 @@ GraphExports::GraphExports(GraphsPage& page, ProgramServices& services, QObject*
 {
     page.menus->setAction(u"mnuExportRainReadings"_s, [this] { mnuExportReadingsClick(); });
     page.menus->setAction(u"MenuItem19"_s, [this] { MenuItem19Click(); });
-    connect(page.imgAccuracy, &QPushButton::clicked, this, &GraphExports::imgAccuracyClick);
 }
 
 void GraphExports::mnuExportReadingsClick()
@@ -86,45 +85,6 @@ void GraphExports::MenuItem19Click()
                  delete wait.data();
                  if (!result.isHttpOk() && page)
                      ShowMessageTranslated(u"Problem with connection"_s, {}, page);
-             });
-}
-
-void GraphExports::imgAccuracyClick()
-{
-    const SignInState& state = m_services.signIn();
-    const FormFields fields{{u"username"_s, state.sCurrentUser},   {u"password"_s, state.sCurrentPassword},
-                            {u"groepnaam"_s, state.sCurrentGroep}, {u"plaasnaam"_s, state.sCurrentPlaas},
-                            {u"action"_s, u"downloadpdf"_s},       {u"id"_s, QString::number(randomId())}};
-    QPointer<TfrmWait> wait = LoadWaitForm(u"Downloading report"_s, m_page.window());
-    QPointer<GraphsPage> page = &m_page;
-    const QString folder = QDir(m_services.dataFolder()).filePath(u"Reports"_s);
-    postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/getbesproeireport.php"_s, fields,
-             [wait, page, folder](const HttpResult& result) {
-                 delete wait.data();
-                 if (!page)
-                     return;
-                 // Only a PDF is saved: an error page or an empty answer is no report.
-                 if (!result.isHttpOk() || !result.body.startsWith("%PDF")) {
-                     ShowMessageTranslated(u"Problem getting report, please try again"_s, {}, page);
-                     return;
-                 }
-                 if (!QDir().mkpath(folder)) {
-                     ShowMessageTranslated(u"Could not write to drive, please check permissions"_s, {}, page);
-                     return;
-                 }
-                 SaveRequest request;
-                 request.folder = folder;
-                 request.proposedName = u"Analysis Report"_s;
-                 request.title = translated(u"Save Accuracy Analysis"_s);
-                 request.filter = u"PDF Files (*.pdf)"_s;
-                 request.pathFor = [](const QString& chosen) {
-                     return chosen.contains(u".pdf"_s) ? chosen : chosen + u".pdf"_s;
-                 };
-                 const QByteArray pdf = result.body;
-                 saveAndOpen(request, page, [pdf](const QString& path) {
-                     QFile file(path);
-                     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(pdf) == pdf.size();
-                 });
              });
 }
 

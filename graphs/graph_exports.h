@@ -9,8 +9,8 @@ class GraphsPage;
 class ProgramServices;
 class TfrmWait;
 
-// The moisture graphs' small outputs: the top-soil chart's rain readings as a CSV file, the field's readings
-// e-mailed to the user, and the farm's irrigation accuracy analysis as a PDF. None of them blocks the window.
+// The moisture graphs' small outputs: the top-soil chart's rain readings as a CSV file and the field's readings
+// e-mailed to the user. Neither blocks the window.
 class GraphExports : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +20,6 @@ public:
     void mnuExportReadingsClick();
     // "Email readings to myself".
     void MenuItem19Click();
-    // "Show Accuracy Analysis".
-    void imgAccuracyClick();
 
 private:
     GraphsPage& m_page;

@@ -255,11 +255,6 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     connect(btnChartOptions, &QPushButton::clicked, tcChartOptions, &QWidget::show);
     tcChartOptions->hide();
     bottom->addWidget(tcChartOptions);
-    imgAccuracy = new QPushButton(this);
-    imgAccuracy->setObjectName(u"imgAccuracy"_s);
-    setTranslatableText(imgAccuracy, u"Show Accuracy Analysis"_s);
-    imgAccuracy->setFlat(true);
-    bottom->addWidget(imgAccuracy);
     root->addLayout(bottom);
     connect(cbLoadREadings, &QComboBox::activated, this,
             [this] { writeSetting(u"loadreadings"_s, cbLoadREadings->currentText()); });

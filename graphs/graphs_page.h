@@ -173,7 +173,6 @@ public:
     // "showreadings"), or the box's own while none was stored.
     QString loadReadings() const;
     QString showReadings() const;
-    QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis"
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
     // Chart moves: all ten follow a panned chart (also the scroll bar); the value fit; double-click zoom around

@@ -197,6 +197,14 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     btnStartReporting->setFixedSize(104, 31);
     btnStartReporting->hide();
     bar->addWidget(btnStartReporting);
+    imgAccuracy = new QPushButton(top);
+    imgAccuracy->setObjectName(u"imgAccuracy"_s);
+    setTranslatableText(imgAccuracy, u"Show Accuracy Analysis"_s);
+    setTranslatableToolTip(imgAccuracy, u"Show Accuracy Analysis"_s);
+    imgAccuracy->setCursor(Qt::PointingHandCursor);
+    imgAccuracy->setFlat(true);
+    imgAccuracy->hide();
+    bar->addWidget(imgAccuracy);
     FilterRecommendations = new QLineEdit(top);
     FilterRecommendations->setObjectName(u"FilterRecommendations"_s);
     FilterRecommendations->setClearButtonEnabled(true);

@@ -94,6 +94,7 @@ public:
     QCheckBox* cbFilterBirdsEye = nullptr;
     QPushButton* btnShowArchiveFields = nullptr;
     QPushButton* btnStartReporting = nullptr; // "Reports": off while a farm loads
+    QPushButton* imgAccuracy = nullptr; // "Show Accuracy Analysis", for users who may edit data
     QWidget* imgSplitRecommendations = nullptr; // the header arrow of the split view
     // "Reload Recommendations"; its arrow opens the menu with the five-minute automatic reload.
     QToolButton* btnLoadAanbevelings = nullptr;

@@ -52,8 +52,8 @@ void FlowMeterReport::received(const HttpResult& result)
         ShowMessageTranslated(u"Problem with connection"_s, {}, m_window);
         return;
     }
-    if (result.body.isEmpty()) {
-        ShowMessageTranslated(u"The service sent an empty report; nothing was saved"_s, {}, m_window);
+    if (!isTextFileReply(result)) {
+        ShowMessageTranslated(u"The service sent no report; nothing was saved"_s, {}, m_window);
         return;
     }
     SaveRequest request;

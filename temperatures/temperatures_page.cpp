@@ -326,9 +326,9 @@ void TemperaturesPage::startRequest(bool download)
         finished();
         if (!self)
             return;
-        const bool failed = !result.isHttpOk() || result.body.isEmpty();
         if (download) {
-            if (failed)
+            // Only the whole file is offered for saving, never an error page or a reply cut short.
+            if (!isTextFileReply(result))
                 ShowMessageTranslated(u"Problem with connection"_s, {}, self);
             else
                 self->SaveSoilTemp(result.body, token.land);
@@ -336,10 +336,11 @@ void TemperaturesPage::startRequest(bool download)
         }
         if (!self->m_loads.isNewest(token))
             return;
-        if (failed || !reply.received) {
+        if (!result.isHttpOk()) {
             ShowMessageTranslated(u"Problem with connection"_s, {}, self);
             return;
         }
+        // A reply that cannot be read still opens the page on the field, with empty charts.
         self->LoadSoilTemp(reply, token);
     };
     m_services->sStatusText().set(translated(u"Getting data from server, please wait..."_s));

@@ -484,6 +484,13 @@ void StationPages::layOutStationCharts()
     rectWSGraphs->widget()->setFixedHeight(each * 5);
 }
 
+void StationPages::panelResized()
+{
+    layOutStationCharts();
+    // A new panel height brings the charts back to the days ahead, wherever the end-date bar was moved.
+    m_view.SetViewEndDate(today() + 7);
+}
+
 void StationPages::clearCharts()
 {
     for (TimeChart* chart : charts)
@@ -495,7 +502,10 @@ void StationPages::clearCharts()
     for (int s = 0; s < chrtWSRainYears->seriesCount(); ++s)
         chrtWSRainYears->series(s)->setLegendTitle(QString());
     chrtWSRainYears->setValueLimits(AxisSide::Left, {0.0, 10.0});
+    // Every chart of the panel is drawn again, so none shows the curves of the station it no longer holds.
     for (TimeChart* chart : charts)
+        chart->replotChart();
+    for (TimeChart* chart : {chrtTempsLast24, chrtWSRadiation24, chrtWSRainYears})
         chart->replotChart();
 }
 
@@ -744,6 +754,7 @@ StationPages* installStationPages(WeatherPanel& panel, ViewWindow& view)
     panel.loadWeatherstation = [pages](const QByteArray& reply) { pages->loadWeatherstation(reply); };
     panel.loadwsHourlyReadings = [pages](const QByteArray& reply) { pages->loadwsHourlyReadings(reply); };
     panel.exportEnded = [pages](bool ok, bool dropped) { pages->exportEnded(ok, dropped); };
+    panel.stationChartsResized = [pages] { pages->panelResized(); };
     QObject::connect(&panel, &WeatherPanel::unitPageReset, pages, &StationPages::unitPageReset);
     return pages;
 }

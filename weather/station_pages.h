@@ -57,6 +57,8 @@ public:
     void loadwsHourlyReadings(const QByteArray& reply);
     // Empties the station charts and the Unit page's small charts.
     void clearCharts();
+    // The panel's height changed: the charts share the new height and the view ends at today + 7 days again.
+    void panelResized();
     void unitPageReset();
 
     void cbWSRawDataDateChange();

@@ -165,8 +165,9 @@ void WeatherPanel::buildPages()
     btnWSRefreshDashboard->setIcon(
         QIcon::fromTheme(u"view-refresh"_s, btnWSRefreshDashboard->style()->standardIcon(QStyle::SP_BrowserReload)));
     btnWSRefreshDashboard->setToolTip(translated(u"Refresh"_s));
-    btnWSRefreshDashboard->hide(); // shown while the pointer is over the tiles
-    tbWSList->installEventFilter(this);
+    setTranslatableAccessibleName(btnWSRefreshDashboard, u"Refresh"_s);
+    // Always on show above the tiles, so a pointer that never passes over them still finds it.
+    btnWSRefreshDashboard->raise();
     connect(btnWSRefreshDashboard, &QPushButton::clicked, this, &WeatherPanel::btnweatherstationClick);
     connect(ListBox18, &WeatherTileList::tileClicked, this, [this](int index) {
         if (ListBox18->tile(index).isStation())
@@ -253,6 +254,7 @@ QWidget* WeatherPanel::buildForecastPage(QWidget* page, QLabel*& disclaimer, For
         imgSprayConditionsExport->setIconSize(QSize(36, 36));
         imgSprayConditionsExport->setCursor(Qt::PointingHandCursor);
         imgSprayConditionsExport->setToolTip(translated(u"Export Spray Conditions to Excel"_s));
+        setTranslatableAccessibleName(imgSprayConditionsExport, u"Export Spray Conditions to Excel"_s);
         connect(imgSprayConditionsExport, &QPushButton::clicked, this, &WeatherPanel::imgSprayConditionsExportClick);
         row->addWidget(imgSprayConditionsExport);
         row->addSpacing(15);
@@ -562,6 +564,8 @@ void WeatherPanel::TabControl14Resize()
     unitDetails->setVisible(h > kDetailsHeight);
     TabControl14->setFixedHeight(h);
     TabControl14->setVisible(h > 0);
+    if (stationChartsResized)
+        stationChartsResized();
     m_inHeightRule = false;
 }
 
@@ -640,9 +644,6 @@ bool WeatherPanel::eventFilter(QObject* watched, QEvent* event)
         FloatAnimation8->setStartValue(chrtWSRadiation24->height());
         FloatAnimation8->setEndValue(type == QEvent::Enter && chrtWSRadiation24->height() <= 50 ? 150 : 50);
         FloatAnimation8->start();
-    } else if (watched == tbWSList && (type == QEvent::Enter || type == QEvent::Leave)) {
-        btnWSRefreshDashboard->setVisible(type == QEvent::Enter);
-        btnWSRefreshDashboard->raise();
     } else if ((watched == lblFireDisclaimer || watched == lblsprayconditionsdisclaimer) &&
                type == QEvent::MouseButtonRelease) {
         ShowMessageTranslated(static_cast<QLabel*>(watched)->text(), {}, window());
@@ -710,8 +711,8 @@ QString WeatherPanel::sprayExportPath(const QString& area) const
 
 void WeatherPanel::LoadVoorspellingExport(const QByteArray& reply, bool ok, const QString& area)
 {
-    // An empty reply of a failed post would otherwise replace a good file.
-    if (!ok) {
+    // A failed post, an error page or an empty reply would otherwise replace a good file.
+    if (!ok || !isTextFile(reply)) {
         ShowMessageTranslated(u"Problem with connection"_s, {}, window());
         return;
     }

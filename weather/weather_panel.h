@@ -52,6 +52,8 @@ public:
     std::function<void(const QByteArray&)> loadwsHourlyReadings;
     // The end of the data export: ok is false after a failed post; dropped when the sign-in changed first.
     std::function<void(bool ok, bool dropped)> exportEnded;
+    // Lays the station charts out again after every change of the panel's height.
+    std::function<void()> stationChartsResized;
 
     // The main window's refresh timer (120 s): every refresh switches it on, a tick runs the rule below.
     void setRefreshTimer(QTimer* timer);

@@ -4,6 +4,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <random>
 
 namespace ovira {
@@ -66,6 +67,26 @@ bool isSukses(const HttpResult& result)
 bool isTextReply(const HttpResult& result)
 {
     return result.isHttpOk() && !isErrorPage(result.body);
+}
+
+bool isTextFile(const QByteArray& body)
+{
+    return !isErrorPage(body) && !QByteArrayView(body).trimmed().isEmpty();
+}
+
+bool isTextFileReply(const HttpResult& result)
+{
+    return result.isHttpOk() && isTextFile(result.body);
+}
+
+bool isCompletePdf(QByteArrayView bytes)
+{
+    return bytes.startsWith("%PDF") && bytes.last(std::min<qsizetype>(bytes.size(), 1024)).contains("%%EOF");
+}
+
+bool isPdfFileReply(const HttpResult& result)
+{
+    return result.transportOk && result.status >= 200 && result.status < 300 && isCompletePdf(result.body);
 }
 
 std::optional<QString> messageReply(const HttpResult& result)

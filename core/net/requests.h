@@ -2,6 +2,7 @@
 
 #include "core/net/http_client.h"
 
+#include <QByteArrayView>
 #include <QMutex>
 #include <QString>
 
@@ -43,5 +44,14 @@ bool isTextReply(const HttpResult& result);
 // The message a script answered, to show as it stands; nothing when the request failed, or the service said
 // nothing or sent an error page.
 std::optional<QString> messageReply(const HttpResult& result);
+
+// A file the service sends to be saved as it stands (a CSV, a text report): a text reply that holds more than
+// blanks. A failure, an error page or an empty reply is never saved as a file.
+bool isTextFile(const QByteArray& body);
+bool isTextFileReply(const HttpResult& result);
+// A whole PDF: it starts with "%PDF" and its "%%EOF" marker closes it (readers look for it in the last 1024
+// bytes), so a reply cut short is never offered as a document.
+bool isCompletePdf(QByteArrayView bytes);
+bool isPdfFileReply(const HttpResult& result);
 
 } // namespace ovira

@@ -3,6 +3,7 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
+#include "core/net/requests.h"
 #include "core/util/text.h"
 #include "core/util/reply_text.h"
 
@@ -67,7 +68,7 @@ FormFields recommendationsPdfForm(const FarmCredentials& farm, const QString& ma
 
 bool isPdfReply(const QByteArray& reply)
 {
-    return reply.startsWith("%PDF");
+    return isCompletePdf(reply);
 }
 
 bool isDailyRainColumn(const QString& column)

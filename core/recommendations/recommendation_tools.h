@@ -45,7 +45,8 @@ SavedDay readSavedDay(const QByteArray& reply);
 // "mail" and "onepage" are sent also when empty: empty "mail" asks for the PDF back.
 FormFields recommendationsPdfForm(const FarmCredentials& farm, const QString& mail, const QString& onePage, int id);
 
-// A reply is a PDF only when its bytes say so; anything else (an error page, an empty body) is not saved.
+// A reply is a PDF only when its bytes make a whole one; anything else (an error page, an empty body, a PDF cut
+// short) is not saved.
 bool isPdfReply(const QByteArray& reply);
 
 // ---- rain and flow details of one list cell

@@ -1,6 +1,7 @@
 #include "core/reports/report_forms.h"
 
 #include "core/json/json.h"
+#include "core/net/requests.h"
 #include "core/util/text.h"
 
 #include <cstdlib>
@@ -141,7 +142,7 @@ bool isPdf(const QByteArray& bytes)
 
 bool isPdfReply(const HttpResult& result)
 {
-    return result.transportOk && result.status >= 200 && result.status < 300 && isPdf(result.body);
+    return isPdfFileReply(result);
 }
 
 QString reportFileName(const QString& groep, const QString& plaas)

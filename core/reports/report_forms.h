@@ -92,7 +92,8 @@ FormFields scheduleLoadFields(const ReportPlace& place);
 FormFields scheduleSaveFields(const ReportPlace& place, const ScheduleChoice& choice, const QDate& start,
                               const QDate& end, const ReportOptions& options);
 
-// A report or an uploaded file is a PDF only when a 2xx reply (or the file) starts with "%PDF".
+// An uploaded file is a PDF when it starts with "%PDF"; a report reply only when it is a whole PDF sent with a
+// 2xx status.
 bool isPdf(const QByteArray& bytes);
 bool isPdfReply(const HttpResult& result);
 

@@ -153,8 +153,10 @@ TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
         ASSERT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
         for (QWidget* w : std::initializer_list<QWidget*>{window->btnAddNewDatabase, window->btnProbesMonitor,
                                                           window->cbServiceAreaFilter, window->edtQuickFindLastReading,
-                                                          window->graphsPage()->imgAccuracy})
+                                                          window->recommendationsPage()->imgAccuracy})
             EXPECT_EQ(!w->isHidden(), c.editData) << w->objectName().toStdString();
+        // The accuracy analysis belongs to the farm's recommendations, not under the graphs' drawer.
+        EXPECT_EQ(window->graphsPage()->findChild<QWidget*>(u"imgAccuracy"_s), nullptr);
         auto* quotes = static_cast<QuotesPage*>(window->page(tabQuotes));
         EXPECT_EQ(!window->btnAccounting->isHidden(), c.accounting);
         // Nothing answers the stock buttons yet, so no right shows them.

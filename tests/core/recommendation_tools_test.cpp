@@ -29,9 +29,9 @@ TEST(SavedRecommendations, DatesAndDaysSkipBlankLinesAndStopAtAShortLine)
 
 TEST(RecommendationsPdf, OnlyPdfBytesArePdf)
 {
-    EXPECT_TRUE(isPdfReply("%PDF-1.4\n..."));
-    for (const QByteArray& other :
-         {QByteArray(), QByteArray("Denied"), QByteArray(" %PDF-1.4"), QByteArray("<html><body>500</body></html>")})
+    EXPECT_TRUE(isPdfReply("%PDF-1.4\n...\n%%EOF\n"));
+    for (const QByteArray& other : {QByteArray(), QByteArray("Denied"), QByteArray(" %PDF-1.4"),
+                                    QByteArray("%PDF-1.4\n..."), QByteArray("<html><body>500</body></html>")})
         EXPECT_FALSE(isPdfReply(other)) << other.constData();
 }
 

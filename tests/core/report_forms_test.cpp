@@ -152,7 +152,7 @@ TEST(ReportForms, TheReportListKeepsTheServicesOrderAndReadsKeysInAnyCase)
     EXPECT_FALSE(parseReportList("<html>").readable);
 }
 
-TEST(ReportForms, OnlyASuccessfulReplyThatStartsAsAPdfIsAReport)
+TEST(ReportForms, OnlyASuccessfulReplyHoldingAWholePdfIsAReport)
 {
     const struct {
         bool transportOk;
@@ -160,7 +160,8 @@ TEST(ReportForms, OnlyASuccessfulReplyThatStartsAsAPdfIsAReport)
         QByteArray body;
         bool pdf;
     } cases[] = {
-        {true, 200, "%PDF-1.4 ...", true},  {true, 500, "%PDF-1.4", false}, {true, 302, "%PDF", false},
+        {true, 200, "%PDF-1.4 ...\n%%EOF\n", true}, {true, 200, "%PDF-1.4 ...", false}, {true, 500, "%PDF-1.4", false},
+        {true, 302, "%PDF", false},
         {true, 200, "<html>error", false}, {true, 200, "", false},          {false, 0, "", false},
     };
     for (const auto& c : cases) {

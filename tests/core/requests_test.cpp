@@ -195,6 +195,25 @@ TEST(RequestWords, OnlyExactlySuksesIsSuccess)
     EXPECT_FALSE(isSukses(HttpResult{false, 0, "sukses", {}}));
 }
 
+TEST_F(RequestsTest, OnlyAWholeSuccessfulReplyIsAFileToSave)
+{
+    const QString pdfPath = u"/actcode/apps/pdf.php"_s, csvPath = u"/actcode/apps/csv.php"_s;
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    service.answer(pdfPath, [pdf](const auto&) { return Reply{200, pdf, "application/pdf"}; });
+    service.answer(csvPath, [](const auto&) { return Reply{200, "Time,Safe to spray\r\n2026/01/01 10:00,Yes\r\n"}; });
+    for (const Fault::Kind kind : {Fault::None, Fault::Http500, Fault::Garbage, Fault::Empty, Fault::Truncated}) {
+        service.setFault(pdfPath, {.kind = kind});
+        service.setFault(csvPath, {.kind = kind});
+        const bool whole = kind == Fault::None;
+        EXPECT_EQ(isPdfFileReply(client->postForm(client->url(pdfPath), {})), whole) << kind;
+        EXPECT_EQ(isTextFileReply(client->postForm(client->url(csvPath), {})), whole) << kind;
+    }
+    // A PDF that a script stopped writing halfway, sent with its own length, lacks its closing marker.
+    EXPECT_FALSE(isPdfFileReply(HttpResult{true, 200, pdf.left(pdf.size() / 2), {}}));
+    EXPECT_FALSE(isPdfFileReply(HttpResult{true, 200, "%%EOF %PDF", {}}));
+    EXPECT_FALSE(isTextFileReply(HttpResult{true, 200, " \r\n", {}}));
+}
+
 TEST(RequestWords, RandomIdsStayInTheirRange)
 {
     bool sawLow = false;

@@ -21,8 +21,6 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-const QString kAccuracy = u"/actcode/apps/getbesproeireport.php"_s;
-
 class GraphExportsTest : public test::GraphsPageTest {
 protected:
     void SetUp() override
@@ -100,27 +98,6 @@ TEST_F(GraphExportsTest, ReadingsByEmailPostTheFieldAndReportAFailure)
     exports->MenuItem19Click();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
-}
-
-TEST_F(GraphExportsTest, TheAccuracyAnalysisIsSavedOnlyWhenItIsAPdf)
-{
-    exports->imgAccuracyClick();
-    ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(service.journalFor(kAccuracy).last().fieldNames(),
-              (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"action"_s, u"id"_s}));
-    QFileDialog* dialog = waitForDialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(u"Reports/Analysis Report"_s));
-    EXPECT_TRUE(saveAs(dialog, u"analysis"_s, u"analysis.pdf"_s).startsWith("%PDF"));
-
-    for (standin::Fault::Kind kind : {standin::Fault::Http500, standin::Fault::Empty, standin::Fault::Garbage}) {
-        service.setFault(kAccuracy, standin::Fault{kind});
-        exports->imgAccuracyClick();
-        ASSERT_TRUE(test::finishRequests(pool));
-        EXPECT_EQ(test::messageText(), u"Problem getting report, please try again"_s) << kind;
-        EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr) << kind;
-        test::closeMessages();
-    }
 }
 
 } // namespace

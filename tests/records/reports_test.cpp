@@ -202,16 +202,35 @@ TEST_F(FlowMeterReportTest, NothingIsSavedForAnEmptyReportOrAfterFailedTries)
     services->signIn().sCurrentLand = farm->fields[2].land;
     report->mnuFlowMeterReportClick();
     ASSERT_TRUE(test::processEventsUntil([this] { return !report->running(); }));
-    EXPECT_EQ(test::messageText(), u"The service sent an empty report; nothing was saved"_s);
+    EXPECT_EQ(test::messageText(), u"The service sent no report; nothing was saved"_s);
     test::closeMessages();
+
+    // An error page, a reply that is no text or one cut short is never offered for saving.
+    services->signIn().sCurrentLand = farm->fields[0].land;
+    const struct {
+        standin::Fault::Kind kind;
+        const char* message;
+    } replies[] = {{standin::Fault::Http500, "Problem with connection"},
+                   {standin::Fault::Truncated, "Problem with connection"},
+                   {standin::Fault::Garbage, "The service sent no report; nothing was saved"},
+                   {standin::Fault::Empty, "The service sent no report; nothing was saved"}};
+    for (const auto& reply : replies) {
+        service.setFault(kFlow, {reply.kind});
+        report->mnuFlowMeterReportClick();
+        ASSERT_TRUE(test::processEventsUntil([this] { return !report->running(); }, 30000)) << reply.kind;
+        EXPECT_EQ(test::messageText(), QString::fromLatin1(reply.message)) << reply.kind;
+        EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr) << reply.kind;
+        test::closeMessages();
+    }
+    service.clearJournal();
 
     service.setFault(kFlow, {standin::Fault::Refuse});
     report->mnuFlowMeterReportClick();
     ASSERT_TRUE(test::processEventsUntil([this] { return !report->running(); }, 30000));
     EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
-    EXPECT_EQ(service.journalFor(kFlow).size(), 1 + 5);
+    EXPECT_EQ(service.journalFor(kFlow).size(), 5);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(legend, (QList<bool>{false, true, false, true}));
+    EXPECT_EQ(legend.mid(legend.size() - 2), (QList<bool>{false, true}));
 }
 
 } // namespace

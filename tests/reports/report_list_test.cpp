@@ -161,16 +161,33 @@ TEST_F(ReportListTest, ADownloadIsSavedInTheReportsFolderUnderASafeNameWithPdfAp
                                                   u"filename"_s, u"action"_s, u"id"_s}));
 }
 
-TEST_F(ReportListTest, AnEmptyOrFailedDownloadSavesNothing)
+TEST_F(ReportListTest, AnEmptyCutOrFailedDownloadSavesNothing)
 {
     openFarm(0);
-    for (const char16_t* file : {standin::kReportEmpty, standin::kReportBroken}) {
-        list->imgReportDownloadClick(list->rowOf(QString::fromUtf16(file)));
-        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
-        EXPECT_EQ(test::shownMessage()->text(), u"Problem updating"_s);
-        EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr);
+    const auto refused = [this](int row, const char* name) {
+        list->imgReportDownloadClick(row);
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; })) << name;
+        EXPECT_EQ(test::shownMessage()->text(), u"Problem updating"_s) << name;
+        EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr) << name;
         test::closeMessages();
+    };
+    refused(list->rowOf(QString::fromUtf16(standin::kReportEmpty)), "empty");
+    refused(list->rowOf(QString::fromUtf16(standin::kReportBroken)), "500 page");
+    const int row = list->rowOf(u"rep_climb.pdf"_s);
+    for (const standin::Fault::Kind kind : {standin::Fault::Garbage, standin::Fault::Truncated}) {
+        service.setFault(kGenerate, {.kind = kind, .whenField = u"action"_s, .whenValue = u"downloadreport"_s});
+        refused(row, kind == standin::Fault::Garbage ? "garbage" : "cut off");
     }
+    service.clearFaults();
+    // A PDF the script stopped writing halfway, sent with a length that matches.
+    const standin::Script whole = service.script(kGenerate);
+    service.answer(kGenerate, [whole](const standin::JournalEntry& request) {
+        standin::Reply reply = whole(request);
+        if (request.value(u"action"_s) == u"downloadreport"_s)
+            reply.body.truncate(reply.body.size() / 2);
+        return reply;
+    });
+    refused(row, "half a PDF");
     EXPECT_TRUE(opened.isEmpty());
 }
 

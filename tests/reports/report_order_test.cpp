@@ -134,6 +134,7 @@ TEST_F(ReportOrderTest, AReplyThatIsNoPdfSavesNothingAndIsNotSentAgain)
         {"500", {Fault::Http500}},
         {"garbage", {Fault::Garbage}},
         {"empty", {Fault::Empty}},
+        {"cut off", {Fault::Truncated}},
         {"dropped after sending", {Fault::Refuse}},
         {"redirect to another port",
          {Fault::Redirect, -1, 0, elsewhere.rootUrl() + u"actcode/reporting/report2.php"_s, 302}},
@@ -151,6 +152,19 @@ TEST_F(ReportOrderTest, AReplyThatIsNoPdfSavesNothingAndIsNotSentAgain)
         test::closeMessages();
     }
     EXPECT_TRUE(elsewhere.journal().isEmpty());
+    service.clearFaults();
+    // A PDF the script stopped writing halfway, sent with a length that matches.
+    const standin::Script whole = service.script(kReport2);
+    service.answer(kReport2, [whole](const standin::JournalEntry& request) {
+        standin::Reply reply = whole(request);
+        reply.body.truncate(reply.body.size() / 2);
+        return reply;
+    });
+    order->btnReports2->click();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(waitForDialog(200), nullptr);
+    test::closeMessages();
     EXPECT_TRUE(opened.isEmpty());
 }
 

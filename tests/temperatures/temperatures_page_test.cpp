@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -259,20 +260,49 @@ TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsW
     EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 0);
 }
 
-TEST_F(TemperaturesPageTest, FailedLoadsAndExportsSayProblemWithConnectionAndKeepThePage)
+TEST_F(TemperaturesPageTest, AFailedLoadSaysProblemWithConnectionAndKeepsThePage)
 {
     load();
     const int points = page->soilchart1->series(0)->pointCount();
-    for (standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Http500, standin::Fault::Empty}) {
+    for (standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Http500, standin::Fault::Truncated}) {
         service.setFault(kScript, standin::Fault{kind});
         load();
         EXPECT_EQ(test::messageText(), u"Problem with connection"_s) << kind;
         test::closeMessages();
         EXPECT_EQ(shown, 1) << kind;
         EXPECT_EQ(page->soilchart1->series(0)->pointCount(), points) << kind;
+    }
+}
 
+TEST_F(TemperaturesPageTest, AnUnreadableReplyOpensThePageOnTheFieldWithEmptyCharts)
+{
+    load();
+    ASSERT_GT(page->soilchart1->series(0)->pointCount(), 0);
+    int opens = shown;
+    for (standin::Fault::Kind kind : {standin::Fault::Garbage, standin::Fault::Empty}) {
+        page->lblsoiltempheading->clear();
+        service.setFault(kScript, standin::Fault{kind});
+        load();
+        EXPECT_EQ(test::shownMessage(), nullptr) << kind;
+        EXPECT_EQ(shown, ++opens) << kind;
+        EXPECT_EQ(page->lblsoiltempheading->text(), land) << kind;
+        int drawn = 0;
+        for (const TimeChart* chart : {page->soilchart1, page->chrtCanopytemps, page->chrtCanopyHum})
+            for (int i = 0; i < chart->seriesCount(); ++i)
+                drawn += chart->series(i)->pointCount();
+        EXPECT_EQ(drawn, 0) << kind;
+        EXPECT_EQ(page->soilchart1->seriesCount(), 6) << kind;
+        EXPECT_EQ(page->soilchart1->series(0)->title(), u"Depth 1"_s) << kind;
+    }
+}
+
+TEST_F(TemperaturesPageTest, AnExportThatBringsNoWholeFileOffersNothingToSave)
+{
+    for (standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Http500, standin::Fault::Garbage,
+                                      standin::Fault::Empty, standin::Fault::Truncated}) {
+        service.setFault(kScript, standin::Fault{kind});
         page->btnExportTemperaturesClick();
-        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; })) << kind;
         EXPECT_EQ(test::messageText(), u"Problem with connection"_s) << kind;
         EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr) << kind;
         EXPECT_TRUE(page->aniExportSoilTemp->isHidden());

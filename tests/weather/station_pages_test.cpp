@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLabel>
@@ -308,6 +309,50 @@ TEST_F(StationPagesTest, NightHoursAreShadedOnlyForAStationWithTemperatures)
             else
                 EXPECT_EQ(nightBands, 0);
             EXPECT_EQ(dayBands, 0);
+        }
+    }
+}
+
+TEST_F(StationPagesTest, ResizingThePanelEndsTheChartsAtTodayPlusSevenAgain)
+{
+    load(u"WS4100"_s);
+    showGraphs(500);
+    const double end = toDays(QDate::currentDate()) + 7;
+    for (const int height : {400, 151, 600}) {
+        SCOPED_TRACE(height);
+        pages->sbEindDat->setValue(int(end) - 5);
+        ASSERT_DOUBLE_EQ(pages->chrtRain->timeRange().upper, end - 5);
+        panel->setPanelHeight(height);
+        for (TimeChart* chart : pages->charts)
+            EXPECT_DOUBLE_EQ(chart->timeRange().upper, end) << chart->objectName().toStdString();
+        EXPECT_EQ(pages->sbEindDat->value(), int(end));
+    }
+}
+
+TEST_F(StationPagesTest, AFailedStationRequestLeavesNoChartOfThePanelDrawn)
+{
+    load(u"WS4100"_s);
+    mainWindow->resize(panel->width(), 500);
+    mainWindow->show();
+    ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
+    panel->TabControl14->setCurrentWidget(panel->tabWSDashboard);
+    panel->setPanelHeight(300);
+    std::vector<TimeChart*> all(pages->charts.begin(), pages->charts.end());
+    all.insert(all.end(), {pages->chrtTempsLast24, pages->chrtWSRadiation24, pages->chrtWSRainYears});
+    ASSERT_TRUE(test::processEventsUntil([this] {
+        return pages->chrtWSRadiation24->isVisible() && pages->chrtWSRadiation24->height() > 20;
+    }));
+    for (standin::Fault::Kind kind : {standin::Fault::Http500, standin::Fault::Garbage}) {
+        service.setFault(kStationPagesStation, {kind});
+        load(u"WS4102"_s);
+        for (TimeChart* chart : all) {
+            SCOPED_TRACE(chart->objectName().toStdString());
+            for (int s = 0; s < chart->seriesCount(); ++s)
+                EXPECT_EQ(chart->series(s)->pointCount(), 0);
+            // What shows is what a fresh drawing of the emptied chart shows, not the last station's curves.
+            const QImage shown = chart->grab().toImage();
+            chart->replot();
+            EXPECT_EQ(shown, chart->grab().toImage());
         }
     }
 }

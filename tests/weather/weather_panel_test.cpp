@@ -134,6 +134,10 @@ TEST_F(WeatherPanelTest, RefreshAsksForTheFieldsStationsAndBuildsTheirTiles)
     const auto expected = standin::WeatherSample::stationsNear(u"Navel 11"_s, QDateTime::currentDateTime());
     ASSERT_EQ(panel->ListBox18->count(), expected.size());
     EXPECT_EQ(panel->floatmakelistbox14size->endValue().toInt(), 38 * panel->ListBox18->rows() + 4);
+    // The refresh button shows over the tiles without the pointer passing over them, and says what it does.
+    EXPECT_TRUE(panel->btnWSRefreshDashboard->isVisibleTo(panel->tbWSList));
+    EXPECT_EQ(panel->btnWSRefreshDashboard->accessibleName(), u"Refresh"_s);
+    EXPECT_EQ(panel->imgSprayConditionsExport->accessibleName(), u"Export Spray Conditions to Excel"_s);
     EXPECT_EQ(panel->panelHeight(), qMax(44, 38 * panel->ListBox18->rows() + 4));
     EXPECT_EQ(panel->Label110->text(), u"Weather in the area"_s);
 
@@ -472,15 +476,21 @@ TEST_F(WeatherPanelTest, SprayExportWritesTheReplyUnderASafeNameOrNothingWhenThe
     EXPECT_EQ(opened.paths, QStringList{path});
     EXPECT_EQ(chartClears, 0);
 
-    // A failed export leaves the file of the last one and says so.
-    service.setFault(kWeatherPanelStation, {standin::Fault::Http500});
-    panel->imgSprayConditionsExportClick();
-    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 2, 10000));
-    ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), content);
-    EXPECT_EQ(opened.paths.size(), 1);
+    // An export that fails, or brings back no file, leaves the file of the last one and says so.
+    int sent = 1;
+    for (const standin::Fault::Kind kind : {standin::Fault::Http500, standin::Fault::Garbage, standin::Fault::Empty,
+                                            standin::Fault::Truncated}) {
+        service.setFault(kWeatherPanelStation, {kind});
+        panel->imgSprayConditionsExportClick();
+        ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, ++sent, 10000)) << kind;
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s}) << kind;
+        test::closeMessages();
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), content) << kind;
+        written.close();
+        EXPECT_EQ(opened.paths.size(), 1) << kind;
+    }
 }
 
 } // namespace
