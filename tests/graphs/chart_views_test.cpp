@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QGlyphRun>
 #include <QMouseEvent>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +562,22 @@ TEST_F(ChartViewsTest, TheProbeChoiceShowsOneProbesLinesOrAll)
     EXPECT_EQ(shownLines(), 0);
     page->mnuSelectProbeClick(u"All Probes"_s);
     EXPECT_EQ(shownLines(), 12);
+}
+
+// The capture entries end in an emoji: a font that has it must be installed, or the user sees a box.
+TEST_F(ChartViewsTest, TheCaptureEntriesEmojiComeFromAnInstalledFont)
+{
+    for (const char* name : {"mnuCaptureBesproeiing", "mnuCaptureNote", "mnuCaptureRain"}) {
+        const QAction* entry = menus->entry(QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr) << name;
+        QTextLayout layout(entry->text(), menus->popChartRegs->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << name << " in " << run.rawFont().familyName().toStdString();
+    }
 }
 
 } // namespace
