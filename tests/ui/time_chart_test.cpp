@@ -805,6 +805,45 @@ TEST_F(TimeChartTest, ALegendAboveThePlotCoversNoData)
     EXPECT_LT(chart->legend->item(0)->outerRect().right(), chart->legend->item(1)->outerRect().left() + 1);
 }
 
+// The legend sits in the plot's top-right corner; a read-out there, or one in the bottom corner of a chart low
+// enough for the legend to reach it, moves aside and stays inside the plot.
+TEST_F(TimeChartTest, ReadOutsKeepClearOfTheLegend)
+{
+    for (const char* title : {"Recommended by Ovira", "Actual", "Wilting point"})
+        chart->addSeries(SeriesKind::Line, QString::fromLatin1(title), Qt::blue).setData({{1, 2}, {5, 6}, {}, {}});
+    chart->setTimeWindow(3, 3);
+    chart->setLegendShown(true);
+    chart->show();
+    const struct {
+        QSize size;
+        Corner corner;
+        const char* text;
+    } cases[] = {
+        {{800, 300}, Corner::TopRight, "2024/03/10"},
+        {{800, 300}, Corner::BottomRight, "12.5mm @ 2024/03/10 10:00"},
+        {{800, 90}, Corner::BottomRight, "12.5mm @ 2024/03/10 10:00"},
+        {{300, 160}, Corner::TopRight, "Set: 12.5 Actual: 10.25 Forecast: 9.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        chart->resize(c.size);
+        for (Corner each : {Corner::TopRight, Corner::BottomRight})
+            chart->setCornerText(each, each == c.corner ? QString::fromLatin1(c.text) : QString());
+        chart->replotChart();
+        QApplication::processEvents();
+        const QRect readOut = chart->cornerTextRect(c.corner);
+        EXPECT_FALSE(readOut.intersects(chart->legend->outerRect()));
+        EXPECT_TRUE(chart->axisRect()->rect().contains(readOut));
+    }
+    // Without the legend a read-out keeps its corner.
+    chart->setCornerText(Corner::TopRight, u"2024/03/10"_s);
+    chart->setLegendShown(false);
+    chart->replotChart();
+    const QRect plot = chart->axisRect()->rect();
+    EXPECT_GE(chart->cornerTextRect(Corner::TopRight).right(), plot.right() - 2);
+    EXPECT_LE(chart->cornerTextRect(Corner::TopRight).top(), plot.top() + 2);
+}
+
 // Comments are written slanting up from their point; one at the plot's top or right edge turns so that the
 // whole of it stays on the chart, and one with room keeps its slant.
 TEST_F(TimeChartTest, TextMarksStayWholeOnTheChart)
