@@ -1981,7 +1981,7 @@ void TfrmMain::wireRecords()
     btnShowIrrigations->setObjectName(u"btnShowIrrigations"_s);
     auto* imgAgentNotesShow = new QPushButton(translated(u"Agent Notes"_s), graphs);
     imgAgentNotesShow->setObjectName(u"imgAgentNotesShow"_s);
-    for (QHBoxLayout* bar : graphs->layout()->findChildren<QHBoxLayout*>())
+    for (QHBoxLayout* bar : graphs->findChildren<QHBoxLayout*>())
         if (const int at = bar->indexOf(graphs->btnFieldsQuickView); at >= 0) {
             bar->insertWidget(at, btnShowIrrigations);
             bar->insertWidget(at, imgAgentNotesShow);

@@ -16,6 +16,7 @@
 #include "graphs/moisture_charts.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
+#include "ui/flow_layout.h"
 #include "ui/net/posting_threads.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -111,8 +112,20 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     root->setSizeConstraint(QLayout::SetNoConstraint);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
-    // The bar above the charts: field, busy indicator, period, options, field stepping.
-    auto* bar = new QHBoxLayout;
+    // The bar above the charts: field, busy indicator, period, options, field stepping. Its groups go on as
+    // many lines as the window needs, so none of its captions is ever squeezed.
+    auto* header = new QWidget(this);
+    header->setObjectName(u"pnlGraphsHeader"_s);
+    auto* groups = new FlowLayout(header, 12);
+    auto group = [header, groups](Qt::Alignment alignment = {}) {
+        auto* box = new QWidget(header);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        groups->addWidget(box);
+        groups->setAlignment(box, alignment);
+        return row;
+    };
+    QHBoxLayout* bar = group();
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(u"lblCaption"_s);
     lblCaption->setTextFormat(Qt::PlainText);
@@ -128,7 +141,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     AniIndicator8->setTextVisible(false);
     AniIndicator8->hide();
     bar->addWidget(AniIndicator8);
-    bar->addSpacing(12);
+    bar = group();
 
     auto* daysLabel = new QLabel(this);
     setTranslatableText(daysLabel, u"Days"_s);
@@ -154,14 +167,14 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
         bar->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, button] { Button8Click(button); });
     }
-    bar->addSpacing(12);
+    bar = group();
     buildOptions(bar);
     lblReen = new QLabel(this);
     lblReen->setObjectName(u"lblReen"_s);
     lblReen->setTextFormat(Qt::PlainText);
     setTranslatableToolTip(lblReen, u"Total rain"_s);
     bar->addWidget(lblReen);
-    bar->addStretch(1);
+    bar = group(Qt::AlignRight);
     SpeedButton5 = new QPushButton(u"\u25B2"_s, this);
     SpeedButton5->setObjectName(u"SpeedButton5"_s);
     setTranslatableToolTip(SpeedButton5, u"Previous field (Or press up arrow on keyboard)"_s);
@@ -176,7 +189,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     btnFieldsQuickView->setObjectName(u"btnFieldsQuickView"_s);
     setTranslatableText(btnFieldsQuickView, u"Fields"_s);
     bar->addWidget(btnFieldsQuickView);
-    root->addLayout(bar);
+    root->addWidget(header);
     connect(SpeedButton4, &QPushButton::clicked, this, &GraphsPage::SpeedButton4Click);
     connect(SpeedButton5, &QPushButton::clicked, this, &GraphsPage::SpeedButton5Click);
     connect(btnFieldsQuickView, &QPushButton::clicked, this, &GraphsPage::btnFieldsQuickViewClick);

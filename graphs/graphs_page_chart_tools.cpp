@@ -9,6 +9,7 @@
 #include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
 #include "ui/charts/view_window.h"
+#include "ui/coloured_menu.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 // The page's chart tools: what the mouse does over the charts, the buttons in their corners, the probe menu,
@@ -204,7 +206,7 @@ void GraphsPage::addChartButtons()
 void GraphsPage::btnSelectProbeClick()
 {
     if (!pop) {
-        pop = new QMenu(this);
+        pop = new ColouredMenu(this);
         pop->setObjectName(u"pop"_s);
     }
     pop->clear();
@@ -218,20 +220,22 @@ void GraphsPage::btnSelectProbeClick()
         return a;
     };
     heading(translated(u"Probe(s) on field:"_s));
-    auto probeEntry = [&](const QString& probe) {
+    // Each probe is written in the colour of its lines.
+    auto probeEntry = [&](const QString& probe, QRgb colour) {
         if (probe.isEmpty())
             return;
-        pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); });
+        ColouredMenu::setTextColour(pop->addAction(probe, this, [this, probe] { mnuSelectProbeClick(probe); }),
+                                    QColor::fromRgba(colour));
         if (mayEditData && showLastReadings)
             pop->addAction(translated(u"Show last readings"_s), this, [this, probe] { showLastReadings(probe); });
         if (mayFixReadings)
             pop->addAction(translated(u"Fix readings (Spikes) for "_s) + probe, this,
                            [this, probe] { fixReadings(probe); });
     };
-    probeEntry(first);
+    probeEntry(first, 0xFF0000FF);
     if (bRawDataAllowed && downloadRawReadings)
         pop->addAction(translated(u"Download Raw Readings"_s), this, [this] { downloadRawReadings(); });
-    probeEntry(second);
+    probeEntry(second, 0xFF800080);
     pop->addSeparator();
     for (QAction* detail : {mnuPopIrrigationSystem, mnuPopSeasonDates, mnuFieldHectaresSize, mnuPopCropType,
                             mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
@@ -239,12 +243,15 @@ void GraphsPage::btnSelectProbeClick()
             heading(detail->text());
     if (!first.isEmpty() && !second.isEmpty()) {
         pop->addSeparator();
-        heading(translated(u"Select probes to show:"_s));
+        ColouredMenu::setTextColour(heading(translated(u"Select probes to show:"_s)), Qt::black);
         // Each entry carries what it selects: a probe number, or "all probes".
-        const std::pair<QString, QString> choices[] = {
-            {translated(u"All probes"_s), u"all probes"_s}, {first, first}, {second, second}};
-        for (const auto& [caption, tag] : choices)
-            pop->addAction(caption, this, [this, tag] { mnuSelectProbeClick(tag); });
+        const std::tuple<QString, QString, QRgb> choices[] = {
+            {translated(u"All probes"_s), u"all probes"_s, 0xFF000000},
+            {first, first, 0xFF0000FF},
+            {second, second, 0xFF8A2BE2}};
+        for (const auto& [caption, tag, colour] : choices)
+            ColouredMenu::setTextColour(pop->addAction(caption, this, [this, tag] { mnuSelectProbeClick(tag); }),
+                                        QColor::fromRgba(colour));
     }
     pop->popup(QCursor::pos());
 }

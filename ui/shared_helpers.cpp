@@ -104,6 +104,9 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
     // The proposed name often comes from the service (a farm or field name): it must not name another folder.
     QString name = request.proposedName;
     name.replace(u'/', u' ').replace(u'\\', u' ');
+    // A new user's home may lack the folder yet; without it the dialog would open wherever the program started.
+    if (!request.folder.isEmpty())
+        QDir().mkpath(request.folder);
     auto* dialog =
         new QFileDialog(dialogParent(parent), request.title, QDir(request.folder).filePath(name), request.filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -48,15 +48,16 @@ protected:
         page.show();
     }
 
-    // A Documents folder of its own, so the test sees the dialog open there on any machine.
-    void useOwnDocumentsFolder()
+    // A Documents folder of its own, so the test sees the dialog open there on any machine; a new user's home
+    // may not have one yet.
+    void useOwnDocumentsFolder(bool made = true)
     {
         savedHome = qgetenv("HOME");
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", dir.filePath(u"home"_s).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", dir.filePath(u"home/.config"_s).toLocal8Bit());
         documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        ASSERT_TRUE(QDir().mkpath(documents));
+        ASSERT_TRUE(!made || QDir().mkpath(documents));
     }
 
     void TearDown() override
@@ -75,7 +76,10 @@ protected:
     {
         exportChartToCsv(
             *chart, field, &page, button, [this](const QString& path) { opened.append(path); },
-            [this](SaveOutcome outcome, const QString&) { result = outcome; });
+            [this](SaveOutcome outcome, const QString& path) {
+                result = outcome;
+                written = path;
+            });
         return page.findChild<QFileDialog*>();
     }
 
@@ -91,6 +95,7 @@ protected:
     const QString field = u"=Smith, \"North\""_s;
     QStringList opened;
     std::optional<SaveOutcome> result;
+    QString written;
     std::optional<QByteArray> savedHome;
     std::optional<QByteArray> savedConfig;
     QString documents;
@@ -159,15 +164,29 @@ TEST_F(ChartCsvExportTest, TheChosenFileIsWrittenAndOpened)
     EXPECT_EQ(page.findChild<QMessageBox*>(), nullptr);
 }
 
+TEST_F(ChartCsvExportTest, TheDialogOpensInTheDocumentsFolderAlsoWhereItDoesNotExistYet)
+{
+    ASSERT_NO_FATAL_FAILURE(useOwnDocumentsFolder(false));
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    QFileDialog* dialog = startExport();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->directory().absolutePath(), QFileInfo(documents).absoluteFilePath());
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).absolutePath(), QFileInfo(documents).absoluteFilePath());
+    dialog->reject();
+}
+
 TEST_F(ChartCsvExportTest, CancelWritesNothing)
 {
+    ASSERT_NO_FATAL_FAILURE(useOwnDocumentsFolder());
     QFileDialog* dialog = startExport();
     ASSERT_TRUE(dialog);
     dialog->reject();
     ASSERT_TRUE(finished());
     EXPECT_EQ(*result, SaveOutcome::Cancelled);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(QDir(documents).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"home"_s});
 }
 
 TEST_F(ChartCsvExportTest, AFileThatCannotBeWrittenIsReportedUntranslated)
@@ -188,6 +207,7 @@ TEST_F(ChartCsvExportTest, AFileThatCannotBeWrittenIsReportedUntranslated)
     EXPECT_TRUE(opened.isEmpty());
     auto* box = page.findChild<QMessageBox*>();
     ASSERT_TRUE(box);
+    EXPECT_EQ(written, path);
     EXPECT_EQ(box->text(), u"Could not save "_s + QDir::toNativeSeparators(path) +
                                u". Please make sure the file is not currently open then again"_s);
     box->accept();

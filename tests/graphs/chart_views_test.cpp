@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QGlyphRun>
 #include <QMouseEvent>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +562,85 @@ TEST_F(ChartViewsTest, TheProbeChoiceShowsOneProbesLinesOrAll)
     EXPECT_EQ(shownLines(), 0);
     page->mnuSelectProbeClick(u"All Probes"_s);
     EXPECT_EQ(shownLines(), 12);
+}
+
+// The probe menu as the user sees it: each entry's text in the colour it is written in. The text is smoothed
+// against the menu's background, so the ink is the pixel farthest from it, which must lie on the way from
+// the background to the entry's colour.
+TEST_F(ChartViewsTest, TheProbeMenuWritesEachProbeInItsColour)
+{
+    const standin::Field* two = field(true);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*two));
+    page->btnSelectProbeClick();
+    QMenu* menu = page->pop;
+    ASSERT_TRUE(menu && menu->isVisible());
+    const QImage shot = menu->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    auto ink = [&](QAction* entry) {
+        const QRect r = menu->actionGeometry(entry);
+        const QColor background = shot.pixelColor(QPoint(r.right() - 2, r.center().y()) * scale);
+        QColor farthest = background;
+        auto distance = [&](const QColor& c) {
+            return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue());
+        };
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (const QColor c = shot.pixelColor(QPoint(x, y) * scale); distance(c) > distance(farthest))
+                    farthest = c;
+        return std::pair{background, farthest};
+    };
+    // How far the ink lies from the line between the background and `expected`, in colour steps.
+    auto offLine = [](const QColor& background, const QColor& ink, const QColor& expected) {
+        const double b[] = {background.redF(), background.greenF(), background.blueF()};
+        const double d[] = {expected.redF() - b[0], expected.greenF() - b[1], expected.blueF() - b[2]};
+        const double p[] = {ink.redF() - b[0], ink.greenF() - b[1], ink.blueF() - b[2]};
+        const double along = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        double off = 0;
+        for (int i = 0; i < 3; ++i)
+            off = std::max(off, std::abs(p[i] - along * d[i]));
+        return std::pair{along, off * 255};
+    };
+    struct Expected {
+        QString text;
+        int occurrence; // the probes are listed twice: on the field, and to choose from
+        QRgb colour;
+    };
+    const Expected cases[] = {
+        {two->probes[0], 0, 0xFF0000FF},  {two->probes[1], 0, 0xFF800080}, {u"Select probes to show:"_s, 0, 0xFF000000},
+        {u"All probes"_s, 0, 0xFF000000}, {two->probes[0], 1, 0xFF0000FF}, {two->probes[1], 1, 0xFF8A2BE2},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " #" + std::to_string(c.occurrence));
+        QAction* entry = nullptr;
+        int seen = 0;
+        for (QAction* a : menu->actions())
+            if (a->text() == c.text && seen++ == c.occurrence)
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        const auto [background, written] = ink(entry);
+        const auto [along, off] = offLine(background, written, QColor::fromRgba(c.colour));
+        EXPECT_GT(along, 0.5) << written.name().toStdString();
+        EXPECT_LT(off, 24) << written.name().toStdString();
+    }
+    menu->hide();
+}
+
+// The capture entries end in an emoji: a font that has it must be installed, or the user sees a box.
+TEST_F(ChartViewsTest, TheCaptureEntriesEmojiComeFromAnInstalledFont)
+{
+    for (const char* name : {"mnuCaptureBesproeiing", "mnuCaptureNote", "mnuCaptureRain"}) {
+        const QAction* entry = menus->entry(QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr) << name;
+        QTextLayout layout(entry->text(), menus->popChartRegs->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << name << " in " << run.rawFont().familyName().toStdString();
+    }
 }
 
 } // namespace

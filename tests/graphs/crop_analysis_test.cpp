@@ -451,6 +451,11 @@ TEST_F(CropAnalysisTest, EffectivenessAnalysisPostsFromTheSeasonStartAndDrawsBot
     EXPECT_TRUE(regs3->legendShown());
     EXPECT_FALSE(regs3->legendCheckBoxes());
     EXPECT_EQ(services->ReadSetting(u"chartregs3isshowing"_s), u"analysis"_s);
+    // The read-out of the day under the cursor stands clear of the legend in the same corner.
+    regs3->setCornerText(Corner::TopRight, formatDate(actual->timeAt(0)));
+    regs3->replot();
+    EXPECT_FALSE(regs3->cornerTextRect(Corner::TopRight).intersects(regs3->legend->outerRect()));
+    EXPECT_TRUE(regs3->axisRect()->rect().contains(regs3->cornerTextRect(Corner::TopRight)));
     EXPECT_EQ(regs4->title(), regs4Title);
 }
 

@@ -805,4 +805,78 @@ TEST_F(TimeChartTest, ALegendAboveThePlotCoversNoData)
     EXPECT_LT(chart->legend->item(0)->outerRect().right(), chart->legend->item(1)->outerRect().left() + 1);
 }
 
+// The legend sits in the plot's top-right corner; a read-out there, or one in the bottom corner of a chart low
+// enough for the legend to reach it, moves aside and stays inside the plot.
+TEST_F(TimeChartTest, ReadOutsKeepClearOfTheLegend)
+{
+    for (const char* title : {"Recommended by Ovira", "Actual", "Wilting point"})
+        chart->addSeries(SeriesKind::Line, QString::fromLatin1(title), Qt::blue).setData({{1, 2}, {5, 6}, {}, {}});
+    chart->setTimeWindow(3, 3);
+    chart->setLegendShown(true);
+    chart->show();
+    const struct {
+        QSize size;
+        Corner corner;
+        const char* text;
+    } cases[] = {
+        {{800, 300}, Corner::TopRight, "2024/03/10"},
+        {{800, 300}, Corner::BottomRight, "12.5mm @ 2024/03/10 10:00"},
+        {{800, 90}, Corner::BottomRight, "12.5mm @ 2024/03/10 10:00"},
+        {{300, 160}, Corner::TopRight, "Set: 12.5 Actual: 10.25 Forecast: 9.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        chart->resize(c.size);
+        for (Corner each : {Corner::TopRight, Corner::BottomRight})
+            chart->setCornerText(each, each == c.corner ? QString::fromLatin1(c.text) : QString());
+        chart->replotChart();
+        QApplication::processEvents();
+        const QRect readOut = chart->cornerTextRect(c.corner);
+        EXPECT_FALSE(readOut.intersects(chart->legend->outerRect()));
+        EXPECT_TRUE(chart->axisRect()->rect().contains(readOut));
+    }
+    // Without the legend a read-out keeps its corner.
+    chart->setCornerText(Corner::TopRight, u"2024/03/10"_s);
+    chart->setLegendShown(false);
+    chart->replotChart();
+    const QRect plot = chart->axisRect()->rect();
+    EXPECT_GE(chart->cornerTextRect(Corner::TopRight).right(), plot.right() - 2);
+    EXPECT_LE(chart->cornerTextRect(Corner::TopRight).top(), plot.top() + 2);
+}
+
+// Comments are written slanting up from their point; one at the plot's top or right edge turns so that the
+// whole of it stays on the chart, and one with room keeps its slant.
+TEST_F(TimeChartTest, TextMarksStayWholeOnTheChart)
+{
+    chart->resize(800, 300);
+    chart->setTimeWindow(10, 10);
+    chart->setValueLimits(AxisSide::Left, {0, 100});
+    ChartSeries& comments = chart->addSeries(SeriesKind::Points, u"comment"_s, Qt::darkBlue);
+    const QString text = u"Pump fixed, irrigated 25 mm"_s;
+    comments.setData({{0.2, 0.2, 5, 9.9, 9.9}, {100, 0, 50, 100, 0}, {}, {text, text, text, text, text}});
+    comments.setTextMarkStyle({35, 5, Qt::darkGreen, Qt::white, false});
+    comments.setTextMarksShown(true);
+    chart->show();
+    chart->replotChart();
+    QApplication::processEvents();
+
+    const char* where[] = {"top left", "bottom left", "middle", "top right", "bottom right"};
+    for (int i = 0; i < comments.pointCount(); ++i) {
+        SCOPED_TRACE(where[i]);
+        const QPolygonF outline = comments.textMarkOutline(i);
+        ASSERT_EQ(outline.size(), 5);
+        const QRectF bounds = outline.boundingRect();
+        EXPECT_TRUE(QRectF(chart->rect()).contains(bounds)) << bounds.x() << "," << bounds.y() << " "
+                                                            << bounds.width() << "x" << bounds.height();
+    }
+    // With room all round, the mark rises to the right of its point as styled.
+    const QPointF middle(chart->timeToPixel(5), chart->yAxis->coordToPixel(50));
+    const QRectF bounds = comments.textMarkOutline(2).boundingRect();
+    EXPECT_GT(bounds.left(), middle.x() - 10);
+    EXPECT_LT(bounds.top(), middle.y() - 30);
+    EXPECT_LT(bounds.bottom(), middle.y() + 15);
+    comments.setTextMarksShown(false);
+    EXPECT_TRUE(comments.textMarkOutline(2).isEmpty());
+}
+
 } // namespace

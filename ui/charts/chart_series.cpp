@@ -388,20 +388,62 @@ void ChartSeries::drawMarker(QCPPainter* painter, const QPointF& at) const
         painter->drawRect(box);
 }
 
+ChartSeries::TextMarkPlace ChartSeries::textMarkPlace(const QPointF& at, const QString& text) const
+{
+    const QFontMetricsF metrics(chart.font());
+    const QSizeF size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
+    // Slanting up to the right as styled; where that leaves the chart (a comment near the top, a long one near
+    // the right edge) the mark turns down, to the left, or both, so that all of it stays readable.
+    const struct {
+        double turn;
+        bool left;
+    } ways[] = {{-1, false}, {1, false}, {1, true}, {-1, true}};
+    const QRectF within(chart.viewport());
+    TextMarkPlace best;
+    double bestShown = -1;
+    for (const auto& way : ways) {
+        TextMarkPlace place;
+        place.box = QRectF(way.left ? -4 - size.width() : 4, -size.height() / 2, size.width(), size.height());
+        place.transform.translate(at.x(), at.y());
+        place.transform.rotate(way.turn * markStyle.angle);
+        const QRectF bounds = place.transform.mapRect(place.box);
+        if (within.contains(bounds))
+            return place;
+        const QRectF shown = within.intersected(bounds);
+        if (shown.width() * shown.height() > bestShown) {
+            bestShown = shown.width() * shown.height();
+            best = place;
+        }
+    }
+    return best;
+}
+
 void ChartSeries::drawTextMark(QCPPainter* painter, const QPointF& at, const QString& text) const
 {
-    const QFontMetricsF metrics(painter->font());
-    const QSizeF size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
+    const TextMarkPlace place = textMarkPlace(at, text);
     painter->save();
-    painter->translate(at);
-    painter->rotate(-markStyle.angle);
-    const QRectF box(4, -size.height() / 2, size.width(), size.height());
+    painter->setFont(chart.font());
+    painter->setTransform(place.transform, true);
     painter->setPen(markStyle.frame ? QPen(markStyle.font) : QPen(Qt::NoPen));
     painter->setBrush(markStyle.background);
-    painter->drawRoundedRect(box, markStyle.cornerRadius, markStyle.cornerRadius);
+    painter->drawRoundedRect(place.box, markStyle.cornerRadius, markStyle.cornerRadius);
     painter->setPen(markStyle.font);
-    painter->drawText(box, Qt::AlignCenter, text);
+    painter->drawText(place.box, Qt::AlignCenter, text);
     painter->restore();
+}
+
+QPolygonF ChartSeries::textMarkOutline(int index) const
+{
+    QPolygonF outline;
+    if (!marksShown || labels.empty() || !plot->visible())
+        return outline;
+    forVisiblePoints([&](int i, const QPointF& at) {
+        if (i != index || labels[size_t(i)].isEmpty())
+            return;
+        const TextMarkPlace place = textMarkPlace(at, labels[size_t(i)]);
+        outline = place.transform.map(QPolygonF(place.box));
+    });
+    return outline;
 }
 
 void ChartSeries::drawExtras(QCPPainter* painter) const

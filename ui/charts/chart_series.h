@@ -3,6 +3,8 @@
 #include "ui/charts/qcustomplot_include.h"
 
 #include <QColor>
+#include <QPolygonF>
+#include <QTransform>
 #include <QString>
 
 #include <vector>
@@ -115,6 +117,8 @@ public:
     void drawExtras(QCPPainter* painter) const;
     // Called by the chart's marks layer, which may draw past the plot's edges.
     void drawTextMarks(QCPPainter* painter) const;
+    // Where a point's text mark is drawn, in the chart's pixels; empty when it is not drawn.
+    QPolygonF textMarkOutline(int index) const;
     // The index of the point whose marker covers `pos` (pixels), or -1.
     int pointAt(const QPointF& pos, double tolerance) const;
 
@@ -123,6 +127,12 @@ private:
     void applyLook();
     QColor withTransparency(QColor colour) const;
     void drawMarker(QCPPainter* painter, const QPointF& at) const;
+    // A text mark's box, in its own frame, and how that frame lies on the chart.
+    struct TextMarkPlace {
+        QRectF box;
+        QTransform transform;
+    };
+    TextMarkPlace textMarkPlace(const QPointF& at, const QString& text) const;
     void drawTextMark(QCPPainter* painter, const QPointF& at, const QString& text) const;
     template <typename Visit> void forVisiblePoints(Visit visit) const;
 

@@ -477,23 +477,40 @@ void TimeChart::paintOverlay(QCPPainter* painter) const
             painter->drawLine(QLine(plotArea.left(), at, plotArea.right(), at));
         }
     }
-    const QFontMetrics metrics(font());
     painter->setPen(Qt::black);
     painter->setFont(font());
     for (int c = 0; c < 4; ++c) {
-        if (corners[c].isEmpty())
-            continue;
-        const QSize size = metrics.size(0, corners[c]) + QSize(4, 2);
         const Corner corner = Corner(c);
+        const QRect box = cornerTextRect(corner);
+        if (box.isEmpty())
+            continue;
         const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
-        const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
-        const int x = right ? plotArea.right() - size.width() : plotArea.left() + 3;
-        const int y = bottom ? plotArea.bottom() - size.height() : plotArea.top() + 2;
         // A light backing keeps the read-out legible over the lines.
-        painter->fillRect(QRect(QPoint(x, y), size), QColor(255, 255, 255, 200));
-        painter->drawText(QRect(QPoint(x, y), size), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                          corners[c]);
+        painter->fillRect(box, QColor(255, 255, 255, 200));
+        painter->drawText(box, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, corners[c]);
     }
+}
+
+QRect TimeChart::cornerTextRect(Corner corner) const
+{
+    const QString& text = corners[int(corner)];
+    if (text.isEmpty())
+        return {};
+    const QRect plotArea = axisRect()->rect();
+    const QSize size = QFontMetrics(font()).size(0, text) + QSize(4, 2);
+    const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
+    const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
+    const int x = right ? plotArea.right() - size.width() : plotArea.left() + 3;
+    const int y = bottom ? plotArea.bottom() - size.height() : plotArea.top() + 2;
+    const QRect box(QPoint(x, y), size);
+    // The legend lies over the plot's top-right corner: the read-out goes to its left, or past its lower edge
+    // (a read-out at the top) or above it (at the bottom) where the plot is too narrow for that.
+    const QRect key = legend->visible() ? legend->outerRect() : QRect();
+    if (key.isEmpty() || !box.intersects(key))
+        return box;
+    if (const QRect beside = box.translated(key.left() - 2 - box.right(), 0); beside.left() >= plotArea.left() + 3)
+        return beside;
+    return bottom ? box.translated(0, key.top() - 2 - box.bottom()) : box.translated(0, key.bottom() + 2 - box.top());
 }
 
 QPixmap TimeChart::picture(int width, int height)

@@ -109,6 +109,8 @@ public:
     // Read-outs in the plot's corners, drawn on the crosshair layer.
     void setCornerText(Corner corner, const QString& text);
     QString cornerText(Corner corner) const;
+    // Where a read-out is drawn; empty without text. It keeps clear of the legend in the plot's corner.
+    QRect cornerTextRect(Corner corner) const;
 
     // A text that travels with the vertical cursor line, just below the top of the plot.
     void setCursorLabel(const QString& text);

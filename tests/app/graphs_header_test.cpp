@@ -1,0 +1,121 @@
+#include "graphs/graphs_page.h"
+#include "recommendations/recommendations_page.h"
+#include "tests/app/signed_in_window.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bar above the moisture charts in the window size most users have, with everything it can carry: the
+// field list open, a field with comments (its "Notes, Irrigations, Rainfall" button), agent notes for a data
+// editor, and a long total-rain text as the service may send it.
+class GraphsHeaderTest : public test::SignedInWindowTest {
+protected:
+    GraphsPage* page() const { return window->graphsPage(); }
+
+    // Opens the first field of the farm whose graphs carry comments.
+    bool openFieldWithComments()
+    {
+        for (const standin::Field& field : service.sampleData().farms.first().fields) {
+            bool loaded = false;
+            auto done = QObject::connect(page(), &GraphsPage::graphsLoaded, [&loaded](bool) { loaded = true; });
+            Q_EMIT window->recommendationsPage()->fieldGraphsRequested(field.groepnaam, field.plaasnaam, field.land);
+            const bool ready = test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool);
+            QObject::disconnect(done);
+            if (ready && page()->bHasComments)
+                return true;
+        }
+        return false;
+    }
+
+    static QString textOf(const QWidget* w)
+    {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return label ? label->text() : static_cast<const QAbstractButton*>(w)->text();
+    }
+
+    // The width a widget's style leaves for its caption.
+    static int captionRoom(QWidget* w)
+    {
+        if (const auto* label = qobject_cast<QLabel*>(w))
+            return label->contentsRect().width() - 2 * label->margin() - 2 * std::max(label->indent(), 0);
+        QStyleOptionButton option;
+        option.initFrom(w);
+        option.rect = w->rect();
+        if (const auto* push = qobject_cast<QPushButton*>(w)) {
+            option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+            return w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w).width();
+        }
+        return w->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w).width();
+    }
+
+    // The header's captions as the user sees them: shown widgets with a text, above the charts.
+    QList<QWidget*> captions() const
+    {
+        const int chartsTop = page()->pnlLinks->mapTo(page(), QPoint(0, 0)).y();
+        QList<QWidget*> shown;
+        for (QWidget* w : page()->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<QLabel*>(w);
+            const auto* button = qobject_cast<QAbstractButton*>(w);
+            if ((!label && !button) || !w->isVisibleTo(page()) || w->mapTo(page(), QPoint(0, 0)).y() >= chartsTop)
+                continue;
+            if (textOf(w).isEmpty())
+                continue;
+            shown << w;
+        }
+        return shown;
+    }
+};
+
+TEST_F(GraphsHeaderTest, EveryCaptionStaysWholeAt1366x768)
+{
+    window->resize(1366, 768);
+    services->signIn().bMayEditData = true;
+    services->WriteSetting(u"quickview"_s, u"1"_s);
+    ASSERT_TRUE(openFieldWithComments());
+    if (page()->pnlListbox13->isHidden())
+        page()->btnFieldsQuickView->click();
+    page()->lblReen->setText(u"Total rain: 1234.5 mm"_s);
+    // A new size goes up the nested layouts (label, its group, the bar, the page) one round of events a level.
+    for (int level = 0; level < 4; ++level)
+        QApplication::processEvents();
+    ASSERT_FALSE(page()->pnlListbox13->isHidden());
+    const auto* notes = page()->findChild<QPushButton*>(u"btnShowIrrigations"_s);
+    ASSERT_TRUE(notes && notes->isVisibleTo(page()));
+
+    const QList<QWidget*> shown = captions();
+    QStringList texts;
+    for (QWidget* w : shown)
+        texts << textOf(w);
+    for (const QString& caption :
+         {u"Comments"_s, u"Hide Rain"_s, u"Auto show when not empty"_s, u"Analyze"_s, u"Total rain: 1234.5 mm"_s,
+          u"Agent Notes"_s, u"Notes, Irrigations, Rainfall"_s, u"Fields"_s, u"All readings"_s})
+        EXPECT_TRUE(texts.contains(caption)) << caption.toStdString();
+    const QRect pageRect = page()->rect();
+    for (QWidget* w : shown) {
+        const QString text = textOf(w);
+        SCOPED_TRACE(text.toStdString());
+        const QRect at(w->mapTo(page(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(pageRect.contains(at));
+        // A caption needs the room its own font asks for.
+        EXPECT_GE(captionRoom(w), w->fontMetrics().horizontalAdvance(text));
+        EXPECT_GE(w->height(), w->fontMetrics().height());
+        for (QWidget* other : shown) {
+            if (other != w && !other->isAncestorOf(w) && !w->isAncestorOf(other)) {
+                EXPECT_FALSE(at.intersects(QRect(other->mapTo(page(), QPoint(0, 0)), other->size())))
+                    << textOf(other).toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
