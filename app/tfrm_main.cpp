@@ -907,6 +907,31 @@ void TfrmMain::wireInteractive()
                 ShowTab(Tab::tabGraphs);
                 graphs->PrepareGrafieke();
             });
+
+    // The results' cells ask what the Recommendations list's cells ask; where the answer does not depend on the
+    // page, the list's own signal carries the request on.
+    RecommendationsPage* list = recommendationsPage();
+    connect(interactive, &AanbevelingsListPage::photoRequested, list, &AanbevelingsListPage::photoRequested);
+    connect(interactive, &AanbevelingsListPage::unitSwitchRequested, list, &AanbevelingsListPage::unitSwitchRequested);
+    connect(interactive, &AanbevelingsListPage::helpRequested, list, &AanbevelingsListPage::helpRequested);
+    connect(interactive, &AanbevelingsListPage::forecastDayClicked, list, &AanbevelingsListPage::forecastDayClicked);
+    connect(interactive, &AanbevelingsListPage::forecastMapRequested, list,
+            &AanbevelingsListPage::forecastMapRequested);
+    connect(interactive, &AanbevelingsListPage::monthlyFlowSummaryRequested, list,
+            &AanbevelingsListPage::monthlyFlowSummaryRequested);
+    connect(interactive, &InteractiveSearchPage::recommendationsTitleColourChanged, list,
+            &RecommendationsPage::setTitleColour);
+    connect(interactive, &AanbevelingsListPage::probeQuickViewRequested, this,
+            [this, interactive](const QString& groep, const QString& plaas, const QString& land, const QString& probe,
+                                const QRect&) {
+                QWidget* results = interactive->lbInteractiveResults;
+                m_quickViews->imgQuickViewProbeDetailMouseEnter(
+                    interactive, QRect(results->mapTo(interactive, QPoint()), results->size()), results->width(),
+                    {groep, plaas, probe, kLastReadings}, land);
+            });
+    connect(interactive, &AanbevelingsListPage::probeQuickViewLeft, m_quickViews,
+            &QuickViewPopups::imgQuickViewLandMouseLeave);
+    new RainDetailCharts(m_services, *interactive, *interactive->lbInteractiveResults);
 }
 
 // The probe list and the neglected fields are tabs of the Probes Monitor. The list loads when the monitor opens, on
@@ -1433,7 +1458,7 @@ void TfrmMain::wireRecommendationTools()
     connect(list->mnuPrintCombined, &QAction::triggered, pdf, &RecommendationsPdf::mnuPrintCombinedClick);
     connect(list->mnuPrintSeperatePages, &QAction::triggered, pdf, &RecommendationsPdf::mnuPrintSeperatePagesClick);
     connect(btnEmailAanbevelings, &QPushButton::clicked, pdf, &RecommendationsPdf::btnEmailAanbevelingsClick);
-    new RainDetailCharts(m_services, *list);
+    new RainDetailCharts(m_services, *list, *list->lbAanbevelings);
 }
 
 void TfrmMain::wireWholeFarmViews()

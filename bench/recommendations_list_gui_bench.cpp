@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
 
     for (int fields : {60, 150}) {
-        page.bSplitView = fields == 150; // the larger farm also lists its blocks
+        services.signIn().bSplitView = fields == 150; // the larger farm also lists its blocks
         page.setDayLabels(bench::fillFarm(services, fields == 60 ? rietvlei : standin::widenedFarm(rietvlei, fields)));
         std::vector<double> times;
         for (int run = 0; run < 15; ++run) {

@@ -212,6 +212,7 @@ void PhotoViewer::fill(const PhotoDetails& photo)
     memphotocomment->setPlainText(photo.comment);
     memphotocomment->setReadOnly(!mayEdit());
     imgPhoto->TagString = photo.file;
+    imgPhoto->clearToWhite();
     ShowImage(m_services, photo.file, imgPhoto, {});
     bLoadingPhoto = false;
 }

@@ -54,7 +54,7 @@ QString tickedValues(const QListWidget& values)
 } // namespace
 
 InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+    : AanbevelingsListPage(u"Interactive"_s, parent), m_services(services)
 {
     setObjectName(u"tabInteractive"_s);
     auto* layout = new QVBoxLayout(this);
@@ -97,22 +97,8 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
     auto* results = new QVBoxLayout(tabInteractiveResults);
     lbInteractiveResults = new AanbevelingsListView(tabInteractiveResults);
     lbInteractiveResults->setObjectName(u"lbInteractiveResults"_s);
-    lbInteractiveResults->onRow = [this](ListMouse kind, int index) {
-        if (kind != ListMouse::DoubleClick)
-            return;
-        const ListRow& row = lbInteractiveResults->aanbevelings()->row(index);
-        if (const FieldData* field = row.field())
-            Q_EMIT fieldGraphsRequested(row.groep, row.plaas, field->land);
-    };
-    lbInteractiveResults->onCell = [this](ListMouse kind, int index, const ListCell& cell, const QRect& cellRect) {
-        if (cell.action == CellAction::Capture && kind == ListMouse::Click && !cell.tagText.trimmed().isEmpty()) {
-            const ListRow& row = lbInteractiveResults->aanbevelings()->row(index);
-            const QPoint origin = lbInteractiveResults->viewport()->mapTo(this, QPoint(0, 0));
-            Q_EMIT captureRequested(row.groep, row.plaas, cell.tagText, cellRect.translated(origin));
-            return;
-        }
-        onResultCell(kind, index, cell);
-    };
+    setListServices(&services);
+    attachList(lbInteractiveResults);
     results->addWidget(lbInteractiveResults);
     tcInteractive->addTab(tabInteractiveResults, translated(u"Results"_s));
 
@@ -151,36 +137,6 @@ void InteractiveSearchPage::setCapturePicture(const QString& groep, const QStrin
                 row.field()->capturePicture = picture;
                 row.field()->captureHint = hint;
             });
-}
-
-void InteractiveSearchPage::onResultCell(ListMouse kind, int index, const ListCell& cell)
-{
-    const ListRow& row = lbInteractiveResults->aanbevelings()->row(index);
-    const FieldData* field = row.field();
-    switch (cell.action) {
-    case CellAction::SeasonBar:
-        lbInteractiveResults->onRow(kind, index);
-        break;
-    case CellAction::QuickView:
-        if (kind == ListMouse::Click)
-            Q_EMIT quickViewRequested(row.groep, row.plaas, cell.tagText);
-        else if (kind == ListMouse::DoubleClick)
-            Q_EMIT quickViewMarkerRequested(row.groep, row.plaas, cell.tagText, int(cell.tagNumber));
-        break;
-    case CellAction::IssueDismiss:
-        if (kind == ListMouse::Click && field && field->issue && !field->issue->dismissing) {
-            lbInteractiveResults->aanbevelings()->updateRow(index,
-                                                            [](ListRow& r) { r.field()->issue->dismissing = true; });
-            Q_EMIT assistantDismissRequested(row.groep, row.plaas, cell.tagText, cell.tagNumber);
-        }
-        break;
-    case CellAction::Probe:
-        if (kind == ListMouse::DoubleClick && !cell.tagText.trimmed().isEmpty())
-            Q_EMIT findLastReadingsRequested(cell.tagText.trimmed());
-        break;
-    default:
-        break;
-    }
 }
 
 void InteractiveSearchPage::tabInteractiveClick()
@@ -376,15 +332,14 @@ void InteractiveSearchPage::LoadInteractiveResultsList()
     in.mayEditFields = m_services.signIn().bMayEditFields;
     in.mayEditData = m_services.signIn().bMayEditData;
     in.mayDismissIssues = isSignalConnected(QMetaMethod::fromSignal(&InteractiveSearchPage::assistantDismissRequested));
+    in.splitView = m_services.signIn().bSplitView;
     in.panelWidth = qMax(lbInteractiveResults->viewport()->width(), 900);
     AanbevelingsBuild build = buildAanbevelingsRows(m_services.memory(), in);
-    if (build.noFields) {
-        showResultsMessage(u"No fields found based on your filters."_s);
-        return;
-    }
     lbInteractiveResults->setUpdatesEnabled(false);
     lbInteractiveResults->aanbevelings()->reset(std::move(build.rows), build.geometry);
     lbInteractiveResults->setUpdatesEnabled(true);
+    if (build.noFields)
+        Q_EMIT recommendationsTitleColourChanged(0xFF000000);
 }
 
 // Looked up through the items: widgets of a list that was just emptied may not have been deleted yet.

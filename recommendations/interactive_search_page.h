@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recommendations/recommendation_list_page.h"
 #include "recommendations/recommendations_list.h"
 #include "ui/net/business_thread.h"
 
@@ -20,8 +21,9 @@ class TfrmWait;
 
 // The Interactive search: filter options offered by the service, each a list of values to tick, a count of the
 // matching fields after every change, and their recommendations loaded into the four recommendation tables and
-// listed by client database, farm and field group. The ticks of each option are kept as "filter <key>".
-class InteractiveSearchPage : public QWidget {
+// listed by client database, farm and field group. The ticks of each option are kept as "filter <key>". The results
+// answer the mouse as the Recommendations list does; a result's field opens with "Back" returning here.
+class InteractiveSearchPage : public AanbevelingsListPage {
     Q_OBJECT
 public:
     explicit InteractiveSearchPage(ProgramServices& services, QWidget* parent = nullptr);
@@ -60,17 +62,8 @@ public:
                            const QString& hint);
 
 Q_SIGNALS:
-    // A result row was double-clicked: open that field of that farm, returning here afterwards.
-    void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
-    // The quick-view picture of a result row: click shows its summary card, double-click asks for the next marker.
-    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
-    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
-    // "Dismiss" of a result row's assistant issue; offered only while something is connected.
-    void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
-    // The capture picture of a result row: the capture strip over its cell (in page coordinates).
-    void captureRequested(const QString& groep, const QString& plaas, const QString& land, const QRect& cell);
-    // A double-click on a result row's probe label: that probe's latest readings.
-    void findLastReadingsRequested(const QString& probe);
+    // A search that found no field turns the Recommendations page's title black, as an empty farm does.
+    void recommendationsTitleColourChanged(quint32 argb);
     // The filters are opened or a results list is drawn: the farm pane closes as when a farm is opened.
     void farmPaneCloseRequested();
 
@@ -79,7 +72,6 @@ private:
                       std::function<bool()> wanted);
     void addOption(const QString& key, const QString& caption, const QStringList& values);
     void showResultsMessage(const QString& text);
-    void onResultCell(ListMouse kind, int index, const ListCell& cell);
     template <typename Widget> Widget* optionChild(const QString& name) const;
 
     ProgramServices& m_services;

@@ -6,7 +6,7 @@
 #include "core/recommendations/recommendation_tools.h"
 #include "core/thread/task_thread.h"
 #include "recommendations/recommendations_list.h"
-#include "recommendations/recommendations_page.h"
+#include "recommendations/recommendation_list_page.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/time_chart.h"
 #include "ui/program_services.h"
@@ -60,15 +60,15 @@ protected:
 
 } // namespace
 
-RainDetailCharts::RainDetailCharts(ProgramServices& services, RecommendationsPage& page)
-    : QObject(&page), m_services(services), m_page(page)
+RainDetailCharts::RainDetailCharts(ProgramServices& services, AanbevelingsListPage& page, AanbevelingsListView& list)
+    : QObject(&page), m_services(services), m_page(page), m_list(list)
 {
     m_delay.setSingleShot(true);
     connect(&m_delay, &QTimer::timeout, this, &RainDetailCharts::open);
-    connect(&page, &RecommendationsPage::rainDetailRequested, this,
+    connect(&page, &AanbevelingsListPage::rainDetailRequested, this,
             [this](const QString& groep, const QString& plaas, const QString& land, const QString& column, int sensor,
                    const QRect&) { lblshowflowdetailmousementer(groep, plaas, land, column, sensor); });
-    connect(&page, &RecommendationsPage::rainDetailLeft, this, &RainDetailCharts::lblshowflowdetailmousemleave);
+    connect(&page, &AanbevelingsListPage::rainDetailLeft, this, &RainDetailCharts::lblshowflowdetailmousemleave);
 }
 
 void RainDetailCharts::lblshowflowdetailmousementer(const QString& groep, const QString& plaas, const QString& land,
@@ -114,9 +114,9 @@ void RainDetailCharts::open()
         chart->addUnderlayPainter(hourAxisNightPainter());
     }
 
-    const int width = std::max(200, int(std::lround(m_page.pnlAanbevelings->width() - 620.0)));
-    const int height = std::max(120, int(std::lround(0.6 * m_page.lbAanbevelings->height())));
-    const int bottom = m_page.lbAanbevelings->mapTo(&m_page, QPoint(0, m_page.lbAanbevelings->height())).y();
+    const int width = std::max(200, int(std::lround(m_list.width() - 620.0)));
+    const int height = std::max(120, int(std::lround(0.6 * m_list.height())));
+    const int bottom = m_list.mapTo(&m_page, QPoint(0, m_list.height())).y();
     chart->setGeometry(280, bottom - height, width, height);
     chart->show();
     chart->raise();

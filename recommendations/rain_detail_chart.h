@@ -11,17 +11,19 @@
 
 namespace ovira {
 
+class AanbevelingsListPage;
+class AanbevelingsListView;
 class ProgramServices;
-class RecommendationsPage;
 struct RainDetail;
 
-// The small bar chart of a rain or flow value of the Recommendations list: per day for the Total and 30-days
+// The small bar chart of a rain or flow value of a recommendation list: per day for the Total and 30-days
 // columns, per hour otherwise. It opens only when the mouse rests on the value for a moment, so a mouse swept over
 // the list asks nothing; its request runs on a worker, and a reply for a chart already gone is dropped.
 class RainDetailCharts : public QObject {
     Q_OBJECT
 public:
-    RainDetailCharts(ProgramServices& services, RecommendationsPage& page);
+    // The chart opens over the page's list, from its lower edge up.
+    RainDetailCharts(ProgramServices& services, AanbevelingsListPage& page, AanbevelingsListView& list);
 
     // The mouse came onto a value (land is the block name on a block row), or left it.
     void lblshowflowdetailmousementer(const QString& groep, const QString& plaas, const QString& land,
@@ -47,7 +49,8 @@ private:
     void draw(const RainDetail& detail, bool daily);
 
     ProgramServices& m_services;
-    RecommendationsPage& m_page;
+    AanbevelingsListPage& m_page;
+    AanbevelingsListView& m_list;
     QTimer m_delay;
     Hover m_hover;
     quint64 m_hovers = 0; // each cell entered counts one; a reply of an earlier one is dropped

@@ -103,7 +103,7 @@ protected:
     }
 };
 
-RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommendations"_s, parent)
+RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage(u"Recommendations"_s, parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -224,10 +224,10 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
     lbAanbevelings = new AanbevelingsListView(pnlAanbevelings);
     lbAanbevelings->setObjectName(u"lbAanbevelings"_s);
     setTranslatableAccessibleName(lbAanbevelings, u"Recommendations"_s);
-    lbAanbevelings->onCell = [this](ListMouse kind, int row, const ListCell& cell, const QRect& rect) {
-        onCell(kind, row, cell, rect);
-    };
-    lbAanbevelings->onRow = [this](ListMouse kind, int row) { onRow(kind, row); };
+    attachList(lbAanbevelings);
+    // The spray conditions follow the forecast day clicked last.
+    connect(this, &AanbevelingsListPage::forecastDayClicked, this,
+            [this](const QString& area) { sFireDangerArea = area; });
     list->addWidget(lbAanbevelings);
     pnlAanbevelings->installEventFilter(this);
     column->addWidget(pnlAanbevelings, 1);
@@ -244,6 +244,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : TabPage(u"Recommenda
 void RecommendationsPage::setServices(ProgramServices* services)
 {
     m_services = services;
+    setListServices(services);
 }
 
 void RecommendationsPage::showWeatherDashboard()
@@ -309,7 +310,7 @@ void RecommendationsPage::LoadAanbevelingsList()
     in.mayEditFields = signIn.bMayEditFields;
     in.mayEditData = signIn.bMayEditData;
     in.mayDismissIssues = isSignalConnected(QMetaMethod::fromSignal(&RecommendationsPage::assistantDismissRequested));
-    in.splitView = bSplitView;
+    in.splitView = signIn.bSplitView;
     in.birdsEyeFilter = cbFilterBirdsEye->isChecked();
     in.panelWidth = pnlAanbevelings->width();
     AanbevelingsBuild build = buildAanbevelingsRows(m_services->memory(), in);
@@ -339,15 +340,16 @@ void RecommendationsPage::LoadAanbevelingsList()
 void RecommendationsPage::imgSplitRecommendationsclick()
 {
     // A click while the list is being drawn again would only undo it.
-    if (m_splitWait)
+    if (m_splitWait || !m_services)
         return;
     m_splitWait = LoadWaitForm(u"Updating"_s, window());
     // The window gets its turn to paint before the list, which may be long, is drawn again.
     QTimer::singleShot(20, this, [this] {
-        bSplitView = !bSplitView;
+        bool& splitView = m_services->signIn().bSplitView;
+        splitView = !splitView;
         LoadAanbevelingsList();
         delete m_splitWait.data();
-        m_splitArrow->turnTo(bSplitView ? 90 : 270);
+        m_splitArrow->turnTo(splitView ? 90 : 270);
     });
 }
 
@@ -471,139 +473,6 @@ void RecommendationsPage::selectFieldRow(const QString& land)
             return;
         }
     }
-}
-
-void RecommendationsPage::onRow(ListMouse kind, int index)
-{
-    const ListRow& row = lbAanbevelings->aanbevelings()->row(index);
-    switch (row.kind) {
-    case RowKind::Field:
-        if (kind == ListMouse::Click)
-            lbAanbevelings->setCurrentIndex(lbAanbevelings->aanbevelings()->index(index));
-        else if (kind == ListMouse::DoubleClick && !row.field()->land.trimmed().isEmpty())
-            Q_EMIT fieldGraphsRequested(row.groep, row.plaas, row.field()->land);
-        break;
-    case RowKind::SplitBlock:
-        if (kind == ListMouse::Click)
-            lbAanbevelings->setCurrentIndex(lbAanbevelings->aanbevelings()->index(index));
-        break;
-    case RowKind::AreaHeader:
-        if (kind == ListMouse::Click)
-            Q_EMIT forecastMapRequested(std::get<AreaHeaderData>(row.data).areaKey);
-        break;
-    default:
-        break;
-    }
-}
-
-void RecommendationsPage::onCell(ListMouse kind, int index, const ListCell& cell, const QRect& cellRect)
-{
-    const ListRow& row = lbAanbevelings->aanbevelings()->row(index);
-    const FieldData* field = row.field();
-    const QString land = field ? field->land : row.block() ? row.block()->subland : QString();
-    const QRect onPage = cellRect.translated(lbAanbevelings->viewport()->mapTo(this, QPoint(0, 0)));
-    const bool click = kind == ListMouse::Click;
-    const bool doubleClick = kind == ListMouse::DoubleClick;
-
-    switch (cell.action) {
-    case CellAction::None:
-    case CellAction::Sensor:
-    case CellAction::IssuePanel:
-        break;
-    case CellAction::SeasonBar:
-        if (click || doubleClick)
-            onRow(kind, index);
-        break;
-    case CellAction::Photo:
-        if (click) {
-            Q_EMIT photoRequested(row.groep, row.plaas, land, cell.tagText, cell.hint);
-            // A photo seen loses its "new" colour.
-            lbAanbevelings->aanbevelings()->updateRow(index, [](ListRow& r) {
-                if (FieldData* f = r.field())
-                    f->fotokleur.clear();
-            });
-        }
-        break;
-    case CellAction::Split:
-        if (click)
-            toggleFieldSplit(index);
-        break;
-    case CellAction::Probe:
-        if (click)
-            Q_EMIT probeQuickViewRequested(row.groep, row.plaas, land, cell.tagText, onPage);
-        else if (doubleClick && !cell.tagText.trimmed().isEmpty())
-            Q_EMIT findLastReadingsRequested(cell.tagText.trimmed());
-        else if (kind == ListMouse::Leave)
-            Q_EMIT probeQuickViewLeft(land);
-        break;
-    case CellAction::Capture:
-        if (click && !cell.tagText.trimmed().isEmpty())
-            Q_EMIT captureRequested(row.groep, row.plaas, cell.tagText, onPage);
-        break;
-    case CellAction::QuickView:
-        if (click)
-            Q_EMIT quickViewRequested(row.groep, row.plaas, cell.tagText);
-        else if (doubleClick)
-            Q_EMIT quickViewMarkerRequested(row.groep, row.plaas, cell.tagText, int(cell.tagNumber));
-        break;
-    case CellAction::VpdHelp:
-        if (click)
-            Q_EMIT helpRequested(cell.tagText);
-        break;
-    case CellAction::UnitSwitch:
-        if (click)
-            Q_EMIT unitSwitchRequested();
-        break;
-    case CellAction::Rain:
-        if (kind == ListMouse::Enter)
-            Q_EMIT rainDetailRequested(row.groep, row.plaas, land, cell.tagText, int(cell.tagNumber), onPage);
-        else if (kind == ListMouse::Leave)
-            Q_EMIT rainDetailLeft();
-        else if (click && cell.opensSummary && field)
-            Q_EMIT monthlyFlowSummaryRequested(row.groep, row.plaas, land, int(cell.tagNumber));
-        break;
-    case CellAction::ForecastDay:
-        if (click) {
-            sFireDangerArea = cell.tagText;
-            Q_EMIT forecastDayClicked(cell.tagText);
-        }
-        break;
-    case CellAction::IssueDismiss:
-        if (click && field && field->issue && !field->issue->dismissing) {
-            const qint64 id = cell.tagNumber;
-            lbAanbevelings->aanbevelings()->updateRow(index, [](ListRow& r) { r.field()->issue->dismissing = true; });
-            Q_EMIT assistantDismissRequested(row.groep, row.plaas, cell.tagText, id);
-        }
-        break;
-    }
-}
-
-void RecommendationsPage::toggleFieldSplit(int index)
-{
-    if (!m_services)
-        return;
-    AanbevelingsModel* model = lbAanbevelings->aanbevelings();
-    const ListRow& row = model->row(index);
-    const FieldData* field = row.field();
-    if (!field || !field->isSplit())
-        return;
-    const QString land = field->land;
-    if (!field->splitOpen) {
-        std::vector<ListRow> blocks = splitBlockRows(m_services->memory(), row.groep, row.plaas, land);
-        model->updateRow(index, [](ListRow& r) { r.field()->splitOpen = true; });
-        model->insertAfter(index, std::move(blocks));
-    } else {
-        int count = 0;
-        while (index + 1 + count < model->rowCount()) {
-            const SplitBlockData* block = model->row(index + 1 + count).block();
-            if (!block || block->land != land)
-                break;
-            ++count;
-        }
-        model->updateRow(index, [](ListRow& r) { r.field()->splitOpen = false; });
-        model->removeRange(index + 1, count);
-    }
-    applyFilter();
 }
 
 void RecommendationsPage::applyFilter()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tab_page.h"
+#include "recommendations/recommendation_list_page.h"
 #include "recommendations/recommendations_rows.h"
 
 #include <QPointer>
@@ -23,11 +23,9 @@ class AanbevelingsListView;
 class ProgramServices;
 class SplitArrow;
 class TfrmWait;
-struct ListCell;
-enum class ListMouse;
 
 // The Recommendations page: the list of the farm's fields, and below it the weather panel.
-class RecommendationsPage : public TabPage {
+class RecommendationsPage : public AanbevelingsListPage {
     Q_OBJECT
 public:
     explicit RecommendationsPage(QWidget* parent = nullptr);
@@ -82,8 +80,6 @@ public:
     // The columns as last laid out; the rows built later use them.
     const ListGeometry& geometry() const;
 
-    // Split view of the whole list: every split field's blocks follow it.
-    bool bSplitView = false;
     // The area whose forecast the weather panel's spray conditions show (last area header or forecast day).
     QString sFireDangerArea;
 
@@ -123,47 +119,13 @@ Q_SIGNALS:
     // The list was drawn anew (the current view is the recommendations now).
     void listDrawn();
 
-    // A field row was double-clicked: open its moisture graphs.
-    void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
-    // The photo mark of a field: its newest photo.
-    void photoRequested(const QString& groep, const QString& plaas, const QString& land, const QString& photo,
-                        const QString& photoTime);
-    // The capture picture: open the capture panel over the row; cell is in page coordinates.
-    void captureRequested(const QString& groep, const QString& plaas, const QString& land, const QRect& cell);
-    // The quick-view picture: click shows the field summary card, double-click asks for the next colour marker.
-    void quickViewRequested(const QString& groep, const QString& plaas, const QString& land);
-    void quickViewMarkerRequested(const QString& groep, const QString& plaas, const QString& land, int marker);
-    // The probe cell (with the field-edit right): click toggles the probe's last-readings card, leaving
-    // closes it, double-click searches its last readings.
-    void probeQuickViewRequested(const QString& groep, const QString& plaas, const QString& land, const QString& probe,
-                                 const QRect& cell);
-    void probeQuickViewLeft(const QString& land);
-    void findLastReadingsRequested(const QString& probe);
-    // A help label's keyword ("vpd").
-    void helpRequested(const QString& keyword);
-    // The "Unit" heading: per hectare or for the whole field, then reload.
-    void unitSwitchRequested();
-    // A rain or flow value under the mouse: its detail chart; land is the block name on block rows.
-    void rainDetailRequested(const QString& groep, const QString& plaas, const QString& land, const QString& column,
-                             int gauge, const QRect& cell);
-    void rainDetailLeft();
-    // A 30-days or total rain value: the monthly summary of that gauge.
-    void monthlyFlowSummaryRequested(const QString& groep, const QString& plaas, const QString& land, int gauge);
-    // A forecast day of an area header: the area's spray conditions; the area name: its forecast map.
-    void forecastDayClicked(const QString& area);
-    void forecastMapRequested(const QString& area);
-    // The "Dismiss" button of an assistant issue; the row shows it as on its way.
-    void assistantDismissRequested(const QString& groep, const QString& plaas, const QString& land, qint64 id);
-
 protected:
+    void listRowsChanged() override { applyFilter(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void onCell(ListMouse kind, int row, const ListCell& cell, const QRect& cellRect);
-    void onRow(ListMouse kind, int row);
-    void toggleFieldSplit(int row);
     void applyFilter();
     void relayoutColumns();
     int rowOfField(const QString& land) const;

@@ -28,8 +28,8 @@ struct SeasonSample {
 };
 
 constexpr SeasonSample kSeasons[] = {
-    {u"2023/2024", u"2023/08/15", u"2024/04/20", u"Full season, probes moved in June"},
-    {u"2022/2023, late", u"2022/09/01", u"2023/05/10", u"Late harvest; rain \"heavy\" in March"},
+    {u"2023/2024", u"2023/08/15", u"2024/04/20", u"Full season; probes moved in June"},
+    {u"\"Late\" 2022/2023", u"2022/09/01", u"2023/05/10", u"Late harvest; rain \"heavy\" in March"},
     {u"2021/2022", u"2021/08/20", u"2022/04/30", u"First season with two probes"},
 };
 
@@ -47,21 +47,10 @@ QList<const Field*> archivedFields(const SampleData& data, const Farm& farm)
     return fields;
 }
 
-QString csvValue(const QString& value)
-{
-    if (!value.contains(u',') && !value.contains(u'"'))
-        return value;
-    QString quoted = value;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
+// The service joins a line's values with commas as they are: no quoting, so no value of the samples holds one.
 QString csvLine(const QStringList& values)
 {
-    QStringList cells;
-    for (const QString& v : values)
-        cells.append(csvValue(v));
-    return cells.join(u',');
+    return values.join(u',');
 }
 
 Reply plain(const QString& text)

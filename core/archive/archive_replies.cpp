@@ -7,66 +7,13 @@ namespace ovira {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString trimmedPiece(const QString& piece)
-{
-    // The same trimming as the shared splitter: blanks and control characters at both ends.
-    qsizetype first = 0;
-    qsizetype last = piece.size();
-    while (first < last && piece.at(first).unicode() <= ' ')
-        ++first;
-    while (last > first && piece.at(last - 1).unicode() <= ' ')
-        --last;
-    return piece.mid(first, last - first);
-}
-
-} // namespace
-
-QStringList splitArchiveLine(const QString& line)
-{
-    if (!line.contains(u'"'))
-        return SplitComma(line);
-    QStringList pieces;
-    QString piece;
-    bool quoted = false;
-    bool hadText = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
-                piece += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                piece += c;
-            }
-        } else if (c == u'"' && trimmedPiece(piece).isEmpty()) {
-            piece.clear();
-            quoted = true;
-            hadText = true;
-        } else if (c == u',') {
-            pieces.append(trimmedPiece(piece));
-            piece.clear();
-            hadText = false;
-        } else {
-            piece += c;
-            hadText = true;
-        }
-    }
-    if (hadText)
-        pieces.append(trimmedPiece(piece));
-    return pieces;
-}
-
 std::vector<ArchiveQueueLine> readArchiveQueue(const QByteArray& reply)
 {
     std::vector<ArchiveQueueLine> lines;
     QString previous;
     bool first = true;
     for (const QString& line : SplitLines(replyText(reply))) {
-        const QStringList fields = splitArchiveLine(line);
+        const QStringList fields = SplitComma(line);
         if (fields.size() < 8)
             continue;
         const QString& status = fields.at(0);
@@ -83,7 +30,7 @@ std::vector<ArchivedSeason> readArchivedSeasons(const QByteArray& reply)
 {
     std::vector<ArchivedSeason> seasons;
     for (const QString& line : SplitLines(replyText(reply))) {
-        const QStringList f = splitArchiveLine(line);
+        const QStringList f = SplitComma(line);
         if (f.size() < 6)
             continue;
         seasons.push_back({f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});

@@ -10,17 +10,15 @@
 
 namespace ovira {
 
-// One line of an archive reply cut at ",". A piece in double quotes may hold commas (a doubled quote stands for
-// one quote), so a season or field named "Block 3, north" stays one value; an unquoted line is cut as the
-// shared comma splitter cuts it. Pieces are trimmed; an empty last piece is dropped.
-QStringList splitArchiveLine(const QString& line);
-
 // One line of the archive queue as shown: a "Status: " heading, or the seven cells of an entry.
 struct ArchiveQueueLine {
     bool heading = false;
     QString status;    // headings only: the status as received
     QStringList cells; // entries only: fields 2 to 8 as received
 };
+
+// Archive replies are lines of pieces cut at "," and trimmed (an empty last piece dropped); a double quote is
+// part of its piece, never a quoting mark.
 
 // The "lys=j" reply of "archiveField.php": one entry per line of at least 8 fields, status first. A heading goes
 // before an entry whose status differs, letter case aside, from the previous entry's; shorter lines are skipped.

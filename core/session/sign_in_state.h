@@ -42,6 +42,8 @@ public:
     bool bLoginBusy = false;
     bool bVersionOK = false;
     bool bBigPictureShown = false;
+    // The recommendation lists show the blocks of every split field under it.
+    bool bSplitView = false;
     int iClientCount = 0;
 
     // A new sign-in or a log-out: forget the previous user's rights and places, and make every

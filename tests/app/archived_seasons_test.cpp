@@ -89,7 +89,7 @@ TEST_F(ArchivedSeasonsTest, ShowArchivesListsTheFarmsSeasonsInThePlaceOfTheRecom
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0], u"Season|Field|Crop|View Charts|Comment|Plant Date|Harvest Date"_s);
     const standin::Field& second = *service.sampleData().field(farm.groepnaam, farm.plaasnaam, secondArchivedField());
-    EXPECT_EQ(shown[2], u"2022/2023, late|"_s + second.land + u'|' + second.cropType +
+    EXPECT_EQ(shown[2], u"\"Late\" 2022/2023|"_s + second.land + u'|' + second.cropType +
                             u"|<charticon>|Late harvest; rain \"heavy\" in March|2022/09/01|2023/05/10"_s);
 
     // A farm without archives explains them under the heading row.
@@ -101,7 +101,8 @@ TEST_F(ArchivedSeasonsTest, ShowArchivesListsTheFarmsSeasonsInThePlaceOfTheRecom
                                                   u"No previous seasons have been saved yet by your agent"_s}));
 }
 
-// The season and field travel as two values: a comma in either still opens the right field and season.
+// The season and field are opened as the service sent them: quotes stay, and a name in Windows-1252 is asked for
+// as the service knows it.
 TEST_F(ArchivedSeasonsTest, ASeasonOpensOnTheGraphsInHistoryModeWithItsOwnFieldAndSeason)
 {
     const standin::Farm& farm = service.sampleData().farms.first();
@@ -113,8 +114,9 @@ TEST_F(ArchivedSeasonsTest, ASeasonOpensOnTheGraphsInHistoryModeWithItsOwnFieldA
         QString land;
         bool drawn; // the stand-in knows the field
     } cases[] = {
-        {"comma in the season", {}, 2, u"2022/2023, late"_s, secondArchivedField(), true},
-        {"comma in the field", "2021,\"Block 3, north\",Citrus,p,h,c\n", 1, u"2021"_s, u"Block 3, north"_s, false},
+        {"quotes in the season", {}, 2, u"\"Late\" 2022/2023"_s, secondArchivedField(), true},
+        {"quotes in the field", "2021,\"quoted\",Citrus,p,h,c\n", 1, u"2021"_s, u"\"quoted\""_s, false},
+        {"Windows-1252 field", "2021,Perdeberg S\xFC" "d,Citrus,p,h,c\n", 1, u"2021"_s, u"Perdeberg Süd"_s, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

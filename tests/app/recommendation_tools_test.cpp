@@ -120,7 +120,7 @@ protected:
                         {u"4.5"_s, u"12"_s}));
             ASSERT_TRUE(db.exec(u"update tblAanbSplit set rain"_s + n + u" = ?"_s, {u"2.5"_s}));
         }
-        page()->bSplitView = true;
+        services->signIn().bSplitView = true;
         page()->LoadAanbevelingsList();
     }
     void leaveList()
@@ -435,7 +435,7 @@ TEST_F(RecommendationToolsTest, TheSplitArrowListsEveryFieldsBlocksBehindAnUpdat
     ASSERT_TRUE(waitWindow());
     EXPECT_EQ(waitWindow()->status(), u"Updating"_s);
     ASSERT_TRUE(test::processEventsUntil([&] { return !waitWindow() && page()->splitArrowAngle() == 90; }));
-    EXPECT_TRUE(page()->bSplitView);
+    EXPECT_TRUE(services->signIn().bSplitView);
     const QStringList blocks = blockRows();
     ASSERT_FALSE(blocks.isEmpty());
     // Each field's blocks follow it in the order of their names.
@@ -448,7 +448,7 @@ TEST_F(RecommendationToolsTest, TheSplitArrowListsEveryFieldsBlocksBehindAnUpdat
 
     page()->imgSplitRecommendationsclick();
     ASSERT_TRUE(test::processEventsUntil([&] { return !waitWindow() && page()->splitArrowAngle() == 270; }));
-    EXPECT_FALSE(page()->bSplitView);
+    EXPECT_FALSE(services->signIn().bSplitView);
     EXPECT_TRUE(blockRows().isEmpty());
 }
 

@@ -7,24 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(ArchiveRepliesTest, LinesAreCutAtCommasOutsideQuotes)
-{
-    const struct {
-        QString line;
-        QStringList pieces;
-    } cases[] = {
-        {u" a , b ,c"_s, {u"a"_s, u"b"_s, u"c"_s}},
-        {u"a,b,"_s, {u"a"_s, u"b"_s}},
-        {u"a,,b"_s, {u"a"_s, u""_s, u"b"_s}},
-        {u"\"2022/2023, late\",Block 3"_s, {u"2022/2023, late"_s, u"Block 3"_s}},
-        {u"x, \"Block 3, north\" ,y"_s, {u"x"_s, u"Block 3, north"_s, u"y"_s}},
-        {u"\"say \"\"hi\"\", then\",z,"_s, {u"say \"hi\", then"_s, u"z"_s}},
-        {u"\"\",b"_s, {u""_s, u"b"_s}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(splitArchiveLine(c.line), c.pieces) << c.line.toStdString();
-}
-
 // A heading goes before the first entry and before each change of status; letter case is no change.
 TEST(ArchiveRepliesTest, QueueEntriesAreGroupedUnderTheirStatus)
 {
@@ -36,26 +18,36 @@ TEST(ArchiveRepliesTest, QueueEntriesAreGroupedUnderTheirStatus)
     QStringList shown;
     for (const ArchiveQueueLine& line : readArchiveQueue(reply))
         shown << (line.heading ? u"# "_s + line.status : line.cells.join(u'|'));
-    EXPECT_EQ(shown, (QStringList{u"# Archived"_s, u"d1|u|G|P|Land A|2023|ok"_s, u"d2|u|G|P|Land B|2022|late, wet"_s,
+    EXPECT_EQ(shown, (QStringList{u"# Archived"_s, u"d1|u|G|P|Land A|2023|ok"_s, u"d2|u|G|P|Land B|2022|\"late"_s,
                                   u"# Queued"_s, u"d3|u|G|P|Land C|2024|new"_s, u"# Archived"_s,
                                   u"d4|u|G|P|Land D|2021|again"_s}));
     EXPECT_TRUE(readArchiveQueue("a,b,c,d,e,f,g\nh,i\n").empty());
     EXPECT_TRUE(readArchiveQueue("Denied").empty());
 }
 
-TEST(ArchiveRepliesTest, SeasonLinesNeedSixFieldsAndKeepSeasonAndFieldApart)
+// Pieces are cut at every comma and trimmed: a double quote is part of the name it stands in, and a line in
+// Windows-1252 reads as the service meant it.
+TEST(ArchiveRepliesTest, SeasonLinesNeedSixFieldsAndKeepTheirPiecesAsSent)
 {
-    const QByteArray reply = "2023/2024,Land A,Citrus,2023/08/01,2024/04/01,fine\n"
+    const QByteArray reply = " 2023/2024 , Land A ,Citrus,2023/08/01,2024/04/01,fine\n"
                              "2020,Land B,Apples,2020/08/01,2021/03/01\n"
-                             "\"2022/2023, late\",\"Block 3, north\",Pears,p,h,c,extra\n";
+                             "\"quoted\",\"Block 3\",Pears,p,h,c,extra\n"
+                             "2019,Perdeberg S\xFC" "d,Wine,p,h,\"late, wet\"\n";
     const std::vector<ArchivedSeason> seasons = readArchivedSeasons(reply);
-    ASSERT_EQ(seasons.size(), 2u);
+    ASSERT_EQ(seasons.size(), 3u);
     EXPECT_EQ(seasons[0].season, u"2023/2024"_s);
+    EXPECT_EQ(seasons[0].land, u"Land A"_s);
     EXPECT_EQ(seasons[0].harvestDate, u"2024/04/01"_s);
     EXPECT_EQ(seasons[0].comment, u"fine"_s);
-    EXPECT_EQ(seasons[1].season, u"2022/2023, late"_s);
-    EXPECT_EQ(seasons[1].land, u"Block 3, north"_s);
+    EXPECT_EQ(seasons[1].season, u"\"quoted\""_s);
+    EXPECT_EQ(seasons[1].land, u"\"Block 3\""_s);
     EXPECT_EQ(seasons[1].comment, u"c"_s);
+    EXPECT_EQ(seasons[2].land, u"Perdeberg Süd"_s);
+    EXPECT_EQ(seasons[2].comment, u"\"late"_s);
+
+    const std::vector<ArchiveQueueLine> queue = readArchiveQueue("Queued,d,u,Fran\xE7oise Boerdery,P,Land,2024,ok\n");
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[1].cells.at(2), u"Françoise Boerdery"_s);
 }
 
 TEST(ArchiveRepliesTest, TheAdditionSendsItsFieldsInOrderWithTheSeasonTrimmed)

@@ -27,6 +27,21 @@ TEST(SavedRecommendations, DatesAndDaysSkipBlankLinesAndStopAtAShortLine)
     EXPECT_FALSE(readSavedDay({}).broken);
 }
 
+// A line in Windows-1252 among lines in UTF-8 reads as the service meant it, in every text reply of the page.
+TEST(RecommendationTools, TextRepliesReadWindows1252NamesAsSent)
+{
+    const SavedDay day = readSavedDay("2026/12/13 05:30,Perdeberg S\xFC" "d,1,2,3,4,5,6,7,r,1,2\n"
+                                      "2026/12/13 05:30,Ren\xC3\xA9,1,2,3,4,5,6,7,r,1,2\n");
+    ASSERT_EQ(day.rows.size(), 2u);
+    EXPECT_EQ(day.rows[0][1], u"Perdeberg Süd"_s);
+    EXPECT_EQ(day.rows[1][1], u"René"_s);
+    EXPECT_EQ(readSavedDates("13 D\xE9" "c\n"), QStringList{u"13 Déc"_s});
+    QByteArray hourly = "mm,Ca\xF1" "a Brava";
+    for (int hour = 0; hour < 24; ++hour)
+        hourly += ",0";
+    EXPECT_EQ(readHourlyRainDetail(hourly).heading, u"Caña Brava"_s);
+}
+
 TEST(RecommendationsPdf, OnlyPdfBytesArePdf)
 {
     EXPECT_TRUE(isPdfReply("%PDF-1.4\n...\n%%EOF\n"));

@@ -2,6 +2,8 @@
 #include "recommendations/recommendations_layout.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_rows.h"
+#include "core/store/memory_db.h"
+#include "ui/program_services.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
 
@@ -318,8 +320,162 @@ TEST_F(InteractiveSearchTest, QuickViewAndDismissOfAResultRowNameThatRowsFarm)
     EXPECT_EQ(asked, (QStringList{u"quick:"_s + quick, u"dismiss:"_s + dismissed}));
 }
 
-TEST_F(InteractiveSearchTest, EmptyOrGarbledResultsSayNoFieldsWereFound)
+// The cells the search results share with the Recommendations list act as there, each naming its own row's farm:
+// photo, split, the "Unit" heading, the probe, rain values, forecast days and area headers.
+TEST_F(InteractiveSearchTest, EveryCellOfAResultRowActsAsOnTheRecommendationsList)
 {
+    services->signIn().bMayEditFields = true;
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->btnInteractiveLoad->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    // A search asks for no rain columns; a 30-days value of the first gauge opens its monthly summary.
+    ASSERT_TRUE(services->memory().exec(u"update tblAanbevelings set rain1_6_value = ?"_s, {u"12"_s}));
+    page->LoadInteractiveResultsList();
+
+    QStringList asked;
+    const auto farmOf = [](const QString& groep, const QString& plaas, const QString& land) -> QString {
+        return groep + u'/' + plaas + u'/' + land;
+    };
+    QObject::connect(page.get(), &AanbevelingsListPage::photoRequested,
+                     [&](auto groep, auto plaas, auto land, auto photo, auto) {
+                         asked << u"photo "_s + farmOf(groep, plaas, land) + u' ' + photo;
+                     });
+    QObject::connect(page.get(), &AanbevelingsListPage::unitSwitchRequested, [&] { asked << u"unit"_s; });
+    QObject::connect(page.get(), &AanbevelingsListPage::probeQuickViewRequested,
+                     [&](auto groep, auto plaas, auto land, auto probe, auto) {
+                         asked << u"probe "_s + farmOf(groep, plaas, land) + u' ' + probe;
+                     });
+    QObject::connect(page.get(), &AanbevelingsListPage::rainDetailRequested,
+                     [&](auto groep, auto plaas, auto land, auto column, int gauge, auto) {
+                         asked << u"rain "_s + farmOf(groep, plaas, land) + u' ' + column + QString::number(gauge);
+                     });
+    QObject::connect(page.get(), &AanbevelingsListPage::monthlyFlowSummaryRequested,
+                     [&](auto groep, auto plaas, auto land, int gauge) {
+                         asked << u"monthly "_s + farmOf(groep, plaas, land) + QString::number(gauge);
+                     });
+    QObject::connect(page.get(), &AanbevelingsListPage::forecastDayClicked,
+                     [&](const QString& area) { asked << u"forecast "_s + area; });
+    QObject::connect(page.get(), &AanbevelingsListPage::forecastMapRequested,
+                     [&](const QString& area) { asked << u"map "_s + area; });
+
+    AanbevelingsListView* list = page->lbInteractiveResults;
+    // The first cell of that action (and kind of mouse event) on a row, as the list hands it over.
+    const auto act = [&](ListMouse kind, CellAction action, const std::function<bool(const ListCell&)>& pick = {}) {
+        const auto rows = resultRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (const ListCell& cell : list->cellsOf(int(i)))
+                if (cell.action == action && (!pick || pick(cell))) {
+                    list->onCell(kind, int(i), cell, {});
+                    return rows[i];
+                }
+        ADD_FAILURE() << "no cell of action " << int(action);
+        return ListRow{};
+    };
+    const auto where = [&](const ListRow& row) -> QString {
+        return row.field() ? farmOf(row.groep, row.plaas, row.field()->land) : QString();
+    };
+
+    QString expectedPhoto;
+    const ListRow photo = act(ListMouse::Click, CellAction::Photo, [&](const ListCell& c) {
+        expectedPhoto = c.tagText;
+        return true;
+    });
+    const ListRow probe = act(ListMouse::Click, CellAction::Probe);
+    const ListRow rain = act(ListMouse::Enter, CellAction::Rain);
+    const ListRow monthly = act(ListMouse::Click, CellAction::Rain, [](const ListCell& c) { return c.opensSummary; });
+    act(ListMouse::Click, CellAction::UnitSwitch);
+    act(ListMouse::Click, CellAction::ForecastDay);
+    int areaRow = -1;
+    for (size_t i = 0; i < resultRows().size() && areaRow < 0; ++i)
+        if (resultRows()[i].kind == RowKind::AreaHeader)
+            areaRow = int(i);
+    ASSERT_GE(areaRow, 0);
+    const QString area = std::get<AreaHeaderData>(resultRows()[size_t(areaRow)].data).areaKey;
+    list->onRow(ListMouse::Click, areaRow);
+
+    ASSERT_EQ(asked.size(), 7) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(asked[0], u"photo "_s + where(photo) + u' ' + expectedPhoto);
+    EXPECT_TRUE(asked[1].startsWith(u"probe "_s + where(probe) + u' ')) << asked[1].toStdString();
+    EXPECT_TRUE(asked[2].startsWith(u"rain "_s + where(rain) + u" reen")) << asked[2].toStdString();
+    EXPECT_TRUE(asked[3].startsWith(u"monthly "_s + where(monthly))) << asked[3].toStdString();
+    EXPECT_EQ(asked[4], u"unit"_s);
+    EXPECT_EQ(asked[5], u"forecast "_s + area);
+    EXPECT_EQ(asked[6], u"map "_s + area);
+    EXPECT_EQ(photo.plaas, u"Rietvlei"_s);
+
+    // A split field's icon lists its blocks under it, and a second click takes them away.
+    const auto blocksUnder = [this](const QString& land) {
+        const auto rows = resultRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].field() && rows[i].field()->land == land) {
+                size_t n = 0;
+                while (i + 1 + n < rows.size() && rows[i + 1 + n].block() && rows[i + 1 + n].block()->land == land)
+                    ++n;
+                return int(n);
+            }
+        return -1;
+    };
+    const ListRow split = act(ListMouse::Click, CellAction::Split);
+    ASSERT_TRUE(split.field());
+    EXPECT_GT(blocksUnder(split.field()->land), 0);
+    act(ListMouse::Click, CellAction::Split);
+    EXPECT_EQ(blocksUnder(split.field()->land), 0);
+}
+
+// With the split view on, the results list the blocks of every split field under it, as the farm's list does.
+TEST_F(InteractiveSearchTest, SplitViewListsEachSplitFieldsBlocksUnderIt)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->btnInteractiveLoad->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto blockRows = [this] {
+        QStringList blocks;
+        const auto rows = resultRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (const SplitBlockData* block = rows[i].block())
+                blocks << rows[i].plaas + u'/' + block->land + u'/' + block->subland;
+        return blocks;
+    };
+    EXPECT_TRUE(blockRows().isEmpty());
+
+    services->signIn().bSplitView = true;
+    page->LoadInteractiveResultsList();
+    const QStringList blocks = blockRows();
+    ASSERT_FALSE(blocks.isEmpty());
+    const auto rows = resultRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const SplitBlockData* block = rows[i].block()) {
+            // Right under its field or a sister block, on the field's farm.
+            const ListRow& above = rows[i - 1];
+            EXPECT_TRUE((above.field() && above.field()->land == block->land && above.field()->isSplit()) ||
+                        (above.block() && above.block()->land == block->land));
+            EXPECT_EQ(rows[i].plaas, u"Rietvlei"_s);
+        }
+}
+
+// Names the service sends in Windows-1252 are shown, and asked for again, as the service knows them.
+TEST_F(InteractiveSearchTest, AFilterValueInWindows1252IsPostedBackAsTheServiceSentIt)
+{
+    service.answer(kScript, [](const standin::JournalEntry&) {
+        return standin::Reply{200, QByteArray("{\"options\":{\"farm\":\"Farm\"},\"farm\":{\"0\":\"Fran\xE7oise "
+                                              "Boerdery\",\"1\":\"Rietvlei\"}}")};
+    });
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NE(value(u"farm"_s, u"Françoise Boerdery"_s), nullptr);
+    tick(u"farm"_s, u"Françoise Boerdery"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto counts = requests(u"interactivecount"_s);
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts.last().value(u"farm"_s), u";Françoise Boerdery"_s);
+}
+
+TEST_F(InteractiveSearchTest, EmptyOrGarbledResultsSayTheOpenFarmHasNoActiveFieldsAndBlackenTheTitle)
+{
+    QList<quint32> titleColours;
+    QObject::connect(page.get(), &InteractiveSearchPage::recommendationsTitleColourChanged,
+                     [&titleColours](quint32 argb) { titleColours << argb; });
     ASSERT_NO_FATAL_FAILURE(openPage());
     for (const Fault::Kind kind : {Fault::Garbage, Fault::Empty}) {
         page->loadInteractiveCountShow(u"5"_s);
@@ -328,8 +484,11 @@ TEST_F(InteractiveSearchTest, EmptyOrGarbledResultsSayNoFieldsWereFound)
         ASSERT_TRUE(test::finishRequests(pool));
         const auto rows = resultRows();
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].text, u"No fields found based on your filters."_s);
+        // The farm the user has open names the message, not any farm of the search.
+        EXPECT_EQ(rows[0].text, u"No active fields currently set up on HOME GROEP - HOME PLAAS"_s);
+        EXPECT_EQ(rows[0].height, 40);
     }
+    EXPECT_EQ(titleColours, (QList<quint32>{0xFF000000, 0xFF000000}));
 }
 
 TEST_F(InteractiveSearchTest, ClearingForgetsEveryFilterAndLoadsTheListsAgain)

@@ -496,7 +496,7 @@ TEST_F(RecommendationsListTest, AssistantIssueNeedsTheDataEditRight)
 TEST_F(RecommendationsListTest, SplitViewListsBlocksInTextOrder)
 {
     fillRietvlei();
-    page->bSplitView = true;
+    signIn().bSplitView = true;
     page->LoadAanbevelingsList();
     const int field = rowOf(u"Appels 2"_s);
     ASSERT_GE(field, 0);
@@ -522,7 +522,7 @@ TEST_F(RecommendationsListTest, NextAndPreviousFieldGoRoundTheEndsPastHeadersAnd
     fillRietvlei();
     // A row without a field name is no place to stop either.
     field({{u"land"_s, u"  "_s}, {u"landgroep"_s, u"Blok B"_s}, {u"gebied"_s, u"Suid"_s}, {u"orde"_s, 1.5}});
-    page->bSplitView = true;
+    signIn().bSplitView = true;
     page->LoadAanbevelingsList();
     QStringList opened;
     QObject::connect(page.get(), &RecommendationsPage::fieldGraphsRequested,

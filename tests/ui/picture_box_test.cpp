@@ -118,10 +118,11 @@ TEST_F(PictureBoxTest, AReplyThatIsNoPictureLeavesTheControlAsItWas)
     EXPECT_FALSE(box.isLoading());
     EXPECT_EQ(box.picture(), before);
 
-    // A field photo that cannot come shows white.
+    // Nor does a field photo: a control waiting with the placeholder keeps it when the photo cannot come.
+    box.clearToPlaceholder();
     ShowImage(*services, u"missing"_s, &box);
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_EQ(box.picture().pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_TRUE(box.picture().isNull());
 }
 
 TEST_F(PictureBoxTest, AControlFreedBeforeItsPictureArrivesIsNeverTouched)
@@ -169,6 +170,23 @@ TEST_F(PictureBoxTest, TheSlideUpPhotoShowsItsPictureAndFreesItselfAfterSlidingA
     overlay->imgfree();
     overlay->imgfree();
     EXPECT_TRUE(overlay);
+    ASSERT_TRUE(test::processEventsUntil([&] { return overlay.isNull(); }));
+}
+
+// A photo that cannot be downloaded leaves the slide-up with its placeholder, never a blank panel.
+TEST_F(PictureBoxTest, TheSlideUpPhotoKeepsItsPlaceholderWhenThePhotoCannotCome)
+{
+    mainWindow->resize(800, 600);
+    mainWindow->show();
+    QPointer<SlidingOverlay> overlay = showSlideUpPhoto(mainWindow.get(), *services, u"no such photo"_s, {});
+    ASSERT_TRUE(overlay);
+    auto* picture = overlay->findChild<PictureBox*>(u"imgSlideUpPhoto"_s);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->picture().isNull());
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_FALSE(picture->isLoading());
+    EXPECT_TRUE(picture->picture().isNull());
+    overlay->imgfree();
     ASSERT_TRUE(test::processEventsUntil([&] { return overlay.isNull(); }));
 }
 

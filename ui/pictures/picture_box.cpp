@@ -133,8 +133,6 @@ void ShowImage(ProgramServices& services, const QString& sfile, PictureBox* imgD
 {
     if (!imgDest)
         return;
-    if (sGetWhat.isEmpty())
-        imgDest->clearToWhite();
     const SignInState& state = services.signIn();
     startImageDownload(services,
                        imageAddress(services.NetHTTPClient1(), state.sCurrentUser, state.sCurrentPassword,

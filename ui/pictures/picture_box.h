@@ -79,7 +79,8 @@ private:
 QString imageAddress(const HttpClient& client, const QString& user, const QString& password, const QString& image,
                      const QString& getWhat, const QList<QPair<QString, QString>>& more = {});
 
-// Fetches the picture named sfile into imgDest. A field photo (empty sGetWhat) clears the control to white at once.
+// Fetches the picture named sfile into imgDest; until it comes, and when it cannot come, the control shows what it
+// showed (the photo viewer clears its photo to white first; the slide-up photo keeps its placeholder).
 void ShowImage(ProgramServices& services, const QString& sfile, PictureBox* imgDest, const QString& sGetWhat = {});
 
 // Starts a download of an address the caller built into a picture control.
