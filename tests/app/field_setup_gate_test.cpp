@@ -159,6 +159,9 @@ TEST_F(FieldSetupDatesTest, PassingThroughEmptyDatesWritesNothing)
     auto* setup = static_cast<FieldSetupPage*>(window->page(Tab::tabNuweFieldSetup));
     SetupGridModel* model = setup->model;
     SetupGridView* grid = setup->lbFieldSetup;
+    // Every date cell within the window, whatever size the platform's screen gives it.
+    window->showNormal();
+    window->resize(1366, 768);
     window->btnLandOpstelling->click();
     // The farm pane slides shut as Field Setup opens: the grid stands still once the page has the window's width.
     ASSERT_TRUE(processEventsUntil(
@@ -214,8 +217,10 @@ TEST_F(FieldSetupDatesTest, PassingThroughEmptyDatesWritesNothing)
             }
         }
         ASSERT_TRUE(finishRequests(pool));
+        // Only posts write; the month's newsletter page may be fetched by the browser meanwhile.
         for (const standin::JournalEntry& post : service.journal())
-            ADD_FAILURE() << "posted " << post.path.toStdString() << " " << post.value(u"veld"_s).toStdString();
+            if (post.method == u"POST"_s)
+                ADD_FAILURE() << "posted " << post.path.toStdString() << " " << post.value(u"veld"_s).toStdString();
     }
     // The pages that hold an empty date on the sample farm were all walked.
     for (const QString& page : {u"Billing installasietyd"_s, u"Irrigation Advanced heatwavets"_s})
