@@ -67,8 +67,10 @@ SeasonSummaryView::SeasonSummaryView(QWidget* parent) : QWidget(parent)
     dteSeasonStartDate->setObjectName(u"dteSeasonStartDate"_s);
     dteSeasonStartDate->setDisplayFormat(u"yyyy/MM/dd"_s);
     dteSeasonStartDate->setCalendarPopup(true);
-    // 100 wide, or what the date and the calendar button need, so the date is never cut.
+    // 100 wide, or what the date and the calendar button need, so the date is never cut: the bar's other controls
+    // give way first.
     dteSeasonStartDate->setMinimumWidth(100);
+    dteSeasonStartDate->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     row->addWidget(dteSeasonStartDate);
     btnApplySeasonOptions = new QPushButton(translated(u"Apply Options"_s), bar);
     btnApplySeasonOptions->setObjectName(u"btnApplySeasonOptions"_s);
