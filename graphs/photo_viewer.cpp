@@ -300,6 +300,11 @@ void PhotoViewer::deletePhoto(const PhotoDetails& photo)
 
 void PhotoViewer::CornerButton1Click()
 {
+    // Until the photo came whole, the control shows the white it was cleared to: that is no photo to save.
+    if (imgPhoto->isLoading() || !imgPhoto->showsDownload()) {
+        ShowMessageTranslated(u"Problem with data received, please try again."_s, {}, this);
+        return;
+    }
     const QImage picture = imgPhoto->picture();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     SaveRequest request;

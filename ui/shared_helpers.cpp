@@ -1,5 +1,6 @@
 #include "ui/shared_helpers.h"
 
+#include "ui/ask_yes_no.h"
 #include "ui/wait/tfrm_wait.h"
 #include "core/i18n/language_dictionary.h"
 #include "core/util/files.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -116,13 +118,29 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
         if (done)
             done(SaveOutcome::Cancelled, {});
     });
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [request, write, done](const QString& chosen) {
+    const QPointer<QWidget> owner(dialogParent(parent));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [request, write, done, owner](const QString& chosen) {
         const QString path = request.pathFor ? request.pathFor(chosen) : chosen;
-        const bool saved = write(path);
-        if (saved && request.open)
-            request.open(path);
-        if (done)
-            done(saved ? SaveOutcome::Saved : SaveOutcome::Failed, path);
+        const auto save = [request, write, done, path] {
+            const bool saved = write(path);
+            if (saved && request.open)
+                request.open(path);
+            if (done)
+                done(saved ? SaveOutcome::Saved : SaveOutcome::Failed, path);
+        };
+        // The dialog asked about the name as typed; an extension added since names another file, which may exist.
+        // A folder of that name is no file to replace: writing there fails and says so.
+        const QFileInfo target(path);
+        if (path == chosen || !target.exists() || target.isDir()) {
+            save();
+            return;
+        }
+        QMessageBox* question = askYesNo(
+            QDir::toNativeSeparators(path) + u" already exists.\nDo you want to replace it?"_s, owner, save, true);
+        QObject::connect(question, &QMessageBox::finished, question, [question, done] {
+            if (question->clickedButton() != question->button(QMessageBox::Yes) && done)
+                done(SaveOutcome::Cancelled, {});
+        });
     });
     dialog->open();
 }

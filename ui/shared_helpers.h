@@ -48,7 +48,8 @@ struct SaveRequest {
 };
 
 // Asks without blocking, writes the file with `write` once a name is chosen and opens it when that worked;
-// `done` hears the outcome and the path (empty when cancelled).
+// `done` hears the outcome and the path (empty when cancelled). When `pathFor` turns the chosen name into that of
+// a file that exists, the user is asked first whether to replace it; No cancels.
 void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::function<bool(const QString& path)>& write,
                  const SaveDone& done = {});
 

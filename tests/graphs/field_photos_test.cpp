@@ -12,10 +12,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,65 @@ TEST_F(FieldPhotosTest, TheViewerStepsThroughTheFieldsPhotosByTime)
     EXPECT_TRUE(showsColour(*viewer().imgPhoto, standin::photoColourFor(kPhotos[0].file)));
     // Opening and stepping post nothing.
     EXPECT_TRUE(service.journalFor(kComment).isEmpty());
+}
+
+// Only a photo that came whole is offered for saving: a cut-off reply fails at the transport and a reply that is no
+// picture leaves the white the viewer cleared to, which must not become a file.
+TEST_F(FieldPhotosTest, DownloadPhotoSavesOnlyAPhotoThatCameWhole)
+{
+    // The save dialog opens in the Downloads folder: one of the test's own, never the machine's.
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.filePath(u"home"_s).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(u"home/.config"_s).toLocal8Bit());
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        if (savedConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+    });
+
+    const struct {
+        const char* what;
+        standin::Fault::Kind fault;
+        bool saved;
+    } cases[] = {
+        {"cut off", standin::Fault::Truncated, false},
+        {"no picture", standin::Fault::Garbage, false},
+        {"whole", standin::Fault::None, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearFaults();
+        if (c.fault != standin::Fault::None)
+            service.setFault(kImage, standin::Fault{c.fault});
+        viewer().closeViewer();
+        page->Series3Click(timeOf(kPhotos[1]));
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_TRUE(test::processEventsUntil([&] { return !viewer().imgPhoto->isLoading(); }));
+
+        viewer().CornerButton1Click();
+        auto* dialog = mainWindow->findChild<QFileDialog*>();
+        if (!c.saved) {
+            EXPECT_EQ(dialog, nullptr);
+            EXPECT_EQ(messageText(), u"Problem with data received, please try again."_s);
+            closeMessages();
+            continue;
+        }
+        ASSERT_TRUE(dialog);
+        const QString target = dir.filePath(u"photo.jpg"_s);
+        dialog->selectFile(dir.filePath(u"photo"_s));
+        static_cast<QDialog*>(dialog)->accept();
+        ASSERT_TRUE(test::processEventsUntil([&] { return QFileInfo::exists(target); }));
+        QImage written;
+        ASSERT_TRUE(written.load(target, "JPG"));
+        const QColor want = QColor::fromRgb(standin::photoColourFor(kPhotos[1].file));
+        const QColor got = written.pixelColor(written.width() / 2, written.height() / 2);
+        EXPECT_LT(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                      std::abs(got.blue() - want.blue()),
+                  36);
+    }
 }
 
 TEST_F(FieldPhotosTest, SteppingQuicklyNeverShowsAPictureUnderAnotherPhotosDetails)

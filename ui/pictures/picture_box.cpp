@@ -23,6 +23,7 @@ void PictureBox::setPicture(const QImage& picture)
 {
     m_picture = picture;
     m_placeholder = false;
+    m_downloaded = false;
     update();
 }
 
@@ -37,6 +38,7 @@ void PictureBox::clearToPlaceholder()
 {
     m_picture = {};
     m_placeholder = true;
+    m_downloaded = false;
     update();
 }
 
@@ -54,8 +56,10 @@ void PictureBox::deliver(quint64 ticket, const QImage& picture)
     if (!awaits(ticket))
         return;
     m_awaited = 0;
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         setPicture(picture);
+        m_downloaded = true;
+    }
     Q_EMIT loadingChanged(false);
 }
 

@@ -35,6 +35,8 @@ public:
     // The awaited download ended; its picture (null when the reply was none) replaces the shown one.
     void deliver(quint64 ticket, const QImage& picture);
     bool isLoading() const { return m_awaited != 0; }
+    // The picture shown is one a download delivered, not a placeholder or a picture set in its stead.
+    bool showsDownload() const { return m_downloaded; }
 
 Q_SIGNALS:
     void clicked();
@@ -48,6 +50,7 @@ protected:
 private:
     QImage m_picture;
     bool m_placeholder = true;
+    bool m_downloaded = false;
     quint64 m_awaited = 0;
     quint64 m_lastTicket = 0;
 };
