@@ -85,6 +85,9 @@ TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstCl
     const QString land = farm.fields.first().land;
     RecommendationsPage* page = window->recommendationsPage();
     ASSERT_EQ(window->activeTab(), Tab::tabAanbevelings);
+    // A window of its own size, so that the card and its catcher lie inside it whatever the platform's screen.
+    window->showNormal();
+    window->resize(1366, 768);
     AanbevelingsListView* list = page->lbAanbevelings;
     int row = -1;
     for (int i = 0; i < list->aanbevelings()->rowCount() && row < 0; ++i)
@@ -129,7 +132,6 @@ TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstCl
 
     for (int step = 1; step <= 2; ++step) {
         ASSERT_TRUE(reachable(list->viewport(), markerAt()));
-        { QPoint o = list->viewport()->mapTo(window.get(), QPoint(0,0)); QPoint m = markerAt(); qWarning("DBG before: viewport at %d,%d marker %d,%d", o.x(), o.y(), m.x(), m.y()); }
         test::windowDoubleClick(list->viewport(), markerAt());
         ASSERT_TRUE(test::finishRequests(pool));
         EXPECT_EQ(rowMarker(land), QString::number(step));
