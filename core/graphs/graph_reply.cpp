@@ -197,11 +197,6 @@ void Reader::depthReadings(const JsonValue& readings, ReadingKind kind, std::vec
     }
 }
 
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
 QString decodedComment(std::string_view text)
 {
     QByteArray bytes(text.data(), qsizetype(text.size()));
@@ -230,10 +225,7 @@ void Reader::photos(const JsonValue& photos)
                      v[6].isValid() ? v[6].text() : QStringLiteral("null"),
                      v[7].isValid() ? v[7].text() : QStringLiteral("0"),
                      v[8].isValid() ? v[8].text() : QStringLiteral("0")};
-        if (!isPhotoColour(row.kleurbo) || !isPhotoColour(row.kleuronder)) {
-            ++r.skippedRecords;
-            continue;
-        }
+        // A colour that cannot be drawn costs the photo only its point on the chart: the viewer still steps to it.
         r.photos.push_back(std::move(row));
     }
 }
@@ -342,13 +334,6 @@ bool GrafiekeRecord::makesSoilRow() const
 bool GrafiekeRecord::makesCropRow() const
 {
     return values[GF] != 0 || values[U] != 0 || values[UR] != 0 || values[US] != 0;
-}
-
-bool isPhotoColour(QStringView colour)
-{
-    if (colour.compare(u"hide", Qt::CaseInsensitive) == 0 || colour.compare(u"null", Qt::CaseInsensitive) == 0)
-        return true;
-    return colour.size() == 6 && std::all_of(colour.begin(), colour.end(), isHexDigit);
 }
 
 GrafiekeReply parseGrafiekeReply(const QByteArray& body)

@@ -143,7 +143,4 @@ struct GrafiekeReply {
 // Reads a graph reply. Never throws; safe on any thread. Series come out in time order whatever the reply's.
 GrafiekeReply parseGrafiekeReply(const QByteArray& body);
 
-// "hide", "null" (any case) or six hexadecimal digits: the colours a photo may carry.
-bool isPhotoColour(QStringView colour);
-
 } // namespace ovira

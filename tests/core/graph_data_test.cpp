@@ -113,7 +113,7 @@ TEST_F(GraphDataTest, AYearOfTheStandInsReplyLandsUnderTheFieldAskedForInTimeOrd
     EXPECT_EQ(reply.currentProbe, field->probes[0]);
     EXPECT_EQ(reply.secondProbe, field->probes[1]);
     EXPECT_EQ(reply.invertedProbe, field->probes[1]);
-    EXPECT_EQ(reply.skippedRecords, 1); // the photo in the other colour notation
+    EXPECT_EQ(reply.skippedRecords, 0);
     EXPECT_TRUE(reply.agentNotes);
     EXPECT_TRUE(reply.rawDataAllowed);
 
@@ -132,7 +132,8 @@ TEST_F(GraphDataTest, AYearOfTheStandInsReplyLandsUnderTheFieldAskedForInTimeOrd
     EXPECT_EQ(count(u"tblETo"_s), 365 + 7);
     EXPECT_GT(count(u"tblETo"_s, u"ActualETo = -1"_s), 7); // future days and the days sent as "n/a"
     EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo in ('hide', 'null')"_s), 2);
-    EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo = '4278222848'"_s), 0);
+    // A photo in the other colour notation is kept for the viewer; only its point is not drawn.
+    EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo = '4278222848'"_s), 1);
 
     const QStringList stamps = column(u"tblProbeLesingsBoGrond"_s, u"DatumTyd"_s);
     EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
@@ -164,10 +165,11 @@ TEST_F(GraphDataTest, ABadRecordIsSkippedAloneAndTheRestOfItsSectionStays)
     EXPECT_EQ(column(u"tblProbeLesingsDiepte"_s, u"DatumTyd"_s, u"probeno = 'P2'"_s),
               (QStringList{u"2025/04/03 01:00:00"_s}));
     EXPECT_EQ(column(u"tblECDieptes"_s, u"D1"_s), (QStringList{u"0.5"_s}));
-    EXPECT_EQ(column(u"tblPhotos"_s, u"file"_s), (QStringList{u"a.jpg"_s}));
+    // Photos whose colours cannot be drawn stay, so the viewer steps through every photo of the field.
+    EXPECT_EQ(column(u"tblPhotos"_s, u"file"_s), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
     EXPECT_EQ(column(u"tblVWKChanges"_s, u"diepte"_s), (QStringList{u"2"_s}));
     EXPECT_EQ(column(u"tblETo"_s, u"LTEto || ' ' || ActualETo || ' ' || FCETo"_s), (QStringList{u"4.2 -1.0 -1.0"_s}));
-    EXPECT_EQ(parsed.skippedRecords, 6);
+    EXPECT_EQ(parsed.skippedRecords, 4);
 }
 
 TEST_F(GraphDataTest, RowRulesStampsOrderAndProbeList)
