@@ -35,17 +35,6 @@ QString dotPicture(OverviewDot dot)
     return u"smartiered"_s;
 }
 
-// A client database's name as its header shows it: upper case, letters a to z only.
-QString headerText(const QString& groep)
-{
-    QString out;
-    for (const QChar c : groep) {
-        const QChar upper = c.toUpper();
-        out += (upper >= u'A' && upper <= u'Z') || !c.isLetter() ? upper : c;
-    }
-    return out;
-}
-
 QPainterPath roundedPart(const QRectF& r, double radius, bool top, bool bottom)
 {
     QPainterPath path;
@@ -117,7 +106,8 @@ void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question, in
     m_tileWidth = std::max(1, tileWidth);
     for (int g = 0; g < int(m_reply.groups.size()); ++g) {
         const OverviewGroup& group = m_reply.groups[size_t(g)];
-        m_entries.push_back({Entry::Header, headerText(group.groep), g});
+        // Upper case as the farm rows below it: accented letters too ("FRANÇOISE").
+        m_entries.push_back({Entry::Header, group.groep.toUpper(), g});
         for (int f = 0; f < int(group.farms.size()); ++f)
             m_entries.push_back({Entry::Farm, group.farms[size_t(f)].plaas.toUpper(), g, f});
     }

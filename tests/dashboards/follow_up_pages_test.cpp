@@ -390,12 +390,15 @@ TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)
     EXPECT_EQ(page->list()->shownTexts(), QStringList{u"Problem getting data, please try again"_s});
 }
 
-TEST_F(OverviewTest, AClientDatabaseWithoutFarmsKeepsItsHeading)
+TEST_F(OverviewTest, HeadingsAreUpperCasedAccentsTooAndAClientDatabaseWithoutFarmsKeepsIts)
 {
     const struct {
         QByteArray reply;
         QStringList shown;
     } cases[] = {
+        // Accented letters are upper-cased too, in headings and rows, whether sent as UTF-8 or escaped.
+        {R"({"Françoise":{"Plaas \u00e9mile":{"L1":"red"}},"\u00c5sa":{"Ørsted":{"L1":"red"}}})",
+         {u"FRANÇOISE"_s, u"PLAAS ÉMILE"_s, u"ÅSA"_s, u"ØRSTED"_s}},
         // A farm whose tiles cannot be made leaves its client database's heading standing.
         {R"({"Leeg":{},"Stukkend":{"Plaas":{"L1":{"x":1}}}})", {u"LEEG"_s, u"STUKKEND"_s, u"No fields found"_s}},
         {R"({"Leeg":{},"Groep B":{"Plaas":{"L1":"red"}}})", {u"LEEG"_s, u"GROEP B"_s, u"PLAAS"_s}},
