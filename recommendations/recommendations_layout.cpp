@@ -109,16 +109,21 @@ void columnHeaderCells(std::vector<ListCell>& cells, const ColumnHeaderData& h, 
     qreal x = 5;
     cells.push_back(label(x, 1, 160, 38, h.fieldName, kLeft));
     x += 160 + 149;
-    // Search results name the deficit column, which a farm's list leaves headless.
-    if (!h.deficit.isEmpty())
-        cells.push_back(label(280, 1, 34, 38, h.deficit));
-
-    // The unit heading keeps its right edge over the unit column and grows to the left, over the headless
-    // deficit column, when the caption (a translated one above all) is wider than the column.
+    // Captions wider than their column (translated ones above all) grow to the left, over the headless picture
+    // columns: the unit heading keeps its right edge over the unit column, and the deficit heading, which only
+    // search results have, stays beside it.
+    const auto leftFor = [](const ListCell& c, qreal right, qreal columnWidth) {
+        return right - std::max(columnWidth, QFontMetricsF(cellFont(c)).horizontalAdvance(c.text) + 4);
+    };
     ListCell unit = label(x, 1, 30, 38, h.unit);
-    const qreal unitWidth = QFontMetricsF(cellFont(unit)).horizontalAdvance(h.unit) + 4;
-    if (unitWidth > unit.rect.width())
-        unit.rect.setLeft(std::max<qreal>(x + 30 - unitWidth, 165));
+    const qreal deficitWidth = h.deficit.isEmpty() ? 0 : 34;
+    unit.rect.setLeft(std::max(leftFor(unit, x + 30, 30), 165 + deficitWidth));
+    if (!h.deficit.isEmpty()) {
+        ListCell deficit = label(280, 1, deficitWidth, 38, h.deficit);
+        const qreal right = std::min(280 + deficitWidth, unit.rect.left());
+        deficit.rect.setCoords(std::max<qreal>(165, leftFor(deficit, right, deficitWidth)), 1, right, 39);
+        cells.push_back(deficit);
+    }
     unit.textColour = kBlueText;
     unit.hand = true;
     unit.hitTest = true;

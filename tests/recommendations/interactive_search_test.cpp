@@ -2,8 +2,10 @@
 #include "recommendations/recommendations_layout.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_rows.h"
+#include "core/i18n/language_dictionary.h"
 #include "core/store/memory_db.h"
 #include "ui/program_services.h"
+#include "ui/shared_helpers.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
 
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace ovira;
@@ -236,6 +239,51 @@ TEST_F(InteractiveSearchTest, LoadWaitsForACountThenListsEveryFarmsFieldsUnderIt
     EXPECT_EQ(deficitHeading, u"Deficit"_s);
     // The farm the user has open elsewhere is left as it was.
     EXPECT_EQ(services->signIn().sCurrentPlaas, u"Home Plaas"_s);
+}
+
+// The results name the deficit column as well as the unit column; a translated unit heading, wider than its
+// column, must not run into the deficit heading as it may over a farm's headless deficit column.
+TEST_F(InteractiveSearchTest, TranslatedDeficitAndUnitHeadingsAreDrawnWholeWithoutOverlapping)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    page->btnInteractiveLoad->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto forget = qScopeGuard([] { languageDictionary().clear(); });
+
+    const struct {
+        QString deficit, unit;
+    } languages[] = {{u"Déficit"_s, u"Unidad"_s}, {u"Tekort"_s, u"Eenheid"_s}, {u"Deficit"_s, u"Unit"_s}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.unit.toStdString());
+        languageDictionary().replaceAll({{u"Deficit"_s, language.deficit}, {u"Unit"_s, language.unit}});
+        page->LoadInteractiveResultsList();
+        int header = -1;
+        const auto rows = resultRows();
+        for (int i = 0; i < int(rows.size()) && header < 0; ++i)
+            if (rows[size_t(i)].kind == RowKind::ColumnHeader)
+                header = i;
+        ASSERT_GE(header, 0);
+        std::optional<ListCell> deficit, unit;
+        for (const ListCell& cell : page->lbInteractiveResults->cellsOf(header)) {
+            if (cell.text == language.deficit)
+                deficit = cell;
+            if (cell.action == CellAction::UnitSwitch)
+                unit = cell;
+        }
+        ASSERT_TRUE(deficit && unit);
+        EXPECT_EQ(unit->text, language.unit);
+        EXPECT_FALSE(unit->rect.intersects(deficit->rect))
+            << unit->rect.left() << " < " << deficit->rect.right();
+        // The unit heading stays over the unit column; neither heading reaches back over the field's name.
+        EXPECT_EQ(unit->rect.right(), 344);
+        EXPECT_GE(deficit->rect.left(), 165);
+        // Measured with the fonts the list paints with: each caption is drawn whole inside its own cell.
+        for (const ListCell* cell : {&*deficit, &*unit}) {
+            EXPECT_TRUE(textFits(*cell)) << cell->text.toStdString();
+            EXPECT_FALSE(cell->clipped || cell->elide) << cell->text.toStdString();
+        }
+    }
 }
 
 TEST_F(InteractiveSearchTest, OnlyTheFirstForecastWhenAskedAndADoubleClickNamesTheRowsFarm)
