@@ -4,6 +4,7 @@
 #include "recommendations/recommendations_page.h"
 
 #include "tests/support/event_loop.h"
+#include "tests/support/gui/widget_checks.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -586,6 +587,10 @@ TEST_F(RecommendationsListTest, BirdsEyeFilterAndEmptyFarm)
     EXPECT_EQ(fields, 1);
     EXPECT_EQ(rowOf(u"Appels 1"_s), 3);
     EXPECT_EQ(model()->row(model()->rowCount() - 1).text, u"🦅 Birds Eye View filtered 4 fields"_s);
+    // The eagle comes from an installed font, not as a box.
+    const auto message = cells(model()->rowCount() - 1);
+    ASSERT_EQ(message.size(), 1u);
+    EXPECT_EQ(test::missingGlyphs(message[0].text, cellFont(message[0])), 0);
 
     db().exec(u"update tblAanbevelings set comment = ?"_s, {qint64(0)});
     page->LoadAanbevelingsList();
@@ -660,7 +665,9 @@ TEST_F(RecommendationsListTest, HandlersGetTheRowsOwnData)
     EXPECT_EQ(got, (QStringList{u"dismiss Appels 1 12"_s, u"rain Chenin Blanc Wes 123 reen6 1"_s,
                                 u"summary Chenin Blanc Wes 123 1"_s}));
     EXPECT_TRUE(model()->row(appels).field()->issue->dismissing);
-    EXPECT_TRUE(withText(cells(appels), u"👍"_s));
+    const auto thumb = withText(cells(appels), u"👍"_s);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(test::missingGlyphs(thumb->text, cellFont(*thumb)), 0);
     // Drawing the list again while the mouse rests on a rain value closes its chart.
     int left = 0;
     QObject::connect(page.get(), &RecommendationsPage::rainDetailLeft, [&left] { ++left; });

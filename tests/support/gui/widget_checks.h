@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QGlyphRun>
 #include <QImage>
+#include <QTextLayout>
 
 #include <cstdlib>
 
@@ -22,6 +25,21 @@ inline bool showsColour(const PictureBox& box, quint32 rgb)
     const QColor want = QColor::fromRgb(rgb);
     return std::abs(got.red() - want.red()) < 12 && std::abs(got.green() - want.green()) < 12 &&
            std::abs(got.blue() - want.blue()) < 12;
+}
+
+// How many glyphs of a text no installed font has, so that they are drawn as boxes: the text is laid out as a
+// painter lays it out in that font, with the fonts the system falls back to for characters the font lacks (emoji).
+inline int missingGlyphs(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int missing = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            missing += glyph == 0 ? 1 : 0;
+    return missing;
 }
 
 } // namespace ovira::test
