@@ -921,6 +921,8 @@ void TfrmMain::wireInteractive()
             &AanbevelingsListPage::monthlyFlowSummaryRequested);
     connect(interactive, &InteractiveSearchPage::recommendationsTitleColourChanged, list,
             &RecommendationsPage::setTitleColour);
+    connect(interactive, &InteractiveSearchPage::recommendationsPageControlsChanged, list,
+            &RecommendationsPage::interactiveResultsDrawn);
     connect(interactive, &AanbevelingsListPage::probeQuickViewRequested, this,
             [this, interactive](const QString& groep, const QString& plaas, const QString& land, const QString& probe,
                                 const QRect&) {
@@ -1897,7 +1899,7 @@ void TfrmMain::wireWeather()
         panel->setPanelHeight(0);
     });
     connect(btnweatherstation, &QPushButton::clicked, panel, &WeatherPanel::btnweatherstationClick);
-    connect(list, &RecommendationsPage::listDrawn, panel, [panel, list] { panel->setForecastArea(list->sFireDangerArea); });
+    connect(list, &RecommendationsPage::fireDangerAreaSet, panel, &WeatherPanel::setForecastArea);
     connect(list, &RecommendationsPage::forecastDayClicked, panel, [panel](const QString& area) {
         panel->setForecastArea(area);
         panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);

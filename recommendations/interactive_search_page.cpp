@@ -338,6 +338,7 @@ void InteractiveSearchPage::LoadInteractiveResultsList()
     lbInteractiveResults->setUpdatesEnabled(false);
     lbInteractiveResults->aanbevelings()->reset(std::move(build.rows), build.geometry);
     lbInteractiveResults->setUpdatesEnabled(true);
+    Q_EMIT recommendationsPageControlsChanged(build.pageControls());
     if (build.noFields)
         Q_EMIT recommendationsTitleColourChanged(0xFF000000);
 }

@@ -2,6 +2,7 @@
 
 #include "recommendations/recommendation_list_page.h"
 #include "recommendations/recommendations_list.h"
+#include "recommendations/recommendations_rows.h"
 #include "ui/net/business_thread.h"
 
 #include <QPointer>
@@ -64,6 +65,9 @@ public:
 Q_SIGNALS:
     // A search that found no field turns the Recommendations page's title black, as an empty farm does.
     void recommendationsTitleColourChanged(quint32 argb);
+    // The results were drawn: they set the Recommendations page's search box, split arrow and spray-conditions
+    // area as a build of that page's list does.
+    void recommendationsPageControlsChanged(const BuildPageControls& controls);
     // The filters are opened or a results list is drawn: the farm pane closes as when a farm is opened.
     void farmPaneCloseRequested();
 

@@ -315,14 +315,7 @@ void RecommendationsPage::LoadAanbevelingsList()
     in.panelWidth = pnlAanbevelings->width();
     AanbevelingsBuild build = buildAanbevelingsRows(m_services->memory(), in);
 
-    {
-        const QSignalBlocker quiet(FilterRecommendations);
-        FilterRecommendations->clear();
-    }
-    FilterRecommendations->setVisible(searchBoxShown(build.farmRows));
-    imgSplitRecommendations->setVisible(build.anySplit);
-    if (build.anyAreaHeader)
-        sFireDangerArea = build.lastArea;
+    setPageControls(build.pageControls());
 
     // One reset: the old rows go whole and nothing is painted half built.
     lbAanbevelings->setUpdatesEnabled(false);
@@ -335,6 +328,26 @@ void RecommendationsPage::LoadAanbevelingsList()
     if (build.noFields)
         setTitleColour(0xFF000000);
     Q_EMIT listDrawn();
+}
+
+void RecommendationsPage::setPageControls(const BuildPageControls& controls)
+{
+    {
+        const QSignalBlocker quiet(FilterRecommendations);
+        FilterRecommendations->clear();
+    }
+    FilterRecommendations->setVisible(searchBoxShown(controls.storedRows));
+    imgSplitRecommendations->setVisible(controls.anySplit);
+    if (controls.sprayArea) {
+        sFireDangerArea = *controls.sprayArea;
+        Q_EMIT fireDangerAreaSet(sFireDangerArea);
+    }
+}
+
+void RecommendationsPage::interactiveResultsDrawn(const BuildPageControls& controls)
+{
+    setPageControls(controls);
+    applyFilter();
 }
 
 void RecommendationsPage::imgSplitRecommendationsclick()

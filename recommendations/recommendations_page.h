@@ -68,6 +68,12 @@ public:
     void showNextAssistantIssue(const QString& land);
 
     void setTitleColour(quint32 argb);
+    // The search box (emptied, offered from 16 rows), the split arrow and the spray-conditions area, as a build of
+    // the list leaves them.
+    void setPageControls(const BuildPageControls& controls);
+    // The Interactive results were drawn: they set this page's controls as a build of its own list does, and the
+    // emptied search box shows the whole list again.
+    void interactiveResultsDrawn(const BuildPageControls& controls);
 
     // The selected field, else the first field of the list; empty when there is none.
     QString selectedField() const;
@@ -118,6 +124,8 @@ Q_SIGNALS:
     void farmPaneCloseRequested();
     // The list was drawn anew (the current view is the recommendations now).
     void listDrawn();
+    // An area header was built: its area's forecast is the one the spray conditions show.
+    void fireDangerAreaSet(const QString& area);
 
 protected:
     void listRowsChanged() override { applyFilter(); }

@@ -201,6 +201,13 @@ struct AanbevelingsInputs {
     bool onlyFirstForecast = false; // interactive: one area header only
 };
 
+// What a build sets on the Recommendations page besides the rows; the Interactive results set the same.
+struct BuildPageControls {
+    int storedRows = 0;               // the search box is offered from 16 on, and emptied
+    bool anySplit = false;            // a split field shows the split arrow
+    std::optional<QString> sprayArea; // the last area header's, when one was built
+};
+
 struct AanbevelingsBuild {
     std::vector<ListRow> rows;
     ListGeometry geometry;
@@ -210,6 +217,11 @@ struct AanbevelingsBuild {
     bool noFields = false;
     QString lastArea; // area of the last area header built
     bool anyAreaHeader = false;
+
+    BuildPageControls pageControls() const
+    {
+        return {farmRows, anySplit, anyAreaHeader ? std::optional<QString>(lastArea) : std::nullopt};
+    }
 };
 
 // Builds the rows of a farm's recommendation list from the memory tables.

@@ -1,9 +1,13 @@
 #include "dashboards/dashboard_pages.h"
 #include "recommendations/interactive_search_page.h"
 #include "recommendations/recommendations_list.h"
+#include "recommendations/recommendations_page.h"
 #include "recommendations/recommendations_rows.h"
+#include "weather/weather_panel.h"
+#include "core/store/memory_db.h"
 #include "signed_in_window.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -109,6 +113,62 @@ TEST_F(InteractiveSearchShellTest, AResultsPhotoUnitHeadingAndAreaHeaderDoWhatTh
     ASSERT_GE(area, 0);
     list->onRow(ListMouse::Click, area);
     EXPECT_EQ(window->activeTab(), Tab::tabMap);
+}
+
+// Drawn results leave the Recommendations page as a build of its own list does: the search box emptied (the
+// farm's list whole again) and offered from 16 stored rows, the split arrow shown only for a split field among
+// them, and the spray conditions on the area of the last area header.
+TEST_F(InteractiveSearchShellTest, DrawnResultsSetTheRecommendationsPagesSearchBoxSplitArrowAndSprayArea)
+{
+    RecommendationsPage* recommendations = window->recommendationsPage();
+    auto* panel = window->findChild<WeatherPanel*>();
+    ASSERT_NE(panel, nullptr);
+    // Every farm, and one small farm.
+    const standin::User& demo = *service.sampleData().user(u"demo"_s);
+    const standin::Farm* small = nullptr;
+    for (const standin::Farm* farm : service.sampleData().farmsOf(demo.ownFarms + demo.otherFarms))
+        if (!small && farm->fields.size() > 0 && farm->fields.size() <= 15)
+            small = farm;
+    ASSERT_NE(small, nullptr);
+    QSet<bool> boxShown;
+    for (const QString& farms : QStringList{QString(), u";"_s + small->plaasnaam}) {
+        SCOPED_TRACE(farms.toStdString());
+        services->WriteSetting(u"filter farm"_s, farms);
+        recommendations->FilterRecommendations->setText(u"no such field"_s);
+        recommendations->imgSplitRecommendations->setVisible(true);
+        InteractiveSearchPage* interactive = loadResults();
+        ASSERT_NE(interactive, nullptr);
+        if (!farms.isEmpty()) {
+            // The monitor opened on the search before: its filters are read again.
+            interactive->tabInteractiveClick();
+            ASSERT_TRUE(test::processEventsUntil([&] { return interactive->btnInteractiveLoad->isEnabled(); }));
+            interactive->btnInteractiveLoad->click();
+            ASSERT_TRUE(test::finishRequests(pool));
+        }
+
+        int stored = 0;
+        services->memory().select(u"select count(*) from tblAanbevelings"_s, {},
+                                  [&stored](const sql::Statement& row) { stored = int(row.integer(0)); });
+        QString lastArea;
+        bool split = false;
+        for (const ListRow& row : interactive->lbInteractiveResults->aanbevelings()->rows()) {
+            if (row.kind == RowKind::AreaHeader)
+                lastArea = std::get<AreaHeaderData>(row.data).areaKey;
+            if (const FieldData* field = row.field())
+                split = split || field->isSplit();
+        }
+        ASSERT_GT(stored, 0);
+        EXPECT_TRUE(recommendations->FilterRecommendations->text().isEmpty());
+        EXPECT_EQ(recommendations->FilterRecommendations->isVisibleTo(recommendations), stored > 15);
+        boxShown << (stored > 15);
+        EXPECT_EQ(recommendations->imgSplitRecommendations->isVisibleTo(recommendations), split);
+        for (int i = 0; i < recommendations->lbAanbevelings->model()->rowCount(); ++i)
+            EXPECT_FALSE(recommendations->lbAanbevelings->isRowHidden(i)) << i;
+        ASSERT_FALSE(lastArea.isEmpty());
+        EXPECT_EQ(recommendations->sFireDangerArea, lastArea);
+        EXPECT_EQ(panel->forecastArea(), lastArea);
+    }
+    EXPECT_EQ(boxShown, (QSet<bool>{true, false})) << "one result offers the search box and one does not";
 }
 
 } // namespace
