@@ -101,6 +101,8 @@ BugReportPage::BugReportPage(QWidget* parent) : TabPage(u"Bug Report"_s, parent)
     connect(btnFeedbackCancel, &QPushButton::clicked, this, &BugReportPage::btnFeedbackCancelClick);
 }
 
+// A form like every other request: each value is encoded, so a report with "&" or "=" reaches the service whole,
+// as typed, instead of cutting the body at the first of them.
 FormFields BugReportPage::reportFields(const QString& user, const QString& email, const QString& message)
 {
     return FormFields{{u"username"_s, user},
