@@ -2,6 +2,7 @@
 
 #include "core/business/business_request.h"
 #include "core/business/money.h"
+#include "core/business/stock_validators.h"
 #include "ui/list_pictures.h"
 #include "ui/named_button.h"
 #include "ui/shared_helpers.h"
@@ -44,8 +45,9 @@ QString validEntry(const QString& field, const QString& text)
         const std::optional<Decimal> qty = Decimal::parse(trimmed);
         return qty && qty->isPositive() ? qty->text() : QString();
     }
-    const std::optional<Money> price = Money::parse(trimmed);
-    return price && !price->isNegative() ? price->text() : QString();
+    // Money is read as the price list reads it: a decimal comma is a point.
+    const std::optional<Money> price = priceValue(trimmed);
+    return price ? price->text() : QString();
 }
 
 // Stock item rows: a unit's quantity at the right, or the photo picture of an item type there.
@@ -450,6 +452,18 @@ void DocumentEditorFrame::restoreLines()
     setLines(lines, m_lastRules);
 }
 
+bool DocumentEditorFrame::showableReply(const QuoteDetails& reply, bool openDocument, bool lineWrite,
+                                        bool writesWaiting)
+{
+    if (!reply.failed && reply.readable)
+        return true;
+    if (openDocument || lineWrite)
+        ShowMessageTranslated(reply.failed ? u"Error creating quote"_s : u"Problem with connection"_s);
+    if (openDocument && lineWrite && !writesWaiting)
+        restoreLines();
+    return false;
+}
+
 void DocumentEditorFrame::markBusy(QTableWidgetItem* item, BusyKind kind)
 {
     m_filling = true;
@@ -542,6 +556,12 @@ void DocumentEditorFrame::cellChanged(QTableWidgetItem* item)
         markBusy(item, kBusyTurning); // until the reply redraws the lines, or a failure restores them
         Q_EMIT lineEdited(item->data(kLineIdRole).toString(), field, value);
     }
+}
+
+bool isLineWrite(const QString& action)
+{
+    return action.compare(u"add"_s, Qt::CaseInsensitive) == 0 || action.compare(u"del"_s, Qt::CaseInsensitive) == 0 ||
+           action.compare(u"edit"_s, Qt::CaseInsensitive) == 0;
 }
 
 void wireLineWrites(DocumentEditorFrame* editor, QObject* context,

@@ -74,6 +74,10 @@ public:
     void showAdding(const QString& text);
     // A write failed: the lines as the last reply had them, so no cell stays busy or shows a value never stored.
     void restoreLines();
+    // Whether a document reply can be drawn. One that cannot ("failed", or no document at all) is said, for a line
+    // write also when its document is no longer open; the open document's page keeps what it shows, and a line
+    // write of it gets its lines back as the last reply had them, unless writes still wait to redraw them.
+    bool showableReply(const QuoteDetails& reply, bool openDocument, bool lineWrite, bool writesWaiting);
     // Cells (quantities, prices, delete pictures) waiting for the reply of their change.
     int busyCells() const { return m_busyCells; }
 
@@ -150,6 +154,9 @@ private:
     int m_busyFrame = 0;
     int m_busyCells = 0;
 };
+
+// "add", "del" and "edit": the writes that change a document's lines and answer with the whole document.
+bool isLineWrite(const QString& action);
 
 // Books the frame's line edits ("edit" with the line id, value and field) and line deletes ("del" with the line id)
 // through a desk's own request maker and write, for as long as `context` lives.

@@ -783,6 +783,7 @@ void JobCardEditor::btnJCAddITemClick()
 {
     if (!addressesChosen())
         return;
+    openForm(SaveKind::Item);
     rectJCAddItem->show();
     for (QLineEdit* e : {edtJCClient, edtJCUnitDescription, edtJCSerialNumber, edtJCProblem})
         e->clear();
@@ -793,10 +794,18 @@ void JobCardEditor::btnJCAddParcelClick()
 {
     if (!addressesChosen())
         return;
+    openForm(SaveKind::Parcel);
     for (QLineEdit* e : {edtJCParcelW, edtJCParcelH, edtJCParcelL, edtJCParcelWeight})
         e->clear();
     rectJCParcels->show();
     edtJCParcelW->setFocus();
+}
+
+void JobCardEditor::openForm(SaveKind kind)
+{
+    // A save still under way keeps going with what it took from the form.
+    ++m_formFill[int(kind)];
+    formButton(kind)->setEnabled(true);
 }
 
 QPushButton* JobCardEditor::formButton(SaveKind kind) const
@@ -839,6 +848,9 @@ void JobCardEditor::save(SaveKind kind, QStringList body)
     const QString action = kind == SaveKind::Item ? u"newjobdetail"_s : u"newparcel"_s;
     BusinessRequest r = m_sender.request(action);
     const QStringList creds = m_sender.credentialLines(r);
+    // The form's Save waits until this save fails, or the form is opened for the next one.
+    formButton(kind)->setEnabled(false);
+    const PendingSave pending{kind, {}, m_session, m_formFill[int(kind)]};
     if (!m_openCard.isEmpty()) {
         QStringList lines = creds;
         lines << u"jobcard="_s + m_openCard << body;
@@ -846,17 +858,16 @@ void JobCardEditor::save(SaveKind kind, QStringList body)
             lines << u"parcelstatus=repair"_s;
         r.sPostAdd = lines;
         const QString number = m_openCard;
-        const quint64 session = m_session;
-        m_sender.send(r, formButton(kind), [this, kind, number, session](const BusinessResult& result) {
-            saveDone(kind, result, number, session);
+        m_sender.send(r, nullptr, [this, pending, number](const BusinessResult& result) {
+            saveDone(pending, result, number);
         });
         return;
     }
     QStringList lines = creds + body;
     if (kind == SaveKind::Parcel)
         lines << u"status=repair"_s;
-    m_waitingForNumber.push_back({kind, lines, m_session});
-    formButton(kind)->setEnabled(false);
+    m_waitingForNumber.push_back(pending);
+    m_waitingForNumber.back().lines = lines;
     // A second save while the card is being made waits for its number, so both land on one card.
     if (!m_creating)
         createNextCard();
@@ -870,7 +881,7 @@ void JobCardEditor::createNextCard()
     const PendingSave& first = m_waitingForNumber.front();
     BusinessRequest create = m_sender.request(u"newjobcard"_s);
     create.sPostAdd = first.lines;
-    m_sender.send(create, formButton(first.kind),
+    m_sender.send(create, nullptr,
                   [this, session = first.session](const BusinessResult& result) { createdCard(result, session); });
 }
 
@@ -889,43 +900,46 @@ void JobCardEditor::createdCard(const BusinessResult& result, quint64 session)
         ShowMessageTranslated(result.ok ? u"The job card could not be created; nothing was saved."_s
                                         : u"Problem with connection"_s);
         for (const PendingSave& s : saves)
-            saveFailed(s.kind);
+            saveFailed(s);
     } else {
         if (session == m_session)
             setOpenCard(*number);
         for (const PendingSave& s : saves)
-            sendToCard(s.kind, s.lines, *number, session);
+            sendToCard(s, *number);
     }
     // Saves of a newer card made while this one was created get a card of their own.
     createNextCard();
 }
 
-void JobCardEditor::sendToCard(SaveKind kind, QStringList lines, const QString& number, quint64 session)
+void JobCardEditor::sendToCard(const PendingSave& save, const QString& number)
 {
-    BusinessRequest r = m_sender.request(kind == SaveKind::Item ? u"newjobdetail"_s : u"newparcel"_s);
-    r.sPostAdd = lines << u"jobcard="_s + number;
-    m_sender.send(r, formButton(kind), [this, kind, number, session](const BusinessResult& result) {
-        saveDone(kind, result, number, session);
-    });
+    BusinessRequest r = m_sender.request(save.kind == SaveKind::Item ? u"newjobdetail"_s : u"newparcel"_s);
+    r.sPostAdd = save.lines;
+    r.sPostAdd << u"jobcard="_s + number;
+    m_sender.send(r, nullptr, [this, save, number](const BusinessResult& result) { saveDone(save, result, number); });
 }
 
-void JobCardEditor::saveFailed(SaveKind kind)
+void JobCardEditor::saveFailed(const PendingSave& save)
 {
-    // The form stays open with what was typed, so the user can try again.
-    formButton(kind)->setEnabled(true);
+    // The form stays open with what was typed, so the user can try again; unless another was begun in it since.
+    if (formHolds(save))
+        formButton(save.kind)->setEnabled(true);
 }
 
-void JobCardEditor::saveDone(SaveKind kind, const BusinessResult& result, const QString& number, quint64 session)
+void JobCardEditor::saveDone(const PendingSave& save, const BusinessResult& result, const QString& number)
 {
-    const bool here = session == m_session && number == m_openCard;
+    const bool here = save.session == m_session && number == m_openCard;
     if (!isSukses(result)) {
-        ShowMessageTranslated(kind == SaveKind::Item ? u"The item was not saved, please try again."_s
-                                                     : u"The parcel was not saved, please try again."_s);
+        ShowMessageTranslated(save.kind == SaveKind::Item ? u"The item was not saved, please try again."_s
+                                                          : u"The parcel was not saved, please try again."_s);
+        saveFailed(save);
         return;
     }
     if (!here)
         return;
-    (kind == SaveKind::Item ? rectJCAddItem : rectJCParcels)->hide();
+    // A form opened again meanwhile holds the next item or parcel being typed: it stays.
+    if (formHolds(save))
+        (save.kind == SaveKind::Item ? rectJCAddItem : rectJCParcels)->hide();
     GetJobCardDetail();
 }
 

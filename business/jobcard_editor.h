@@ -103,6 +103,7 @@ private:
         SaveKind kind;
         QStringList lines;
         quint64 session;
+        quint64 fill; // the opening of the form it was typed in
     };
 
     void btnJCSaveAddressClick();
@@ -117,9 +118,13 @@ private:
     void save(SaveKind kind, QStringList lines);
     void createNextCard();
     void createdCard(const BusinessResult& result, quint64 session);
-    void sendToCard(SaveKind kind, QStringList lines, const QString& number, quint64 session);
-    void saveFailed(SaveKind kind);
-    void saveDone(SaveKind kind, const BusinessResult& result, const QString& number, quint64 session);
+    void sendToCard(const PendingSave& save, const QString& number);
+    void saveFailed(const PendingSave& save);
+    void saveDone(const PendingSave& save, const BusinessResult& result, const QString& number);
+    // The item or parcel form shows empty, for the next one; what it held before was saved or left.
+    void openForm(SaveKind kind);
+    // The form still holds what `save` sent: nothing new was begun in it since.
+    bool formHolds(const PendingSave& save) const { return m_formFill[int(save.kind)] == save.fill; }
     void LoadJobCardDetail(const BusinessResult& result, quint64 token);
     void showHeader(const JobCardHeader& header, JobCardStage stage);
     void buildItems(const JobCardDetail& detail, const QString& number);
@@ -136,6 +141,7 @@ private:
     quint64 m_loadToken = 0; // only the newest load draws
     bool m_creating = false; // a "newjobcard" is under way
     std::vector<PendingSave> m_waitingForNumber;
+    quint64 m_formFill[2] = {0, 0}; // each opening of the item and the parcel form counts one
     bool m_editable = false;
     QString m_commentShown;
     std::vector<RowTag> m_itemRows;

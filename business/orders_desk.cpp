@@ -240,15 +240,11 @@ void OrdersDesk::loadOrderdetails(const BusinessResult& result)
 {
     const BusinessRequest& r = result.request;
     const bool created = isAction(r, u"neworder");
-    if (created ? r.sContext != m_opening : r.sQuoteNr != m_opening)
-        return; // a reply for an order that is no longer the one asked for
+    const bool here = created ? r.sContext == m_opening : r.sQuoteNr == m_opening;
     const QuoteDetails order = readQuoteDetails(result.body);
-    if (order.failed || !order.readable) {
-        // An empty or broken reply: the page keeps what it shows, without the busy marks of the write.
-        ShowMessageTranslated(order.failed ? u"Error creating quote"_s : u"Problem with connection"_s);
-        restoreAfterFailedWrite(r);
-        return;
-    }
+    // An empty or broken reply: the page keeps what it shows, without the busy marks of the write.
+    if (!tabNewOrder->showableReply(order, here, isLineWrite(r.sAction), m_writes.busy()) || !here)
+        return; // or a reply for an order that is no longer the one asked for
     photoPreview->leave();
     m_pages->setCurrentWidget(tabNewOrder);
     tabNewOrder->loadOrderdetails(order, IsOrderComplete(result.body), m_services.signIn().bMayCaptureStock);
@@ -276,9 +272,8 @@ void OrdersDesk::failed(const BusinessResult& result)
 
 void OrdersDesk::restoreAfterFailedWrite(const BusinessRequest& r)
 {
-    const bool lineWrite = isAction(r, u"add") || isAction(r, u"edit") || isAction(r, u"del");
     // A write still waiting redraws the lines with its own reply.
-    if (lineWrite && r.sQuoteNr == tabNewOrder->openOrder() && !m_writes.busy())
+    if (isLineWrite(r.sAction) && r.sQuoteNr == tabNewOrder->openOrder() && !m_writes.busy())
         tabNewOrder->restoreLines();
 }
 

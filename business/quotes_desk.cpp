@@ -398,15 +398,11 @@ void QuotesDesk::loadquotedetails(const BusinessResult& result)
 {
     const BusinessRequest& r = result.request;
     const bool created = r.sAction.compare(u"newquote"_s, Qt::CaseInsensitive) == 0;
-    if (created ? r.sContext != m_opening : r.sQuoteNr != m_opening)
-        return; // a reply for a quote that is no longer the one on the page
+    const bool here = created ? r.sContext == m_opening : r.sQuoteNr == m_opening;
     const QuoteDetails quote = readQuoteDetails(result.body);
-    if (quote.failed) {
-        ShowMessageTranslated(u"Error creating quote"_s);
-        if (isWrite(r.sAction) && !m_writes.busy())
-            tabAddQuote->restoreLines(); // no busy cell or "Adding item" line stays behind
-        return;
-    }
+    // An unreadable reply leaves the page as it is, with no busy cell or "Adding item" line behind.
+    if (!tabAddQuote->showableReply(quote, here, isLineWrite(r.sAction), m_writes.busy()) || !here)
+        return; // or a reply for a quote that is no longer the one on the page
     tabcontrol4->setCurrentWidget(tabAddQuote);
     tabAddQuote->loadquotedetails(quote, r.bDontClear, m_services.signIn().bMayCaptureStock);
     if (created) {
@@ -436,11 +432,10 @@ void QuotesDesk::failed(const BusinessResult& result)
     if (!isWrite(action))
         return; // the page keeps what it shows
     ShowMessageTranslated(u"Problem with connection"_s);
-    // The page may show an edit the service never got: show what it holds, once it answers again.
-    if (result.request.sQuoteNr == tabAddQuote->openQuote() && !m_writes.busy()) {
+    // The page may show an edit the service never got: the lines as the last reply had them; opening the quote
+    // again shows what the service holds.
+    if (result.request.sQuoteNr == tabAddQuote->openQuote() && !m_writes.busy())
         tabAddQuote->restoreLines();
-        loadQuote(result.request.sQuoteNr, true, false);
-    }
 }
 
 void QuotesDesk::UpdateQuoteClientName()

@@ -9,7 +9,7 @@
 
 namespace ovira {
 
-// The writes of one open document, sent one at a time so the service stores them in the order the user made
+// The writes of one document, sent one at a time so the service stores them in the order the user made
 // them. A write still waiting whose merge key matches a newer one (a comment typed on) is replaced by the newer
 // one in its place; only the reply of the last write the user made may redraw the document.
 class SerialWriteQueue {
@@ -20,8 +20,6 @@ public:
     std::optional<BusinessRequest> takeNext();
     // The write in flight has its reply; true when no write waits behind it, so its reply shows the newest state.
     bool finish();
-    // Drops the writes not sent yet (the document was closed); the one in flight still ends with finish().
-    void dropWaiting() { m_waiting.clear(); }
 
     bool inFlight() const { return m_inFlight; }
     qsizetype waiting() const { return qsizetype(m_waiting.size()); }

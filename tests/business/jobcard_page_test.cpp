@@ -412,6 +412,49 @@ TEST_F(JobCardsTest, AnItemAndAParcelSavedWhileTheCardIsMadeLandOnOneCard)
     EXPECT_EQ(editor()->parcelRows().size(), 2u);
 }
 
+TEST_F(JobCardsTest, ASecondItemTypedWhileTheCardIsMadeStaysAndIsSavedToTheNewCard)
+{
+    // Typed while the card is made and saved once it is open; then typed and saved while the next card is made.
+    for (const bool saveWhileMade : {false, true}) {
+        SCOPED_TRACE(saveWhileMade ? "saved while the card is made" : "saved once the card is open");
+        ASSERT_NO_FATAL_FAILURE(startNewCard());
+        const qsizetype cardsBefore = sent(u"newjobcard"_s).size();
+        const qsizetype itemsBefore = sent(u"newjobdetail"_s).size();
+        service.setFault(kJobCards, standin::Fault{.kind = standin::Fault::Stall, .times = 1, .delayMs = 1200,
+                                                   .whenField = u"action"_s, .whenValue = u"newjobcard"_s});
+        ASSERT_NO_FATAL_FAILURE(fillItem(u"Aquacheck Probe"_s));
+        editor()->btnJCAddItemToJC->click();
+        ASSERT_NO_FATAL_FAILURE(fillItem(u"Brisko"_s));
+        EXPECT_TRUE(editor()->btnJCAddItemToJC->isEnabled());
+        if (saveWhileMade)
+            editor()->btnJCAddItemToJC->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        if (!saveWhileMade) {
+            // The reload after the first item leaves the second one in its form.
+            EXPECT_FALSE(editor()->rectJCAddItem->isHidden());
+            EXPECT_EQ(editor()->edtJCUnitDescription->text(), u"Brisko"_s);
+            EXPECT_EQ(editor()->itemRows().size(), 1u);
+            editor()->btnJCAddItemToJC->click();
+            ASSERT_TRUE(test::finishRequests(pool));
+        }
+        ASSERT_EQ(sent(u"newjobcard"_s).size(), cardsBefore + 1);
+        const QList<standin::JournalEntry> items = sent(u"newjobdetail"_s).mid(itemsBefore);
+        ASSERT_EQ(items.size(), 2);
+        const QString number = editor()->openCard();
+        ASSERT_FALSE(number.isEmpty());
+        QStringList descriptions;
+        for (const standin::JournalEntry& e : items) {
+            EXPECT_EQ(e.value(u"jobcard"_s), number);
+            descriptions << e.value(u"description"_s);
+        }
+        descriptions.sort(); // saved together, the two may reach the service in either order
+        EXPECT_EQ(descriptions, (QStringList{u"Aquacheck Probe"_s, u"Brisko"_s}));
+        EXPECT_EQ(editor()->itemRows().size(), 2u);
+        EXPECT_TRUE(editor()->rectJCAddItem->isHidden());
+        EXPECT_TRUE(test::shownMessages().isEmpty());
+    }
+}
+
 TEST_F(JobCardsTest, AFailedCreateOrSaveSaysSoAndKeepsWhatWasTyped)
 {
     ASSERT_NO_FATAL_FAILURE(startNewCard());

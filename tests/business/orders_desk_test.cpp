@@ -295,7 +295,8 @@ TEST_F(OrdersDeskTest, AddToOrderShowsItsWaitingWindowUntilTheAddEndsHoweverItEn
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(addingWindows().isEmpty());
 
-    // An add waiting behind a stalled edit when another order is opened: never sent, and its window goes at once.
+    // An add waiting behind a stalled edit when another order is opened: still sent, to the order it was made on,
+    // and its window goes with its reply, which leaves the order now open as it is.
     service.setFault(kOrderSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 1500});
     const qsizetype addsSent = count(kOrderSaveLine, u"add"_s);
     editor()->lbOrdersDetails->item(1, DocumentEditorFrame::ColQty)->setText(u"4"_s);
@@ -303,11 +304,18 @@ TEST_F(OrdersDeskTest, AddToOrderShowsItsWaitingWindowUntilTheAddEndsHoweverItEn
     add();
     ASSERT_EQ(addingWindows().size(), 1);
     Q_EMIT list()->openOrder(kOrdered);
-    EXPECT_TRUE(addingWindows().isEmpty());
     ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openOrder() == kOrdered; }));
+    const int orderedLines = editor()->lineCount();
     ASSERT_NO_FATAL_FAILURE(settle());
-    EXPECT_EQ(count(kOrderSaveLine, u"add"_s), addsSent);
+    ASSERT_EQ(count(kOrderSaveLine, u"add"_s), addsSent + 1);
+    EXPECT_EQ(sent(kOrderSaveLine, u"add"_s, u"q"_s).last(), kNew);
+    EXPECT_EQ(sent(kOrderAddQuote, u"add"_s, u"q"_s).last(), kNew);
     EXPECT_TRUE(addingWindows().isEmpty());
+    EXPECT_EQ(editor()->openOrder(), kOrdered);
+    EXPECT_EQ(editor()->lineCount(), orderedLines);
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openOrder(kNew));
+    EXPECT_EQ(editor()->lineCount(), lines + 2);
 }
 
 TEST_F(OrdersDeskTest, AnEditedQuantityOrDeletedLineIsBusyUntilItsReplyAndComesBackWhenRefused)

@@ -76,6 +76,20 @@ protected:
 
 
     QTableWidgetItem* cell(int lineRow, int column) const { return editor()->listbox3->item(lineRow, column); }
+    // The ids of the lines shown, top to bottom.
+    QStringList lineIds() const
+    {
+        QStringList ids;
+        for (int row = 0; row < editor()->listbox3->rowCount(); ++row)
+            if (const QTableWidgetItem* qty = cell(row, DocumentEditorFrame::ColQty))
+                ids << qty->data(Qt::UserRole + 1).toString();
+        return ids;
+    }
+    QTableWidgetItem* lineCell(const QString& id, int column) const
+    {
+        const int row = editor()->rowOfLine(id);
+        return row < 0 ? nullptr : cell(row, column);
+    }
     // The table row of the first line (row 0 is its group heading).
     int firstLineRow() const { return 1; }
 
@@ -204,6 +218,84 @@ TEST_F(QuotesDeskTest, TwoQuickEditsReachTheServiceInOrderEvenWhenTheFirstStalls
     EXPECT_EQ(cell(row, DocumentEditorFrame::ColQty)->text(), u"5.5"_s);
 }
 
+TEST_F(QuotesDeskTest, EditsStillWaitingWhenAnotherQuoteOpensArePostedToTheQuoteTheyWereMadeOn)
+{
+    const QString first = u"Q10008"_s; // new, with four lines
+    ASSERT_NO_FATAL_FAILURE(openQuote(first));
+    const QStringList ids = lineIds();
+    ASSERT_GE(ids.size(), 2);
+    // The quantity's post stalls; the price waits behind it while the user goes on to another quote.
+    service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 700,
+                                      .whenField = u"newvalue"_s, .whenValue = u"3"_s});
+    lineCell(ids[0], DocumentEditorFrame::ColQty)->setText(u"3"_s);
+    lineCell(ids[1], DocumentEditorFrame::ColPrice)->setText(u"88.25"_s);
+    EXPECT_EQ(editor()->busyCells(), 2);
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"sid"_s), (QStringList{ids[0], ids[1]}));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"q"_s), (QStringList{first, first}));
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"newvalue"_s), (QStringList{u"3"_s, u"88.25"_s}));
+    EXPECT_EQ(sent(kQuoteAddQuote, u"edit"_s, u"q"_s), (QStringList{first, first}));
+    // Their replies never draw over the quote now open, and nothing was lost to say.
+    EXPECT_EQ(editor()->openQuote(), kNewQuote);
+    EXPECT_EQ(lineIds().size(), 1);
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(openQuote(first));
+    EXPECT_EQ(lineCell(ids[0], DocumentEditorFrame::ColQty)->text(), u"3"_s);
+    EXPECT_EQ(lineCell(ids[1], DocumentEditorFrame::ColPrice)->text(), u"88.25"_s);
+}
+
+TEST_F(QuotesDeskTest, AWriteAnsweredWithAnUnreadableReplyKeepsTheLinesShownAndSaysSo)
+{
+    const QString qnr = u"Q10008"_s;
+    ASSERT_NO_FATAL_FAILURE(openQuote(qnr));
+    const QStringList ids = lineIds();
+    const QString shownQty = lineCell(ids[0], DocumentEditorFrame::ColQty)->text();
+    const standin::Fault::Kind kinds[] = {standin::Fault::Http500, standin::Fault::Garbage, standin::Fault::Empty,
+                                          standin::Fault::Truncated};
+    int typed = 4;
+    for (const standin::Fault::Kind kind : kinds) {
+        SCOPED_TRACE(int(kind));
+        // The line is stored by the first post; the whole quote that should follow is unusable.
+        service.setFault(kQuoteAddQuote, {.kind = kind, .times = 1});
+        lineCell(ids[0], DocumentEditorFrame::ColQty)->setText(QString::number(typed++));
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
+        test::closeMessages();
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        EXPECT_EQ(editor()->openQuote(), qnr);
+        EXPECT_EQ(lineIds(), ids);
+        EXPECT_EQ(editor()->busyCells(), 0);
+        EXPECT_EQ(lineCell(ids[0], DocumentEditorFrame::ColQty)->text(), shownQty);
+        EXPECT_GT(editor()->lbQuoteItems->count(), 0);
+    }
+    // Opened again, the quote shows what the service holds.
+    ASSERT_NO_FATAL_FAILURE(openQuote(qnr));
+    EXPECT_EQ(lineCell(ids[0], DocumentEditorFrame::ColQty)->text(), QString::number(typed - 1));
+}
+
+TEST_F(QuotesDeskTest, AUnitPriceWithADecimalCommaIsReadAsThePriceListReadsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const struct {
+        QString typed, sent;
+    } cases[] = {{u"125,50"_s, u"125.50"_s}, {u" 4999,5 "_s, u"4999.50"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const qsizetype before = service.journalFor(kQuoteSaveLine).size();
+        cell(firstLineRow(), DocumentEditorFrame::ColPrice)->setText(c.typed);
+        ASSERT_TRUE(waitForJournal(kQuoteSaveLine, before + 1));
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"newvalue"_s).last(), c.sent);
+        EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"fieldtoupdate"_s).last(), u"itemprice"_s);
+        EXPECT_EQ(cell(firstLineRow(), DocumentEditorFrame::ColPrice)->text(), c.sent);
+    }
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
 TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
@@ -216,6 +308,7 @@ TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
         {DocumentEditorFrame::ColQty, u"abc"_s},     {DocumentEditorFrame::ColQty, u"1e2"_s},
         {DocumentEditorFrame::ColQty, u"1,5"_s},     {DocumentEditorFrame::ColPrice, u"1.005"_s},
         {DocumentEditorFrame::ColPrice, u"-2"_s},    {DocumentEditorFrame::ColPrice, u"1 000"_s},
+        {DocumentEditorFrame::ColPrice, u"1,005"_s}, {DocumentEditorFrame::ColPrice, u"1.000,50"_s},
     };
     for (const Case& c : refused) {
         QTableWidgetItem* item = cell(firstLineRow(), c.column);

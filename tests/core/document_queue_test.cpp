@@ -34,17 +34,5 @@ TEST(SerialWriteQueue, SendsOneAtATimeInOrderAndMergesWaitingTextSaves)
     EXPECT_FALSE(queue.takeNext());
 }
 
-TEST(SerialWriteQueue, DroppingLeavesTheWriteInFlightToFinish)
-{
-    SerialWriteQueue queue;
-    queue.push(write(u"add"_s, u"1"_s));
-    queue.takeNext();
-    queue.push(write(u"add"_s, u"2"_s));
-    queue.dropWaiting();
-    EXPECT_TRUE(queue.inFlight());
-    EXPECT_TRUE(queue.finish());
-    EXPECT_FALSE(queue.takeNext());
-}
-
 } // namespace
 } // namespace ovira

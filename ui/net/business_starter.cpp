@@ -65,63 +65,91 @@ void freeWindow(QPointer<TfrmWait>& wait)
 
 DocumentWriteQueue::~DocumentWriteQueue()
 {
-    dropWaiting();
-    freeWindow(m_inFlightWait);
+    for (auto& [key, doc] : m_documents) {
+        for (QPointer<TfrmWait>& wait : doc.waits)
+            freeWindow(wait);
+        freeWindow(doc.inFlightWait);
+    }
+}
+
+QString DocumentWriteQueue::openKey() const
+{
+    return m_groep + u'\n' + m_plaas + u'\n' + m_document;
 }
 
 void DocumentWriteQueue::open(const QString& groep, const QString& plaas, const QString& document)
 {
-    if (groep != m_groep || plaas != m_plaas || document != m_document)
-        dropWaiting();
     m_groep = groep;
     m_plaas = plaas;
     m_document = document;
+    forgetFinished();
 }
 
-void DocumentWriteQueue::dropWaiting()
+void DocumentWriteQueue::forgetFinished()
 {
-    m_queue.dropWaiting();
-    for (QPointer<TfrmWait>& wait : m_waits)
-        freeWindow(wait);
-    m_waits.clear();
+    const QString open = openKey();
+    std::erase_if(m_documents, [&open](const auto& entry) {
+        const auto& [key, doc] = entry;
+        return key != open && !doc.queue.inFlight() && doc.queue.waiting() == 0;
+    });
+}
+
+bool DocumentWriteQueue::busy() const
+{
+    const auto found = m_documents.find(openKey());
+    return found != m_documents.end() && (found->second.queue.inFlight() || found->second.queue.waiting() > 0);
 }
 
 void DocumentWriteQueue::push(const BusinessRequest& write, const QString& mergeKey, QPointer<TfrmWait> wait)
 {
-    const qsizetype before = m_queue.waiting();
-    const bool sendNow = m_queue.push(write, mergeKey);
-    if (m_queue.waiting() > before)
-        m_waits.push_back(wait);
+    const QString key = openKey();
+    Document& doc = m_documents[key];
+    doc.groep = m_groep;
+    doc.plaas = m_plaas;
+    const qsizetype before = doc.queue.waiting();
+    const bool sendNow = doc.queue.push(write, mergeKey);
+    if (doc.queue.waiting() > before)
+        doc.waits.push_back(wait);
     else
         freeWindow(wait); // merged into a waiting write: nothing of its own to wait for
     if (sendNow)
-        sendNext();
+        sendNext(key);
 }
 
-void DocumentWriteQueue::sendNext()
+void DocumentWriteQueue::sendNext(const QString& key)
 {
-    if (const std::optional<BusinessRequest> next = m_queue.takeNext()) {
-        if (!m_waits.empty()) {
-            m_inFlightWait = m_waits.front();
-            m_waits.pop_front();
+    const auto found = m_documents.find(key);
+    if (found == m_documents.end())
+        return;
+    Document& doc = found->second;
+    if (const std::optional<BusinessRequest> next = doc.queue.takeNext()) {
+        if (!doc.waits.empty()) {
+            doc.inFlightWait = doc.waits.front();
+            doc.waits.pop_front();
         }
-        send(*next, 0);
+        send(key, *next, 0);
+    } else {
+        forgetFinished();
     }
 }
 
-void DocumentWriteQueue::send(const BusinessRequest& write, int attempt)
+void DocumentWriteQueue::send(const QString& key, const BusinessRequest& write, int attempt)
 {
+    const Document& doc = m_documents.at(key);
     std::weak_ptr<int> alive = m_alive;
-    m_starter.start(write, m_groep, m_plaas, {}, [this, alive, attempt](const BusinessResult& result, bool dropped) {
+    m_starter.start(write, doc.groep, doc.plaas, {}, [this, alive, key, attempt](const BusinessResult& result, bool dropped) {
         if (alive.expired())
             return false;
+        const auto found = m_documents.find(key);
+        if (found == m_documents.end())
+            return false;
         if (!dropped && !result.ok && result.neverSent && attempt < 2) {
-            send(result.request, attempt + 1);
+            send(key, result.request, attempt + 1);
             return false;
         }
-        freeWindow(m_inFlightWait);
-        const bool newest = m_queue.finish();
-        sendNext();
+        freeWindow(found->second.inFlightWait);
+        const bool newest = found->second.queue.finish();
+        sendNext(key); // may forget the document
         return !dropped && (newest || !result.ok);
     });
 }

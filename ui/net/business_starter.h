@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ovira {
@@ -45,11 +46,13 @@ private:
     const BusinessReplies& m_replies;
 };
 
-// The writes of one open document go out one at a time (SerialWriteQueue); only the reply of the newest write
-// reaches the display routine, and a failure always reaches the failure routine. Creating and state-changing
-// posts that never left this machine are sent again, up to twice.
+// The writes of each document go out one at a time, in the order the user made them (SerialWriteQueue), each to
+// the document, client database and farm it was made on: opening another document leaves the writes of the one
+// before to finish. Only the reply of a document's newest write reaches the display routine, and a failure always
+// reaches the failure routine. Creating and state-changing posts that never left this machine are sent again, up
+// to twice.
 // A write may bring its waiting window: it stays up while the write waits and runs, and goes when the write's
-// reply arrives (whatever it says), when its result is dropped, or when the document is closed before it is sent.
+// reply arrives (whatever it says) or when its result is dropped.
 class DocumentWriteQueue {
 public:
     explicit DocumentWriteQueue(const BusinessStarter& starter) : m_starter(starter) {}
@@ -57,23 +60,31 @@ public:
     DocumentWriteQueue(const DocumentWriteQueue&) = delete;
     DocumentWriteQueue& operator=(const DocumentWriteQueue&) = delete;
 
-    // The document the writes belong to; another document (or farm) drops the writes of the old one that wait.
+    // The document the next writes belong to.
     void open(const QString& groep, const QString& plaas, const QString& document = {});
     // `wait` only with writes that never merge (a merged write has no window of its own).
     void push(const BusinessRequest& write, const QString& mergeKey = {}, QPointer<TfrmWait> wait = {});
-    bool busy() const { return m_queue.inFlight() || m_queue.waiting() > 0; }
+    // Writes of the open document wait or run.
+    bool busy() const;
 
 private:
-    void sendNext();
-    void send(const BusinessRequest& write, int attempt);
-    void dropWaiting();
+    struct Document {
+        QString groep, plaas;
+        SerialWriteQueue queue;
+        // The windows of the waiting writes, in their order (null for a write without one), and of the one in flight.
+        std::deque<QPointer<TfrmWait>> waits;
+        QPointer<TfrmWait> inFlightWait;
+    };
+
+    QString openKey() const;
+    void sendNext(const QString& key);
+    void send(const QString& key, const BusinessRequest& write, int attempt);
+    // Forgets the documents other than the open one whose writes have all had their reply.
+    void forgetFinished();
 
     const BusinessStarter& m_starter;
-    SerialWriteQueue m_queue;
+    std::map<QString, Document> m_documents; // by client database, farm and document
     QString m_groep, m_plaas, m_document;
-    // The windows of the waiting writes, in their order (null for a write without one), and of the one in flight.
-    std::deque<QPointer<TfrmWait>> m_waits;
-    QPointer<TfrmWait> m_inFlightWait;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
