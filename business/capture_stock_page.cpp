@@ -1,6 +1,5 @@
 #include "business/capture_stock_page.h"
 
-#include "core/util/reply_text.h"
 #include "core/business/head_office_replies.h"
 #include "core/business/quote_replies.h"
 #include "core/business/stock_validators.h"
@@ -253,7 +252,11 @@ void CaptureStockPage::captured(const QString& item, const QString& qty, const Q
 {
     const std::optional<QString> next = answered ? captureAccepted(reply) : std::nullopt;
     if (!next) {
-        ShowPlainMessage(replyText(reply).trimmed(), {}, this);
+        // The service's reason as it wrote it; an error page, garbage or silence is a failed capture.
+        if (const std::optional<QString> said = answered ? serviceText(reply) : std::nullopt)
+            ShowPlainMessage(*said, {}, this);
+        else
+            ShowMessageTranslated(u"Error with connection"_s, {}, this);
         return;
     }
     edtCaptureQty->setText(u"1"_s);

@@ -143,6 +143,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     lblQuoteNumber->setFont(big);
     lblQuoteDate = new ClickLabel(GroupBox1);
     lblQuoteDate->setObjectName(u"lblQuoteDate"_s);
+    lblQuoteDate->setTextFormat(Qt::PlainText); // the date comes from the service
     setTranslatableToolTip(lblQuoteDate, u"Click to reset quotation date to today"_s);
     lblQuoteInvoice = new QLabel(GroupBox1);
     btnDeleteOrder = new QPushButton(QString(u'\u2298'), GroupBox1);

@@ -221,9 +221,8 @@ void OrderEditorPage::OrdersLoadStock(const OrderStock& stock)
     for (const WarehouseUnit& u : stock.units) {
         auto* row = new QListWidgetItem(u.serial, lbOrdersStockItems);
         row->setData(CodeRole, u.code);
-        bool whole = false;
-        const int id = u.id.toInt(&whole);
-        row->setData(IdRole, whole ? id : 0);
+        // The service finds a warehouse unit by its code and serial; a stock row carries no id of its own.
+        row->setData(IdRole, 0);
         row->setData(QtyRole, u.qty);
         row->setData(SerialRole, u.serial);
         row->setData(kDetailRole, u.qty);

@@ -336,7 +336,9 @@ void OrdersDesk::btnOrderDeleteClick()
                 return false;
             }
             if (result.text().trimmed().compare(u"deleted"_s, Qt::CaseInsensitive) != 0) {
-                ShowMessageTranslated(result.text());
+                // The service's own answer, never an error page or garbage that came with a success status.
+                const std::optional<QString> said = serviceText(result.body);
+                ShowMessageTranslated(said ? *said : u"Problem with connection"_s);
                 return false;
             }
             if (self->tabNewOrder->openOrder() == order) {

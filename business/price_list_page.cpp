@@ -124,12 +124,10 @@ void PriceListPage::btnStockPricelistClick()
     lbStockPricelist->setRowCount(0);
     m_filling = false;
     BusinessRequest r = m_starter.request(u"pricelist"_s, false);
-    // One's own name goes with one's own password; whose list is asked for travels apart.
-    r.sUser = m_services.signIn().sCurrentUser;
+    // The list of the user whose stock the stock view lists (nobody before it listed any), asked for with one's
+    // own password: the service decides what that user may see and change.
+    r.sUser = listedUser ? listedUser() : QString();
     r.sPW = m_services.signIn().sCurrentPassword;
-    const QString listed = listedUser ? listedUser() : QString();
-    if (listed.compare(r.sUser, Qt::CaseInsensitive) != 0)
-        r.sForWho = listed;
     r.sContext = QString::number(++m_listRequest);
     m_starter.start(r, {}, {}, LoadWaitForm(u"Please wait"_s, window()));
 }

@@ -31,7 +31,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -45,6 +44,9 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 
 namespace {
+
+// A date with its time fits in this with room to spare; the label never grows wider.
+constexpr qsizetype kQuoteDateChars = 40;
 
 bool isWrite(const QString& action)
 {
@@ -93,7 +95,7 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(btnCheckStock, &QPushButton::clicked, stock, &StockDesk::btnCheckStockClick);
     connect(stock, &StockDesk::openDocument, this, [this](const QString& number, bool isQuote) {
         if (isQuote)
-            edtQuoteNommerdblClick(number);
+            openQuoteFromStock(number);
         else
             orders->edtOrderNommerDblClick(number);
     });
@@ -198,8 +200,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
             if (r.request.sQuoteNr == m_opening)
                 m_opening.clear(); // a late reply of the deleted quote opens nothing
             SpeedButton9Click();
+        } else if (const std::optional<QString> said = serviceText(r.body)) {
+            ShowMessageTranslated(*said);
         } else {
-            ShowMessageTranslated(r.text());
+            ShowMessageTranslated(u"Problem with connection"_s); // an error page or garbage is no answer to show
         }
     });
     m_replies.setStep(u"reloadQuote"_s, [this](const BusinessResult& r) {
@@ -207,8 +211,13 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
             loadQuote(r.request.sQuoteNr, false, false);
     });
     m_replies.setStep(u"showQuoteDate"_s, [this](const BusinessResult& r) {
-        if (r.request.sQuoteNr == tabAddQuote->openQuote())
-            tabAddQuote->lblQuoteDate->setText(translated(u"Date: "_s) + r.text());
+        if (r.request.sQuoteNr != tabAddQuote->openQuote())
+            return;
+        // The new date is one short line; anything else failed, and the reload shows the date the service kept.
+        if (const std::optional<QString> date = serviceText(r.body, kQuoteDateChars, 1))
+            tabAddQuote->lblQuoteDate->setText(translated(u"Date: "_s) + *date);
+        else
+            failed(r);
     });
     m_replies.setStep(u"loadQuoteStock"_s, [this](const BusinessResult& r) {
         if (r.request.sQuoteNr != tabAddQuote->openQuote() || r.request.sItem != tabAddQuote->shownUnitsItem())
@@ -358,6 +367,22 @@ void QuotesDesk::btnCreateNewQuoteClick()
 
 void QuotesDesk::edtQuoteNommerdblClick(const QString& qnr)
 {
+    showOpening(qnr);
+    loadQuote(qnr, false, true);
+}
+
+// The stock view's references open a quote with "loadorder" and the quote flag, without a waiting window.
+void QuotesDesk::openQuoteFromStock(const QString& qnr)
+{
+    showOpening(qnr);
+    tabAddQuote->lblXeroClientCanInvoice->clear();
+    BusinessRequest r = m_starter.request(u"loadorder"_s, true);
+    r.sQuoteNr = qnr;
+    m_starter.start(r, m_docGroep, m_docPlaas);
+}
+
+void QuotesDesk::showOpening(const QString& qnr)
+{
     m_hover->cancel();
     tabQuotesList->closeWhatIsOnPanel();
     // A quantity typed for the quote open before stays unsent: it belongs to no quote now.
@@ -371,7 +396,6 @@ void QuotesDesk::edtQuoteNommerdblClick(const QString& qnr)
     m_opening = qnr;
     m_writes.open(m_docGroep, m_docPlaas, m_opening);
     showDeleteButton();
-    loadQuote(qnr, false, true);
 }
 
 void QuotesDesk::showDeleteButton()
@@ -546,12 +570,10 @@ void QuotesDesk::imgQuoteDownloadClick(const QString& qnr)
                      return;
                  }
                  const QString path = safeChildPath(folder, qnr + u".pdf"_s);
-                 QFile file(path);
-                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(result.body) != result.body.size()) {
+                 if (!writeFileBytes(path, result.body)) {
                      ShowMessageTranslated(u"Could not write to drive, please check permissions"_s);
                      return;
                  }
-                 file.close();
                  if (openFile)
                      openFile(path);
              });

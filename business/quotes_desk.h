@@ -79,6 +79,9 @@ private:
     void wireHeadOfficeStock(QWidget* page);
     void btnCreateNewQuoteClick();
     void edtQuoteNommerdblClick(const QString& qnr);
+    void openQuoteFromStock(const QString& qnr);
+    // Clears the quote page and makes qnr the quote it waits for.
+    void showOpening(const QString& qnr);
     void loadQuote(const QString& qnr, bool keepInstalled, bool withWindow);
     void loadquotedetails(const BusinessResult& result);
     void write(BusinessRequest request, const QString& mergeKey = {});

@@ -3,6 +3,7 @@
 #include "business/orders_desk.h"
 #include "business/stock_on_hand_page.h"
 #include "core/business/stock_replies.h"
+#include "core/net/requests.h"
 #include "core/util/files.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -84,9 +84,11 @@ void StockDesk::btnCheckStockClick()
 void StockDesk::lblviewstockclick(const QString& code, const QString& what)
 {
     tabViewStock->prepareDetail(code);
-    // The signed-in user's own name goes with the password; whose units are wanted goes in "foruser".
+    // The units are asked for under the name of the user whose stock is listed, with one's own password: the
+    // service decides whether the signed-in user may see them.
     BusinessRequest r = m_starter.request(u"viewstock2"_s, what.compare(u"onquote"_s, Qt::CaseInsensitive) == 0);
-    r.sForWho = tabViewStock->listedUser();
+    r.sUser = tabViewStock->listedUser();
+    r.sPW = m_services.signIn().sCurrentPassword;
     r.sLoadWhat = what;
     r.sLoadCode = code;
     r.sContext = QString::number(m_listLoad) + u"/"_s + QString::number(++m_detailLoad);
@@ -146,8 +148,8 @@ QString StockDesk::reportsFolder() const
 
 void StockDesk::loadStockToCSV(const BusinessResult& result)
 {
-    // A failed post must not leave an empty file that looks like an export.
-    if (!result.ok || result.body.isEmpty()) {
+    // Only the service's whole CSV is offered: a failed post, an error page or garbage never becomes an export.
+    if (!result.ok || !isTextFile(result.body)) {
         ShowMessageTranslated(u"Problem getting data, please try again"_s);
         return;
     }
@@ -166,13 +168,12 @@ void StockDesk::loadStockToCSV(const BusinessResult& result)
     };
     request.open = openFile;
     const QByteArray bytes = result.body;
-    saveAndOpen(request, m_owner, [bytes](const QString& path) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    }, [](SaveOutcome outcome, const QString&) {
-        if (outcome == SaveOutcome::Failed)
-            ShowMessageTranslated(u"Could not save file, please check permissions"_s);
-    });
+    saveAndOpen(
+        request, m_owner, [bytes](const QString& path) { return writeFileBytes(path, bytes); },
+        [](SaveOutcome outcome, const QString&) {
+            if (outcome == SaveOutcome::Failed)
+                ShowMessageTranslated(u"Could not save file, please check permissions"_s);
+        });
 }
 
 } // namespace ovira

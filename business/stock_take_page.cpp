@@ -3,6 +3,7 @@
 #include "core/business/head_office_replies.h"
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
+#include "core/util/files.h"
 #include "ui/ask_yes_no.h"
 #include "ui/named_button.h"
 #include "ui/net/write_actions.h"
@@ -12,13 +13,11 @@
 #include "ui/translation.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -274,9 +273,7 @@ void StockTakePage::stocktakeloadlistPDF(const BusinessResult& result)
     }
     const QString folder = QDir(m_services.dataFolder()).filePath(u"Reports"_s);
     const QString path = QDir(folder).filePath(u"StockTakeCaptureSheet.pdf"_s);
-    QSaveFile file(path);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(result.body) != result.body.size()
-        || !file.commit()) {
+    if (!QDir().mkpath(folder) || !writeFileBytes(path, result.body)) {
         ShowMessageTranslated(u"The capture sheet could not be saved"_s, {}, this);
         return;
     }

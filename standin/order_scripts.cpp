@@ -316,7 +316,8 @@ Reply checkStock(Orders& store, const JournalEntry& request)
     }
     bool ok = false;
     if (action == u"addtowaybill2"_s)
-        ok = ledger.addToWaybill(order, item, request.value(u"itemserial"_s), sid, request.value(u"qty"_s));
+        ok = ledger.addToWaybill(order, item, request.value(u"itemserial"_s), request.value(u"warehouse"_s),
+                                 request.value(u"qty"_s));
     else if (action == u"removefromwaybill2"_s)
         ok = ledger.removeFromWaybill(order, sid);
     else if (action == u"received2"_s)
@@ -324,6 +325,23 @@ Reply checkStock(Orders& store, const JournalEntry& request)
     else if (action == u"notreceived2"_s)
         ok = ledger.answer(order, sid, false, request.value(u"reason"_s));
     return ok ? jsonReply(ledger.changeReply(order)) : plainTextReply(u"failed"_s);
+}
+
+// Who asks for a stock page: the user signed in by name and password, or, for a stock figure or the price list asked
+// for under another agent's name, the head-office user whose password came with it (head office may look at any
+// agent's stock). Nobody else acts for another.
+const User* stockCaller(const SampleData& data, const JournalEntry& r)
+{
+    if (const User* user = signedInUser(data, r))
+        return user;
+    const QString action = r.value(u"action"_s).toLower();
+    if (r.value(u"username"_s).isEmpty()
+        || (action != u"pricelist"_s && (action != u"viewstock2"_s || r.value(u"viewwhat"_s).isEmpty())))
+        return nullptr;
+    for (const User& user : data.users)
+        if (user.rights.captureStock && user.refusal.isEmpty() && user.password == r.value(u"password"_s))
+            return &user;
+    return nullptr;
 }
 
 // Every stock page's actions of "orderCheckStock.php", one line per script file.
@@ -380,11 +398,15 @@ void registerOrderScripts(StandIn& service)
           [](const JournalEntry& r) { return r.value(u"action"_s).compare(u"capture"_s, Qt::CaseInsensitive) == 0; },
           [store](const User&, const JournalEntry& r) { return captureStock(*store->ledger, r); });
     const auto more = std::make_shared<const StockActions>(moreStockActions());
-    chain(u"/actcode/apps/orderCheckStock.php"_s,
-          [more](const JournalEntry& r) { return more->contains(r.value(u"action"_s).toLower()); },
-          [store, more](const User& user, const JournalEntry& r) {
-              return more->at(r.value(u"action"_s).toLower())(*store->ledger, user, r);
-          });
+    const QString checkStockPath = u"/actcode/apps/orderCheckStock.php"_s;
+    Script ledgerActions = service.script(checkStockPath);
+    service.answer(checkStockPath, [data, store, more, ledgerActions](const JournalEntry& r) {
+        const auto action = more->find(r.value(u"action"_s).toLower());
+        if (action == more->end())
+            return ledgerActions ? ledgerActions(r) : Reply{404, "Not found"};
+        const User* user = stockCaller(*data, r);
+        return user ? action->second(*store->ledger, *user, r) : deniedReply();
+    });
     const QString image = u"/actcode/apps/showimage.php"_s;
     Script photos = service.script(image);
     service.answer(image, [photos](const JournalEntry& request) {

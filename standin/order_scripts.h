@@ -29,8 +29,10 @@ using StockActions = std::map<QString, StockAction>;
 // - "quoteSaveLyn.php" with the order flag: "add", "del", "edit" ("itemqty") and "editordercomment" (slowed by
 //   kOrderCommentDelayMs).
 // - "createquote.php" "dl" with the order flag: submits a new order ("ordered").
-// - "orderCheckStock.php": "checkstock2", "addtowaybill2", "removefromwaybill2", "received2", "notreceived2" and
-//   "processwaybill" on the shared stock ledger; a refused change answers "failed".
+// - "orderCheckStock.php": "checkstock2", "addtowaybill2" (the unit found by item, serial and warehouse),
+//   "removefromwaybill2", "received2", "notreceived2" and "processwaybill" on the shared stock ledger; a refused
+//   change answers "failed". A stock figure ("viewstock2" with "viewwhat") and the price list may come under an
+//   agent's name with a head-office user's password: head office looks at that agent's stock.
 // - "showimage.php" "stockphotos": the photo of an item code, slowed by kStockPhotoDelayMs.
 void registerOrderScripts(StandIn& service);
 

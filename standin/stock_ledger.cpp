@@ -94,12 +94,12 @@ QByteArray StockLedger::changeReply(const QString& order) const
     return json.take();
 }
 
-bool StockLedger::addToWaybill(const QString& order, const QString& code, const QString& serial, int unitId,
-                               const QString& qty)
+bool StockLedger::addToWaybill(const QString& order, const QString& code, const QString& serial,
+                               const QString& warehouse, const QString& qty)
 {
     QMutexLocker lock(&m_mutex);
     for (Unit& u : m_units) {
-        if (u.id != unitId || u.code != code || u.serial != serial)
+        if (u.code != code || u.serial != serial || !same(u.warehouse, warehouse))
             continue;
         int take = 1;
         if (u.counted) {

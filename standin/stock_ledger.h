@@ -37,8 +37,9 @@ public:
     // The reply of a waybill change: "ordercomplete" = "1" once every entry of the order is answered.
     QByteArray changeReply(const QString& order) const;
 
-    // Each false when the service would refuse ("failed").
-    bool addToWaybill(const QString& order, const QString& code, const QString& serial, int unitId,
+    // Each false when the service would refuse ("failed"). A unit goes on the waybill by its code and serial in
+    // the warehouse named; the client sends no unit id.
+    bool addToWaybill(const QString& order, const QString& code, const QString& serial, const QString& warehouse,
                       const QString& qty);
     bool removeFromWaybill(const QString& order, int entryId);
     bool answer(const QString& order, int entryId, bool received, const QString& reason);

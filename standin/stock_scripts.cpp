@@ -76,10 +76,12 @@ std::vector<std::pair<QString, Counts>> counts(const StockLedger& ledger, const 
     return rows;
 }
 
-QString whose(const User& user, const JournalEntry& r)
+// The agent whose stock is asked for: "foruser" when given, else the name the request came under (which names
+// another agent when head office asks for a stock figure).
+QString whose(const JournalEntry& r)
 {
     const QString forUser = r.value(u"foruser"_s);
-    return forUser.isEmpty() ? user.name : forUser;
+    return forUser.isEmpty() ? r.value(u"username"_s) : forUser;
 }
 
 void usersMember(JsonWriter& json, const StockLedger& ledger)
@@ -92,9 +94,9 @@ void usersMember(JsonWriter& json, const StockLedger& ledger)
     json.endObject();
 }
 
-Reply viewStock(StockLedger& ledger, const User& user, const JournalEntry& r)
+Reply viewStock(StockLedger& ledger, const User&, const JournalEntry& r)
 {
-    const QString agent = whose(user, r);
+    const QString agent = whose(r);
     const QString what = r.value(u"viewwhat"_s).toLower();
     JsonWriter json;
     json.beginObject();
@@ -164,10 +166,10 @@ Reply viewStock(StockLedger& ledger, const User& user, const JournalEntry& r)
     return jsonReply(json.take());
 }
 
-Reply stockCsv(StockLedger& ledger, const User& user, const JournalEntry& r)
+Reply stockCsv(StockLedger& ledger, const User&, const JournalEntry& r)
 {
     QString csv = u"Item Code,Description,On Quote,In Stock,In Transit,On Order\r\n"_s;
-    for (const auto& [code, c] : counts(ledger, whose(user, r)))
+    for (const auto& [code, c] : counts(ledger, whose(r)))
         csv += code + u","_s + c.description + u","_s + QString::number(c.onQuote) + u","_s +
                QString::number(c.inStock) + u","_s + QString::number(c.inTransit) + u","_s +
                QString::number(c.onOrder) + u"\r\n"_s;

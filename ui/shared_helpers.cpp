@@ -10,14 +10,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -85,12 +83,6 @@ void saveWithDialog(const QString& name, const QString& ext, const QString& filt
     request.filter = filter;
     request.pathFor = [ext](const QString& chosen) { return withExtension(chosen, ext); };
     saveAndOpen(request, parent, write, done);
-}
-
-bool writeBytes(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 } // namespace
@@ -172,7 +164,7 @@ void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent
 {
     saveWithDialog(
         name, u".pdf"_s, u"PDF Documents (*.pdf)"_s, u"Save to PDF"_s, parent,
-        [data](const QString& path) { return writeBytes(path, data); }, done);
+        [data](const QString& path) { return writeFileBytes(path, data); }, done);
 }
 
 void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done)
@@ -186,7 +178,7 @@ void SaveAndOpenCSV(const QByteArray& data, const QString& name, QWidget* parent
 {
     saveWithDialog(
         name, u".csv"_s, u"Excel (CSV files) (*.csv)"_s, u"Save to CSV (Excel)"_s, parent,
-        [data](const QString& path) { return writeBytes(path, data); }, done);
+        [data](const QString& path) { return writeFileBytes(path, data); }, done);
 }
 
 void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder)
@@ -197,7 +189,7 @@ void saveandopenKML(const QByteArray& data, const QString& name, const QString& 
         return;
     }
     const QString path = safeChildPath(folder, u"Probes for "_s + name + u".kml"_s);
-    if (writeBytes(path, data))
+    if (writeFileBytes(path, data))
         OpenWithShell(path);
 }
 

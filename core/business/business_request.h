@@ -47,7 +47,7 @@ struct BusinessResult {
     QString groepnaam, plaasnaam;
     QString step;      // businessResultStep(request)
     QByteArray body;   // byte for byte, for the file replies
-    bool ok = false;   // every post of the request had a reply
+    bool ok = false;   // every post of the request had a reply with a success status
     bool neverSent = false; // the (first) post never left this machine
     QString text() const { return replyText(body); }
 };

@@ -81,7 +81,7 @@ bool isTextFileReply(const HttpResult& result)
 
 bool isCompletePdf(QByteArrayView bytes)
 {
-    return bytes.startsWith("%PDF") && bytes.last(std::min<qsizetype>(bytes.size(), 1024)).contains("%%EOF");
+    return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
 }
 
 bool isPdfFileReply(const HttpResult& result)
@@ -91,11 +91,35 @@ bool isPdfFileReply(const HttpResult& result)
 
 std::optional<QString> messageReply(const HttpResult& result)
 {
-    if (!isTextReply(result))
+    if (!result.isHttpOk())
         return std::nullopt;
-    QString text = replyText(result.body);
-    if (text.trimmed().isEmpty())
+    return serviceText(result.body);
+}
+
+std::optional<QString> serviceText(const QByteArray& body, qsizetype maxChars, qsizetype maxLines)
+{
+    if (isErrorPage(body))
         return std::nullopt;
+    QString text = replyText(body).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool cut = false;
+    qsizetype end = -1;
+    for (qsizetype line = 0; line < maxLines; ++line) {
+        end = text.indexOf(u'\n', end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end >= 0) {
+        text.truncate(end);
+        cut = true;
+    }
+    if (text.size() > maxChars) {
+        text.truncate(maxChars);
+        cut = true;
+    }
+    if (cut)
+        text = text.trimmed() + QStringLiteral("...");
     return text;
 }
 

@@ -41,16 +41,24 @@ bool isSukses(const HttpResult& result);
 // A reply that is read as it stands (comma lines, a message, a file): the request worked and its body is the
 // script's own text, not an error page that came with a success status.
 bool isTextReply(const HttpResult& result);
-// The message a script answered, to show as it stands; nothing when the request failed, or the service said
-// nothing or sent an error page.
+// The message a script answered, to show as it stands (as serviceText cuts it); nothing when the request failed,
+// or the service said nothing or sent an error page.
 std::optional<QString> messageReply(const HttpResult& result);
+
+// How much of a service's own text a message or label shows, so that no box grows past the screen.
+inline constexpr qsizetype kServiceTextChars = 400;
+inline constexpr qsizetype kServiceTextLines = 8;
+// The text of a reply that worked, to show as plain text: nothing for an error page, garbage or blanks; else the
+// text trimmed and cut to its first maxLines lines and maxChars characters, a cut ending in "...".
+std::optional<QString> serviceText(const QByteArray& body, qsizetype maxChars = kServiceTextChars,
+                                   qsizetype maxLines = kServiceTextLines);
 
 // A file the service sends to be saved as it stands (a CSV, a text report): a text reply that holds more than
 // blanks. A failure, an error page or an empty reply is never saved as a file.
 bool isTextFile(const QByteArray& body);
 bool isTextFileReply(const HttpResult& result);
-// A whole PDF: it starts with "%PDF" and its "%%EOF" marker closes it (readers look for it in the last 1024
-// bytes), so a reply cut short is never offered as a document.
+// A whole PDF: it starts with "%PDF" and ends with its "%%EOF" marker (line ends after it aside), so a reply
+// cut short is never offered as a document, also one cut just after the marker of an earlier revision.
 bool isCompletePdf(QByteArrayView bytes);
 bool isPdfFileReply(const HttpResult& result);
 

@@ -39,6 +39,12 @@ QString safeChildPath(const QString& folder, const QString& nameFromService)
     return QDir(folder).filePath(name.isEmpty() ? QStringLiteral("unnamed") : name);
 }
 
+bool writeFileBytes(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
 bool writeTextUtf8(const QString& path, const QString& text)
 {
     QSaveFile file(path);

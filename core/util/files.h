@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace ovira {
@@ -15,6 +16,10 @@ QString withExtension(const QString& chosenName, const QString& ext);
 // Windows refuses and control characters become "_", and leading or trailing dots and blanks
 // go, so the name can never climb out of folder; nothing left gives "unnamed".
 QString safeChildPath(const QString& folder, const QString& nameFromService);
+
+// Writes data as it stands. The file is replaced only when all of it was written, so a failed write never
+// spoils the file that was there; false when it could not be.
+bool writeFileBytes(const QString& path, const QByteArray& data);
 
 // Writes text as UTF-8 with a byte-order mark, so spreadsheet programs read it as such. The file
 // is replaced only when the whole text was written; false when it could not be.

@@ -4,9 +4,35 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 namespace ovira::test {
+
+// What a broken service sends in place of an answer: an error page with its status, garbage with a success status,
+// nothing at all, and a reply cut off before its announced length.
+inline constexpr standin::Fault::Kind kBadReplies[] = {standin::Fault::Http500, standin::Fault::Garbage,
+                                                       standin::Fault::Empty, standin::Fault::Truncated};
+
+// A PDF cut off after the end-of-file marker of its first revision: it starts as a PDF and the marker is near its
+// end, but the document goes on past it.
+inline const QByteArray kCutOffPdf = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n"
+                                     "%%EOF\n2 0 obj << /Type /Page /Parent 1 0 R";
+
+// The names a business request posts, in order, when it carries no extra lines.
+inline QStringList businessFieldNames(bool forUser, const QString& flag)
+{
+    QStringList names{QStringLiteral("username")};
+    if (forUser)
+        names << QStringLiteral("foruser");
+    names << QStringLiteral("password") << QStringLiteral("groepnaam") << QStringLiteral("plaasnaam");
+    // The request fields, every one posted even when empty.
+    for (const char* name :
+         {"q", "action", "item", "itemserial", "qty", "sid", "newvalue", "fieldtoupdate", "status", "consultant",
+          "warehouse", "waybill", "reason", "invoice", "viewwhat", "viewcode", "stockitem", "purchaseorder"})
+        names << QString::fromLatin1(name);
+    return names << flag << QStringLiteral("id");
+}
 
 // A business desk against the stand-in: who is signed in, the requests it got, and the clean-up every desk needs.
 class BusinessDeskTest : public ServicesTest {
@@ -36,6 +62,17 @@ protected:
         closeMessages();
         ASSERT_TRUE(finishRequests(pool));
         closeMessages();
+    }
+
+    // Answers the question on screen with Yes and waits for the message that follows: its text, once closed.
+    static QString messageAfterYes()
+    {
+        if (!answerQuestion(QMessageBox::Yes))
+            return QStringLiteral("(no question)");
+        processEventsUntil([] { return shownMessage() != nullptr; }, 15000);
+        const QString text = messageText();
+        closeMessages();
+        return text;
     }
 
     // The requests of one action of a script, in the order sent.

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QImage>
 #include <QStyleOptionViewItem>
@@ -238,6 +239,37 @@ TEST_F(HeadOfficeStockTest, CaptureSheetIsWrittenOnlyFromAPdf)
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 }
 
+TEST_F(HeadOfficeStockTest, CaptureSheetThatCameBadLeavesTheLastSheetAsItWas)
+{
+    QStringList opened;
+    take()->openFile = [&opened](const QString& path) { opened << path; };
+    const QString path = QDir(services->dataFolder()).filePath(u"Reports/StockTakeCaptureSheet.pdf"_s);
+    const QByteArray good = "%PDF-1.4\n% the sheet printed last week\n%%EOF\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(good), good.size());
+    }
+    const auto fetchBadSheet = [&](const std::string& what) {
+        take()->btnStockTakeCaptureSheet->click();
+        EXPECT_EQ(waitForMessage(), u"The capture sheet could not be downloaded"_s) << what;
+        ASSERT_NO_FATAL_FAILURE(settle());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << what;
+        EXPECT_EQ(file.readAll(), good) << what;
+        EXPECT_TRUE(opened.isEmpty()) << what;
+    };
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kStockTake, {.kind = kind, .times = 1});
+        ASSERT_NO_FATAL_FAILURE(fetchBadSheet(std::to_string(kind)));
+    }
+    service.answer(kStockTake, [](const standin::JournalEntry&) {
+        return standin::Reply{200, test::kCutOffPdf, "application/pdf"};
+    });
+    ASSERT_NO_FATAL_FAILURE(fetchBadSheet("a PDF cut off after its first revision"));
+}
+
 TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
 {
     ASSERT_NO_FATAL_FAILURE(loadOrders());
@@ -423,6 +455,29 @@ TEST_F(CaptureStockTest, SerialCaptureGoesOnceAndProposesTheNextNumber)
     EXPECT_EQ(capture()->edtCaptureSerial->text(), u"1001"_s);
 }
 
+TEST_F(CaptureStockTest, AFailedCaptureSaysSoAndNeverShowsWhatCameInstead)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (int i = 0; i < capture()->lbStockItemToCapture->count(); ++i)
+        if (capture()->lbStockItemToCapture->item(i)->text() == u"Soil probe 60 cm"_s)
+            capture()->lbStockItemToCapture->setCurrentRow(i);
+    ASSERT_TRUE(capture()->edtCaptureSerial->isEnabled());
+    capture()->cbCaptureWarehouses->setCurrentIndex(0);
+    int serial = 3001;
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kHeadOfficeQuoteList,
+                         {.kind = kind, .times = 1, .whenField = u"action"_s, .whenValue = u"capture"_s});
+        const QString typed = QString::number(serial++);
+        capture()->edtCaptureSerial->setText(typed);
+        capture()->btnCaptureNewItem->click();
+        EXPECT_EQ(waitForMessage(), u"Error with connection"_s) << kind;
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(capture()->lbItemsCaptured->count(), 0) << kind;
+        EXPECT_EQ(capture()->edtCaptureSerial->text(), typed) << kind;
+    }
+    EXPECT_EQ(sent(kHeadOfficeQuoteList, u"capture"_s).size(), qsizetype(std::size(test::kBadReplies)));
+}
+
 TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)
 {
     service.answer(kHeadOfficeQuoteList, [](const standin::JournalEntry& r) {
@@ -444,6 +499,12 @@ TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)
 
 class PriceListTest : public HeadOfficeStockTest {
 protected:
+    // The quotes page opens on the stock view, which lists the signed-in user's stock.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(HeadOfficeStockTest::SetUp());
+        prices()->listedUser = [] { return u"demo"_s; };
+    }
     PriceListPage* prices() const { return desk->tabStockPricelist; }
     void load()
     {
@@ -454,13 +515,14 @@ protected:
     }
 };
 
-TEST_F(PriceListTest, ListAsksWithOnesOwnNameAndSavesValidPrices)
+TEST_F(PriceListTest, ListAsksUnderTheListedUsersNameAndSavesValidPrices)
 {
-    prices()->listedUser = [] { return u"agent7"_s; };
+    prices()->listedUser = [] { return u"agent1"_s; };
     ASSERT_NO_FATAL_FAILURE(load());
     const auto ask = sent(kHeadOfficeCheckStock, u"pricelist"_s).last();
-    EXPECT_EQ(ask.value(u"username"_s), u"demo"_s);
-    EXPECT_EQ(ask.value(u"foruser"_s), u"agent7"_s);
+    EXPECT_EQ(ask.fieldNames(), test::businessFieldNames(false, u"order"_s));
+    EXPECT_EQ(ask.value(u"username"_s), u"agent1"_s); // the user whose stock the stock view lists
+    EXPECT_EQ(ask.value(u"password"_s), u"demo"_s);   // with the signed-in user's password
     QTableWidget* list = prices()->lbStockPricelist;
     ASSERT_EQ(list->rowCount(), standin::kPriceListItems);
     QTableWidgetItem* price = list->item(0, PriceListPage::PriceColumn);

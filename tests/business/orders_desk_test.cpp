@@ -533,6 +533,20 @@ TEST_F(OrdersDeskTest, DeletingAnOrderReloadsTheListOnlyWhenTheServiceSaysDelete
     EXPECT_TRUE(editor()->openOrder().isEmpty());
 }
 
+TEST_F(OrdersDeskTest, AFailedDeleteSaysSoAndNeverShowsWhatCameInstead)
+{
+    ASSERT_NO_FATAL_FAILURE(openOrder(kNew));
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kOrderAddQuote,
+                         {.kind = kind, .times = 1, .whenField = u"action"_s, .whenValue = u"delete"_s});
+        editor()->btnOrderDelete->click();
+        EXPECT_EQ(messageAfterYes(), u"Problem with connection"_s) << kind;
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(editor()->openOrder(), kNew) << kind;
+        EXPECT_TRUE(editor()->btnOrderDelete->isEnabled()) << kind;
+    }
+}
+
 TEST_F(OrdersDeskTest, AWaybillShowsEveryStatusAndRemovesOnlyWhatMayGo)
 {
     ASSERT_NO_FATAL_FAILURE(openOrder(kOrdered));
@@ -630,10 +644,23 @@ TEST_F(OrdersDeskTest, AddingToTheWaybillAsksTheCountOfCountedStockAndCancelStop
     const qsizetype checks = count(kOrderCheckStock, u"checkstock2"_s);
     stock()->item(0)->setSelected(true);
     stock()->item(1)->setSelected(true);
+    const QStringList chosen{stock()->item(0)->text(), stock()->item(1)->text()};
     editor()->btnOrderAddToWaybill->click();
     ASSERT_TRUE(waitFor(kOrderCheckStock, u"checkstock2"_s, checks + 1));
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(sent(kOrderCheckStock, u"addtowaybill2"_s, u"qty"_s), (QStringList{u"5"_s, u"1"_s, u"1"_s}));
+    // A unit goes by its item, serial and warehouse; a stock row's own tag, sent as "sid", stays 0.
+    const QList<standin::JournalEntry> adds = sent(kOrderCheckStock, u"addtowaybill2"_s);
+    ASSERT_EQ(adds.size(), 3);
+    EXPECT_EQ(sent(kOrderCheckStock, u"addtowaybill2"_s, u"sid"_s), (QStringList{u"0"_s, u"0"_s, u"0"_s}));
+    EXPECT_EQ(adds[0].fieldNames(), test::businessFieldNames(false, u"order"_s));
+    EXPECT_EQ(adds[0].value(u"itemserial"_s), u"RG-01 (counted)"_s);
+    EXPECT_EQ(adds[1].value(u"itemserial"_s), chosen[0]);
+    EXPECT_EQ(adds[2].value(u"itemserial"_s), chosen[1]);
+    for (const standin::JournalEntry& add : adds) {
+        EXPECT_EQ(add.value(u"warehouse"_s), u"kloofhaven"_s);
+        EXPECT_EQ(add.value(u"q"_s), kOrdered);
+    }
     EXPECT_EQ(count(kOrderCheckStock, u"checkstock2"_s), checks + 1);
     EXPECT_EQ(stock()->count(), 2);
 

@@ -5,7 +5,10 @@
 #include "tests/business/business_desk_fixture.h"
 #include "ui/business_list.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QDate>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
@@ -715,7 +718,7 @@ TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
             listedAsDeleted = listedAsDeleted || c.text == qnr;
     EXPECT_TRUE(listedAsDeleted);
 
-    // The service's other answers are shown as they are, and the quote stays open.
+    // Garbage in place of an answer is a failed delete, and the quote stays open.
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
     service.setFault(kQuoteAddQuote,
                      {.kind = standin::Fault::Garbage, .times = 1, .whenField = u"action"_s, .whenValue = u"delete"_s});
@@ -726,6 +729,97 @@ TEST_F(QuotesDeskTest, DeletingAQuoteAsksFirstPostsOnceAndShowsTheListAfter)
     EXPECT_EQ(editor()->openQuote(), kNewQuote);
     EXPECT_EQ(desk->tabcontrol4->currentWidget(), editor());
     EXPECT_TRUE(remove->isEnabled());
+}
+
+TEST_F(QuotesDeskTest, AFailedDateResetOrDeleteSaysSoAndNeverShowsWhatCameInstead)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const QString shownDate = editor()->lblQuoteDate->text();
+    const QString today = u"Date: "_s + QDate::currentDate().toString(u"yyyy/MM/dd"_s);
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kQuoteSaveLine,
+                         {.kind = kind, .times = 1, .whenField = u"action"_s, .whenValue = u"editcomment"_s});
+        Q_EMIT editor()->lblQuoteDate->clicked();
+        EXPECT_EQ(messageAfterYes(), u"Problem with connection"_s) << kind;
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        // A reply cut off may have reached the service: the page shows the date the service keeps, never the reply.
+        const QString label = editor()->lblQuoteDate->text();
+        EXPECT_TRUE(label == shownDate || (kind == standin::Fault::Truncated && label == today))
+            << kind << " " << label.toStdString();
+    }
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kQuoteAddQuote,
+                         {.kind = kind, .times = 1, .whenField = u"action"_s, .whenValue = u"delete"_s});
+        editor()->btnDeleteOrder->click();
+        EXPECT_EQ(messageAfterYes(), u"Problem with connection"_s) << kind;
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        EXPECT_EQ(editor()->openQuote(), kNewQuote) << kind;
+    }
+
+    // The service's own answer is shown as plain text, cut short enough to fit on the screen.
+    QString chatty;
+    for (int line = 1; line <= 60; ++line)
+        chatty += u"Line %1: <b>this quote is held by head office for a reason told at length here.\n"_s.arg(line);
+    const standin::Script before = service.script(kQuoteAddQuote);
+    service.answer(kQuoteAddQuote, [before, chatty](const standin::JournalEntry& r) {
+        return r.value(u"action"_s) == u"delete"_s ? standin::Reply{200, chatty.toUtf8()} : before(r);
+    });
+    ASSERT_NO_FATAL_FAILURE(openQuote(u"Q10008"_s));
+    editor()->btnDeleteOrder->click();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));
+    const QMessageBox* box = test::shownMessage();
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(box->text().startsWith(u"Line 1: <b>this quote is held"_s)) << box->text().toStdString();
+    EXPECT_LE(box->text().count(u'\n'), 7);
+    EXPECT_LE(box->text().size(), 403);
+}
+
+TEST_F(QuotesDeskTest, OnlyAWholePdfIsOfferedOrSavedAndABadOneLeavesTheSavedDocument)
+{
+    const QString qnr = u"Q10007"_s;
+    const QString path = services->dataFolder() + u"/Quotes/Q10007.pdf"_s;
+    Q_EMIT list()->downloadDeleted(qnr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray good = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(good.startsWith("%PDF"));
+    opened.clear();
+
+    const auto fileDialogShown = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<QFileDialog*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    const auto downloadBoth = [&](const std::string& what) {
+        Q_EMIT list()->downloadDeleted(qnr);
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000)) << what;
+        EXPECT_EQ(test::messageText(), u"Problem updating"_s) << what;
+        test::closeMessages();
+        Q_EMIT list()->downloadLive(kNewQuote);
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000)) << what;
+        EXPECT_EQ(test::messageText(), u"Problem with connection"_s) << what;
+        test::closeMessages();
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        EXPECT_FALSE(fileDialogShown()) << what;
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), good) << what;
+        saved.close();
+        EXPECT_TRUE(opened.isEmpty()) << what;
+    };
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kReport, {.kind = kind, .times = 1});
+        service.setFault(kQuoteCreateQuote, {.kind = kind, .times = 1});
+        ASSERT_NO_FATAL_FAILURE(downloadBoth(std::to_string(kind)));
+    }
+    for (const QString& script : {kReport, kQuoteCreateQuote})
+        service.answer(script, [](const standin::JournalEntry&) {
+            return standin::Reply{200, test::kCutOffPdf, "application/pdf"};
+        });
+    ASSERT_NO_FATAL_FAILURE(downloadBoth("a PDF cut off after its first revision"));
 }
 
 TEST_F(QuotesDeskTest, AClientNameCutToItsColumnShowsWholeInItsHint)

@@ -166,7 +166,7 @@ TEST_F(StockDeskTest, TheFarmListEntryOpensTheStockViewWithoutTheQuoteList)
     EXPECT_GE(rowOf(u"PRB-60"_s), 0);
 }
 
-TEST_F(StockDeskTest, ADetailNamesTheSignedInUserWithTheListedUserInForuserAndOpensTheReference)
+TEST_F(StockDeskTest, ADetailAsksUnderTheListedUsersNameAndOpensTheReference)
 {
     ASSERT_NO_FATAL_FAILURE(loadList(u"agent1"_s));
     EXPECT_EQ(sent(u"viewstock2"_s).last().value(u"foruser"_s), u"agent1"_s);
@@ -178,8 +178,9 @@ TEST_F(StockDeskTest, ADetailNamesTheSignedInUserWithTheListedUserInForuserAndOp
     Q_EMIT list->cellClicked(rowOf(u"PRB-60"_s), columnOf(u"On Order"_s));
     ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() > before; }));
     const standin::JournalEntry detail = sent(u"viewstock2"_s).last();
-    EXPECT_EQ(detail.value(u"username"_s), u"demo"_s); // one's own name with one's own password
-    EXPECT_EQ(detail.value(u"foruser"_s), u"agent1"_s);
+    EXPECT_EQ(detail.fieldNames(), test::businessFieldNames(false, u"order"_s));
+    EXPECT_EQ(detail.value(u"username"_s), u"agent1"_s); // the user whose stock is listed
+    EXPECT_EQ(detail.value(u"password"_s), u"demo"_s);   // with the signed-in user's password
     EXPECT_EQ(detail.value(u"viewwhat"_s), u"onorder"_s);
     EXPECT_EQ(detail.value(u"viewcode"_s), u"PRB-60"_s);
     EXPECT_EQ(detail.value(u"order"_s), u"1"_s);
@@ -201,6 +202,36 @@ TEST_F(StockDeskTest, ADetailNamesTheSignedInUserWithTheListedUserInForuserAndOp
     ASSERT_TRUE(test::processEventsUntil([&] { return units->rowCount() == 1 && units->columnCount() == 6; }));
     EXPECT_EQ(units->item(0, 1)->text(), u"-"_s);
     EXPECT_FALSE(units->item(0, 1)->data(Qt::UserRole).toBool());
+}
+
+TEST_F(StockDeskTest, AQuoteBehindACountOpensThroughLoadorderWithTheQuoteFlag)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList(u"All"_s));
+    const qsizetype before = sent(u"viewstock2"_s).size();
+    Q_EMIT stockPage()->tvViewStock->cellClicked(rowOf(u"PRB-60"_s), columnOf(u"Quotes"_s));
+    ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() > before; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const standin::JournalEntry detail = sent(u"viewstock2"_s).last();
+    EXPECT_EQ(detail.fieldNames(), test::businessFieldNames(false, u"quote"_s));
+    EXPECT_EQ(detail.value(u"username"_s), u"demo"_s); // with "All" listed: the signed-in user
+    EXPECT_EQ(detail.value(u"viewwhat"_s), u"onquote"_s);
+
+    QTableWidget* units = stockPage()->tvOrderDetails;
+    int quoteRow = -1;
+    for (int r = 0; r < units->rowCount(); ++r)
+        if (units->item(r, 1) && units->item(r, 1)->text() == u"Q10001"_s)
+            quoteRow = r;
+    ASSERT_GE(quoteRow, 0);
+    const QString addQuote = u"/actcode/apps/addQuote.php"_s;
+    Q_EMIT units->cellClicked(quoteRow, 1);
+    ASSERT_TRUE(test::processEventsUntil([&] { return quotes->tabAddQuote->openQuote() == u"Q10001"_s; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabAddQuote);
+    const QList<standin::JournalEntry> opened = service.journalFor(addQuote);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].value(u"action"_s), u"loadorder"_s);
+    EXPECT_EQ(opened[0].value(u"q"_s), u"Q10001"_s);
+    EXPECT_EQ(opened[0].fieldNames(), test::businessFieldNames(false, u"quote"_s));
 }
 
 TEST_F(StockDeskTest, ALateDetailOfAListNoLongerShownIsDropped)
@@ -236,14 +267,14 @@ TEST_F(StockDeskTest, ADueStockTakeSaysSoLocksOrderingAndStillFillsTheList)
 
 TEST_F(StockDeskTest, TheStockPagesOfHeadOfficeLeadToOneAnother)
 {
-    // The price list is that of the consultant the stock view shows, asked with one's own name.
+    // The price list is asked for under the name of the consultant the stock view shows.
     ASSERT_NO_FATAL_FAILURE(loadList(u"agent1"_s));
     quotes->tabCaptureNewStock->btnStockPricelist->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return !sent(u"pricelist"_s).isEmpty(); }));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabStockPricelist);
-    EXPECT_EQ(sent(u"pricelist"_s).last().value(u"username"_s), u"demo"_s);
-    EXPECT_EQ(sent(u"pricelist"_s).last().value(u"foruser"_s), u"agent1"_s);
+    EXPECT_EQ(sent(u"pricelist"_s).last().value(u"username"_s), u"agent1"_s);
+    EXPECT_FALSE(sent(u"pricelist"_s).last().hasField(u"foruser"_s));
 
     // "Stock Enquiry" on the capture page opens the stock query.
     ASSERT_FALSE(quotes->tabCaptureNewStock->btnStockEnquiry->isHidden());
@@ -316,6 +347,28 @@ TEST_F(StockDeskTest, TheExportWritesTheReplyIntoReportsAndAFailedOneWritesNothi
     for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
         EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(QDir(reports).entryList(QDir::Files).size(), files);
+}
+
+TEST_F(StockDeskTest, TheExportOffersOnlyTheServicesWholeFile)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
+    const QString reports = QDir(dir.path()).filePath(u"Reports"_s);
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        service.setFault(kDeskCheckStock,
+                         {.kind = kind, .times = 1, .whenField = u"action"_s, .whenValue = u"liststockall"_s});
+        const qsizetype files = QDir(reports).entryList(QDir::Files).size();
+        desk->Image3Click();
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000)) << kind;
+        EXPECT_EQ(test::messageText(), u"Problem getting data, please try again"_s) << kind;
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
+            EXPECT_FALSE(d->isVisible()) << kind;
+        EXPECT_EQ(QDir(reports).entryList(QDir::Files).size(), files) << kind;
+        EXPECT_TRUE(stockPage()->Image3->isEnabled()) << kind;
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(StockDeskTest, RentalsOverviewFollowsTheRightAndOnlyAnnouncesTheFeature)

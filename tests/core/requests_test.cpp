@@ -211,7 +211,34 @@ TEST_F(RequestsTest, OnlyAWholeSuccessfulReplyIsAFileToSave)
     // A PDF that a script stopped writing halfway, sent with its own length, lacks its closing marker.
     EXPECT_FALSE(isPdfFileReply(HttpResult{true, 200, pdf.left(pdf.size() / 2), {}}));
     EXPECT_FALSE(isPdfFileReply(HttpResult{true, 200, "%%EOF %PDF", {}}));
+    // Cut off after the marker of an earlier revision, the document goes on past it; line ends after it are fine.
+    EXPECT_FALSE(isCompletePdf(QByteArray(pdf + "2 0 obj << /Type /Page /Parent 1 0 R")));
+    EXPECT_TRUE(isCompletePdf(QByteArray(pdf + "\r\n")));
     EXPECT_FALSE(isTextFileReply(HttpResult{true, 200, " \r\n", {}}));
+}
+
+TEST(RequestWords, ServiceTextIsShownOnlyFromTheServicesOwnWordsAndCutToFit)
+{
+    EXPECT_EQ(serviceText("  Quote already deleted\r\n"), u"Quote already deleted"_s);
+    EXPECT_EQ(serviceText("Amount is <b>due"), u"Amount is <b>due"_s); // shown as plain text, not read as markup
+    for (const QByteArray& broken : {QByteArray(), QByteArray(" \r\n "), QByteArray("<html><body>Error</body></html>"),
+                                     QByteArray("Warning</b> in connect.php"), QByteArray("ok\x01\x02")})
+        EXPECT_FALSE(serviceText(broken)) << broken.toHex().constData();
+
+    QByteArray lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    const std::optional<QString> fewLines = serviceText(lines);
+    ASSERT_TRUE(fewLines);
+    EXPECT_EQ(*fewLines, u"line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8..."_s);
+    const std::optional<QString> longLine = serviceText(QByteArray(5000, 'x'));
+    ASSERT_TRUE(longLine);
+    EXPECT_EQ(*longLine, QString(kServiceTextChars, u'x') + u"..."_s);
+    EXPECT_EQ(serviceText("2026/12/15\nsecond line", 40, 1), u"2026/12/15..."_s);
+
+    EXPECT_FALSE(messageReply(HttpResult{false, 500, "Quote already deleted", {}}));
+    EXPECT_FALSE(messageReply(HttpResult{true, 204, "Quote already deleted", {}}));
+    EXPECT_EQ(messageReply(HttpResult{true, 200, "Quote already deleted", {}}), u"Quote already deleted"_s);
 }
 
 TEST(RequestWords, RandomIdsStayInTheirRange)

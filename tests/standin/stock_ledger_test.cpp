@@ -26,18 +26,20 @@ QStringList statuses(const StockLedger& ledger, const QString& order)
 TEST(StockLedger, AnEntryGoesFromAddedToAnsweredAndTheOrderIsCompleteOnceAllAreAnswered)
 {
     StockLedger ledger;
-    const int unit = ledger.addUnit({0, u"PRB-60"_s, u"SN1"_s, u"Probe"_s, u"kloofhaven"_s, 1, false});
-    const int counted = ledger.addUnit({0, u"RG-01"_s, u"RG bulk"_s, u"Gauge"_s, u"kloofhaven"_s, 12, true});
+    ledger.addUnit({0, u"PRB-60"_s, u"SN1"_s, u"Probe"_s, u"kloofhaven"_s, 1, false});
+    ledger.addUnit({0, u"RG-01"_s, u"RG bulk"_s, u"Gauge"_s, u"kloofhaven"_s, 12, true});
     const QString order = u"ORD-1"_s;
 
     // Counted stock takes a whole quantity up to what is there; a serial unit is one.
     for (const QString& bad : {u""_s, u"0"_s, u"13"_s, u"2.5"_s, u"-1"_s})
-        EXPECT_FALSE(ledger.addToWaybill(order, u"RG-01"_s, u"RG bulk"_s, counted, bad)) << bad.toStdString();
-    EXPECT_TRUE(ledger.addToWaybill(order, u"RG-01"_s, u"RG bulk"_s, counted, u"5"_s));
+        EXPECT_FALSE(ledger.addToWaybill(order, u"RG-01"_s, u"RG bulk"_s, u"kloofhaven"_s, bad)) << bad.toStdString();
+    EXPECT_TRUE(ledger.addToWaybill(order, u"RG-01"_s, u"RG bulk"_s, u"kloofhaven"_s, u"5"_s));
     EXPECT_EQ(ledger.units(u"RG-01"_s, u"kloofhaven"_s).front().qty, 7);
-    EXPECT_TRUE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN1"_s, unit, QString()));
-    EXPECT_FALSE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN1"_s, unit, QString())); // none left
-    EXPECT_FALSE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN-other"_s, unit, QString()));
+    // A unit is found by its code and serial in the warehouse named, as the client sends no unit id.
+    EXPECT_FALSE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN1"_s, u"Own stock"_s, QString()));
+    EXPECT_TRUE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN1"_s, u"kloofhaven"_s, QString()));
+    EXPECT_FALSE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN1"_s, u"kloofhaven"_s, QString())); // none left
+    EXPECT_FALSE(ledger.addToWaybill(order, u"PRB-60"_s, u"SN-other"_s, u"kloofhaven"_s, QString()));
 
     // Before the waybill is captured an entry can go back; after it, not.
     const std::vector<StockLedger::Entry> added = ledger.entries(order);

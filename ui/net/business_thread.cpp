@@ -54,7 +54,8 @@ void TMyThreadLoadQuoteDetails::Execute()
         }
     }
     const HttpResult result = client->postForm(addressOf(row->script), fields);
-    if (result.transportOk) {
+    // Only a success status hands its body on; any other answer failed, whatever page came with it.
+    if (result.isHttpOk()) {
         m_result.ok = true;
         m_result.body = result.body;
     } else {
