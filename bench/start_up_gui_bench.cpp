@@ -3,7 +3,8 @@
 // app/main.cpp starts it (no stored log-in, the version gate asked of a stand-in), and beside it, in the same run
 // and from the same executable (so with the same libraries loaded), a bare program doing the same work the
 // simplest fast way: one GET of the version, then a window with a user name, a password and a button. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// offscreen platform unless QT_QPA_PLATFORM says otherwise. Last, the time the program then takes to build the pages
+// the log-in did not wait for.
 
 #include "app/program_start.h"
 #include "app/tfrm_main.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace ovira;
@@ -36,10 +38,14 @@ namespace {
 
 constexpr int kRuns = 9;
 
-// Once the widget has been painted, prints the peak memory for the driver and ends the event loop.
+// Once the widget has been painted, prints the peak memory for the driver, then the time of `later` (work the
+// measured start left for later), and ends the event loop.
 class PaintedWatch : public QObject {
 public:
-    explicit PaintedWatch(QWidget* widget) { widget->installEventFilter(this); }
+    explicit PaintedWatch(QWidget* widget, std::function<void()> later = {}) : m_later(std::move(later))
+    {
+        widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -47,8 +53,14 @@ protected:
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             // After the paint in hand is done.
-            QTimer::singleShot(0, qApp, [] {
+            QTimer::singleShot(0, qApp, [this] {
                 std::printf("painted %.1f\n", bench::processMemoryMiB("VmHWM"));
+                std::fflush(stdout);
+                QElapsedTimer timer;
+                timer.start();
+                if (m_later)
+                    m_later();
+                std::printf("later %.1f\n", timer.nsecsElapsed() / 1e6);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -57,6 +69,7 @@ protected:
     }
 
 private:
+    std::function<void()> m_later;
     bool m_seen = false;
 };
 
@@ -68,7 +81,8 @@ int runProgram(int argc, char** argv, const QString& folder, const QString& root
     ProgramServices services(folder, root, std::make_unique<KeychainSecretStore>());
     TfrmMain window(services);
     wireProgramWindow(window, services);
-    PaintedWatch watch(window.loginPage()->edtUsername);
+    // The pages the log-in did not wait for are built when one of them is first asked for.
+    PaintedWatch watch(window.loginPage()->edtUsername, [&window] { window.graphsPage(); });
     window.FormCreate();
     const int result = app.exec();
     services.shutdown();
@@ -101,6 +115,7 @@ int runBare(int argc, char** argv, const QString& root)
 struct Run {
     double ms = 0;
     double mib = 0;
+    double laterMs = 0;
 };
 
 // One fresh process of the kind, timed until it says it has painted.
@@ -117,10 +132,14 @@ bool startOnce(const QString& kind, const QString& folder, const QString& root, 
         out += process.readAllStandardOutput();
     run->ms = timer.nsecsElapsed() / 1e6;
     process.waitForFinished(60000);
-    const QList<QByteArray> words = out.trimmed().split(' ');
-    if (words.size() != 2 || words[0] != "painted")
+    out += process.readAllStandardOutput();
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    const QList<QByteArray> painted = lines.value(0).split(' ');
+    const QList<QByteArray> later = lines.value(1).split(' ');
+    if (painted.size() != 2 || painted[0] != "painted" || later.size() != 2 || later[0] != "later")
         return false;
-    run->mib = words[1].toDouble();
+    run->mib = painted[1].toDouble();
+    run->laterMs = later[1].toDouble();
     return true;
 }
 
@@ -149,7 +168,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The stand-in answers on a thread of its own, so the children reach it while this process waits on them.
-    std::vector<double> ms[2], mib[2];
+    std::vector<double> ms[2], mib[2], later;
     const QString kinds[2] = {u"program"_s, u"bare"_s};
     for (int i = 0; i <= kRuns; ++i) {
         for (int k = 0; k < 2; ++k) {
@@ -162,6 +181,8 @@ int main(int argc, char** argv)
             if (i > 0) {
                 ms[k].push_back(run.ms);
                 mib[k].push_back(run.mib);
+                if (k == 0)
+                    later.push_back(run.laterMs);
             }
         }
     }
@@ -171,6 +192,7 @@ int main(int argc, char** argv)
     std::printf("  program %7.1f ms %6.1f MiB\n", programMs, programMiB);
     std::printf("  bare    %7.1f ms %6.1f MiB\n", bareMs, bareMiB);
     std::printf("  ratio   %7.2fx     %6.2fx\n", programMs / bareMs, programMiB / bareMiB);
+    std::printf("then the pages left for later, built when the first of them is asked for: %.1f ms\n", median(later));
     service.stop();
     return 0;
 }
