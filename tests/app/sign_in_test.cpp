@@ -697,6 +697,8 @@ TEST_F(SignInTest, WithASettingsFileThatRefusesWritesEachPasswordStaysWithItsUse
 {
     logIn(u"demo"_s, u"demo"_s);
     ASSERT_TRUE(messages().isEmpty());
+    // What demo's sign-in opened (the Probe Monitor's list) has been asked before the journal starts afresh.
+    ASSERT_TRUE(test::finishRequests(pool));
     services->settings().database().execute("PRAGMA query_only = 1");
     service.clearJournal();
 
