@@ -1,14 +1,10 @@
 #include "ui/program_services.h"
 #include "ui/store/keychain_secret_store.h"
 #include "app/tfrm_main.h"
-#include "ui/shared_helpers.h"
-#include "app/update/version_gate.h"
+#include "app/program_start.h"
 #include "core/paths/app_paths.h"
-#include "app/program_font.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <QLoggingCategory>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -29,16 +25,9 @@ bool browserSandboxRefusesToStart(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    // Numbers and dates are converted by the program's own rules, never the desktop's locale.
-    QLocale::setDefault(QLocale::c());
-    // Debug lines (one per request among them) only when asked for: QT_LOGGING_RULES overrides this rule.
-    QLoggingCategory::setFilterRules(QStringLiteral("ovira.*.debug=false"));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ovira::prepareProgramProcess();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Hydrovale"));
-    QApplication::setApplicationName(QStringLiteral("Ovira"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
-    QApplication::setFont(ovira::programFont());
+    ovira::prepareProgramApplication();
 
     if (browserSandboxRefusesToStart(QCoreApplication::arguments())) {
         const QString text = QStringLiteral(
@@ -61,13 +50,8 @@ int main(int argc, char* argv[])
     const QString folder = ovira::dataFolder();
     ovira::ProgramServices services(folder, ovira::serviceRootFrom(folder),
                                     std::make_unique<ovira::KeychainSecretStore>());
-    ovira::installKeyStateTracker();
-
     ovira::TfrmMain window(services);
-    window.quitProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
-    window.versionGate = [&services, &window](const std::function<void(bool)>& done) {
-        ovira::CheckLatestVersion(services, &window, done, window.quitProgram);
-    };
+    ovira::wireProgramWindow(window, services);
     window.FormCreate();
     const int result = app.exec();
     services.shutdown();

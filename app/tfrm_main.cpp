@@ -287,7 +287,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     TabControl1 = new QStackedWidget(body);
     row->addWidget(TabControl1, 1);
     column->addWidget(body, 1);
-    buildPages();
+    buildStartPages();
 
     tmrBigScreen.setInterval(10000);
     tmrRefreshWeatherstation.setInterval(120000);
@@ -300,8 +300,6 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
         else
             m_arrowRepeat.stop();
     });
-    connect(bigScreenPage()->cbAutoRefreshBigScreen, &QCheckBox::toggled, this,
-            [this](bool on) { on ? tmrBigScreen.start() : tmrBigScreen.stop(); });
 
     m_language = new LanguageAndUnits(m_services, *loginPage(), this, this);
     applyUnitsAndLanguage = [this](TfrmWait* loading, const std::function<void()>& done) {
@@ -323,13 +321,61 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     // Every reload of the farm list also asks whether there is a newsletter.
     m_newsletter = new Newsletter(m_services, this);
     connect(m_farmList, &FarmList::reloadStarted, m_newsletter, &Newsletter::start);
-    connect(m_farmList, &FarmList::fieldSetupRequested, this, &TfrmMain::fieldSetupRequested);
+    connect(m_farmList, &FarmList::fieldSetupRequested, this, [this] {
+        buildPages();
+        Q_EMIT fieldSetupRequested();
+    });
+    connect(btnProbesMonitor, &QPushButton::clicked, this, [this] { btnProbesMonitorClick(); });
 
+    m_farmPaneSlide = new QVariantAnimation(this);
+    m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_farmPaneSlide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& width) { Panel2->setFixedWidth(width.toInt()); });
+    applyRights();
+
+    qApp->installEventFilter(this);
+}
+
+void TfrmMain::buildPages()
+{
+    if (m_pagesBuilt)
+        return;
+    m_pagesBuilt = true;
+    // Each page takes the place its stand-in held, so the tab numbers stay as they were.
+    auto add = [this](Tab tab, TabPage* page) {
+        QWidget* standIn = TabControl1->widget(static_cast<int>(tab));
+        TabControl1->removeWidget(standIn);
+        delete standIn;
+        addPage(tab, page);
+    };
+    add(Tab::tabAanbevelings, new RecommendationsPage(TabControl1));
+    add(Tab::tabReportFault, new BugReportPage(TabControl1));
+    add(Tab::tabLandOpstellings, new CreateArchivePage(TabControl1));
+    add(Tab::tabCreateNewField, new CreateFieldPage(TabControl1));
+    add(Tab::tabCreateNewClient, new NewClientPage(TabControl1));
+    add(Tab::tabWeatherstationGraph, new WeatherStationPage(TabControl1));
+    add(Tab::tabProbesMonitor, new ProbeMonitorPage(TabControl1));
+    add(Tab::tabAccounting, new AccountingPage(TabControl1));
+    add(Tab::tabNuweFieldSetup, new FieldSetupPage(TabControl1));
+    add(Tab::tabSoilTemps, new TemperaturesPage(TabControl1));
+    add(Tab::tabQuotes, new QuotesPage(TabControl1));
+    add(Tab::tabMap, new MapPage(TabControl1));
+    add(Tab::tabAccountsList, new AccountsListPage(TabControl1));
+    add(Tab::tabReport, new ReportPage(TabControl1));
+    add(Tab::tabColdUnits, new ColdUnitsPage(TabControl1));
+    add(Tab::tabSensorList, new SensorListPage(TabControl1));
+    add(Tab::tabFlowData, new FlowDataPage(TabControl1));
+    add(Tab::tabBigScreen, new BigScreenPage(TabControl1));
+    add(Tab::tabGraphs, new GraphsPage(TabControl1));
+    add(Tab::tabSeasonSummary, new SeasonSummaryPage(TabControl1));
+    add(Tab::tabBirdsEyeView, new BirdsEyeViewPage(TabControl1));
+
+    connect(bigScreenPage()->cbAutoRefreshBigScreen, &QCheckBox::toggled, this,
+            [this](bool on) { on ? tmrBigScreen.start() : tmrBigScreen.stop(); });
     auto* map = static_cast<MapPage*>(page(Tab::tabMap));
     map->setServices(&m_services);
     connect(map, &MapPage::mapPageRequested, this, [this] { ShowTab(Tab::tabMap); });
     connect(btnViewGoogleMap, &QPushButton::clicked, map, &MapPage::openMap);
-    connect(btnProbesMonitor, &QPushButton::clicked, this, [this] { btnProbesMonitorClick(); });
     connect(recommendationsPage(), &RecommendationsPage::KryAanbevelings, this,
             &TfrmMain::farmRecommendationsRequested);
     wireRecommendations();
@@ -362,14 +408,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     wireQuotes();
     wireReports();
     wireColdUnits();
-
-    m_farmPaneSlide = new QVariantAnimation(this);
-    m_farmPaneSlide->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_farmPaneSlide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& width) { Panel2->setFixedWidth(width.toInt()); });
     applyRights();
-
-    qApp->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -379,6 +418,8 @@ TfrmMain::~TfrmMain()
     // the pages are: they go first.
     delete m_signInFlow;
     delete m_farmList;
+    if (!m_pagesBuilt)
+        return;
     // The Temperatures page asks the window while it paints; the pages may still paint while they are taken down.
     TemperaturesPage* temps = temperaturesPage();
     temps->currentProbe = nullptr;
@@ -477,37 +518,41 @@ void TfrmMain::buildFarmPane()
     layout->addWidget(lbPlase, 1);
 }
 
-void TfrmMain::buildPages()
+void TfrmMain::addPage(Tab tab, TabPage* page)
 {
-    auto add = [this](Tab tab, TabPage* page) {
-        // A page fits the window it is given: no page's widest content sets how narrow the window may get.
-        page->setSizePolicy(QSizePolicy::Ignored, page->sizePolicy().verticalPolicy());
-        m_pages[static_cast<int>(tab)] = page;
-        TabControl1->insertWidget(static_cast<int>(tab), page);
-    };
-    add(Tab::tabHome, new HomePage(TabControl1));
-    add(Tab::tabAanbevelings, new RecommendationsPage(TabControl1));
-    add(Tab::tabLogin, new LoginPage(TabControl1));
-    add(Tab::tabReportFault, new BugReportPage(TabControl1));
-    add(Tab::tabLandOpstellings, new CreateArchivePage(TabControl1));
-    add(Tab::tabCreateNewField, new CreateFieldPage(TabControl1));
-    add(Tab::tabCreateNewClient, new NewClientPage(TabControl1));
-    add(Tab::tabWeatherstationGraph, new WeatherStationPage(TabControl1));
-    add(Tab::tabProbesMonitor, new ProbeMonitorPage(TabControl1));
-    add(Tab::tabAccounting, new AccountingPage(TabControl1));
-    add(Tab::tabNuweFieldSetup, new FieldSetupPage(TabControl1));
-    add(Tab::tabSoilTemps, new TemperaturesPage(TabControl1));
-    add(Tab::tabQuotes, new QuotesPage(TabControl1));
-    add(Tab::tabMap, new MapPage(TabControl1));
-    add(Tab::tabAccountsList, new AccountsListPage(TabControl1));
-    add(Tab::tabReport, new ReportPage(TabControl1));
-    add(Tab::tabColdUnits, new ColdUnitsPage(TabControl1));
-    add(Tab::tabSensorList, new SensorListPage(TabControl1));
-    add(Tab::tabFlowData, new FlowDataPage(TabControl1));
-    add(Tab::tabBigScreen, new BigScreenPage(TabControl1));
-    add(Tab::tabGraphs, new GraphsPage(TabControl1));
-    add(Tab::tabSeasonSummary, new SeasonSummaryPage(TabControl1));
-    add(Tab::tabBirdsEyeView, new BirdsEyeViewPage(TabControl1));
+    // A page fits the window it is given: no page's widest content sets how narrow the window may get.
+    page->setSizePolicy(QSizePolicy::Ignored, page->sizePolicy().verticalPolicy());
+    m_pages[static_cast<int>(tab)] = page;
+    TabControl1->insertWidget(static_cast<int>(tab), page);
+}
+
+void TfrmMain::buildStartPages()
+{
+    // Home and the log-in are built now; every other page when it is first asked for (buildPages), so the log-in
+    // shows without waiting for the pages of every subsystem. An empty stand-in keeps each later page's place.
+    for (int i = 0; i < kTabCount; ++i) {
+        const Tab tab = static_cast<Tab>(i);
+        if (tab == Tab::tabHome)
+            addPage(tab, new HomePage(TabControl1));
+        else if (tab == Tab::tabLogin)
+            addPage(tab, new LoginPage(TabControl1));
+        else
+            TabControl1->insertWidget(i, new QWidget(TabControl1));
+    }
+}
+
+TabPage* TfrmMain::page(Tab tab) const
+{
+    if (!m_pages[static_cast<int>(tab)])
+        built();
+    return m_pages[static_cast<int>(tab)];
+}
+
+TfrmMain& TfrmMain::built() const
+{
+    auto* self = const_cast<TfrmMain*>(this);
+    self->buildPages();
+    return *self;
 }
 
 HomePage* TfrmMain::homePage() const
@@ -560,6 +605,9 @@ void TfrmMain::ShowTab(Tab tab)
 {
     using enum Tab;
     auto is = [tab](std::initializer_list<Tab> tabs) { return std::find(tabs.begin(), tabs.end(), tab) != tabs.end(); };
+    // Past the log-in the header and the farm pane lead to every page: they are built before either shows.
+    if (tab != tabLogin)
+        buildPages();
     if (tab == tabAanbevelings)
         recommendationsPage()->showWeatherDashboard();
     TabControl1->setCurrentIndex(static_cast<int>(tab));
@@ -688,13 +736,21 @@ void TfrmMain::applyRights()
 {
     const SignInState& state = signIn();
     for (QWidget* w : std::initializer_list<QWidget*>{btnAddNewDatabase, btnProbesMonitor, cbServiceAreaFilter,
-                                                      edtQuickFindLastReading, recommendationsPage()->imgAccuracy})
+                                                      edtQuickFindLastReading})
         w->setVisible(state.bMayEditData);
     btnImportOldDatabase->setVisible(state.bMayEditData && activeTab() == Tab::tabAanbevelings);
     btnAccounting->setVisible(state.bMaySeeAccounting);
     Button19->setVisible(state.bMaySeeQuotes);
     btnSensorData->setVisible(state.bMaySeeSensors);
+    // Pages not built yet take the rights when they are (buildPages ends here).
+    if (!m_pagesBuilt)
+        return;
+    recommendationsPage()->imgAccuracy->setVisible(state.bMayEditData);
     graphsPage()->mnuShowVPD->setVisible(true);
+    // The Quotes toolbar's stock buttons follow the right (its desk sets them again each time it shows).
+    auto* quotes = static_cast<QuotesPage*>(page(Tab::tabQuotes));
+    quotes->btnCaptureNewStock->setVisible(state.bMayCaptureStock);
+    quotes->btnRentalStock->setVisible(state.bMayCaptureStock);
 }
 
 void TfrmMain::KryAanbevelings(const QString& groep, const QString& plaas)
@@ -707,11 +763,12 @@ void TfrmMain::KryAanbevelings(const QString& groep, const QString& plaas)
         m_signInFlow->ShowConditions();
         return;
     }
-    Q_EMIT farmRecommendationsRequested();
+    reloadRecommendations();
 }
 
 void TfrmMain::reloadRecommendations()
 {
+    buildPages();
     Q_EMIT farmRecommendationsRequested();
 }
 
@@ -762,7 +819,7 @@ void TfrmMain::findLastReadings(const QString& number, LastReadingsReturn return
     // A probe label without a number leads nowhere; the quick search still says that nothing was entered.
     if (returnTo != LastReadingsReturn::None && number.trimmed().isEmpty())
         return;
-    LastReadingsPage* page = m_lastReadings;
+    LastReadingsPage* page = lastReadingsPage();
     page->Edit2->setText(number.toUpper());
     page->Edit2->setFocus();
     page->btnSoekLastReadingsClick();
@@ -1596,7 +1653,8 @@ bool TfrmMain::FormCloseQuery()
 void TfrmMain::shutDown()
 {
     m_closing = true;
-    m_services.WriteSetting(u"Feedback Form"_s, bugReportPage()->wwMemoEdit1->toPlainText());
+    // A bug report page not built yet has an empty memo, as one built and never opened has.
+    m_services.WriteSetting(u"Feedback Form"_s, m_pagesBuilt ? bugReportPage()->wwMemoEdit1->toPlainText() : QString());
     m_services.shutdown();
 }
 
@@ -1614,7 +1672,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == recommendationsPage()->lblPlaasnaam) {
+    if (event->type() == QEvent::MouseButtonDblClick && m_pagesBuilt &&
+        watched == recommendationsPage()->lblPlaasnaam) {
         m_farmList->lblPlaasnaamDblClick(recommendationsPage()->lblPlaasnaam);
         return true;
     }

@@ -94,7 +94,8 @@ public:
     // Makes a page active and sets the header buttons for it.
     void ShowTab(Tab tab) override;
     Tab activeTab() const override;
-    TabPage* page(Tab tab) const { return m_pages[static_cast<int>(tab)]; }
+    // The page, built first when it was not yet (every page but Home and the log-in waits to be asked for).
+    TabPage* page(Tab tab) const;
 
     // Decides whether closing goes back a page (false) or ends the program (true).
     bool FormCloseQuery();
@@ -153,17 +154,17 @@ public:
     BigScreenPage* bigScreenPage() const;
     BugReportPage* bugReportPage() const;
     ProbeMonitorPage* probeMonitorPage() const;
-    LastReadingsPage* lastReadingsPage() const { return m_lastReadings; }
-    EmailReadingsPage* emailReadingsPage() const { return m_emailReadings; }
-    ServiceWebPages* serviceWebPages() const { return m_serviceWebPages; }
+    LastReadingsPage* lastReadingsPage() const { return built().m_lastReadings; }
+    EmailReadingsPage* emailReadingsPage() const { return built().m_emailReadings; }
+    ServiceWebPages* serviceWebPages() const { return built().m_serviceWebPages; }
     BirdsEyeViewPage* birdsEyeViewPage() const;
     SeasonSummaryPage* seasonSummaryPage() const;
-    BigScreenOverview* bigScreen() const { return m_bigScreen; }
+    BigScreenOverview* bigScreen() const { return built().m_bigScreen; }
     TemperaturesPage* temperaturesPage() const;
-    AreaPrinter* areaPrinter() const { return m_printer; }
+    AreaPrinter* areaPrinter() const { return built().m_printer; }
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
-    RecommendationsLoader* recommendations() const { return m_recommendations; }
+    RecommendationsLoader* recommendations() const { return built().m_recommendations; }
     FarmList* farmList() const override { return m_farmList; }
 
     // Shows or hides the controls each right allows.
@@ -197,10 +198,10 @@ public:
     // A strip reply that is still wanted: shows its days and recolours the field in the graphs' field list. A
     // reply that cannot be used leaves the strip empty and the list as it was.
     void LoadGraphRecommendations(const QByteArray& reply, const LoadToken& token, bool perHectare);
-    GraphRecommendationsStrip* graphRecommendations() const { return m_graphRecommendations; }
-    FieldPhotos* fieldPhotos() const { return m_photos; }
+    GraphRecommendationsStrip* graphRecommendations() const { return built().m_graphRecommendations; }
+    FieldPhotos* fieldPhotos() const { return built().m_photos; }
     // The strip's newest request, for tests.
-    const LoadSequence& graphRecommendationLoads() const { return m_graphRecommendationLoads; }
+    const LoadSequence& graphRecommendationLoads() const { return built().m_graphRecommendationLoads; }
 
 Q_SIGNALS:
     // The stored log-in is used as soon as the window shows; the sign-in screens take it from here.
@@ -225,7 +226,12 @@ protected:
 private:
     void buildHeader();
     void buildFarmPane();
+    void addPage(Tab tab, TabPage* page);
+    void buildStartPages();
+    // Builds every page not built yet and wires them, once.
     void buildPages();
+    // This window with its pages built.
+    TfrmMain& built() const;
     void wireRecommendations();
     void wireGraphs();
     void wireBugReport();
@@ -294,6 +300,7 @@ private:
     int m_arrowDirection = 0;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_pagesBuilt = false;
 };
 
 } // namespace ovira

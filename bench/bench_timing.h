@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,18 @@ template <typename F> double medianMs(int runs, F&& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// A memory figure of this process from /proc/self/status ("VmRSS" resident now, "VmHWM" its peak), in MiB.
+inline double processMemoryMiB(const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 } // namespace ovira::bench

@@ -16,11 +16,11 @@
 #include "standin/recommendation_scripts.h"
 #include "standin/sample_data.h"
 #include "bench/bench_farm.h"
+#include "bench/bench_timing.h"
 #include "ui/program_services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -53,17 +53,6 @@ double cpuMs()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double residentMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 void settle(int ms)
@@ -163,7 +152,7 @@ bool waitForLoad(QWebEngineView* view)
 void report(const char* what, double ms, int paints)
 {
     std::printf("%-58s %6.2f ms CPU per move  (%3d list paints per %d moves)  resident %6.1f MB\n", what, ms, paints,
-                kMovesPerRun, residentMb());
+                kMovesPerRun, bench::processMemoryMiB("VmRSS"));
 }
 
 } // namespace

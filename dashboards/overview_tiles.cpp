@@ -57,6 +57,15 @@ QPainterPath roundedPart(const QRectF& r, double radius, bool top, bool bottom)
     return path;
 }
 
+// A soil tile's top and bottom parts inside its outline; the bottom takes half the height when the tile is split.
+std::pair<QRectF, QRectF> tileParts(const QRectF& box, bool split)
+{
+    if (!split)
+        return {box, QRectF()};
+    const QRectF upper(box.left(), box.top(), box.width(), box.height() - std::round(box.height() / 2));
+    return {upper, QRectF(box.left(), upper.bottom(), box.width(), box.bottom() - upper.bottom())};
+}
+
 } // namespace
 
 OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
@@ -209,20 +218,20 @@ QRect OverviewTiles::tileRect(int entry, int tile) const
     const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
     if (tile < 0 || tile >= int(farm.tiles.size()))
         return {};
-    switch (m_question) {
-    case OverviewQuestion::Start:
-    case OverviewQuestion::Viewed:
-        return QRect(kTilesLeft + tile * m_tileWidth, row.top(), m_tileWidth, kRowHeight);
-    case OverviewQuestion::Soil:
-    case OverviewQuestion::UpToDate:
-        return QRect(kTilesLeft + tile * m_tileWidth, row.top() + 1, std::max(1, m_tileWidth - 1), 18);
-    case OverviewQuestion::CropFactor: {
+    if (m_question == OverviewQuestion::CropFactor) {
         int factorLeft = 0;
         const std::vector<int> lefts = cropFactorLefts(farm, &factorLeft);
         return QRect(lefts[size_t(tile)], row.top(), 17, kRowHeight);
     }
-    }
-    return {};
+    return tileBox(row.top(), tile);
+}
+
+QRect OverviewTiles::tileBox(int rowTop, int tile) const
+{
+    const int left = kTilesLeft + tile * m_tileWidth;
+    if (m_question == OverviewQuestion::Start || m_question == OverviewQuestion::Viewed)
+        return QRect(left, rowTop, m_tileWidth, kRowHeight);
+    return QRect(left, rowTop + 1, std::max(1, m_tileWidth - 1), 18);
 }
 
 QRect OverviewTiles::factorRect(int entry) const
@@ -300,7 +309,19 @@ void OverviewTiles::setTileDot(int group, int farm, int t, OverviewDot dot)
 void OverviewTiles::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
-    p.setRenderHint(QPainter::Antialiasing);
+    // Tiles come from pictures drawn once per size and colour: a list of thousands of tiles is not drawn shape by
+    // shape.
+    const QSize pictureSize = tileBox(0, 0).size();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (pictureSize != m_pictureSize || ratio != m_pictureRatio || m_question != m_pictureQuestion) {
+        m_pictureSize = pictureSize;
+        m_pictureRatio = ratio;
+        m_pictureQuestion = m_question;
+        for (auto& looks : m_rounded)
+            looks.clear();
+        for (size_t dot = 0; dot < m_dots.size(); ++dot)
+            m_dots[dot] = LoadResourceImage(dotPicture(OverviewDot(dot)), pictureSize, ratio);
+    }
     const int first = std::max(0, verticalScrollBar()->value() / kRowHeight);
     const int last = std::min(int(m_shown.size()), first + viewport()->height() / kRowHeight + 2);
     QFont plain = font();
@@ -339,80 +360,111 @@ void OverviewTiles::paintEvent(QPaintEvent*)
             p.setFont(plain);
             p.drawText(QRect(4, row.top(), kTilesLeft - 8, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        p.fontMetrics().elidedText(e.text, Qt::ElideRight, kTilesLeft - 8));
-            paintFarm(p, row, e);
+            paintFarm(p, row, m_shown[size_t(index)]);
             break;
         }
     }
 }
 
-void OverviewTiles::paintFarm(QPainter& p, const QRect& row, const Entry& e)
+void OverviewTiles::paintFarm(QPainter& p, const QRect& row, int entry)
 {
+    const Entry& e = m_entries[size_t(entry)];
     const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
-    const int entry = m_shown[size_t((row.top() + verticalScrollBar()->value()) / kRowHeight)];
     QFont small = font();
     small.setPointSize(9);
     p.setFont(small);
     const int visibleRight = viewport()->width();
-    for (int t = 0; t < int(farm.tiles.size()); ++t) {
-        const OverviewTile& tile = farm.tiles[size_t(t)];
-        const QRect r = tileRect(entry, t);
-        if (r.left() > visibleRight)
-            break;
-        switch (m_question) {
-        case OverviewQuestion::Start:
-        case OverviewQuestion::Viewed:
-            drawListPicture(p, dotPicture(tile.dot), QRectF(r));
-            break;
-        case OverviewQuestion::Soil:
-        case OverviewQuestion::UpToDate: {
-            const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-            const double radius = std::min(4.0, box.width() / 2);
-            const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
-            const QColor top = QColor::fromRgba(tile.topColour);
-            const QRectF upper =
-                split ? QRectF(box.left(), box.top(), box.width(), box.height() - std::round(box.height() / 2)) : box;
-            p.setPen(top == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
-            p.setBrush(top);
-            p.drawPath(roundedPart(upper, radius, true, !split));
-            p.setPen(Qt::white);
-            p.drawText(upper, Qt::AlignCenter, tile.topText);
-            if (split) {
-                const QRectF lower(box.left(), upper.bottom(), box.width(), box.bottom() - upper.bottom());
-                const QColor bottom = QColor::fromRgba(tile.bottomColour);
-                p.setPen(bottom == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
-                p.setBrush(bottom);
-                p.drawPath(roundedPart(lower, radius, false, true));
-                p.setPen(Qt::white);
-                p.drawText(lower, Qt::AlignCenter, tile.bottomText);
-            }
-            p.setBrush(Qt::NoBrush);
-            p.setPen(m_question == OverviewQuestion::Soil ? QColor(0xFF000000) : QColor(0xFFD3D3D3));
-            p.drawRoundedRect(box, radius, radius);
-            break;
+    const int tiles = int(farm.tiles.size());
+    switch (m_question) {
+    case OverviewQuestion::Start:
+    case OverviewQuestion::Viewed:
+        for (int t = 0; t < tiles; ++t) {
+            const QRect r = tileBox(row.top(), t);
+            if (r.left() > visibleRight)
+                break;
+            p.drawPixmap(r.topLeft(), m_dots[size_t(farm.tiles[size_t(t)].dot)]);
         }
-        case OverviewQuestion::CropFactor: {
-            const QRect box(r.left() + 1, r.top() + 3, 14, 14);
+        break;
+    case OverviewQuestion::Soil:
+    case OverviewQuestion::UpToDate: {
+        // A text is laid out only where a tile holds at least one character of it; narrower tiles keep their hint.
+        const bool readable = tileBox(row.top(), 0).width() >= p.fontMetrics().horizontalAdvance(u'0');
+        p.setPen(Qt::white);
+        for (int t = 0; t < tiles; ++t) {
+            const OverviewTile& tile = farm.tiles[size_t(t)];
+            const QRect r = tileBox(row.top(), t);
+            if (r.left() > visibleRight)
+                break;
+            p.drawPixmap(r.topLeft(), roundedTile(tile, r.size()));
+            if (!readable)
+                continue;
+            const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
+            const auto [upper, lower] = tileParts(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), split);
+            p.drawText(upper, Qt::AlignCenter, tile.topText);
+            if (split)
+                p.drawText(lower, Qt::AlignCenter, tile.bottomText);
+        }
+        break;
+    }
+    case OverviewQuestion::CropFactor: {
+        int factorLeft = -1;
+        const std::vector<int> lefts = cropFactorLefts(farm, &factorLeft);
+        for (int t = 0; t < tiles; ++t) {
+            if (lefts[size_t(t)] > visibleRight)
+                break;
+            const QRect box(lefts[size_t(t)] + 1, row.top() + 3, 14, 14);
             p.setPen(QColor(0xFF606060));
             p.setBrush(Qt::white);
             p.drawRect(box);
-            if (tile.checked) {
+            if (farm.tiles[size_t(t)].checked) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing);
                 p.setPen(QPen(QColor(0xFF1565C0), 2));
                 p.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
                 p.drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
+                p.restore();
             }
-            break;
         }
+        if (farm.factor && entry != m_editorEntry) {
+            const QRect f(factorLeft, row.top(), 80, kRowHeight);
+            p.setPen(QColor(0xFFA0A0A0));
+            p.setBrush(Qt::white);
+            p.drawRect(f.adjusted(0, 1, -1, -1));
+            p.setPen(palette().color(QPalette::Text));
+            p.setFont(font());
+            p.drawText(f, Qt::AlignCenter, *farm.factor);
         }
+        break;
     }
-    if (m_question == OverviewQuestion::CropFactor && farm.factor && entry != m_editorEntry) {
-        const QRect f = factorRect(entry);
-        p.setPen(QColor(0xFFA0A0A0));
-        p.setBrush(Qt::white);
-        p.drawRect(f.adjusted(0, 1, -1, -1));
-        p.setPen(palette().color(QPalette::Text));
-        p.setFont(font());
-        p.drawText(f, Qt::AlignCenter, *farm.factor);
     }
+}
+
+const QPixmap& OverviewTiles::roundedTile(const OverviewTile& tile, const QSize& size)
+{
+    const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
+    const quint64 key = split ? (quint64(tile.topColour) << 32 | tile.bottomColour) : tile.topColour;
+    QHash<quint64, QPixmap>& looks = m_rounded[split ? 1 : 0];
+    if (const auto it = looks.constFind(key); it != looks.constEnd())
+        return *it;
+    const QPixmap picture = paintedPixmap(size, m_pictureRatio, [&](QPainter& p) {
+        const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = std::min(4.0, box.width() / 2);
+        const QColor top = QColor::fromRgba(tile.topColour);
+        const auto [upper, lower] = tileParts(box, split);
+        p.setPen(top == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
+        p.setBrush(top);
+        p.drawPath(roundedPart(upper, radius, true, !split));
+        if (split) {
+            const QColor bottom = QColor::fromRgba(tile.bottomColour);
+            p.setPen(bottom == Qt::white ? QPen(QColor(0xFFD3D3D3)) : QPen(Qt::NoPen));
+            p.setBrush(bottom);
+            p.drawPath(roundedPart(lower, radius, false, true));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(m_question == OverviewQuestion::Soil ? QColor(0xFF000000) : QColor(0xFFD3D3D3));
+        p.drawRoundedRect(box, radius, radius);
+    });
+    return *looks.insert(key, picture);
 }
 
 void OverviewTiles::mousePressEvent(QMouseEvent* event)

@@ -3,8 +3,11 @@
 #include "core/dashboards/overview_reply.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class QLineEdit;
@@ -83,7 +86,11 @@ private:
     int shownIndexAt(int y) const;
     // x of each field's control, and of the factor edit, in a crop-factor row.
     std::vector<int> cropFactorLefts(const OverviewFarm& farm, int* factorLeft) const;
-    void paintFarm(QPainter& p, const QRect& row, const Entry& entry);
+    // A tile of questions 0 to 3 in the row whose top is at y.
+    QRect tileBox(int rowTop, int tile) const;
+    void paintFarm(QPainter& p, const QRect& row, int entry);
+    // The tile's rounded picture for its colours, drawn once per colour pair and tile size.
+    const QPixmap& roundedTile(const OverviewTile& tile, const QSize& size);
     void openFactorEditor(int entry);
     void closeFactorEditor();
 
@@ -95,6 +102,13 @@ private:
     QString m_filter;
     QLineEdit* m_editor = nullptr;
     int m_editorEntry = -1;
+    // Pictures of the tiles as painted now: the five dots, and the rounded tiles keyed by their colours (whole
+    // tiles by the top colour, split ones by both), all of one size.
+    std::array<QPixmap, 5> m_dots;
+    std::array<QHash<quint64, QPixmap>, 2> m_rounded;
+    QSize m_pictureSize;
+    qreal m_pictureRatio = 0;
+    OverviewQuestion m_pictureQuestion = OverviewQuestion::Start;
 };
 
 } // namespace ovira

@@ -1051,13 +1051,22 @@ QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePi
         return *hit;
     if (!hasListPicture(name))
         return {};
+    const QPixmap pixmap = paintedPixmap(size, devicePixelRatio, [&](QPainter& painter) {
+        drawListPicture(painter, name, QRectF(QPointF(0, 0), QSizeF(size)));
+    });
+    cache.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QPixmap paintedPixmap(const QSize& size, qreal devicePixelRatio, const std::function<void(QPainter&)>& draw)
+{
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    drawListPicture(painter, name, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
     painter.end();
-    cache.insert(key, new QPixmap(pixmap));
     return pixmap;
 }
 
@@ -1071,29 +1080,25 @@ QPixmap busyIndicatorFrame(int frame, const QSize& size, qreal devicePixelRatio)
                         QString::number(size.height()) + u'@' + QString::number(devicePixelRatio);
     if (const QPixmap* hit = cache.object(key))
         return *hit;
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min(size.width(), size.height());
-    painter.translate(size.width() / 2.0, size.height() / 2.0);
-    QPen pen(QColor(0x40, 0x40, 0x40));
-    pen.setWidthF(std::max(1.5, side / 10.0));
-    pen.setCapStyle(Qt::RoundCap);
-    for (int spoke = 0; spoke < kBusyFrames; ++spoke) {
-        // The spoke at the frame's step is the brightest; the ones behind it fade.
-        const int behind = (step - spoke + kBusyFrames) % kBusyFrames;
-        QColor colour = pen.color();
-        colour.setAlphaF(1.0 - 0.8 * behind / (kBusyFrames - 1));
-        pen.setColor(colour);
-        painter.setPen(pen);
-        painter.save();
-        painter.rotate(spoke * 360.0 / kBusyFrames);
-        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
-        painter.restore();
-    }
-    painter.end();
+    const QPixmap pixmap = paintedPixmap(size, devicePixelRatio, [&](QPainter& painter) {
+        const qreal side = std::min(size.width(), size.height());
+        painter.translate(size.width() / 2.0, size.height() / 2.0);
+        QPen pen(QColor(0x40, 0x40, 0x40));
+        pen.setWidthF(std::max(1.5, side / 10.0));
+        pen.setCapStyle(Qt::RoundCap);
+        for (int spoke = 0; spoke < kBusyFrames; ++spoke) {
+            // The spoke at the frame's step is the brightest; the ones behind it fade.
+            const int behind = (step - spoke + kBusyFrames) % kBusyFrames;
+            QColor colour = pen.color();
+            colour.setAlphaF(1.0 - 0.8 * behind / (kBusyFrames - 1));
+            pen.setColor(colour);
+            painter.setPen(pen);
+            painter.save();
+            painter.rotate(spoke * 360.0 / kBusyFrames);
+            painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.42));
+            painter.restore();
+        }
+    });
     cache.insert(key, new QPixmap(pixmap));
     return pixmap;
 }

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -29,6 +31,10 @@ bool drawListPicture(QPainter& painter, const QString& name, const QRectF& targe
 
 // The picture as a pixmap of that logical size, cached; a null pixmap for an unknown or blank name.
 QPixmap LoadResourceImage(const QString& name, const QSize& size, qreal devicePixelRatio = 1.0);
+
+// A transparent pixmap of that logical size, drawn by draw in logical coordinates with antialiasing on: a picture
+// made once and then painted many times.
+QPixmap paintedPixmap(const QSize& size, qreal devicePixelRatio, const std::function<void(QPainter&)>& draw);
 
 // The turning busy indicator, drawn as twelve spokes whose brightest one moves on a step each frame; a caller
 // shows frame 0, 1, ... kBusyFrames - 1 in turn while the work runs.

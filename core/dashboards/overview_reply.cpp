@@ -2,6 +2,7 @@
 
 #include "core/convert/colours.h"
 #include "core/json/json.h"
+#include "core/recommendations/reply_tables.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,15 +42,25 @@ std::optional<int> wholeNumber(std::string_view text)
 
 OverviewDot dotOf(std::string_view word)
 {
-    const QString w = QString::fromUtf8(word.data(), qsizetype(word.size())).trimmed().toLower();
-    if (w == u"green"_s)
-        return OverviewDot::Green;
-    if (w == u"yellow"_s)
-        return OverviewDot::Yellow;
-    if (w == u"orange"_s)
-        return OverviewDot::Orange;
-    if (w == u"blue"_s)
-        return OverviewDot::Blue;
+    // A reply holds a word per field: plain ASCII ones, the usual, are read without making a string of each.
+    QByteArray folded;
+    if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!word.empty() && space(word.front()))
+            word.remove_prefix(1);
+        while (!word.empty() && space(word.back()))
+            word.remove_suffix(1);
+    } else {
+        folded = QString::fromUtf8(word.data(), qsizetype(word.size())).trimmed().toLower().toUtf8();
+        word = std::string_view(folded.constData(), size_t(folded.size()));
+    }
+    static constexpr std::pair<std::string_view, OverviewDot> kWords[] = {{"green", OverviewDot::Green},
+                                                                          {"yellow", OverviewDot::Yellow},
+                                                                          {"orange", OverviewDot::Orange},
+                                                                          {"blue", OverviewDot::Blue}};
+    for (const auto& [name, dot] : kWords)
+        if (equalsIgnoringAsciiCase(word, name))
+            return dot;
     return OverviewDot::Red;
 }
 

@@ -140,12 +140,12 @@ TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
 {
     struct Case {
         QString user, password;
-        bool editData, accounting, quotes, sensors;
+        bool editData, accounting, quotes, sensors, captureStock;
         Tab page;
     } cases[] = {
-        {u"demo"_s, u"demo"_s, true, true, true, true, tabProbesMonitor},
-        {u"viewer"_s, u"viewer"_s, false, false, false, false, tabHome},
-        {u"MixedCase"_s, u"Pa&ss=w+rd %1"_s, true, false, false, false, tabProbesMonitor},
+        {u"demo"_s, u"demo"_s, true, true, true, true, true, tabProbesMonitor},
+        {u"viewer"_s, u"viewer"_s, false, false, false, false, false, tabHome},
+        {u"MixedCase"_s, u"Pa&ss=w+rd %1"_s, true, false, false, false, false, tabProbesMonitor},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user.toStdString());
@@ -159,9 +159,9 @@ TEST_F(SignInTest, EachUserSeesExactlyTheControlsItsRightsAllow)
         EXPECT_EQ(window->graphsPage()->findChild<QWidget*>(u"imgAccuracy"_s), nullptr);
         auto* quotes = static_cast<QuotesPage*>(window->page(tabQuotes));
         EXPECT_EQ(!window->btnAccounting->isHidden(), c.accounting);
-        // Nothing answers the stock buttons yet, so no right shows them.
-        EXPECT_TRUE(quotes->btnCaptureNewStock->isHidden());
-        EXPECT_TRUE(quotes->btnRentalStock->isHidden());
+        // The stock buttons follow their right from the sign-in on, whether or not the Quotes page has shown.
+        EXPECT_EQ(!quotes->btnCaptureNewStock->isHidden(), c.captureStock);
+        EXPECT_EQ(!quotes->btnRentalStock->isHidden(), c.captureStock);
         EXPECT_EQ(!window->Button19->isHidden(), c.quotes);
         EXPECT_EQ(!window->btnSensorData->isHidden(), c.sensors);
         EXPECT_EQ(window->activeTab(), c.page);
@@ -697,6 +697,8 @@ TEST_F(SignInTest, WithASettingsFileThatRefusesWritesEachPasswordStaysWithItsUse
 {
     logIn(u"demo"_s, u"demo"_s);
     ASSERT_TRUE(messages().isEmpty());
+    // What demo's sign-in opened (the Probe Monitor's list) has been asked before the journal starts afresh.
+    ASSERT_TRUE(test::finishRequests(pool));
     services->settings().database().execute("PRAGMA query_only = 1");
     service.clearJournal();
 

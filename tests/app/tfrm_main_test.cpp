@@ -9,6 +9,7 @@
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/support/event_loop.h"
+#include "ui/tab_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -130,6 +132,23 @@ TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
     EXPECT_EQ(signIns, 1);
     EXPECT_EQ(window->graphsPage()->cbLoadREadings->currentText(), u"1 year"_s);
     EXPECT_EQ(window->graphsPage()->cbShowReadings->currentText(), u"1 reading per 2 hours"_s);
+}
+
+TEST_F(MainWindowTest, PagesAreBuiltWhenFirstAskedForAndEachShowsInItsOwnPlace)
+{
+    start();
+    // The log-in shows before any other subsystem's page is made.
+    EXPECT_EQ(window->TabControl1->findChildren<TabPage*>(Qt::FindDirectChildrenOnly).size(), 2);
+    // Asking for one page makes them all behind the log-in, which stays in front.
+    EXPECT_NE(window->birdsEyeViewPage(), nullptr);
+    EXPECT_EQ(window->TabControl1->currentWidget(), window->loginPage());
+    EXPECT_EQ(window->TabControl1->findChildren<TabPage*>(Qt::FindDirectChildrenOnly).size(), kTabCount);
+    for (int i = 0; i < kTabCount; ++i) {
+        const Tab tab = static_cast<Tab>(i);
+        window->ShowTab(tab);
+        EXPECT_EQ(window->activeTab(), tab);
+        EXPECT_EQ(window->TabControl1->currentWidget(), window->page(tab)) << "page " << i;
+    }
 }
 
 TEST_F(MainWindowTest, ShowTabSetsTheHeaderForEachPage)

@@ -91,7 +91,8 @@ TEST(OverviewReply, ViewedWordsLegendAndMalformedFarms)
 {
     const OverviewReply reply = readOverviewReply(
         R"({"mylegendtext":{"Today":"Now","red":"Long ago"},"MyMaxNumberOfFields":"10","myviewedcolor":"x",)"
-        R"("Groep A":{"Farm 1":{"L1":"GREEN","L2":"purple","L3":"blue"},"Bad":{"L1":{"x":1}},"Farm 2":"oops"},)"
+        R"("Groep A":{"Farm 1":{"L1":"GREEN","L2":"purple","L3":"blue","L4":" Yellow\t","L5":"\u00a0orange","L6":"grün"},)"
+        R"("Bad":{"L1":{"x":1}},"Farm 2":"oops"},)"
         R"("Groep B":"not an object","Leeg":{}})",
         OverviewQuestion::Viewed);
     ASSERT_TRUE(reply.isObject);
@@ -105,10 +106,12 @@ TEST(OverviewReply, ViewedWordsLegendAndMalformedFarms)
     EXPECT_EQ(reply.groups[1].groep, u"Leeg"_s);
     EXPECT_TRUE(reply.groups[1].farms.empty());
     const auto& tiles = reply.groups[0].farms[0].tiles;
-    ASSERT_EQ(tiles.size(), 3u);
-    EXPECT_EQ(tiles[0].dot, OverviewDot::Green);
-    EXPECT_EQ(tiles[1].dot, OverviewDot::Red);
-    EXPECT_EQ(tiles[2].dot, OverviewDot::Blue);
+    // Words count in any case and between blanks of any kind.
+    const std::vector<OverviewDot> dots{OverviewDot::Green,  OverviewDot::Red,    OverviewDot::Blue,
+                                        OverviewDot::Yellow, OverviewDot::Orange, OverviewDot::Red};
+    ASSERT_EQ(tiles.size(), dots.size());
+    for (size_t i = 0; i < dots.size(); ++i)
+        EXPECT_EQ(tiles[i].dot, dots[i]) << i;
     EXPECT_FALSE(readOverviewReply("no json", OverviewQuestion::Viewed).isObject);
 }
 

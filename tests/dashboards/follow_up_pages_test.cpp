@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include "tests/support/gui/mouse_clicks.h"
+#include "ui/list_pictures.h"
 
 #include <atomic>
 #include <memory>
@@ -364,6 +365,64 @@ TEST_F(OverviewTest, TileWidthsAndViewedDots)
     EXPECT_EQ(page->list()->hintAt(centre(entry, 1)), u"B"_s);
     EXPECT_EQ(page->list()->hitAt(QPoint(100, page->list()->rowRect(entry).center().y())).part,
               OverviewTiles::Hit::Row);
+}
+
+// What the list paints at a point of a tile.
+QRgb paintedAt(OverviewTiles* list, const QPoint& at)
+{
+    return list->viewport()->grab().toImage().pixel(at);
+}
+
+TEST_F(OverviewTest, EachTileIsPaintedInItsOwnColours)
+{
+    answer(R"({"mymaxnumberoffields":"10","G":{"Farm":{"A":"green","B":"Blue","C":"purple","D":"yellow"}}})");
+    load();
+    const int entry = farmEntry(u"FARM"_s);
+    const auto dot = [](const char* name) {
+        return LoadResourceImage(QString::fromLatin1(name), QSize(20, 20)).toImage().pixel(10, 10);
+    };
+    const QRgb expected[] = {dot("smartiegreen"), dot("smartieblue"), dot("smartiered"), dot("smartieyellow")};
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(paintedAt(page->list(), centre(entry, t)), expected[t]) << t;
+    test::leftClick(page->list()->viewport(), centre(entry, 0));
+    EXPECT_EQ(paintedAt(page->list(), centre(entry, 0)), dot("smartieblue")) << "a clicked tile turns blue";
+
+    // Soil tiles of one top colour, whole and split: each keeps its own halves.
+    answer(R"({"mymaxnumberoffields":"10","G":{"Farm":{)"
+           R"("A":{"tmbo":"","tmon":"","kleurbohex":"$FFFF0000"},)"
+           R"("B":{"tmbo":"","tmon":"1","kleurbohex":"$FFFF0000","kleuronderhex":"$FF00FF00"},)"
+           R"("C":{"tmbo":"","tmon":"1","kleurbohex":"$FF0000FF","kleuronderhex":"$FF00FF00"},)"
+           R"("D":{"tmbo":"","tmon":"","kleurbohex":"$FF0000FF"}}}})");
+    page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const int soil = farmEntry(u"FARM"_s);
+    const QRgb halves[][2] = {{0xFFFF0000, 0xFFFF0000}, {0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFF00FF00},
+                              {0xFF0000FF, 0xFF0000FF}};
+    const QImage painted = page->list()->viewport()->grab().toImage();
+    for (int t = 0; t < 4; ++t) {
+        const QRect tile = page->list()->tileRect(soil, t);
+        EXPECT_EQ(painted.pixel(tile.left() + 3, tile.top() + 6), halves[t][0]) << "top of " << t;
+        EXPECT_EQ(painted.pixel(tile.left() + 3, tile.top() + 12), halves[t][1]) << "bottom of " << t;
+    }
+}
+
+TEST_F(OverviewTest, TilesTooNarrowForTextStillNameAndOpenTheirField)
+{
+    QByteArray fields;
+    for (int k = 0; k < 200; ++k)
+        fields +=
+            (k ? ",\"L" : "\"L") + QByteArray::number(k) + R"(":{"tmbo":"12","tmon":"4","kleurbohex":"$FF2E7D32"})";
+    answer(R"({"mymaxnumberoffields":"200","G":{"Farm":{)" + fields + "}}}");
+    page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(page->list()->tileWidth(), 3);
+    const int entry = farmEntry(u"FARM"_s);
+    for (const int t : {0, 1, 150, 199}) {
+        EXPECT_EQ(page->list()->hintAt(centre(entry, t)), u"L"_s + QString::number(t));
+        test::leftClick(page->list()->viewport(), centre(entry, t));
+        ASSERT_NE(page->card(), nullptr) << t;
+        EXPECT_EQ(page->card()->request().land, u"L"_s + QString::number(t));
+    }
 }
 
 TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)

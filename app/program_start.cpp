@@ -1,0 +1,40 @@
+#include "app/program_start.h"
+
+#include "app/program_font.h"
+#include "app/tfrm_main.h"
+#include "app/update/version_gate.h"
+#include "ui/shared_helpers.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QLoggingCategory>
+
+namespace ovira {
+
+void prepareProgramProcess()
+{
+    // Numbers and dates are converted by the program's own rules, never the desktop's locale.
+    QLocale::setDefault(QLocale::c());
+    // Debug lines (one per request among them) only when asked for: QT_LOGGING_RULES overrides this rule.
+    QLoggingCategory::setFilterRules(QStringLiteral("ovira.*.debug=false"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void prepareProgramApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Hydrovale"));
+    QApplication::setApplicationName(QStringLiteral("Ovira"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
+    QApplication::setFont(programFont());
+    installKeyStateTracker();
+}
+
+void wireProgramWindow(TfrmMain& window, ProgramServices& services)
+{
+    window.quitProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    window.versionGate = [&services, &window](const std::function<void(bool)>& done) {
+        CheckLatestVersion(services, &window, done, window.quitProgram);
+    };
+}
+
+} // namespace ovira

@@ -1,0 +1,198 @@
+// Cold start to a painted log-in window: from starting a process until the log-in's user name box has been
+// painted, with the process's peak memory at that moment. Each run is a fresh process: the program, started as
+// app/main.cpp starts it (no stored log-in, the version gate asked of a stand-in), and beside it, in the same run
+// and from the same executable (so with the same libraries loaded), a bare program doing the same work the
+// simplest fast way: one GET of the version, then a window with a user name, a password and a button. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise. Last, the time the program then takes to build the pages
+// the log-in did not wait for.
+
+#include "app/program_start.h"
+#include "app/tfrm_main.h"
+#include "bench/bench_timing.h"
+#include "core/net/http_client.h"
+#include "signin/login_page.h"
+#include "standin/standin.h"
+#include "ui/program_services.h"
+#include "ui/store/keychain_secret_store.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 9;
+
+// Once the widget has been painted, prints the peak memory for the driver, then the time of `later` (work the
+// measured start left for later), and ends the event loop.
+class PaintedWatch : public QObject {
+public:
+    explicit PaintedWatch(QWidget* widget, std::function<void()> later = {}) : m_later(std::move(later))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // After the paint in hand is done.
+            QTimer::singleShot(0, qApp, [this] {
+                std::printf("painted %.1f\n", bench::processMemoryMiB("VmHWM"));
+                std::fflush(stdout);
+                QElapsedTimer timer;
+                timer.start();
+                if (m_later)
+                    m_later();
+                std::printf("later %.1f\n", timer.nsecsElapsed() / 1e6);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_later;
+    bool m_seen = false;
+};
+
+int runProgram(int argc, char** argv, const QString& folder, const QString& root)
+{
+    prepareProgramProcess();
+    QApplication app(argc, argv);
+    prepareProgramApplication();
+    ProgramServices services(folder, root, std::make_unique<KeychainSecretStore>());
+    TfrmMain window(services);
+    wireProgramWindow(window, services);
+    // The pages the log-in did not wait for are built when one of them is first asked for.
+    PaintedWatch watch(window.loginPage()->edtUsername, [&window] { window.graphsPage(); });
+    window.FormCreate();
+    const int result = app.exec();
+    services.shutdown();
+    return result;
+}
+
+int runBare(int argc, char** argv, const QString& root)
+{
+    QApplication app(argc, argv);
+    const HttpClient client(root);
+    if (!client.get(client.url(u"/viewerversion.php"_s)).isHttpOk())
+        return 1;
+    QMainWindow window;
+    window.resize(1180, 732);
+    auto* form = new QWidget(&window);
+    auto* layout = new QFormLayout(form);
+    auto* user = new QLineEdit(form);
+    auto* password = new QLineEdit(form);
+    password->setEchoMode(QLineEdit::Password);
+    layout->addRow(u"User name"_s, user);
+    layout->addRow(u"Password"_s, password);
+    layout->addRow(new QPushButton(u"Log in"_s, form));
+    layout->addRow(new QLabel(u"Ovira version: 3 February 2025"_s, form));
+    window.setCentralWidget(form);
+    PaintedWatch watch(user);
+    window.showMaximized();
+    return app.exec();
+}
+
+struct Run {
+    double ms = 0;
+    double mib = 0;
+    double laterMs = 0;
+};
+
+// One fresh process of the kind, timed until it says it has painted.
+bool startOnce(const QString& kind, const QString& folder, const QString& root, Run* run)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QCoreApplication::applicationFilePath(), {u"--child"_s, kind, folder, root});
+    QByteArray out;
+    while (!out.contains('\n') && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    run->ms = timer.nsecsElapsed() / 1e6;
+    process.waitForFinished(60000);
+    out += process.readAllStandardOutput();
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    const QList<QByteArray> painted = lines.value(0).split(' ');
+    const QList<QByteArray> later = lines.value(1).split(' ');
+    if (painted.size() != 2 || painted[0] != "painted" || later.size() != 2 || later[0] != "later")
+        return false;
+    run->mib = painted[1].toDouble();
+    run->laterMs = later[1].toDouble();
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        const QString root = QString::fromLocal8Bit(argv[4]);
+        return qstrcmp(argv[2], "program") == 0 ? runProgram(1, argv, folder, root) : runBare(1, argv, root);
+    }
+    QCoreApplication app(argc, argv);
+    standin::StandIn service;
+    QTemporaryDir folder;
+    if (!service.start() || !folder.isValid()) {
+        std::fprintf(stderr, "cannot start the stand-in\n");
+        return 1;
+    }
+    // The stand-in answers on a thread of its own, so the children reach it while this process waits on them.
+    std::vector<double> ms[2], mib[2], later;
+    const QString kinds[2] = {u"program"_s, u"bare"_s};
+    for (int i = 0; i <= kRuns; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            Run run;
+            if (!startOnce(kinds[k], folder.path(), service.rootUrl(), &run)) {
+                std::fprintf(stderr, "the %s did not paint its log-in window\n", qPrintable(kinds[k]));
+                return 1;
+            }
+            // The first start of each fills the disk caches; it is not counted.
+            if (i > 0) {
+                ms[k].push_back(run.ms);
+                mib[k].push_back(run.mib);
+                if (k == 0)
+                    later.push_back(run.laterMs);
+            }
+        }
+    }
+    const double programMs = median(ms[0]), bareMs = median(ms[1]);
+    const double programMiB = median(mib[0]), bareMiB = median(mib[1]);
+    std::printf("cold start to a painted log-in window, median of %d starts\n", kRuns);
+    std::printf("  program %7.1f ms %6.1f MiB\n", programMs, programMiB);
+    std::printf("  bare    %7.1f ms %6.1f MiB\n", bareMs, bareMiB);
+    std::printf("  ratio   %7.2fx     %6.2fx\n", programMs / bareMs, programMiB / bareMiB);
+    std::printf("then the pages left for later, built when the first of them is asked for: %.1f ms\n", median(later));
+    service.stop();
+    return 0;
+}
