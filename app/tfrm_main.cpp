@@ -1598,8 +1598,18 @@ void TfrmMain::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     // FormShow: the stored log-in is used at once.
-    if (signIn().bVersionOK && activeTab() != Tab::tabLogin)
+    if (signIn().bVersionOK && activeTab() != Tab::tabLogin) {
         Q_EMIT startStoredSignIn();
+        signInWaiting();
+    }
+}
+
+void TfrmMain::signInWaiting()
+{
+    // Every page past the log-in is needed once the answer comes; built while the request is on its way, they
+    // cost the user no wait of their own. Queued, so the request's own start and the button's "Please wait"
+    // reach the screen first.
+    QTimer::singleShot(0, this, [this] { buildPages(); });
 }
 
 void TfrmMain::leaveBigScreen()

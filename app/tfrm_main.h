@@ -117,6 +117,7 @@ public:
     // SignInShell
     QWidget* shellWindow() override { return this; }
     void userSignedOut() override { Q_EMIT signedOut(); }
+    void signInWaiting() override;
 
     // Header controls, named as the rest of the program knows them (those of the sign-in are in SignInShell).
     QPushButton* btnReportBug = nullptr;

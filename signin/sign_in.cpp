@@ -203,6 +203,7 @@ void SignInFlow::btnSaveClick()
     setEditsReadOnly(true);
     m_statusTimer.start();
     thread->Start(this, m_services.pool());
+    m_shell.signInWaiting();
 }
 
 void SignInFlow::setEditsReadOnly(bool readOnly)

@@ -46,6 +46,9 @@ public:
     virtual void resetBirdsEyeFilter() = 0;
     // The signed-in user changed or signed out: lists of the previous user must go.
     virtual void userSignedOut() = 0;
+    // A log-in is on its way to the service: the window may do now what would otherwise hold it once the
+    // answer comes.
+    virtual void signInWaiting() {}
 
     // Header controls.
     QWidget* pnlHeader = nullptr;

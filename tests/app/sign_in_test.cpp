@@ -14,6 +14,7 @@
 #include "recommendations/recommendations_page.h"
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
+#include "ui/tab_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -690,6 +691,25 @@ TEST_F(SignInTest, TypingWhileTheLogInRunsChangesNothingOfWhatIsChecked)
     EXPECT_EQ(services->ReadSetting(u"password"_s), u"demo"_s);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(page->edtUsername->isReadOnly());
+}
+
+// The pages past the log-in are made while its check is on the way, not when the answer has come.
+TEST_F(SignInTest, ThePagesPastTheLogInAreMadeWhileItsCheckIsOnItsWay)
+{
+    auto pagesMade = [this] {
+        return window->TabControl1->findChildren<TabPage*>(Qt::FindDirectChildrenOnly).size();
+    };
+    ASSERT_EQ(pagesMade(), 2);
+    service.setFault(kRights, Fault{Fault::Stall, 1, 0});
+    LoginPage* page = window->loginPage();
+    page->edtUsername->setText(u"demo"_s);
+    page->edtPassword->setText(u"demo"_s);
+    page->btnSave->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return pagesMade() == kTabCount; }));
+    EXPECT_FALSE(page->btnSave->isEnabled());
+    EXPECT_EQ(window->activeTab(), tabLogin);
+    service.stop();
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->btnSave->isEnabled(); }));
 }
 
 // A settings file that takes no writes (as a read-only file does): demo is stored, then viewer signs in.
