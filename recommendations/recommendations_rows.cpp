@@ -463,6 +463,11 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
         return *it;
     };
 
+    // A field row is large: the list is sized for the farm's fields and its headers at once, not grown by moving
+    // every row built so far.
+    db.select(u"select count(*) from tblAanbevelings where "_s + kFarmScope, {qint64(all), G, P},
+              [&out](const sql::Statement& q) { out.rows.reserve(size_t(q.integer(0)) * 5 / 4 + 8); });
+
     const QString captureHint = translated(u"Click to capture irrigation, rainfall or a note"_s);
     const QString quickViewHint = translated(u"Quick view"_s);
     const QString probeSearchHint = translated(u" (Double-click to search last readings)"_s);
