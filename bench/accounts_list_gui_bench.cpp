@@ -1,5 +1,6 @@
-// The accounting desk's 2,000 probes to invoice: from the stand-in's reply to the painted table, and one key
-// typed into the search (the filter over every row's text and the repaint). Runs on the offscreen platform unless
+// The accounting desk's 2,000 probes to invoice: from the stand-in's reply to the painted table, beside a bare
+// program doing the same work the simplest fast way (RapidJSON into rows of texts with their lower-cased search
+// text, a QTableView painted), and one key typed into the search (the filter over every row's text and the repaint). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_standin.h"
@@ -8,7 +9,12 @@
 #include "business/invoicing_table.h"
 #include "core/accounts/accounts_replies.h"
 
+#include "bench/bare_table.h"
+
+#include <rapidjson/document.h>
+
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -16,6 +22,40 @@
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bare program: the probes to invoice read with RapidJSON into their eleven texts and search text, painted.
+void bareLoad(const QByteArray& body, bench::BareTable& table, std::vector<QString>& search, QImage& canvas)
+{
+    static const char* const keys[] = {"consultant", "groepnaam",      "plaasnaam",   "land",
+                                       "probeno",    "perm",           "plantdatum",  "oesdatum",
+                                       "installasietyd", "invoicedate", "invoiceComment"};
+    rapidjson::Document doc;
+    doc.Parse(body.constData(), size_t(body.size()));
+    std::vector<std::vector<QString>> rows;
+    search.clear();
+    const auto probes = doc.FindMember("ToInvoice");
+    if (probes != doc.MemberEnd() && probes->value.IsObject()) {
+        rows.reserve(probes->value.MemberCount());
+        for (auto p = probes->value.MemberBegin(); p != probes->value.MemberEnd(); ++p) {
+            std::vector<QString> row;
+            row.reserve(std::size(keys));
+            for (const char* key : keys) {
+                const auto v = p->value.FindMember(key);
+                row.push_back(v != p->value.MemberEnd() && v->value.IsString()
+                                  ? QString::fromUtf8(v->value.GetString(), v->value.GetStringLength())
+                                  : QString());
+            }
+            QStringList parts(row.begin(), row.end());
+            search.push_back(parts.join(u',').toCaseFolded());
+            rows.push_back(std::move(row));
+        }
+    }
+    table.show(std::move(rows), int(std::size(keys)), canvas);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,6 +80,12 @@ int main(int argc, char** argv)
         view.loadLists(readAccountsList(body));
         table->repaint();
     });
+    bench::BareTable bare(1400, 800);
+    QImage canvas(bare.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<QString> search;
+    const double bareMs = bench::medianMs(5, [&] { bareLoad(body, bare, search, canvas); });
+    std::printf("accounts list, reply to painted table: program %.1f ms  bare %.1f ms  ratio %.2f (medians of 5)\n",
+                drawMs, bareMs, drawMs / bareMs);
     int keys = 0;
     const double keyMs = bench::medianMs(9, [&] {
         // "P5", then "P51": each a new filter over all 2,000 rows.

@@ -1,12 +1,17 @@
-// A Field Setup page of 200 fields: from the page reply to the painted grid (reading the reply, filling the model,
-// laying out and painting the first screen), and then scrolling through it a screen at a time with a paint each.
-// Runs on the offscreen platform unless a display is given.
+// A Field Setup page: from the page reply to the painted grid (reading the reply, filling the model, laying out and
+// painting the first screen) for 800 and 3,200 fields, beside a bare program doing the same work the simplest fast
+// way (RapidJSON into rows of texts, dates made readable, a QTableView painted); then, on 200 fields, scrolling
+// through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is given.
 
+#include "bench/bare_table.h"
 #include "bench/bench_scrolling.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_pages.h"
 
+#include <rapidjson/document.h>
+
 #include <QApplication>
+#include <QDate>
 #include <QPixmap>
 #include <QScrollBar>
 
@@ -17,12 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFields = 200;
-
-QByteArray soilPageReply()
+QByteArray soilPageReply(int fields)
 {
     QByteArray reply = R"({"err":"0","lande":[)";
-    for (int i = 0; i < kFields; ++i) {
+    for (int i = 0; i < fields; ++i) {
         if (i)
             reply += ',';
         const QByteArray n = QByteArray::number(i);
@@ -54,6 +57,36 @@ SetupPageContent soilPage(const QByteArray& reply)
     return page;
 }
 
+// The bare program: the rows read with RapidJSON into texts in the columns' order, the date column made readable,
+// and painted by a plain table view.
+void bareLoad(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
+{
+    static const char* const columns[] = {"land",       "grondtipe",  "whc_auto",  "whc_top",   "whc_bottom",
+                                          "plantdatum", "gewas",      "sand_top",  "clay_top",  "silt_top",
+                                          "rock_top",   "sand_bottom", "clay_bottom", "silt_bottom", "rock_bottom"};
+    constexpr int count = int(std::size(columns));
+    rapidjson::Document doc;
+    doc.Parse(reply.constData(), size_t(reply.size()));
+    const rapidjson::Value& lande = doc["lande"];
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(lande.Size());
+    for (const rapidjson::Value& field : lande.GetArray()) {
+        std::vector<QString> row(count);
+        for (auto m = field.MemberBegin(); m != field.MemberEnd(); ++m) {
+            for (int c = 0; c < count; ++c) {
+                if (qstricmp(m->name.GetString(), columns[c]) == 0) {
+                    row[size_t(c)] = QString::fromUtf8(m->value.GetString(), m->value.GetStringLength());
+                    break;
+                }
+            }
+        }
+        const QDate date = QDate::fromString(row[5], u"yyyy-MM-dd"_s);
+        row[5] = date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
+        rows.push_back(std::move(row));
+    }
+    table.show(std::move(rows), count, canvas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,8 +94,29 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray reply = soilPageReply();
 
+    {
+        SetupGridModel model;
+        SetupGridView view(&model);
+        view.resize(1000, 600);
+        view.show();
+        QImage canvas(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        bench::BareTable bare(1000, 600);
+        QImage bareCanvas(bare.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        for (const int fields : {800, 3200}) {
+            const QByteArray reply = soilPageReply(fields);
+            const double programMs = bench::medianMs(9, [&] {
+                model.setPage(soilPage(reply));
+                view.viewport()->render(&canvas);
+            });
+            const double bareMs = bench::medianMs(9, [&] { bareLoad(reply, bare, bareCanvas); });
+            std::printf("%4d-field setup page, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
+                        "(medians of 9)\n",
+                        fields, programMs, bareMs, programMs / bareMs);
+        }
+    }
+
+    const QByteArray reply = soilPageReply(200);
     SetupGridModel model;
     SetupGridView view(&model);
     view.resize(1000, 600);

@@ -10,6 +10,7 @@
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -503,6 +504,9 @@ int SetupGridView::contentWidth(int column) const
     default:
         return widest;
     }
+    // Most cells are in the grid's own font and many repeat a text: each text is measured once in it.
+    const QFontMetrics plain(font());
+    QHash<QString, int> plainWidths;
     for (int r = 0; r < m_model->rowCountOf(); ++r) {
         if (m_model->row(r).kind != SetupRowKind::Cells)
             continue;
@@ -512,9 +516,15 @@ int SetupGridView::contentWidth(int column) const
         const QString text = cell.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
-        const QVariant font = cell.data(Qt::FontRole);
-        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
-        int needed = metrics.horizontalAdvance(text) + room;
+        int needed = room;
+        if (const QVariant font = cell.data(Qt::FontRole); font.isValid()) {
+            needed += QFontMetrics(font.value<QFont>()).horizontalAdvance(text);
+        } else {
+            auto known = plainWidths.constFind(text);
+            if (known == plainWidths.cend())
+                known = plainWidths.insert(text, plain.horizontalAdvance(text));
+            needed += *known;
+        }
         if (!cell.data(SetupGridModel::PictureRole).toString().isEmpty() && declared.kind != SetupCellKind::Button)
             needed += kRowHeight + 8;
         widest = std::max(widest, needed);
@@ -548,7 +558,9 @@ void SetupGridView::layOut()
         if (kind != SetupRowKind::Cells && kind != SetupRowKind::Headings && width > 1)
             setSpan(r, 0, 1, width);
         // A row of headings takes two lines of text.
-        verticalHeader()->resizeSection(r, kind == SetupRowKind::Headings ? 60 : kRowHeight);
+        if (const int height = kind == SetupRowKind::Headings ? 60 : kRowHeight;
+            verticalHeader()->sectionSize(r) != height)
+            verticalHeader()->resizeSection(r, height);
     }
     const bool textOnly = m_model->rowCountOf() > 0 && std::all_of(columns.begin(), columns.end(), [](auto& c) {
                               return c.caption.isEmpty();

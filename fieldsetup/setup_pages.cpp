@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace ovira {
 
@@ -170,20 +172,28 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
     } else if (const JsonValue client = root.member("client"); client.isObject()) {
         objects << client;
     }
-    QSet<QString> seen;
-    for (const JsonValue& object : objects)
-        for (const JsonValue member : object) {
-            const QString name = member.name().toLower();
-            if (!seen.contains(name)) {
-                seen.insert(name);
-                content.columns << labelColumn(name);
-            }
+    // Each member name is lower-cased once for the whole reply; the rows share the one key.
+    std::unordered_map<std::string_view, QString> keys;
+    const auto keyOf = [&](const JsonValue& member) -> const QString& {
+        auto it = keys.find(member.rawName());
+        if (it == keys.end()) {
+            it = keys.emplace(member.rawName(), member.name().toLower()).first;
+            // Names that differ only in case make one column, where the first of them stands.
+            if (std::none_of(content.columns.cbegin(), content.columns.cend(),
+                             [&](const SetupColumn& column) { return column.key == it->second; }))
+                content.columns << labelColumn(it->second);
         }
+        return it->second;
+    };
+    content.rows.reserve(objects.size());
     for (const JsonValue& object : objects) {
         SetupRow row;
-        for (const JsonValue member : object)
-            if (!row.values.contains(member.name().toLower()))
-                row.values.insert(member.name().toLower(), member.text());
+        row.values.reserve(object.size());
+        for (const JsonValue member : object) {
+            const QString& key = keyOf(member);
+            if (!row.values.contains(key))
+                row.values.insert(key, member.text());
+        }
         keyRow(row);
         content.rows << row;
     }

@@ -32,6 +32,15 @@ QPair<QString, QString> storedCredentials(ProgramServices& services)
     return {user, password};
 }
 
+void keepRainLabels(ProgramServices& services, const RainReply& reply)
+{
+    for (const auto& [column, label] : reply.labels) {
+        const QString setting = RainReply::labelSetting(column);
+        if (services.ReadSetting(setting) != label)
+            services.WriteSetting(setting, label);
+    }
+}
+
 RecommendationsLoader::RecommendationsLoader(ProgramServices& services, QObject* parent)
     : QObject(parent), httpOptions(recommendationsHttpOptions()), m_services(services)
 {}
@@ -200,8 +209,7 @@ void RecommendationsLoader::startRain(quint64 load, bool reload)
 void RecommendationsLoader::rainDone(bool reload, const SessionStamp& stamp, const RainResponse& response)
 {
     const RainReply reply = response.reply ? *response.reply : RainReply();
-    for (const auto& [column, label] : reply.labels)
-        m_services.WriteSetting(RainReply::labelSetting(column), label);
+    keepRainLabels(m_services, reply);
     if (!loadRainReply(m_services.memory(), stamp.groep, stamp.plaas, reply))
         qCWarning(lcRecommendations) << "rain columns not loaded";
     // The list is drawn also without rain: the recommendations themselves are in.

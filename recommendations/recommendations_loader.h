@@ -14,12 +14,16 @@ namespace ovira {
 
 class ProgramServices;
 struct RecommendationsResponse;
+struct RainReply;
 struct RainResponse;
 struct SessionStamp;
 
 // The log-in a recommendations request sends: the stored one; without a credential store the password is not
 // remembered, and the one typed at sign-in stands in for it.
 QPair<QString, QString> storedCredentials(ProgramServices& services);
+
+// Keeps the rain column labels of a reply in the settings; a label that has not changed is not written again.
+void keepRainLabels(ProgramServices& services, const RainReply& reply);
 
 // Loads the selected farm's recommendations and rain columns into the memory tables and tells the
 // Recommendations page when to draw. The one way into the recommendations for the rest of the program.

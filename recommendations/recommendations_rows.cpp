@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace ovira {
 
@@ -33,31 +35,73 @@ QString numbered(const char* prefix, int n, const char* suffix = "")
     return QLatin1String(prefix) + QString::number(n) + QLatin1String(suffix);
 }
 
-// The columns of tblAanbevelings the list reads, and where each stands in a fetched row.
+// The columns of tblAanbevelings the list reads, and where each stands in a fetched row. Each field's
+// column is found by its place once, not by its name per row.
 class FieldColumns {
 public:
+    using Text = QString FieldData::*;
+    using Days = std::array<QString, 7> FieldData::*;
+
     FieldColumns()
     {
-        for (const char* name :
-             {"land",         "landgroep",    "gebied",        "gewas",       "kleurland",      "lastseen",
-              "plantoes",     "plantoespers", "foto",          "fotots",      "fotokleur",      "split",
-              "foutief",      "laasgemeet",   "probe1",        "probe2",      "foutiefbattery", "foutiefbattery2",
-              "authvar",      "kleurDesc",    "tekortbo",      "tekgembo",    "besproeibo",     "kleurbo",
-              "tekortonder",  "tekgemonder",  "besproeionder", "kleuronder",  "eenheid",        "oesdag",
-              "eerstesensor", "tweedesensor", "gebruikweek",   "verdampweek", "totaalweek",     "volumewater",
-              "comment"})
+        const std::pair<const char*, Text> scalars[] = {
+            {"land", &FieldData::land},
+            {"landgroep", &FieldData::landgroep},
+            {"gebied", &FieldData::gebied},
+            {"gewas", &FieldData::gewas},
+            {"kleurland", &FieldData::kleurland},
+            {"lastseen", &FieldData::lastseen},
+            {"plantoes", &FieldData::plantoes},
+            {"plantoespers", &FieldData::plantoespers},
+            {"foto", &FieldData::foto},
+            {"fotots", &FieldData::fotots},
+            {"fotokleur", &FieldData::fotokleur},
+            {"split", &FieldData::split},
+            {"foutief", &FieldData::foutief},
+            {"laasgemeet", &FieldData::laasgemeet},
+            {"probe1", &FieldData::probe1},
+            {"probe2", &FieldData::probe2},
+            {"foutiefbattery", &FieldData::foutiefbattery},
+            {"foutiefbattery2", &FieldData::foutiefbattery2},
+            {"authvar", &FieldData::authvar},
+            {"kleurDesc", &FieldData::kleurDesc},
+            {"tekortbo", &FieldData::tekortbo},
+            {"tekgembo", &FieldData::tekgembo},
+            {"besproeibo", &FieldData::besproeibo},
+            {"kleurbo", &FieldData::kleurbo},
+            {"tekortonder", &FieldData::tekortonder},
+            {"tekgemonder", &FieldData::tekgemonder},
+            {"besproeionder", &FieldData::besproeionder},
+            {"kleuronder", &FieldData::kleuronder},
+            {"eenheid", &FieldData::eenheid},
+            {"oesdag", &FieldData::oesdag},
+            {"eerstesensor", &FieldData::eerstesensor},
+            {"tweedesensor", &FieldData::tweedesensor},
+            {"gebruikweek", &FieldData::gebruikweek},
+            {"verdampweek", &FieldData::verdampweek},
+            {"totaalweek", &FieldData::totaalweek},
+            {"volumewater", &FieldData::volumewater},
+            {"comment", &FieldData::comment},
+        };
+        for (const auto& [name, member] : scalars) {
+            m_scalars.push_back({count(), member});
             add(QString::fromLatin1(name));
+        }
+        const std::tuple<const char*, const char*, Days> days[] = {
+            {"aanbeveling", "", &FieldData::aanbeveling}, {"aanb", "_LCR", &FieldData::lcr},
+            {"aanb", "comment", &FieldData::dayComment},  {"wind", "", &FieldData::wind},
+            {"rain1_", "_value", &FieldData::rain1},      {"rain2_", "_value", &FieldData::rain2},
+        };
         for (int n = 1; n <= 7; ++n) {
-            add(numbered("aanbeveling", n));
-            add(numbered("aanb", n, "_LCR"));
-            add(numbered("aanb", n, "comment"));
-            add(numbered("wind", n));
-            add(numbered("rain1_", n, "_value"));
-            add(numbered("rain2_", n, "_value"));
+            for (const auto& [prefix, suffix, member] : days) {
+                m_days.push_back({count(), n - 1, member});
+                add(numbered(prefix, n, suffix));
+            }
             for (const char* measure : {"thi", "vpd"})
                 for (const char* suffix : {"", "_level", "_colorb", "_colort"})
                     add(numbered(measure, n, suffix));
         }
+        m_comment = index(u"comment"_s);
     }
 
     QString select() const
@@ -74,8 +118,26 @@ public:
     }
     int count() const { return int(m_names.size()); }
     int index(const QString& name) const { return m_index.value(name, -1); }
+    int comment() const { return m_comment; }
+
+    // The field of the row the statement stands on.
+    FieldData fieldFrom(const sql::Statement& q) const
+    {
+        FieldData f;
+        for (const auto& [column, member] : m_scalars)
+            f.*member = q.text(column);
+        for (const DayColumn& day : m_days)
+            (f.*day.member)[size_t(day.day)] = q.text(day.column);
+        return f;
+    }
 
 private:
+    struct DayColumn {
+        int column;
+        int day;
+        Days member;
+    };
+
     void add(const QString& name)
     {
         m_index.insert(name, int(m_names.size()));
@@ -84,6 +146,9 @@ private:
 
     QStringList m_names;
     QHash<QString, int> m_index;
+    std::vector<std::pair<int, Text>> m_scalars;
+    std::vector<DayColumn> m_days;
+    int m_comment = -1;
 };
 
 const FieldColumns& fieldColumns()
@@ -92,71 +157,11 @@ const FieldColumns& fieldColumns()
     return columns;
 }
 
-struct Record {
-    QStringList values;
-    const QString& operator[](const QString& name) const
-    {
-        static const QString none;
-        const int i = fieldColumns().index(name);
-        return i >= 0 ? values.at(i) : none;
-    }
-};
-
-FieldData fieldFrom(const Record& r)
+DayMeasure measureFrom(const sql::Statement& q, const char* measure, int n)
 {
-    FieldData f;
-    f.land = r[u"land"_s];
-    f.landgroep = r[u"landgroep"_s];
-    f.gebied = r[u"gebied"_s];
-    f.gewas = r[u"gewas"_s];
-    f.kleurland = r[u"kleurland"_s];
-    f.lastseen = r[u"lastseen"_s];
-    f.plantoes = r[u"plantoes"_s];
-    f.plantoespers = r[u"plantoespers"_s];
-    f.foto = r[u"foto"_s];
-    f.fotots = r[u"fotots"_s];
-    f.fotokleur = r[u"fotokleur"_s];
-    f.split = r[u"split"_s];
-    f.foutief = r[u"foutief"_s];
-    f.laasgemeet = r[u"laasgemeet"_s];
-    f.probe1 = r[u"probe1"_s];
-    f.probe2 = r[u"probe2"_s];
-    f.foutiefbattery = r[u"foutiefbattery"_s];
-    f.foutiefbattery2 = r[u"foutiefbattery2"_s];
-    f.authvar = r[u"authvar"_s];
-    f.kleurDesc = r[u"kleurDesc"_s];
-    f.tekortbo = r[u"tekortbo"_s];
-    f.tekgembo = r[u"tekgembo"_s];
-    f.besproeibo = r[u"besproeibo"_s];
-    f.kleurbo = r[u"kleurbo"_s];
-    f.tekortonder = r[u"tekortonder"_s];
-    f.tekgemonder = r[u"tekgemonder"_s];
-    f.besproeionder = r[u"besproeionder"_s];
-    f.kleuronder = r[u"kleuronder"_s];
-    f.eenheid = r[u"eenheid"_s];
-    f.oesdag = r[u"oesdag"_s];
-    f.eerstesensor = r[u"eerstesensor"_s];
-    f.tweedesensor = r[u"tweedesensor"_s];
-    f.gebruikweek = r[u"gebruikweek"_s];
-    f.verdampweek = r[u"verdampweek"_s];
-    f.totaalweek = r[u"totaalweek"_s];
-    f.volumewater = r[u"volumewater"_s];
-    f.comment = r[u"comment"_s];
-    for (int n = 1; n <= 7; ++n) {
-        f.aanbeveling[n - 1] = r[numbered("aanbeveling", n)];
-        f.lcr[n - 1] = r[numbered("aanb", n, "_LCR")];
-        f.dayComment[n - 1] = r[numbered("aanb", n, "comment")];
-        f.wind[n - 1] = r[numbered("wind", n)];
-        f.rain1[n - 1] = r[numbered("rain1_", n, "_value")];
-        f.rain2[n - 1] = r[numbered("rain2_", n, "_value")];
-    }
-    return f;
-}
-
-DayMeasure measureFrom(const Record& r, const char* measure, int n)
-{
-    return {r[numbered(measure, n)], r[numbered(measure, n, "_level")], r[numbered(measure, n, "_colorb")],
-            r[numbered(measure, n, "_colort")]};
+    const FieldColumns& c = fieldColumns();
+    return {q.text(c.index(numbered(measure, n))), q.text(c.index(numbered(measure, n, "_level"))),
+            q.text(c.index(numbered(measure, n, "_colorb"))), q.text(c.index(numbered(measure, n, "_colort")))};
 }
 
 // The birds-eye filter keeps only fields flagged for review; an empty flag counts as 0.
@@ -202,6 +207,13 @@ Forecasts readForecasts(MemoryDatabase& db, const QString& groep, const QString&
     db.select(u"select gebied, dag, bron, sid, tempmin, tempmaks, weerbeskryf, windbeskryf, opsomming, weerhint "
               u"from tblWeervoorspelling where (? = 1 or (Groepnaam = ? and Plaasnaam = ?)) order by dag, rowid"_s,
               {qint64(allFarms), groep, plaas}, [&f](const sql::Statement& q) {
+                  const QString area = q.text(0);
+                  const QString key = Forecasts::key(area, q.text(1));
+                  // Only the first row of each area and day counts: a farm sends its area's days with every field.
+                  const bool newDay = !f.byAreaDay.contains(key);
+                  const bool newArea = !f.firstOfArea.contains(area);
+                  if (!newDay && !newArea)
+                      return;
                   ForecastRow row;
                   row.day.present = true;
                   row.day.bron = q.text(2);
@@ -212,11 +224,9 @@ Forecasts readForecasts(MemoryDatabase& db, const QString& groep, const QString&
                   row.day.wind = q.text(7);
                   row.opsomming = q.text(8);
                   row.weerhint = q.text(9);
-                  const QString area = q.text(0);
-                  const QString key = Forecasts::key(area, q.text(1));
-                  if (!f.byAreaDay.contains(key))
+                  if (newDay)
                       f.byAreaDay.insert(key, row);
-                  if (!f.firstOfArea.contains(area))
+                  if (newArea)
                       f.firstOfArea.insert(area, row);
               });
     return f;
@@ -278,7 +288,7 @@ QHash<QString, std::vector<ListRow>> readBlocks(MemoryDatabase& db, const QStrin
     return blocks;
 }
 
-ListRow columnHeader(const AanbevelingsInputs& in, const Record& firstShown)
+ListRow columnHeader(const AanbevelingsInputs& in, const sql::Statement& firstShown)
 {
     ColumnHeaderData h;
     h.fieldName = translated(u"Field name"_s);
@@ -453,6 +463,11 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
         return *it;
     };
 
+    // A field row is large: the list is sized for the farm's fields and its headers at once, not grown by moving
+    // every row built so far.
+    db.select(u"select count(*) from tblAanbevelings where "_s + kFarmScope, {qint64(all), G, P},
+              [&out](const sql::Statement& q) { out.rows.reserve(size_t(q.integer(0)) * 5 / 4 + 8); });
+
     const QString captureHint = translated(u"Click to capture irrigation, rainfall or a note"_s);
     const QString quickViewHint = translated(u"Quick view"_s);
     const QString probeSearchHint = translated(u" (Double-click to search last readings)"_s);
@@ -465,18 +480,14 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
     const FieldColumns& columns = fieldColumns();
     const auto addRow = [&](const sql::Statement& q) {
         ++out.farmRows;
-        Record record;
-        record.values.reserve(columns.count());
-        for (int i = 0; i < columns.count(); ++i)
-            record.values << q.text(i);
         const QString groep = all ? q.text(columns.count()) : G;
         const QString plaas = all ? q.text(columns.count() + 1) : P;
 
-        if (!all && in.birdsEyeFilter && !flaggedForReview(record[u"comment"_s])) {
+        if (!all && in.birdsEyeFilter && !flaggedForReview(q.text(columns.comment()))) {
             ++out.filtered;
             return;
         }
-        FieldData field = fieldFrom(record);
+        FieldData field = columns.fieldFrom(q);
         if (field.gebied != previousArea && areaHeadersAllowed) {
             previousArea = field.gebied;
             out.rows.push_back(areaHeader(field.gebied, in.dayLabels, forecasts));
@@ -485,7 +496,7 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
             areaHeadersAllowed = !(all && in.onlyFirstForecast);
         }
         if (!columnHeaderAdded) {
-            out.rows.push_back(columnHeader(in, record));
+            out.rows.push_back(columnHeader(in, q));
             columnHeaderAdded = true;
         }
         const QString group = all ? groep + u" - "_s + plaas + u" - "_s + field.landgroep : field.landgroep;

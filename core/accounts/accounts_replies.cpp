@@ -8,7 +8,9 @@
 
 #include <QDateTime>
 
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <cstdint>
 
 namespace ovira {
@@ -17,43 +19,58 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Each record's members are found in one walk, not one walk per member read.
+QString textIn(const JsonValue& value)
+{
+    return value.text();
+}
+
 AccountChange readChange(const JsonValue& record)
 {
+    static constexpr std::array<std::string_view, 16> names{
+        "tsAddedToList",   "user",           "groepnaam",    "plaasnaam",      "land_oud",      "land_nuut",
+        "probe_oud",       "probe_nuut",     "plantdatum_oud", "plantdatum_nuut", "oesdatum_oud", "oesdatum_nuut",
+        "reasonInList",    "commentAccounts", "bgcolor",     "id"};
+    const auto m = membersNamed(record, names);
     AccountChange change;
-    change.tsAddedToList = textOf(record, "tsAddedToList");
-    change.user = textOf(record, "user");
-    change.groepnaam = textOf(record, "groepnaam");
-    change.plaasnaam = textOf(record, "plaasnaam");
-    change.landOud = textOf(record, "land_oud");
-    change.landNuut = textOf(record, "land_nuut");
-    change.probeOud = textOf(record, "probe_oud");
-    change.probeNuut = textOf(record, "probe_nuut");
-    change.plantdatumOud = textOf(record, "plantdatum_oud");
-    change.plantdatumNuut = textOf(record, "plantdatum_nuut");
-    change.oesdatumOud = textOf(record, "oesdatum_oud");
-    change.oesdatumNuut = textOf(record, "oesdatum_nuut");
-    change.reasonInList = textOf(record, "reasonInList");
-    change.commentAccounts = textOf(record, "commentAccounts");
-    change.bgcolor = readRowColour(textOf(record, "bgcolor"));
-    change.id = textOf(record, "id");
+    change.tsAddedToList = textIn(m[0]);
+    change.user = textIn(m[1]);
+    change.groepnaam = textIn(m[2]);
+    change.plaasnaam = textIn(m[3]);
+    change.landOud = textIn(m[4]);
+    change.landNuut = textIn(m[5]);
+    change.probeOud = textIn(m[6]);
+    change.probeNuut = textIn(m[7]);
+    change.plantdatumOud = textIn(m[8]);
+    change.plantdatumNuut = textIn(m[9]);
+    change.oesdatumOud = textIn(m[10]);
+    change.oesdatumNuut = textIn(m[11]);
+    change.reasonInList = textIn(m[12]);
+    change.commentAccounts = textIn(m[13]);
+    change.bgcolor = readRowColour(textIn(m[14]));
+    change.id = textIn(m[15]);
     return change;
 }
 
 InvoiceProbe readProbe(const JsonValue& record)
 {
+    static constexpr std::array<std::string_view, 12> names{
+        "consultant", "groepnaam",      "plaasnaam",   "land",          "probeno",        "perm",
+        "plantdatum", "oesdatum",       "installasietyd", "invoicedate", "invoiceComment", "id"};
+    const auto m = membersNamed(record, names);
     InvoiceProbe probe;
-    probe.consultant = textOf(record, "consultant");
-    probe.groepnaam = textOf(record, "groepnaam");
-    probe.plaasnaam = textOf(record, "plaasnaam");
-    probe.land = textOf(record, "land");
-    probe.probeno = textOf(record, "probeno");
-    probe.perm = textOf(record, "perm");
-    probe.plantdatum = textOf(record, "plantdatum");
-    probe.oesdatum = textOf(record, "oesdatum");
-    probe.installasietyd = textOf(record, "installasietyd");
-    probe.invoicedate = textOf(record, "invoicedate");
-    probe.invoiceComment = textOf(record, "invoiceComment");
-    probe.id = textOf(record, "id");
+    probe.consultant = textIn(m[0]);
+    probe.groepnaam = textIn(m[1]);
+    probe.plaasnaam = textIn(m[2]);
+    probe.land = textIn(m[3]);
+    probe.probeno = textIn(m[4]);
+    probe.perm = textIn(m[5]);
+    probe.plantdatum = textIn(m[6]);
+    probe.oesdatum = textIn(m[7]);
+    probe.installasietyd = textIn(m[8]);
+    probe.invoicedate = textIn(m[9]);
+    probe.invoiceComment = textIn(m[10]);
+    probe.id = textIn(m[11]);
     return probe;
 }
 
@@ -67,7 +84,20 @@ QStringList InvoiceProbe::values() const
 
 QString InvoiceProbe::joinedText() const
 {
-    return values().join(u',');
+    const QString* const parts[] = {&consultant, &groepnaam,      &plaasnaam,   &land,          &probeno,
+                                    &perm,       &plantdatum,     &oesdatum,    &installasietyd, &invoicedate,
+                                    &invoiceComment};
+    qsizetype length = qsizetype(std::size(parts)) - 1;
+    for (const QString* part : parts)
+        length += part->size();
+    QString text;
+    text.reserve(length);
+    for (const QString* part : parts) {
+        if (part != parts[0])
+            text += u',';
+        text += *part;
+    }
+    return text;
 }
 
 std::optional<quint32> readRowColour(const QString& text)

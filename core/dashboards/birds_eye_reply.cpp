@@ -25,9 +25,8 @@ std::optional<double> lastNumberOf(const JsonValue& object)
     return parseNumber(object.at(object.size() - 1).raw()).value_or(0.0);
 }
 
-double numberIn(const JsonValue& record, std::string_view key)
+double numberOrZero(const JsonValue& value)
 {
-    const JsonValue value = record.exactMember(key);
     return value.isValid() ? parseNumber(value.raw()).value_or(0.0) : 0.0;
 }
 
@@ -40,8 +39,9 @@ bool readDepths(const JsonValue& probedata, BirdsEyeCharts& charts)
         if (!t)
             return false;
         std::array<double, 6> values{};
+        const auto members = reading.isObject() ? membersNamed(reading, keys, true) : std::array<JsonValue, 6>{};
         for (size_t k = 0; k < keys.size(); ++k) {
-            const JsonValue value = reading.exactMember(keys[k]);
+            const JsonValue value = members[k];
             if (!value.isValid())
                 continue;
             const std::optional<double> number = parseNumber(value.raw());
@@ -57,9 +57,8 @@ bool readDepths(const JsonValue& probedata, BirdsEyeCharts& charts)
 }
 
 // A photo mark's colour: empty means no mark; unset means a colour that cannot be read.
-std::optional<std::optional<quint32>> photoColourIn(const JsonValue& record, std::string_view key)
+std::optional<std::optional<quint32>> photoColourOf(const JsonValue& value)
 {
-    const JsonValue value = record.exactMember(key);
     if (!value.isValid() || value.raw().empty())
         return std::optional<quint32>();
     const std::optional<quint32> argb = parseArgb(value.raw());
@@ -68,17 +67,30 @@ std::optional<std::optional<quint32>> photoColourIn(const JsonValue& record, std
     return argb;
 }
 
+// The members a record is read for, each found once per record.
+enum class BirdsEyeRecordKey : size_t {
+    TB, TO, BB, BO, PVR, PvrOnder, KleurBo, KleurOnder, Stress, TBSim, PhotoBy, StressOnder, TOSim, PhotoOy, GF, U, UR,
+    Count
+};
+constexpr size_t kRecordKeyCount = size_t(BirdsEyeRecordKey::Count);
+constexpr std::array<std::string_view, kRecordKeyCount> kRecordKeys{
+    "TB",     "TO",      "BB",          "BO",    "PVR",     "pvronder", "kleurBo", "kleurOnder", "stress",
+    "TBSim",  "photoBy", "stressonder", "TOSim", "photoOy", "GF",       "U",       "UR"};
+
 bool readRecords(const JsonValue& grafieke, BirdsEyeCharts& charts)
 {
     for (const JsonValue record : grafieke) {
         const std::optional<double> t = parseDateTime(record.rawName());
         if (!t || !record.isObject())
             return false;
-        const double tb = numberIn(record, "TB"), to = numberIn(record, "TO");
-        const double bb = numberIn(record, "BB"), bo = numberIn(record, "BO");
-        const double pvr = numberIn(record, "PVR"), pvrOnder = numberIn(record, "pvronder");
-        const auto topColour = photoColourIn(record, "kleurBo");
-        const auto bottomColour = photoColourIn(record, "kleurOnder");
+        const std::array<JsonValue, kRecordKeyCount> m = membersNamed(record, kRecordKeys, true);
+        using enum BirdsEyeRecordKey;
+        const auto numberIn = [&m](BirdsEyeRecordKey key) { return numberOrZero(m[size_t(key)]); };
+        const double tb = numberIn(TB), to = numberIn(TO);
+        const double bb = numberIn(BB), bo = numberIn(BO);
+        const double pvr = numberIn(PVR), pvrOnder = numberIn(PvrOnder);
+        const auto topColour = photoColourOf(m[size_t(KleurBo)]);
+        const auto bottomColour = photoColourOf(m[size_t(KleurOnder)]);
         if (!topColour || !bottomColour)
             return false;
 
@@ -90,12 +102,12 @@ bool readRecords(const JsonValue& grafieke, BirdsEyeCharts& charts)
             top.deficit.add(*t, tb);
         if (bb != 0)
             top.irrigation.add(*t, bb + pvr);
-        if (const double v = numberIn(record, "stress"); v != 0)
+        if (const double v = numberIn(Stress); v != 0)
             top.stress.add(*t, v);
-        if (const double v = numberIn(record, "TBSim"); v != 0)
+        if (const double v = numberIn(TBSim); v != 0)
             top.simulated.add(*t, v);
         if (*topColour) {
-            top.photos.add(*t, numberIn(record, "photoBy"));
+            top.photos.add(*t, numberIn(PhotoBy));
             top.photos.colours.push_back(**topColour);
         }
 
@@ -108,19 +120,19 @@ bool readRecords(const JsonValue& grafieke, BirdsEyeCharts& charts)
             bottom.deficit.add(*t, to);
         if (bo != 0)
             bottom.irrigation.add(*t, bo + pvrOnder);
-        if (const double v = numberIn(record, "stressonder"); v != 0)
+        if (const double v = numberIn(StressOnder); v != 0)
             bottom.stress.add(*t, v);
-        if (const double v = numberIn(record, "TOSim"); v != 0)
+        if (const double v = numberIn(TOSim); v != 0)
             bottom.simulated.add(*t, v);
         if (*bottomColour) {
-            bottom.photos.add(*t, numberIn(record, "photoOy"));
+            bottom.photos.add(*t, numberIn(PhotoOy));
             bottom.photos.colours.push_back(**bottomColour);
         }
 
-        if (const double gf = numberIn(record, "GF"); gf > 0)
+        if (const double gf = numberIn(GF); gf > 0)
             charts.cropFactor.add(*t, gf);
-        charts.use.add(*t, numberIn(record, "U"));
-        charts.useRain.add(*t, numberIn(record, "UR"));
+        charts.use.add(*t, numberIn(U));
+        charts.useRain.add(*t, numberIn(UR));
     }
     return true;
 }

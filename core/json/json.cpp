@@ -357,6 +357,27 @@ JsonValue::Iterator JsonValue::end() const
     return it;
 }
 
+void findMembers(const JsonValue& object, const std::string_view* names, JsonValue* found, size_t count, bool exact)
+{
+    if (!object.isObject())
+        return;
+    size_t left = count;
+    for (const JsonValue member : object) {
+        const std::string_view name = member.rawName();
+        for (size_t k = 0; k < count; ++k) {
+            if (exact ? name == names[k] : equalsIgnoringAsciiCase(name, names[k])) {
+                if (!found[k].isValid()) {
+                    found[k] = member;
+                    --left;
+                }
+                break;
+            }
+        }
+        if (left == 0)
+            return;
+    }
+}
+
 std::optional<QStringList> memberTexts(const JsonValue& object)
 {
     if (!object.isObject())

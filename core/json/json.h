@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -100,6 +101,19 @@ private:
     std::shared_ptr<const detail::JsonTree> m_tree;
     QString m_error;
 };
+
+// The first member of each of `count` names, found in one walk over the object: what member() (or with `exact`,
+// exactMember()) gives for each name, without walking the object once per name. Names must differ.
+void findMembers(const JsonValue& object, const std::string_view* names, JsonValue* found, size_t count, bool exact);
+
+template <size_t N>
+std::array<JsonValue, N> membersNamed(const JsonValue& object, const std::array<std::string_view, N>& names,
+                                      bool exact = false)
+{
+    std::array<JsonValue, N> found{};
+    findMembers(object, names.data(), found.data(), N, exact);
+    return found;
+}
 
 // The values of an object's members as text, in document order with duplicates kept (the names are not used);
 // nothing when `object` is no object. The replies' lists of names (consultants, months, customers) come this way.

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMap>
 
+#include <array>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,7 @@ void readValues(const JsonValue& kind, int highestColumn, std::vector<RainReply:
     for (const JsonValue row : kind) {
         if (!row.isObject())
             return;
+        const QString name = row.name();
         for (const JsonValue cell : row) {
             if (cell.isObject() || cell.isArray())
                 return;
@@ -38,7 +41,7 @@ void readValues(const JsonValue& kind, int highestColumn, std::vector<RainReply:
             if (column == 0)
                 continue; // empty or unknown column: nothing to write
             const QString value = cell.text();
-            out.push_back({row.name(), column, value == u"0"_s ? QString() : value});
+            out.push_back({name, column, value == u"0"_s ? QString() : value});
         }
     }
 }
@@ -98,27 +101,27 @@ bool loadRainReply(MemoryDatabase& db, const QString& groepnaam, const QString& 
         return false;
 
     // Every value of a row is gathered first (of a repeated column the last counts), so each row is
-    // written once, both gauges together.
+    // written once, both gauges together. A field row has 14 rain columns (two gauges of seven), a block
+    // row seven; the slots keep the order of the column names.
+    constexpr int kSlots = 14;
     struct RowUpdate {
         const QString* table;
         qint64 rowid;
-        QMap<QString, QString> columns;
+        std::array<const QString*, kSlots> values{};
     };
     std::vector<RowUpdate> updates;
     QHash<qint64, size_t> fieldUpdate;
     QHash<qint64, size_t> blockUpdate;
     // Column names come from the column number alone, never from the reply's text.
     const auto gather = [&](const std::vector<RainReply::Value>& values, const QString& table,
-                            const RowsByName& rowsByName, QHash<qint64, size_t>& updateOf, const auto& columnOf) {
+                            const RowsByName& rowsByName, QHash<qint64, size_t>& updateOf, int firstSlot,
+                            const auto& columnOf) {
         // Each column number is looked up in the schema once, not once per field.
-        QString known[8];
-        for (int n = 1; n < 8; ++n) {
-            if (const QString column = columnOf(n); ReplyTables::isKnownColumn(table, column))
-                known[n] = column;
-        }
+        bool known[8] = {};
+        for (int n = 1; n < 8; ++n)
+            known[n] = ReplyTables::isKnownColumn(table, columnOf(n));
         for (const RainReply::Value& value : values) {
-            const QString& column = value.column > 0 && value.column < 8 ? known[value.column] : known[0];
-            if (column.isEmpty())
+            if (value.column <= 0 || value.column >= 8 || !known[value.column])
                 continue;
             const auto rows = rowsByName.constFind(value.name);
             if (rows == rowsByName.cend())
@@ -129,29 +132,45 @@ bool loadRainReply(MemoryDatabase& db, const QString& groepnaam, const QString& 
                     slot = updateOf.insert(rowid, updates.size());
                     updates.push_back({&table, rowid, {}});
                 }
-                updates[*slot].columns.insert(column, value.value);
+                updates[*slot].values[size_t(firstSlot + value.column - 1)] = &value.value;
             }
         }
     };
     const QString recommendations = u"tblAanbevelings"_s;
     const QString split = u"tblAanbSplit"_s;
-    gather(reply.gauge1, recommendations, fields, fieldUpdate,
-           [](int n) -> QString { return u"rain1_"_s + QString::number(n) + u"_value"_s; });
-    gather(reply.gauge2, recommendations, fields, fieldUpdate,
-           [](int n) -> QString { return u"rain2_"_s + QString::number(n) + u"_value"_s; });
-    gather(reply.blocks, split, blocks, blockUpdate, [](int n) -> QString { return u"rain"_s + QString::number(n); });
+    const auto gaugeColumn = [](int gauge) {
+        return [gauge](int n) -> QString { return u"rain%1_%2_value"_s.arg(gauge).arg(n); };
+    };
+    const auto blockColumn = [](int n) -> QString { return u"rain"_s + QString::number(n); };
+    gather(reply.gauge1, recommendations, fields, fieldUpdate, 0, gaugeColumn(1));
+    gather(reply.gauge2, recommendations, fields, fieldUpdate, 7, gaugeColumn(2));
+    gather(reply.blocks, split, blocks, blockUpdate, 0, blockColumn);
 
+    // Rows with the same columns share one statement, made once.
+    QHash<quint32, QString> statements;
     std::vector<sql::Value> binds;
     for (const RowUpdate& update : updates) {
-        QStringList assignments;
+        const bool isField = update.table == &recommendations;
+        quint32 columns = 0;
         binds.clear();
-        for (auto it = update.columns.cbegin(); it != update.columns.cend(); ++it) {
-            assignments << it.key() + u" = ?"_s;
-            binds.emplace_back(it.value());
+        for (int i = 0; i < kSlots; ++i) {
+            if (const QString* value = update.values[size_t(i)]) {
+                columns |= 1u << i;
+                binds.emplace_back(*value);
+            }
         }
         binds.emplace_back(update.rowid);
-        tables.run(u"update "_s + *update.table + u" set "_s + assignments.join(u", "_s) + u" where rowid = ?"_s,
-                   binds);
+        const quint32 key = columns | (isField ? 0u : 1u << kSlots);
+        auto statement = statements.constFind(key);
+        if (statement == statements.cend()) {
+            QStringList assignments;
+            for (int i = 0; i < kSlots; ++i)
+                if (columns & (1u << i))
+                    assignments << (isField ? gaugeColumn(1 + i / 7)(1 + i % 7) : blockColumn(1 + i)) + u" = ?"_s;
+            statement = statements.insert(key, u"update "_s + *update.table + u" set "_s +
+                                                   assignments.join(u", "_s) + u" where rowid = ?"_s);
+        }
+        tables.run(*statement, binds);
     }
     return tables.commit();
 }

@@ -360,7 +360,10 @@ RecommendationsReply parseRecommendationsReply(const QByteArray& body)
 {
     using Outcome = RecommendationsReply::Outcome;
     RecommendationsReply reply;
-    if (replyText(body).trimmed().compare(u"Denied"_s, Qt::CaseInsensitive) == 0) {
+    // A reply that opens an object cannot be the refusal, and a farm's reply is too large to convert whole
+    // only to find that out.
+    const bool opensObject = QByteArrayView(body).trimmed().startsWith('{');
+    if (!opensObject && replyText(body).trimmed().compare(u"Denied"_s, Qt::CaseInsensitive) == 0) {
         reply.outcome = Outcome::Denied;
         return reply;
     }

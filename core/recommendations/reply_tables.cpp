@@ -35,8 +35,11 @@ void ReplyTables::insert(const QString& table, const QStringList& columns, const
                 else
                     query->bind(index++, cell.text);
             }
+            // Every column is bound on every row, so the statement keeps its bindings between rows.
+            for (; index <= columns.size() + 2; ++index)
+                query->bindNull(index);
             query->exec();
-            query->reset();
+            query->rewind();
         }
     } catch (const sql::Error&) {
         fail(u"insert into "_s + table);

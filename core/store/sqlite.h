@@ -46,6 +46,9 @@ public:
     // Runs to completion, for statements without rows.
     void exec();
     void reset();
+    // Ready for the next row with the values of this one still bound: for a caller that binds every value
+    // of every row, where clearing them first would only cost time.
+    void rewind();
 
     int columnCount() const;
     QString text(int column) const;

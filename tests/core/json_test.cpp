@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 using namespace ovira;
 
@@ -32,6 +34,24 @@ TEST(JsonTest, KeepsMemberOrderAndRepeatedNames)
     EXPECT_EQ(root.member("B").text(), "1");
     EXPECT_FALSE(root.member("c").isValid());
     EXPECT_FALSE(root.member("ab").isValid());
+}
+
+// Several members found in one walk give what member() and exactMember() give one by one.
+TEST(JsonTest, MembersFoundTogetherMatchThoseFoundOneByOne)
+{
+    const JsonDocument doc = JsonDocument::parse(R"({"b":1,"a":2,"B":3,"a":"x","c":{}})");
+    const JsonValue root = doc.root();
+    const std::array<std::string_view, 4> names{"B", "a", "c", "d"};
+    for (const bool exact : {false, true}) {
+        const auto found = membersNamed(root, names, exact);
+        for (size_t k = 0; k < names.size(); ++k) {
+            const JsonValue one = exact ? root.exactMember(names[k]) : root.member(names[k]);
+            EXPECT_EQ(found[k].isValid(), one.isValid()) << names[k] << (exact ? " exact" : "");
+            EXPECT_EQ(found[k].raw(), one.raw()) << names[k] << (exact ? " exact" : "");
+            EXPECT_EQ(found[k].type(), one.type()) << names[k] << (exact ? " exact" : "");
+        }
+    }
+    EXPECT_FALSE(membersNamed(root.member("a"), names)[1].isValid()) << "a value that is no object has no members";
 }
 
 TEST(JsonTest, KeepsNumberTextAsReceived)

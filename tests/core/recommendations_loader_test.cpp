@@ -1,6 +1,7 @@
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendation_forms.h"
 #include "core/recommendations/recommendations_reply.h"
+#include "core/recommendations/reply_tables.h"
 #include "core/store/memory_db.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,18 @@ TEST_F(RecommendationsLoaderTest, BlocksIssuesAndForecastDaysGoInWithTheirField)
                                                u"opsomming || '|' || gebied || '|' || windbeskryf"_s),
               (QStringList{u"Thu 03|yr.no|01d|21|Warmer|Rietvlei Onder|SE 12"_s,
                            u"Fri 04|||22|Warmer|Rietvlei Onder|"_s, u"Sat 05|saws|09|18|Warmer|Rietvlei Onder|"_s}));
+}
+
+// Rows share one statement that keeps its values from row to row: a row that stops short of the columns
+// must leave the rest empty, not take them from the row before it.
+TEST_F(RecommendationsLoaderTest, ARowThatStopsShortTakesNothingFromTheRowBefore)
+{
+    ReplyTables tables(db);
+    tables.insert(u"tblAanbSplit"_s, {u"land"_s, u"subland"_s, u"pers"_s}, G, P,
+                  {{ReplyCell{"A"}, ReplyCell{"A1"}, ReplyCell{"60"}}, {ReplyCell{"B"}, ReplyCell{"B1"}}});
+    ASSERT_TRUE(tables.commit());
+    EXPECT_EQ(column(u"tblAanbSplit"_s, u"land || '|' || subland || '|' || ifnull(pers, '<null>')"_s),
+              (QStringList{u"A|A1|60"_s, u"B|B1|<null>"_s}));
 }
 
 TEST_F(RecommendationsLoaderTest, ForecastDaysTakeTheAreaReadSoFar)
