@@ -287,6 +287,8 @@ void GraphsPage::MenuItem2Click(const QString& entryText)
     m_view->SetViewLength(choice->days);
     m_view->SetViewEndDate(choice->viewEnd);
     m_view->SetViewLength(choice->days);
+    // As every period change: the lines of the new period are not cut off at the old one's value range.
+    charts->fitValuesToView();
 }
 
 void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos)

@@ -2,6 +2,7 @@
 #include "tests/graphs/graphs_page_fixture.h"
 
 #include "core/convert/dates.h"
+#include "graphs/chart_menus.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
@@ -16,6 +17,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +25,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -303,6 +306,17 @@ TEST_F(GraphsPageTest, EveryPeriodChangeFitsTheValueAxesToTheNewPeriod)
         page->periodRadioButtons[1]->click();
         ASSERT_TRUE(test::finishRequests(pool));
         ASSERT_EQ(view.fViewLength(), 35);
+        expectFitted();
+    }
+    // "Start here and show 56 days" of the depth charts' and the top-soil chart's menus, opened on a day in the past.
+    for (QMenu* menu : {page->menus->popChartLinks, page->menus->popChartRegs}) {
+        SCOPED_TRACE("chart menu: " + menu->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(shortPeriod());
+        auto* entry = menu->findChild<QAction*>(u"MenuItem6"_s);
+        ASSERT_NE(entry, nullptr);
+        page->cursor->dChartClickTime = today() - 30;
+        entry->trigger();
+        ASSERT_EQ(view.fViewLength(), 56);
         expectFitted();
     }
 }
