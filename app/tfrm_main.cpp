@@ -606,6 +606,7 @@ void TfrmMain::FormCreate()
 
     signIn().sCurrentUser = m_services.ReadSetting(u"username"_s);
     signIn().sCurrentPassword = m_services.ReadSetting(u"password"_s);
+    graphsPage()->restoreOptionSettings();
 
     signIn().bVersionOK = false;
     if (versionGate)

@@ -506,7 +506,6 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
                 applyView();
         });
     }
-    restoreOptionSettings();
 }
 
 QString GraphsPage::setting(const QString& name) const
