@@ -1984,6 +1984,12 @@ void TfrmMain::wireRecords()
     auto* drawer = new RecordsDrawer(m_services, graphs);
     drawer->top = [graphs] { return graphs->chartArea().top(); };
     IrrigationRecordsPage* records = drawer->tabIrrigations;
+    // The records over the graphs are those of the field drawn, whichever field another screen made current since.
+    const RecordsFieldSource drawnField = [graphs]() -> std::optional<SessionStamp> {
+        const SessionStamp* shown = graphs->shownField();
+        return shown ? std::optional(*shown) : std::nullopt;
+    };
+    records->field = drawnField;
     auto chartTime = [graphs] { return graphs->cursor->dChartClickTime; };
     const std::pair<const char*, RecordKind> captures[] = {{"mnuCaptureBesproeiing", RecordKind::Irrigation},
                                                            {"mnuCaptureNote", RecordKind::Note},
@@ -2031,6 +2037,7 @@ void TfrmMain::wireRecords()
             });
 
     auto* flow = new FlowMeterReport(m_services, this);
+    flow->field = drawnField;
     flow->setLegendVisible = [graphs, shownBefore = std::make_shared<bool>(false)](bool visible) {
         TimeChart* chart = graphs->charts->chartRegs3;
         if (!visible)

@@ -105,6 +105,8 @@ public:
     // The field whose graphs are drawn, for the sign-in that drew them; none from the start of a load until it drew.
     // Every action of the page posts this field and its probes, and does nothing while there is none.
     const SessionStamp* shownField() const;
+    // Whether the field drawn is still `field`, for the same sign-in: what was asked for it is drawn only then.
+    bool stillShows(const SessionStamp& field) const;
 
     // What the reply of the load shown said of the field; emptied when the next load starts.
     bool bGraphDataLoaded = false;

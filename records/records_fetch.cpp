@@ -43,6 +43,17 @@ RecordsCredentials recordsCredentials(ProgramServices& services)
     return {state.sCurrentUser, state.sCurrentPassword, state.sCurrentGroep, state.sCurrentPlaas};
 }
 
+RecordsCredentials recordsCredentials(ProgramServices& services, const SessionStamp& field)
+{
+    const SignInState& state = services.signIn();
+    return {state.sCurrentUser, state.sCurrentPassword, field.groep, field.plaas};
+}
+
+std::optional<SessionStamp> recordsField(ProgramServices& services, const RecordsFieldSource& source)
+{
+    return source ? source() : std::optional(services.signIn().stamp());
+}
+
 std::function<bool()> wantedWhileSignedIn(ProgramServices& services)
 {
     const SignInState& state = services.signIn();
