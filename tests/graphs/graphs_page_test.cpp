@@ -155,6 +155,9 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     const double top = c.chartRegs1->height(), bottom = c.chartRegs2->height();
     EXPECT_NEAR(top / (top + bottom), share, 0.03);
     EXPECT_EQ(c.lblChartRegs1->text(), u"0 - "_s + QString::number(f->skedDiepte) + u"mm"_s);
+    // The layer captions lie over the plots, clear of the value axes' numbers.
+    for (auto [chart, caption] : {std::pair{c.chartRegs1, c.lblChartRegs1}, std::pair{c.chartRegs2, c.lblChartRegs2}})
+        EXPECT_GE(caption->x(), chart->axisRect()->rect().left()) << caption->text().toStdString();
 }
 
 TEST(MoistureChartsTest, TheSoilChartsShareTheirHeightByTheLayerDepths)
