@@ -2023,6 +2023,7 @@ void TfrmMain::wireRecords()
     imgAgentNotesShow->hide();
     connect(btnShowIrrigations, &QPushButton::clicked, records, &IrrigationRecordsPage::btnShowIrrigationsClick);
     AgentNotesPage* notes = drawer->tabAgentNotes;
+    notes->field = drawnField;
     connect(imgAgentNotesShow, &QPushButton::clicked, notes, &AgentNotesPage::imgAgentNotesShowClick);
     notes->currentScreen = [this] {
         const QString view = signIn().sCurrentView;

@@ -39,8 +39,7 @@ std::shared_ptr<RecordsFetch> fetchRecords(ProgramServices& services, QObject* r
 
 RecordsCredentials recordsCredentials(ProgramServices& services)
 {
-    const SignInState& state = services.signIn();
-    return {state.sCurrentUser, state.sCurrentPassword, state.sCurrentGroep, state.sCurrentPlaas};
+    return recordsCredentials(services, services.signIn().stamp());
 }
 
 RecordsCredentials recordsCredentials(ProgramServices& services, const SessionStamp& field)

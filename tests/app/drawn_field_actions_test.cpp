@@ -116,6 +116,8 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
              records->btnCaptureNote->click();
          },
          QString::fromLatin1(kCaptureScript), u"land"_s, {u"type"_s, u"Note"_s}},
+        {"Agent Notes", [this] { page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s)->click(); },
+         QString::fromLatin1(kIrrigationListScript), u"land"_s, {u"type"_s, u"agent"_s}},
         // Last: the map stays open over the window.
         {"Map of Auger Reports", menu("mnuShowPhotosOnMap"), u"/actcode/apps/showimage.php"_s, u"land"_s,
          {u"getwhat"_s, u"augermap"_s}},
