@@ -654,6 +654,7 @@ void TfrmMain::FormCreate()
 
     signIn().sCurrentUser = m_services.ReadSetting(u"username"_s);
     signIn().sCurrentPassword = m_services.ReadSetting(u"password"_s);
+    graphsPage()->restoreOptionSettings();
 
     signIn().bVersionOK = false;
     if (versionGate)
@@ -2054,6 +2055,12 @@ void TfrmMain::wireRecords()
     auto* drawer = new RecordsDrawer(m_services, graphs);
     drawer->top = [graphs] { return graphs->chartArea().top(); };
     IrrigationRecordsPage* records = drawer->tabIrrigations;
+    // The records over the graphs are those of the field drawn, whichever field another screen made current since.
+    const RecordsFieldSource drawnField = [graphs]() -> std::optional<SessionStamp> {
+        const SessionStamp* shown = graphs->shownField();
+        return shown ? std::optional(*shown) : std::nullopt;
+    };
+    records->field = drawnField;
     auto chartTime = [graphs] { return graphs->cursor->dChartClickTime; };
     const std::pair<const char*, RecordKind> captures[] = {{"mnuCaptureBesproeiing", RecordKind::Irrigation},
                                                            {"mnuCaptureNote", RecordKind::Note},
@@ -2087,6 +2094,7 @@ void TfrmMain::wireRecords()
     imgAgentNotesShow->hide();
     connect(btnShowIrrigations, &QPushButton::clicked, records, &IrrigationRecordsPage::btnShowIrrigationsClick);
     AgentNotesPage* notes = drawer->tabAgentNotes;
+    notes->field = drawnField;
     connect(imgAgentNotesShow, &QPushButton::clicked, notes, &AgentNotesPage::imgAgentNotesShowClick);
     notes->currentScreen = [this] {
         const QString view = signIn().sCurrentView;
@@ -2101,6 +2109,7 @@ void TfrmMain::wireRecords()
             });
 
     auto* flow = new FlowMeterReport(m_services, this);
+    flow->field = drawnField;
     flow->setLegendVisible = [graphs, shownBefore = std::make_shared<bool>(false)](bool visible) {
         TimeChart* chart = graphs->charts->chartRegs3;
         if (!visible)

@@ -206,6 +206,10 @@ void FieldPhotos::removePhotoPoints(const PhotoDetails& photo)
 
 void FieldPhotos::mnuShowPhotosOnMapClick()
 {
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return;
+    const SessionStamp field = *shown;
     BigPicture* big = BigPicture::open(m_window, m_services.signIn());
     if (!big)
         return;
@@ -214,9 +218,9 @@ void FieldPhotos::mnuShowPhotosOnMapClick()
     startImageDownload(m_services,
                        imageAddress(m_services.NetHTTPClient1(), state.sCurrentUser, state.sCurrentPassword, {},
                                     u"augermap"_s,
-                                    {{u"groepnaam"_s, state.sCurrentGroep},
-                                     {u"plaasnaam"_s, state.sCurrentPlaas},
-                                     {u"land"_s, state.sCurrentLand}}),
+                                    {{u"groepnaam"_s, field.groep},
+                                     {u"plaasnaam"_s, field.plaas},
+                                     {u"land"_s, field.land}}),
                        big->picture());
 }
 

@@ -34,6 +34,9 @@ GraphExports::GraphExports(GraphsPage& page, ProgramServices& services, QObject*
 
 void GraphExports::mnuExportReadingsClick()
 {
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return;
     const ChartSeries* rain = nullptr;
     const TimeChart* chart = m_page.charts->chartRegs1;
     for (int i = 0; i < chart->seriesCount() && !rain; ++i)
@@ -43,7 +46,7 @@ void GraphExports::mnuExportReadingsClick()
         ShowMessageTranslated(u"No rain readings to export"_s, {}, &m_page);
         return;
     }
-    const QString land = m_services.signIn().sCurrentLand;
+    const QString land = shown->land;
     std::vector<double> times, values;
     for (int i = 0; i < rain->pointCount(); ++i) {
         times.push_back(rain->timeAt(i));
@@ -73,10 +76,13 @@ void GraphExports::mnuExportReadingsClick()
 
 void GraphExports::MenuItem19Click()
 {
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return;
     const SignInState& state = m_services.signIn();
     const FormFields fields{{u"username"_s, state.sCurrentUser}, {u"password"_s, state.sCurrentPassword},
-                            {u"groepnaam"_s, state.sCurrentGroep}, {u"plaasnaam"_s, state.sCurrentPlaas},
-                            {u"field"_s, state.sCurrentLand},       {u"dl"_s, u"1"_s},
+                            {u"groepnaam"_s, shown->groep},        {u"plaasnaam"_s, shown->plaas},
+                            {u"field"_s, shown->land},             {u"dl"_s, u"1"_s},
                             {u"id"_s, QString::number(randomId())}};
     QPointer<TfrmWait> wait = LoadWaitForm(u"Please wait..."_s, m_page.window());
     QPointer<GraphsPage> page = &m_page;

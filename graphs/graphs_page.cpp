@@ -506,7 +506,6 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
                 applyView();
         });
     }
-    restoreOptionSettings();
 }
 
 QString GraphsPage::setting(const QString& name) const
@@ -593,6 +592,12 @@ const SessionStamp* GraphsPage::shownField() const
     if (!m_shown || !m_services || m_shown->signIn != m_services->signIn().signInNumber())
         return nullptr;
     return &*m_shown;
+}
+
+bool GraphsPage::stillShows(const SessionStamp& field) const
+{
+    const SessionStamp* shown = shownField();
+    return shown && *shown == field;
 }
 
 void GraphsPage::forgetField()
@@ -798,12 +803,14 @@ std::optional<std::pair<double, double>> GraphsPage::dataRange() const
 {
     if (!m_services)
         return std::nullopt;
-    const SignInState& state = m_services->signIn();
+    const SessionStamp* shown = shownField();
+    if (!shown)
+        return std::nullopt;
     std::optional<std::pair<double, double>> range;
     m_services->memory().select(
         u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond "
         "where Plaasnaam = ? and Groepnaam = ? and Land = ?"_s,
-        {state.sCurrentPlaas, state.sCurrentGroep, state.sCurrentLand}, [&range](const sql::Statement& row) {
+        {shown->plaas, shown->groep, shown->land}, [&range](const sql::Statement& row) {
             const auto first = parseDateTime(row.utf8(0));
             const auto last = parseDateTime(row.utf8(1));
             if (first && last)
@@ -969,7 +976,8 @@ void GraphsPage::askSoilAxisLimits(bool topSoil)
 
 void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
 {
-    if (!m_services || (checked && !shownField()))
+    const SessionStamp* shown = shownField();
+    if (!m_services || (checked && !shown))
         return;
     if (!checked) {
         TimeChart* top = charts->chartRegs1;
@@ -988,14 +996,11 @@ void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
         start = first->timeAt(0);
     auto thread = std::make_shared<TMyThreadPostOnly>();
     thread->sURL = WhichURL(m_services->NetHTTPClient1().url(u"/actcode/apps/getIrrigationsGiven.php"_s));
-    thread->sPostData = irrigationsGivenForm(state, u"analysis"_s, formatDate(start));
+    thread->sPostData = irrigationsGivenForm(state, *shown, u"analysis"_s, formatDate(start));
     thread->bAnalyseData = true;
     thread->bShowInTopsoil = true;
     thread->frmToHide = LoadWaitForm(u"Please wait a few seconds while analysing data."_s, window());
-    const SessionStamp stamp = state.stamp();
-    thread->stillWanted = [services = m_services, stamp] {
-        return services->signIn().isCurrent(stamp, StampScope::Field);
-    };
+    thread->stillWanted = [page = QPointer(this), stamp = *shown] { return page && page->stillShows(stamp); };
     startPost(thread);
 }
 

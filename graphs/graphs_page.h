@@ -54,7 +54,8 @@ public:
     explicit GraphsPage(QWidget* parent = nullptr);
     ~GraphsPage() override;
 
-    // The main window's services and view window; the page reads the sign-in state and settings from them.
+    // The main window's services and view window; the page reads the sign-in state and settings from them (the
+    // settings only once the settings file is open).
     void setServices(ProgramServices* services, ViewWindow* view);
 
     // Lays the page out and opens the current field's graphs (sCurrentLand).
@@ -91,6 +92,9 @@ public:
     bool fieldListTakesArrowKeys() const;
     // Restores a stored choice when the box has it; otherwise the designed choice stays.
     void restoreReadingsChoices(const QString& loadReadings, const QString& showReadings);
+    // The options as the settings last left them ("Hide Rain", "Auto show when not empty", the load period); read
+    // once the settings file is open, and again whenever a field's graphs are prepared.
+    void restoreOptionSettings();
 
     // Item roles of the field list: the tag number (0 = heading) and the field's name.
     static constexpr int TagRole = FieldListRoles::TagRole;
@@ -101,6 +105,8 @@ public:
     // The field whose graphs are drawn, for the sign-in that drew them; none from the start of a load until it drew.
     // Every action of the page posts this field and its probes, and does nothing while there is none.
     const SessionStamp* shownField() const;
+    // Whether the field drawn is still `field`, for the same sign-in: what was asked for it is drawn only then.
+    bool stillShows(const SessionStamp& field) const;
 
     // What the reply of the load shown said of the field; emptied when the next load starts.
     bool bGraphDataLoaded = false;
@@ -264,7 +270,6 @@ private:
     std::optional<std::pair<double, double>> dataRange() const;
     std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;
     void openListItem(QListWidgetItem* item);
-    void restoreOptionSettings();
     void resetPhysiology();
     void forgetField();
     void enableFieldActions(bool enabled);

@@ -287,6 +287,8 @@ void GraphsPage::MenuItem2Click(const QString& entryText)
     m_view->SetViewLength(choice->days);
     m_view->SetViewEndDate(choice->viewEnd);
     m_view->SetViewLength(choice->days);
+    // As every period change: the lines of the new period are not cut off at the old one's value range.
+    charts->fitValuesToView();
 }
 
 void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos)
@@ -316,6 +318,7 @@ void GraphsPage::wireChartMenus()
     menus = new ChartMenus(*charts, this);
     views = new LowerChartViews(*charts, this);
     views->currentProbe = [this] { return sCurrentProbe; };
+    views->shownField = [this] { return shownField(); };
     views->maksDiepte = [this] { return rMaksDiepte; };
     menus->rights = [this] {
         ChartMenuRights rights;
@@ -338,7 +341,8 @@ void GraphsPage::wireChartMenus()
 
 void GraphsPage::Image16Click()
 {
-    exportChartToCsv(*charts->chartRegs3, m_services ? m_services->signIn().sCurrentLand : QString(), this, Image16);
+    const SessionStamp* shown = shownField();
+    exportChartToCsv(*charts->chartRegs3, shown ? shown->land : QString(), this, Image16);
 }
 
 void GraphsPage::chart1Scroll(TimeChart& chart)

@@ -66,6 +66,10 @@ QString IrrigationEffectiveness::startDate() const
 
 void IrrigationEffectiveness::mnuAnalyseEffectivenessClick()
 {
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return;
+    const SessionStamp field = *shown;
     TimeChart& chart = *m_page.charts->chartRegs3;
     // The analysis is the chart's view now: a view still on its way there is no longer wanted, and this one
     // only while no other view is asked of the chart.
@@ -89,24 +93,24 @@ void IrrigationEffectiveness::mnuAnalyseEffectivenessClick()
     const SignInState& state = m_services.signIn();
     auto thread = std::make_shared<TMyThreadPostOnly>();
     thread->sURL = WhichURL(m_services.NetHTTPClient1().url(kScript));
-    thread->sPostData = irrigationsGivenForm(state, u"analysis"_s, startDate());
+    thread->sPostData = irrigationsGivenForm(state, field, u"analysis"_s, startDate());
     thread->bAnalyseData = true;
     thread->frmToHide = LoadWaitForm(kAnalysing, m_window ? m_window->window() : nullptr);
-    const SessionStamp stamp = state.stamp();
     QPointer<TimeChart> target = &chart;
-    thread->stillWanted = [this, stamp, ticket, target] {
-        return target && m_page.views->chartTicket(target) == ticket &&
-               m_services.signIn().isCurrent(stamp, StampScope::Field);
+    thread->stillWanted = [this, field, ticket, target] {
+        return target && m_page.views->chartTicket(target) == ticket && m_page.stillShows(field);
     };
     m_page.startPost(thread);
 }
 
 void IrrigationEffectiveness::mnuAnalyseEmailClick()
 {
-    const SignInState& state = m_services.signIn();
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return;
     WriteAction action;
     action.scriptPath = kScript;
-    action.fields = irrigationsGivenForm(state, u"email"_s, startDate());
+    action.fields = irrigationsGivenForm(m_services.signIn(), *shown, u"email"_s, startDate());
     action.waitText = u"Preparing and sending report to your email address, note this may take a while to process."_s;
     // Whatever the service answers, the report is on its way; only a post that never got there is worth a word.
     action.connectionMessage = u"Problem with connection"_s;

@@ -67,8 +67,9 @@ void LastYearLines::LoadLastYearAlso(std::function<void(bool drawn)> done)
     MoistureCharts& charts = *m_page.charts;
     charts.chartRegs3->setLegendShown(false);
     const ChartSeries* topSoil = charts.chartRegs1->series(0);
+    const SessionStamp* shown = m_page.shownField();
     // Without this season's top-soil line there is no date to go back a year from.
-    if (!topSoil || topSoil->pointCount() == 0) {
+    if (!shown || !topSoil || topSoil->pointCount() == 0) {
         done(false);
         return;
     }
@@ -79,9 +80,9 @@ void LastYearLines::LoadLastYearAlso(std::function<void(bool drawn)> done)
     FormFields form;
     form.add(u"username"_s, state.sCurrentUser)
         .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand)
+        .add(u"groepnaam"_s, shown->groep)
+        .add(u"plaasnaam"_s, shown->plaas)
+        .add(u"field"_s, shown->land)
         .add(u"load"_s, m_page.loadReadings())
         .add(u"startload"_s, formatDate(toDays(from)))
         .add(u"stopload"_s, formatDate(toDays(from.addMonths(2))))
@@ -119,11 +120,10 @@ void LastYearLines::LoadLastYearAlso(std::function<void(bool drawn)> done)
         }
         done(read->complete);
     };
-    const SessionStamp stamp = state.stamp();
     const quint64 load = m_page.loads().last();
-    // Lines of a field the user left, or for charts a newer load has rebuilt, are not wanted.
-    thread->stillWanted = [this, stamp, load] {
-        return m_page.loads().last() == load && m_services.signIn().isCurrent(stamp, StampScope::Field);
+    // Lines of a field no longer drawn, or for charts a newer load has rebuilt, are not wanted.
+    thread->stillWanted = [this, stamp = *shown, load] {
+        return m_page.loads().last() == load && m_page.stillShows(stamp);
     };
     thread->Start(this, m_services.pool());
 }

@@ -21,16 +21,16 @@ namespace ovira {
 
 using namespace Qt::StringLiterals;
 
-void TMyThreadML::prepare(const SignInState& state, const HttpClient& client)
+void TMyThreadML::prepare(const SignInState& state, const SessionStamp& field, const HttpClient& client)
 {
     m_client = &client;
     m_url = WhichURL(client.url(u"/actcode/apps/getMLcropfactors.php"_s));
     m_form = FormFields();
     m_form.add(u"username"_s, state.sCurrentUser)
         .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"land"_s, state.sCurrentLand)
+        .add(u"groepnaam"_s, field.groep)
+        .add(u"plaasnaam"_s, field.plaas)
+        .add(u"land"_s, field.land)
         .add(u"start"_s, sMyStart)
         .add(u"whichml"_s, sWhichML)
         .add(u"id"_s, QString::number(randomId()));
@@ -80,6 +80,10 @@ QString LearnedCropFactors::scopeOf(const QString& entryName)
 
 void LearnedCropFactors::mnuShowMLThisFieldClick(const QString& entryName)
 {
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return;
+    const SessionStamp field = *shown;
     TimeChart* chart = m_page.charts->chartRegs3;
     // The factors belong over the crop-factor view, whichever lower chart the menu opened on.
     m_page.views->mnuShowDeficitEtoClick(*chart, false);
@@ -99,13 +103,11 @@ void LearnedCropFactors::mnuShowMLThisFieldClick(const QString& entryName)
     thread->frmToClose = wait;
     thread->sMyStart = formatDate(start);
     thread->sWhichML = scopeOf(entryName);
-    thread->prepare(state, m_services.NetHTTPClient1());
-    const SessionStamp stamp = state.stamp();
+    thread->prepare(state, field, m_services.NetHTTPClient1());
     QPointer<TimeChart> target = chart;
-    // Only for the field still shown, and only while the chart still shows the crop-factor view asked for.
-    thread->stillWanted = [this, stamp, ticket, target] {
-        return target && m_page.views->chartTicket(target) == ticket &&
-               m_services.signIn().isCurrent(stamp, StampScope::Field);
+    // Only for the field still drawn, and only while the chart still shows the crop-factor view asked for.
+    thread->stillWanted = [this, field, ticket, target] {
+        return target && m_page.views->chartTicket(target) == ticket && m_page.stillShows(field);
     };
     thread->MLDone = [this](const QByteArray& reply) { LoadMLCropfactors(reply); };
     thread->Start(this, m_services.pool());

@@ -18,6 +18,7 @@ class GraphsPage;
 class HttpClient;
 class ProgramServices;
 class SignInState;
+struct SessionStamp;
 class TfrmWait;
 
 // One request for the crop factors the service's learning model proposes. Everything it sends is copied on the
@@ -30,7 +31,7 @@ public:
     // Hears the reply on the main thread, after the waiting window went.
     std::function<void(const QByteArray& reply)> MLDone;
 
-    void prepare(const SignInState& state, const HttpClient& client);
+    void prepare(const SignInState& state, const SessionStamp& field, const HttpClient& client);
     const FormFields& form() const { return m_form; }
 
 protected:

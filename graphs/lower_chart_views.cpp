@@ -107,11 +107,6 @@ bool holdsLines(const TimeChart& chart, int count, const QString& title, int pos
     return chart.seriesCount() >= count && s && s->title() == title;
 }
 
-ViewField fieldOf(const SignInState& state)
-{
-    return {state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand};
-}
-
 // A few distinct colours for the depth lines, which the views leave to the chart.
 constexpr quint32 kDepthColours[6] = {0xFF0000FF, 0xFF008000, 0xFFFF8C00, 0xFF800080, 0xFFA52A2A, 0xFF00CED1};
 
@@ -145,6 +140,12 @@ int LowerChartViews::slotOf(const TimeChart* chart) const
     return chart == m_charts.chartregs4 ? 1 : 0;
 }
 
+ViewField LowerChartViews::drawnField() const
+{
+    const SessionStamp* shown = shownField ? shownField() : nullptr;
+    return shown ? ViewField{shown->groep, shown->plaas, shown->land} : ViewField{};
+}
+
 double LowerChartViews::viewLength() const
 {
     return m_view ? m_view->fViewLength() : 28;
@@ -174,7 +175,7 @@ void LowerChartViews::begin(TimeChart& chart, const QString& title, int leftDeci
 
 void LowerChartViews::show(ChartView view, TimeChart* chart)
 {
-    if (!m_services || !chart)
+    if (!m_services || !chart || !shownField || !shownField())
         return;
     switch (view) {
     case ChartView::DeficitEto:
@@ -235,7 +236,7 @@ void LowerChartViews::mnuShowDeficitEtoClick(TimeChart& chart, bool rain)
     // A local view replaces whatever view the chart was still waiting for.
     ++m_newest[slotOf(&chart)];
     ChartUpdate hold(chart);
-    const ViewField field = fieldOf(m_services->signIn());
+    const ViewField field = drawnField();
     if (!rain) {
         begin(chart, u"ETc (Usage / ETo)"_s, 1, false);
         writeShowing(chart, u"etc"_s);
@@ -277,7 +278,7 @@ void LowerChartViews::mnuShowEToClick(TimeChart& chart)
     ChartUpdate hold(chart);
     begin(chart, translated(u"Daily ETo"_s), 1, false);
     writeShowing(chart, u"eto"_s);
-    const EtoRows rows = readEtoRows(m_services->memory(), fieldOf(m_services->signIn()));
+    const EtoRows rows = readEtoRows(m_services->memory(), drawnField());
     const std::tuple<QString, quint32, const PointRun*> lines[] = {
         {u"LTEto"_s, 0xFF0D60F4, &rows.longTerm},
         {u"Actual"_s, 0xFF2AE851, &rows.actual},
@@ -303,7 +304,7 @@ void LowerChartViews::mnuShowRootsClick(TimeChart& chart)
     writeShowing(chart, u"roots"_s);
     ChartSeries& s = line(chart, translated(u"Root depth"_s), 0xFF0D60F4);
     s.setShortViewMarkers(4, MarkerMode::OnLine, 1);
-    s.setData(pointsOf(readRootRows(m_services->memory(), fieldOf(m_services->signIn()))));
+    s.setData(pointsOf(readRootRows(m_services->memory(), drawnField())));
     // Depth grows downwards from 0 at the top.
     chart.setValueLimits(AxisSide::Left, {0.0, maksDiepte ? maksDiepte() : 0.0});
     chart.setValueInverted(AxisSide::Left, true);
@@ -321,7 +322,7 @@ void LowerChartViews::mnuShowUsagePerHourClick()
     writeShowing(chart, u"usageperhour"_s);
     ChartSeries& bars = amountBars(chart, u"Usage"_s, kAmountBlue, AxisSide::Left, 1);
     bars.setData(pointsOf(static_cast<const PointRun&>(
-        readHourlyUse(m_services->memory(), fieldOf(m_services->signIn())))));
+        readHourlyUse(m_services->memory(), drawnField()))));
     chart.setValueLimits(AxisSide::Left, {0.0, std::nullopt});
     chart.refreshValueAxes();
     Q_EMIT viewFinished(ChartView::UsagePerHour, &chart, true);
@@ -334,7 +335,11 @@ void LowerChartViews::runDirect(ChartView view, TimeChart* chart, std::function<
                                 std::function<void(const Reply&)> draw, std::function<void()> nothing, bool adds)
 {
     const ChartViewSpec& spec = chartViewSpec(view);
-    SignInState& state = m_services->signIn();
+    const SessionStamp* shown = shownField ? shownField() : nullptr;
+    if (!shown)
+        return;
+    const SessionStamp stamp = *shown;
+    const SignInState& state = m_services->signIn();
     const int slot = slotOf(chart);
     const quint64 ticket = adds ? m_newest[slot] : ++m_newest[slot];
 
@@ -344,9 +349,9 @@ void LowerChartViews::runDirect(ChartView view, TimeChart* chart, std::function<
     FormFields& form = thread->sPostData;
     form.add(u"username"_s, state.sCurrentUser)
         .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
-        .add(u"field"_s, state.sCurrentLand);
+        .add(u"groepnaam"_s, stamp.groep)
+        .add(u"plaasnaam"_s, stamp.plaas)
+        .add(u"field"_s, stamp.land);
     const QString load = m_services->ReadSetting(u"quickviewdays"_s);
     if (spec.load == LoadPlace::BeforeId)
         form.add(u"load"_s, load);
@@ -360,11 +365,11 @@ void LowerChartViews::runDirect(ChartView view, TimeChart* chart, std::function<
 
     auto reply = std::make_shared<Reply>();
     thread->read = [reply, read = std::move(read)](const QByteArray& body) { *reply = read(body); };
-    const SessionStamp stamp = state.stamp();
     QPointer<TimeChart> target = chart;
-    // Only for the field still shown, and only while no other view was asked of that chart since.
-    thread->stillWanted = [this, &state, stamp, slot, ticket, target] {
-        return target && m_newest[slot] == ticket && state.isCurrent(stamp, StampScope::Field);
+    // Only for the field still drawn, and only while no other view was asked of that chart since.
+    thread->stillWanted = [this, stamp, slot, ticket, target] {
+        const SessionStamp* drawn = shownField();
+        return target && m_newest[slot] == ticket && drawn && *drawn == stamp;
     };
     thread->done = [this, view, target, reply, draw = std::move(draw), nothing = std::move(nothing)](bool answered) {
         if (!target)
@@ -506,7 +511,7 @@ void LowerChartViews::addHourlyUse(TimeChart& chart)
     bars.setZOrder(-10);
     chart.setValueAxisShown(AxisSide::Right, true);
     chart.setValueLimits(AxisSide::Right, {0.0, std::nullopt});
-    bars.setData(pointsOf(readHourlyUse(m_services->memory(), fieldOf(m_services->signIn()))));
+    bars.setData(pointsOf(readHourlyUse(m_services->memory(), drawnField())));
     bars.setTextMarkStyle({90, 0, Qt::black, Qt::transparent, false});
     bars.setTextMarksShown(viewLength() < 8);
     // The VPD line and the high level change places, in the drawing and in the legend.

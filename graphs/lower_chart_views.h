@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/graphs/chart_menu_table.h"
+#include "core/graphs/chart_view_data.h"
+#include "core/session/sign_in_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +31,9 @@ public:
     // The graphs page's own probe (the graph reply's first probe) and the field's deepest root depth.
     std::function<QString()> currentProbe;
     std::function<double()> maksDiepte;
+    // The field whose graphs are drawn (none while a load is on its way or failed): every view shows and asks for it,
+    // and a view's reply is drawn only while it is still the one drawn.
+    std::function<const SessionStamp*()> shownField;
 
     // Switches `chart` to `view` (FarmPin adds to the first lower chart instead).
     void show(ChartView view, TimeChart* chart);
@@ -72,6 +77,7 @@ private:
     void begin(TimeChart& chart, const QString& title, int leftDecimals, bool checkBoxes);
     void writeShowing(const TimeChart& chart, const QString& value);
     int slotOf(const TimeChart* chart) const;
+    ViewField drawnField() const;
     double viewLength() const;
 
     MoistureCharts& m_charts;

@@ -505,9 +505,10 @@ void MoistureCharts::placeCaptions()
         const QRect plot = chart->axisRect()->rect();
         label->move(plot.left() + 5, plot.bottom() - label->height() - 3);
     }
+    // The layer depths lie over the plot, never over the value axis' numbers, which a short chart would bring level.
     for (auto [chart, label] : {std::pair{chartRegs1, lblChartRegs1}, std::pair{chartRegs2, lblChartRegs2}}) {
         label->adjustSize();
-        label->move(30, chart->height() - label->height() - 10);
+        label->move(chart->axisRect()->rect().left() + 5, chart->height() - label->height() - 10);
     }
 }
 

@@ -101,15 +101,17 @@ void AgentNotesPage::rebuild()
 
 void AgentNotesPage::imgAgentNotesShowClick()
 {
+    const std::optional<SessionStamp> shown = recordsField(m_services, field);
+    if (!shown)
+        return;
     Q_EMIT showRequested();
     rebuild();
-    const SignInState& state = m_services.signIn();
-    const LoadToken token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    const LoadToken token = m_loads.next(shown->groep, shown->plaas, shown->land);
     m_loading = true;
     auto signedIn = wantedWhileSignedIn(m_services);
     fetchRecords(
         m_services, this, QString::fromLatin1(kIrrigationListScript),
-        agentNotesListForm(recordsCredentials(m_services), state.sCurrentLand, currentScreen(), randomId()),
+        agentNotesListForm(recordsCredentials(m_services, *shown), shown->land, currentScreen(), randomId()),
         [this, token, signedIn] { return m_loads.isNewest(token) && signedIn(); },
         [this](const HttpResult& result) { showNotes(result.body); });
 }
@@ -217,9 +219,12 @@ void AgentNotesPage::btnSaveAgentNote(QPlainTextEdit* memo, QPushButton* button,
         ShowMessageTranslated(u"Nothing entered"_s, {}, window());
         return;
     }
+    const std::optional<SessionStamp> shown = recordsField(m_services, field);
+    if (!shown)
+        return;
     WriteAction action;
     action.scriptPath = QString::fromLatin1(kCaptureScript);
-    action.fields = agentNoteSaveForm(recordsCredentials(m_services), m_services.signIn().sCurrentLand, text,
+    action.fields = agentNoteSaveForm(recordsCredentials(m_services, *shown), shown->land, text,
                                       now().toString(u"yyyy/MM/dd HH:mm:ss"_s), currentScreen(), replaces,
                                       randomId());
     action.refusedMessage = u"Problem saving note"_s;
@@ -235,12 +240,13 @@ void AgentNotesPage::btnSaveAgentNote(QPlainTextEdit* memo, QPushButton* button,
 void AgentNotesPage::btnDeleteAgentNote(const QString& id, QWidget* icon)
 {
     askYesNo(u"Delete this note? (This can not be undone)"_s, window(), [this, id, icon = QPointer(icon)] {
-        if (id.trimmed().isEmpty())
+        const std::optional<SessionStamp> shown = recordsField(m_services, field);
+        if (id.trimmed().isEmpty() || !shown)
             return;
         WriteAction action;
         action.scriptPath = QString::fromLatin1(kCaptureScript);
-        action.fields = agentNoteDeleteForm(recordsCredentials(m_services), m_services.signIn().sCurrentLand, id,
-                                            currentScreen(), randomId());
+        action.fields = agentNoteDeleteForm(recordsCredentials(m_services, *shown), shown->land, id, currentScreen(),
+                                            randomId());
         action.refusedMessage = u"Problem deleting note"_s;
         action.connectionMessage = u"Problem with connection"_s;
         if (icon)

@@ -2,6 +2,7 @@
 
 #include "core/records/records_replies.h"
 #include "core/session/load_token.h"
+#include "records/records_fetch.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -27,6 +28,8 @@ public:
 
     // The screen the user is on, sent as "screen" (`sCurrentScreen`).
     std::function<QString()> currentScreen = [] { return QStringLiteral("graphs"); };
+    // The field whose notes are listed, saved and deleted; the shell hands over the field the graphs draw.
+    RecordsFieldSource field;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     QWidget* lbAgentNotes = nullptr;     // the list under the title, built anew at every opening

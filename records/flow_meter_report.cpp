@@ -22,17 +22,17 @@ FlowMeterReport::FlowMeterReport(ProgramServices& services, QWidget* window)
 
 void FlowMeterReport::mnuFlowMeterReportClick()
 {
-    if (m_running)
+    const std::optional<SessionStamp> shown = recordsField(m_services, field);
+    if (m_running || !shown)
         return;
     m_running = true;
     m_wait = LoadWaitForm(u"Just a second while we generate your report"_s, m_window);
     if (setLegendVisible)
         setLegendVisible(false);
-    const SignInState& state = m_services.signIn();
     auto signedIn = wantedWhileSignedIn(m_services);
     auto fetch = fetchRecords(
         m_services, this, QString::fromLatin1(kFlowMeterScript),
-        flowReportForm(recordsCredentials(m_services), state.sCurrentLand, randomId()), signedIn,
+        flowReportForm(recordsCredentials(m_services, *shown), shown->land, randomId()), signedIn,
         [this](const HttpResult& result) { received(result); });
     fetch->dropped = [self = QPointer(this)] {
         if (!self)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/records_fetch.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -13,7 +15,7 @@ class ProgramServices;
 class TfrmWait;
 struct HttpResult;
 
-// "Excel Report" of the lower charts' menu: the service prepares the current field's flow meter report, and the
+// "Excel Report" of the lower charts' menu: the service prepares the field's flow meter report, and the
 // file it sends is saved as received and opened. Asked on a worker, up to five tries.
 class FlowMeterReport : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     // The lower chart's legend is hidden while the report is made and shown again afterwards.
     std::function<void(bool visible)> setLegendVisible;
     std::function<void(const QString& path)> openFile;
+    // The field whose report is asked for; the shell hands over the field the graphs draw.
+    RecordsFieldSource field;
 
     void mnuFlowMeterReportClick();
     bool running() const { return m_running; }

@@ -187,18 +187,20 @@ void IrrigationRecordsPage::mnuViewIrrigataionsManualClick(std::optional<double>
         const QDateTime at = toQDateTime(*chartTime);
         noteDate->setDateTime(QDateTime(at.date(), at.time()));
     }
+    const std::optional<SessionStamp> shown = recordsField(m_services, field);
+    if (!shown)
+        return;
     lbIrrigationsEntered->clear();
     addMessageItem(u"Loading..."_s);
     Q_EMIT showRequested();
 
-    const SignInState& state = m_services.signIn();
-    const QString land = state.sCurrentLand;
-    const LoadToken token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, land);
+    const QString land = shown->land;
+    const LoadToken token = m_loads.next(shown->groep, shown->plaas, land);
     m_loading = true;
     auto signedIn = wantedWhileSignedIn(m_services);
     fetchRecords(
         m_services, this, QString::fromLatin1(kIrrigationListScript),
-        irrigationListForm(recordsCredentials(m_services), land, randomId()),
+        irrigationListForm(recordsCredentials(m_services, *shown), land, randomId()),
         [this, token, signedIn] { return m_loads.isNewest(token) && signedIn(); },
         [this, land](const HttpResult& result) { showEntries(result, land); });
 }
@@ -278,10 +280,12 @@ void IrrigationRecordsPage::btnCaptureNoteClick()
         ShowMessageTranslated(u"Please enter a number"_s, {}, window());
         return;
     }
-    const SignInState& state = m_services.signIn();
+    const std::optional<SessionStamp> shown = recordsField(m_services, field);
+    if (!shown)
+        return;
     WriteAction action;
     action.scriptPath = QString::fromLatin1(kCaptureScript);
-    action.fields = captureForm(recordsCredentials(m_services), state.sCurrentLand, kind, *value,
+    action.fields = captureForm(recordsCredentials(m_services, *shown), shown->land, kind, *value,
                                 captureTimeText(noteDate->dateTime()), randomId());
     action.waitText = u"Capturing Irrigation"_s;
     action.refusedMessage = u"Problem Capturing"_s;
@@ -340,10 +344,12 @@ void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, co
         askAgain(u"Please enter a number"_s);
         return;
     }
+    const std::optional<SessionStamp> shown = recordsField(m_services, field);
+    if (!shown)
+        return;
     WriteAction action;
     action.scriptPath = QString::fromLatin1(kCaptureScript);
-    action.fields = editEntryForm(recordsCredentials(m_services), m_services.signIn().sCurrentLand, value->trimmed(),
-                                  dte, randomId());
+    action.fields = editEntryForm(recordsCredentials(m_services, *shown), shown->land, value->trimmed(), dte, randomId());
     action.stillWanted = wantedWhileSignedIn(m_services);
     action.done = [this, askAgain](WriteOutcome outcome, const HttpResult&) {
         if (outcome == WriteOutcome::Sukses) {

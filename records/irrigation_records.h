@@ -3,6 +3,7 @@
 #include "core/records/records_replies.h"
 #include "core/records/records_requests.h"
 #include "core/session/load_token.h"
+#include "records/records_fetch.h"
 
 #include <QInputDialog>
 #include <QPointer>
@@ -49,6 +50,9 @@ public:
     static constexpr int ValueRole = Qt::UserRole + 2;
     static constexpr int KindRole = Qt::UserRole + 3;
     static constexpr int EditableRole = Qt::UserRole + 4;
+
+    // The field whose entries are listed, captured and edited; the shell hands over the field the graphs draw.
+    RecordsFieldSource field;
 
     // "Capture new: ..." of the charts' menu: the form for that kind, dated at the chart time (days).
     void mnuCaptureBesproeiingClick(RecordKind kind, double chartTime);

@@ -39,8 +39,18 @@ std::shared_ptr<RecordsFetch> fetchRecords(ProgramServices& services, QObject* r
 
 RecordsCredentials recordsCredentials(ProgramServices& services)
 {
+    return recordsCredentials(services, services.signIn().stamp());
+}
+
+RecordsCredentials recordsCredentials(ProgramServices& services, const SessionStamp& field)
+{
     const SignInState& state = services.signIn();
-    return {state.sCurrentUser, state.sCurrentPassword, state.sCurrentGroep, state.sCurrentPlaas};
+    return {state.sCurrentUser, state.sCurrentPassword, field.groep, field.plaas};
+}
+
+std::optional<SessionStamp> recordsField(ProgramServices& services, const RecordsFieldSource& source)
+{
+    return source ? source() : std::optional(services.signIn().stamp());
 }
 
 std::function<bool()> wantedWhileSignedIn(ProgramServices& services)

@@ -3,10 +3,12 @@
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
 #include "core/records/records_requests.h"
+#include "core/session/sign_in_state.h"
 #include "core/thread/my_thread.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ovira {
 
@@ -39,6 +41,13 @@ std::shared_ptr<RecordsFetch> fetchRecords(ProgramServices& services, QObject* r
 
 // The signed-in user and the current client database and farm, as the records scripts take them.
 RecordsCredentials recordsCredentials(ProgramServices& services);
+// The signed-in user and the client database and farm of `field`.
+RecordsCredentials recordsCredentials(ProgramServices& services, const SessionStamp& field);
+
+// Where a records screen learns which field it acts on: the screen that hosts it hands its own (the moisture graphs
+// the field they draw, none while they draw none). Without a source the sign-in's current field is meant.
+using RecordsFieldSource = std::function<std::optional<SessionStamp>()>;
+std::optional<SessionStamp> recordsField(ProgramServices& services, const RecordsFieldSource& source);
 
 // Wanted while the same user stays signed in (a write's outcome is shown even after moving on).
 std::function<bool()> wantedWhileSignedIn(ProgramServices& services);

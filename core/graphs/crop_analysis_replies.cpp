@@ -42,14 +42,15 @@ JsonValue rootObject(const JsonDocument& document)
 
 } // namespace
 
-FormFields irrigationsGivenForm(const SignInState& state, const QString& output, const QString& start)
+FormFields irrigationsGivenForm(const SignInState& state, const SessionStamp& field, const QString& output,
+                                const QString& start)
 {
     FormFields form;
     form.add(QStringLiteral("username"), state.sCurrentUser)
         .add(QStringLiteral("password"), state.sCurrentPassword)
-        .add(QStringLiteral("groepnaam"), state.sCurrentGroep)
-        .add(QStringLiteral("plaasnaam"), state.sCurrentPlaas)
-        .add(QStringLiteral("field"), state.sCurrentLand)
+        .add(QStringLiteral("groepnaam"), field.groep)
+        .add(QStringLiteral("plaasnaam"), field.plaas)
+        .add(QStringLiteral("field"), field.land)
         .add(QStringLiteral("output"), output)
         .add(QStringLiteral("start"), start);
     return form;

@@ -12,10 +12,12 @@
 namespace ovira {
 
 class SignInState;
+struct SessionStamp;
 
-// "getIrrigationsGiven.php": the field of the sign-in state, "output" ("analysis" or "email") and "start"
+// "getIrrigationsGiven.php": the signed-in user, the field asked about, "output" ("analysis" or "email") and "start"
 // ("yyyy/mm/dd"), in the order the script reads them; no "id".
-FormFields irrigationsGivenForm(const SignInState& state, const QString& output, const QString& start);
+FormFields irrigationsGivenForm(const SignInState& state, const SessionStamp& field, const QString& output,
+                                const QString& start);
 
 // Replies of the crop and irrigation analyses of the moisture graphs, read off the main thread. Time stamps
 // become day counts; a record, member or value that cannot be read is skipped on its own.

@@ -10,6 +10,8 @@ struct SessionStamp {
     QString groep;
     QString plaas;
     QString land;
+
+    bool operator==(const SessionStamp&) const = default;
 };
 
 enum class StampScope { SignIn, Farm, Field };

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -88,6 +89,31 @@ TEST_F(MainWindowTest, FirstRunOpensTheLogInPageWithEmptyEdits)
     EXPECT_EQ(window->loginPage()->lblVersion->text(), u"Ovira version: 3 February 2025"_s);
     test::processEventsUntil([] { return false; }, 50);
     EXPECT_EQ(signIns, 0);
+}
+
+// The pages read their settings once the settings file is open: a start logs no failed read, and the graphs'
+// options show what was stored.
+TEST_F(MainWindowTest, TheGraphOptionsAreRestoredOnceTheSettingsAreOpen)
+{
+    static QStringList failedReads;
+    failedReads.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains(u"could not read a setting"_s))
+                failedReads << text;
+        });
+    start([](ProgramServices& s) {
+        s.WriteSetting(u"wysreen"_s, u"nee"_s);
+        s.WriteSetting(u"auto show comments"_s, u"yes"_s);
+        s.WriteSetting(u"quickviewdays"_s, u"2 months"_s);
+    });
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(failedReads, QStringList{});
+    GraphsPage* graphs = window->graphsPage();
+    EXPECT_TRUE(graphs->cbHideRain->isChecked());
+    EXPECT_TRUE(graphs->cbAutoShowComments->isChecked());
+    for (QRadioButton* radio : graphs->periodRadioButtons)
+        EXPECT_EQ(radio->isChecked(), radio->objectName() == u"RadioButton6"_s) << radio->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, AStoredUserNameAloneIsFilledIn)

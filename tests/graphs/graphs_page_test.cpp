@@ -2,6 +2,7 @@
 #include "tests/graphs/graphs_page_fixture.h"
 
 #include "core/convert/dates.h"
+#include "graphs/chart_menus.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
@@ -16,6 +17,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +25,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -152,6 +155,9 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     const double top = c.chartRegs1->height(), bottom = c.chartRegs2->height();
     EXPECT_NEAR(top / (top + bottom), share, 0.03);
     EXPECT_EQ(c.lblChartRegs1->text(), u"0 - "_s + QString::number(f->skedDiepte) + u"mm"_s);
+    // The layer captions lie over the plots, clear of the value axes' numbers.
+    for (auto [chart, caption] : {std::pair{c.chartRegs1, c.lblChartRegs1}, std::pair{c.chartRegs2, c.lblChartRegs2}})
+        EXPECT_GE(caption->x(), chart->axisRect()->rect().left()) << caption->text().toStdString();
 }
 
 TEST(MoistureChartsTest, TheSoilChartsShareTheirHeightByTheLayerDepths)
@@ -303,6 +309,17 @@ TEST_F(GraphsPageTest, EveryPeriodChangeFitsTheValueAxesToTheNewPeriod)
         page->periodRadioButtons[1]->click();
         ASSERT_TRUE(test::finishRequests(pool));
         ASSERT_EQ(view.fViewLength(), 35);
+        expectFitted();
+    }
+    // "Start here and show 56 days" of the depth charts' and the top-soil chart's menus, opened on a day in the past.
+    for (QMenu* menu : {page->menus->popChartLinks, page->menus->popChartRegs}) {
+        SCOPED_TRACE("chart menu: " + menu->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(shortPeriod());
+        auto* entry = menu->findChild<QAction*>(u"MenuItem6"_s);
+        ASSERT_NE(entry, nullptr);
+        page->cursor->dChartClickTime = today() - 30;
+        entry->trigger();
+        ASSERT_EQ(view.fViewLength(), 56);
         expectFitted();
     }
 }
