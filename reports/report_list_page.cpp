@@ -37,11 +37,16 @@ namespace {
 constexpr int kFileNameRole = Qt::UserRole + 1;
 constexpr int kDisplayRole = Qt::UserRole + 2;
 
-// The keep status of a row; in a narrow window its column cuts the text short, so the hint holds it whole.
+QString keepStatus(bool kept)
+{
+    return translated(kept ? u"Report is visible to all users"_s
+                           : u"Report will be deleted after a few days if not saved"_s);
+}
+
+// The keep status of a row, whole in its hint too.
 void showKeepStatus(QTableWidgetItem* status, bool kept)
 {
-    status->setText(translated(kept ? u"Report is visible to all users"_s
-                                    : u"Report will be deleted after a few days if not saved"_s));
+    status->setText(keepStatus(kept));
     status->setToolTip(status->text());
 }
 
@@ -120,7 +125,14 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
     for (const auto& [column, width] : widths)
         lbReportsList->setColumnWidth(column,
                                       std::max(width, lbReportsList->horizontalHeader()->sectionSizeHint(column)));
-    lbReportsList->horizontalHeader()->setStretchLastSection(true);
+    // The keep status shows whole in its own language: its column is as wide as its longer text, and the
+    // description takes what is left, so a narrow window with the farm list open cuts neither status.
+    const QFontMetrics metrics(lbReportsList->font());
+    const int textMargins = 2 * (lbReportsList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    lbReportsList->setColumnWidth(ColStatus, std::max(metrics.horizontalAdvance(keepStatus(true)),
+                                                      metrics.horizontalAdvance(keepStatus(false))) +
+                                                 textMargins);
+    lbReportsList->horizontalHeader()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
     auto* centred = new CentredCellDelegate(lbReportsList);
     lbReportsList->setItemDelegateForColumn(ColDownload, centred);
     lbReportsList->setItemDelegateForColumn(ColKeep, centred);

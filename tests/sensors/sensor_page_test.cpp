@@ -5,6 +5,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "ui/wrapping_button.h"
 #include "ui/charts/time_chart.h"
 
 #include <QLineEdit>
