@@ -1,3 +1,4 @@
+#include "records/rain_report_view.h"
 #include "reports/report_list_page.h"
 #include "reports/report_page.h"
 #include "temperatures/temperatures_page.h"
@@ -165,6 +166,29 @@ TEST_F(WeatherPagesAt1366Test, TheColdUnitsLegendsStandClearOfTheBars)
             for (const QRect& entry : legendEntries(plot))
                 EXPECT_FALSE(entry.intersects(plot->axisRect()->rect())) << plot->objectName().toStdString();
         }
+}
+
+TEST_F(WeatherPagesAt1366Test, TheAnnualRainLegendStandsClearOfTheBars)
+{
+    auto* rain = window->findChild<RainReportView*>();
+    ASSERT_TRUE(rain);
+    // The first gauge of a few fields, whose tallest months fall in different places.
+    const standin::Farm& farm = service.sampleData().farms.first();
+    int checked = 0;
+    for (int f = 0; f < int(farm.fields.size()) && checked < 4; ++f) {
+        const QString land = farm.fields.at(f).land;
+        SCOPED_TRACE(land.toStdString());
+        rain->ShowMonthlyFlowSummary(farm.groepnaam, farm.plaasnaam, land, 1);
+        ASSERT_TRUE(test::processEventsUntil([rain] { return rain->chart() != nullptr; }, 30000));
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_TRUE(rain->chart()->isVisible());
+        if (rain->chart()->plottableCount() < 2)
+            continue; // one season has no legend
+        draw(rain->chart());
+        expectLegendWholeAndClearOfBars(rain->chart());
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 TEST_F(WeatherPagesAt1366Test, TheTemperaturesAxisButtonsCoverNoValueLabel)
