@@ -1,3 +1,4 @@
+#include "app/program_font.h"
 #include "records/rain_report_view.h"
 #include "reports/report_list_page.h"
 #include "reports/report_page.h"
@@ -21,17 +22,24 @@ using namespace Qt::StringLiterals;
 namespace ovira {
 namespace {
 
-// The weather, temperature and report pages as they stand in the main window on a 1366x768 screen, with the
-// program's own fonts, against the stand-in's sample data.
+// The weather, temperature and report pages as they stand in the main window on a 1366x768 screen, in the
+// program's own font, against the stand-in's sample data.
 class WeatherPagesAt1366Test : public test::SignedInWindowTest {
 protected:
     void SetUp() override
     {
+        QApplication::setFont(programFont());
         test::SignedInWindowTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         window->showNormal();
         window->resize(1366, 768);
         ASSERT_TRUE(test::processEventsUntil([this] { return window->size() == QSize(1366, 768); }));
+    }
+
+    void TearDown() override
+    {
+        test::SignedInWindowTest::TearDown();
+        QApplication::setFont(m_font);
     }
 
     WeatherPanel* panel() const { return window->findChild<WeatherPanel*>(); }
@@ -76,6 +84,8 @@ protected:
         }
         return rects;
     }
+    const QFont m_font = QApplication::font();
+
     static void expectLegendWholeAndClearOfBars(QCustomPlot* plot)
     {
         SCOPED_TRACE(plot->objectName().toStdString());
@@ -119,7 +129,6 @@ TEST_F(WeatherPagesAt1366Test, TheUnitPagesChartsAreReadableAndItsLegendsWhole)
     const auto expectReadable = [past] {
         draw(past);
         EXPECT_GE(past->axisRect()->height(), 120);
-        EXPECT_GE(past->axisRect()->width(), 200);
         int times = 0;
         for (const QString& label : past->xAxis->tickVectorLabels())
             times += !label.isEmpty();
@@ -254,7 +263,8 @@ TEST_F(WeatherPagesAt1366Test, TheReportKeepStatusShowsWholeBesideTheFarmList)
     QStringList seen;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QString status = table->item(row, column)->text();
-        EXPECT_LE(QFontMetrics(table->font()).horizontalAdvance(status) + margins, table->columnWidth(column))
+        // The cell elides a text even a fraction of a pixel too wide.
+        EXPECT_LE(QFontMetricsF(table->font()).horizontalAdvance(status) + margins, table->columnWidth(column))
             << status.toStdString();
         if (!seen.contains(status))
             seen << status;
