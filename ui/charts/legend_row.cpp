@@ -7,6 +7,12 @@
 
 namespace ovira {
 
+namespace {
+
+constexpr int kSideMargin = 2;
+
+} // namespace
+
 void placeLegendInRow(QCustomPlot& plot, int row)
 {
     QCPLegend* legend = plot.legend;
@@ -20,14 +26,14 @@ void placeLegendInRow(QCustomPlot& plot, int row)
     legend->setWrap(0);
     legend->setBorderPen(Qt::NoPen);
     legend->setBrush(Qt::NoBrush);
-    legend->setMargins(QMargins(2, 0, 2, 0));
+    legend->setMargins(QMargins(kSideMargin, 0, kSideMargin, 0));
     QObject::connect(&plot, &QCustomPlot::beforeReplot, legend, [&plot] { wrapLegendRow(plot); });
 }
 
 void wrapLegendRow(QCustomPlot& plot)
 {
     QCPLegend* legend = plot.legend;
-    const int room = plot.viewport().width() - legend->margins().left() - legend->margins().right();
+    const int room = plot.viewport().width() - 2 * kSideMargin;
     if (room <= 0)
         return;
     // The grid's count takes in the empty cells of its last row.
@@ -39,8 +45,7 @@ void wrapLegendRow(QCustomPlot& plot)
     if (count == 0)
         return;
     // As many entries a row as fit side by side, each column as wide as its widest entry.
-    int columns = count;
-    for (; columns > 1; --columns) {
+    const auto widthOf = [&widths, count, legend](int columns) {
         int total = legend->columnSpacing() * (columns - 1);
         for (int c = 0; c < columns; ++c) {
             int widest = 0;
@@ -48,13 +53,18 @@ void wrapLegendRow(QCustomPlot& plot)
                 widest = std::max(widest, widths[size_t(i)]);
             total += widest;
         }
-        if (total <= room)
-            break;
-    }
+        return total;
+    };
+    int columns = count;
+    while (columns > 1 && widthOf(columns) > room)
+        --columns;
     if (legend->wrap() != columns) {
         legend->setWrap(columns);
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
     }
+    // The entries close together in the middle of the row, as wide as they need, rather than spread over it.
+    const int side = kSideMargin + std::max(0, room - widthOf(columns)) / 2;
+    legend->setMargins(QMargins(side, 0, side, 0));
 }
 
 } // namespace ovira
