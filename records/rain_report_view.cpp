@@ -2,6 +2,7 @@
 
 #include "core/util/files.h"
 #include "core/util/text.h"
+#include "ui/charts/legend_row.h"
 #include "ui/charts/qcustomplot_include.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -182,7 +183,8 @@ void RainReportView::drawChart()
     }
     m_chart->yAxis->setRange(0, top > 0 ? top * 1.1 : 1);
     m_chart->legend->setVisible(columns > 1);
-    m_chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
+    // At the top under the subtitle, in a row of its own where it covers no bar.
+    placeLegendInRow(*m_chart, 2);
     m_chart->replot();
 }
 

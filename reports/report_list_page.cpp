@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ovira {
@@ -37,11 +38,16 @@ namespace {
 constexpr int kFileNameRole = Qt::UserRole + 1;
 constexpr int kDisplayRole = Qt::UserRole + 2;
 
-// The keep status of a row; in a narrow window its column cuts the text short, so the hint holds it whole.
+QString keepStatus(bool kept)
+{
+    return translated(kept ? u"Report is visible to all users"_s
+                           : u"Report will be deleted after a few days if not saved"_s);
+}
+
+// The keep status of a row, whole in its hint too.
 void showKeepStatus(QTableWidgetItem* status, bool kept)
 {
-    status->setText(translated(kept ? u"Report is visible to all users"_s
-                                    : u"Report will be deleted after a few days if not saved"_s));
+    status->setText(keepStatus(kept));
     status->setToolTip(status->text());
 }
 
@@ -120,7 +126,8 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
     for (const auto& [column, width] : widths)
         lbReportsList->setColumnWidth(column,
                                       std::max(width, lbReportsList->horizontalHeader()->sectionSizeHint(column)));
-    lbReportsList->horizontalHeader()->setStretchLastSection(true);
+    // The description takes what the other columns leave.
+    lbReportsList->horizontalHeader()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
     auto* centred = new CentredCellDelegate(lbReportsList);
     lbReportsList->setItemDelegateForColumn(ColDownload, centred);
     lbReportsList->setItemDelegateForColumn(ColKeep, centred);
@@ -192,8 +199,21 @@ void ReportListPage::LoadReportList()
     post->Start(this, m_services.pool());
 }
 
+void ReportListPage::fitStatusColumn()
+{
+    // The keep status shows whole in its own language and the list's font of the moment: its column is as wide
+    // as its longer text, so a narrow window with the farm list open cuts neither status.
+    // The cell elides a text a fraction of a pixel too wide, so its width is rounded up, not to the nearest.
+    const QFontMetricsF metrics(lbReportsList->font());
+    const int textMargins = 2 * (lbReportsList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const qreal widest =
+        std::max(metrics.horizontalAdvance(keepStatus(true)), metrics.horizontalAdvance(keepStatus(false)));
+    lbReportsList->setColumnWidth(ColStatus, int(std::ceil(widest)) + textMargins);
+}
+
 void ReportListPage::showList(const QByteArray& reply)
 {
+    fitStatusColumn();
     const ReportListReply list = parseReportList(reply);
     if (list.rows.empty()) {
         showMessageRow(translated(u"No reports has been saved yet."_s));

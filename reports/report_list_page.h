@@ -52,6 +52,7 @@ Q_SIGNALS:
 private:
     void showMessageRow(const QString& text);
     void showList(const QByteArray& reply);
+    void fitStatusColumn();
     void swReportSave(QTableWidgetItem* item);
     void setKeep(int row, bool keep);
     void saveDownload(const QByteArray& pdf, const QString& display);

@@ -6,6 +6,7 @@
 #include "core/thread/my_thread.h"
 #include "sensors/sensor_chart.h"
 #include "ui/program_services.h"
+#include "ui/wrapping_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -226,7 +227,8 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
     // Item widths follow the viewport: lay the items out again once a resize has settled.
     lbListOfSensors->viewport()->installEventFilter(this);
 
-    lblLastUpdateOfList = new QPushButton(u"Last Update"_s, Panel42);
+    // Its texts wrap in the narrow column beside a chart rather than being cut.
+    lblLastUpdateOfList = new WrappingButton(u"Last Update"_s, Panel42);
     lblLastUpdateOfList->setObjectName(u"lblLastUpdateOfList"_s);
     lblLastUpdateOfList->setFlat(true);
     lblLastUpdateOfList->setCursor(Qt::PointingHandCursor);

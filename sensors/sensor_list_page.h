@@ -20,6 +20,7 @@ namespace ovira {
 
 class ProgramServices;
 class SensorChartView;
+class WrappingButton;
 
 // The units of the last list reply; hundreds of them stay one model, painted by a delegate.
 class SensorListModel : public QAbstractListModel {
@@ -78,7 +79,7 @@ public:
     QLineEdit* edtSearchSensors = nullptr;
     QListView* lbListOfSensors = nullptr;
     QProgressBar* AniIndicator14 = nullptr;
-    QPushButton* lblLastUpdateOfList = nullptr;
+    WrappingButton* lblLastUpdateOfList = nullptr;
     QWidget* Panel42 = nullptr;
     QStackedWidget* TabControl10 = nullptr;
     QWidget* tabSensorOptions = nullptr;

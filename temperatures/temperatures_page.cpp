@@ -94,11 +94,15 @@ TimeChart* newChart(QWidget* parent, const QString& name)
     return chart;
 }
 
+constexpr int kAxisButtonLeft = 2;
+constexpr int kAxisButtonSize = 25;
+constexpr int kAxisButtonColumn = kAxisButtonLeft + kAxisButtonSize + 2;
+
 QPushButton* axisButton(QWidget* chart, const QString& name, const QString& text)
 {
     auto* button = new QPushButton(text, chart);
     button->setObjectName(name);
-    button->setFixedSize(25, 25);
+    button->setFixedSize(kAxisButtonSize, kAxisButtonSize);
     QFont font = button->font();
     font.setPixelSize(20);
     button->setFont(font);
@@ -222,8 +226,10 @@ void TemperaturesPage::buildCharts()
         {{u"Button25", u"Button26"}, {u"Button24", u"Button23"}, {u"Button28", u"Button27"}}};
     for (size_t i = 0; i < charts.size(); ++i) {
         TimeChart* chart = charts[i];
-        // Room left of the value labels for the "+" and "-" buttons; the group lines the three plots up.
+        // The "+" and "-" buttons stand in a column of their own left of the value labels, whatever the labels'
+        // width, so neither covers a label; the group lines the three plots up.
         chart->axisRect()->setMinimumMargins(QMargins(52, 0, 0, 0));
+        chart->yAxis->setPadding(kAxisButtonColumn);
         group->addChart(chart);
         chart->addUnderlayPainter([this](QCPPainter& painter, const TimeChart& c) {
             if (!nightBandsWanted || !nightBandsWanted())
@@ -261,8 +267,8 @@ void TemperaturesPage::setServices(ProgramServices* services, ViewWindow* view)
 void TemperaturesPage::placeButtons()
 {
     for (size_t i = 0; i < plusButtons.size(); ++i) {
-        plusButtons[i]->move(2, 2);
-        minusButtons[i]->move(2, 26);
+        plusButtons[i]->move(kAxisButtonLeft, 2);
+        minusButtons[i]->move(kAxisButtonLeft, 26);
         plusButtons[i]->raise();
         minusButtons[i]->raise();
     }
@@ -336,12 +342,15 @@ void TemperaturesPage::startRequest(bool download)
         }
         if (!self->m_loads.isNewest(token))
             return;
-        if (!result.isHttpOk()) {
-            ShowMessageTranslated(u"Problem with connection"_s, {}, self);
-            return;
-        }
-        // A reply that cannot be read still opens the page on the field, with empty charts.
+        const bool received = result.isHttpOk();
+        self->m_services->sStatusText().set(
+            translated(received ? u"Data received, please wait..."_s : u"Problem with connection"_s));
+        // A failed connection, like a reply that cannot be read, still opens the page on the field, with empty
+        // charts: nothing of the field shown before stays under this one's heading. The failure is said, so the
+        // empty charts are not taken for a field without readings.
         self->LoadSoilTemp(reply, token);
+        if (!received)
+            ShowMessageTranslated(u"Problem with connection"_s, {}, self);
     };
     m_services->sStatusText().set(translated(u"Getting data from server, please wait..."_s));
     thread->Start(this, m_services->pool());

@@ -49,6 +49,8 @@ TimeChart* newChart(QWidget* parent, bool daily)
     auto* chart = new TimeChart(parent);
     chart->setLegendShown(true);
     chart->setLegendCheckBoxes(true);
+    // Above the plot, where it covers neither the season's last lines nor its last months' bars.
+    chart->placeLegendAbove();
     chart->setCrosshairShown(false);
     if (!daily)
         chart->setMinimumHeight(60);

@@ -226,10 +226,19 @@ void StationPages::buildUnitPage()
     auto* boxColumn = new QVBoxLayout;
     boxColumn->addLayout(box);
     boxColumn->addStretch(1);
+    // The radiation chart stands in the box under the three figures. Grown under the pointer it rises over
+    // them, anchored at the slot's foot, so the 48-hour chart beside it keeps its height.
+    m_radiationSlot = new QWidget(past->parentWidget());
+    m_radiationSlot->setObjectName(u"radiationSlot"_s);
+    m_radiationSlot->setFixedHeight(50);
+    m_radiationSlot->installEventFilter(this);
+    boxColumn->addWidget(m_radiationSlot);
     pastRow->addLayout(boxColumn, 1);
     past->addLayout(pastRow, 1);
 
-    // The radiation chart lives in the panel's growing holder under the details.
+    m_panel.chrtWSRadiation24->setParent(past->parentWidget());
+    m_panel.chrtWSRadiation24->installEventFilter(this);
+    m_panel.TabControl14Resize(); // the holder's visibility again, under its new parent
     auto* holder = new QVBoxLayout(m_panel.chrtWSRadiation24);
     holder->setContentsMargins(0, 0, 0, 0);
     chrtWSRadiation24 = new TimeChart(m_panel.chrtWSRadiation24);
@@ -471,7 +480,20 @@ bool StationPages::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && rectWSGraphs && watched == rectWSGraphs->viewport())
         layOutStationCharts();
+    else if ((watched == m_radiationSlot && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) ||
+             (watched == m_panel.chrtWSRadiation24 && event->type() == QEvent::Resize))
+        placeRadiationChart();
     return QObject::eventFilter(watched, event);
+}
+
+void StationPages::placeRadiationChart()
+{
+    QWidget* holder = m_panel.chrtWSRadiation24;
+    const QRect slot = m_radiationSlot->geometry();
+    const QRect wanted(slot.left(), slot.bottom() + 1 - holder->height(), slot.width(), holder->height());
+    if (holder->geometry() != wanted)
+        holder->setGeometry(wanted);
+    holder->raise();
 }
 
 void StationPages::layOutStationCharts()

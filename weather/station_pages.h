@@ -111,9 +111,11 @@ private:
     void buildGraphsPage();
     void fillUnitPage(const StationReply& r);
     void showPanel(bool temperatureSeen);
+    void placeRadiationChart();
 
     WeatherPanel& m_panel;
     ViewWindow& m_view;
+    QWidget* m_radiationSlot = nullptr; // where the radiation chart stands at its small height
     bool m_settingBar = false;
     double m_earliestEto = 0;
 };

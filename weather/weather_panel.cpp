@@ -177,20 +177,13 @@ void WeatherPanel::buildPages()
     });
     connect(ListBox18, &WeatherTileList::renameClicked, this, &WeatherPanel::imgChangeWSPrettyName);
 
-    // Unit: its read-outs and charts come with the station pages; the details and the radiation chart are here
-    // so the height rule can show and grow them.
-    auto* unit = new QVBoxLayout(tabWSDashboard);
-    unitDetails = new QWidget(tabWSDashboard);
-    unitDetails->setObjectName(u"unitDetails"_s);
-    auto* details = new QVBoxLayout(unitDetails);
-    details->setContentsMargins(0, 0, 0, 0);
-    chrtWSRadiation24 = new QWidget(unitDetails);
+    // Unit: its read-outs and charts come with the station pages, which also place the radiation chart; its
+    // holder is here so the height rule can show and grow it.
+    new QVBoxLayout(tabWSDashboard);
+    chrtWSRadiation24 = new QWidget(tabWSDashboard);
     chrtWSRadiation24->setObjectName(u"chrtWSRadiation24"_s);
     chrtWSRadiation24->setFixedHeight(50);
     chrtWSRadiation24->installEventFilter(this);
-    details->addWidget(chrtWSRadiation24);
-    details->addStretch(1);
-    unit->addWidget(unitDetails);
 
     auto* daily = new QVBoxLayout(tabWSDailyData);
     lbWSRouData = new QTableView(tabWSDailyData);
@@ -561,7 +554,7 @@ void WeatherPanel::TabControl14Resize()
     m_height = h;
     Splitter7->setVisible(h > 0);
     TabControl14->tabBar()->setVisible(h > kDetailsHeight);
-    unitDetails->setVisible(h > kDetailsHeight);
+    chrtWSRadiation24->setVisible(h > kDetailsHeight);
     TabControl14->setFixedHeight(h);
     TabControl14->setVisible(h > 0);
     if (stationChartsResized)

@@ -117,8 +117,7 @@ public:
     QWidget* tbWeerFDI = nullptr;
     QPushButton* btnWSRefreshDashboard = nullptr;
     WeatherTileList* ListBox18 = nullptr;
-    QWidget* unitDetails = nullptr;       // what the Unit page shows only above 150
-    QWidget* chrtWSRadiation24 = nullptr; // grows to 150 while the mouse is over it
+    QWidget* chrtWSRadiation24 = nullptr; // shown only above 150; grows to 150 while the mouse is over it
     QTableView* lbWSRouData = nullptr; // the day table; its model comes with the station pages
     ForecastList* lbSprayConditions = nullptr;
     ForecastList* lbFireDangerIndex = nullptr;

@@ -35,6 +35,7 @@ WeatherTileList::WeatherTileList(QWidget* parent) : QWidget(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    installPaintedItemsAccessibility();
 }
 
 void WeatherTileList::clear()
@@ -43,6 +44,7 @@ void WeatherTileList::clear()
     m_iconHover = -1;
     updateGeometry();
     update();
+    paintedItemsChanged(this);
 }
 
 void WeatherTileList::addTile(const WeatherTile& tile, bool mayRename)
@@ -50,6 +52,7 @@ void WeatherTileList::addTile(const WeatherTile& tile, bool mayRename)
     m_tiles.append({tile, mayRename && tile.isStation(), 0.5});
     updateGeometry();
     update();
+    paintedItemsChanged(this);
 }
 
 QString WeatherTileList::caption(int index) const
@@ -64,6 +67,19 @@ void WeatherTileList::setDisplayName(int index, const QString& name)
         return;
     m_tiles[index].data.displayname = name;
     update(tileRect(index));
+    paintedItemsChanged(this);
+}
+
+QString WeatherTileList::paintedItemName(int index) const
+{
+    // The caption as shown, the warning sign of a stale tile included, then the tile's text.
+    const QString& summary = m_tiles[index].data.displaysummary;
+    return summary.isEmpty() ? caption(index) : caption(index) + u": "_s + summary;
+}
+
+QString WeatherTileList::paintedItemDescription(int index) const
+{
+    return translated(m_tiles[index].data.hint());
 }
 
 QRect WeatherTileList::tileRect(int index) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/weather/weather_replies.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QList>
 #include <QRect>
@@ -10,8 +11,8 @@ namespace ovira {
 
 // The Dashboard's tiles (`ListBox18`): one painted tile per station or unit, 38 high, in a grid of `Columns`
 // columns. A stale tile is red and struck out behind a warning sign. Weather stations carry a rename icon when
-// the user may edit data.
-class WeatherTileList : public QWidget {
+// the user may edit data. A screen reader finds one item per tile, named by its caption and what it shows.
+class WeatherTileList : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int kTileHeight = 38;
@@ -37,6 +38,11 @@ public:
     QRect tileRect(int index) const;
     QRect renameIconRect(int index) const;
     int tileAt(const QPoint& pos) const;
+
+    int paintedItemCount() const override { return count(); }
+    QRect paintedItemRect(int index) const override { return tileRect(index); }
+    QString paintedItemName(int index) const override;
+    QString paintedItemDescription(int index) const override;
 
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;

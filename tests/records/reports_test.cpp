@@ -87,6 +87,28 @@ TEST_F(RainReportTest, TableAndChartFromTheReply)
     EXPECT_EQ(second->data()->at(1)->value, 7);
 }
 
+TEST_F(RainReportTest, TheLegendStandsAboveThePlotClearOfTheTallestMonths)
+{
+    // The middle months are the wettest, where a legend at the top of the plot would stand.
+    view->showRainReport(R"({"sukses":"1","header":{"2024":"","2025":"","2026":""},)"
+                         R"("Oct":{"a":"5","b":"6","c":"4"},"Nov":{"a":"80","b":"95","c":"90"},)"
+                         R"("Dec":{"a":"99","b":"97","c":"98"},"Jan":{"a":"90","b":"96","c":"99"},)"
+                         R"("Feb":{"a":"3","b":"2","c":"4"}})");
+    mainWindow->resize(1000, 600);
+    mainWindow->show();
+    QCustomPlot* chart = view->chart();
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(test::processEventsUntil([chart] { return chart->isVisible() && chart->width() > 300; }));
+    chart->replot();
+    ASSERT_TRUE(chart->legend->visible());
+    const QRect legend = chart->legend->outerRect();
+    EXPECT_FALSE(legend.intersects(chart->axisRect()->rect()));
+    EXPECT_TRUE(chart->rect().contains(legend));
+    const auto* subtitle = chart->findChild<QCPTextElement*>(u"subtitle"_s);
+    ASSERT_TRUE(subtitle);
+    EXPECT_GE(legend.top(), subtitle->outerRect().bottom());
+}
+
 TEST_F(RainReportTest, OneColumnDefaultsAndNoData)
 {
     services->signIn().sLengthUnit = u"in"_s;

@@ -5,6 +5,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "ui/wrapping_button.h"
 #include "ui/charts/time_chart.h"
 
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,36 @@ TEST_F(SensorPageTest, ChoosingAChannelDrawsItsChart)
         << view->chart->subtitle->text().toStdString();
     view->chart->showReadout(area.timeAt(area.pointCount() - 1) + 1);
     EXPECT_FALSE(view->chart->subtitle->text().contains(u':' + QString(u' ')));
+}
+
+// Beside a chart the list is a 300-wide column; at 1366x768 its status wraps there rather than being cut.
+TEST_F(SensorPageTest, EveryStatusShowsWholeInTheColumnBesideTheChart)
+{
+    mainWindow->resize(1366, 768);
+    mainWindow->show();
+    view->resize(1366, 730);
+    openAndLoad();
+    chooseAndDraw(u"Canal 3"_s);
+    ASSERT_EQ(view->Panel42->width(), 300);
+    QPushButton* label = view->lblLastUpdateOfList;
+    for (const QString& text : {u"No sensors found, click here to check again"_s, u"Please wait 2 before refreshing..."_s,
+                                u"Updating station data..."_s, u"Access denied to data"_s,
+                                u"Last Update: 2026/03/10 09:00"_s, u"Problem with getting data"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        label->setText(text);
+        for (int level = 0; level < 3; ++level)
+            QCoreApplication::processEvents();
+        QStyleOptionButton option;
+        option.initFrom(label);
+        option.features |= QStyleOptionButton::Flat;
+        const QRect caption = label->style()->subElementRect(QStyle::SE_PushButtonContents, &option, label);
+        const QRect needed =
+            label->fontMetrics().boundingRect(caption, Qt::AlignCenter | Qt::TextWordWrap, text);
+        EXPECT_TRUE(label->rect().contains(caption));
+        EXPECT_LE(needed.width(), caption.width());
+        EXPECT_LE(needed.height(), caption.height());
+        EXPECT_LE(label->mapTo(view.get(), QPoint(0, label->height())).y(), view->height());
+    }
 }
 
 TEST_F(SensorPageTest, KindsAndStrayReplies)

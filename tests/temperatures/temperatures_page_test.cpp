@@ -87,6 +87,15 @@ protected:
         });
     }
     static double at(const char* stamp) { return *parseDateTime(std::string_view(stamp)); }
+    // Every point of the three charts.
+    int pointsDrawn() const
+    {
+        int drawn = 0;
+        for (const TimeChart* chart : {page->soilchart1, page->chrtCanopytemps, page->chrtCanopyHum})
+            for (int i = 0; i < chart->seriesCount(); ++i)
+                drawn += chart->series(i)->pointCount();
+        return drawn;
+    }
     static std::pair<double, double> valueRange(const TimeChart* chart)
     {
         return {chart->yAxis->range().lower, chart->yAxis->range().upper};
@@ -260,18 +269,28 @@ TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsW
     EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 0);
 }
 
-TEST_F(TemperaturesPageTest, AFailedLoadSaysProblemWithConnectionAndKeepsThePage)
+// A failed connection opens the page like an unreadable reply, and says the failure.
+TEST_F(TemperaturesPageTest, AFailedLoadOpensThePageOnTheFieldWithEmptyChartsAndSaysProblemWithConnection)
 {
     load();
-    const int points = page->soilchart1->series(0)->pointCount();
+    ASSERT_GT(page->soilchart1->series(0)->pointCount(), 0);
+    int opens = shown;
     for (standin::Fault::Kind kind : {standin::Fault::Refuse, standin::Fault::Http500, standin::Fault::Truncated}) {
+        page->lblsoiltempheading->clear();
         service.setFault(kScript, standin::Fault{kind});
         load();
         EXPECT_EQ(test::messageText(), u"Problem with connection"_s) << kind;
         test::closeMessages();
-        EXPECT_EQ(shown, 1) << kind;
-        EXPECT_EQ(page->soilchart1->series(0)->pointCount(), points) << kind;
+        EXPECT_EQ(services->sStatusText().get(), u"Problem with connection"_s) << kind;
+        EXPECT_EQ(shown, ++opens) << kind;
+        EXPECT_EQ(page->lblsoiltempheading->text(), land) << kind;
+        EXPECT_EQ(pointsDrawn(), 0) << kind;
+        EXPECT_EQ(valueRange(page->soilchart1), std::pair(0.0, 100.0)) << kind;
+        EXPECT_EQ(valueRange(page->chrtCanopyHum), std::pair(0.0, 105.0)) << kind;
     }
+    service.clearFaults();
+    load();
+    EXPECT_EQ(services->sStatusText().get(), u"Data received, please wait..."_s);
 }
 
 TEST_F(TemperaturesPageTest, AnUnreadableReplyOpensThePageOnTheFieldWithEmptyCharts)
@@ -286,11 +305,7 @@ TEST_F(TemperaturesPageTest, AnUnreadableReplyOpensThePageOnTheFieldWithEmptyCha
         EXPECT_EQ(test::shownMessage(), nullptr) << kind;
         EXPECT_EQ(shown, ++opens) << kind;
         EXPECT_EQ(page->lblsoiltempheading->text(), land) << kind;
-        int drawn = 0;
-        for (const TimeChart* chart : {page->soilchart1, page->chrtCanopytemps, page->chrtCanopyHum})
-            for (int i = 0; i < chart->seriesCount(); ++i)
-                drawn += chart->series(i)->pointCount();
-        EXPECT_EQ(drawn, 0) << kind;
+        EXPECT_EQ(pointsDrawn(), 0) << kind;
         EXPECT_EQ(page->soilchart1->seriesCount(), 6) << kind;
         EXPECT_EQ(page->soilchart1->series(0)->title(), u"Depth 1"_s) << kind;
     }

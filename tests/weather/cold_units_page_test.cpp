@@ -160,7 +160,8 @@ TEST_F(ColdUnitsPageTest, MonthlyBarsStandSideBySidePerMonthOfTheSeasonInTheSeri
 
     // In April the first season's bar stands left of the second's, neither covering the other.
     const QImage picture = monthly->picture().toImage();
-    const int y = int(monthly->yAxis->coordToPixel(10));
+    // Measured on the layout the picture was drawn with, between two value ticks, whose marks cross the bars.
+    const int y = int(monthly->yAxis->coordToPixel(5));
     std::vector<int> first, second;
     for (int x = int(monthly->xAxis->coordToPixel(-0.5)); x < int(monthly->xAxis->coordToPixel(0.5)); ++x) {
         const QRgb pixel = picture.pixel(x, y);

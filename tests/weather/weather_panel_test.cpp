@@ -7,6 +7,7 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@
 
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,48 @@ TEST_F(WeatherPanelTest, RefreshAsksForTheFieldsStationsAndBuildsTheirTiles)
     EXPECT_TRUE(unitHints.contains(unitHint)) << unitHint.toStdString();
     EXPECT_TRUE(panel->ListBox18->hasRenameIcon(0));
     EXPECT_FALSE(panel->ListBox18->hasRenameIcon(2));
+}
+
+// The tiles are painted, so a screen reader learns of them only from the list's accessible children.
+TEST_F(WeatherPanelTest, AScreenReaderFindsEveryTileByWhatItShowsAndWhereItIs)
+{
+    refresh(u"Navel 1"_s);
+    const WeatherTileList* tiles = panel->ListBox18;
+    ASSERT_GE(tiles->count(), 4);
+
+    // Down from the panel, as a screen reader walks it.
+    std::function<QAccessibleInterface*(QAccessibleInterface*)> find = [&](QAccessibleInterface* node) {
+        if (!node || node->object() == tiles)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = find(node->child(i)))
+                return found;
+        return static_cast<QAccessibleInterface*>(nullptr);
+    };
+    QAccessibleInterface* list = find(QAccessible::queryAccessibleInterface(panel.get()));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), tiles->count());
+    for (int i = 0; i < tiles->count(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_TRUE(item) << i;
+        const WeatherTile& tile = tiles->tile(i);
+        // The station or field as the caption shows it (a stale one behind its warning sign), then its text.
+        EXPECT_EQ(item->text(QAccessible::Name), QString(tiles->caption(i) + u": "_s + tile.displaysummary)) << i;
+        EXPECT_TRUE(item->text(QAccessible::Description).contains(u"Last Reading: "_s + tile.ts)) << i;
+        EXPECT_EQ(item->rect(), QRect(tiles->mapToGlobal(tiles->tileRect(i).topLeft()), tiles->tileRect(i).size()))
+            << i;
+        EXPECT_EQ(list->indexOfChild(item), i);
+        const QPoint centre = item->rect().center();
+        EXPECT_EQ(list->childAt(centre.x(), centre.y()), item) << i;
+        EXPECT_EQ(item->parent(), list);
+    }
+    EXPECT_TRUE(list->child(1)->text(QAccessible::Name).startsWith(u"\u26A0\uFE0F"_s));
+
+    // A smaller list leaves fewer items.
+    refresh(u"count:3"_s);
+    EXPECT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name),
+              QString(tiles->caption(0) + u": "_s + tiles->tile(0).displaysummary));
 }
 
 TEST_F(WeatherPanelTest, PanelHeightFollowsTheRowsOfTiles)
@@ -355,7 +400,7 @@ TEST_F(WeatherPanelTest, HeightRuleSnapsHidesTheTabsAndHoldsTheUnitPage)
         EXPECT_EQ(panel->TabControl14->tabBar()->isVisibleTo(panel->TabControl14), c.tabs) << c.name;
         EXPECT_EQ(panel->lblResizeWSArea->text(), QString::fromUtf16(c.collapse)) << c.name;
         EXPECT_EQ(panel->Splitter7->isVisibleTo(panel.get()), c.height > 0) << c.name;
-        EXPECT_EQ(panel->unitDetails->isVisibleTo(panel->tabWSDashboard), c.height > 150) << c.name;
+        EXPECT_EQ(panel->chrtWSRadiation24->isVisibleTo(panel->tabWSDashboard), c.height > 150) << c.name;
     }
 
     // A collapse ends at 0 although the heights on the way below 44 snap up.

@@ -1,5 +1,7 @@
 #include "ui/charts/time_chart.h"
 
+#include "ui/charts/legend_row.h"
+
 #include <QMouseEvent>
 
 #include <cfenv>
@@ -336,18 +338,8 @@ void TimeChart::placeLegendAbove()
     if (legendAbove)
         return;
     legendAbove = true;
-    axisRect()->insetLayout()->take(legend);
-    axisRect()->insetLayout()->simplify();
     // Under the title when there is one.
-    const int row = titleElement ? 1 : 0;
-    plotLayout()->insertRow(row);
-    plotLayout()->addElement(row, 0, legend);
-    plotLayout()->setRowStretchFactor(row, 0.001);
-    plotLayout()->setRowSpacing(0);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    legend->setBorderPen(Qt::NoPen);
-    legend->setBrush(Qt::NoBrush);
-    legend->setMargins(QMargins(2, 0, 2, 0));
+    placeLegendInRow(*this, titleElement ? 1 : 0);
 }
 
 QString TimeChart::title() const

@@ -90,7 +90,7 @@ public:
     bool legendShown() const { return legend->visible(); }
     void setLegendCheckBoxes(bool on);
     // Moves the legend out of the plot into a row of its own above it, its entries side by side, so that it
-    // covers no data on a low chart.
+    // covers no data on a low chart. Entries that do not fit side by side go on as many rows as they need.
     void placeLegendAbove();
     bool legendCheckBoxes() const { return checkBoxes; }
     // Each legend entry written in its series' colour (grey while the series is hidden) rather than in black.

@@ -1,0 +1,167 @@
+#include "ui/painted_items_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <vector>
+
+namespace ovira {
+
+namespace {
+
+// The widget's painted items, or none while the widget is gone or half destroyed (its PaintedItems part is
+// destroyed before its QWidget part, and the cast then finds nothing).
+PaintedItems* itemsOf(QWidget* widget)
+{
+    return dynamic_cast<PaintedItems*>(widget);
+}
+
+// One painted item: it has no object of its own and reads its name and place from the widget each time.
+class PaintedItemAccessible : public QAccessibleInterface {
+public:
+    PaintedItemAccessible(QWidget* widget, int index) : m_widget(widget), m_index(index) {}
+
+    bool isValid() const override
+    {
+        const PaintedItems* items = itemsOf(m_widget);
+        return items && m_index < items->paintedItemCount();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        return m_widget ? m_widget->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return m_widget ? QAccessible::queryAccessibleInterface(m_widget) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        const PaintedItems* items = itemsOf(m_widget);
+        switch (t) {
+        case QAccessible::Name:
+            return items->paintedItemName(m_index);
+        case QAccessible::Description:
+            return items->paintedItemDescription(m_index);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = itemsOf(m_widget)->paintedItemRect(m_index);
+        return {m_widget->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid() || !m_widget->isVisible())
+            s.invisible = true;
+        return s;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    int m_index;
+};
+
+// The widget itself: its child widgets first, then one child per painted item.
+class PaintedItemsWidgetAccessible : public QAccessibleWidget {
+public:
+    explicit PaintedItemsWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+    ~PaintedItemsWidgetAccessible() override
+    {
+        for (QAccessible::Id id : m_itemIds)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override
+    {
+        const PaintedItems* items = itemsOf(widget());
+        return QAccessibleWidget::childCount() + (items ? items->paintedItemCount() : 0);
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets)
+            return QAccessibleWidget::child(index);
+        const int item = index - widgets;
+        const PaintedItems* items = itemsOf(widget());
+        if (!items || item >= items->paintedItemCount())
+            return nullptr;
+        // Made once per position and kept while the widget lives, as the accessibility cache expects.
+        while (int(m_itemIds.size()) <= item)
+            m_itemIds.push_back(QAccessible::registerAccessibleInterface(
+                new PaintedItemAccessible(widget(), int(m_itemIds.size()))));
+        return QAccessible::accessibleInterface(m_itemIds[size_t(item)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child && !child->object()) {
+            for (size_t i = 0; i < m_itemIds.size(); ++i)
+                if (QAccessible::accessibleInterface(m_itemIds[i]) == child)
+                    return child->isValid() ? QAccessibleWidget::childCount() + int(i) : -1;
+            return -1;
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (QAccessibleInterface* found = QAccessibleWidget::childAt(x, y))
+            return found;
+        const PaintedItems* items = itemsOf(widget());
+        if (!items)
+            return nullptr;
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < items->paintedItemCount(); ++i)
+            if (items->paintedItemRect(i).contains(local))
+                return child(QAccessibleWidget::childCount() + i);
+        return nullptr;
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> m_itemIds;
+};
+
+QAccessibleInterface* paintedItemsFactory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !itemsOf(widget))
+        return nullptr;
+    return new PaintedItemsWidgetAccessible(widget);
+}
+
+} // namespace
+
+void installPaintedItemsAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(paintedItemsFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void paintedItemsChanged(QWidget* widget)
+{
+    if (!widget || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace ovira

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace ovira {
+
+// A widget that paints its own items (tiles, cells) rather than holding a child widget per item says what each
+// item is, so a screen reader can name and place it. A QWidget that also derives from this gets one accessible
+// child per item after its real child widgets, once installPaintedItemsAccessibility() has run.
+class PaintedItems {
+public:
+    virtual ~PaintedItems() = default;
+    virtual int paintedItemCount() const = 0;
+    // In the widget's own coordinates.
+    virtual QRect paintedItemRect(int index) const = 0;
+    virtual QString paintedItemName(int index) const = 0;
+    virtual QString paintedItemDescription(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
+};
+
+// Installs the accessibility factory for painted items; calling it again does nothing.
+void installPaintedItemsAccessibility();
+
+// Tells assistive technology that the items of `widget` changed (added, removed or renamed).
+void paintedItemsChanged(QWidget* widget);
+
+} // namespace ovira
