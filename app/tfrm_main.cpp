@@ -408,6 +408,8 @@ void TfrmMain::buildPages()
     wireQuotes();
     wireReports();
     wireColdUnits();
+    if (m_services.settings().isOpen())
+        graphsPage()->restoreOptionSettings();
     applyRights();
 }
 
@@ -654,7 +656,9 @@ void TfrmMain::FormCreate()
 
     signIn().sCurrentUser = m_services.ReadSetting(u"username"_s);
     signIn().sCurrentPassword = m_services.ReadSetting(u"password"_s);
-    graphsPage()->restoreOptionSettings();
+    // Pages made before the settings opened restore their options now; the rest do when they are made.
+    if (m_pagesBuilt)
+        graphsPage()->restoreOptionSettings();
 
     signIn().bVersionOK = false;
     if (versionGate)
