@@ -757,7 +757,7 @@ void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         build.skedDiepte = rSkedDiepte;
         build.maksDiepte = rMaksDiepte;
         charts->lengthUnit = state.sLengthUnit;
-        charts->showgrafieke(data, build);
+        charts->showgrafieke(std::move(data), build);
         cursor->setReadouts(std::move(prepared->readouts));
         applySoilShare();
         {
