@@ -5,7 +5,7 @@
 // months, beside the bare parse and a prepared bulk insert of exactly the rows the loader writes.
 
 #include "bench/bench_timing.h"
-#include "bench/graph_bench_floor.h"
+#include "bench/graph_parse_floor.h"
 #include "core/convert/numbers.h"
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/graph_tables.h"

@@ -1,8 +1,9 @@
 // The Moisture Graphs page as the user meets it, for a two-probe field with six and twelve months of hourly and of
 // 10-minute readings: the graph request answered by a stand-in with the prepared reply, through the page's own
-// LandSelect, worker and result step, to the first painted frame, and then the "All readings" button to its frame.
-// For each, the longest main-thread step (the longest time the window could not answer), and the time from the
-// reply's arrival to the frame: the request to the frame less the same post on its own, measured in the same run.
+// LandSelect, worker and result steps, to the first painted frame and on to the readings in the tables (the page's
+// actions on), and then the "All readings" button to its frame. For each, the longest main-thread step (the longest
+// time the window could not answer), and the time from the reply's arrival to the first frame: the request to the
+// frame less the same post on its own, measured in the same run.
 // Beside them, in the same run, the floor: RapidJSON alone parsing the bytes, and bare QCustomPlots of the ten
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
 // QT_QPA_PLATFORM says otherwise.
@@ -69,49 +70,41 @@ double floorParseMs(const QByteArray& bytes)
     return msSince(timer);
 }
 
-// The line points every chart of the page holds now, drawn by bare QCustomPlots of the charts' sizes over the same
-// time range: the data handed over, replotted and painted.
-double bareCharts(MoistureCharts& charts, int& points)
-{
-    std::vector<std::unique_ptr<QCustomPlot>> plots;
-    struct Line {
-        QCPGraph* graph;
-        QVector<double> times, values;
-    };
-    std::vector<Line> lines;
-    points = 0;
-    for (TimeChart* chart : charts.all()) {
-        auto plot = std::make_unique<QCustomPlot>();
-        plot->resize(chart->size());
-        plot->xAxis->setRange(chart->timeRange());
-        for (int i = 0; i < chart->seriesCount(); ++i) {
-            const ChartSeries& s = *chart->series(i);
-            if (s.kind() != SeriesKind::Line || !s.lineDrawn() || s.pointCount() == 0)
-                continue;
-            Line line{plot->addGraph(), {}, {}};
-            line.graph->setPen(QPen(s.colour(), s.lineWidth()));
-            for (int p = 0; p < s.pointCount(); ++p) {
-                line.times.push_back(s.timeAt(p));
-                line.values.push_back(s.valueAt(p));
+// Tells the end of the first event in which the top-soil chart was painted with data: the first frame of a load.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(bench::TimedApplication& app, TimeChart& chart) : chart(chart)
+    {
+        chart.installEventFilter(this);
+        app.afterEvent = [this] {
+            if (painted && !done) {
+                done = true;
+                ms = timer.nsecsElapsed() / 1e6;
             }
-            points += s.pointCount();
-            lines.push_back(std::move(line));
-        }
-        plot->show();
-        plots.push_back(std::move(plot));
+        };
     }
-    QApplication::processEvents();
+    void start(const QElapsedTimer& from)
+    {
+        timer = from;
+        painted = done = false;
+        ms = -1;
+    }
+    bool done = false;
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && chart.seriesCount() > 0 && chart.series(0)->pointCount() > 0)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TimeChart& chart;
     QElapsedTimer timer;
-    timer.start();
-    for (Line& line : lines)
-        line.graph->setData(line.times, line.values, true);
-    for (auto& plot : plots) {
-        plot->yAxis->rescale();
-        plot->replot();
-        plot->repaint();
-    }
-    return msSince(timer);
-}
+    bool painted = false;
+};
 
 class PageBench {
 public:
@@ -138,6 +131,7 @@ public:
         page->resize(1366, 768);
         page->show();
         QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this](bool) { loaded = true; });
+        firstFrame = std::make_unique<FirstFrame>(app, *page->charts->chartRegs1);
         QApplication::processEvents();
         return true;
     }
@@ -157,7 +151,7 @@ public:
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
 
-        std::vector<double> posts, floorParses, loads, loadStalls, alls, allStalls, bare;
+        std::vector<double> posts, floorParses, frames, loads, loadStalls, alls, allStalls, bare;
         int barePoints = 0;
         for (int run = 0; run < kRuns; ++run) {
             // The post on its own: what the reply's transfer costs before the program has it.
@@ -176,13 +170,16 @@ public:
             app.takeLongest();
             timer.start();
             page->LandSelect();
+            // LandSelect emptied the charts, painting what they held before; the next paint with data is the load's.
+            firstFrame->start(timer);
             while (!loaded && timer.elapsed() < 120000)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
             loads.push_back(msSince(timer));
+            frames.push_back(firstFrame->done ? firstFrame->ms : loads.back());
             loadStalls.push_back(app.takeLongest());
-            if (!page->bGraphDataLoaded)
+            if (!page->bGraphDataLoaded || !firstFrame->done)
                 std::printf("the page did not draw the reply\n");
 
             // "All readings", clicked from the event loop.
@@ -195,18 +192,19 @@ public:
             alls.push_back(msSince(timer));
             allStalls.push_back(app.takeLongest());
 
-            bare.push_back(bareCharts(*page->charts, barePoints));
+            bare.push_back(bench::bareCharts(*page->charts, barePoints));
         }
         const Spread post = spreadOf(posts);
         std::vector<double> fromReply;
-        for (double load : loads)
-            fromReply.push_back(load - post.median);
+        for (double frame : frames)
+            fromReply.push_back(frame - post.median);
         std::printf("\n  %d days, a reading every %d minutes: %.1f MB, %d line points on the ten charts at \"All "
                     "readings\"\n",
                     days, minutes, bytes.size() / 1e6, barePoints);
         print("the post alone (transfer from the stand-in)", post);
-        print("first load: request to the painted frame", spreadOf(loads));
-        print("first load: reply to the painted frame (less the post)", spreadOf(fromReply));
+        print("first load: request to the first painted frame", spreadOf(frames));
+        print("first load: reply to the first painted frame (less the post)", spreadOf(fromReply));
+        print("first load: request to the readings in the tables", spreadOf(loads));
         print("first load: longest main-thread step", spreadOf(loadStalls));
         print("\"All readings\": click to the painted frame", spreadOf(alls));
         print("\"All readings\": longest main-thread step", spreadOf(allStalls));
@@ -231,6 +229,7 @@ private:
     bench::StandInServices stand;
     ViewWindow view;
     std::unique_ptr<GraphsPage> page;
+    std::unique_ptr<FirstFrame> firstFrame;
     std::mutex replyGuard;
     QByteArray replyBytes;
     bool loaded = false;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace ovira::bench {
 
@@ -24,8 +25,13 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         longest = std::max(longest, timer.nsecsElapsed() / 1e6);
         --depth;
+        if (afterEvent)
+            afterEvent();
         return handled;
     }
+
+    // Called once each event the event loop handled is done, nested ones and all.
+    std::function<void()> afterEvent;
 
     // The longest event since the last call, in milliseconds.
     double takeLongest()

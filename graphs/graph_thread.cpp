@@ -20,25 +20,29 @@ void TMyThreadGrafieke::Execute()
     if (!result.transportOk)
         qCInfo(lcGraphThread) << "graph data not received:" << result.error;
     m_result.replyBytes = result.transportOk ? result.body.size() : 0;
-    // Reading a season of hourly readings is the slow part; the tables are written on the main thread.
+    // Reading and writing a season of readings are the slow parts; both stay off the main thread.
     m_result.reply = std::make_shared<const GrafiekeReply>(
         parseGrafiekeReply(result.transportOk ? result.body : QByteArray()));
     if (GrafiekeRead)
         GrafiekeRead(*m_result.reply);
+    synchronize([this, read = m_result] { GrafiekeAlmostDone(read); });
+    if (bWriteReadings)
+        m_result.readings = std::make_shared<GraphReadings>(writeGraphReadings(token, *m_result.reply));
 }
 
 void TMyThreadGrafieke::Synchronized()
 {
-    GrafiekeAlmostDone();
     if (GrafiekeDone)
         GrafiekeDone(m_result);
     freeWaitWindow();
 }
 
-void TMyThreadGrafieke::GrafiekeAlmostDone()
+void TMyThreadGrafieke::GrafiekeAlmostDone(const Result& read)
 {
     if (frmToClose)
         frmToClose->setStatus(translated(u"Almost done"_s));
+    if (GrafiekeShow)
+        GrafiekeShow(read);
 }
 
 void TMyThreadGrafieke::Dropped()

@@ -67,6 +67,7 @@ struct PreparedGraphs {
         : charts(prepareMoistureCharts(reply, inputsFor(reply, token), nowAsDays())),
           readouts(GraphReadouts::fromReply(reply))
     {
+        prepareMoistureMarks(reply, inputsFor(reply, token), charts);
     }
 };
 
@@ -666,6 +667,7 @@ void GraphsPage::LandSelect()
     thread->sLoad = setting(u"quickviewdays"_s);
     thread->client = &m_services->NetHTTPClient1();
     thread->token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    thread->bWriteReadings = true;
     thread->frmToClose = LoadWaitForm(u"Please wait"_s, window());
     const SessionStamp stamp = state.stamp();
     const LoadToken token = thread->token;
@@ -679,18 +681,22 @@ void GraphsPage::LandSelect()
         if (reply.isComplete())
             *prepared = std::make_unique<PreparedGraphs>(reply, token);
     };
+    thread->GrafiekeShow = [this, token, prepared](const TMyThreadGrafieke::Result& result) {
+        showGraphs(*result.reply, token, prepared->get());
+    };
     thread->GrafiekeDone = [this, token, history, prepared](const TMyThreadGrafieke::Result& result) {
-        LoadGraphs(*result.reply, token, prepared->get());
+        LoadGraphs(*result.reply, token, prepared->get(), result.readings.get());
         if (history)
             Button8Click(quickPeriodButtons.back());
     };
     thread->Start(this, m_services->pool());
 }
 
-void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared)
+void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared)
 {
-    if (!m_services || !m_loads.isNewest(token))
+    if (!m_services || !m_loads.isNewest(token) || m_drawnLoad == token.number)
         return;
+    m_drawnLoad = token.number;
     SignInState& state = m_services->signIn();
     bGraphDataLoaded = false;
     // Everything below repaints each chart once, at the end.
@@ -737,21 +743,15 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         charts->setDepthCaptions(reply.depthCaptions);
         lblReen->setText(reply.totalRain);
         resetPhysiology();
-    }
-    bGraphDataLoaded = LoadGrafiekData(m_services->memory(), token, reply);
-    // A reply read only in part draws nothing, and leaves nothing of a field for the page's actions either.
-    if (!bGraphDataLoaded)
-        forgetField();
 
-    if (bGraphDataLoaded) {
-        m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
-        enableFieldActions(true);
+        // Drawn from the reply alone: the graph readings tables may still hold the field shown before.
         lblCaption->setText(token.land);
         std::unique_ptr<PreparedGraphs> here;
         if (!prepared)
             prepared = (here = std::make_unique<PreparedGraphs>(reply, token)).get();
         MoistureChartData& data = prepared->charts;
-        readMoistureMarks(m_services->memory(), PreparedGraphs::inputsFor(reply, token), data);
+        if (!reply.comments)
+            readMoistureComments(m_services->memory(), PreparedGraphs::inputsFor(reply, token), data);
         bHasComments = data.hasComments;
         MoistureBuildInputs build;
         build.viewLength = m_view ? m_view->fViewLength() : 28;
@@ -762,7 +762,7 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         build.skedDiepte = rSkedDiepte;
         build.maksDiepte = rMaksDiepte;
         charts->lengthUnit = state.sLengthUnit;
-        charts->showgrafieke(data, build);
+        charts->showgrafieke(std::move(data), build);
         cursor->setReadouts(std::move(prepared->readouts));
         applySoilShare();
         {
@@ -794,7 +794,28 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
             charts->fitValuesToView();
         }
     }
-    holds.clear();
+}
+
+void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared,
+                            GraphReadings* readings)
+{
+    if (!m_services || !m_loads.isNewest(token))
+        return;
+    showGraphs(reply, token, prepared);
+    SignInState& state = m_services->signIn();
+    MemoryDatabase& memory = m_services->memory();
+    bGraphDataLoaded = readings ? LoadGrafiekData(memory, token, reply, std::move(*readings))
+                                : LoadGrafiekData(memory, token, reply);
+    if (bGraphDataLoaded) {
+        m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
+        enableFieldActions(true);
+    } else {
+        // A reply read only in part draws nothing, and leaves nothing of a field for the page's actions either; nor
+        // do charts drawn from a reply whose rows could not be stored.
+        forgetField();
+        if (reply.isComplete())
+            charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
+    }
     suggestions->afterLoad(bGraphDataLoaded);
     Q_EMIT graphsLoaded(bGraphDataLoaded);
 }

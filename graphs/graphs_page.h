@@ -45,6 +45,7 @@ class FieldCapacityTools;
 class CalibrationPanel;
 class MLSuggestions;
 struct PreparedGraphs;
+struct GraphReadings;
 
 // The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
 // farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
@@ -75,8 +76,14 @@ public:
     // Rebuilds the field list of the current farm.
     void loadLysVirQuickView();
     // A load's reply, on the main thread; dropped when it is not the newest load of the field shown. What the
-    // worker prepared of it for the charts is taken over; without it the page prepares it here.
-    void LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr);
+    // worker prepared of it for the charts and wrote of its readings is taken over; without them the page prepares
+    // and writes them here. The page's actions and graphsLoaded follow once the readings are in the tables.
+    void LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr,
+                    GraphReadings* readings = nullptr);
+    // The first part of LoadGraphs, which the graph worker asks for as soon as it has read the reply: what the reply
+    // says of the field, and the charts drawn from what was prepared. It reads no graph readings table, so it can run
+    // while the worker still writes them; nothing acts on the field until LoadGraphs has put them in place.
+    void showGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr);
     // The axis-limit prompts of the top (true) or bottom soil chart.
     void askSoilAxisLimits(bool topSoil);
     // Hides the controls around the charts for a picture of them, and shows them again.
@@ -281,6 +288,7 @@ private:
     ViewWindow* m_view = nullptr;
     LoadSequence m_loads;
     std::optional<SessionStamp> m_shown;
+    quint64 m_drawnLoad = 0; // the load whose reply showGraphs took last
     QVBoxLayout* m_regsLayout = nullptr;
     QVBoxLayout* m_depthLayout = nullptr;
     // The view to put back once a reload that keeps the period has drawn.

@@ -47,20 +47,20 @@ ChartSeries& addBars(TimeChart* chart, SeriesKind kind, const QString& title, qu
 // The first six lines both soil charts share, in their positions: the deficit (markers instead of the line for
 // views up to `deficitMarkerDays`), the simulated deficit, irrigation, room for rain, the second irrigation line
 // (empty) and the zero line. Returns the deficit line.
-ChartSeries& addLayerLines(TimeChart* c, const SoilLayerSeries& layer, int deficitMarkerDays)
+ChartSeries& addLayerLines(TimeChart* c, SoilLayerSeries& layer, int deficitMarkerDays)
 {
     ChartSeries& deficit = c->addSeries(SeriesKind::Line, u"tekorte"_s, argb(0xFF000000));
     deficit.setLineWidth(2);
     deficit.setShortViewMarkers(deficitMarkerDays, MarkerMode::InsteadOfLine, 1);
-    deficit.setData(pointsOf(layer.deficit));
+    deficit.setData(takePointsOf(layer.deficit));
     ChartSeries& sim = c->addSeries(SeriesKind::Line, u"tekortesim"_s, argb(0xFF00B8B0));
     sim.setLineWidth(2);
     sim.setShortViewMarkers(3, MarkerMode::OnLine, 1);
-    sim.setData(pointsOf(layer.simulated));
-    c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(pointsOf(layer.irrigation));
-    c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(pointsOf(layer.roomForRain));
+    sim.setData(takePointsOf(layer.simulated));
+    c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF)).setData(takePointsOf(layer.irrigation));
+    c->addSeries(SeriesKind::Line, u"pvrseries"_s, argb(0xFFFF00FF)).setData(takePointsOf(layer.roomForRain));
     c->addSeries(SeriesKind::Line, u"tekortebespr"_s, argb(0xFF0000FF));
-    c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(pointsOf(layer.zero));
+    c->addSeries(SeriesKind::Line, u"0lyn"_s, argb(0xFF000000)).setData(takePointsOf(layer.zero));
     return deficit;
 }
 
@@ -215,7 +215,7 @@ void MoistureCharts::clearForLoad(int viewLength)
     bChartsReady = false;
 }
 
-void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureBuildInputs& in)
+void MoistureCharts::showgrafieke(MoistureChartData data, const MoistureBuildInputs& in)
 {
     std::vector<std::unique_ptr<ChartUpdate>> holds;
     for (TimeChart* chart : all())
@@ -231,10 +231,10 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
         ChartSeries& deficit = addLayerLines(c, data.top, 4);
         deficit.setZOrder(100);
         ChartSeries& rain = addBars(c, SeriesKind::Bars, u"reen"_s, 0xFF00E4FF);
-        rain.setData(pointsOf(data.rain));
+        rain.setData(takePointsOf(data.rain));
         rain.setShown(in.showRain);
-        c->addSeries(SeriesKind::Line, u"stresslyn"_s, argb(0xFFFFA500)).setData(pointsOf(data.top.stress));
-        c->addSeries(SeriesKind::Line, u"verwelplyn"_s, argb(0xFFFF0000)).setData(pointsOf(data.top.wilting));
+        c->addSeries(SeriesKind::Line, u"stresslyn"_s, argb(0xFFFFA500)).setData(takePointsOf(data.top.stress));
+        c->addSeries(SeriesKind::Line, u"verwelplyn"_s, argb(0xFFFF0000)).setData(takePointsOf(data.top.wilting));
         addPhotos(c, data.top.photos);
         ChartSeries& comment = c->addSeries(SeriesKind::Points, u"comment"_s, argb(0xFF00008B));
         comment.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 3);
@@ -252,8 +252,8 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
     {
         TimeChart* c = chartRegs2;
         addLayerLines(c, data.bottom, 3);
-        c->addSeries(SeriesKind::Line, u"stresslynonder"_s, argb(0xFFFFA500)).setData(pointsOf(data.bottom.stress));
-        c->addSeries(SeriesKind::Line, u"verwelplynonder"_s, argb(0xFFFF0000)).setData(pointsOf(data.bottom.wilting));
+        c->addSeries(SeriesKind::Line, u"stresslynonder"_s, argb(0xFFFFA500)).setData(takePointsOf(data.bottom.stress));
+        c->addSeries(SeriesKind::Line, u"verwelplynonder"_s, argb(0xFFFF0000)).setData(takePointsOf(data.bottom.wilting));
         addPhotos(c, data.bottom.photos);
     }
     // Crop factor and daily use.
@@ -261,8 +261,8 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
         TimeChart* c = chartRegs3;
         ChartSeries& cf = c->addSeries(SeriesKind::Line, u"CF"_s, argb(0xFF000000));
         cf.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 1);
-        cf.setData(pointsOf(data.cropFactor));
-        const std::tuple<QString, quint32, const PointRun*> stacked[] = {
+        cf.setData(takePointsOf(data.cropFactor));
+        const std::tuple<QString, quint32, PointRun*> stacked[] = {
             {u"Calc CF 1"_s, 0xFF00B8B0, &data.use},
             {u"Calc CF 2"_s, 0xFF0000FF, &data.useRain},
             {u"Calc CF 3"_s, 0xFFFF0000, &data.useStress},
@@ -272,7 +272,7 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
             ChartSeries& s = addBars(c, SeriesKind::StackedBars, title, colour);
             s.setStackGroup(run ? 1 : 2);
             if (run)
-                s.setData(pointsOf(*run));
+                s.setData(takePointsOf(*run));
         }
     }
     // One chart per depth.
@@ -280,33 +280,33 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
         TimeChart* c = depthCharts[size_t(d)];
         c->setValueInverted(AxisSide::Right, true);
         c->setValueAxisShown(AxisSide::Right, false);
-        const DepthSeries& depth = data.depths[size_t(d)];
+        DepthSeries& depth = data.depths[size_t(d)];
         if (!in.currentProbe.isEmpty()) {
             ChartSeries& reading = c->addSeries(SeriesKind::Line, u"WI"_s, argb(0xFF0000FF));
             reading.setLegendTitle(in.currentProbe);
-            reading.setData(pointsOf(depth.first));
-            c->addSeries(SeriesKind::Line, u"vwk"_s, argb(0xFF000000)).setData(pointsOf(depth.zero));
+            reading.setData(takePointsOf(depth.first));
+            c->addSeries(SeriesKind::Line, u"vwk"_s, argb(0xFF000000)).setData(takePointsOf(depth.zero));
             ChartSeries& change = c->addSeries(SeriesKind::Points, u"comment"_s, argb(0xFFFF8C00));
             change.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Square, 2);
-            change.setData(pointsOf(depth.fcChanges));
+            change.setData(takePointsOf(depth.fcChanges));
             ChartSeries& ec = c->addSeries(SeriesKind::Line, u"EC"_s, argb(0xFFFFA500), AxisSide::Right);
             ec.setLegendTitle(u"EC"_s);
             if (d == 0) {
                 ec.setLineWidth(1);
                 ec.setZOrder(10);
             }
-            ec.setData(pointsOf(depth.ec));
+            ec.setData(takePointsOf(depth.ec));
             ChartSeries& whc = c->addSeries(SeriesKind::Line, u"WHC"_s, argb(0xFFFF0000));
             whc.setLegendTitle(u"WHC"_s);
             whc.setLineWidth(0.5);
             whc.setZOrder(d == 0 ? 0 : 10);
-            whc.setData(pointsOf(depth.whc));
+            whc.setData(takePointsOf(depth.whc));
         }
         if (!in.secondProbe.isEmpty()) {
             ChartSeries& second = c->addSeries(SeriesKind::Line, u"WI"_s, argb(0xFF8A2BE2));
             second.setLegendTitle(in.secondProbe);
             second.setTransparency(in.secondProbe.compare(in.invertedProbe, Qt::CaseInsensitive) == 0 ? 70 : 0);
-            second.setData(pointsOf(depth.second));
+            second.setData(takePointsOf(depth.second));
         }
     }
     // Daily ETo: three lines made afresh.
@@ -314,7 +314,7 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
         TimeChart* c = chartregs4;
         c->clearSeries();
         c->legend->setVisible(false);
-        const std::tuple<QString, quint32, const PointRun*> lines[] = {
+        const std::tuple<QString, quint32, PointRun*> lines[] = {
             {u"LTEto"_s, 0xFF0D60F4, &data.etoLongTerm},
             {u"Actual"_s, 0xFF2AE851, &data.etoActual},
             {u"Forecast"_s, 0xFFFF0202, &data.etoForecast},
@@ -323,7 +323,7 @@ void MoistureCharts::showgrafieke(const MoistureChartData& data, const MoistureB
             ChartSeries& s = c->addSeries(SeriesKind::Line, title, argb(colour));
             s.setLineWidth(2);
             s.setShortViewMarkers(4, MarkerMode::InsteadOfLine, 1);
-            s.setData(pointsOf(*run));
+            s.setData(takePointsOf(*run));
         }
     }
     for (TimeChart* chart : all())

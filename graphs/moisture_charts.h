@@ -54,7 +54,7 @@ public:
     // Empties every chart and makes the series of the lower ETo chart afresh (a new load begins).
     void clearForLoad(int viewLength);
     // Builds every series from the tables' series, in one repaint.
-    void showgrafieke(const MoistureChartData& data, const MoistureBuildInputs& in);
+    void showgrafieke(MoistureChartData data, const MoistureBuildInputs& in);
     bool bChartsReady = false;
     // The combined height of the soil charts as last built.
     int soilChartsHeight = 0;

@@ -109,6 +109,36 @@ void addPhoto(ColouredRun& run, double t, QStringView colour, QStringView height
     }
 }
 
+void addComment(MoistureChartData& out, double t, const QString& comment)
+{
+    out.comments.add(t, 0);
+    out.comments.labels.push_back(comment);
+}
+
+void addGeoImage(MoistureChartData& out, double t)
+{
+    out.geoImages.add(t, 0);
+    out.geoImages.labels.push_back(u"VodurOdizaz Imagery"_s);
+}
+
+// A field-capacity change marks the depth its text names, when that is a whole number from 1 to 6.
+void addFieldCapacityChange(MoistureChartData& out, double t, std::string_view depthText)
+{
+    const auto depth = parseNumber(depthText);
+    if (depth && *depth == std::floor(*depth) && *depth >= 1 && *depth <= 6)
+        out.depths[size_t(*depth) - 1].fcChanges.add(t, 0);
+}
+
+void readComments(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
+{
+    db.select(u"select ts, comment from tblComments where Groepnaam = ? and Plaasnaam = ? and Land = ? order by ts"_s,
+              {in.groepnaam, in.plaasnaam, in.land}, [&out](const sql::Statement& row) {
+                  out.hasComments = true;
+                  if (const auto t = parseDateTime(row.utf8(0)))
+                      addComment(out, *t, row.text(1));
+              });
+}
+
 void readMarks(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
 {
     const std::initializer_list<sql::Value> field{in.groepnaam, in.plaasnaam, in.land};
@@ -119,19 +149,9 @@ void readMarks(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartD
                  addPhoto(out.top.photos, t, row.text(1), row.text(2));
                  addPhoto(out.bottom.photos, t, row.text(3), row.text(4));
              });
-    db.select(u"select ts, comment from tblComments where Groepnaam = ? and Plaasnaam = ? and Land = ? order by ts"_s,
-              field, [&out](const sql::Statement& row) {
-                  out.hasComments = true;
-                  if (const auto t = parseDateTime(row.utf8(0))) {
-                      out.comments.add(*t, 0);
-                      out.comments.labels.push_back(row.text(1));
-                  }
-              });
+    readComments(db, in, out);
     readRows(db, u"select ts from tblgeoimages where Groepnaam = ? and Plaasnaam = ? and Land = ? order by ts"_s, field,
-             [&out](double t, const sql::Statement&) {
-                 out.geoImages.add(t, 0);
-                 out.geoImages.labels.push_back(u"VodurOdizaz Imagery"_s);
-             });
+             [&out](double t, const sql::Statement&) { addGeoImage(out, t); });
 }
 
 // The crop-factor and ETo views read these rows the same way.
@@ -180,9 +200,7 @@ void readFieldCapacityChanges(MemoryDatabase& db, const MoistureChartInputs& in,
     readRows(db,
              u"select ts, diepte from tblVWKChanges where groepnaam = ? and plaasnaam = ? and land = ? order by ts"_s,
              {in.groepnaam, in.plaasnaam, in.land}, [&](double t, const sql::Statement& row) {
-                 const auto depth = parseNumber(row.utf8(1));
-                 if (depth && *depth == std::floor(*depth) && *depth >= 1 && *depth <= 6)
-                     out.depths[size_t(*depth) - 1].fcChanges.add(t, 0);
+                 addFieldCapacityChange(out, t, row.utf8(1));
              });
 }
 
@@ -246,6 +264,53 @@ void readMoistureMarks(MemoryDatabase& db, const MoistureChartInputs& inputs, Mo
     readMarks(db, inputs, out);
     readCropAndEto(db, inputs, out);
     readFieldCapacityChanges(db, inputs, out);
+}
+
+void readMoistureComments(MemoryDatabase& db, const MoistureChartInputs& inputs, MoistureChartData& out)
+{
+    readComments(db, inputs, out);
+}
+
+void prepareMoistureMarks(const GrafiekeReply& reply, const MoistureChartInputs& in, MoistureChartData& out)
+{
+    // The loader writes no row of a load without a field.
+    if (in.groepnaam.isEmpty() || in.plaasnaam.isEmpty() || in.land.isEmpty())
+        return;
+    for (const PhotoRow& p : reply.photos) {
+        addPhoto(out.top.photos, p.ts.days, p.kleurbo, p.ybo);
+        addPhoto(out.bottom.photos, p.ts.days, p.kleuronder, p.yonder);
+    }
+    if (reply.comments) {
+        for (const CommentRow& c : *reply.comments) {
+            out.hasComments = true;
+            addComment(out, c.ts.days, c.comment);
+        }
+    }
+    for (const StampedText& g : reply.geoImages)
+        addGeoImage(out, g.ts.days);
+    using K = GrafiekeRecord::Key;
+    for (const GrafiekeRecord& r : reply.records) {
+        if (!r.makesCropRow())
+            continue;
+        const double t = r.ts.days;
+        out.cropFactor.add(t, r.values[K::GF]);
+        out.use.add(t, r.values[K::U]);
+        out.useRain.add(t, r.values[K::UR]);
+        out.useStress.add(t, r.values[K::US]);
+    }
+    for (const EtoRow& e : reply.eto) {
+        // Missing values are -1, as stored: only values above 0 are drawn.
+        for (const auto& [run, value] : {std::pair{&out.etoLongTerm, e.lt}, std::pair{&out.etoActual, e.actual},
+                                         std::pair{&out.etoForecast, e.forecast}})
+            if (value > 0)
+                run->add(e.ts.days, value);
+    }
+    if (in.firstProbe.trimmed().isEmpty())
+        return;
+    for (const StampedText& change : reply.fcChanges) {
+        const QByteArray depth = change.text.toUtf8();
+        addFieldCapacityChange(out, change.ts.days, std::string_view(depth.constData(), size_t(depth.size())));
+    }
 }
 
 } // namespace ovira

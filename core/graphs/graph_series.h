@@ -97,6 +97,10 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
 // or the user's own edits (photos, comments, geo-images, field-capacity changes) and the crop factors and ETo.
 MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& inputs, double now);
 void readMoistureMarks(MemoryDatabase& db, const MoistureChartInputs& inputs, MoistureChartData& out);
+// What readMoistureMarks reads once a complete reply is in the tables, from the reply itself, safe on a worker; the
+// comments only when the reply has them, since the tables keep theirs otherwise (readMoistureComments).
+void prepareMoistureMarks(const GrafiekeReply& reply, const MoistureChartInputs& inputs, MoistureChartData& out);
+void readMoistureComments(MemoryDatabase& db, const MoistureChartInputs& inputs, MoistureChartData& out);
 
 // A photo colour as stored ("RRGGBB") made opaque; nothing for "hide", "null" or anything else.
 std::optional<quint32> photoColour(QStringView text);

@@ -166,35 +166,21 @@ const QStringList& depthColumns(bool withPercentAndTemperature)
     return withPercentAndTemperature ? all : depthsOnly;
 }
 
-bool LoadGrafiekData(MemoryDatabase& db, const LoadToken& load, const GrafiekeReply& reply)
+namespace {
+
+bool hasField(const LoadToken& load)
 {
-    Writer w(db, load);
-    for (const char* table :
-         {"tblProbeLesingsBoGrond", "tblProbeLesingsDiepte", "tblECDieptes", "tblGewasfaktore", "tblETo"})
-        w.run(u"delete from "_s + QLatin1StringView(table));
-
     // Rows need the field they belong to; a load without one only empties the tables.
-    const bool hasField = !load.groepnaam.isEmpty() && !load.plaasnaam.isEmpty() && !load.land.isEmpty();
-    if (hasField) {
-        writeRecords(w, reply, u"tblProbeLesingsBoGrond"_s, soilKeys(), &GrafiekeRecord::makesSoilRow);
-        writeRecords(w, reply, u"tblGewasfaktore"_s, cropKeys(), &GrafiekeRecord::makesCropRow);
-    }
-    if (!reply.isComplete()) {
-        w.commit(); // what the reply gave up to where it broke off stays, as the service's users know it
-        return false;
-    }
+    return !load.groepnaam.isEmpty() && !load.plaasnaam.isEmpty() && !load.land.isEmpty();
+}
 
-    if (hasField) {
-        if (!reply.currentProbe.isEmpty()) {
-            writeDepths(w, u"tblProbeLesingsDiepte"_s, reply.currentProbe, reply.firstProbeRows, 18);
-            writeDepths(w, u"tblECDieptes"_s, reply.currentProbe, reply.ecRows, 6);
-        }
-        if (!reply.secondProbe.isEmpty())
-            writeDepths(w, u"tblProbeLesingsDiepte"_s, reply.secondProbe, reply.secondProbeRows, 6);
-    }
-
+// The photos, crop stages, field-capacity changes, comments and geo-images of a complete reply, in place of the
+// tables' rows.
+void writeMarks(Writer& w, const LoadToken& load, const GrafiekeReply& reply)
+{
+    const bool field = hasField(load);
     w.run(u"delete from tblPhotos"_s);
-    if (hasField) {
+    if (field) {
         if (auto insert =
                 w.insert(u"tblPhotos"_s, {u"ts"_s, u"distance"_s, u"file"_s, u"user"_s, u"coordinates"_s, u"comment"_s,
                                           u"kleurbo"_s, u"kleuronder"_s, u"ybo"_s, u"yonder"_s})) {
@@ -207,14 +193,14 @@ bool LoadGrafiekData(MemoryDatabase& db, const LoadToken& load, const GrafiekeRe
         }
     }
     w.run(u"delete from tblDNP"_s);
-    if (hasField)
+    if (field)
         writeTexts(w, u"tblDNP"_s, u"ts"_s, u"dnp"_s, reply.cropStages);
     w.run(u"delete from tblVWKChanges"_s);
-    if (hasField)
+    if (field)
         writeTexts(w, u"tblVWKChanges"_s, u"ts"_s, u"diepte"_s, reply.fcChanges);
     if (reply.comments) {
         w.run(u"delete from tblComments"_s);
-        if (hasField) {
+        if (field) {
             if (auto insert =
                     w.insert(u"tblComments"_s, {u"ts"_s, u"user"_s, u"comment"_s, u"tipe"_s, u"filename"_s})) {
                 for (const CommentRow& c : *reply.comments) {
@@ -226,18 +212,68 @@ bool LoadGrafiekData(MemoryDatabase& db, const LoadToken& load, const GrafiekeRe
         }
     }
     w.run(u"delete from tblgeoimages"_s);
-    if (hasField)
+    if (field)
         writeTexts(w, u"tblgeoimages"_s, u"ts"_s, u"url"_s, reply.geoImages);
-    if (hasField) {
-        if (auto insert = w.insert(u"tblETo"_s, {u"DatumTyd"_s, u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s})) {
-            for (const EtoRow& e : reply.eto) {
-                w.bindKeys(*insert, e.ts.text);
-                insert->bind(5, e.lt).bind(6, e.actual).bind(7, e.forecast);
-                w.step(*insert, u"tblETo"_s);
+}
+
+} // namespace
+
+GraphReadings writeGraphReadings(const LoadToken& load, const GrafiekeReply& reply)
+{
+    GraphReadings out;
+    MemoryDatabase db([&out](const QString& reason) { out.faults << reason; });
+    if (!db.connectReadingsOnly()) {
+        out.faults << u"failed: open"_s;
+        return out;
+    }
+    {
+        Writer w(db, load);
+        if (hasField(load)) {
+            writeRecords(w, reply, u"tblProbeLesingsBoGrond"_s, soilKeys(), &GrafiekeRecord::makesSoilRow);
+            writeRecords(w, reply, u"tblGewasfaktore"_s, cropKeys(), &GrafiekeRecord::makesCropRow);
+            // What a reply that broke off gave up to there stays, as the service's users know it.
+            if (reply.isComplete() && !reply.currentProbe.isEmpty()) {
+                writeDepths(w, u"tblProbeLesingsDiepte"_s, reply.currentProbe, reply.firstProbeRows, 18);
+                writeDepths(w, u"tblECDieptes"_s, reply.currentProbe, reply.ecRows, 6);
+            }
+            if (reply.isComplete() && !reply.secondProbe.isEmpty())
+                writeDepths(w, u"tblProbeLesingsDiepte"_s, reply.secondProbe, reply.secondProbeRows, 6);
+            if (reply.isComplete()) {
+                if (auto insert = w.insert(u"tblETo"_s, {u"DatumTyd"_s, u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s})) {
+                    for (const EtoRow& e : reply.eto) {
+                        w.bindKeys(*insert, e.ts.text);
+                        insert->bind(5, e.lt).bind(6, e.actual).bind(7, e.forecast);
+                        w.step(*insert, u"tblETo"_s);
+                    }
+                }
             }
         }
+        if (!w.commit())
+            return out;
     }
-    return w.commit();
+    out.image = db.readingsImage();
+    return out;
+}
+
+bool LoadGrafiekData(MemoryDatabase& db, const LoadToken& load, const GrafiekeReply& reply, GraphReadings readings)
+{
+    for (const QString& fault : std::as_const(readings.faults))
+        db.reportFault(fault);
+    // Readings that could not be written change nothing: the tables keep the last load whole.
+    if (readings.image.isEmpty())
+        return false;
+    if (reply.isComplete()) {
+        Writer w(db, load);
+        writeMarks(w, load, reply);
+        if (!w.commit())
+            return false;
+    }
+    return db.replaceReadings(std::move(readings.image)) && reply.isComplete();
+}
+
+bool LoadGrafiekData(MemoryDatabase& db, const LoadToken& load, const GrafiekeReply& reply)
+{
+    return LoadGrafiekData(db, load, reply, writeGraphReadings(load, reply));
 }
 
 } // namespace ovira

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovira {
@@ -28,8 +30,17 @@ struct JsonNode {
 
 // The whole reply lives in two flat arrays, so a reply of many thousand values costs two allocations.
 struct JsonTree {
+    JsonTree() = default;
+    ~JsonTree();
+    JsonTree(const JsonTree&) = delete;
+    JsonTree& operator=(const JsonTree&) = delete;
+
+    // Room for `size` bytes of text, kept from an earlier tree where it can be.
+    char* textOf(size_t size);
+
     // The body and its padding; the parser unescapes strings in place and the nodes point into it.
     std::unique_ptr<char[]> text;
+    size_t textCapacity = 0;
     // Every container's children side by side, the root last.
     std::vector<JsonNode> nodes;
 };
@@ -40,6 +51,47 @@ namespace {
 
 using detail::JsonNode;
 using detail::JsonTree;
+
+// A season of 10-minute readings is a reply of some 40 MB and a tree as large again; memory fresh from the system
+// costs more to touch than the parse itself, so the arrays of the last large tree are kept for the next one.
+class KeptArrays {
+public:
+    static KeptArrays& shared()
+    {
+        static KeptArrays kept;
+        return kept;
+    }
+
+    void keep(std::unique_ptr<char[]>& text, size_t capacity, std::vector<JsonNode>& nodes)
+    {
+        const std::lock_guard lock(m_guard);
+        if (capacity >= kWorthKeeping && capacity > m_textCapacity) {
+            m_text = std::move(text);
+            m_textCapacity = capacity;
+        }
+        if (nodes.capacity() * sizeof(JsonNode) >= kWorthKeeping && nodes.capacity() > m_nodes.capacity())
+            m_nodes = std::move(nodes);
+    }
+
+    // For a tree about to read `size` bytes; small replies leave the arrays for the next large one.
+    void take(JsonTree& tree, size_t size)
+    {
+        if (size < kWorthKeeping || tree.text)
+            return;
+        const std::lock_guard lock(m_guard);
+        tree.text = std::move(m_text);
+        tree.textCapacity = std::exchange(m_textCapacity, 0);
+        tree.nodes = std::move(m_nodes);
+        m_nodes = {};
+    }
+
+private:
+    static constexpr size_t kWorthKeeping = size_t(1) << 20;
+    std::mutex m_guard;
+    std::unique_ptr<char[]> m_text;
+    size_t m_textCapacity = 0;
+    std::vector<JsonNode> m_nodes;
+};
 
 // RapidJSON's UTF-8 check takes a whole sequence (up to three bytes after its lead byte) before it
 // looks at them, so a body ending right after a lead byte is read that far past its end. Zeros there
@@ -144,9 +196,10 @@ size_t valueBound(std::string_view text)
 // Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
 rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t values)
 {
-    tree.text = std::make_unique_for_overwrite<char[]>(text.size() + kPadding);
-    std::memcpy(tree.text.get(), text.data(), text.size());
-    std::memset(tree.text.get() + text.size(), 0, kPadding);
+    KeptArrays::shared().take(tree, text.size());
+    char* copy = tree.textOf(text.size() + kPadding);
+    std::memcpy(copy, text.data(), text.size());
+    std::memset(copy + text.size(), 0, kPadding);
     tree.nodes.clear();
     tree.nodes.reserve(values);
     TreeBuilder builder(tree);
@@ -216,6 +269,25 @@ QString fromUtf8(std::string_view text)
 }
 
 } // namespace
+
+namespace detail {
+
+JsonTree::~JsonTree()
+{
+    KeptArrays::shared().keep(text, textCapacity, nodes);
+}
+
+char* JsonTree::textOf(size_t size)
+{
+    if (!text || textCapacity < size) {
+        text.reset();
+        text = std::make_unique_for_overwrite<char[]>(size);
+        textCapacity = size;
+    }
+    return text.get();
+}
+
+} // namespace detail
 
 JsonDocument JsonDocument::parse(const QByteArray& body)
 {

@@ -9,18 +9,83 @@ Q_LOGGING_CATEGORY(lcMemory, "ovira.memory")
 namespace ovira {
 
 using namespace Qt::StringLiterals;
+using namespace std::string_literals;
 
 bool MemoryDatabase::connect()
 {
     try {
         // The main thread alone uses it.
         m_db.open(u":memory:"_s, sql::Database::Threads::One);
+        m_readingsOnly = false;
+        m_db.execute("ATTACH ':memory:' AS "s + kReadingsSchema);
     } catch (const sql::Error& e) {
         qCWarning(lcMemory) << "could not open the memory database:" << e.what();
+        m_db.close();
         return false;
     }
     cnMemoryAfterConnect();
     return true;
+}
+
+bool MemoryDatabase::connectReadingsOnly()
+{
+    try {
+        m_db.open(u":memory:"_s, sql::Database::Threads::One);
+    } catch (const sql::Error& e) {
+        qCWarning(lcMemory) << "could not open a readings database:" << e.what();
+        return false;
+    }
+    m_readingsOnly = true;
+    createReadings({});
+    return true;
+}
+
+void MemoryDatabase::createReadings(const QString& schema)
+{
+    for (const auto& table : memorySchema()) {
+        if (!table.readings)
+            continue;
+        cnMemoryExec(table.createStatement(schema));
+        if (!table.indexName.isEmpty())
+            cnMemoryExec(table.indexStatement(schema));
+    }
+}
+
+sql::Image MemoryDatabase::readingsImage()
+{
+    try {
+        return m_db.serialize(m_readingsOnly ? "main" : kReadingsSchema);
+    } catch (const sql::Error&) {
+        reportFailure(u"serialize"_s);
+        return {};
+    }
+}
+
+bool MemoryDatabase::replaceReadings(sql::Image image)
+{
+    if (!ensureConnected())
+        return false;
+    const char* schema = m_readingsOnly ? "main" : kReadingsSchema;
+    try {
+        if (image.isEmpty())
+            throw sql::Error("no readings");
+        m_db.deserialize(schema, std::move(image));
+        return true;
+    } catch (const sql::Error&) {
+        reportFailure(u"deserialize"_s);
+    }
+    // Whatever the schema holds now, its tables are there and empty, as after a load that found nothing.
+    for (const auto& table : memorySchema())
+        if (table.readings)
+            cnMemoryExec(u"drop table if exists "_s + table.name);
+    createReadings(m_readingsOnly ? QString() : QString::fromLatin1(kReadingsSchema));
+    return false;
+}
+
+void MemoryDatabase::reportFault(const QString& reason)
+{
+    if (m_faultlog)
+        m_faultlog(reason);
 }
 
 void MemoryDatabase::close()
@@ -33,12 +98,15 @@ void MemoryDatabase::cnMemoryAfterConnect()
     for (const auto& table : memoryTablesToDrop())
         cnMemoryExec(u"drop table if exists "_s + table);
     for (const auto& table : memorySchema()) {
+        if (table.readings)
+            continue;
         if (table.name == u"tblClients"_s)
             cnMemoryExec(u"drop table if exists tblClients"_s);
         cnMemoryExec(table.createStatement());
         if (!table.indexName.isEmpty())
             cnMemoryExec(table.indexStatement());
     }
+    createReadings(QString::fromLatin1(kReadingsSchema));
 }
 
 bool MemoryDatabase::ensureConnected()

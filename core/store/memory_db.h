@@ -16,6 +16,10 @@ using FaultReport = std::function<void(const QString& reason)>;
 
 // The in-memory database every screen is drawn from. Rebuilt empty at every connect.
 // Main thread only. No failure leaves it: each goes to the fault report and the caller goes on.
+//
+// The graph readings (the tables a graph load replaces whole, `TableDef::readings`) sit in an attached schema of
+// their own, so that a load can fill them on a worker, in a database of its own (connectReadingsOnly), and put them
+// in place here in one step (replaceReadings). Statements name those tables without the schema, as any other.
 class MemoryDatabase {
 public:
     explicit MemoryDatabase(FaultReport faultlog = {}) : m_faultlog(std::move(faultlog)) {}
@@ -24,6 +28,17 @@ public:
 
     // Opens a new empty database and builds the schema; false when it cannot be opened.
     bool connect();
+    // Opens a new database holding nothing but the graph readings tables, empty, for one thread to fill.
+    bool connectReadingsOnly();
+    // A copy of the graph readings tables and their rows, to hand to replaceReadings; empty (and reported) when it
+    // could not be made.
+    sql::Image readingsImage();
+    // Puts the readings of `image` in place of this database's, in one step: readers see all of the old rows or all
+    // of the new ones. Not within a transaction. False (and reported) when it failed; the readings tables are then
+    // empty.
+    bool replaceReadings(sql::Image image);
+    // Passes on a failure that happened elsewhere (a worker's own database) to this database's fault report.
+    void reportFault(const QString& reason);
     void close();
     bool isConnected() const { return m_db.isOpen(); }
 
@@ -40,10 +55,12 @@ public:
 
 private:
     void cnMemoryAfterConnect();
+    void createReadings(const QString& schema);
     bool ensureConnected();
 
     sql::Database m_db;
     FaultReport m_faultlog;
+    bool m_readingsOnly = false;
 };
 
 // Writes many rows into one memory table inside one transaction; the loaders' way in.

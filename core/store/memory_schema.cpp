@@ -104,8 +104,9 @@ std::vector<TableDef> buildSchema()
     tables.push_back({u"tblProbeLesingsDiepte"_s,
                       withReal(readingKeys, numbered(u"D"_s, 1, 6) + numbered(u"P"_s, 1, 6) + numbered(u"T"_s, 1, 6)),
                       u"index_name"_s,
-                      {u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s, u"probeno"_s, u"DatumTyd"_s}});
-    tables.push_back({u"tblECDieptes"_s, withReal(readingKeys, numbered(u"D"_s, 1, 6)), {}, {}});
+                      {u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s, u"probeno"_s, u"DatumTyd"_s},
+                      true});
+    tables.push_back({u"tblECDieptes"_s, withReal(readingKeys, numbered(u"D"_s, 1, 6)), {}, {}, true});
     {
         Columns c;
         add(c, u"id"_s, "REAL");
@@ -117,7 +118,7 @@ std::vector<TableDef> buildSchema()
     const Columns fieldTimeKeys = textColumns({"Groepnaam", "Plaasnaam", "Land", "DatumTyd"});
     const QStringList fieldTimeIndex{u"Groepnaam"_s, u"Plaasnaam"_s, u"Land"_s, u"DatumTyd"_s};
     tables.push_back({u"tblETo"_s, withReal(fieldTimeKeys, {u"LTEto"_s, u"ActualETo"_s, u"FCETo"_s}), u"index_eto"_s,
-                      fieldTimeIndex});
+                      fieldTimeIndex, true});
     tables.push_back({u"tblURL"_s, textColumns({"OriginalURL", "ActualURL"}), {}, {}});
     tables.push_back({u"tblPhotos"_s,
                       textColumns({"Groepnaam", "Plaasnaam", "Land", "ts", "user", "coordinates", "comment", "file",
@@ -135,11 +136,11 @@ std::vector<TableDef> buildSchema()
                                                u"TekortOnderSim"_s, u"PlekVirReen"_s, u"stress"_s, u"verwelp"_s,
                                                u"PlekVirReenOnder"_s, u"stressonder"_s, u"verwelponder"_s, u"BesprBo"_s,
                                                u"BesprOnder"_s, u"GebUur"_s, u"roots"_s}),
-                      u"index_bogrond"_s, fieldTimeIndex});
+                      u"index_bogrond"_s, fieldTimeIndex, true});
     tables.push_back(
         {u"tblGewasfaktore"_s,
          withReal(fieldTimeKeys, {u"Gewasfaktor"_s, u"GebruikDag"_s, u"GebruikDagStress"_s, u"GebruikDagReen"_s}),
-         u"index_gf"_s, fieldTimeIndex});
+         u"index_gf"_s, fieldTimeIndex, true});
     tables.push_back({u"tblGewasstadia"_s,
                       withReal(textColumns({"Groepnaam", "Plaasnaam", "Land", "DNP"}),
                                {u"BesprBo"_s, u"BesprOnder"_s, u"Gewasfaktor"_s, u"VeiligeKPA"_s, u"Plekvirreen"_s,
@@ -180,19 +181,30 @@ bool TableDef::hasColumn(const QString& column) const
     return false;
 }
 
-QString TableDef::createStatement() const
+namespace {
+
+QString inSchema(const QString& schema, const QString& name)
+{
+    return schema.isEmpty() ? name : schema + u'.' + name;
+}
+
+} // namespace
+
+QString TableDef::createStatement(const QString& schema) const
 {
     QStringList parts;
     for (const auto& c : columns)
         parts << c.name + u' ' + c.type;
-    return u"CREATE TABLE IF NOT EXISTS "_s + name + u" ( "_s + parts.join(u", "_s) + u" )"_s;
+    return u"CREATE TABLE IF NOT EXISTS "_s + inSchema(schema, name) + u" ( "_s + parts.join(u", "_s) + u" )"_s;
 }
 
-QString TableDef::indexStatement() const
+QString TableDef::indexStatement(const QString& schema) const
 {
     if (indexName.isEmpty())
         return {};
-    return u"CREATE INDEX "_s + indexName + u" ON "_s + name + u'(' + indexColumns.join(u", "_s) + u')';
+    // The index goes where its table is; only the index's own name says so.
+    return u"CREATE INDEX "_s + inSchema(schema, indexName) + u" ON "_s + name + u'(' + indexColumns.join(u", "_s) +
+           u')';
 }
 
 const std::vector<TableDef>& memorySchema()

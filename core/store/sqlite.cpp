@@ -154,6 +154,11 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+void Image::Free::operator()(unsigned char* bytes) const
+{
+    sqlite3_free(bytes);
+}
+
 Database::~Database()
 {
     close();
@@ -209,6 +214,31 @@ void Database::execute(std::string_view sql)
 qint64 Database::changes() const
 {
     return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+Image Database::serialize(const char* schema)
+{
+    if (!m_db)
+        throw Error("serialize on a closed database");
+    sqlite3_int64 size = 0;
+    Image image;
+    image.m_bytes.reset(sqlite3_serialize(m_db, schema, &size, 0));
+    if (!image.m_bytes)
+        throw Error("serialize: out of memory");
+    image.m_size = size;
+    return image;
+}
+
+void Database::deserialize(const char* schema, Image image)
+{
+    if (!m_db)
+        throw Error("deserialize on a closed database");
+    const sqlite3_int64 size = image.m_size;
+    // SQLite frees the bytes from here on, also when it fails.
+    unsigned char* bytes = image.m_bytes.release();
+    if (sqlite3_deserialize(m_db, schema, bytes, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        fail(m_db, "deserialize");
 }
 
 QString Database::lastError() const

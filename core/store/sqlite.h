@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -63,6 +64,22 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// The bytes of a whole database, as a database file holds them; SQLite's allocator owns them.
+class Image {
+public:
+    Image() = default;
+    bool isEmpty() const { return !m_bytes; }
+    qint64 size() const { return m_size; }
+
+private:
+    friend class Database;
+    struct Free {
+        void operator()(unsigned char* bytes) const;
+    };
+    std::unique_ptr<unsigned char, Free> m_bytes;
+    qint64 m_size = 0;
+};
+
 // One SQLite connection. Double-quoted text is never taken as a literal, so a value can never turn
 // into a column name.
 class Database {
@@ -83,6 +100,12 @@ public:
     void execute(std::string_view sql);
     Statement prepare(std::string_view sql) { return Statement(*this, sql); }
     qint64 changes() const;
+
+    // A copy of one schema ("main" or an attached one) as an image; throws Error.
+    Image serialize(const char* schema = "main");
+    // Puts the image in place of everything an attached schema holds, in one step that frees what it held; the
+    // schema keeps the image and may grow it. Not inside a transaction. Throws Error (the image is freed).
+    void deserialize(const char* schema, Image image);
     QString lastError() const;
 
     sqlite3* handle() const { return m_db; }

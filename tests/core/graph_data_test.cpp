@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -289,6 +290,7 @@ TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
         int minutes;
         bool quirks;
     };
+    size_t marks = 0;
     for (const Case& c : {Case{"two probes, odd members, a week ahead", odd, 30, 60, true},
                           Case{"one probe", oneProbe, 30, 60, false},
                           Case{"10-minute readings", odd, 5, 10, false}}) {
@@ -305,7 +307,7 @@ TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
         const double now = toDays(kEnd);
         const MoistureChartData tables = readMoistureCharts(db, in, now);
         MoistureChartData prepared = prepareMoistureCharts(reply, in, now);
-        readMoistureMarks(db, in, prepared);
+        prepareMoistureMarks(reply, in, prepared);
 
         ASSERT_GT(tables.top.deficit.size(), size_t(c.days));
         EXPECT_EQ(prepared.earliest, tables.earliest);
@@ -323,6 +325,22 @@ TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
         }
         expectSameRun(prepared.rain, tables.rain, "rain");
         expectSameRun(prepared.flow, tables.flow, "flow");
+        for (const auto& [a, b, what] :
+             {std::tuple{&prepared.cropFactor, &tables.cropFactor, "crop factor"},
+              std::tuple{&prepared.use, &tables.use, "use"}, std::tuple{&prepared.useRain, &tables.useRain, "use, rain"},
+              std::tuple{&prepared.useStress, &tables.useStress, "use under stress"},
+              std::tuple{&prepared.etoLongTerm, &tables.etoLongTerm, "long-term ETo"},
+              std::tuple{&prepared.etoActual, &tables.etoActual, "actual ETo"},
+              std::tuple{&prepared.etoForecast, &tables.etoForecast, "forecast ETo"}}) {
+            ASSERT_GT(b->size(), 0u) << what;
+            expectSameRun(*a, *b, what);
+        }
+        marks += tables.comments.size() + tables.geoImages.size();
+        EXPECT_EQ(prepared.hasComments, tables.hasComments);
+        expectSameRun(prepared.comments, tables.comments, "comments");
+        EXPECT_EQ(prepared.comments.labels, tables.comments.labels);
+        expectSameRun(prepared.geoImages, tables.geoImages, "geo-images");
+        EXPECT_EQ(prepared.geoImages.labels, tables.geoImages.labels);
         for (size_t d = 0; d < 6; ++d) {
             const DepthSeries &a = prepared.depths[d], &b = tables.depths[d];
             const std::string depth = "depth " + std::to_string(d + 1);
@@ -373,6 +391,73 @@ TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
         EXPECT_EQ(eto(fromReply), eto(read));
         EXPECT_EQ(stages(fromReply), stages(read));
     }
+    EXPECT_GT(marks, 0u) << "no comment or geo-image was compared";
+}
+
+// A load's readings are written off the main thread into a database of their own; until they are put in place the
+// tables keep the last load whole, and putting them in place leaves nothing of the last load in any readings table.
+TEST_F(GraphDataTest, ReadingsWrittenApartTakeTheLastLoadsPlaceWholeOrNotAtAll)
+{
+    const auto data = standin::SampleData::generate();
+    const standin::Field* field = nullptr;
+    for (const standin::Field& f : data.farms.front().fields)
+        if (!field && f.probes.size() == 2 && standin::graphQuirkOf(data, f) == standin::GraphQuirk::None)
+            field = &f;
+    ASSERT_TRUE(field);
+    standin::GraphReplyShape shape;
+    shape.days = 20;
+    shape.end = kEnd;
+    load(standin::graphReply(*field, shape));
+    ASSERT_TRUE(loaded);
+    const LoadToken fieldB{8, kFieldA.groepnaam, kFieldA.plaasnaam, u"Navel 2"_s};
+    const QString readingTables[] = {u"tblProbeLesingsBoGrond"_s, u"tblGewasfaktore"_s, u"tblProbeLesingsDiepte"_s,
+                                     u"tblECDieptes"_s, u"tblETo"_s};
+    std::map<QString, int> rowsOfA;
+    for (const QString& table : readingTables) {
+        rowsOfA[table] = count(table);
+        ASSERT_GT(rowsOfA[table], 0) << table.toStdString();
+    }
+    const auto expectOnlyA = [&](const char* when) {
+        for (const QString& table : readingTables) {
+            EXPECT_EQ(count(table), rowsOfA[table]) << when << ": " << table.toStdString();
+            EXPECT_EQ(count(table, u"Land = 'Navel 2'"_s), 0) << when << ": " << table.toStdString();
+        }
+    };
+
+    shape.days = 10;
+    const GrafiekeReply replyB = parseGrafiekeReply(standin::graphReply(*field, shape));
+    // Written, and then left when a newer load came: nothing of it is in the tables.
+    GraphReadings abandoned = writeGraphReadings(fieldB, replyB);
+    EXPECT_FALSE(abandoned.image.isEmpty());
+    expectOnlyA("written apart");
+    // Readings that could not be written change nothing and are reported.
+    GraphReadings failed;
+    failed.faults << u"failed: tblProbeLesingsDiepte"_s;
+    EXPECT_FALSE(LoadGrafiekData(db, fieldB, replyB, std::move(failed)));
+    expectOnlyA("not written");
+    EXPECT_EQ(faults, QStringList{u"failed: tblProbeLesingsDiepte"_s});
+
+    EXPECT_TRUE(LoadGrafiekData(db, fieldB, replyB, writeGraphReadings(fieldB, replyB)));
+    for (const QString& table : readingTables) {
+        EXPECT_EQ(count(table, u"Land = 'Navel 1'"_s), 0) << table.toStdString();
+        EXPECT_GT(count(table, u"Land = 'Navel 2'"_s), 0) << table.toStdString();
+        EXPECT_EQ(count(table), count(table, u"Land = 'Navel 2'"_s)) << table.toStdString();
+    }
+    EXPECT_EQ(count(u"tblProbeLesingsBoGrond"_s),
+              int(std::count_if(replyB.records.begin(), replyB.records.end(),
+                                [](const GrafiekeRecord& r) { return r.makesSoilRow(); })));
+    // The tables put in place take writes, and the next load replaces them again.
+    EXPECT_TRUE(db.exec(u"delete from tblProbeLesingsDiepte where rowid in (select rowid from tblProbeLesingsDiepte "
+                        "limit 3)"_s,
+                        {}));
+    EXPECT_TRUE(db.exec(u"insert into tblETo (Groepnaam, Plaasnaam, Land, DatumTyd, LTEto) values (?, ?, ?, ?, ?)"_s,
+                        {u"G"_s, u"F"_s, u"Navel 3"_s, u"2026/06/30 00:00:00"_s, 4.5}));
+    EXPECT_EQ(count(u"tblETo"_s, u"Land = 'Navel 3'"_s), 1);
+    load(standin::graphReply(*field, shape));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(count(u"tblETo"_s, u"Land = 'Navel 3'"_s), 0);
+    EXPECT_EQ(count(u"tblProbeLesingsBoGrond"_s, u"Land = 'Navel 2'"_s), 0);
+    EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
 }
 
 TEST(LoadSequenceTest, OnlyTheNewestTokenOfAPageIsCurrent)

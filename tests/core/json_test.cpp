@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -255,6 +256,38 @@ TEST(JsonTest, MemberTextsReadAnObjectsValuesInOrderAndNothingElse)
     EXPECT_EQ(memberTexts(doc.root().member("empty")), QStringList{});
     EXPECT_EQ(memberTexts(doc.root().member("array")), std::nullopt);
     EXPECT_EQ(memberTexts(doc.root().member("missing")), std::nullopt);
+}
+
+// Large replies read one after the other reuse the arrays of the one read before; nothing of an earlier reply may
+// show through, whether it is still held or let go, larger or smaller than the next.
+TEST(JsonTest, LargeRepliesReadInTurnEachReadOnlyTheirOwnValues)
+{
+    const auto reply = [](int count, const char* tag) -> QByteArray {
+        QByteArray body = R"({"tag":")" + QByteArray(tag) + R"(","rows":[)";
+        for (int i = 0; i < count; ++i)
+            body += (i ? "," : "") + QStringLiteral(R"({"ts":"%1 %2","v":%2})").arg(QLatin1StringView(tag)).arg(i).toUtf8();
+        return body + "]}";
+    };
+    const auto expectReads = [](const JsonDocument& doc, int count, const char* tag) {
+        ASSERT_TRUE(doc.isValid());
+        EXPECT_EQ(doc.root().member("tag").text(), QLatin1StringView(tag));
+        const JsonValue rows = doc.root().member("rows");
+        ASSERT_EQ(rows.size(), count);
+        EXPECT_EQ(rows.at(count - 1).member("ts").text(), QStringLiteral("%1 %2").arg(QLatin1StringView(tag)).arg(count - 1));
+        EXPECT_EQ(rows.at(count / 2).member("v").text(), QString::number(count / 2));
+    };
+    std::optional<JsonDocument> large = JsonDocument::parse(reply(60000, "first"));
+    ASSERT_NO_FATAL_FAILURE(expectReads(*large, 60000, "first"));
+    large.reset();
+    const JsonDocument smaller = JsonDocument::parse(reply(40000, "second"));
+    const JsonDocument alongside = JsonDocument::parse(reply(50000, "third"));
+    expectReads(smaller, 40000, "second");
+    expectReads(alongside, 50000, "third");
+    const JsonDocument small = JsonDocument::parse(R"({"tag":"small","rows":[{"ts":"small 0","v":0}]})");
+    expectReads(small, 1, "small");
+    const JsonDocument larger = JsonDocument::parse(reply(90000, "fourth"));
+    expectReads(larger, 90000, "fourth");
+    expectReads(smaller, 40000, "second");
 }
 
 } // namespace

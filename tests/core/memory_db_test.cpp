@@ -39,7 +39,10 @@ TEST_F(MemoryDatabaseTest, ConnectBuildsEveryTableEmptyWithItsFourIndexes)
     EXPECT_EQ(memorySchema().back().name, u"tblClients"_s);
 
     QStringList indexes;
-    db.select(u"select name from sqlite_master where type = 'index' order by name"_s, {},
+    // The indexes of the graph readings are with their tables in the readings' own schema.
+    db.select(u"select name from sqlite_master where type = 'index' "
+              "union all select name from readings.sqlite_master where type = 'index' order by name"_s,
+              {},
               [&indexes](const sql::Statement& row) { indexes << row.text(0); });
     EXPECT_EQ(indexes, (QStringList{u"index_bogrond"_s, u"index_eto"_s, u"index_gf"_s, u"index_name"_s}));
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));

@@ -2,6 +2,7 @@
 #include "tests/graphs/graphs_page_fixture.h"
 
 #include "core/convert/dates.h"
+#include "core/graphs/graph_tables.h"
 #include "graphs/chart_menus.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/lower_chart_views.h"
@@ -51,6 +52,17 @@ struct SeriesCase {
     quint32 colour;
     AxisSide side = AxisSide::Left;
 };
+
+// The graph data of one field answers only after a while.
+void holdGraphDataOf(standin::StandIn& service, const standin::Field& slow)
+{
+    standin::Fault stall;
+    stall.kind = standin::Fault::Stall;
+    stall.delayMs = 1500;
+    stall.whenField = u"field"_s;
+    stall.whenValue = slow.land;
+    service.setFault(kGraphScript, stall);
+}
 
 void expectSeries(const TimeChart& chart, std::vector<SeriesCase> cases)
 {
@@ -372,12 +384,7 @@ TEST_F(GraphsPageTest, ASlowReplyOfTheFieldLeftNeverLandsOnTheNextOne)
     const standin::Field* slow = field(true);
     const standin::Field* next = field(true, standin::GraphQuirk::None, 1);
     ASSERT_TRUE(slow && next);
-    standin::Fault stall;
-    stall.kind = standin::Fault::Stall;
-    stall.delayMs = 1500;
-    stall.whenField = u"field"_s;
-    stall.whenValue = slow->land;
-    service.setFault(kGraphScript, stall);
+    holdGraphDataOf(service, *slow);
 
     choose(*slow);
     page->LandSelect();
@@ -393,6 +400,63 @@ TEST_F(GraphsPageTest, ASlowReplyOfTheFieldLeftNeverLandsOnTheNextOne)
     EXPECT_EQ(page->charts->depthCharts[0]->series(0)->legendTitle(), next->probes[0]);
     EXPECT_TRUE(page->AniIndicator8->isHidden());
     EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+}
+
+// The charts are drawn from the reply while the worker still writes its readings: until they are in the tables
+// nothing acts on the field, and a load left for a newer one after it drew leaves the tables as they were.
+TEST_F(GraphsPageTest, ALoadDrawnButLeftBeforeItsReadingsAreStoredLeavesTheTablesAsTheyWere)
+{
+    const standin::Field* a = field(true);
+    const standin::Field* b = field(true, standin::GraphQuirk::None, 1);
+    const standin::Field* c = field(false);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_NO_FATAL_FAILURE(open(*a));
+    const int rowsOfA = rowsOf(a->land);
+    ASSERT_GT(rowsOfA, 0);
+
+    // B's own request is held back; its reply is handed to the page as the worker would.
+    holdGraphDataOf(service, *b);
+    choose(*b);
+    page->LandSelect();
+    const LoadToken tokenB{page->loads().last(), b->groepnaam, b->plaasnaam, b->land};
+    standin::GraphReplyShape shape;
+    shape.days = 30;
+    const GrafiekeReply replyB = parseGrafiekeReply(standin::graphReply(*b, shape));
+    page->showGraphs(replyB, tokenB);
+    EXPECT_EQ(page->lblCaption->text(), b->land);
+    EXPECT_EQ(page->charts->depthCharts[0]->series(0)->legendTitle(), b->probes[0]);
+    EXPECT_GT(page->charts->chartRegs1->series(0)->pointCount(), 0);
+    EXPECT_EQ(page->shownField(), nullptr);
+    EXPECT_EQ(rowsOf(a->land), rowsOfA);
+    EXPECT_EQ(rowsOf(b->land), 0);
+
+    // A newer load starts before B's readings are put in place: they never are.
+    GraphReadings readingsB = writeGraphReadings(tokenB, replyB);
+    choose(*c);
+    page->LandSelect();
+    page->LoadGraphs(replyB, tokenB, nullptr, &readingsB);
+    EXPECT_EQ(rowsOf(b->land), 0);
+    EXPECT_EQ(rowsOf(a->land), rowsOfA);
+    EXPECT_EQ(page->shownField(), nullptr);
+
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_TRUE(page->bGraphDataLoaded);
+    EXPECT_EQ(rowsOf(a->land), 0);
+    EXPECT_EQ(rowsOf(b->land), 0);
+    EXPECT_GT(rowsOf(c->land), 0);
+    ASSERT_NE(page->shownField(), nullptr);
+    EXPECT_EQ(page->shownField()->land, c->land);
+    EXPECT_EQ(page->lblCaption->text(), c->land);
+    // What reads the tables now reads the field drawn: the "All readings" period spans its stored readings.
+    double first = 0, last = 0;
+    services->memory().select(u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond"_s, {},
+                              [&](const sql::Statement& row) {
+                                  first = *parseDateTime(row.utf8(0));
+                                  last = *parseDateTime(row.utf8(1));
+                              });
+    page->Button8Click(page->quickPeriodButtons.back());
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), last);
+    EXPECT_EQ(view.fViewLength(), std::round(last - first));
 }
 
 TEST_F(GraphsPageTest, NightBandsArePaintedOnlyForPeriodsUpTo35Days)

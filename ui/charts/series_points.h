@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include <optional>
+#include <utility>
 
 namespace ovira {
 
@@ -21,6 +22,17 @@ inline SeriesData pointsOf(const PointRun& run)
     SeriesData data;
     data.times = run.times;
     data.values = run.values;
+    return data;
+}
+
+// The same, taking the run's points over, for runs made to be handed to a chart once: a year of 10-minute readings
+// is not copied again on the main thread.
+inline SeriesData takePointsOf(PointRun& run)
+{
+    SeriesData data;
+    data.times = std::move(run.times);
+    data.values = std::move(run.values);
+    run = {};
     return data;
 }
 
