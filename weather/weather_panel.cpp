@@ -149,9 +149,9 @@ void WeatherPanel::buildPages()
     tabWSSprayConditions = addPage(u"tabWSSprayConditions"_s, u"Spray conditions"_s);
     tbWeerFDI = addPage(u"tbWeerFDI"_s, u"Fire Danger Index"_s);
 
-    // Dashboard: the tiles, and over them at the top left the refresh button.
+    // Dashboard: the tiles, and at the top left the refresh button, in a strip of its own so that it covers no
+    // tile's text.
     auto* dashboard = new QVBoxLayout(tbWSList);
-    dashboard->setContentsMargins(0, 0, 0, 0);
     auto* tiles = new QScrollArea(tbWSList);
     tiles->setFrameShape(QFrame::NoFrame);
     tiles->setWidgetResizable(true);
@@ -162,11 +162,12 @@ void WeatherPanel::buildPages()
     btnWSRefreshDashboard = new QPushButton(tbWSList);
     btnWSRefreshDashboard->setObjectName(u"btnWSRefreshDashboard"_s);
     btnWSRefreshDashboard->setGeometry(0, 0, 40, 35);
+    dashboard->setContentsMargins(btnWSRefreshDashboard->width(), 0, 0, 0);
     btnWSRefreshDashboard->setIcon(
         QIcon::fromTheme(u"view-refresh"_s, btnWSRefreshDashboard->style()->standardIcon(QStyle::SP_BrowserReload)));
     btnWSRefreshDashboard->setToolTip(translated(u"Refresh"_s));
     setTranslatableAccessibleName(btnWSRefreshDashboard, u"Refresh"_s);
-    // Always on show above the tiles, so a pointer that never passes over them still finds it.
+    // Always on show, so a pointer that never passes over the tiles still finds it.
     btnWSRefreshDashboard->raise();
     connect(btnWSRefreshDashboard, &QPushButton::clicked, this, &WeatherPanel::btnweatherstationClick);
     connect(ListBox18, &WeatherTileList::tileClicked, this, [this](int index) {

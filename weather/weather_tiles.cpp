@@ -18,6 +18,8 @@ namespace {
 constexpr int kCaptionHeight = 20;
 constexpr int kIconWidth = 15;
 const QString kWarningSign = u"\u26A0\uFE0F"_s;
+constexpr int kCaptionFlags = Qt::AlignCenter;
+constexpr int kSummaryFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 QFont tileFont(QFont font, bool struckOut)
 {
@@ -95,6 +97,37 @@ QRect WeatherTileList::renameIconRect(int index) const
 {
     const QRect tile = tileRect(index);
     return {tile.right() - 2 - kIconWidth, tile.top() + 2, kIconWidth, kCaptionHeight - 4};
+}
+
+QRect WeatherTileList::captionBox(int index) const
+{
+    const QRect tile = tileRect(index);
+    const int iconSpace = m_tiles[index].mayRename ? kIconWidth + 4 : 0;
+    return {tile.left() + iconSpace, tile.top(), tile.width() - 2 * iconSpace, kCaptionHeight};
+}
+
+QRect WeatherTileList::summaryBox(int index) const
+{
+    const QRect tile = tileRect(index);
+    return {tile.left() + 2, tile.top() + kCaptionHeight, tile.width() - 4, tile.height() - kCaptionHeight};
+}
+
+QString WeatherTileList::shownCaption(int index) const
+{
+    const QFontMetrics metrics(tileFont(font(), m_tiles[index].data.stale), this);
+    return metrics.elidedText(caption(index), Qt::ElideRight, captionBox(index).width());
+}
+
+QRect WeatherTileList::captionTextRect(int index) const
+{
+    const QFontMetrics metrics(tileFont(font(), m_tiles[index].data.stale), this);
+    return metrics.boundingRect(captionBox(index), kCaptionFlags, shownCaption(index));
+}
+
+QRect WeatherTileList::summaryTextRect(int index) const
+{
+    const QFontMetrics metrics(tileFont(font(), m_tiles[index].data.stale), this);
+    return metrics.boundingRect(summaryBox(index), kSummaryFlags, m_tiles[index].data.displaysummary);
 }
 
 int WeatherTileList::tileAt(const QPoint& pos) const
@@ -192,11 +225,8 @@ void WeatherTileList::paintEvent(QPaintEvent* event)
         painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
 
         painter.setPen(Qt::white);
-        const QRect captionRect(rect.left(), rect.top(), rect.width(), kCaptionHeight);
         painter.setFont(tileFont(font(), stale));
-        const int iconSpace = tile.mayRename ? kIconWidth + 4 : 0;
-        painter.drawText(captionRect.adjusted(iconSpace, 0, -iconSpace, 0), Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(caption(i), Qt::ElideRight, rect.width() - 2 * iconSpace));
+        painter.drawText(captionBox(i), kCaptionFlags, shownCaption(i));
         if (tile.mayRename) {
             painter.setOpacity(tile.iconOpacity);
             const QString icon = hasListPicture(u"iconcapturewhite"_s) ? u"iconcapturewhite"_s : u"iconcapture"_s;
@@ -204,9 +234,7 @@ void WeatherTileList::paintEvent(QPaintEvent* event)
             painter.setOpacity(1.0);
         }
         painter.setOpacity(stale ? 0.5 : 1.0);
-        const QRect summary(rect.left() + 2, rect.top() + kCaptionHeight, rect.width() - 4,
-                            rect.height() - kCaptionHeight);
-        painter.drawText(summary, Qt::AlignCenter | Qt::TextWordWrap, tile.data.displaysummary);
+        painter.drawText(summaryBox(i), kSummaryFlags, tile.data.displaysummary);
         painter.setOpacity(1.0);
     }
 }

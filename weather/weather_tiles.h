@@ -37,6 +37,9 @@ public:
     int rows() const { return (count() + Columns - 1) / Columns; }
     QRect tileRect(int index) const;
     QRect renameIconRect(int index) const;
+    // Where the caption's and the summary's letters fall, in the list's pixels.
+    QRect captionTextRect(int index) const;
+    QRect summaryTextRect(int index) const;
     int tileAt(const QPoint& pos) const;
 
     int paintedItemCount() const override { return count(); }
@@ -66,6 +69,9 @@ private:
         qreal iconOpacity = 0.5;
     };
     void setIconHover(int index);
+    QRect captionBox(int index) const;
+    QRect summaryBox(int index) const;
+    QString shownCaption(int index) const;
 
     QList<Tile> m_tiles;
     int m_iconHover = -1;

@@ -155,6 +155,23 @@ TEST_F(WeatherPagesAt1366Test, TheUnitPagesChartsAreReadableAndItsLegendsWhole)
     expectLegendWholeAndClearOfBars(past);
 }
 
+TEST_F(WeatherPagesAt1366Test, TheRefreshButtonCoversNoTextOfTheFirstTile)
+{
+    WeatherPanel* weather = panel();
+    ASSERT_TRUE(
+        test::processEventsUntil([weather] { return weather->ListBox18->count() > 0 && !weather->isAnimating(); }));
+    WeatherTileList* tiles = weather->ListBox18;
+    QPushButton* refresh = weather->btnWSRefreshDashboard;
+    ASSERT_TRUE(refresh->isVisible() && tiles->isVisible());
+    const QRect button(tiles->mapFrom(window.get(), refresh->mapTo(window.get(), QPoint(0, 0))), refresh->size());
+    for (const QRect& text : {tiles->captionTextRect(0), tiles->summaryTextRect(0)}) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.intersects(button)) << text.x() << "," << text.y() << " " << text.width() << "x"
+                                              << text.height();
+        EXPECT_TRUE(tiles->tileRect(0).contains(text));
+    }
+}
+
 TEST_F(WeatherPagesAt1366Test, TheColdUnitsLegendsStandClearOfTheBars)
 {
     window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
