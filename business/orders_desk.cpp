@@ -221,11 +221,21 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
 
 void OrdersDesk::edtOrderNommerDblClick(const QString& orderNumber)
 {
+    openOrder(orderNumber, true);
+}
+
+void OrdersDesk::openOrderFromStock(const QString& orderNumber)
+{
+    openOrder(orderNumber, false);
+}
+
+void OrdersDesk::openOrder(const QString& orderNumber, bool withWindow)
+{
     photoPreview->leave();
     tabNewOrder->edtOrderAddQty->clear();
     m_opening = orderNumber;
     m_writes.open(QString(), QString(), m_opening);
-    loadOrder(orderNumber, true);
+    loadOrder(orderNumber, withWindow);
 }
 
 void OrdersDesk::loadOrder(const QString& orderNumber, bool withWindow)

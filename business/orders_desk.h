@@ -37,8 +37,10 @@ public:
     // rows: item code, quantity as typed). "neworder" is posted once; the lines then go one after another to the
     // number it answers, and the editor shows the order as the last line left it.
     void createBulkOrder(const std::vector<std::pair<QString, QString>>& codesAndQuantities);
-    // Opens an order by its number (the order list's number, a stock unit's reference).
+    // Opens an order by its number: the order list's number behind a waiting window, a stock unit's reference
+    // without one.
     void edtOrderNommerDblClick(const QString& orderNumber);
+    void openOrderFromStock(const QString& orderNumber);
 
     OrderListPage* tabOrderList;
     OrderEditorPage* tabNewOrder;
@@ -54,6 +56,7 @@ private:
 
     BusinessRequest orderRequest(const QString& action) const;
     void btnCreateNewOrderClick();
+    void openOrder(const QString& orderNumber, bool withWindow);
     void loadOrder(const QString& orderNumber, bool withWindow);
     void loadOrderdetails(const BusinessResult& result);
     void failed(const BusinessResult& result);

@@ -93,12 +93,7 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     connect(speedbutton10, &QPushButton::clicked, orders, &OrdersDesk::speedbutton10Click);
     stock = new StockDesk(services, tabcontrol4, orders, this);
     connect(btnCheckStock, &QPushButton::clicked, stock, &StockDesk::btnCheckStockClick);
-    connect(stock, &StockDesk::openDocument, this, [this](const QString& number, bool isQuote) {
-        if (isQuote)
-            openQuoteFromStock(number);
-        else
-            orders->edtOrderNommerDblClick(number);
-    });
+    connect(stock, &StockDesk::openDocument, this, &QuotesDesk::openFromStock);
     connect(stock, &StockDesk::stockTakeDue, this, [this](bool due) { speedbutton10->setEnabled(!due); });
     if (auto* page = qobject_cast<QuotesPage*>(parent))
         stock->attachRentalsButton(page->btnRentalStock);
@@ -371,13 +366,18 @@ void QuotesDesk::edtQuoteNommerdblClick(const QString& qnr)
     loadQuote(qnr, false, true);
 }
 
-// The stock view's references open a quote with "loadorder" and the quote flag, without a waiting window.
-void QuotesDesk::openQuoteFromStock(const QString& qnr)
+// The stock view's references open a quote or an order with "loadorder" and the flag, without a waiting window.
+// The quote page shows the number meanwhile; an order's reply then opens the order editor.
+void QuotesDesk::openFromStock(const QString& number, bool isQuote)
 {
-    showOpening(qnr);
+    showOpening(number);
     tabAddQuote->lblXeroClientCanInvoice->clear();
+    if (!isQuote) {
+        orders->openOrderFromStock(number);
+        return;
+    }
     BusinessRequest r = m_starter.request(u"loadorder"_s, true);
-    r.sQuoteNr = qnr;
+    r.sQuoteNr = number;
     m_starter.start(r, m_docGroep, m_docPlaas);
 }
 

@@ -79,7 +79,7 @@ private:
     void wireHeadOfficeStock(QWidget* page);
     void btnCreateNewQuoteClick();
     void edtQuoteNommerdblClick(const QString& qnr);
-    void openQuoteFromStock(const QString& qnr);
+    void openFromStock(const QString& number, bool isQuote);
     // Clears the quote page and makes qnr the quote it waits for.
     void showOpening(const QString& qnr);
     void loadQuote(const QString& qnr, bool keepInstalled, bool withWindow);

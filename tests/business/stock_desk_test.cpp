@@ -12,6 +12,7 @@
 #include "standin/order_scripts.h"
 #include "standin/stock_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "ui/wait/tfrm_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,6 +99,15 @@ protected:
             users->setCurrentIndex(users->findText(filter));
         const qsizetype before = sent(u"viewstock2"_s).size();
         desk->btnCheckStockClick();
+        ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() > before; }));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+
+    // Clicks the count of `code` under `heading` and waits for the units behind it.
+    void openCount(const QString& code, const QString& heading)
+    {
+        const qsizetype before = sent(u"viewstock2"_s).size();
+        Q_EMIT stockPage()->tvViewStock->cellClicked(rowOf(code), columnOf(heading));
         ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() > before; }));
         ASSERT_TRUE(test::finishRequests(pool));
     }
@@ -207,10 +217,7 @@ TEST_F(StockDeskTest, ADetailAsksUnderTheListedUsersNameAndOpensTheReference)
 TEST_F(StockDeskTest, AQuoteBehindACountOpensThroughLoadorderWithTheQuoteFlag)
 {
     ASSERT_NO_FATAL_FAILURE(loadList(u"All"_s));
-    const qsizetype before = sent(u"viewstock2"_s).size();
-    Q_EMIT stockPage()->tvViewStock->cellClicked(rowOf(u"PRB-60"_s), columnOf(u"Quotes"_s));
-    ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"viewstock2"_s).size() > before; }));
-    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_NO_FATAL_FAILURE(openCount(u"PRB-60"_s, u"Quotes"_s));
     const standin::JournalEntry detail = sent(u"viewstock2"_s).last();
     EXPECT_EQ(detail.fieldNames(), test::businessFieldNames(false, u"quote"_s));
     EXPECT_EQ(detail.value(u"username"_s), u"demo"_s); // with "All" listed: the signed-in user
@@ -224,6 +231,7 @@ TEST_F(StockDeskTest, AQuoteBehindACountOpensThroughLoadorderWithTheQuoteFlag)
     ASSERT_GE(quoteRow, 0);
     const QString addQuote = u"/actcode/apps/addQuote.php"_s;
     Q_EMIT units->cellClicked(quoteRow, 1);
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
     ASSERT_TRUE(test::processEventsUntil([&] { return quotes->tabAddQuote->openQuote() == u"Q10001"_s; }));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabAddQuote);
@@ -232,6 +240,31 @@ TEST_F(StockDeskTest, AQuoteBehindACountOpensThroughLoadorderWithTheQuoteFlag)
     EXPECT_EQ(opened[0].value(u"action"_s), u"loadorder"_s);
     EXPECT_EQ(opened[0].value(u"q"_s), u"Q10001"_s);
     EXPECT_EQ(opened[0].fieldNames(), test::businessFieldNames(false, u"quote"_s));
+}
+
+TEST_F(StockDeskTest, AnOrderBehindACountOpensThroughLoadorderWithoutAWaitingWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList(u"agent1"_s));
+    ASSERT_NO_FATAL_FAILURE(openCount(u"PRB-60"_s, u"On Order"_s));
+    QTableWidget* units = stockPage()->tvOrderDetails;
+    ASSERT_EQ(units->rowCount(), 1);
+    const QString order = QString::fromLatin1(standin::kOrderNew);
+    ASSERT_EQ(units->item(0, 1)->text(), order);
+
+    Q_EMIT units->cellClicked(0, 1);
+    // While the order is on its way the quote editor shows its number; nothing waits in front of the window.
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->tabAddQuote);
+    EXPECT_TRUE(quotes->tabAddQuote->lblQuoteNumber->text().contains(order));
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+    ASSERT_TRUE(test::processEventsUntil([&] { return quotes->orders->tabNewOrder->openOrder() == order; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(quotes->tabcontrol4->currentWidget(), quotes->orders->tabNewOrder);
+    const QList<standin::JournalEntry> opened = service.journalFor(u"/actcode/apps/addQuote.php"_s);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].value(u"action"_s), u"loadorder"_s);
+    EXPECT_EQ(opened[0].value(u"q"_s), order);
+    EXPECT_EQ(opened[0].value(u"username"_s), u"demo"_s); // the signed-in user's, not the listed agent's
+    EXPECT_EQ(opened[0].fieldNames(), test::businessFieldNames(false, u"order"_s));
 }
 
 TEST_F(StockDeskTest, ALateDetailOfAListNoLongerShownIsDropped)
