@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -969,10 +970,10 @@ TEST_F(RecommendationsListTest, KeptRowLayoutsFollowTheWidthTheRowsAndTheLanguag
     ASSERT_NE(model()->row(split + 1).kind, RowKind::SplitBlock);
     expectLaidOutAsNow();
 
+    const auto english = qScopeGuard([] { languageDictionary().clear(); });
     languageDictionary().replaceAll({{u"Irrigation due to wind"_s, u"Riego por el viento"_s}});
     EXPECT_TRUE(find(cells(appels), [](const ListCell& c) { return c.hint == u"Riego por el viento"_s; }));
     expectLaidOutAsNow();
-    languageDictionary().clear();
 }
 
 TEST_F(RecommendationsListTest, PaintedRowsTellAssistiveTechnologyWhatTheyShow)
