@@ -1,11 +1,13 @@
 // The Recommendations list. First, from the service's replies (recommendations and rain) to the painted page for
 // farms of 150, 600 and 2,400 fields, beside a bare program doing the same work the simplest fast way with the same
 // libraries: RapidJSON, prepared inserts and updates into the program's schema, and a QTableView of the rows.
-// Then from filled memory tables to a painted page, for a farm of 60 and of 150 fields. With arguments, the
-// 60-field page and the 150-field page in split view are also written there as PNG files.
+// At 2,400 fields, the rows in sight painted again and the list scrolled a screen at a time. Then from filled
+// memory tables to a painted page, for a farm of 60 and of 150 fields. With arguments, the 60-field page and the
+// 150-field page in split view are also written there as PNG files.
 
 #include "bench/bare_table.h"
 #include "bench/bench_farm.h"
+#include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
 #include "ui/program_services.h"
 #include "core/recommendations/rain_reply.h"
@@ -351,6 +353,17 @@ int main(int argc, char** argv)
                     fields, reply.size() / 1e6, programMs, bareMs, programMs / bareMs, runs);
         std::printf("      last run: parse %.1f, tables %.1f, rain %.1f, list and paint %.1f ms\n", phases.parse,
                     phases.tables, phases.rain, phases.list);
+        if (fields == 2400) {
+            // The page in place painted again, as a hover, a hint or an uncovered window repaints the rows in sight.
+            QPixmap canvas(page.lbAanbevelings->viewport()->size());
+            const double repaintMs = bench::medianMs(15, [&] {
+                for (int n = 0; n < 20; ++n)
+                    page.lbAanbevelings->viewport()->render(&canvas);
+            });
+            std::printf("      the rows in sight painted again: %.2f ms (median of 15 runs of 20)\n", repaintMs / 20);
+            std::printf("      ");
+            bench::printScreenScrolling(*page.lbAanbevelings, 5);
+        }
     }
     services.signIn().sCurrentGroep = rietvlei.groepnaam;
     services.signIn().sCurrentPlaas = rietvlei.plaasnaam;

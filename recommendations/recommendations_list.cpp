@@ -1,6 +1,8 @@
 #include "recommendations/recommendations_list.h"
 
 #include "ui/list_pictures.h"
+#include "ui/shared_helpers.h"
+#include "core/i18n/language_dictionary.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -310,14 +312,12 @@ AanbevelingsDelegate::AanbevelingsDelegate(AanbevelingsListView* view) : QStyled
 
 void AanbevelingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const AanbevelingsModel* model = m_view->aanbevelings();
-    const ListRow& row = model->row(index.row());
     painter->save();
     painter->setClipRect(option.rect);
     painter->translate(option.rect.topLeft());
     if (option.state & QStyle::State_Selected)
         painter->fillRect(QRect(0, 0, option.rect.width(), option.rect.height()), argb(kSelection));
-    const auto cells = layoutRow(row, m_view->layoutGeometry(), option.rect.width());
+    const std::vector<ListCell>& cells = m_view->layoutOf(index.row(), option.rect.width());
     const int hovered = m_view->hoveredCell(index.row());
     // Cells are in row coordinates; the translation above carries the row's place.
     for (int i = 0; i < int(cells.size()); ++i)
@@ -348,6 +348,59 @@ AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent),
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearHover(); });
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { clearHover(); });
     connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { clearHover(); });
+    // Laid-out rows follow the rows they belong to.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_layouts.clear(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_layouts.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (first < int(m_layouts.size()))
+            m_layouts.insert(m_layouts.begin() + first, size_t(last - first + 1), RowLayout{});
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (first < int(m_layouts.size()))
+            m_layouts.erase(m_layouts.begin() + first, m_layouts.begin() + std::min(last + 1, int(m_layouts.size())));
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                forgetLayouts(topLeft.row(), bottomRight.row());
+            });
+}
+
+void AanbevelingsListView::forgetLayouts(int first, int last)
+{
+    if (first <= 0 && last >= int(m_layouts.size()) - 1) {
+        m_layouts.clear();
+        return;
+    }
+    for (int row = std::max(first, 0); row <= last && row < int(m_layouts.size()); ++row)
+        m_layouts[size_t(row)] = RowLayout{};
+}
+
+const std::vector<ListCell>& AanbevelingsListView::layoutOf(int row, int rowWidth) const
+{
+    if (m_layoutsLanguage != languageDictionary().revision()) {
+        m_layouts.clear();
+        m_layoutsLanguage = languageDictionary().revision();
+    }
+    if (int(m_layouts.size()) < m_model->rowCount())
+        m_layouts.resize(size_t(m_model->rowCount()));
+    RowLayout& kept = m_layouts[size_t(row)];
+    const ListGeometry geometry = layoutGeometry();
+    if (kept.rowWidth != rowWidth || kept.viewWidth != geometry.viewWidth) {
+        kept.cells = layoutRow(m_model->row(row), geometry, rowWidth);
+        kept.rowWidth = rowWidth;
+        kept.viewWidth = geometry.viewWidth;
+    }
+    return kept.cells;
+}
+
+void AanbevelingsListView::changeEvent(QEvent* event)
+{
+    // Texts are measured in the program's font when a row is laid out.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        m_layouts.clear();
+        viewport()->update();
+    }
+    QListView::changeEvent(event);
 }
 
 int AanbevelingsListView::rowWidth() const
@@ -360,7 +413,7 @@ std::vector<ListCell> AanbevelingsListView::cellsOf(int row) const
 {
     if (row < 0 || row >= m_model->rowCount())
         return {};
-    return layoutRow(m_model->row(row), layoutGeometry(), visualRect(m_model->index(row)).width());
+    return layoutOf(row, visualRect(m_model->index(row)).width());
 }
 
 ListGeometry AanbevelingsListView::layoutGeometry() const
@@ -384,7 +437,7 @@ AanbevelingsListView::Hit AanbevelingsListView::hitAt(const QPoint& pos) const
         return hit;
     hit.row = index.row();
     hit.rowRect = visualRect(index);
-    hit.cells = layoutRow(m_model->row(hit.row), layoutGeometry(), hit.rowRect.width());
+    hit.cells = layoutOf(hit.row, hit.rowRect.width());
     hit.cell = hitTestCell(hit.cells, QPointF(pos - hit.rowRect.topLeft()));
     return hit;
 }

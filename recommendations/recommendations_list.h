@@ -58,6 +58,9 @@ public:
 
     // The cells of a row as drawn now, and the hovered cell's index in them (or -1).
     std::vector<ListCell> cellsOf(int row) const;
+    // The cells of a row laid out at a width: kept until the row, the width, the columns, the language or the font
+    // change, so painting and hovering do not measure every text again.
+    const std::vector<ListCell>& layoutOf(int row, int rowWidth) const;
     int hoveredCell(int row) const { return row == m_hoverRow ? m_hoverCell : -1; }
     // The viewport rectangle of a cell of a row.
     QRect cellRect(int row, const ListCell& cell) const;
@@ -72,6 +75,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Hit {
@@ -84,8 +88,18 @@ private:
     void setHover(const Hit& hit);
     void clearHover();
     void dispatch(ListMouse kind, const QPoint& pos);
+    void forgetLayouts(int first, int last);
+
+    // A row's cells with the widths they were laid out for; an empty entry has not been laid out.
+    struct RowLayout {
+        int rowWidth = -1;
+        int viewWidth = -1;
+        std::vector<ListCell> cells;
+    };
 
     AanbevelingsModel* m_model;
+    mutable std::vector<RowLayout> m_layouts;
+    mutable quint64 m_layoutsLanguage = 0; // the dictionary's revision the kept rows were translated in
     int m_hoverRow = -1;
     int m_hoverCell = -1;
     ListCell m_hoverTarget;

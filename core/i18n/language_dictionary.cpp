@@ -18,6 +18,7 @@ std::optional<LanguageDictionary::Pairs> LanguageDictionary::pairsFromReply(cons
 
 void LanguageDictionary::replaceAll(const Pairs& pairs)
 {
+    ++m_revision;
     m_translations.clear();
     m_translations.reserve(pairs.size());
     for (const auto& [english, translation] : pairs) {
@@ -28,6 +29,7 @@ void LanguageDictionary::replaceAll(const Pairs& pairs)
 
 void LanguageDictionary::clear()
 {
+    ++m_revision;
     m_translations.clear();
 }
 

@@ -28,8 +28,12 @@ public:
     // The translation of an exact, case-sensitive match; any other text unchanged.
     QString translate(const QString& text) const;
 
+    // Counts the replacements, so that what was translated once can tell it is out of date.
+    quint64 revision() const { return m_revision; }
+
 private:
     QHash<QString, QString> m_translations;
+    quint64 m_revision = 0;
 };
 
 } // namespace ovira

@@ -1,4 +1,6 @@
 #include "ui/program_services.h"
+#include "ui/shared_helpers.h"
+#include "core/i18n/language_dictionary.h"
 #include "core/store/memory_db.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -911,6 +914,66 @@ TEST_F(RecommendationsListTest, AtEveryWindowWidthTheTextsFitInsideTheListWithou
             }
         }
     }
+}
+
+// The list keeps each row's cells once laid out: what it draws and hit-tests must still be the row as it is now,
+// after the list is narrowed, a row changes, blocks are shown or hidden, or a language comes in.
+TEST_F(RecommendationsListTest, KeptRowLayoutsFollowTheWidthTheRowsAndTheLanguage)
+{
+    fillRietvlei();
+    page->LoadAanbevelingsList();
+    QCoreApplication::processEvents();
+    const auto freshCells = [this](int row) {
+        return layoutRow(model()->row(row), list()->layoutGeometry(), list()->visualRect(model()->index(row)).width());
+    };
+    const auto expectLaidOutAsNow = [&] {
+        (void)list()->viewport()->grab(); // painting lays out the rows in sight
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const auto kept = cells(row);
+            const auto fresh = freshCells(row);
+            ASSERT_EQ(kept.size(), fresh.size());
+            for (size_t i = 0; i < kept.size(); ++i) {
+                EXPECT_EQ(kept[i].rect, fresh[i].rect) << i;
+                EXPECT_EQ(kept[i].text, fresh[i].text) << i;
+                EXPECT_EQ(kept[i].hint, fresh[i].hint) << i;
+                EXPECT_EQ(kept[i].fontPx, fresh[i].fontPx) << i;
+                EXPECT_EQ(kept[i].picture, fresh[i].picture) << i;
+            }
+        }
+    };
+    expectLaidOutAsNow();
+    const int appels = rowOf(u"Appels 1"_s);
+    ASSERT_GE(appels, 0);
+
+    const auto before = cells(appels);
+    page->resize(930, 700);
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->width() == 930; }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(cells(appels).back().rect, before.back().rect) << "the narrower list moves the row's cells";
+    expectLaidOutAsNow();
+
+    model()->updateRow(appels, [](ListRow& row) { row.field()->aanbeveling[0] = u"47"_s; });
+    EXPECT_TRUE(withText(cells(appels), u"47"_s));
+    expectLaidOutAsNow();
+
+    // Blocks shown and hidden move the rows after them.
+    const int split = rowOf(u"Appels 2"_s);
+    ASSERT_GE(split, 0);
+    const auto splitCell = withAction(cells(split), CellAction::Split);
+    ASSERT_TRUE(splitCell);
+    click(split, *splitCell);
+    ASSERT_GT(model()->rowCount(), split + 1);
+    ASSERT_EQ(model()->row(split + 1).kind, RowKind::SplitBlock);
+    expectLaidOutAsNow();
+    click(split, *withAction(cells(split), CellAction::Split));
+    ASSERT_NE(model()->row(split + 1).kind, RowKind::SplitBlock);
+    expectLaidOutAsNow();
+
+    const auto english = qScopeGuard([] { languageDictionary().clear(); });
+    languageDictionary().replaceAll({{u"Irrigation due to wind"_s, u"Riego por el viento"_s}});
+    EXPECT_TRUE(find(cells(appels), [](const ListCell& c) { return c.hint == u"Riego por el viento"_s; }));
+    expectLaidOutAsNow();
 }
 
 TEST_F(RecommendationsListTest, PaintedRowsTellAssistiveTechnologyWhatTheyShow)
