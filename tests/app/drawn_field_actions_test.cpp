@@ -118,7 +118,11 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
         {"Agent Notes", [this] { page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s)->click(); },
          QString::fromLatin1(kIrrigationListScript), u"land"_s, {u"type"_s, u"agent"_s}},
         // The replies of these land although the field drawn is no longer the sign-in's current one.
-        {"Simulate last weeks", [this] { page()->suggestions->RequestSimulation(); },
+        {"Simulate last weeks",
+         [this] {
+             page()->LoadSimulation({}); // empty lines, which only the reply fills
+             page()->suggestions->RequestSimulation();
+         },
          u"/actcode/apps/getgrafieke.php"_s, u"field"_s, {u"startfrom"_s, autoSimulationPeriod(QDate::currentDate()).startFrom},
          [this] {
              const ChartSeries* line = page()->charts->chartRegs2->findSeries(u"simulation"_s);
