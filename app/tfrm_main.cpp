@@ -1563,7 +1563,11 @@ void TfrmMain::wireWholeFarmViews()
     };
     connect(summary, &SeasonSummaryView::pageRequested, this,
             [this] { TabControl1->setCurrentIndex(static_cast<int>(Tab::tabSeasonSummary)); });
-    graphsPage()->menus->setAction(u"mnuSummariseSeasons"_s, [summary] { summary->mnuSummariseSeasonsClick(); });
+    // The seasons are those of the field drawn, whichever field another screen made current since.
+    graphsPage()->menus->setAction(u"mnuSummariseSeasons"_s, [this, summary] {
+        if (const SessionStamp* shown = graphsPage()->shownField())
+            summary->mnuSummariseSeasonsClick(*shown);
+    });
 
     // The full-screen hourly overview: F3 and the title refresh, the timer only while nothing runs.
     BigScreenPage* big = bigScreenPage();
@@ -2000,7 +2004,7 @@ void TfrmMain::wireWeather()
             return;
         bShowSoilTempsAfterLoad = false;
         if (drawn)
-            temperaturesPage()->PrepareSoilGraphs();
+            drawnFieldTemperatures();
     });
 }
 
@@ -2149,6 +2153,16 @@ void TfrmMain::wireRecords()
     connect(list, &RecommendationsPage::monthlyFlowSummaryRequested, rain, &RainReportView::ShowMonthlyFlowSummary);
 }
 
+void TfrmMain::drawnFieldTemperatures()
+{
+    GraphsPage* graphs = graphsPage();
+    const SessionStamp* shown = graphs->shownField();
+    if (!shown)
+        return;
+    temperaturesPage()->PrepareSoilGraphs(
+        *shown, [graphs = QPointer(graphs), field = *shown] { return graphs && graphs->stillShows(field); });
+}
+
 // The Temperatures page and its ways in, the header's Print per page, and the graphs' exports.
 void TfrmMain::wireTemperatures()
 {
@@ -2165,7 +2179,13 @@ void TfrmMain::wireTemperatures()
     };
     connect(temps, &TemperaturesPage::showRequested, this, [this] { ShowTab(Tab::tabSoilTemps); });
     connect(temps, &TemperaturesPage::helpRequested, m_help, &HelpPages::showMeHelp);
-    connect(btnSoilTemp, &QPushButton::clicked, temps, &TemperaturesPage::PrepareSoilGraphs);
+    // On the moisture graphs the button shows the field drawn; on Cold Units, the current field's.
+    connect(btnSoilTemp, &QPushButton::clicked, temps, [this, temps] {
+        if (activeTab() == Tab::tabGraphs)
+            drawnFieldTemperatures();
+        else
+            temps->PrepareSoilGraphs();
+    });
     // Back to the graphs as they were left: nothing is loaded again.
     connect(btnPrepareGrafieke, &QPushButton::clicked, this, [this] { ShowTab(Tab::tabGraphs); });
 

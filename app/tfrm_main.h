@@ -259,6 +259,8 @@ private:
     void wireWeather();
     void wireRecords();
     void wireTemperatures();
+    // Asks the Temperatures page for the field the moisture graphs draw; nothing while none is drawn.
+    void drawnFieldTemperatures();
     void wireQuotes();
     void wireReports();
     void wireColdUnits();

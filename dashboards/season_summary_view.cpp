@@ -137,12 +137,14 @@ void SeasonSummaryView::keepInStep(TimeChart* from, TimeChart* to)
     });
 }
 
-void SeasonSummaryView::mnuSummariseSeasonsClick()
+void SeasonSummaryView::mnuSummariseSeasonsClick(const SessionStamp& field)
 {
     if (!m_services)
         return;
     Q_EMIT pageRequested();
-    m_field = m_services->signIn().sCurrentLand;
+    m_groep = field.groep;
+    m_plaas = field.plaas;
+    m_field = field.land;
     lblSeasonSummaryField->setText(m_field);
     dteSeasonStartDate->setDate(QDate::currentDate().addMonths(-48));
     btnApplySeasonOptionsClick();
@@ -162,12 +164,12 @@ void SeasonSummaryView::btnApplySeasonOptionsClick()
     GraphRequest request;
     request.sUser = state.sCurrentUser;
     request.sPW = state.sCurrentPassword;
-    request.sGroep = state.sCurrentGroep;
-    request.sPlaas = state.sCurrentPlaas;
+    request.sGroep = m_groep;
+    request.sPlaas = m_plaas;
     request.sKryLand = m_field;
     request.bSummary = true;
     request.sLoad = seasonSummaryLoad(dteSeasonStartDate->date(), QDate::currentDate());
-    const LoadToken token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, m_field);
+    const LoadToken token = m_loads.next(m_groep, m_plaas, m_field);
     const SessionStamp stamp = state.stamp();
     // Only the newest request for the field still shown draws.
     auto stillWanted = [view = QPointer(this), token, stamp] {

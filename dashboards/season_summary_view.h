@@ -3,6 +3,7 @@
 #include "core/dashboards/season_summary.h"
 #include "core/graphs/graph_request.h"
 #include "core/session/load_token.h"
+#include "core/session/sign_in_state.h"
 
 #include <QDate>
 #include <QPointer>
@@ -25,7 +26,7 @@ class TfrmWait;
 class TimeChart;
 struct GrafiekeReply;
 
-// The season summary ("Seasonal Reflection"): the current field's top-soil and bottom-soil deficits of every
+// The season summary ("Seasonal Reflection"): a field's top-soil and bottom-soil deficits of every
 // twelve-month season since the start date, each season shifted onto the oldest so they overlay. The graph
 // request itself belongs to the moisture graphs: the shell hands it in as startGraphRequest.
 class SeasonSummaryView : public QWidget {
@@ -43,8 +44,8 @@ public:
                        GraphReplyReader read, GraphReplyHandler done)>
         startGraphRequest;
 
-    // Opens the page for the current field: start date 48 months back, then "Apply Options".
-    void mnuSummariseSeasonsClick();
+    // Opens the page for that field: start date 48 months back, then "Apply Options".
+    void mnuSummariseSeasonsClick(const SessionStamp& field);
     // Requests the seasons from the start date on.
     void btnApplySeasonOptionsClick();
     // Draws the seasons, which the worker sorted out of the reply (seasonSummary from the start date asked for); an
@@ -77,7 +78,7 @@ private:
 
     ProgramServices* m_services = nullptr;
     LoadSequence m_loads;
-    QString m_field;
+    QString m_groep, m_plaas, m_field;
     QPointer<QVariantAnimation> m_span;
     bool m_following = false;
 };

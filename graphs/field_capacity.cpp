@@ -130,14 +130,8 @@ void showReloadPanel(GraphsPage& page)
 
 std::function<bool()> stillOnField(GraphsPage& page)
 {
-    ProgramServices* services = page.services();
-    const QPointer<GraphsPage> guard(&page);
-    const SessionStamp stamp = shownFieldOf(page);
-    return [services, guard, stamp] {
-        const SessionStamp* shown = guard ? guard->shownField() : nullptr;
-        return shown && shown->groep == stamp.groep && shown->plaas == stamp.plaas && shown->land == stamp.land &&
-               services->signIn().isCurrent(stamp, StampScope::Field);
-    };
+    // Which field another screen made current since does not matter: the reply belongs to the field drawn.
+    return [guard = QPointer(&page), stamp = shownFieldOf(page)] { return guard && guard->stillShows(stamp); };
 }
 
 FieldCapacityTools::FieldCapacityTools(GraphsPage& page) : QObject(&page), m_page(page)

@@ -41,7 +41,7 @@ void shiftProbeLines(TimeChart& chart, const QString& probe, double delta);
 void showReloadPanel(GraphsPage& page);
 // The field whose graphs the page shows; an empty stamp, which is no one's field, while none is drawn.
 SessionStamp shownFieldOf(const GraphsPage& page);
-// Whether the page still shows the field it shows now, and the user is still on it.
+// Whether the page still shows the field it shows now.
 std::function<bool()> stillOnField(GraphsPage& page);
 
 // Field capacity set on the depth charts: the Ctrl preview and Ctrl+click of all six depths, Shift+click of one

@@ -81,9 +81,10 @@ FieldPhotos::FieldPhotos(GraphsPage& page, ProgramServices& services, QWidget* w
     : QObject(&page), m_page(page), m_services(services), m_window(window)
 {
     mvPhoto = new PhotoViewer(services, &page);
+    mvPhoto->shownField = [&page] { return page.shownField(); };
     page.installEventFilter(this);
     connect(mvPhoto, &PhotoViewer::photoDeleted, this, &FieldPhotos::removePhotoPoints);
-    // The viewer shows the open field's photos only.
+    // The viewer shows the drawn field's photos only.
     connect(&page, &GraphsPage::fieldLoading, mvPhoto, &PhotoViewer::closeViewer);
 
     page.Series3Click = [this](double time) { Series3Click(time); };
@@ -182,8 +183,8 @@ void FieldPhotos::uploadAnswered(const HttpResult& result, const SessionStamp& s
         ShowMessageTranslated(u"Unable to upload photo"_s, {}, m_window);
         return;
     }
-    // The photo rows and points are those of the field open now; another field's photo shows when it is opened.
-    if (!m_services.signIn().isCurrent(stamp, StampScope::Field))
+    // The photo rows and points are those of the field drawn now; another field's photo shows when it is opened.
+    if (!m_page.stillShows(stamp))
         return;
     m_services.memory().exec(u"insert into tblPhotos (Groepnaam, Plaasnaam, Land, ts, file, user, coordinates, "
                              u"comment) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -194,11 +195,10 @@ void FieldPhotos::uploadAnswered(const HttpResult& result, const SessionStamp& s
 
 void FieldPhotos::removePhotoPoints(const PhotoDetails& photo)
 {
-    const SignInState& state = m_services.signIn();
+    const SessionStamp* drawn = m_page.shownField();
     const std::optional<double> time = parseDateTime(photo.ts);
-    // The charts show the open field: a photo of another field has no points there.
-    if (!time || photo.groep != state.sCurrentGroep || photo.plaas != state.sCurrentPlaas ||
-        photo.land != state.sCurrentLand)
+    // The charts show the field drawn: a photo of another field has no points there.
+    if (!time || !drawn || photo.groep != drawn->groep || photo.plaas != drawn->plaas || photo.land != drawn->land)
         return;
     editPhotoPoints(m_page.charts->chartRegs1, MoistureCharts::Photo, *time, false);
     editPhotoPoints(m_page.charts->chartRegs2, MoistureCharts::BottomPhoto, *time, false);

@@ -2,6 +2,7 @@
 
 #include "core/convert/dates.h"
 #include "core/net/requests.h"
+#include "core/session/sign_in_state.h"
 #include "core/util/files.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
@@ -163,26 +164,31 @@ bool PhotoViewer::mayEdit() const
 
 bool PhotoViewer::showPhotoAt(double time)
 {
+    const SessionStamp* drawn = shownField ? shownField() : nullptr;
+    if (!drawn)
+        return false;
     // The point's time is rounded to the second; one second earlier finds the photo itself first.
-    return showFirst(u">"_s, u"asc"_s, formatDateTime(time - 1.0 / 86400.0));
+    return showFirst(drawn->groep, drawn->plaas, drawn->land, u">"_s, u"asc"_s, formatDateTime(time - 1.0 / 86400.0));
 }
 
 bool PhotoViewer::step(int direction)
 {
     if (m_shown.ts.isEmpty())
         return false;
-    return direction > 0 ? showFirst(u">"_s, u"asc"_s, m_shown.ts) : showFirst(u"<"_s, u"desc"_s, m_shown.ts);
+    const PhotoDetails& at = m_shown;
+    return direction > 0 ? showFirst(at.groep, at.plaas, at.land, u">"_s, u"asc"_s, at.ts)
+                         : showFirst(at.groep, at.plaas, at.land, u"<"_s, u"desc"_s, at.ts);
 }
 
-bool PhotoViewer::showFirst(const QString& comparison, const QString& order, const QString& from)
+bool PhotoViewer::showFirst(const QString& groep, const QString& plaas, const QString& land, const QString& comparison,
+                            const QString& order, const QString& from)
 {
-    const SignInState& state = m_services.signIn();
     std::optional<PhotoDetails> found;
     m_services.memory().select(
         u"select Groepnaam, Plaasnaam, Land, ts, file, user, coordinates, distance, comment from tblPhotos "
         u"where Groepnaam = ? and Plaasnaam = ? and Land = ? and ts "_s +
             comparison + u" ? order by ts "_s + order + u" limit 1"_s,
-        {state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand, from}, [&](const sql::Statement& row) {
+        {groep, plaas, land, from}, [&](const sql::Statement& row) {
             found = PhotoDetails{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4),
                                  row.text(5), row.text(6), row.text(7), row.text(8)};
         });
@@ -309,7 +315,7 @@ void PhotoViewer::CornerButton1Click()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     SaveRequest request;
     request.folder = folder;
-    request.proposedName = QFileInfo(safeChildPath(folder, m_services.signIn().sCurrentLand + u".jpg"_s)).fileName();
+    request.proposedName = QFileInfo(safeChildPath(folder, m_shown.land + u".jpg"_s)).fileName();
     request.title = u"Save image"_s;
     request.filter = u"Jpeg Images (*.jpg)"_s;
     request.pathFor = [](const QString& chosen) { return withExtension(chosen, u".jpg"_s); };

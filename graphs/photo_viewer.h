@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -15,19 +17,23 @@ namespace ovira {
 class PictureBox;
 class ProgramServices;
 struct HttpResult;
+struct SessionStamp;
 
 // One photo row of the field, as the viewer shows it.
 struct PhotoDetails {
     QString groep, plaas, land, ts, file, user, coordinates, distance, comment;
 };
 
-// The photo viewer beside the charts (`mvPhoto`): one of the open field's photos with its details, stepped through
+// The photo viewer beside the charts (`mvPhoto`): one of the drawn field's photos with its details, stepped through
 // by time; with the right to edit fields its comment can be changed and it can be deleted or its coordinates copied
 // to the field's setup. Every post runs on a worker; a photo's picture lands only while it is still the one shown.
 class PhotoViewer : public QFrame {
     Q_OBJECT
 public:
     PhotoViewer(ProgramServices& services, QWidget* parent);
+
+    // The field whose graphs are drawn, whose photos the viewer shows; none while no field is drawn.
+    std::function<const SessionStamp*()> shownField;
 
     QLabel* lbShowPhoto = nullptr; // "Photos taken during season"
     QLabel* lbPhotoTS = nullptr;
@@ -53,9 +59,9 @@ public:
     QString coordinatesTag() const { return m_coordinatesTag; }
 
     // Opens the viewer on the photo taken at that time (days), as a click on a photo point does; false when the
-    // open field has no photo then.
+    // field drawn has no photo then.
     bool showPhotoAt(double time);
-    // Next and Prev by time within the open field; nothing changes at either end.
+    // Next and Prev by time among the photos of the shown photo's field; nothing changes at either end.
     bool CornerButton4Click() { return step(+1); }
     bool btnPrevPhotoClick() { return step(-1); }
 
@@ -75,7 +81,8 @@ Q_SIGNALS:
 
 private:
     bool step(int direction);
-    bool showFirst(const QString& comparison, const QString& order, const QString& from);
+    bool showFirst(const QString& groep, const QString& plaas, const QString& land, const QString& comparison,
+                   const QString& order, const QString& from);
     void fill(const PhotoDetails& photo);
     void memphotocommentChange();
     void sendNextComment();

@@ -281,26 +281,45 @@ bool TemperaturesPage::eventFilter(QObject* watched, QEvent* event)
     return TabPage::eventFilter(watched, event);
 }
 
+std::pair<SessionStamp, std::function<bool()>> TemperaturesPage::currentField()
+{
+    const SessionStamp current = m_services->signIn().stamp();
+    return {current, [self = QPointer(this), services = m_services, current] {
+                return self && services->signIn().isCurrent(current, StampScope::Field);
+            }};
+}
+
 void TemperaturesPage::PrepareSoilGraphs()
 {
-    startRequest(false);
+    if (!m_services)
+        return;
+    auto [field, stillWanted] = currentField();
+    PrepareSoilGraphs(field, std::move(stillWanted));
+}
+
+void TemperaturesPage::PrepareSoilGraphs(const SessionStamp& field, std::function<bool()> stillWanted)
+{
+    m_field.emplace(field, std::move(stillWanted));
+    startRequest(false, m_field->first, m_field->second);
 }
 
 void TemperaturesPage::btnExportTemperaturesClick()
 {
+    if (!m_services)
+        return;
+    const auto field = m_field ? *m_field : currentField();
     aniExportSoilTemp->show();
-    startRequest(true);
+    startRequest(true, field.first, field.second);
 }
 
-void TemperaturesPage::startRequest(bool download)
+void TemperaturesPage::startRequest(bool download, const SessionStamp& field, const std::function<bool()>& stillWanted)
 {
     if (!m_services)
         return;
     SignInState& state = m_services->signIn();
     // Captured now: a reply always belongs to the field and probe it was asked for.
-    SoilTempsRequest request{state.sCurrentUser, state.sCurrentPassword, state.sCurrentGroep, state.sCurrentPlaas,
-                             state.sCurrentLand,  randomId(),
-                             m_services->ReadSetting(u"quickviewdays"_s), download};
+    SoilTempsRequest request{state.sCurrentUser, state.sCurrentPassword, field.groep, field.plaas, field.land,
+                             randomId(), m_services->ReadSetting(u"quickviewdays"_s), download};
     const LoadToken token = download ? LoadToken{0, request.groepnaam, request.plaasnaam, request.land}
                                      : m_loads.next(request.groepnaam, request.plaasnaam, request.land);
 
@@ -323,10 +342,7 @@ void TemperaturesPage::startRequest(bool download)
         if (--self->m_outstanding == 0)
             delete self->m_wait.data();
     };
-    const SessionStamp stamp = state.stamp();
-    thread->stillWanted = [self, stamp] {
-        return self && self->m_services && self->m_services->signIn().isCurrent(stamp, StampScope::Field);
-    };
+    thread->stillWanted = stillWanted;
     thread->dropped = finished;
     thread->done = [self, finished, download, token](const HttpResult& result, const SoilTempReply& reply) {
         finished();

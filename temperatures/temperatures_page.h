@@ -2,6 +2,7 @@
 
 #include "core/graphs/chart_view_data.h"
 #include "core/session/load_token.h"
+#include "core/session/sign_in_state.h"
 #include "ui/tab_page.h"
 
 #include <QPointer>
@@ -43,6 +44,9 @@ public:
 
     // Requests the current field's charts; the page shows when the reply arrives.
     void PrepareSoilGraphs();
+    // Requests that field's charts, drawn while `stillWanted` holds: the moisture graphs ask for the field they draw,
+    // whichever field is current.
+    void PrepareSoilGraphs(const SessionStamp& field, std::function<bool()> stillWanted);
     // Draws a chart reply read for the field the token names: the heading, the eleven series, the view and the fit.
     void LoadSoilTemp(const SoilTempReply& reply, const LoadToken& token);
     void btnExportTemperaturesClick();
@@ -89,7 +93,9 @@ Q_SIGNALS:
 
 private:
     void buildCharts();
-    void startRequest(bool download);
+    // The sign-in's current field, wanted while it stays current.
+    std::pair<SessionStamp, std::function<bool()>> currentField();
+    void startRequest(bool download, const SessionStamp& field, const std::function<bool()>& stillWanted);
     void SaveSoilTemp(const QByteArray& body, const QString& land);
     void applyView();
     void placeButtons();
@@ -98,6 +104,8 @@ private:
     ProgramServices* m_services = nullptr;
     QPointer<ViewWindow> m_view;
     LoadSequence m_loads;
+    // The field the charts were last asked for, which the Export saves too.
+    std::optional<std::pair<SessionStamp, std::function<bool()>>> m_field;
     int m_outstanding = 0;
     QPointer<TfrmWait> m_wait;
     std::optional<std::pair<double, double>> m_readingSpan; // first and last reading of the last load

@@ -101,6 +101,8 @@ TEST_F(DashboardFailuresTest, EveryDashboardRequestShowsItsFailureForAnErrorPage
     BirdsEyeView* birdsEye = window->birdsEyeViewPage()->view;
     ASSERT_TRUE(assistant && overview && probes && neglected && lastReadings && email && birdsEye);
     services->signIn().sCurrentLand = farm.fields[8].land;
+    // The season summary is of the field whose graphs are drawn.
+    ASSERT_NO_FATAL_FAILURE(openGraphs(farm.fields[8]));
 
     QPointer<QuickViewCard> card;
     int probeRows = 0;

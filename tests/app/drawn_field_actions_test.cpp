@@ -1,11 +1,17 @@
 // The moisture graphs' actions act on the field whose graphs are drawn, whichever field another screen made current
 // since.
 #include "core/convert/dates.h"
+#include "core/graphs/field_capacity_replies.h"
 #include "core/records/records_requests.h"
+#include "dashboards/dashboard_pages.h"
+#include "dashboards/season_summary_view.h"
 #include "graphs/chart_menus.h"
+#include "graphs/field_photos.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graphs_page.h"
+#include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/photo_viewer.h"
 #include "records/irrigation_records.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
@@ -17,8 +23,10 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +41,6 @@ namespace {
 class DrawnFieldActionsTest : public test::SignedInWindowTest {
 protected:
     GraphsPage* page() const { return window->graphsPage(); }
-
-    void openGraphs(const standin::Field& field)
-    {
-        bool drawn = false;
-        auto done = QObject::connect(page(), &GraphsPage::graphsLoaded, [&drawn](bool d) { drawn = d; });
-        Q_EMIT window->recommendationsPage()->fieldGraphsRequested(field.groepnaam, field.plaasnaam, field.land);
-        const bool ready = test::processEventsUntil([&] { return drawn; }) && test::finishRequests(pool);
-        QObject::disconnect(done);
-        ASSERT_TRUE(ready);
-    }
 
     // Whatever an action left open: its messages and save dialogs.
     void closeWhatOpened()
@@ -84,6 +82,7 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
         QString script;
         QString fieldName;               // the name the script reads the field under
         std::pair<QString, QString> tag; // a pair the action's request carries, to tell it from others to the script
+        std::function<bool()> landed = {}; // the reply reached the user, where the action shows one
     };
     auto menu = [this](const char* entry) { return [this, entry] { trigger(entry); }; };
     const Action actions[] = {
@@ -118,6 +117,28 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
          QString::fromLatin1(kCaptureScript), u"land"_s, {u"type"_s, u"Note"_s}},
         {"Agent Notes", [this] { page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s)->click(); },
          QString::fromLatin1(kIrrigationListScript), u"land"_s, {u"type"_s, u"agent"_s}},
+        // The replies of these land although the field drawn is no longer the sign-in's current one.
+        {"Simulate last weeks",
+         [this] {
+             page()->LoadSimulation({}); // empty lines, which only the reply fills
+             page()->suggestions->RequestSimulation();
+         },
+         u"/actcode/apps/getgrafieke.php"_s, u"field"_s, {u"startfrom"_s, autoSimulationPeriod(QDate::currentDate()).startFrom},
+         [this] {
+             const ChartSeries* line = page()->charts->chartRegs2->findSeries(u"simulation"_s);
+             return line && line->pointCount() > 0;
+         }},
+        {"Temperatures", [this] { window->btnSoilTemp->click(); }, u"/actcode/apps/getsoiltemps.php"_s, u"field"_s,
+         {}, [this] { return window->activeTab() == Tab::tabSoilTemps; }},
+        {"Seasonal Reflection", [this, menu] {
+             window->ShowTab(Tab::tabGraphs);
+             menu("mnuSummariseSeasons")();
+         },
+         u"/actcode/apps/getgrafieke.php"_s, u"field"_s, {u"summary"_s, u"1"_s},
+         [this, &drawn] {
+             return window->seasonSummaryPage()->summary->lblSeasonSummaryField->text() == drawn.land &&
+                    window->seasonSummaryPage()->summary->chrtSeasonTop->seriesCount() > 0;
+         }},
         // Last: the map stays open over the window.
         {"Map of Auger Reports", menu("mnuShowPhotosOnMap"), u"/actcode/apps/showimage.php"_s, u"land"_s,
          {u"getwhat"_s, u"augermap"_s}},
@@ -136,7 +157,10 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
         EXPECT_EQ(posted[0].value(a.fieldName).toStdString(), drawn.land.toStdString());
         EXPECT_EQ(posted[0].value(u"groepnaam"_s).toStdString(), drawn.groepnaam.toStdString());
         EXPECT_EQ(posted[0].value(u"plaasnaam"_s).toStdString(), drawn.plaasnaam.toStdString());
+        if (a.landed)
+            EXPECT_TRUE(a.landed());
     }
+    window->ShowTab(Tab::tabGraphs);
 
     // The views of the graph tables draw the field drawn's rows.
     for (const char* view : {"mnuShowDeficitEto", "mnuShowRain", "mnuShowETo", "mnuShowRoots"}) {
@@ -157,6 +181,41 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
                     .startsWith(u"Rain "_s + drawn.land + u' '))
         << window->findChild<QFileDialog*>()->selectedFiles().value(0).toStdString();
     closeWhatOpened();
+
+    // A photo uploaded on the field drawn becomes its point, the viewer shows it among the field's photos, and
+    // deleting it there takes the point away.
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(u"drip line.jpg"_s);
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(photo, "JPG"));
+    const double when = std::floor(nowAsDays()) - 2 + 0.5;
+    auto photoPoint = [this, when] {
+        const ChartSeries* s = page()->charts->chartRegs1->series(MoistureCharts::Photo);
+        for (int i = 0; s && i < s->pointCount(); ++i)
+            if (std::abs(s->timeAt(i) - when) < 0.5 / 86400)
+                return true;
+        return false;
+    };
+    FieldPhotos* photos = window->fieldPhotos();
+    service.clearJournal();
+    photos->uploadPhoto(photo, when);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto uploads = service.journalFor(u"/actcode/apps/uploadimage.php"_s);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0].value(u"field"_s), drawn.land);
+    EXPECT_EQ(uploads[0].value(u"db"_s), drawn.groepnaam + u" - "_s + drawn.plaasnaam);
+    EXPECT_TRUE(photoPoint());
+    page()->Series3Click(when);
+    ASSERT_TRUE(photos->mvPhoto->isVisible());
+    EXPECT_EQ(photos->mvPhoto->shown().land, drawn.land);
+    EXPECT_EQ(photos->mvPhoto->shown().ts, formatDateTime(when));
+    photos->mvPhoto->btnDeletePhotoClick();
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(u"/actcode/apps/deletephoto.php"_s).size(), 1);
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/deletephoto.php"_s)[0].value(u"land"_s), drawn.land);
+    EXPECT_FALSE(photoPoint());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tfrm_main.h"
+#include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
 #include "signin/farm_list.h"
 #include "signin/login_page.h"
@@ -62,6 +63,18 @@ protected:
         window->KryAanbevelings(farm.groepnaam, farm.plaasnaam);
         const bool ready = processEventsUntil([&] { return drawn > 0 && finishRequests(pool, 100); });
         QObject::disconnect(counting);
+        ASSERT_TRUE(ready);
+    }
+
+    // Opens a field's graphs as its row on the recommendations does, and returns once they are drawn and every
+    // request has ended.
+    void openGraphs(const standin::Field& field)
+    {
+        bool drawn = false;
+        auto done = QObject::connect(window->graphsPage(), &GraphsPage::graphsLoaded, [&drawn](bool d) { drawn = d; });
+        Q_EMIT window->recommendationsPage()->fieldGraphsRequested(field.groepnaam, field.plaasnaam, field.land);
+        const bool ready = processEventsUntil([&] { return drawn; }) && finishRequests(pool);
+        QObject::disconnect(done);
         ASSERT_TRUE(ready);
     }
 

@@ -156,7 +156,8 @@ TEST_F(WholeFarmViewsTest, ATickDoesNothingWhileARefreshRunsAndFailuresGoToTheTi
 TEST_F(WholeFarmViewsTest, SeasonalReflectionOverlaysTheSeasonsOfTheField)
 {
     const standin::Farm& farm = service.sampleData().farms.first();
-    services->signIn().sCurrentLand = farm.fields[8].land;
+    ASSERT_NO_FATAL_FAILURE(openGraphs(farm.fields[8]));
+    service.clearJournal();
     QAction* entry = window->graphsPage()->menus->entry(u"mnuSummariseSeasons"_s);
     ASSERT_TRUE(entry);
     entry->trigger();

@@ -638,22 +638,25 @@ TEST_F(SuggestionsTest, AutomaticSimulationDrawsThePastWhileItsEntryIsTicked)
 
 TEST_F(SuggestionsTest, RepliesForAFieldTheUserLeftAreDropped)
 {
-    ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Nothing));
-    const standin::Field* possible = standin::fieldWithSuggestion(service.sampleData(), standin::SuggestionKind::Possible);
-    ASSERT_TRUE(possible);
+    ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Possible));
+    const standin::Field* nothing = standin::fieldWithSuggestion(service.sampleData(), standin::SuggestionKind::Nothing);
+    ASSERT_TRUE(nothing);
+    // The next field draws no simulation of its own, and this one's boxes and lines start empty, so a late reply
+    // would show.
+    page->menus->mnuAutoSimulate->setChecked(false);
+    page->suggestions->hideAll();
+    page->LoadSimulation({});
     standin::Fault stall{standin::Fault::Stall};
     stall.delayMs = 1000;
     service.setFault(kMl, stall);
     service.setFault(test::kGraphScript, stall);
     service.clearJournal();
-    // Empty lines, so a late simulation would show.
-    page->LoadSimulation({});
-    choose(*possible);
     page->suggestions->RequestMLFieldCapacity();
     page->suggestions->RequestSimulation();
     ASSERT_TRUE(service.waitForRequests(kMl, 1, 10000));
-    // The user moves on before either reply lands.
-    services->signIn().sCurrentLand = u"Another field"_s;
+    // The user opens another field's graphs before either reply lands.
+    choose(*nothing);
+    page->PrepareGrafieke();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(boxesShown(), std::vector<bool>(6, false));
     EXPECT_EQ(depth(2)->findSeries(u"ml_vwk"_s), nullptr);
