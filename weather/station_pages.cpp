@@ -238,6 +238,7 @@ void StationPages::buildUnitPage()
 
     m_panel.chrtWSRadiation24->setParent(past->parentWidget());
     m_panel.chrtWSRadiation24->installEventFilter(this);
+    m_radiationChart = m_panel.chrtWSRadiation24;
     m_panel.TabControl14Resize(); // the holder's visibility again, under its new parent
     auto* holder = new QVBoxLayout(m_panel.chrtWSRadiation24);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -481,14 +482,14 @@ bool StationPages::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && rectWSGraphs && watched == rectWSGraphs->viewport())
         layOutStationCharts();
     else if ((watched == m_radiationSlot && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) ||
-             (watched == m_panel.chrtWSRadiation24 && event->type() == QEvent::Resize))
+             (watched == m_radiationChart && event->type() == QEvent::Resize))
         placeRadiationChart();
     return QObject::eventFilter(watched, event);
 }
 
 void StationPages::placeRadiationChart()
 {
-    QWidget* holder = m_panel.chrtWSRadiation24;
+    QWidget* holder = m_radiationChart;
     const QRect slot = m_radiationSlot->geometry();
     const QRect wanted(slot.left(), slot.bottom() + 1 - holder->height(), slot.width(), holder->height());
     if (holder->geometry() != wanted)

@@ -116,6 +116,8 @@ private:
     WeatherPanel& m_panel;
     ViewWindow& m_view;
     QWidget* m_radiationSlot = nullptr; // where the radiation chart stands at its small height
+    // The radiation chart, kept here so that events sent while the panel is taken down never reach through it.
+    QWidget* m_radiationChart = nullptr;
     bool m_settingBar = false;
     double m_earliestEto = 0;
 };
