@@ -68,6 +68,8 @@ struct PreparedGraphs {
           readouts(GraphReadouts::fromReply(reply))
     {
         prepareMoistureMarks(reply, inputsFor(reply, token), charts);
+        // Made here, on the worker, the charts' own containers spare the main thread filling tens of megabytes.
+        MoistureCharts::preparePlotPoints(charts);
     }
 };
 

@@ -215,6 +215,18 @@ void MoistureCharts::clearForLoad(int viewLength)
     bChartsReady = false;
 }
 
+void MoistureCharts::preparePlotPoints(MoistureChartData& data)
+{
+    std::vector<PointRun*> lines = {&data.cropFactor, &data.etoLongTerm, &data.etoActual, &data.etoForecast};
+    for (SoilLayerSeries* layer : {&data.top, &data.bottom})
+        lines.insert(lines.end(), {&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain,
+                                   &layer->zero, &layer->stress, &layer->wilting});
+    for (DepthSeries& depth : data.depths)
+        lines.insert(lines.end(), {&depth.first, &depth.zero, &depth.fcChanges, &depth.ec, &depth.whc, &depth.second});
+    for (PointRun* run : lines)
+        ovira::preparePlotPoints(*run);
+}
+
 void MoistureCharts::showgrafieke(MoistureChartData data, const MoistureBuildInputs& in)
 {
     std::vector<std::unique_ptr<ChartUpdate>> holds;

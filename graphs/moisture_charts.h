@@ -54,6 +54,8 @@ public:
     // Empties every chart and makes the series of the lower ETo chart afresh (a new load begins).
     void clearForLoad(int viewLength);
     // Builds every series from the tables' series, in one repaint.
+    // Puts the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker.
+    static void preparePlotPoints(MoistureChartData& data);
     void showgrafieke(MoistureChartData data, const MoistureBuildInputs& in);
     bool bChartsReady = false;
     // The combined height of the soil charts as last built.

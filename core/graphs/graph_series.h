@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <memory>
 #include <vector>
 
 namespace ovira {
@@ -17,6 +18,9 @@ struct GrafiekeReply;
 struct PointRun {
     std::vector<double> times;
     std::vector<double> values;
+    // The same points as a chart holds them, made beside the run off the main thread by the chart layer, which
+    // alone knows the type; empty until then.
+    std::shared_ptr<void> plotPoints;
 
     void add(double time, double value)
     {

@@ -1,4 +1,5 @@
 #include "core/convert/dates.h"
+#include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/value_ticker.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <thread>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -877,6 +879,50 @@ TEST_F(TimeChartTest, TextMarksStayWholeOnTheChart)
     EXPECT_LT(bounds.bottom(), middle.y() + 15);
     comments.setTextMarksShown(false);
     EXPECT_TRUE(comments.textMarkOutline(2).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A run prepared off the main thread and taken over draws the same points, in time order, as the run handed over
+// plain; a run out of time order is left unprepared and sorted by the series as before.
+TEST_F(TimeChartTest, PointsPreparedOnAWorkerAreTheSameAsThoseHandedOverPlain)
+{
+    const struct {
+        const char* name;
+        std::vector<double> times;
+        bool prepared;
+    } cases[] = {
+        {"in time order", {10, 10.5, 11, 12, 13}, true},
+        {"out of time order", {12, 10, 13, 10.5, 11}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointRun run;
+        for (size_t i = 0; i < c.times.size(); ++i)
+            run.add(c.times[i], double(i) * 3 - 4);
+        const PointRun plain = run;
+        std::thread worker([&run] { preparePlotPoints(run); });
+        worker.join();
+        EXPECT_EQ(bool(run.plotPoints), c.prepared);
+
+        ChartSeries& taken = chart->addSeries(SeriesKind::Line, u"taken"_s, Qt::blue);
+        taken.setData(takePointsOf(run));
+        ChartSeries& copied = chart->addSeries(SeriesKind::Line, u"copied"_s, Qt::red);
+        copied.setData(pointsOf(plain));
+        EXPECT_TRUE(run.empty());
+        ASSERT_EQ(taken.pointCount(), int(c.times.size()));
+        ASSERT_EQ(copied.pointCount(), int(c.times.size()));
+        for (int i = 0; i < taken.pointCount(); ++i) {
+            EXPECT_EQ(taken.timeAt(i), copied.timeAt(i)) << i;
+            EXPECT_EQ(taken.valueAt(i), copied.valueAt(i)) << i;
+            if (i > 0) {
+                EXPECT_LE(taken.timeAt(i - 1), taken.timeAt(i));
+            }
+        }
+        chart->clearSeries();
+    }
 }
 
 } // namespace

@@ -174,6 +174,14 @@ bool ChartSeries::inLegend() const
 
 void ChartSeries::setData(SeriesData data)
 {
+    if (graphPlot && data.plotPoints && size_t(data.plotPoints->size()) == data.times.size() &&
+        data.times.size() == data.values.size()) {
+        const size_t count = data.times.size();
+        graphPlot->setData(std::move(data.plotPoints));
+        colours = data.colours.size() == count ? std::move(data.colours) : std::vector<QColor>();
+        labels = data.labels.size() == count ? std::move(data.labels) : std::vector<QString>();
+        return;
+    }
     const size_t count = std::min(data.times.size(), data.values.size());
     data.times.resize(count);
     data.values.resize(count);

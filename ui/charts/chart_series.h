@@ -25,6 +25,9 @@ struct SeriesData {
     std::vector<double> values;
     std::vector<QColor> colours; // empty, or one per point; an invalid colour means the series colour
     std::vector<QString> labels; // empty, or one per point (the text marks)
+    // Lines only: the same points already in the plot's form, in time order (see preparePlotPoints); taken over as
+    // they are, so that a year of 10-minute readings is neither copied nor sorted on the main thread.
+    QSharedPointer<QCPGraphDataContainer> plotPoints = {};
 };
 
 struct TextMarkStyle {
