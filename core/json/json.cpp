@@ -2,6 +2,10 @@
 
 #include "core/util/reply_text.h"
 
+// The whitespace and string scans read 16 bytes at a time where the target has SSE2 (every x86-64 does).
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -94,9 +98,10 @@ private:
 };
 
 // RapidJSON's UTF-8 check takes a whole sequence (up to three bytes after its lead byte) before it
-// looks at them, so a body ending right after a lead byte is read that far past its end. Zeros there
-// end the sequence as invalid and the parse as a whole.
-constexpr size_t kPadding = 4;
+// looks at them, so a body ending right after a lead byte is read that far past its end, and its 16-byte scans
+// read the aligned block that holds the zero ending them. Zeros there end a sequence as invalid, a scan, and the
+// parse as a whole.
+constexpr size_t kPadding = 16;
 // Node offsets are 32-bit.
 constexpr size_t kLargestBody = 0xFFFFFFFFu - kPadding;
 
@@ -170,14 +175,22 @@ private:
     quint32 m_nameLength = 0;
 };
 
-// How many values `text` can hold at most: the root, one per comma and one per opening bracket
-// (commas in strings only make it larger). Blocks of fixed length so that the compiler vectorises.
-size_t valueBound(std::string_view text)
+struct BodyShape {
+    // How many values the body can hold at most: the root, one per comma and one per opening bracket
+    // (commas in strings only make it larger).
+    size_t values = 1;
+    // No byte above 0x7F: nothing for the UTF-8 check to find.
+    bool ascii = true;
+};
+
+// One pass in blocks of fixed length, so that the compiler vectorises.
+BodyShape shapeOf(std::string_view text)
 {
     constexpr size_t block = 64;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    size_t count = 1;
+    BodyShape shape;
+    unsigned char high = 0;
     size_t i = 0;
     for (; i + block <= size; i += block) {
         unsigned char inBlock = 0;
@@ -185,17 +198,22 @@ size_t valueBound(std::string_view text)
             const unsigned char c = bytes[i + k];
             // '[' and '{' differ only in 0x20.
             inBlock += (c == ',') + ((c | 0x20) == '{');
+            high |= c;
         }
-        count += inBlock;
+        shape.values += inBlock;
     }
-    for (; i < size; ++i)
-        count += (bytes[i] == ',') + ((bytes[i] | 0x20) == '{');
-    return count;
+    for (; i < size; ++i) {
+        shape.values += (bytes[i] == ',') + ((bytes[i] | 0x20) == '{');
+        high |= bytes[i];
+    }
+    shape.ascii = high < 0x80;
+    return shape;
 }
 
 // Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
-rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t values)
+rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, const BodyShape& shape)
 {
+    const size_t values = shape.values;
     KeptArrays::shared().take(tree, text.size());
     char* copy = tree.textOf(text.size() + kPadding);
     std::memcpy(copy, text.data(), text.size());
@@ -206,9 +224,12 @@ rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t v
     rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
     // Iterative, so deeply nested garbage cannot exhaust the stack.
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    constexpr unsigned flags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    // An ASCII body has no byte to check, and unchecked strings are scanned many bytes at a time.
+    const rapidjson::ParseResult result = shape.ascii
+                                              ? reader.Parse<flags>(stream, builder)
+                                              : reader.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
     if (!result.IsError())
         builder.finish();
     return result;
@@ -301,8 +322,8 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
             return document;
         }
         auto tree = std::make_shared<JsonTree>();
-        const size_t values = valueBound(text);
-        rapidjson::ParseResult result = parseInto(*tree, text, values);
+        const BodyShape shape = shapeOf(text);
+        rapidjson::ParseResult result = parseInto(*tree, text, shape);
         if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding) {
             // Older parts of the service send some texts in Windows-1252; only those are re-read.
             const std::string decoded = windows1252StringsToUtf8(text);
@@ -310,7 +331,7 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
                 document.m_error = QStringLiteral("The reply is too large to read.");
                 return document;
             }
-            result = parseInto(*tree, decoded, values);
+            result = parseInto(*tree, decoded, {shape.values, false});
         }
         if (result.IsError()) {
             document.m_error = QStringLiteral("%1 (at byte %2)")
