@@ -107,7 +107,8 @@ constexpr size_t kLargestBody = 0xFFFFFFFFu - kPadding;
 
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
-    explicit TreeBuilder(JsonTree& tree) : m_tree(tree) {}
+    // With a depth limit, a container opened deeper than that stops the parse.
+    TreeBuilder(JsonTree& tree, size_t depthLimit) : m_tree(tree), m_depthLimit(depthLimit) {}
 
     bool Null() { return add(JsonType::Null, 0, 0); }
     bool Bool(bool value) { return add(value ? JsonType::True : JsonType::False, 0, 0); }
@@ -149,6 +150,8 @@ private:
 
     bool open(JsonType type)
     {
+        if (m_depthLimit != 0 && m_open.size() >= m_depthLimit)
+            return false;
         add(type, 0, 0);
         m_open.push_back(m_pending.size());
         return true;
@@ -171,6 +174,7 @@ private:
     JsonTree& m_tree;
     std::vector<JsonNode> m_pending;
     std::vector<size_t> m_open; // where the children of each open container start on m_pending
+    size_t m_depthLimit;
     quint32 m_nameBegin = 0;
     quint32 m_nameLength = 0;
 };
@@ -211,28 +215,40 @@ BodyShape shapeOf(std::string_view text)
 }
 
 // Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
-rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, const BodyShape& shape)
+template <unsigned flags>
+rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const BodyShape& shape, size_t depthLimit)
 {
-    const size_t values = shape.values;
     KeptArrays::shared().take(tree, text.size());
     char* copy = tree.textOf(text.size() + kPadding);
     std::memcpy(copy, text.data(), text.size());
     std::memset(copy + text.size(), 0, kPadding);
     tree.nodes.clear();
-    tree.nodes.reserve(values);
-    TreeBuilder builder(tree);
+    tree.nodes.reserve(shape.values);
+    TreeBuilder builder(tree, depthLimit);
     rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
-    // Iterative, so deeply nested garbage cannot exhaust the stack.
-    constexpr unsigned flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned common = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     // An ASCII body has no byte to check, and unchecked strings are scanned many bytes at a time.
     const rapidjson::ParseResult result = shape.ascii
-                                              ? reader.Parse<flags>(stream, builder)
-                                              : reader.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
+                                              ? reader.Parse<common | flags>(stream, builder)
+                                              : reader.Parse<common | flags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
     if (!result.IsError())
         builder.finish();
     return result;
+}
+
+// Replies nest a few levels deep; past this a body is read by the iterative parser.
+constexpr size_t kRecursiveDepth = 64;
+
+rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, const BodyShape& shape)
+{
+    // The recursive parser is the faster (a sixth less on a large reply), but its stack grows with the nesting, so
+    // it stops at a depth the stack holds; what it cannot read, deep or not JSON, is read again by the iterative
+    // parser, which uses no stack for nesting and so is the one that gives the error.
+    const rapidjson::ParseResult quick = parseOnce<0>(tree, text, shape, kRecursiveDepth);
+    if (!quick.IsError())
+        return quick;
+    return parseOnce<rapidjson::kParseIterativeFlag>(tree, text, shape, 0);
 }
 
 // The body with every string literal that is not UTF-8 re-encoded from Windows-1252, escapes and all
