@@ -8,6 +8,7 @@
 #include "bench/bench_timing.h"
 #include "core/dashboards/birds_eye_reply.h"
 #include "core/dashboards/hourly_overview.h"
+#include "core/json/json.h"
 #include "dashboards/big_screen.h"
 #include "dashboards/birds_eye_tiles.h"
 #include "standin/birds_eye_scripts.h"
@@ -154,6 +155,10 @@ int main(int argc, char** argv)
     standin::BirdsEyeShape shape;
     shape.days = 56;
     const QByteArray birdsEye = standin::birdsEyeReply(farm, shape);
+    // The reply reader alone, the largest share of the read on the worker.
+    const double readerMs = bench::medianMs(9, [&] { const JsonDocument document = JsonDocument::parse(birdsEye); });
+    std::printf("birds-eye reply parsed alone by the reply reader: %.1f ms (median of 9)\n", readerMs);
+
     std::shared_ptr<const BirdsEyeReply> read;
     const double readMs =
         bench::medianMs(5, [&] { read = std::make_shared<BirdsEyeReply>(parseBirdsEyeReply(birdsEye)); });

@@ -2,6 +2,10 @@
 
 #include "core/util/reply_text.h"
 
+// The whitespace and string scans read 16 bytes at a time where the target has SSE2 (every x86-64 does).
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -94,15 +98,17 @@ private:
 };
 
 // RapidJSON's UTF-8 check takes a whole sequence (up to three bytes after its lead byte) before it
-// looks at them, so a body ending right after a lead byte is read that far past its end. Zeros there
-// end the sequence as invalid and the parse as a whole.
-constexpr size_t kPadding = 4;
+// looks at them, so a body ending right after a lead byte is read that far past its end, and its 16-byte scans
+// read the aligned block that holds the zero ending them. Zeros there end a sequence as invalid, a scan, and the
+// parse as a whole.
+constexpr size_t kPadding = 16;
 // Node offsets are 32-bit.
 constexpr size_t kLargestBody = 0xFFFFFFFFu - kPadding;
 
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
-    explicit TreeBuilder(JsonTree& tree) : m_tree(tree) {}
+    // With a depth limit, a container opened deeper than that stops the parse.
+    TreeBuilder(JsonTree& tree, size_t depthLimit) : m_tree(tree), m_depthLimit(depthLimit) {}
 
     bool Null() { return add(JsonType::Null, 0, 0); }
     bool Bool(bool value) { return add(value ? JsonType::True : JsonType::False, 0, 0); }
@@ -144,6 +150,8 @@ private:
 
     bool open(JsonType type)
     {
+        if (m_depthLimit != 0 && m_open.size() >= m_depthLimit)
+            return false;
         add(type, 0, 0);
         m_open.push_back(m_pending.size());
         return true;
@@ -166,18 +174,27 @@ private:
     JsonTree& m_tree;
     std::vector<JsonNode> m_pending;
     std::vector<size_t> m_open; // where the children of each open container start on m_pending
+    size_t m_depthLimit;
     quint32 m_nameBegin = 0;
     quint32 m_nameLength = 0;
 };
 
-// How many values `text` can hold at most: the root, one per comma and one per opening bracket
-// (commas in strings only make it larger). Blocks of fixed length so that the compiler vectorises.
-size_t valueBound(std::string_view text)
+struct BodyShape {
+    // How many values the body can hold at most: the root, one per comma and one per opening bracket
+    // (commas in strings only make it larger).
+    size_t values = 1;
+    // No byte above 0x7F: nothing for the UTF-8 check to find.
+    bool ascii = true;
+};
+
+// One pass in blocks of fixed length, so that the compiler vectorises.
+BodyShape shapeOf(std::string_view text)
 {
     constexpr size_t block = 64;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    size_t count = 1;
+    BodyShape shape;
+    unsigned char high = 0;
     size_t i = 0;
     for (; i + block <= size; i += block) {
         unsigned char inBlock = 0;
@@ -185,33 +202,53 @@ size_t valueBound(std::string_view text)
             const unsigned char c = bytes[i + k];
             // '[' and '{' differ only in 0x20.
             inBlock += (c == ',') + ((c | 0x20) == '{');
+            high |= c;
         }
-        count += inBlock;
+        shape.values += inBlock;
     }
-    for (; i < size; ++i)
-        count += (bytes[i] == ',') + ((bytes[i] | 0x20) == '{');
-    return count;
+    for (; i < size; ++i) {
+        shape.values += (bytes[i] == ',') + ((bytes[i] | 0x20) == '{');
+        high |= bytes[i];
+    }
+    shape.ascii = high < 0x80;
+    return shape;
 }
 
 // Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
-rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, size_t values)
+template <unsigned flags>
+rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const BodyShape& shape, size_t depthLimit)
 {
     KeptArrays::shared().take(tree, text.size());
     char* copy = tree.textOf(text.size() + kPadding);
     std::memcpy(copy, text.data(), text.size());
     std::memset(copy + text.size(), 0, kPadding);
     tree.nodes.clear();
-    tree.nodes.reserve(values);
-    TreeBuilder builder(tree);
+    tree.nodes.reserve(shape.values);
+    TreeBuilder builder(tree, depthLimit);
     rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
-    // Iterative, so deeply nested garbage cannot exhaust the stack.
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    constexpr unsigned common = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    // An ASCII body has no byte to check, and unchecked strings are scanned many bytes at a time.
+    const rapidjson::ParseResult result = shape.ascii
+                                              ? reader.Parse<common | flags>(stream, builder)
+                                              : reader.Parse<common | flags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
     if (!result.IsError())
         builder.finish();
     return result;
+}
+
+// Replies nest a few levels deep; past this a body is read by the iterative parser.
+constexpr size_t kRecursiveDepth = 64;
+
+rapidjson::ParseResult parseInto(JsonTree& tree, std::string_view text, const BodyShape& shape)
+{
+    // The recursive parser is the faster (a sixth less on a large reply), but its stack grows with the nesting, so
+    // it stops at a depth the stack holds; what it cannot read, deep or not JSON, is read again by the iterative
+    // parser, which uses no stack for nesting and so is the one that gives the error.
+    const rapidjson::ParseResult quick = parseOnce<0>(tree, text, shape, kRecursiveDepth);
+    if (!quick.IsError())
+        return quick;
+    return parseOnce<rapidjson::kParseIterativeFlag>(tree, text, shape, 0);
 }
 
 // The body with every string literal that is not UTF-8 re-encoded from Windows-1252, escapes and all
@@ -301,8 +338,8 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
             return document;
         }
         auto tree = std::make_shared<JsonTree>();
-        const size_t values = valueBound(text);
-        rapidjson::ParseResult result = parseInto(*tree, text, values);
+        const BodyShape shape = shapeOf(text);
+        rapidjson::ParseResult result = parseInto(*tree, text, shape);
         if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding) {
             // Older parts of the service send some texts in Windows-1252; only those are re-read.
             const std::string decoded = windows1252StringsToUtf8(text);
@@ -310,7 +347,7 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
                 document.m_error = QStringLiteral("The reply is too large to read.");
                 return document;
             }
-            result = parseInto(*tree, decoded, values);
+            result = parseInto(*tree, decoded, {shape.values, false});
         }
         if (result.IsError()) {
             document.m_error = QStringLiteral("%1 (at byte %2)")

@@ -10,6 +10,7 @@
 #include <string_view>
 
 using namespace ovira;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -209,6 +210,29 @@ TEST(JsonTest, AcceptsByteOrderMarkAndTrailingBlanks)
     const JsonDocument doc = JsonDocument::parse("\xEF\xBB\xBF{\"a\":\"\xC3\xA9\"}\r\n\n  ");
     ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
     EXPECT_EQ(doc.root().member("a").text(), QStringLiteral("\u00e9"));
+}
+
+TEST(JsonTest, ReadsValuesNestedFarDeeperThanRepliesAre)
+{
+    // Each level holds a number before its inner object and a text after it.
+    constexpr int depth = 2000;
+    QByteArray body;
+    for (int i = 0; i < depth; ++i)
+        body += R"({"n":)" + QByteArray::number(i) + R"(,"in":)";
+    body += "[]";
+    for (int i = depth - 1; i >= 0; --i)
+        body += ",\"t\":\"level " + QByteArray::number(i) + "\"}";
+    const JsonDocument doc = JsonDocument::parse(body);
+    ASSERT_TRUE(doc.isValid()) << doc.errorText().toStdString();
+    JsonValue level = doc.root();
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(namesOf(level), QStringList({"n", "in", "t"})) << i;
+        ASSERT_EQ(level.member("n").text(), QString::number(i));
+        ASSERT_EQ(level.member("t").text(), u"level "_s + QString::number(i));
+        level = level.member("in");
+    }
+    EXPECT_TRUE(level.isArray());
+    EXPECT_EQ(level.size(), 0);
 }
 
 TEST(JsonTest, RejectsWhatIsNotOneJsonValue)
