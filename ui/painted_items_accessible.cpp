@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
@@ -137,23 +138,34 @@ private:
     mutable std::vector<QAccessible::Id> m_itemIds;
 };
 
-QAccessibleInterface* paintedItemsFactory(const QString&, QObject* object)
+// Class names of the widgets whose items are painted; read and written on the main thread only.
+QSet<QString>& paintedItemsClasses()
 {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !itemsOf(widget))
+    static QSet<QString> names;
+    return names;
+}
+
+QAccessibleInterface* paintedItemsFactory(const QString& className, QObject* object)
+{
+    if (!object || !paintedItemsClasses().contains(className))
+        return nullptr;
+    // Qt names the object's own class (or one it derives from) here, so it is a widget of a registered class.
+    auto* widget = static_cast<QWidget*>(object);
+    if (!itemsOf(widget))
         return nullptr;
     return new PaintedItemsWidgetAccessible(widget);
 }
 
 } // namespace
 
-void installPaintedItemsAccessibility()
+void installPaintedItemsAccessibility(const QMetaObject& type)
 {
     static const bool installed = [] {
         QAccessible::installFactory(paintedItemsFactory);
         return true;
     }();
     Q_UNUSED(installed);
+    paintedItemsClasses().insert(QString::fromLatin1(type.className()));
 }
 
 void paintedItemsChanged(QWidget* widget)

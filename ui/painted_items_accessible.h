@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaObject>
+
 #include <QRect>
 #include <QString>
 
@@ -24,8 +26,10 @@ public:
     }
 };
 
-// Installs the accessibility factory for painted items; calling it again does nothing.
-void installPaintedItemsAccessibility();
+// Gives widgets of the class `type` (a QWidget that is also PaintedItems) their painted items' accessibility;
+// calling it again for a class does nothing. Assistive technology may ask about any object, also one being made or
+// taken down, so the factory goes by the class name Qt hands it and never casts an object of another class.
+void installPaintedItemsAccessibility(const QMetaObject& type);
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed).
 void paintedItemsChanged(QWidget* widget);
