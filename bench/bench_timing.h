@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ovira::bench {
 
 // The median of several runs of the work, in milliseconds.
@@ -20,6 +24,18 @@ template <typename F> double medianMs(int runs, F&& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Keeps the memory a run frees for the next run instead of handing it back to the system. A reply of many megabytes
+// is otherwise read into pages fresh from the system on one run and into kept ones on the next, as the allocator's
+// history decides, and on a virtual machine a fresh page costs more than reading what goes into it: the program's
+// and the bare figures then measure that history rather than the work. For benches that read large replies.
+inline void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
 }
 
 // A memory figure of this process from /proc/self/status ("VmRSS" resident now, "VmHWM" its peak), in MiB.

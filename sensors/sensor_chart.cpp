@@ -27,29 +27,16 @@ namespace {
 
 enum Position { Readings, LineReadings, Warn, Safe, Full };
 
-// Posts the chart request (five tries, the same "i" on each) and hands back the reply with the defaults of
-// the kind it was made for.
-class SensorChartThread : public MyThread {
-public:
-    SensorChartThread(const HttpClient& client, FormFields fields,
-                      std::function<void(const HttpResult&)> done)
-        : client(client), fields(std::move(fields)), done(std::move(done))
-    {
-    }
+} // namespace
 
-protected:
-    void Execute() override
-    {
-        result = postWithRetry(client, client.url(QString::fromLatin1(kSensorChartScript)), fields, nullptr);
-    }
-    void Synchronized() override { done(result); }
-
-private:
-    const HttpClient& client;
-    FormFields fields;
-    std::function<void(const HttpResult&)> done;
-    HttpResult result;
+struct SensorChartView::Drawing {
+    bool notAnObject = false;
+    double minimum = 0;
+    double maximum = 0;
+    SeriesData series[5];
 };
+
+namespace {
 
 SeriesData flatLine(const std::vector<double>& times, double level)
 {
@@ -62,6 +49,67 @@ SeriesData flatLine(const std::vector<double>& times, double level)
     line.values = {level, level};
     return line;
 }
+
+// The points handed over whole, in the chart's form already where they come in time order.
+SeriesData plotted(std::vector<double> times, std::vector<double> values)
+{
+    PointRun run{std::move(times), std::move(values), {}};
+    preparePlotPoints(run);
+    return takePointsOf(run);
+}
+
+SensorChartView::Drawing prepareDrawing(const QByteArray& body, const SensorChartDefaults& defaults)
+{
+    SensorChartReply reply = readSensorChart(body, defaults);
+    SensorChartView::Drawing drawing{reply.notAnObject, reply.minimum, reply.maximum, {}};
+    if (reply.notAnObject)
+        return drawing;
+    drawing.series[Warn] = flatLine(reply.times, reply.warn);
+    drawing.series[Safe] = flatLine(reply.times, reply.safe);
+    drawing.series[Full] = flatLine(reply.times, reply.full);
+    if (defaults.area) {
+        drawing.series[Readings] = plotted(std::move(reply.times), std::move(reply.values));
+        drawing.series[LineReadings] = plotted(std::move(reply.flowTimes), std::move(reply.flowValues));
+    } else {
+        // The target flow shares the line series with the readings of line kinds; the chart sorts them together,
+        // a reading before a target at the same time.
+        reply.times.insert(reply.times.end(), reply.flowTimes.begin(), reply.flowTimes.end());
+        reply.values.insert(reply.values.end(), reply.flowValues.begin(), reply.flowValues.end());
+        drawing.series[LineReadings] = plotted(std::move(reply.times), std::move(reply.values));
+    }
+    return drawing;
+}
+
+// Posts the chart request (five tries, the same "i" on each) and reads the reply with the defaults of the kind it
+// was made for, so that the main thread only hands the series over.
+class SensorChartThread : public MyThread {
+public:
+    SensorChartThread(const HttpClient& client, FormFields fields, SensorChartDefaults defaults,
+                      std::function<void(bool, SensorChartView::Drawing&)> done)
+        : client(client), fields(std::move(fields)), defaults(defaults), done(std::move(done))
+    {
+        drawing.minimum = defaults.minimum;
+        drawing.maximum = defaults.maximum;
+    }
+
+protected:
+    void Execute() override
+    {
+        const HttpResult result =
+            postWithRetry(client, client.url(QString::fromLatin1(kSensorChartScript)), fields, nullptr);
+        transportOk = result.transportOk;
+        drawing = prepareDrawing(result.body, defaults);
+    }
+    void Synchronized() override { done(transportOk, drawing); }
+
+private:
+    const HttpClient& client;
+    FormFields fields;
+    SensorChartDefaults defaults;
+    std::function<void(bool, SensorChartView::Drawing&)> done;
+    bool transportOk = false;
+    SensorChartView::Drawing drawing;
+};
 
 } // namespace
 
@@ -151,12 +199,13 @@ bool SensorChartView::lbItemGraphsClick(const QString& kind, const QString& unit
         m_services.NetHTTPClient1(),
         sensorChartForm(m_services.ReadSetting(u"username"_s), m_services.ReadSetting(u"password"_s), kind, unit,
                         now().date(), randomId()),
-        [this, defaults = *defaults](const HttpResult& result) {
-            if (!result.transportOk) {
+        *defaults, [this, area = defaults->area](bool transportOk, Drawing& drawing) {
+            if (!transportOk) {
                 // Five tries failed: say so where the list reports its own state.
                 Q_EMIT statusText(u"Problem with getting data"_s);
             }
-            loadChartPS(result.body, defaults);
+            m_readingsArea = area;
+            drawChartPS(std::move(drawing));
         });
     // Only the newest choice draws; its title and defaults are the ones on the chart.
     const SessionStamp stamp = m_services.signIn().stamp();
@@ -169,37 +218,22 @@ bool SensorChartView::lbItemGraphsClick(const QString& kind, const QString& unit
 
 void SensorChartView::loadChartPS(const QByteArray& body, const SensorChartDefaults& defaults)
 {
+    m_readingsArea = defaults.area;
+    drawChartPS(prepareDrawing(body, defaults));
+}
+
+void SensorChartView::drawChartPS(Drawing drawing)
+{
     aniPSCharts->hide();
-    const SensorChartReply reply = readSensorChart(body, defaults);
     {
         ChartUpdate update(*chartPS);
-        emptySeries();
-        if (reply.notAnObject) {
+        // A reply that is JSON but no object leaves every series empty.
+        for (int i = 0; i < int(std::size(drawing.series)); ++i)
+            chartPS->series(i)->setData(std::move(drawing.series[i]));
+        if (drawing.notAnObject)
             Q_EMIT statusText(u"Problem with getting data"_s);
-        } else {
-            SeriesData readings;
-            readings.times = reply.times;
-            readings.values = reply.values;
-            chartPS->series(Warn)->setData(flatLine(reply.times, reply.warn));
-            chartPS->series(Safe)->setData(flatLine(reply.times, reply.safe));
-            chartPS->series(Full)->setData(flatLine(reply.times, reply.full));
-            chartPS->series(defaults.area ? Readings : LineReadings)->setData(std::move(readings));
-            if (!reply.flowTimes.empty()) {
-                // The target flow shares the line series with the readings of line kinds.
-                ChartSeries& line = *chartPS->series(LineReadings);
-                SeriesData flow;
-                for (int i = 0; i < line.pointCount(); ++i) {
-                    flow.times.push_back(line.timeAt(i));
-                    flow.values.push_back(line.valueAt(i));
-                }
-                flow.times.insert(flow.times.end(), reply.flowTimes.begin(), reply.flowTimes.end());
-                flow.values.insert(flow.values.end(), reply.flowValues.begin(), reply.flowValues.end());
-                line.setData(std::move(flow));
-            }
-        }
-        chartPS->setValueLimits(AxisSide::Left, {reply.minimum, reply.maximum});
+        chartPS->setValueLimits(AxisSide::Left, {drawing.minimum, drawing.maximum});
     }
-    m_readingsArea = defaults.area;
     Q_EMIT chartDrawn();
 }
 

@@ -24,6 +24,7 @@ public:
 
     // Draws the chart of this unit; false for kinds that have no chart (the page stays as it is).
     bool lbItemGraphsClick(const QString& kind, const QString& unit);
+    // Reads the reply and draws it. The chart's own requests read theirs on the worker and only draw here.
     void loadChartPS(const QByteArray& reply, const SensorChartDefaults& defaults);
     // The subtitle read-out for the pointer at this time.
     void showReadout(double time);
@@ -34,6 +35,9 @@ public:
     QLabel* subtitle = nullptr;
     QProgressBar* aniPSCharts = nullptr;
 
+    // A reply read, its series in the form the chart takes them over: made on any thread.
+    struct Drawing;
+
 Q_SIGNALS:
     // A text for the list's status label.
     void statusText(const QString& text);
@@ -41,6 +45,7 @@ Q_SIGNALS:
 
 private:
     void emptySeries();
+    void drawChartPS(Drawing drawing);
 
     ProgramServices& m_services;
     quint64 m_request = 0;

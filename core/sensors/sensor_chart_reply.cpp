@@ -38,6 +38,9 @@ void readPoints(const JsonValue& object, std::vector<double>& times, std::vector
 {
     if (!object.isObject())
         return;
+    // Years of readings: the vectors are sized once rather than grown (and copied) twenty times.
+    times.reserve(times.size() + size_t(object.size()));
+    values.reserve(values.size() + size_t(object.size()));
     for (const JsonValue point : object) {
         const auto time = parseDateTime(point.rawName());
         const auto value = numberOf(point);

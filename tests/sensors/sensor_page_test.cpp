@@ -321,6 +321,22 @@ TEST_F(SensorPageTest, KindsAndStrayReplies)
     EXPECT_EQ(service.journalFor(kChart).size(), 5);
 }
 
+// Readings and target flows of a line kind share one line, in time order, a reading before a target at its time.
+TEST_F(SensorPageTest, ALineKindsTargetFlowSharesItsLineInTimeOrder)
+{
+    view->chart->loadChartPS(R"({"data":{"2025/01/02 12:00:00":5,"2025/01/02 10:00:00":3},
+                                 "tf":{"2025/01/02 12:00:00":160,"2025/01/02 11:00:00":150}})",
+                             *sensorChartDefaults(u"wind"_s));
+    const TimeChart& chart = *view->chart->chartPS;
+    EXPECT_EQ(chart.series(0)->pointCount(), 0);
+    const ChartSeries& line = *chart.series(1);
+    std::vector<std::pair<QString, double>> points;
+    for (int i = 0; i < line.pointCount(); ++i)
+        points.emplace_back(toQDateTime(line.timeAt(i)).toString(u"hh:mm"_s), line.valueAt(i));
+    EXPECT_EQ(points, (std::vector<std::pair<QString, double>>{
+                          {u"10:00"_s, 3}, {u"11:00"_s, 150}, {u"12:00"_s, 5}, {u"12:00"_s, 160}}));
+}
+
 TEST_F(SensorPageTest, FailedChartTriesAreReported)
 {
     openAndLoad();

@@ -273,7 +273,9 @@ void TimeChart::refreshValueAxes()
 {
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
         const AxisLimits& limits = limitsOf(side);
-        const std::optional<QCPRange> shown = shownValueRange(side);
+        // Fixed ends need no walk over the points (years of readings on a sensor chart).
+        const std::optional<QCPRange> shown =
+            limits.minimum && limits.maximum ? std::nullopt : shownValueRange(side);
         QCPRange data(0, 1);
         if (shown)
             data = padding[int(side)] > 0 ? outwardPadded(shown->lower, shown->upper, padding[int(side)]) : *shown;
