@@ -2,11 +2,13 @@
 // (loadChartPS plus the first full paint), beside a bare program doing the same work the simplest fast way (a
 // RapidJSON document read into plain vectors, handed to a plain QCustomPlot with the same graphs at the same size and
 // painted), then one pan of four weeks back and its repaint. Both sides run on memory the allocator keeps between runs
-// (keepFreedMemory). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// (keepFreedMemory). Last, the longest main-thread step while a unit chosen as the list chooses it loads. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_chart.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
+#include "bench/timed_application.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/net/form.h"
@@ -14,6 +16,7 @@
 #include "sensors/sensor_chart.h"
 #include "standin/sensor_scripts.h"
 #include "ui/charts/time_chart.h"
+#include "ui/program_services.h"
 
 #include <rapidjson/document.h>
 
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -108,10 +112,12 @@ int main(int argc, char** argv)
 {
     bench::keepFreedMemory();
     bench::offscreenUnlessTold();
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     bench::StandInServices stand;
     if (!stand.start())
         return 1;
+    stand.services->WriteSetting(u"username"_s, u"demo"_s);
+    stand.services->settings().writePassword(u"demo"_s, u"demo"_s);
     const QByteArray body = stand.post(
         QString::fromLatin1(kSensorChartScript),
         sensorChartForm(u"demo"_s, u"demo"_s, u"channel"_s, standin::sensors::kBigUnit, QDate::currentDate(), 1));
@@ -153,6 +159,23 @@ int main(int argc, char** argv)
         bare.plot.xAxis->setRange(shown - 28);
         bare.draw();
     });
+    // A unit chosen as the list chooses it: the request, the reply read on the worker, the chart drawn and painted.
+    std::vector<double> steps;
+    for (int run = 0; run < 3; ++run) {
+        bool drawn = false;
+        const auto c = QObject::connect(&view, &SensorChartView::chartDrawn, [&drawn] { drawn = true; });
+        QApplication::processEvents();
+        app.takeLongest();
+        view.lbItemGraphsClick(u"channel"_s, standin::sensors::kBigUnit);
+        QElapsedTimer timer;
+        timer.start();
+        while (!drawn && timer.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        steps.push_back(app.takeLongest());
+        QObject::disconnect(c);
+    }
+    std::sort(steps.begin(), steps.end());
     std::printf("%d readings, %.1f MB reply (medians of 5, pans of 9)\n", chart.series(0)->pointCount(),
                 body.size() / 1e6);
     std::printf("  read the reply                       program %8.1f ms  bare %8.1f ms  ratio %.2f\n", readMs,
@@ -161,6 +184,8 @@ int main(int argc, char** argv)
                 drawMs / bareMs);
     std::printf("  one pan of four weeks and repaint    program %8.1f ms  bare %8.1f ms  ratio %.2f\n", panMs,
                 barePanMs, panMs / barePanMs);
+    std::printf("  longest main-thread step while a chosen unit loads: %.1f ms (%.1f..%.1f, 3 loads)\n", steps[1],
+                steps[0], steps[2]);
     stand.services->shutdown();
     return 0;
 }
