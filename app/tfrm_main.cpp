@@ -411,6 +411,7 @@ void TfrmMain::buildPages()
     if (m_services.settings().isOpen())
         graphsPage()->restoreOptionSettings();
     applyRights();
+    Q_EMIT pagesMade();
 }
 
 TfrmMain::~TfrmMain()

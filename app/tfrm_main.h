@@ -218,6 +218,8 @@ Q_SIGNALS:
     void assistantRequested();
     // The set-up icon of a farm was clicked: Field Setup for the current farm.
     void fieldSetupRequested();
+    // Every page past the log-in has been made and wired.
+    void pagesMade();
 
 protected:
     void showEvent(QShowEvent* event) override;
