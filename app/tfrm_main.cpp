@@ -263,6 +263,15 @@ bool PaneButton::event(QEvent* event)
     return QPushButton::event(event);
 }
 
+namespace {
+
+template <typename Page> TabPage* makePage(QWidget* parent)
+{
+    return new Page(parent);
+}
+
+} // namespace
+
 TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(parent), m_services(services)
 {
     setObjectName(u"frmMain"_s);
@@ -333,84 +342,115 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
             [this](const QVariant& width) { Panel2->setFixedWidth(width.toInt()); });
     applyRights();
 
+    preparePageSteps();
+    m_pageQueue.setInterval(0);
+    connect(&m_pageQueue, &QTimer::timeout, this, [this] {
+        if (!makeNextPages())
+            m_pageQueue.stop();
+    });
     qApp->installEventFilter(this);
+}
+
+void TfrmMain::preparePageSteps()
+{
+    struct Made {
+        Tab tab;
+        TabPage* (*make)(QWidget* parent);
+    };
+    static const Made kPages[] = {
+        {Tab::tabAanbevelings, &makePage<RecommendationsPage>},
+        {Tab::tabReportFault, &makePage<BugReportPage>},
+        {Tab::tabLandOpstellings, &makePage<CreateArchivePage>},
+        {Tab::tabCreateNewField, &makePage<CreateFieldPage>},
+        {Tab::tabCreateNewClient, &makePage<NewClientPage>},
+        {Tab::tabWeatherstationGraph, &makePage<WeatherStationPage>},
+        {Tab::tabProbesMonitor, &makePage<ProbeMonitorPage>},
+        {Tab::tabAccounting, &makePage<AccountingPage>},
+        {Tab::tabNuweFieldSetup, &makePage<FieldSetupPage>},
+        {Tab::tabSoilTemps, &makePage<TemperaturesPage>},
+        {Tab::tabQuotes, &makePage<QuotesPage>},
+        {Tab::tabMap, &makePage<MapPage>},
+        {Tab::tabAccountsList, &makePage<AccountsListPage>},
+        {Tab::tabReport, &makePage<ReportPage>},
+        {Tab::tabColdUnits, &makePage<ColdUnitsPage>},
+        {Tab::tabSensorList, &makePage<SensorListPage>},
+        {Tab::tabFlowData, &makePage<FlowDataPage>},
+        {Tab::tabBigScreen, &makePage<BigScreenPage>},
+        {Tab::tabGraphs, &makePage<GraphsPage>},
+        {Tab::tabSeasonSummary, &makePage<SeasonSummaryPage>},
+        {Tab::tabBirdsEyeView, &makePage<BirdsEyeViewPage>},
+    };
+    // Each page takes the place its stand-in held, so the tab numbers stay as they were.
+    for (const Made& made : kPages)
+        m_pageSteps.push_back([this, made] {
+            QWidget* standIn = TabControl1->widget(static_cast<int>(made.tab));
+            TabControl1->removeWidget(standIn);
+            delete standIn;
+            addPage(made.tab, made.make(TabControl1));
+        });
+    // The wiring crosses the pages, so it starts once they are all made; each wire function takes what those
+    // before it made.
+    m_pageSteps.push_back([this] {
+        connect(bigScreenPage()->cbAutoRefreshBigScreen, &QCheckBox::toggled, this,
+                [this](bool on) { on ? tmrBigScreen.start() : tmrBigScreen.stop(); });
+        auto* map = static_cast<MapPage*>(page(Tab::tabMap));
+        map->setServices(&m_services);
+        connect(map, &MapPage::mapPageRequested, this, [this] { ShowTab(Tab::tabMap); });
+        connect(btnViewGoogleMap, &QPushButton::clicked, map, &MapPage::openMap);
+        connect(recommendationsPage(), &RecommendationsPage::KryAanbevelings, this,
+                &TfrmMain::farmRecommendationsRequested);
+    });
+    static void (TfrmMain::*const kWires[])() = {
+        &TfrmMain::wireRecommendations,   &TfrmMain::wireGraphs,           &TfrmMain::wireBugReport,
+        &TfrmMain::wireArchive,           &TfrmMain::wireClients,          &TfrmMain::wirePhotos,
+        &TfrmMain::wireQuickView,         &TfrmMain::wireCropAnalysis,     &TfrmMain::wireReadingRepair,
+        &TfrmMain::wireRecommendationTools, &TfrmMain::wireFieldCapacity,  &TfrmMain::wireInteractive,
+        &TfrmMain::wireProbeList,         &TfrmMain::wireLastReadings,     &TfrmMain::wireFieldSetup,
+        &TfrmMain::wireSetupGeneral,      &TfrmMain::wireSetupSoilAndCrop, &TfrmMain::wireSetupCalculators,
+        &TfrmMain::wireSetupClientRecords, &TfrmMain::wireSetupCropFactors, &TfrmMain::wireWholeFarmViews,
+        &TfrmMain::wireFollowUp,          &TfrmMain::wireSensors,          &TfrmMain::wireWeather,
+        &TfrmMain::wireAccounts,          &TfrmMain::wireRecords,          &TfrmMain::wireTemperatures,
+        &TfrmMain::wireQuotes,            &TfrmMain::wireReports,          &TfrmMain::wireColdUnits,
+    };
+    for (auto wire : kWires)
+        m_pageSteps.push_back([this, wire] { (this->*wire)(); });
+    m_pageSteps.push_back([this] {
+        m_pagesBuilt = true;
+        if (m_services.settings().isOpen())
+            graphsPage()->restoreOptionSettings();
+        if (m_readingsChoices) {
+            graphsPage()->restoreReadingsChoices(m_readingsChoices->first, m_readingsChoices->second);
+            m_readingsChoices.reset();
+        }
+        // Rights a sign-in applied while the pages were being made reach them now.
+        applyRights();
+        Q_EMIT pagesMade();
+    });
+}
+
+void TfrmMain::queuePages()
+{
+    if (!m_pagesBuilt && !m_pageQueue.isActive())
+        m_pageQueue.start();
+}
+
+bool TfrmMain::makeNextPages()
+{
+    if (m_pageStep == m_pageSteps.size())
+        return false;
+    m_inPageStep = true;
+    m_pageSteps[m_pageStep++]();
+    m_inPageStep = false;
+    return m_pageStep < m_pageSteps.size();
 }
 
 void TfrmMain::buildPages()
 {
-    if (m_pagesBuilt)
+    if (m_inPageStep)
         return;
-    m_pagesBuilt = true;
-    // Each page takes the place its stand-in held, so the tab numbers stay as they were.
-    auto add = [this](Tab tab, TabPage* page) {
-        QWidget* standIn = TabControl1->widget(static_cast<int>(tab));
-        TabControl1->removeWidget(standIn);
-        delete standIn;
-        addPage(tab, page);
-    };
-    add(Tab::tabAanbevelings, new RecommendationsPage(TabControl1));
-    add(Tab::tabReportFault, new BugReportPage(TabControl1));
-    add(Tab::tabLandOpstellings, new CreateArchivePage(TabControl1));
-    add(Tab::tabCreateNewField, new CreateFieldPage(TabControl1));
-    add(Tab::tabCreateNewClient, new NewClientPage(TabControl1));
-    add(Tab::tabWeatherstationGraph, new WeatherStationPage(TabControl1));
-    add(Tab::tabProbesMonitor, new ProbeMonitorPage(TabControl1));
-    add(Tab::tabAccounting, new AccountingPage(TabControl1));
-    add(Tab::tabNuweFieldSetup, new FieldSetupPage(TabControl1));
-    add(Tab::tabSoilTemps, new TemperaturesPage(TabControl1));
-    add(Tab::tabQuotes, new QuotesPage(TabControl1));
-    add(Tab::tabMap, new MapPage(TabControl1));
-    add(Tab::tabAccountsList, new AccountsListPage(TabControl1));
-    add(Tab::tabReport, new ReportPage(TabControl1));
-    add(Tab::tabColdUnits, new ColdUnitsPage(TabControl1));
-    add(Tab::tabSensorList, new SensorListPage(TabControl1));
-    add(Tab::tabFlowData, new FlowDataPage(TabControl1));
-    add(Tab::tabBigScreen, new BigScreenPage(TabControl1));
-    add(Tab::tabGraphs, new GraphsPage(TabControl1));
-    add(Tab::tabSeasonSummary, new SeasonSummaryPage(TabControl1));
-    add(Tab::tabBirdsEyeView, new BirdsEyeViewPage(TabControl1));
-
-    connect(bigScreenPage()->cbAutoRefreshBigScreen, &QCheckBox::toggled, this,
-            [this](bool on) { on ? tmrBigScreen.start() : tmrBigScreen.stop(); });
-    auto* map = static_cast<MapPage*>(page(Tab::tabMap));
-    map->setServices(&m_services);
-    connect(map, &MapPage::mapPageRequested, this, [this] { ShowTab(Tab::tabMap); });
-    connect(btnViewGoogleMap, &QPushButton::clicked, map, &MapPage::openMap);
-    connect(recommendationsPage(), &RecommendationsPage::KryAanbevelings, this,
-            &TfrmMain::farmRecommendationsRequested);
-    wireRecommendations();
-    wireGraphs();
-    wireBugReport();
-    wireArchive();
-    wireClients();
-    wirePhotos();
-    wireQuickView();
-    wireCropAnalysis();
-    wireReadingRepair();
-    wireRecommendationTools();
-    wireFieldCapacity();
-    wireInteractive();
-    wireProbeList();
-    wireLastReadings();
-    wireFieldSetup();
-    wireSetupGeneral();
-    wireSetupSoilAndCrop();
-    wireSetupCalculators();
-    wireSetupClientRecords();
-    wireSetupCropFactors();
-    wireWholeFarmViews();
-    wireFollowUp();
-    wireSensors();
-    wireWeather();
-    wireAccounts();
-    wireRecords();
-    wireTemperatures();
-    wireQuotes();
-    wireReports();
-    wireColdUnits();
-    if (m_services.settings().isOpen())
-        graphsPage()->restoreOptionSettings();
-    applyRights();
+    m_pageQueue.stop();
+    while (makeNextPages()) {
+    }
 }
 
 TfrmMain::~TfrmMain()
@@ -420,10 +460,10 @@ TfrmMain::~TfrmMain()
     // the pages are: they go first.
     delete m_signInFlow;
     delete m_farmList;
-    if (!m_pagesBuilt)
-        return;
     // The Temperatures page asks the window while it paints; the pages may still paint while they are taken down.
-    TemperaturesPage* temps = temperaturesPage();
+    auto* temps = static_cast<TemperaturesPage*>(m_pages[static_cast<int>(Tab::tabSoilTemps)]);
+    if (!temps)
+        return;
     temps->currentProbe = nullptr;
     temps->nightBandsWanted = nullptr;
     temps->weatherPeriodIndex = nullptr;
@@ -530,8 +570,9 @@ void TfrmMain::addPage(Tab tab, TabPage* page)
 
 void TfrmMain::buildStartPages()
 {
-    // Home and the log-in are built now; every other page when it is first asked for (buildPages), so the log-in
-    // shows without waiting for the pages of every subsystem. An empty stand-in keeps each later page's place.
+    // Home and the log-in are built now; every other page once a log-in is on its way (queuePages) or when first
+    // asked for (buildPages), so the log-in shows without waiting for the pages of every subsystem. An empty
+    // stand-in keeps each later page's place.
     for (int i = 0; i < kTabCount; ++i) {
         const Tab tab = static_cast<Tab>(i);
         if (tab == Tab::tabHome)
@@ -545,7 +586,7 @@ void TfrmMain::buildStartPages()
 
 TabPage* TfrmMain::page(Tab tab) const
 {
-    if (!m_pages[static_cast<int>(tab)])
+    if (tab != Tab::tabHome && tab != Tab::tabLogin)
         built();
     return m_pages[static_cast<int>(tab)];
 }
@@ -607,8 +648,11 @@ void TfrmMain::ShowTab(Tab tab)
 {
     using enum Tab;
     auto is = [tab](std::initializer_list<Tab> tabs) { return std::find(tabs.begin(), tabs.end(), tab) != tabs.end(); };
-    // Past the log-in the header and the farm pane lead to every page: they are built before either shows.
-    if (tab != tabLogin)
+    // Past the log-in the header and the farm pane lead to every page. Home may show while they are still being
+    // made: a click or key there finishes them first (eventFilter).
+    if (tab == tabHome)
+        queuePages();
+    else if (tab != tabLogin)
         buildPages();
     if (tab == tabAanbevelings)
         recommendationsPage()->showWeatherDashboard();
@@ -690,8 +734,12 @@ void TfrmMain::finishStartUp()
 
     if (!signIn().sCurrentUser.isEmpty() && !signIn().sCurrentPassword.isEmpty()) {
         ShowTab(Tab::tabHome);
-        graphsPage()->restoreReadingsChoices(m_services.ReadSetting(u"loadreadings"_s),
-                                             m_services.ReadSetting(u"showreadings"_s));
+        const QString load = m_services.ReadSetting(u"loadreadings"_s);
+        const QString show = m_services.ReadSetting(u"showreadings"_s);
+        if (m_pagesBuilt)
+            graphsPage()->restoreReadingsChoices(load, show);
+        else
+            m_readingsChoices.emplace(load, show);
     } else {
         loginPage()->edtUsername->setText(signIn().sCurrentUser);
         loginPage()->edtPassword->setText(signIn().sCurrentPassword);
@@ -1615,10 +1663,11 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::signInWaiting()
 {
-    // Every page past the log-in is needed once the answer comes; built while the request is on its way, they
-    // cost the user no wait of their own. Queued, so the request's own start and the button's "Please wait"
-    // reach the screen first.
-    QTimer::singleShot(0, this, [this] { buildPages(); });
+    // Every page past the log-in is needed once the answer comes; made while the request is on its way, they
+    // cost the user no wait of their own. A page or a wire function a turn of the event loop, the first after
+    // this one, so the request's own start and the button's "Please wait" reach the screen first and the window
+    // keeps answering meanwhile.
+    queuePages();
 }
 
 void TfrmMain::leaveBigScreen()
@@ -1691,6 +1740,13 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click or key on this window past the log-in, while its pages are still being made, may lead to any of
+    // them: they are all made and wired before it arrives.
+    if (!m_pagesBuilt && !m_inPageStep &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+         event->type() == QEvent::KeyPress) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this && activeTab() != Tab::tabLogin)
+        buildPages();
     if (event->type() == QEvent::MouseButtonDblClick && m_pagesBuilt &&
         watched == recommendationsPage()->lblPlaasnaam) {
         m_farmList->lblPlaasnaamDblClick(recommendationsPage()->lblPlaasnaam);

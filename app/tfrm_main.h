@@ -13,6 +13,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -94,7 +97,8 @@ public:
     // Makes a page active and sets the header buttons for it.
     void ShowTab(Tab tab) override;
     Tab activeTab() const override;
-    // The page, built first when it was not yet (every page but Home and the log-in waits to be asked for).
+    // The page, made and wired. Every page but Home and the log-in is made once a log-in is on its way, a page a
+    // turn of the event loop; asking for one before they are all made finishes them at once.
     TabPage* page(Tab tab) const;
 
     // Decides whether closing goes back a page (false) or ends the program (true).
@@ -218,6 +222,8 @@ Q_SIGNALS:
     void assistantRequested();
     // The set-up icon of a farm was clicked: Field Setup for the current farm.
     void fieldSetupRequested();
+    // Every page past the log-in has been made and wired.
+    void pagesMade();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -229,7 +235,14 @@ private:
     void buildFarmPane();
     void addPage(Tab tab, TabPage* page);
     void buildStartPages();
-    // Builds every page not built yet and wires them, once.
+    // The steps that make the pages past the log-in and wire them, in order: a page each, then a wire function
+    // each, then the settings and rights they take.
+    void preparePageSteps();
+    // Starts making the pages not made yet, a step a turn of the event loop.
+    void queuePages();
+    // Runs the next step; false once none is left.
+    bool makeNextPages();
+    // Makes and wires every page not made yet, at once (nothing while a step runs: it has what it needs).
     void buildPages();
     // This window with its pages built.
     TfrmMain& built() const;
@@ -304,6 +317,12 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_pagesBuilt = false;
+    std::vector<std::function<void()>> m_pageSteps;
+    size_t m_pageStep = 0;
+    bool m_inPageStep = false;
+    QTimer m_pageQueue;
+    // The graphs' readings choices of a stored log-in, for the graphs page once it is made.
+    std::optional<std::pair<QString, QString>> m_readingsChoices;
 };
 
 } // namespace ovira

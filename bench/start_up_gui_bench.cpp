@@ -3,12 +3,15 @@
 // app/main.cpp starts it (no stored log-in, the version gate asked of a stand-in), and beside it, in the same run
 // and from the same executable (so with the same libraries loaded), a bare program doing the same work the
 // simplest fast way: one GET of the version, then a window with a user name, a password and a button. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise. Last, the time the program then takes to build the pages
-// the log-in did not wait for.
+// offscreen platform unless QT_QPA_PLATFORM says otherwise. Beside each, the longest main-thread step until the
+// window was painted; then, for the program, the longest main-thread step from a log-in set off on the painted
+// window (its check on its way) until every page past the log-in is made, and the time that took: what the user
+// waits through while the waiting indicator should keep turning.
 
 #include "app/program_start.h"
 #include "app/tfrm_main.h"
 #include "bench/bench_timing.h"
+#include "bench/timed_application.h"
 #include "core/net/http_client.h"
 #include "signin/login_page.h"
 #include "standin/standin.h"
@@ -38,11 +41,15 @@ namespace {
 
 constexpr int kRuns = 9;
 
-// Once the widget has been painted, prints the peak memory for the driver, then the time of `later` (work the
-// measured start left for later), and ends the event loop.
+// Once the widget has been painted, prints the peak memory and the longest main-thread step so far for the driver,
+// then hands over to `later` (work the measured start left for later), which calls back with its own line once
+// done; then ends the event loop.
 class PaintedWatch : public QObject {
 public:
-    explicit PaintedWatch(QWidget* widget, std::function<void()> later = {}) : m_later(std::move(later))
+    using Later = std::function<void(std::function<void(const QByteArray&)>)>;
+
+    PaintedWatch(QWidget* widget, bench::TimedApplication& app, Later later = {})
+        : m_app(app), m_later(std::move(later))
     {
         widget->installEventFilter(this);
     }
@@ -54,35 +61,52 @@ protected:
             m_seen = true;
             // After the paint in hand is done.
             QTimer::singleShot(0, qApp, [this] {
-                std::printf("painted %.1f\n", bench::processMemoryMiB("VmHWM"));
+                std::printf("painted %.1f %.1f\n", bench::processMemoryMiB("VmHWM"), m_app.takeLongest());
                 std::fflush(stdout);
-                QElapsedTimer timer;
-                timer.start();
+                const auto done = [](const QByteArray& line) {
+                    std::printf("later %s\n", line.constData());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                };
                 if (m_later)
-                    m_later();
-                std::printf("later %.1f\n", timer.nsecsElapsed() / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
+                    m_later(done);
+                else
+                    done("0 0");
             });
         }
         return false;
     }
 
 private:
-    std::function<void()> m_later;
+    bench::TimedApplication& m_app;
+    Later m_later;
     bool m_seen = false;
 };
 
 int runProgram(int argc, char** argv, const QString& folder, const QString& root)
 {
     prepareProgramProcess();
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     prepareProgramApplication();
     ProgramServices services(folder, root, std::make_unique<KeychainSecretStore>());
     TfrmMain window(services);
     wireProgramWindow(window, services);
-    // The pages the log-in did not wait for are built when one of them is first asked for.
-    PaintedWatch watch(window.loginPage()->edtUsername, [&window] { window.graphsPage(); });
+    // A log-in is set off on the painted window: its check goes out and the pages past the log-in are made while
+    // it is on its way. Timed from there until the last of them is made, and the longest step of the event loop
+    // meanwhile.
+    QElapsedTimer sinceLogIn;
+    PaintedWatch watch(window.loginPage()->edtUsername, app, [&](std::function<void(const QByteArray&)> done) {
+        app.takeLongest();
+        sinceLogIn.start();
+        QObject::connect(&window, &TfrmMain::pagesMade, &app, [&, done] {
+            const double made = sinceLogIn.nsecsElapsed() / 1e6;
+            // Once the step that made the last page has ended.
+            QTimer::singleShot(0, &app, [&, done, made] {
+                done(QByteArray::number(app.takeLongest(), 'f', 1) + ' ' + QByteArray::number(made, 'f', 1));
+            });
+        });
+        window.signInWaiting();
+    });
     window.FormCreate();
     const int result = app.exec();
     services.shutdown();
@@ -91,7 +115,7 @@ int runProgram(int argc, char** argv, const QString& folder, const QString& root
 
 int runBare(int argc, char** argv, const QString& root)
 {
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     const HttpClient client(root);
     if (!client.get(client.url(u"/viewerversion.php"_s)).isHttpOk())
         return 1;
@@ -107,7 +131,7 @@ int runBare(int argc, char** argv, const QString& root)
     layout->addRow(new QPushButton(u"Log in"_s, form));
     layout->addRow(new QLabel(u"Ovira version: 3 February 2025"_s, form));
     window.setCentralWidget(form);
-    PaintedWatch watch(user);
+    PaintedWatch watch(user, app);
     window.showMaximized();
     return app.exec();
 }
@@ -115,7 +139,9 @@ int runBare(int argc, char** argv, const QString& root)
 struct Run {
     double ms = 0;
     double mib = 0;
-    double laterMs = 0;
+    double paintStepMs = 0; // the longest main-thread step until painted
+    double laterStepMs = 0; // the longest main-thread step while the pages are made
+    double laterMs = 0;     // until every page is made
 };
 
 // One fresh process of the kind, timed until it says it has painted.
@@ -136,10 +162,12 @@ bool startOnce(const QString& kind, const QString& folder, const QString& root, 
     const QList<QByteArray> lines = out.trimmed().split('\n');
     const QList<QByteArray> painted = lines.value(0).split(' ');
     const QList<QByteArray> later = lines.value(1).split(' ');
-    if (painted.size() != 2 || painted[0] != "painted" || later.size() != 2 || later[0] != "later")
+    if (painted.size() != 3 || painted[0] != "painted" || later.size() != 3 || later[0] != "later")
         return false;
     run->mib = painted[1].toDouble();
-    run->laterMs = later[1].toDouble();
+    run->paintStepMs = painted[2].toDouble();
+    run->laterStepMs = later[1].toDouble();
+    run->laterMs = later[2].toDouble();
     return true;
 }
 
@@ -147,6 +175,13 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// "median (least .. most)" of the runs.
+void printSpread(const char* what, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    std::printf("  %-8s %7.1f ms (%.1f .. %.1f)\n", what, values[values.size() / 2], values.front(), values.back());
 }
 
 } // namespace
@@ -168,7 +203,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The stand-in answers on a thread of its own, so the children reach it while this process waits on them.
-    std::vector<double> ms[2], mib[2], later;
+    std::vector<double> ms[2], mib[2], paintSteps[2], laterSteps, later;
     const QString kinds[2] = {u"program"_s, u"bare"_s};
     for (int i = 0; i <= kRuns; ++i) {
         for (int k = 0; k < 2; ++k) {
@@ -181,18 +216,29 @@ int main(int argc, char** argv)
             if (i > 0) {
                 ms[k].push_back(run.ms);
                 mib[k].push_back(run.mib);
-                if (k == 0)
+                paintSteps[k].push_back(run.paintStepMs);
+                if (k == 0) {
+                    laterSteps.push_back(run.laterStepMs);
                     later.push_back(run.laterMs);
+                }
             }
         }
     }
     const double programMs = median(ms[0]), bareMs = median(ms[1]);
     const double programMiB = median(mib[0]), bareMiB = median(mib[1]);
     std::printf("cold start to a painted log-in window, median of %d starts\n", kRuns);
-    std::printf("  program %7.1f ms %6.1f MiB\n", programMs, programMiB);
-    std::printf("  bare    %7.1f ms %6.1f MiB\n", bareMs, bareMiB);
+    const auto [programLeast, programMost] = std::minmax_element(ms[0].begin(), ms[0].end());
+    const auto [bareLeast, bareMost] = std::minmax_element(ms[1].begin(), ms[1].end());
+    std::printf("  program %7.1f ms %6.1f MiB  (%.1f .. %.1f ms)\n", programMs, programMiB, *programLeast, *programMost);
+    std::printf("  bare    %7.1f ms %6.1f MiB  (%.1f .. %.1f ms)\n", bareMs, bareMiB, *bareLeast, *bareMost);
     std::printf("  ratio   %7.2fx     %6.2fx\n", programMs / bareMs, programMiB / bareMiB);
-    std::printf("then the pages left for later, built when the first of them is asked for: %.1f ms\n", median(later));
+    std::printf("longest main-thread step until the log-in window is painted\n");
+    printSpread("program", paintSteps[0]);
+    printSpread("bare", paintSteps[1]);
+    std::printf("from a log-in set off on the painted window until every page past the log-in is made (the bare\n"
+                "window has none to make)\n");
+    printSpread("longest main-thread step", laterSteps);
+    printSpread("until made", later);
     service.stop();
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,39 @@ protected:
         window->loginPage()->edtPassword->setText(password);
         window->loginPage()->btnSave->click();
         ASSERT_TRUE(test::processEventsUntil([&] { return reloads > before; }));
+    }
+
+    // The pages past the log-in made so far (the others have empty stand-ins).
+    qsizetype pagesMadeSoFar() const
+    {
+        return window->TabControl1->findChildren<TabPage*>(Qt::FindDirectChildrenOnly).size();
+    }
+    // Runs the requests' result steps alone, never the turns of the event loop that make the pages, until the farm
+    // list has loaded: every answer of the sign-in comes before the pages are made.
+    void answerBeforeThePagesAreMade()
+    {
+        QDeadlineTimer deadline(10000);
+        while (reloads == 0 && !deadline.hasExpired()) {
+            pool.waitForDone(20);
+            QCoreApplication::sendPostedEvents();
+        }
+        ASSERT_GT(reloads, 0);
+    }
+
+    // demo's sign-in has ended on the Probe Monitor, on the tab given, its page made and shown, and demo's rights on
+    // the header and on the pages.
+    void expectDemoOnTheProbeMonitorWithItsRights(QWidget* ProbeMonitorPage::*tab)
+    {
+        EXPECT_EQ(window->activeTab(), tabProbesMonitor);
+        ProbeMonitorPage* monitor = window->probeMonitorPage();
+        EXPECT_EQ(window->TabControl1->currentWidget(), monitor);
+        EXPECT_EQ(monitor->tcProbEMonitor->currentWidget(), monitor->*tab);
+        EXPECT_FALSE(window->btnAccounting->isHidden());
+        EXPECT_FALSE(window->recommendationsPage()->imgAccuracy->isHidden());
+        auto* quotes = static_cast<QuotesPage*>(window->page(tabQuotes));
+        EXPECT_FALSE(quotes->btnCaptureNewStock->isHidden());
+        EXPECT_FALSE(quotes->btnRentalStock->isHidden());
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
     }
 
     QStringList messages() const
@@ -710,6 +744,66 @@ TEST_F(SignInTest, ThePagesPastTheLogInAreMadeWhileItsCheckIsOnItsWay)
     EXPECT_EQ(window->activeTab(), tabLogin);
     service.stop();
     ASSERT_TRUE(test::processEventsUntil([&] { return page->btnSave->isEnabled(); }));
+}
+
+// The log-in's answers lead to a page past Home before the pages are made: that page shows, made and wired, with
+// the user's rights on it.
+TEST_F(SignInTest, AnAnswerBeforeThePagesAreMadeShowsItsPageWithTheRightsApplied)
+{
+    int made = 0;
+    QObject::connect(window.get(), &TfrmMain::pagesMade, [&made] { ++made; });
+    window->loginPage()->edtUsername->setText(u"demo"_s);
+    window->loginPage()->edtPassword->setText(u"demo"_s);
+    window->loginPage()->btnSave->click();
+    ASSERT_EQ(pagesMadeSoFar(), 2);
+    answerBeforeThePagesAreMade();
+    EXPECT_EQ(made, 1);
+    expectDemoOnTheProbeMonitorWithItsRights(&ProbeMonitorPage::tbOneViewMonitor);
+}
+
+// A stored sign-in opens Home and is answered before the pages are made: the Assistant it leads to shows and loads,
+// and the rights it applied reach the pages made after it.
+TEST_F(SignInTest, AStoredSignInAnsweredBeforeThePagesAreMadeGivesThemItsRights)
+{
+    window.reset();
+    services->WriteSetting(u"username"_s, u"demo"_s);
+    services->settings().writePassword(u"demo"_s, u"demo"_s);
+    services->settings().close();
+    window = std::make_unique<TfrmMain>(*services);
+    window->quitProgram = [this] { ++quits; };
+    window->applyUnitsAndLanguage = [](TfrmWait*, const std::function<void()>& done) { done(); };
+    QObject::connect(window->farmList(), &FarmList::reloadFinished, [this] { ++reloads; });
+    window->FormCreate();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(pagesMadeSoFar(), 2);
+    answerBeforeThePagesAreMade();
+    expectDemoOnTheProbeMonitorWithItsRights(&ProbeMonitorPage::tabInteligence);
+    // The Assistant it lands on was wired before it was asked to load.
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(u"/actcode/apps/assistDisplay.php"_s).size(), 1);
+}
+
+// Home shows with the header while the pages may still be on their way: a click on the header makes them first, so
+// it reaches its page.
+TEST_F(SignInTest, AHeaderClickOnHomeBeforeThePagesAreMadeReachesItsPage)
+{
+    window->loginPage()->edtUsername->setText(u"viewer"_s);
+    window->loginPage()->edtPassword->setText(u"viewer"_s);
+    window->loginPage()->btnSave->click();
+    answerBeforeThePagesAreMade();
+    ASSERT_EQ(window->activeTab(), tabHome);
+    ASSERT_EQ(pagesMadeSoFar(), 2);
+    EXPECT_FALSE(window->pnlHeader->isHidden());
+    QPushButton* report = window->btnReportBug;
+    const QPoint at = report->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, report->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(report, &event);
+    }
+    EXPECT_EQ(pagesMadeSoFar(), kTabCount);
+    EXPECT_EQ(window->activeTab(), tabReportFault);
+    EXPECT_EQ(window->TabControl1->currentWidget(), window->bugReportPage());
 }
 
 // A settings file that takes no writes (as a read-only file does): demo is stored, then viewer signs in.
