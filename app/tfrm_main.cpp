@@ -669,6 +669,8 @@ void TfrmMain::ShowTab(Tab tab)
     btnImportOldDatabase->hide();
     btnAnderPlaas->setVisible(tab != tabGraphs);
     btnSoilTemp->setVisible(is({tabGraphs, tabColdUnits}));
+    // On the moisture graphs it shows the field drawn, so it waits for one.
+    btnSoilTemp->setEnabled(tab != tabGraphs || graphsPage()->shownField());
     btnPrepareGrafieke->setVisible(is({tabSoilTemps, tabColdUnits}));
     pnlHeader->setVisible(tab != tabLogin);
     pnlGraphRecommendations->setVisible(tab == tabGraphs && !signIn().bHistoryMode);
@@ -899,9 +901,12 @@ void TfrmMain::wireGraphs()
     auto* stripLayout = new QHBoxLayout(pnlGraphRecommendations);
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->addWidget(m_graphRecommendations);
-    connect(graphs, &GraphsPage::fieldLoading, this, [this] { UpdateGraphRecommendations(); });
+    connect(graphs, &GraphsPage::fieldLoading, this,
+            [this](const QString& groep, const QString& plaas, const QString& land) {
+                UpdateGraphRecommendations({signIn().signInNumber(), groep, plaas, land});
+            });
     connect(m_graphRecommendations, &GraphRecommendationsStrip::refreshRequested, this,
-            &TfrmMain::UpdateGraphRecommendations);
+            qOverload<>(&TfrmMain::UpdateGraphRecommendations));
     connect(this, &TfrmMain::signedOut, m_graphRecommendations, &GraphRecommendationsStrip::clear);
     RecommendationsPage* list = recommendationsPage();
     graphs->birdsEyeFilterOn = [list] { return !list->cbFilterBirdsEye->isHidden() && list->cbFilterBirdsEye->isChecked(); };
@@ -982,7 +987,7 @@ void TfrmMain::wireClients()
 // A field capacity changed on the charts changes the field's recommendation too.
 void TfrmMain::wireFieldCapacity()
 {
-    connect(graphsPage(), &GraphsPage::fieldCapacityChanged, this, &TfrmMain::UpdateGraphRecommendations);
+    connect(graphsPage(), &GraphsPage::fieldCapacityChanged, this, qOverload<>(&TfrmMain::UpdateGraphRecommendations));
 }
 
 // The search across farms is a tab of the Probes Monitor; opening the tab loads its filters, and a result's field
@@ -1161,8 +1166,11 @@ void TfrmMain::wireSetupGeneral()
             });
     connect(admin, &ProbeAdministration::fixReadingsRequested, this,
             [this](const QString& land, const QString& probe, const QStringList& probes) {
+                // Field Setup shows the current farm's fields.
+                SessionStamp field = signIn().stamp();
+                field.land = land;
                 if (auto* repair = findChild<ReadingRepair*>(QString(), Qt::FindDirectChildrenOnly))
-                    repair->openFixReadings(probe, land, probes);
+                    repair->openFixReadings(probe, field, probes);
             });
     auto* newField = static_cast<CreateFieldPage*>(page(Tab::tabCreateNewField));
     connect(setup, &FieldSetupPage::newFieldReplied, newField, &CreateFieldPage::LoadFieldSetupNewField);
@@ -1445,24 +1453,30 @@ void TfrmMain::wireReadingRepair()
 
 void TfrmMain::UpdateGraphRecommendations()
 {
+    if (const SessionStamp* shown = graphsPage()->shownField())
+        UpdateGraphRecommendations(SessionStamp(*shown));
+}
+
+void TfrmMain::UpdateGraphRecommendations(const SessionStamp& field)
+{
     m_graphRecommendations->clear();
     const SignInState& state = signIn();
     auto thread = std::make_shared<TMyThreadRecommendations>();
     std::tie(thread->sUser, thread->sPW) = storedCredentials(m_services);
-    thread->sGroep = state.sCurrentGroep;
-    thread->sPlaas = state.sCurrentPlaas;
-    thread->sWatterLand = state.sCurrentLand;
+    thread->sGroep = field.groep;
+    thread->sPlaas = field.plaas;
+    thread->sWatterLand = field.land;
     thread->bEenLand = true;
     thread->bWysHektaar = m_graphRecommendations->perHectare();
     thread->sImperial = state.sImperial;
     thread->sServiceRoot = m_services.NetHTTPClient1().serviceRoot();
     thread->client = &m_services.NetHTTPClient1();
 
-    // Only the newest strip request for the field still open may fill the strip and recolour the list.
-    const LoadToken token =
-        m_graphRecommendationLoads.next(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
-    const auto current = wantedWhileCurrent(state, StampScope::Field);
-    thread->stillWanted = [this, token, current] { return m_graphRecommendationLoads.isNewest(token) && current(); };
+    // Only the newest strip request, for the field the graphs loaded last, may fill the strip and recolour the list.
+    const LoadToken token = m_graphRecommendationLoads.next(field.groep, field.plaas, field.land);
+    thread->stillWanted = [this, token, &state, field] {
+        return m_graphRecommendationLoads.isNewest(token) && state.isCurrent(field, StampScope::SignIn);
+    };
     thread->RecommendationsDone = [this, token, perHectare = thread->bWysHektaar](const RecommendationsResponse& r) {
         LoadGraphRecommendations(r.body, token, perHectare);
     };
@@ -2235,6 +2249,10 @@ void TfrmMain::wireTemperatures()
     };
     connect(temps, &TemperaturesPage::showRequested, this, [this] { ShowTab(Tab::tabSoilTemps); });
     connect(temps, &TemperaturesPage::helpRequested, m_help, &HelpPages::showMeHelp);
+    connect(graphsPage(), &GraphsPage::fieldActionsEnabled, this, [this](bool enabled) {
+        if (activeTab() == Tab::tabGraphs)
+            btnSoilTemp->setEnabled(enabled);
+    });
     // On the moisture graphs the button shows the field drawn; on Cold Units, the current field's.
     connect(btnSoilTemp, &QPushButton::clicked, temps, [this, temps] {
         if (activeTab() == Tab::tabGraphs)

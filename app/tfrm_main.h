@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/load_token.h"
+#include "core/session/sign_in_state.h"
 #include "ui/net/posting_threads.h"
 #include "ui/tabs.h"
 #include "signin/sign_in_shell.h"
@@ -197,9 +198,10 @@ public:
     // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
     void resetBirdsEyeFilter() override;
 
-    // The strip over the graphs: empties it and asks for the current field's days (per hectare as its menu
-    // is ticked).
+    // The strip over the graphs: empties it and asks for the days of the field drawn (per hectare as its menu
+    // is ticked); of a field the graphs begin to load, with that field.
     void UpdateGraphRecommendations();
+    void UpdateGraphRecommendations(const SessionStamp& field);
     // A strip reply that is still wanted: shows its days and recolours the field in the graphs' field list. A
     // reply that cannot be used leaves the strip empty and the list as it was.
     void LoadGraphRecommendations(const QByteArray& reply, const LoadToken& token, bool perHectare);

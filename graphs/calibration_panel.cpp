@@ -145,18 +145,17 @@ void CalibrationPanel::spinCalibrateChange(double factor)
 void CalibrationPanel::preview(double factor)
 {
     ProgramServices* services = m_page.services();
-    if (!services)
+    const SessionStamp* shown = m_page.shownField();
+    if (!services || !shown)
         return;
-    const SignInState& state = services->signIn();
     MoistureCharts& charts = *m_page.charts;
     std::vector<std::unique_ptr<ChartUpdate>> holds;
     for (TimeChart* chart : {charts.chartRegs1, charts.chartRegs2, charts.chartRegs3})
         holds.push_back(std::make_unique<ChartUpdate>(*chart));
     for (TimeChart* chart : charts.depthCharts)
         holds.push_back(std::make_unique<ChartUpdate>(*chart));
-    const CalibrationCurves curves = readCalibrationCurves(services->memory(), state.sCurrentGroep,
-                                                           state.sCurrentPlaas, state.sCurrentLand,
-                                                           m_page.sCurrentProbe, factor);
+    const CalibrationCurves curves =
+        readCalibrationCurves(services->memory(), shown->groep, shown->plaas, shown->land, m_page.sCurrentProbe, factor);
     if (ChartSeries* top = charts.chartRegs1->findSeries(u"tekorte"_s))
         top->setData(toSeriesData(curves.topDeficit));
     if (ChartSeries* bottom = charts.chartRegs2->findSeries(u"tekorte"_s))
@@ -234,8 +233,8 @@ void CalibrationPanel::save(double factor)
                                                                           : u"Done"_s);
     };
     // The reload keeps the period shown; it is for the field calibrated only.
-    action.reload = [this, services, stamp] {
-        if (services->signIn().isCurrent(stamp, StampScope::Field))
+    action.reload = [this, stamp] {
+        if (m_page.stillShows(stamp))
             m_page.Panel24Click();
     };
     action.reloadAfter = ReloadAfter::Always;

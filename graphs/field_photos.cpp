@@ -226,12 +226,15 @@ void FieldPhotos::mnuShowPhotosOnMapClick()
 
 QString FieldPhotos::geoMapAddress(double time) const
 {
+    const SessionStamp* shown = m_page.shownField();
+    if (!shown)
+        return {};
     const SignInState& state = m_services.signIn();
     return QueryBuilder()
         .add(u"username"_s, state.sCurrentUser)
         .add(u"password"_s, state.sCurrentPassword)
-        .add(u"groepnaam"_s, state.sCurrentGroep)
-        .add(u"plaasnaam"_s, state.sCurrentPlaas)
+        .add(u"groepnaam"_s, shown->groep)
+        .add(u"plaasnaam"_s, shown->plaas)
         .add(u"dte"_s, formatDate(time))
         .add(u"map"_s, u"large"_s)
         .add(u"id"_s, randomId())
@@ -240,7 +243,8 @@ QString FieldPhotos::geoMapAddress(double time) const
 
 void FieldPhotos::seriesgeoimageclick(double time)
 {
-    if (m_geoMap)
+    const QString address = geoMapAddress(time);
+    if (m_geoMap || address.isEmpty())
         return;
     auto* panel = new QWidget(m_window);
     panel->setObjectName(u"pnlGeoImages"_s);
@@ -264,7 +268,7 @@ void FieldPhotos::seriesgeoimageclick(double time)
     panel->show();
     panel->raise();
     close->raise();
-    browser->setUrl(QUrl(geoMapAddress(time)));
+    browser->setUrl(QUrl(address));
 }
 
 void FieldPhotos::closegeoimages()

@@ -51,7 +51,7 @@ public:
     void seriesgeoimageclick(double time);
     void closegeoimages();
     QWidget* geoImageMap() const { return m_geoMap; }
-    // The address of the farm map of a day.
+    // The address of the farm map of a day, for the farm of the field drawn; empty while none is drawn.
     QString geoMapAddress(double time) const;
 
 private:

@@ -135,16 +135,27 @@ void FixReadingsGrid::setProbes(const QStringList& probes)
     cbFixFieldList->setCurrentIndex(-1);
 }
 
-void FixReadingsGrid::FixReadingsOfProbe(const QString& field, const QString& probe)
+void FixReadingsGrid::FixReadingsOfProbe(const SessionStamp& field, const QString& probe)
 {
     m_field = field;
-    lblField->setText(field);
+    lblField->setText(field.land);
     {
         const QSignalBlocker quiet(cbFixFieldList);
         cbFixFieldList->setCurrentIndex(cbFixFieldList->findText(probe, Qt::MatchFixedString));
     }
     dteFixReadings->setDate(QDate::currentDate());
     btnLoadReadingstoFixClick();
+}
+
+std::optional<FormFields> FixReadingsGrid::fieldForm() const
+{
+    const SignInState& state = m_services.signIn();
+    if (m_field.land.isEmpty() || m_field.signIn != state.signInNumber())
+        return std::nullopt;
+    return FormFields{{u"username"_s, state.sCurrentUser},
+                      {u"password"_s, state.sCurrentPassword},
+                      {u"groepnaam"_s, m_field.groep},
+                      {u"plaasnaam"_s, m_field.plaas}};
 }
 
 void FixReadingsGrid::SpeedButton3Click()
@@ -195,15 +206,17 @@ void FixReadingsGrid::btnLoadReadingstoFixClick()
         addLine(translated(u"Trying to get ahead of ourself?"_s));
         return;
     }
+    std::optional<FormFields> fields = fieldForm();
+    if (!fields)
+        return;
     addLine(translated(u"Loading..."_s));
-    const SignInState& state = m_services.signIn();
-    const FormFields fields{{u"username"_s, state.sCurrentUser},   {u"password"_s, state.sCurrentPassword},
-                            {u"groepnaam"_s, state.sCurrentGroep}, {u"plaasnaam"_s, state.sCurrentPlaas},
-                            {u"pr"_s, probe},                      {u"dte"_s, day.toString(u"yyyy/MM/dd"_s)},
-                            {u"list"_s, u"1"_s},                   {u"id"_s, QString::number(randomId())}};
+    fields->add(u"pr"_s, probe)
+        .add(u"dte"_s, day.toString(u"yyyy/MM/dd"_s))
+        .add(u"list"_s, u"1"_s)
+        .add(u"id"_s, QString::number(randomId()));
     const int generation = m_generation;
     m_listInFlight = true;
-    postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kFixScript, fields,
+    postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kFixScript, *fields,
              [this, generation, probe](const HttpResult& result) {
                  // A newer refresh or reload has the grid now.
                  if (generation != m_generation)
@@ -294,16 +307,19 @@ void FixReadingsGrid::cellChanged(QTableWidgetItem* item)
     const QTableWidgetItem* time = ListBox9->item(row, 0);
     if (column < 1 || !time || time->data(KindRole).toInt() != Reading)
         return;
-    const SignInState& state = m_services.signIn();
-    SessionStamp stamp = state.stamp();
-    stamp.land = m_field;
+    std::optional<FormFields> fields = fieldForm();
+    if (!fields)
+        return;
+    const SessionStamp stamp = m_field;
     WriteAction action;
     action.scriptPath = kFixScript;
-    action.fields = FormFields{{u"username"_s, state.sCurrentUser},   {u"password"_s, state.sCurrentPassword},
-                               {u"groepnaam"_s, state.sCurrentGroep}, {u"plaasnaam"_s, state.sCurrentPlaas},
-                               {u"pr"_s, m_listProbe},                {u"dte"_s, time->data(Qt::UserRole).toString()},
-                               {u"edit"_s, u"1"_s},                   {u"field"_s, cellKeys()[column - 1]},
-                               {u"val"_s, item->text()},              {u"id"_s, QString::number(randomId())}};
+    action.fields = std::move(*fields);
+    action.fields.add(u"pr"_s, m_listProbe)
+        .add(u"dte"_s, time->data(Qt::UserRole).toString())
+        .add(u"edit"_s, u"1"_s)
+        .add(u"field"_s, cellKeys()[column - 1])
+        .add(u"val"_s, item->text())
+        .add(u"id"_s, QString::number(randomId()));
     action.tries = 1;
     action.options = requestOptions;
     action.connectionMessage = u"Problem with connection"_s;
@@ -339,27 +355,21 @@ void FixReadingsGrid::SpeedButton7Click()
         return;
     askYesNo(u"This will delete all readings for the probe and reload them. Are you sure you want to do this?"_s,
              this, [this, probe] {
-                 if (!SpeedButton7->isEnabled())
+                 std::optional<FormFields> fields = fieldForm();
+                 if (!SpeedButton7->isEnabled() || !fields)
                      return;
-                 const SignInState& state = m_services.signIn();
                  clearRows(false);
                  addLine(u"Reloading all readings for "_s + probe + u" since 2016/01/01 into "_s +
-                         (state.sCurrentGroep + u" - "_s + state.sCurrentPlaas).toUpper());
+                         (m_field.groep + u" - "_s + m_field.plaas).toUpper());
                  addLine(u"Any readings previously deleted will be restored"_s);
                  addLine(u"Any readings that already exists will NOT be replaced. To replace them first delete all "
                          u"readings"_s);
                  addLine(u"This should only take a second to complete..."_s);
-                 SessionStamp stamp = state.stamp();
-                 stamp.land = m_field;
+                 const SessionStamp stamp = m_field;
                  WriteAction action;
                  action.scriptPath = kFixScript;
-                 action.fields = FormFields{{u"username"_s, state.sCurrentUser},
-                                            {u"password"_s, state.sCurrentPassword},
-                                            {u"groepnaam"_s, state.sCurrentGroep},
-                                            {u"plaasnaam"_s, state.sCurrentPlaas},
-                                            {u"pr"_s, probe},
-                                            {u"reload"_s, u"1"_s},
-                                            {u"id"_s, QString::number(randomId())}};
+                 action.fields = std::move(*fields);
+                 action.fields.add(u"pr"_s, probe).add(u"reload"_s, u"1"_s).add(u"id"_s, QString::number(randomId()));
                  action.tries = 1;
                  action.options = requestOptions;
                  action.busyWidgets = {SpeedButton7};

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/net/form.h"
 #include "core/net/http_client.h"
 #include "core/session/sign_in_state.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -27,8 +30,9 @@ public:
 
     // The probes the combo offers (the field's probes).
     void setProbes(const QStringList& probes);
-    // Shows today's readings of the probe of that field (the probe combo selects it when it has it).
-    void FixReadingsOfProbe(const QString& field, const QString& probe);
+    // Shows today's readings of the probe of that field (the probe combo selects it when it has it). Every post of
+    // the grid names that field's client database and farm, for the sign-in it was opened under.
+    void FixReadingsOfProbe(const SessionStamp& field, const QString& probe);
 
     // "Refresh": the selected probe's readings of the chosen day, one row each under the header.
     void btnLoadReadingstoFixClick();
@@ -40,7 +44,7 @@ public:
 
     // The probe whose readings the rows show.
     QString shownProbe() const { return m_listProbe; }
-    QString field() const { return m_field; }
+    QString field() const { return m_field.land; }
     // Reading rows under the header, and a line of text (a row without cells) by index among the rows.
     int readingRows() const;
     QString lineText(int row) const;
@@ -79,9 +83,11 @@ private:
     void cellChanged(QTableWidgetItem* item);
     void markUnsaved(int generation, int row, int column, bool unsaved);
     void layOutCells();
+    // The sign-in and field values every post starts with; none once another sign-in has taken over.
+    std::optional<FormFields> fieldForm() const;
 
     ProgramServices& m_services;
-    QString m_field;
+    SessionStamp m_field;
     QString m_listProbe;
     // Every rebuild of the rows counts up; a reply for rows that are gone is dropped.
     int m_generation = 0;

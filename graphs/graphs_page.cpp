@@ -627,14 +627,28 @@ void GraphsPage::enableFieldActions(bool enabled)
     // The page's own buttons that act on the field shown; the chart menus ask shownField() as they open.
     for (QWidget* action : std::initializer_list<QWidget*>{btnSelectProbe, cbAnalyzeIrrigation, btnLoadCF})
         action->setEnabled(enabled);
+    Q_EMIT fieldActionsEnabled(enabled);
 }
 
 void GraphsPage::LandSelect()
 {
-    if (!m_services)
-        return;
+    if (m_services)
+        loadField(m_services->signIn().stamp());
+}
+
+void GraphsPage::reloadShownField()
+{
+    if (const SessionStamp* shown = shownField())
+        loadField(SessionStamp(*shown));
+    else
+        LandSelect();
+}
+
+void GraphsPage::loadField(const SessionStamp& field)
+{
     SignInState& state = m_services->signIn();
-    Q_EMIT fieldLoading(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    m_loading = field;
+    Q_EMIT fieldLoading(field.groep, field.plaas, field.land);
     m_keptView.reset();
     rectCalibrateVisual->hide();
     tcChartOptions->hide();
@@ -648,7 +662,7 @@ void GraphsPage::LandSelect()
         cbAnalyzeIrrigation->setChecked(false);
     }
     cbAnalyzeIrrigation->show();
-    lblCaption->setText(state.sCurrentLand);
+    lblCaption->setText(field.land);
     forgetField();
     // The lower charts go back to their first views; what was asked of them for the last field is dropped.
     menus->clearRememberedEntry();
@@ -661,22 +675,23 @@ void GraphsPage::LandSelect()
     auto thread = std::make_shared<TMyThreadGrafieke>();
     thread->sUser = state.sCurrentUser;
     thread->sPW = state.sCurrentPassword;
-    thread->sGroep = state.sCurrentGroep;
-    thread->sPlaas = state.sCurrentPlaas;
-    thread->sKryLand = state.sCurrentLand;
+    thread->sGroep = field.groep;
+    thread->sPlaas = field.plaas;
+    thread->sKryLand = field.land;
     thread->sSeisoen = state.sHistorySeason;
     thread->bHistory = state.bHistoryMode;
     thread->sLoad = setting(u"quickviewdays"_s);
     thread->client = &m_services->NetHTTPClient1();
-    thread->token = m_loads.next(state.sCurrentGroep, state.sCurrentPlaas, state.sCurrentLand);
+    thread->token = m_loads.next(field.groep, field.plaas, field.land);
     thread->bWriteReadings = true;
     thread->frmToClose = LoadWaitForm(u"Please wait"_s, window());
-    const SessionStamp stamp = state.stamp();
     const LoadToken token = thread->token;
     const bool history = thread->bHistory;
-    // Only the newest load of the field still shown, for the same sign-in, is drawn.
-    thread->stillWanted = [this, &state, stamp, token] {
-        return m_loads.isNewest(token) && state.isCurrent(stamp, StampScope::Field);
+    // Only the newest load, for the same sign-in, is drawn: of the current field while it stays current, or of the
+    // field drawn that another screen had made no longer current.
+    const StampScope scope = state.isCurrent(field, StampScope::Field) ? StampScope::Field : StampScope::SignIn;
+    thread->stillWanted = [this, &state, field, token, scope] {
+        return m_loads.isNewest(token) && state.isCurrent(field, scope);
     };
     auto prepared = std::make_shared<std::unique_ptr<PreparedGraphs>>();
     thread->GrafiekeRead = [prepared, token](const GrafiekeReply& reply) {
@@ -898,7 +913,7 @@ void GraphsPage::RadioButton5Change(QRadioButton* button)
     // The period box shows what the view shows; the values are fitted to it once the reload has drawn.
     applyPeriodChoice();
     charts->chartRegs3->setFocus();
-    LandSelect();
+    reloadShownField();
 }
 
 void GraphsPage::btnFieldsQuickViewClick()
@@ -936,8 +951,7 @@ std::pair<AxisLimits, AxisLimits> GraphsPage::savedSoilLimits() const
 {
     if (!m_services)
         return {};
-    const SignInState& state = m_services->signIn();
-    const QString place = state.sCurrentGroep + state.sCurrentPlaas;
+    const QString place = chartFarm();
     auto read = [&](const QString& layer) {
         AxisLimits limits;
         const auto minimum = parseNumber(setting(u"chart"_s + layer + u"Min"_s + place));
@@ -951,13 +965,18 @@ std::pair<AxisLimits, AxisLimits> GraphsPage::savedSoilLimits() const
     return {read(u"Topsoil"_s), read(u"Bottomsoil"_s)};
 }
 
+QString GraphsPage::chartFarm() const
+{
+    const SessionStamp* shown = shownField();
+    return shown ? shown->groep + shown->plaas : m_loading.groep + m_loading.plaas;
+}
+
 void GraphsPage::askSoilAxisLimits(bool topSoil)
 {
-    if (!m_services)
+    if (!m_services || !shownField())
         return;
-    const SignInState& state = m_services->signIn();
     const QString layer = topSoil ? u"Topsoil"_s : u"Bottomsoil"_s;
-    const QString place = state.sCurrentGroep + state.sCurrentPlaas;
+    const QString place = chartFarm();
     const QString minKey = u"chart"_s + layer + u"Min"_s + place;
     const QString maxKey = u"chart"_s + layer + u"Max"_s + place;
     auto startValue = [this](const QString& key) {

@@ -63,6 +63,9 @@ public:
     void PrepareGrafieke();
     // Reloads the current field's graphs with the period of the setting "quickviewdays".
     void LandSelect();
+    // The same for the field drawn, which another screen may have made no longer current since; after a load that
+    // drew nothing, the current field is loaded again.
+    void reloadShownField();
     // The period box's choice applied to the view window (also after a quick button), and the value axes fitted to
     // the new period.
     void cmbzoomdaeChange();
@@ -251,6 +254,8 @@ Q_SIGNALS:
     void fieldLoading(const QString& groep, const QString& plaas, const QString& land);
     // The graphs of a load were drawn (or the load ended without data).
     void graphsLoaded(bool drawn);
+    // The actions on the field drawn became available (a field was drawn) or were withdrawn (a load started).
+    void fieldActionsEnabled(bool enabled);
     // btnLoadCF: the shell opens the Field Setup overlay on the field's crop stages.
     void cropFactorsRequested();
     // A field capacity was changed on the charts: the recommendation strip is out of date.
@@ -277,6 +282,9 @@ private:
     std::optional<std::pair<double, double>> dataRange() const;
     std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;
     void openListItem(QListWidgetItem* item);
+    void loadField(const SessionStamp& field);
+    // The client database and farm whose soil-chart limits the charts use: those of the field drawn or loading.
+    QString chartFarm() const;
     void resetPhysiology();
     void forgetField();
     void enableFieldActions(bool enabled);
@@ -288,6 +296,7 @@ private:
     ViewWindow* m_view = nullptr;
     LoadSequence m_loads;
     std::optional<SessionStamp> m_shown;
+    SessionStamp m_loading; // the field of the newest load
     quint64 m_drawnLoad = 0; // the load whose reply showGraphs took last
     QVBoxLayout* m_regsLayout = nullptr;
     QVBoxLayout* m_depthLayout = nullptr;

@@ -403,7 +403,7 @@ void GraphsPage::Panel24Click()
     const std::optional<std::pair<double, int>> kept =
         m_view ? std::optional(std::pair{m_view->fViewEndDate(), m_view->fViewLength()}) : std::nullopt;
     pnlReloadGraphs->hide();
-    LandSelect();
+    reloadShownField();
     m_keptView = kept;
 }
 

@@ -130,7 +130,7 @@ void ReadingRepair::setInFlight(bool busy)
 void ReadingRepair::reloadKeepingView(const SessionStamp& stamp)
 {
     // A user who went on to another field is loading that one already.
-    if (m_page && m_services.signIn().isCurrent(stamp, StampScope::Field))
+    if (m_page && m_page->stillShows(stamp))
         m_page->Panel24Click();
 }
 
@@ -158,7 +158,7 @@ void ReadingRepair::mnuDeleteUpToThisPointClick()
     const QString upTo = toMinute(m_page->cursor->dChartClickTime);
     const SessionStamp stamp = *m_page->shownField();
     askYesNo(u"Delete readings up to "_s + upTo + u"?"_s, m_window, [this, upTo, stamp] {
-        if (m_inFlight || !m_services.signIn().isCurrent(stamp, StampScope::Field))
+        if (m_inFlight || !m_page || !m_page->stillShows(stamp))
             return;
         WriteAction action;
         action.scriptPath = kDeleteScript;
@@ -196,7 +196,7 @@ void ReadingRepair::askDeleteRange(double start, double end)
     const QString question = u"Delete all readings from "_s + from + u" to "_s + to + u"?"_s;
     // The mark stays after No, so another end point can be chosen for it.
     askYesNo(question, m_window, [this, from, to, stamp] {
-        if (m_inFlight || !faultMarked() || !m_services.signIn().isCurrent(stamp, StampScope::Field))
+        if (m_inFlight || !faultMarked() || !m_page || !m_page->stillShows(stamp))
             return;
         setMark(false);
         WriteAction action;
@@ -251,8 +251,8 @@ void ReadingRepair::mnuMLFixSpikesClick()
     };
     // The spike removal reloads the field with its usual period.
     action.reload = [this, stamp] {
-        if (m_page && m_services.signIn().isCurrent(stamp, StampScope::Field))
-            m_page->LandSelect();
+        if (m_page && m_page->stillShows(stamp))
+            m_page->reloadShownField();
     };
     action.reloadAfter = ReloadAfter::Always;
     post(std::move(action));
@@ -266,10 +266,10 @@ void ReadingRepair::openFixReadings(const QString& probe)
     for (const QString& p : {m_page->sCurrentProbe.trimmed(), m_page->sSecondProbe.trimmed()})
         if (!p.isEmpty())
             probes << p;
-    openFixReadings(probe, m_page->shownField()->land, probes);
+    openFixReadings(probe, *m_page->shownField(), probes);
 }
 
-void ReadingRepair::openFixReadings(const QString& probe, const QString& field, const QStringList& probes)
+void ReadingRepair::openFixReadings(const QString& probe, const SessionStamp& field, const QStringList& probes)
 {
     if (!m_page)
         return;

@@ -41,8 +41,8 @@ public:
     void mnuMLFixSpikesClick();
     // The Fix Readings grid of a probe of the field shown, in a window of its own.
     void openFixReadings(const QString& probe);
-    // The same for a probe of any field of the farm (Field Setup's probe rows), offering those probes.
-    void openFixReadings(const QString& probe, const QString& field, const QStringList& probes);
+    // The same for a probe of any field (Field Setup's probe rows), offering those probes.
+    void openFixReadings(const QString& probe, const SessionStamp& field, const QStringList& probes);
 
     bool faultMarked() const;
     double faultStart() const;

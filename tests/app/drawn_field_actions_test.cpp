@@ -5,13 +5,16 @@
 #include "core/records/records_requests.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/season_summary_view.h"
+#include "graphs/calibration_panel.h"
 #include "graphs/chart_menus.h"
 #include "graphs/field_photos.h"
+#include "graphs/fix_readings_grid.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graphs_page.h"
 #include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
 #include "graphs/photo_viewer.h"
+#include "graphs/reading_repair.h"
 #include "records/irrigation_records.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
@@ -21,12 +24,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidgetItem>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,36 @@ protected:
         ASSERT_NE(action, nullptr) << entry;
         action->trigger();
     }
+
+    // An entry of the depth charts' probe menu, by its text.
+    void triggerProbeEntry(const QString& text)
+    {
+        page()->btnSelectProbeClick();
+        QAction* found = nullptr;
+        for (QAction* a : page()->pop->actions())
+            if (a->text() == text)
+                found = a;
+        page()->pop->hide();
+        ASSERT_NE(found, nullptr) << text.toStdString();
+        found->trigger();
+    }
+
+    FixReadingsGrid* fixReadingsGrid() const
+    {
+        const auto* repair = window->findChild<ReadingRepair*>();
+        return repair ? repair->fixReadingsGrid() : nullptr;
+    }
+
+    // The graph loads the service received since its journal was cleared (the simulations asked with "startfrom"
+    // left out).
+    QList<standin::JournalEntry> graphLoads() const
+    {
+        QList<standin::JournalEntry> loads;
+        for (const standin::JournalEntry& entry : service.journalFor(u"/actcode/apps/getgrafieke.php"_s))
+            if (!entry.hasField(u"startfrom"_s))
+                loads << entry;
+        return loads;
+    }
 };
 
 TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenChangedTheCurrentField)
@@ -70,6 +106,7 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
     state.bMayEditData = state.bMaySeeReports = state.bMayEditFields = true;
     page()->menus->mnuAutoSimulate->setChecked(false);
     page()->cursor->dChartClickTime = std::floor(nowAsDays()) - 3;
+    page()->cursor->dCurTime = std::floor(nowAsDays()) - 3 + 0.5;
 
     // Another screen makes a field of another farm current without loading its graphs.
     state.sCurrentGroep = elsewhere.groepnaam;
@@ -83,6 +120,22 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
         QString fieldName;               // the name the script reads the field under
         std::pair<QString, QString> tag; // a pair the action's request carries, to tell it from others to the script
         std::function<bool()> landed = {}; // the reply reached the user, where the action shows one
+        QString fieldValue = {};           // what fieldName carries, when it is not the field's name
+    };
+    // A change of readings reloads the field drawn, and the graphs draw it again.
+    auto reloadedDrawn = [this, &drawn] {
+        const QList<standin::JournalEntry> loads = graphLoads();
+        const SessionStamp* shown = page()->shownField();
+        return loads.size() == 1 && loads[0].value(u"field"_s) == drawn.land &&
+               loads[0].value(u"groepnaam"_s) == drawn.groepnaam && loads[0].value(u"plaasnaam"_s) == drawn.plaasnaam &&
+               shown && shown->land == drawn.land && shown->plaas == drawn.plaasnaam;
+    };
+    const QString probe = drawn.probes.first();
+    auto yes = [](const std::function<void()>& ask) {
+        return [ask] {
+            ask();
+            ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+        };
     };
     auto menu = [this](const char* entry) { return [this, entry] { trigger(entry); }; };
     const Action actions[] = {
@@ -117,6 +170,41 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
          QString::fromLatin1(kCaptureScript), u"land"_s, {u"type"_s, u"Note"_s}},
         {"Agent Notes", [this] { page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s)->click(); },
          QString::fromLatin1(kIrrigationListScript), u"land"_s, {u"type"_s, u"agent"_s}},
+        // The reading repairs, and the Fix Readings grid opened from the probe menu.
+        {"Delete all readings up to this point", yes(menu("mnuDeleteUpToHere")), u"/actcode/apps/deleteLesings.php"_s,
+         u"land"_s, {}, reloadedDrawn},
+        {"Delete all readings from start point to here",
+         yes([menu] {
+             menu("mnuSetDeleteStart")();
+             menu("mnuDeleteFromStart")();
+         }),
+         u"/actcode/apps/deleteLesings.php"_s, u"land"_s, {}, reloadedDrawn},
+        {"Check for new readings from here...", menu("mnuCheckNewReadings"), u"/actcode/apps/fixreadings.php"_s,
+         u"land"_s, {u"reload"_s, u"1"_s}, reloadedDrawn},
+        {"Fix Spikes (ML)", menu("mnuMLFixSpikes"), u"/actcode/crons/detectSpikes.php"_s, u"probeno"_s, {},
+         reloadedDrawn, probe},
+        {"Fix readings (Spikes) for", [this, probe] { triggerProbeEntry(u"Fix readings (Spikes) for "_s + probe); },
+         u"/actcode/apps/fixreadings.php"_s, u"pr"_s, {u"list"_s, u"1"_s},
+         [this] {
+             return fixReadingsGrid() && fixReadingsGrid()->readingRows() > 0 &&
+                    fixReadingsGrid()->lineText(0).startsWith(QDate::currentDate().toString(u"yyyy/MM/dd"_s));
+         },
+         probe},
+        {"Fix Readings: a value changed", [this] { fixReadingsGrid()->cell(0, 1)->setText(u"12.5"_s); },
+         u"/actcode/apps/fixreadings.php"_s, u"pr"_s, {u"edit"_s, u"1"_s}, reloadedDrawn, probe},
+        {"Reload all readings for this probe", yes([this] { fixReadingsGrid()->SpeedButton7->click(); }),
+         u"/actcode/apps/fixreadings.php"_s, u"pr"_s, {u"reload"_s, u"1"_s}, reloadedDrawn, probe},
+        {"Calibrate Visually",
+         [this, menu] {
+             menu("mnuKalibVisual")();
+             page()->calibration->spinCalibrate->setValue(1.5);
+             // The preview is drawn from the field drawn's rows.
+             const ChartSeries* deficit = page()->charts->chartRegs1->findSeries(u"tekorte"_s);
+             ASSERT_NE(deficit, nullptr);
+             EXPECT_GT(deficit->pointCount(), 0);
+             page()->calibration->SpeedButton2Click();
+         },
+         u"/actcode/apps/kalibField.php"_s, u"land"_s, {}, reloadedDrawn},
         // The replies of these land although the field drawn is no longer the sign-in's current one.
         {"Simulate last weeks",
          [this] {
@@ -154,13 +242,19 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
             if (a.tag.first.isEmpty() || entry.value(a.tag.first) == a.tag.second)
                 posted << entry;
         ASSERT_EQ(posted.size(), 1);
-        EXPECT_EQ(posted[0].value(a.fieldName).toStdString(), drawn.land.toStdString());
+        EXPECT_EQ(posted[0].value(a.fieldName).toStdString(),
+                  (a.fieldValue.isEmpty() ? drawn.land : a.fieldValue).toStdString());
         EXPECT_EQ(posted[0].value(u"groepnaam"_s).toStdString(), drawn.groepnaam.toStdString());
         EXPECT_EQ(posted[0].value(u"plaasnaam"_s).toStdString(), drawn.plaasnaam.toStdString());
         if (a.landed)
             EXPECT_TRUE(a.landed());
     }
     window->ShowTab(Tab::tabGraphs);
+
+    // The farm map of a day is the drawn field's farm's.
+    const QUrlQuery map(QUrl(window->fieldPhotos()->geoMapAddress(std::floor(nowAsDays()) - 1)));
+    EXPECT_EQ(map.queryItemValue(u"groepnaam"_s, QUrl::FullyDecoded), drawn.groepnaam);
+    EXPECT_EQ(map.queryItemValue(u"plaasnaam"_s, QUrl::FullyDecoded), drawn.plaasnaam);
 
     // The views of the graph tables draw the field drawn's rows.
     for (const char* view : {"mnuShowDeficitEto", "mnuShowRain", "mnuShowETo", "mnuShowRoots"}) {
@@ -216,6 +310,37 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
     ASSERT_EQ(service.journalFor(u"/actcode/apps/deletephoto.php"_s).size(), 1);
     EXPECT_EQ(service.journalFor(u"/actcode/apps/deletephoto.php"_s)[0].value(u"land"_s), drawn.land);
     EXPECT_FALSE(photoPoint());
+}
+
+// The Temperatures button of the moisture graphs shows the field drawn: it is greyed while a load drew nothing, and
+// only there.
+TEST_F(DrawnFieldActionsTest, TheTemperaturesButtonIsGreyedWhileNoFieldIsDrawn)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    ASSERT_GE(farm.fields.size(), 2);
+    const standin::Field& good = farm.fields[0];
+    const standin::Field& failing = farm.fields[1];
+    ASSERT_NO_FATAL_FAILURE(openGraphs(good));
+    EXPECT_TRUE(window->btnSoilTemp->isEnabled());
+
+    standin::Fault fault{standin::Fault::Http500};
+    fault.whenField = u"field"_s;
+    fault.whenValue = failing.land;
+    service.setFault(u"/actcode/apps/getgrafieke.php"_s, fault);
+    Q_EMIT window->recommendationsPage()->fieldGraphsRequested(failing.groepnaam, failing.plaasnaam, failing.land);
+    ASSERT_TRUE(test::finishRequests(pool));
+    closeWhatOpened();
+    ASSERT_EQ(window->activeTab(), Tab::tabGraphs);
+    ASSERT_EQ(page()->shownField(), nullptr);
+    EXPECT_FALSE(window->btnSoilTemp->isEnabled());
+    // Cold Units' button shows the current field's temperatures.
+    window->ShowTab(Tab::tabColdUnits);
+    EXPECT_TRUE(window->btnSoilTemp->isEnabled());
+    window->ShowTab(Tab::tabGraphs);
+    EXPECT_FALSE(window->btnSoilTemp->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(openGraphs(good));
+    EXPECT_TRUE(window->btnSoilTemp->isEnabled());
 }
 
 } // namespace

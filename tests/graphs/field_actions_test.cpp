@@ -196,10 +196,15 @@ TEST_F(FieldActionsTest, ActionsPostTheFieldDrawnNotTheOneMadeCurrentElsewhere)
     services->signIn().sCurrentLand = other->land;
     service.clearJournal();
 
+    // Each change reloads the field drawn before the next acts on it.
     repair->mnuCheckForNewReadingsClick();
     ASSERT_TRUE(test::processEventsUntil([&] { return !repair->inFlight(); }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(page->shownField()->land, drawn->land);
     repair->mnuMLFixSpikesClick();
     ASSERT_TRUE(test::processEventsUntil([&] { return !repair->inFlight(); }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    closeMessages();
     photos->uploadPhoto(photo, today() - 1);
     ASSERT_TRUE(test::finishRequests(pool));
     const auto fetched = service.journalFor(kPostedFix);

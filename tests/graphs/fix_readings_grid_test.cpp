@@ -58,7 +58,7 @@ protected:
     // Opens yesterday's readings (a whole day of them).
     void openYesterday()
     {
-        grid->FixReadingsOfProbe(f->land, probe);
+        grid->FixReadingsOfProbe(services->signIn().stamp(), probe);
         grid->SpeedButton3Click();
         ASSERT_NO_FATAL_FAILURE(waitForList());
         ASSERT_TRUE(test::finishRequests(pool));
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(FixReadingsGridTest, RefreshListsTheDaysReadingsUnderTheHeaderAndSendsNothingElse)
 {
-    grid->FixReadingsOfProbe(f->land, probe);
+    grid->FixReadingsOfProbe(services->signIn().stamp(), probe);
     EXPECT_EQ(grid->dteFixReadings->date(), QDate::currentDate());
     ASSERT_NO_FATAL_FAILURE(waitForList());
     grid->SpeedButton3Click();
@@ -128,7 +128,7 @@ TEST_F(FixReadingsGridTest, DaysWithoutReadingsSayWhyAndTomorrowAsksNothing)
         {"tomorrow", 1, u"Trying to get ahead of ourself?"_s, 0, false},
         {"before the season", -500, u"No readings found. Please check date and probe number"_s, 1, true},
     };
-    grid->FixReadingsOfProbe(f->land, probe);
+    grid->FixReadingsOfProbe(services->signIn().stamp(), probe);
     ASSERT_NO_FATAL_FAILURE(waitForList());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,7 +157,7 @@ TEST_F(FixReadingsGridTest, TwoLinesGiveTwoRowsAndAShortLineLeavesItsMissingCell
         return standin::Reply{200, "2025/03/01 10:00:00,21.5,22,23,24,25,26,18,17.5,17,16,15,14,0,1\n"
                                    "2025/03/01 10:10:00,21.4,22\n"};
     });
-    grid->FixReadingsOfProbe(f->land, probe);
+    grid->FixReadingsOfProbe(services->signIn().stamp(), probe);
     ASSERT_NO_FATAL_FAILURE(waitForList());
     EXPECT_EQ(grid->ListBox9->rowCount(), 2);
     EXPECT_EQ(grid->readingRows(), 2);
