@@ -1972,7 +1972,10 @@ void TfrmMain::wireLastReadings()
     graphsPage()->showLastReadings = [this](const QString& probe) {
         findLastReadings(probe, LastReadingsReturn::Graphs);
     };
-    graphsPage()->downloadRawReadings = [this] { mnuDownloadRawReadingsClick(m_services, this); };
+    graphsPage()->downloadRawReadings = [this] {
+        if (const SessionStamp* shown = graphsPage()->shownField())
+            mnuDownloadRawReadingsClick(m_services, *shown, this);
+    };
     connect(recommendationsPage(), &RecommendationsPage::findLastReadingsRequested, this,
             [this](const QString& probe) { findLastReadings(probe, LastReadingsReturn::Recommendations); });
     if (auto* interactive = monitor->tabInteractive->findChild<InteractiveSearchPage*>())

@@ -135,20 +135,20 @@ void EmailReadingsPage::EmailReadingsDone(const HttpResult& result)
     Q_EMIT emailFinished();
 }
 
-void mnuDownloadRawReadingsClick(ProgramServices& services, QWidget* parent)
+void mnuDownloadRawReadingsClick(ProgramServices& services, const SessionStamp& field, QWidget* parent)
 {
     const SignInState& state = services.signIn();
     auto thread = std::make_shared<TMyThreadEmailReadings>();
     thread->sUser = state.sCurrentUser;
     thread->sPW = state.sCurrentPassword;
-    thread->sGroep = state.sCurrentGroep;
-    thread->sPlaas = state.sCurrentPlaas;
-    thread->sLandnaam = state.sCurrentLand;
+    thread->sGroep = field.groep;
+    thread->sPlaas = field.plaas;
+    thread->sLandnaam = field.land;
     thread->bDownload = true;
     thread->client = &services.NetHTTPClient1();
     thread->status = &services.sStatusText();
     thread->stillWanted = [&state, signIn = state.signInNumber()] { return state.signInNumber() == signIn; };
-    thread->EmailReadingsThreadDone = [parent, land = state.sCurrentLand](const HttpResult& result) {
+    thread->EmailReadingsThreadDone = [parent, land = field.land](const HttpResult& result) {
         // An error page is no file of readings; an empty reply is the service's way of saying there are none.
         if (!isTextReply(result))
             ShowMessageTranslated(u"Problem with connection"_s, {}, parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/http_client.h"
+#include "core/session/sign_in_state.h"
 
 #include <QWidget>
 
@@ -42,9 +43,9 @@ private:
     ProgramServices& m_services;
 };
 
-// "Download Raw Readings" of the graphs' probe menu: the current field's raw readings from the service, saved
-// unchanged through a save dialog (proposing the field's name) and opened. No reply, an HTTP error or an empty
-// reply offers no dialog and says so.
-void mnuDownloadRawReadingsClick(ProgramServices& services, QWidget* parent);
+// "Download Raw Readings" of the graphs' probe menu: the raw readings of the field whose graphs are drawn from the
+// service, saved unchanged through a save dialog (proposing the field's name) and opened. No reply, an HTTP error or
+// an empty reply offers no dialog and says so.
+void mnuDownloadRawReadingsClick(ProgramServices& services, const SessionStamp& field, QWidget* parent);
 
 } // namespace ovira

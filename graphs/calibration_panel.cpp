@@ -154,8 +154,8 @@ void CalibrationPanel::preview(double factor)
         holds.push_back(std::make_unique<ChartUpdate>(*chart));
     for (TimeChart* chart : charts.depthCharts)
         holds.push_back(std::make_unique<ChartUpdate>(*chart));
-    const CalibrationCurves curves =
-        readCalibrationCurves(services->memory(), shown->groep, shown->plaas, shown->land, m_page.sCurrentProbe, factor);
+    const CalibrationCurves curves = readCalibrationCurves(services->memory(), shown->groep, shown->plaas,
+                                                           shown->land, m_page.sCurrentProbe, factor);
     if (ChartSeries* top = charts.chartRegs1->findSeries(u"tekorte"_s))
         top->setData(toSeriesData(curves.topDeficit));
     if (ChartSeries* bottom = charts.chartRegs2->findSeries(u"tekorte"_s))

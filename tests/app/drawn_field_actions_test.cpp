@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidgetItem>
@@ -122,13 +123,20 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
         std::function<bool()> landed = {}; // the reply reached the user, where the action shows one
         QString fieldValue = {};           // what fieldName carries, when it is not the field's name
     };
-    // A change of readings reloads the field drawn, and the graphs draw it again.
+    // A change of readings reloads the field drawn: the graphs draw it again, and the header's strip follows it.
     auto reloadedDrawn = [this, &drawn] {
+        auto isDrawn = [&drawn](const standin::JournalEntry& e, const QString& fieldName) {
+            return e.value(fieldName) == drawn.land && e.value(u"groepnaam"_s) == drawn.groepnaam &&
+                   e.value(u"plaasnaam"_s) == drawn.plaasnaam;
+        };
         const QList<standin::JournalEntry> loads = graphLoads();
+        QList<standin::JournalEntry> strips;
+        for (const standin::JournalEntry& e : service.journalFor(u"/actcode/apps/getaanbevelings.php"_s))
+            if (e.query == u"kryeenland=true"_s)
+                strips << e;
         const SessionStamp* shown = page()->shownField();
-        return loads.size() == 1 && loads[0].value(u"field"_s) == drawn.land &&
-               loads[0].value(u"groepnaam"_s) == drawn.groepnaam && loads[0].value(u"plaasnaam"_s) == drawn.plaasnaam &&
-               shown && shown->land == drawn.land && shown->plaas == drawn.plaasnaam;
+        return loads.size() == 1 && isDrawn(loads[0], u"field"_s) && strips.size() == 1 &&
+               isDrawn(strips[0], u"land"_s) && shown && shown->land == drawn.land && shown->plaas == drawn.plaasnaam;
     };
     const QString probe = drawn.probes.first();
     auto yes = [](const std::function<void()>& ask) {
@@ -205,6 +213,18 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
              page()->calibration->SpeedButton2Click();
          },
          u"/actcode/apps/kalibField.php"_s, u"land"_s, {}, reloadedDrawn},
+        {"Download Raw Readings",
+         [this] {
+             page()->bRawDataAllowed = true; // as a reply that allows raw data says
+             triggerProbeEntry(u"Download Raw Readings"_s);
+         },
+         u"/actcode/apps/downloadprobe.php"_s, u"land"_s, {}},
+        {"View data (a load period)",
+         [this] {
+             auto& radios = page()->periodRadioButtons;
+             (radios[3]->isChecked() ? radios[4] : radios[3])->click();
+         },
+         u"/actcode/apps/getgrafieke.php"_s, u"field"_s, {}, reloadedDrawn},
         // The replies of these land although the field drawn is no longer the sign-in's current one.
         {"Simulate last weeks",
          [this] {
@@ -251,10 +271,26 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
     }
     window->ShowTab(Tab::tabGraphs);
 
+    // The soil charts' fixed scales are kept for the drawn field's farm.
+    page()->askSoilAxisLimits(true);
+    for (const QString& value : {u"10"_s, u"40"_s}) {
+        QInputDialog* prompt = nullptr;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            prompt = window->findChild<QInputDialog*>(u"axisLimitPrompt"_s);
+            return prompt && prompt->isVisible();
+        }));
+        prompt->setTextValue(value);
+        prompt->accept();
+        delete prompt;
+    }
+    const QString farm = drawn.groepnaam + drawn.plaasnaam;
+    EXPECT_EQ(services->ReadSetting(u"chartTopsoilMin"_s + farm).toStdString(), "10");
+    EXPECT_EQ(services->ReadSetting(u"chartTopsoilMax"_s + farm).toStdString(), "40");
+
     // The farm map of a day is the drawn field's farm's.
     const QUrlQuery map(QUrl(window->fieldPhotos()->geoMapAddress(std::floor(nowAsDays()) - 1)));
-    EXPECT_EQ(map.queryItemValue(u"groepnaam"_s, QUrl::FullyDecoded), drawn.groepnaam);
-    EXPECT_EQ(map.queryItemValue(u"plaasnaam"_s, QUrl::FullyDecoded), drawn.plaasnaam);
+    EXPECT_EQ(map.queryItemValue(u"groepnaam"_s, QUrl::FullyDecoded).toStdString(), drawn.groepnaam.toStdString());
+    EXPECT_EQ(map.queryItemValue(u"plaasnaam"_s, QUrl::FullyDecoded).toStdString(), drawn.plaasnaam.toStdString());
 
     // The views of the graph tables draw the field drawn's rows.
     for (const char* view : {"mnuShowDeficitEto", "mnuShowRain", "mnuShowETo", "mnuShowRoots"}) {

@@ -76,6 +76,9 @@ TEST_F(ProbeSetupShellTest, AProbeRowsFixPictureOpensTheRepairGridOnThatProbe)
     const standin::JournalEntry list = service.journalFor(u"/actcode/apps/fixreadings.php"_s).first();
     EXPECT_EQ(list.value(u"pr"_s), row.identity.probe);
     EXPECT_EQ(list.value(u"dte"_s), QDate::currentDate().toString(u"yyyy/MM/dd"_s));
+    // Field Setup shows the current farm's probes.
+    EXPECT_EQ(list.value(u"groepnaam"_s), services->signIn().sCurrentGroep);
+    EXPECT_EQ(list.value(u"plaasnaam"_s), services->signIn().sCurrentPlaas);
     EXPECT_EQ(services->signIn().sCurrentLand, row.identity.land);
 }
 

@@ -460,7 +460,7 @@ TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileUnchanged)
     // No reply and an empty reply offer no dialog.
     for (const standin::Fault::Kind fault : {standin::Fault::Refuse, standin::Fault::Empty}) {
         service.setFault(script, {fault});
-        mnuDownloadRawReadingsClick(*services, mainWindow.get());
+        mnuDownloadRawReadingsClick(*services, state.stamp(), mainWindow.get());
         ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
         EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr);
         test::closeMessages();
@@ -468,7 +468,7 @@ TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileUnchanged)
     EXPECT_EQ(service.journalFor(script).size(), 5 + 1);
     service.clearFaults();
 
-    mnuDownloadRawReadingsClick(*services, mainWindow.get());
+    mnuDownloadRawReadingsClick(*services, state.stamp(), mainWindow.get());
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(test::processEventsUntil([&] { return (dialog = mainWindow->findChild<QFileDialog*>()) != nullptr; }))
         << qPrintable(test::shownMessages().join(u'|'));
