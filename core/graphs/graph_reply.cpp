@@ -36,6 +36,43 @@ template <size_t N> Picked<N> pick(const JsonValue& object, const std::array<std
     return out;
 }
 
+// `pick` for the many records of one list, which the service writes with their members in one order: each member's
+// name is tried first against the key the member in the same place of the record before matched, so a record costs
+// one comparison per member instead of a search through the keys.
+template <size_t N> class RecordPicker {
+public:
+    explicit RecordPicker(const std::array<std::string_view, N>& keys) : m_keys(keys) { m_guess.fill(N); }
+
+    Picked<N> operator()(const JsonValue& object)
+    {
+        Picked<N> out;
+        size_t place = 0;
+        for (const JsonValue member : object) {
+            const std::string_view name = member.rawName();
+            size_t found = place < m_guess.size() ? m_guess[place] : N;
+            if (found == N || m_keys[found] != name) {
+                found = N;
+                for (size_t i = 0; i < N; ++i)
+                    if (m_keys[i] == name) {
+                        found = i;
+                        break;
+                    }
+                if (place < m_guess.size())
+                    m_guess[place] = found;
+            }
+            if (found != N && !out[found].isValid())
+                out[found] = member;
+            ++place;
+        }
+        return out;
+    }
+
+private:
+    const std::array<std::string_view, N>& m_keys;
+    // Per member place (the first few dozen), the key found there last; N for none.
+    std::array<size_t, 2 * N + 8> m_guess;
+};
+
 bool isCanonicalStamp(std::string_view t)
 {
     return t.size() == 19 && t[4] == '/' && t[7] == '/' && t[10] == ' ' && t[13] == ':' && t[16] == ':';
@@ -114,6 +151,7 @@ void Reader::sensorFaults(const JsonValue& faults)
 void Reader::grafieke(const JsonValue& grafieke)
 {
     const auto& keys = GrafiekeRecord::keys();
+    RecordPicker picker(keys);
     r.records.reserve(size_t(grafieke.size()));
     for (const JsonValue record : grafieke) {
         const std::optional<GraphStamp> ts = stamp(record.rawName());
@@ -123,7 +161,7 @@ void Reader::grafieke(const JsonValue& grafieke)
         }
         GrafiekeRecord row;
         row.ts = *ts;
-        const auto values = pick(record, keys);
+        const auto values = picker(record);
         for (size_t i = 0; i < keys.size(); ++i)
             if (values[i].isValid()) // a missing key and text that is no number count as 0
                 row.values[i] = parseNumber(values[i].raw()).value_or(0.0);
@@ -161,6 +199,8 @@ void Reader::depthReadings(const JsonValue& readings, ReadingKind kind, std::vec
     static constexpr std::array<std::string_view, depthCount> depthKeys{"D1", "D2", "D3", "D4", "D5", "D6"};
     static constexpr std::array<std::string_view, depthCount> ecKeys{"ec1", "ec2", "ec3", "ec4", "ec5", "ec6"};
     out.reserve(size_t(readings.size()));
+    RecordPicker pickProbe(probeKeys);
+    RecordPicker pickDepths(kind == ReadingKind::Ec ? ecKeys : depthKeys);
     for (const JsonValue reading : readings) {
         const std::optional<GraphStamp> ts = stamp(reading.rawName());
         if (!ts) {
@@ -181,9 +221,9 @@ void Reader::depthReadings(const JsonValue& readings, ReadingKind kind, std::vec
             }
         };
         if (kind == ReadingKind::FirstProbe)
-            read(pick(reading, probeKeys));
+            read(pickProbe(reading));
         else
-            read(pick(reading, kind == ReadingKind::Ec ? ecKeys : depthKeys));
+            read(pickDepths(reading));
         if (bad) {
             ++r.skippedRecords;
             continue;
