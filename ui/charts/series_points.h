@@ -41,10 +41,12 @@ inline void preparePlotPoints(PointRun& run)
     const size_t count = run.times.size();
     if (count != run.values.size() || !std::is_sorted(run.times.begin(), run.times.end()))
         return;
-    QVector<QCPGraphData> points(static_cast<qsizetype>(count));
+    // Each point written once: a sized vector would be filled with zeros first.
+    QVector<QCPGraphData> points;
+    points.reserve(static_cast<qsizetype>(count));
     ValueSpan span;
     for (size_t i = 0; i < count; ++i) {
-        points[qsizetype(i)] = QCPGraphData(run.times[i], run.values[i]);
+        points.emplace_back(run.times[i], run.values[i]);
         span.add(run.values[i]);
     }
     auto container = QSharedPointer<QCPGraphDataContainer>::create();
