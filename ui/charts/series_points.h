@@ -41,12 +41,14 @@ inline void preparePlotPoints(PointRun& run)
     const size_t count = run.times.size();
     if (count != run.values.size() || !std::is_sorted(run.times.begin(), run.times.end()))
         return;
-    // Each point written once: a sized vector would be filled with zeros first.
-    QVector<QCPGraphData> points;
-    points.reserve(static_cast<qsizetype>(count));
+    // Filled from one point, then written in place: the plot's point type is made by a call into its library,
+    // which per point costs more than the filling.
+    QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    QCPGraphData* point = points.data();
     ValueSpan span;
     for (size_t i = 0; i < count; ++i) {
-        points.emplace_back(run.times[i], run.values[i]);
+        point[i].key = run.times[i];
+        point[i].value = run.values[i];
         span.add(run.values[i]);
     }
     auto container = QSharedPointer<QCPGraphDataContainer>::create();
