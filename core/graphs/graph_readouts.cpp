@@ -96,6 +96,10 @@ GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
     GraphReadouts out;
     const auto text = [](const GraphStamp& ts) { return QString::fromUtf8(ts.text.data(), qsizetype(ts.text.size())); };
     using K = GrafiekeRecord::Key;
+    out.soil.reserve(reply.records.size());
+    out.crop.reserve(reply.records.size());
+    out.eto.reserve(reply.eto.size());
+    out.stages.reserve(reply.cropStages.size());
     for (const GrafiekeRecord& r : reply.records) {
         const auto& v = r.values;
         if (r.makesSoilRow())
@@ -109,6 +113,7 @@ GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
     for (const StampedText& stage : reply.cropStages)
         out.stages.push_back({stage.ts.days, stage.text});
     if (!reply.currentProbe.trimmed().isEmpty()) {
+        out.depth.reserve(reply.firstProbeRows.size());
         for (const DepthReading& row : reply.firstProbeRows) {
             Depth d{row.ts.days, text(row.ts), {}, {}, {}};
             for (size_t i = 0; i < 6; ++i) {

@@ -36,6 +36,57 @@ template <size_t N> Picked<N> pick(const JsonValue& object, const std::array<std
     return out;
 }
 
+// Finds the keys of the many records of one list, which the service writes with their members in one order: each
+// member's name is tried first against the key the member in the same place of the record before matched, so a
+// record costs one comparison per member instead of a search through the keys.
+template <size_t N> class KeyGuess {
+public:
+    explicit KeyGuess(const std::array<std::string_view, N>& keys) : m_keys(keys) { m_guess.fill(N); }
+
+    // The index of `name` among the keys, N for none; `place` is the member's place in its record.
+    size_t find(std::string_view name, size_t place)
+    {
+        size_t found = place < m_guess.size() ? m_guess[place] : N;
+        if (found != N && m_keys[found] == name)
+            return found;
+        found = N;
+        for (size_t i = 0; i < N; ++i)
+            if (m_keys[i] == name) {
+                found = i;
+                break;
+            }
+        if (place < m_guess.size())
+            m_guess[place] = found;
+        return found;
+    }
+
+private:
+    const std::array<std::string_view, N>& m_keys;
+    // Per member place (the first few dozen), the key found there last; N for none.
+    std::array<size_t, 2 * N + 8> m_guess;
+};
+
+// `pick` for the records of one list.
+template <size_t N> class RecordPicker {
+public:
+    explicit RecordPicker(const std::array<std::string_view, N>& keys) : m_keys(keys) {}
+
+    Picked<N> operator()(const JsonValue& object)
+    {
+        Picked<N> out;
+        size_t place = 0;
+        for (const JsonValue member : object) {
+            const size_t found = m_keys.find(member.rawName(), place++);
+            if (found != N && !out[found].isValid())
+                out[found] = member;
+        }
+        return out;
+    }
+
+private:
+    KeyGuess<N> m_keys;
+};
+
 bool isCanonicalStamp(std::string_view t)
 {
     return t.size() == 19 && t[4] == '/' && t[7] == '/' && t[10] == ' ' && t[13] == ':' && t[16] == ':';
@@ -114,6 +165,7 @@ void Reader::sensorFaults(const JsonValue& faults)
 void Reader::grafieke(const JsonValue& grafieke)
 {
     const auto& keys = GrafiekeRecord::keys();
+    RecordPicker picker(keys);
     r.records.reserve(size_t(grafieke.size()));
     for (const JsonValue record : grafieke) {
         const std::optional<GraphStamp> ts = stamp(record.rawName());
@@ -123,7 +175,7 @@ void Reader::grafieke(const JsonValue& grafieke)
         }
         GrafiekeRecord row;
         row.ts = *ts;
-        const auto values = pick(record, keys);
+        const auto values = picker(record);
         for (size_t i = 0; i < keys.size(); ++i)
             if (values[i].isValid()) // a missing key and text that is no number count as 0
                 row.values[i] = parseNumber(values[i].raw()).value_or(0.0);
@@ -154,13 +206,26 @@ std::optional<double> Reader::lastNumber(const JsonValue& object, bool& present)
     return parseNumber(object.at(object.size() - 1).raw()).value_or(0.0);
 }
 
+constexpr std::array<std::string_view, 18> probeKeys{"D1", "D2", "D3", "D4", "D5", "D6", "P1", "P2", "P3",
+                                                     "P4", "P5", "P6", "T1", "T2", "T3", "T4", "T5", "T6"};
+constexpr std::array<std::string_view, depthCount> depthKeys{"D1", "D2", "D3", "D4", "D5", "D6"};
+constexpr std::array<std::string_view, depthCount> ecKeys{"ec1", "ec2", "ec3", "ec4", "ec5", "ec6"};
+
+// Whether a reading read whole is written: the second probe's line breaks where any depth is missing, the first
+// probe's and the EC line only where all are.
+bool keepsReading(const DepthReading& row, Reader::ReadingKind kind)
+{
+    const auto d = std::span(row.values).first<depthCount>();
+    if (kind == Reader::ReadingKind::SecondProbe)
+        return std::all_of(d.begin(), d.end(), [](double v) { return v != 0; });
+    return std::any_of(d.begin(), d.end(), [](double v) { return v != 0; });
+}
+
 void Reader::depthReadings(const JsonValue& readings, ReadingKind kind, std::vector<DepthReading>& out)
 {
-    static constexpr std::array<std::string_view, 18> probeKeys{"D1", "D2", "D3", "D4", "D5", "D6", "P1", "P2", "P3",
-                                                                "P4", "P5", "P6", "T1", "T2", "T3", "T4", "T5", "T6"};
-    static constexpr std::array<std::string_view, depthCount> depthKeys{"D1", "D2", "D3", "D4", "D5", "D6"};
-    static constexpr std::array<std::string_view, depthCount> ecKeys{"ec1", "ec2", "ec3", "ec4", "ec5", "ec6"};
     out.reserve(size_t(readings.size()));
+    RecordPicker pickProbe(probeKeys);
+    RecordPicker pickDepths(kind == ReadingKind::Ec ? ecKeys : depthKeys);
     for (const JsonValue reading : readings) {
         const std::optional<GraphStamp> ts = stamp(reading.rawName());
         if (!ts) {
@@ -181,18 +246,14 @@ void Reader::depthReadings(const JsonValue& readings, ReadingKind kind, std::vec
             }
         };
         if (kind == ReadingKind::FirstProbe)
-            read(pick(reading, probeKeys));
+            read(pickProbe(reading));
         else
-            read(pick(reading, kind == ReadingKind::Ec ? ecKeys : depthKeys));
+            read(pickDepths(reading));
         if (bad) {
             ++r.skippedRecords;
             continue;
         }
-        const auto d = std::span(row.values).first<depthCount>();
-        const bool anyNonZero = std::any_of(d.begin(), d.end(), [](double v) { return v != 0; });
-        const bool allNonZero = std::all_of(d.begin(), d.end(), [](double v) { return v != 0; });
-        // The second probe's line breaks where any depth is missing; the first probe's only where all are.
-        if (kind == ReadingKind::SecondProbe ? allNonZero : anyNonZero)
+        if (keepsReading(row, kind))
             out.push_back(row);
     }
 }
@@ -306,6 +367,194 @@ void Reader::depths(const JsonValue& whc, const JsonValue& dieptes, const JsonVa
     r.totalRain = totalRain.text();
 }
 
+// The reply's bulk, the "Grafieke" records, the probes' readings and the EC readings, made into rows as the reply
+// is parsed, with what the tree walk would make of them; the rest goes into the tree. Each list is taken at the first
+// member of its name, as the walk finds it; a probe's readings only when "pnrs" came before them and named it, and
+// no member of its name came earlier. Anything the rows would read otherwise than the walk (a record that is no
+// object, a value that is one) stops the parse, and the reply is read by the walk alone.
+class BulkSections : public JsonRootMembers {
+public:
+    enum Section { Records, FirstProbe, SecondProbe, Ec, None };
+
+    explicit BulkSections(GrafiekeReply& reply) : m_reader(reply) {}
+
+    bool taken(Section section) const { return m_taken[section]; }
+    int skipped(Section section) const { return m_skipped[section]; }
+    // Whether a probe named like another list would be read from that list's rows: only the walk reads that.
+    bool probeNamedLikeAList() const
+    {
+        for (const std::string_view list : {std::string_view("Grafieke"), std::string_view("sentekec")})
+            if (m_current == list || m_second == list)
+                return true;
+        return false;
+    }
+    std::vector<GrafiekeRecord> records;
+    std::vector<DepthReading> firstProbe, secondProbe, ec;
+
+    Use use(std::string_view name) override
+    {
+        const bool first = std::find(m_names.begin(), m_names.end(), name) == m_names.end();
+        m_names.push_back(name);
+        m_section = None;
+        if (!first)
+            return Use::Leave;
+        if (name == "pnrs") {
+            m_inProbeList = true;
+            return Use::Watch;
+        }
+        if (name == "Grafieke")
+            m_section = Records;
+        else if (name == "sentekec")
+            m_section = Ec;
+        else if (!name.empty() && name == m_current && name != m_second)
+            m_section = FirstProbe;
+        else if (!name.empty() && name == m_second && name != m_current)
+            m_section = SecondProbe;
+        if (m_section == None)
+            return Use::Leave;
+        m_taken[m_section] = true;
+        return Use::Take;
+    }
+
+    bool key(std::string_view name, int depth) override
+    {
+        if (m_inProbeList)
+            return true;
+        if (depth == 1) {
+            m_stampText = name;
+            return true;
+        }
+        m_key = m_section == Records ? m_recordKeys.find(name, m_place)
+                : m_section == FirstProbe ? m_probeKeys.find(name, m_place)
+                : m_section == Ec ? m_ecKeys.find(name, m_place)
+                                  : m_depthKeys.find(name, m_place);
+        ++m_place;
+        return true;
+    }
+
+    bool open(JsonType type, int depth) override
+    {
+        if (m_inProbeList) {
+            if (depth == 0)
+                m_probeListIsContainer = true;
+            else if (depth == 1)
+                probeListItem({});
+            return true;
+        }
+        // The list an object of records, each record an object of plain values.
+        if (type != JsonType::Object || depth > 1)
+            return false;
+        if (depth == 1)
+            startRow();
+        return true;
+    }
+
+    bool scalar(JsonType, std::string_view text, int depth) override
+    {
+        if (m_inProbeList) {
+            if (depth == 0)
+                m_inProbeList = false;
+            else if (depth == 1)
+                probeListItem(text);
+            return true;
+        }
+        if (depth != 2)
+            return false;
+        value(text);
+        return true;
+    }
+
+    bool close(int depth) override
+    {
+        if (m_inProbeList) {
+            m_inProbeList = depth != 0;
+            return true;
+        }
+        if (depth == 1)
+            endRow();
+        return true;
+    }
+
+private:
+    void probeListItem(std::string_view text)
+    {
+        // As the walk reads the list: the first two values that are not blank.
+        if (!m_probeListIsContainer || !m_second.empty() ||
+            QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty())
+            return;
+        (m_current.empty() ? m_current : m_second) = text;
+    }
+
+    void startRow()
+    {
+        m_place = 0;
+        m_set = 0;
+        m_bad = false;
+        m_row = {};
+        m_depthRow = {};
+    }
+
+    void value(std::string_view text)
+    {
+        const size_t key = m_key;
+        const size_t keys = m_section == Records ? size_t(GrafiekeRecord::KeyCount)
+                            : m_section == FirstProbe ? probeKeys.size()
+                                                      : depthCount;
+        if (key >= keys || (m_set & (quint32(1) << key)))
+            return; // no key of the list, or not its first member of that name
+        m_set |= quint32(1) << key;
+        const std::optional<double> number = parseNumber(text);
+        if (m_section == Records) {
+            m_row.values[key] = number.value_or(0.0); // text that is no number counts as 0
+            return;
+        }
+        m_bad = m_bad || !number;
+        m_depthRow.values[key] = number.value_or(0.0);
+    }
+
+    void endRow()
+    {
+        const std::optional<GraphStamp> ts = m_reader.stamp(m_stampText);
+        if (!ts || m_bad) {
+            ++m_skipped[m_section];
+            return;
+        }
+        if (m_section == Records) {
+            m_row.ts = *ts;
+            records.push_back(m_row);
+            return;
+        }
+        m_depthRow.ts = *ts;
+        const Reader::ReadingKind kind = m_section == FirstProbe ? Reader::ReadingKind::FirstProbe
+                                         : m_section == Ec       ? Reader::ReadingKind::Ec
+                                                                 : Reader::ReadingKind::SecondProbe;
+        std::vector<DepthReading>& out = m_section == FirstProbe ? firstProbe : m_section == Ec ? ec : secondProbe;
+        if (keepsReading(m_depthRow, kind))
+            out.push_back(m_depthRow);
+    }
+
+    Reader m_reader;
+    std::vector<std::string_view> m_names; // the root's member names so far
+    bool m_inProbeList = false;
+    bool m_probeListIsContainer = false;
+    std::string_view m_current, m_second;
+    Section m_section = None;
+    std::array<bool, None> m_taken{};
+    std::array<int, None> m_skipped{};
+    KeyGuess<GrafiekeRecord::KeyCount> m_recordKeys{GrafiekeRecord::keys()};
+    KeyGuess<18> m_probeKeys{probeKeys};
+    KeyGuess<depthCount> m_depthKeys{depthKeys};
+    KeyGuess<depthCount> m_ecKeys{ecKeys};
+    // The row being read.
+    std::string_view m_stampText;
+    size_t m_place = 0;
+    size_t m_key = 0;
+    quint32 m_set = 0;
+    bool m_bad = false;
+    GrafiekeRecord m_row;
+    DepthReading m_depthRow;
+};
+
 template <typename Row> void sortByTime(std::vector<Row>& rows)
 {
     const auto earlier = [](const Row& a, const Row& b) { return a.ts.days < b.ts.days; };
@@ -336,14 +585,23 @@ bool GrafiekeRecord::makesCropRow() const
     return values[GF] != 0 || values[U] != 0 || values[UR] != 0 || values[US] != 0;
 }
 
-GrafiekeReply parseGrafiekeReply(const QByteArray& body)
+namespace {
+
+// Reads the parsed reply into `reply`, the lists `bulk` took from its rows and the rest from the tree.
+void readReply(GrafiekeReply& reply, BulkSections* bulk)
 {
     using Reached = GrafiekeReply::Reached;
-    GrafiekeReply reply;
-    reply.document = JsonDocument::parse(body);
     const JsonValue root = reply.document.root();
     if (!reply.document.isValid() || !root.isObject())
-        return reply;
+        return;
+    // The rows of a list `bulk` took, with the records it skipped; false when the list is read from the tree.
+    const auto takeRows = [&](BulkSections::Section section, auto BulkSections::*rows, auto& out) {
+        if (!bulk || !bulk->taken(section))
+            return false;
+        out = std::move(bulk->*rows);
+        reply.skippedRecords += bulk->skipped(section);
+        return true;
+    };
 
     enum Member {
         SensorFaults,
@@ -393,8 +651,9 @@ GrafiekeReply parseGrafiekeReply(const QByteArray& body)
 
     reply.reached = Reached::NoGrafieke;
     if (!m[Grafieke].isValid())
-        return reply;
-    reader.grafieke(m[Grafieke]);
+        return;
+    if (!takeRows(BulkSections::Records, &BulkSections::records, reply.records))
+        reader.grafieke(m[Grafieke]);
     sortByTime(reply.records);
 
     const auto info = [&](Member member, std::optional<QString>& out) {
@@ -411,7 +670,7 @@ GrafiekeReply parseGrafiekeReply(const QByteArray& body)
 
     reply.reached = Reached::NoProbeList;
     if (!m[Pnrs].isValid())
-        return reply;
+        return;
     reader.probeList(m[Pnrs]);
     reply.compareSeasons = m[CompareSeasons].raw() == "1";
     reply.showAnalysisTools = m[AnalysisTools].raw() == "1";
@@ -420,19 +679,21 @@ GrafiekeReply parseGrafiekeReply(const QByteArray& body)
     reply.reached = Reached::NoSchedulingDepth;
     reply.skedDiepte = Reader::lastNumber(m[SkedDiepte], present);
     if (!present)
-        return reply;
+        return;
     reply.invertedProbe = m[Inverted].exactMember("probe").text();
     reply.reached = Reached::NoMaximumDepth;
     reply.maksDiepte = Reader::lastNumber(m[MaksDiepte], present);
     if (!present)
-        return reply;
+        return;
 
     if (!reply.currentProbe.isEmpty()) {
-        reader.depthReadings(root.exactMember(reply.currentProbe.toStdString()), Reader::ReadingKind::FirstProbe,
-                             reply.firstProbeRows);
-        reader.depthReadings(m[SentekEc], Reader::ReadingKind::Ec, reply.ecRows);
+        if (!takeRows(BulkSections::FirstProbe, &BulkSections::firstProbe, reply.firstProbeRows))
+            reader.depthReadings(root.exactMember(reply.currentProbe.toStdString()), Reader::ReadingKind::FirstProbe,
+                                 reply.firstProbeRows);
+        if (!takeRows(BulkSections::Ec, &BulkSections::ec, reply.ecRows))
+            reader.depthReadings(m[SentekEc], Reader::ReadingKind::Ec, reply.ecRows);
     }
-    if (!reply.secondProbe.isEmpty())
+    if (!reply.secondProbe.isEmpty() && !takeRows(BulkSections::SecondProbe, &BulkSections::secondProbe, reply.secondProbeRows))
         reader.depthReadings(root.exactMember(reply.secondProbe.toStdString()), Reader::ReadingKind::SecondProbe,
                              reply.secondProbeRows);
     reader.photos(m[Photos]);
@@ -455,6 +716,25 @@ GrafiekeReply parseGrafiekeReply(const QByteArray& body)
     sortByTime(reply.geoImages);
     sortByTime(reply.eto);
     reply.reached = Reached::Complete;
+}
+
+} // namespace
+
+GrafiekeReply parseGrafiekeReply(const QByteArray& body)
+{
+    {
+        // The usual reply: its lists made into rows as it is parsed.
+        GrafiekeReply reply;
+        BulkSections bulk(reply);
+        reply.document = JsonDocument::parseWith(body, bulk);
+        if (reply.document.isValid() && !bulk.probeNamedLikeAList()) {
+            readReply(reply, &bulk);
+            return reply;
+        }
+    }
+    GrafiekeReply reply;
+    reply.document = JsonDocument::parse(body);
+    readReply(reply, nullptr);
     return reply;
 }
 

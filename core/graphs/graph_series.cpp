@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 
 namespace ovira {
 
@@ -23,6 +24,15 @@ namespace {
 struct SoilValues {
     double tb, to, tbSim, toSim, bb, bo, pvr, pvrOnder, reen, flow, stress, verwelp, stressOnder, verwelpOnder;
 };
+
+// Room for a point per row in every run a row may add to, so the runs of a large reply grow without copies.
+void reserve(std::initializer_list<PointRun*> runs, size_t rows)
+{
+    for (PointRun* run : runs) {
+        run->times.reserve(rows);
+        run->values.reserve(rows);
+    }
+}
 
 void addSoilRow(MoistureChartData& out, double t, const SoilValues& v)
 {
@@ -237,6 +247,16 @@ MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const Moistu
     // The loader writes no reading row for a load without a field, nor depth rows without a first probe.
     if (in.groepnaam.isEmpty() || in.plaasnaam.isEmpty() || in.land.isEmpty())
         return out;
+    for (SoilLayerSeries* layer : {&out.top, &out.bottom})
+        reserve({&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain, &layer->stress,
+                 &layer->wilting},
+                reply.records.size());
+    reserve({&out.rain, &out.flow}, reply.records.size());
+    for (DepthSeries& depth : out.depths) {
+        reserve({&depth.first, &depth.zero, &depth.whc}, reply.firstProbeRows.size());
+        reserve({&depth.second}, reply.secondProbeRows.size());
+        reserve({&depth.ec}, reply.ecRows.size());
+    }
     using K = GrafiekeRecord::Key;
     for (const GrafiekeRecord& r : reply.records) {
         if (!r.makesSoilRow())
@@ -288,6 +308,8 @@ void prepareMoistureMarks(const GrafiekeReply& reply, const MoistureChartInputs&
     }
     for (const StampedText& g : reply.geoImages)
         addGeoImage(out, g.ts.days);
+    reserve({&out.cropFactor, &out.use, &out.useRain, &out.useStress}, reply.records.size());
+    reserve({&out.etoLongTerm, &out.etoActual, &out.etoForecast}, reply.eto.size());
     using K = GrafiekeRecord::Key;
     for (const GrafiekeRecord& r : reply.records) {
         if (!r.makesCropRow())

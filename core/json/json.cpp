@@ -107,23 +107,33 @@ constexpr size_t kLargestBody = 0xFFFFFFFFu - kPadding;
 
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
-    // With a depth limit, a container opened deeper than that stops the parse.
-    TreeBuilder(JsonTree& tree, size_t depthLimit) : m_tree(tree), m_depthLimit(depthLimit) {}
+    // With a depth limit, a container opened deeper than that stops the parse. With `members`, the root members
+    // it watches or takes go to it as well or instead.
+    TreeBuilder(JsonTree& tree, size_t depthLimit, JsonRootMembers* members = nullptr)
+        : m_tree(tree), m_depthLimit(depthLimit), m_members(members)
+    {
+    }
 
-    bool Null() { return add(JsonType::Null, 0, 0); }
-    bool Bool(bool value) { return add(value ? JsonType::True : JsonType::False, 0, 0); }
+    bool Null() { return scalar(JsonType::Null, nullptr, 0); }
+    bool Bool(bool value) { return scalar(value ? JsonType::True : JsonType::False, nullptr, 0); }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        return add(JsonType::Number, offsetOf(text), length);
+        return scalar(JsonType::Number, text, length);
     }
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        return add(JsonType::String, offsetOf(text), length);
+        return scalar(JsonType::String, text, length);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
+        if (m_use != JsonRootMembers::Use::Leave && !m_members->key({text, length}, m_memberDepth))
+            return false;
+        if (m_use == JsonRootMembers::Use::Take)
+            return true;
         m_nameBegin = offsetOf(text);
         m_nameLength = length;
+        if (m_members && m_open.size() == 1)
+            m_use = m_members->use({text, length});
         return true;
     }
     bool StartObject() { return open(JsonType::Object); }
@@ -148,8 +158,43 @@ private:
         return true;
     }
 
+    bool scalar(JsonType type, const char* text, rapidjson::SizeType length)
+    {
+        if (m_use != JsonRootMembers::Use::Leave) {
+            if (!m_members->scalar(type, text ? std::string_view(text, length) : raw(type), m_memberDepth))
+                return false;
+            if (endOfMember())
+                return true;
+        }
+        return add(type, text ? offsetOf(text) : 0, length);
+    }
+
+    static std::string_view raw(JsonType type)
+    {
+        return type == JsonType::True ? "true" : type == JsonType::False ? "false" : std::string_view();
+    }
+
+    // After a watched or taken member's scalar or closing bracket: true when the member's value is taken and has
+    // ended, and null takes its place in the tree. A taken value puts nothing into the tree.
+    bool endOfMember()
+    {
+        const bool taken = m_use == JsonRootMembers::Use::Take;
+        if (m_memberDepth == 0) {
+            m_use = JsonRootMembers::Use::Leave;
+            if (taken)
+                add(JsonType::Null, 0, 0);
+        }
+        return taken;
+    }
+
     bool open(JsonType type)
     {
+        if (m_use != JsonRootMembers::Use::Leave) {
+            if (!m_members->open(type, m_memberDepth++))
+                return false;
+            if (m_use == JsonRootMembers::Use::Take)
+                return m_depthLimit == 0 || m_open.size() + size_t(m_memberDepth) <= m_depthLimit;
+        }
         if (m_depthLimit != 0 && m_open.size() >= m_depthLimit)
             return false;
         add(type, 0, 0);
@@ -157,9 +202,24 @@ private:
         return true;
     }
 
+    bool close()
+    {
+        if (m_use != JsonRootMembers::Use::Leave) {
+            if (!m_members->close(--m_memberDepth))
+                return false;
+            const bool taken = m_use == JsonRootMembers::Use::Take;
+            if (taken) {
+                endOfMember();
+                return true;
+            }
+            endOfMember();
+        }
+        return closeContainer();
+    }
+
     // Values wait on m_pending until their container ends, then move as one run into the nodes, so
     // every container's children sit side by side there and a walk over them reads memory in order.
-    bool close()
+    bool closeContainer()
     {
         const size_t firstChild = m_open.back();
         m_open.pop_back();
@@ -175,6 +235,10 @@ private:
     std::vector<JsonNode> m_pending;
     std::vector<size_t> m_open; // where the children of each open container start on m_pending
     size_t m_depthLimit;
+    JsonRootMembers* m_members;
+    // The root member being watched or taken, and how deep in its value the parse is.
+    JsonRootMembers::Use m_use = JsonRootMembers::Use::Leave;
+    int m_memberDepth = 0;
     quint32 m_nameBegin = 0;
     quint32 m_nameLength = 0;
 };
@@ -216,7 +280,8 @@ BodyShape shapeOf(std::string_view text)
 
 // Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
 template <unsigned flags>
-rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const BodyShape& shape, size_t depthLimit)
+rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const BodyShape& shape, size_t depthLimit,
+                                 JsonRootMembers* members = nullptr)
 {
     KeptArrays::shared().take(tree, text.size());
     char* copy = tree.textOf(text.size() + kPadding);
@@ -224,7 +289,7 @@ rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const Bo
     std::memset(copy + text.size(), 0, kPadding);
     tree.nodes.clear();
     tree.nodes.reserve(shape.values);
-    TreeBuilder builder(tree, depthLimit);
+    TreeBuilder builder(tree, depthLimit, members);
     rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
     constexpr unsigned common = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
@@ -358,6 +423,23 @@ JsonDocument JsonDocument::parse(const QByteArray& body)
         document.m_tree = std::move(tree);
     } catch (const std::bad_alloc&) {
         document.m_error = QStringLiteral("Out of memory while reading the reply.");
+    }
+    return document;
+}
+
+JsonDocument JsonDocument::parseWith(const QByteArray& body, JsonRootMembers& members)
+{
+    JsonDocument document;
+    try {
+        std::string_view text(body.constData(), size_t(body.size()));
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);
+        if (text.size() > kLargestBody)
+            return document;
+        auto tree = std::make_shared<JsonTree>();
+        if (!parseOnce<0>(*tree, text, shapeOf(text), kRecursiveDepth, &members).IsError())
+            document.m_tree = std::move(tree);
+    } catch (const std::bad_alloc&) {
     }
     return document;
 }

@@ -85,6 +85,24 @@ private:
     quint32 m_node;
 };
 
+// Reads chosen members of a document's root object as the document is parsed (JsonDocument::parseWith), for
+// replies whose bulk is better made into rows at once than built into the tree and walked afterwards.
+class JsonRootMembers {
+public:
+    // Leave: the member's value goes into the tree alone. Watch: its events below come too, and it goes into the
+    // tree. Take: its events come and the tree holds null in its place.
+    enum class Use { Leave, Watch, Take };
+    virtual ~JsonRootMembers() = default;
+    // Asked for each member of the root object, in document order.
+    virtual Use use(std::string_view name) = 0;
+    // The watched or taken value's events; `depth` 0 is the value itself, 1 its members or items, and so on.
+    // Scalars come with their text as raw() gives it. Returning false ends the parse with no document.
+    virtual bool scalar(JsonType type, std::string_view text, int depth) = 0;
+    virtual bool key(std::string_view name, int depth) = 0;
+    virtual bool open(JsonType type, int depth) = 0;
+    virtual bool close(int depth) = 0;
+};
+
 // One parsed reply. Keeps member order and repeated names, and every number as the text received.
 // Copies share the parsed tree.
 class JsonDocument {
@@ -92,6 +110,10 @@ public:
     // Never throws: an empty, truncated or non-JSON body gives an invalid document.
     // A string (value or name) that is not valid UTF-8 is read as Windows-1252; the others stay UTF-8.
     static JsonDocument parse(const QByteArray& body);
+    // parse(), handing the root members `members` asks for to it as they are read. In one attempt only: a body
+    // that is not valid UTF-8, nests deeper than replies do, is not JSON or that `members` stops gives an invalid
+    // document, and the caller reads it with parse().
+    static JsonDocument parseWith(const QByteArray& body, JsonRootMembers& members);
 
     bool isValid() const { return m_tree != nullptr; }
     QString errorText() const { return m_error; }

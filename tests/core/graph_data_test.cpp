@@ -173,6 +173,81 @@ TEST_F(GraphDataTest, ABadRecordIsSkippedAloneAndTheRestOfItsSectionStays)
     EXPECT_EQ(parsed.skippedRecords, 4);
 }
 
+// Everything the reader makes of a reply's records and readings, to set two readings of it side by side.
+std::string readingsOf(const GrafiekeReply& reply)
+{
+    std::string out = std::to_string(int(reply.reached)) + " skipped " + std::to_string(reply.skippedRecords) +
+                      " probes " + reply.currentProbe.toStdString() + "/" + reply.secondProbe.toStdString() + "\n";
+    const auto stamp = [&](const GraphStamp& ts) { out += std::string(ts.text) + " " + std::to_string(ts.days); };
+    for (const GrafiekeRecord& r : reply.records) {
+        stamp(r.ts);
+        for (double v : r.values)
+            out += " " + std::to_string(v);
+        out += "\n";
+    }
+    for (const auto* rows : {&reply.firstProbeRows, &reply.secondProbeRows, &reply.ecRows}) {
+        out += "--\n";
+        for (const DepthReading& r : *rows) {
+            stamp(r.ts);
+            for (double v : r.values)
+                out += " " + std::to_string(v);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// The records and readings are made into rows as the reply is parsed where they have the usual shape, and read from
+// the parsed tree otherwise (a string that is not UTF-8 sends the whole reply that way); both give the same rows,
+// skipped records and probes, whatever order, repeats, nulls, flags or nesting the reply has.
+TEST_F(GraphDataTest, AReplyReadsTheSameWhetherItsListsAreReadAsParsedOrFromTheTree)
+{
+    const QByteArray probes = R"("pnrs": {"1": "P1", "2": "P2"}, "skeddiepte": {"1": "400"}, "maksdiepte": {"1": "800"})";
+    const QByteArray readings =
+        R"("P1": {"2025/04/03 02:00:00": {"D1": "10", "P1": "x", "D2": "11"}, "2025/04/03 01:00:00": {"D1": "1"},
+                  "2025/4/3 3:00": {"D1": null}, "2025/04/03 04:00:00": {"D1": "7", "D1": "bad", "T6": "2,5"},
+                  "bad stamp": {"D1": "3"}, "2025/04/03 05:00:00": {"D2": true}, "2025/04/03 06:00:00": {}},
+           "P2": {"2025/04/03 01:00:00": {"D1": "1", "D2": "1", "D3": "1", "D4": "1", "D5": "1", "D6": "1", "P1": "x"},
+                  "2025/04/03 02:00:00": {"D1": "1", "D2": "1", "D3": "0", "D4": "1", "D5": "1", "D6": "1"}},
+           "sentekec": {"2025/04/03 01:00:00": {"ec1": "x"}, "2025/04/03 02:00:00": {"ec2": "0.5", "ec9": "1"}})";
+    const QByteArray records =
+        R"("Grafieke": {"2025/04/03 02:00:00": {"TB": "1", "TB": "9", "UR": null, "GF": true, "other": "4"},
+                        "2025/13/45 99:00:00": {"TB": "2"}, "2025/04/03 01:00:00": {"TO": "-3,5", "roots": "1e2"},
+                        "2025/04/03 03:00:00": {}})";
+    const auto data = standin::SampleData::generate();
+    const standin::Field* field = standin::fieldWithGraphQuirk(data, standin::GraphQuirk::Odd);
+    ASSERT_TRUE(field);
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"the stand-in's month", standin::graphReply(*field, 31, standin::SampleData::defaultSeed, kEnd)},
+        {"lists after the probe list", "{" + records + ", " + probes + ", " + readings + "}"},
+        {"probe readings before the probe list", "{" + readings + ", " + records + ", " + probes + "}"},
+        {"every list twice", "{" + records + ", " + probes + ", " + readings + ", " + readings + ", " + records + "}"},
+        {"a record that is no object", R"({"Grafieke": {"2025/04/03 01:00:00": 5}, )" + probes + "}"},
+        {"a value that is an object",
+         R"({"Grafieke": {"2025/04/03 01:00:00": {"TB": {"a": "1"}, "TO": "2"}}, )" + probes + ", " + readings + "}"},
+        {"records in an array", R"({"Grafieke": [{"TB": "1"}], )" + probes + "}"},
+        {"a probe named like a list",
+         "{" + records + R"(, "pnrs": ["Grafieke", "P2"], "skeddiepte": {"1": "4"}, "maksdiepte": {"1": "8"}, )" +
+             readings + "}"},
+        {"one probe twice and blanks in the list",
+         "{" + records + R"(, "pnrs": [" ", {"x": "P9"}, null, "P1", "P1"], "skeddiepte": {"1": "4"},
+                             "maksdiepte": {"1": "8"}, )" + readings + "}"},
+        {"no depths: the readings are not read", "{" + records + R"(, "pnrs": {"1": "P1"}, )" + readings + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray windows1252 = c.body;
+        windows1252.insert(windows1252.lastIndexOf('}'), QByteArray(R"(, "note": "caf)") + char(0xE9) + "\"");
+        const GrafiekeReply asParsed = parseGrafiekeReply(c.body);
+        const GrafiekeReply fromTree = parseGrafiekeReply(windows1252);
+        EXPECT_EQ(readingsOf(asParsed), readingsOf(fromTree));
+        EXPECT_NE(asParsed.reached, GrafiekeReply::Reached::NotJson);
+    }
+}
+
 TEST_F(GraphDataTest, RowRulesStampsOrderAndProbeList)
 {
     const QByteArray reply = R"({"Grafieke": {

@@ -315,3 +315,66 @@ TEST(JsonTest, LargeRepliesReadInTurnEachReadOnlyTheirOwnValues)
 }
 
 } // namespace
+
+namespace {
+
+// Writes down the events of the root members it is given, watching "w" and taking "t"; stops at a "stop" key.
+class EventLog : public JsonRootMembers {
+public:
+    std::string log;
+    Use use(std::string_view name) override
+    {
+        log += "[" + std::string(name) + "]";
+        return name == "w" ? Use::Watch : name == "t" ? Use::Take : Use::Leave;
+    }
+    bool scalar(JsonType type, std::string_view text, int depth) override
+    {
+        log += " " + std::to_string(depth) + ":" + (type == JsonType::Null ? "null" : std::string(text));
+        return true;
+    }
+    bool key(std::string_view name, int depth) override
+    {
+        log += " " + std::to_string(depth) + "." + std::string(name);
+        return name != "stop";
+    }
+    bool open(JsonType type, int depth) override
+    {
+        log += " " + std::to_string(depth) + (type == JsonType::Object ? "{" : "[");
+        return true;
+    }
+    bool close(int depth) override
+    {
+        log += " " + std::to_string(depth) + "/";
+        return true;
+    }
+};
+
+// Root members handed over while the reply is parsed: a taken one stands as null under its name, a watched one stays
+// in the tree as it is, and the others are neither seen nor changed, also in nested objects of the same names.
+TEST(JsonTest, TakenRootMembersStandAsNullAndWatchedOnesStayInTheTree)
+{
+    EventLog events;
+    const JsonDocument doc = JsonDocument::parseWith(
+        R"({"a": {"t": "1"}, "t": {"x": [1, "two", null, true], "y": {}}, "w": ["p", {"q": 2}], "t": 5, "z": 3})",
+        events);
+    ASSERT_TRUE(doc.isValid());
+    EXPECT_EQ(events.log, "[a][t] 0{ 1.x 1[ 2:1 2:two 2:null 2:true 1/ 1.y 1{ 1/ 0/"
+                          "[w] 0[ 1:p 1{ 2.q 2:2 1/ 0/[t] 0:5[z]");
+    const JsonValue root = doc.root();
+    ASSERT_EQ(root.size(), 5);
+    EXPECT_EQ(root.member("a").member("t").raw(), "1");
+    EXPECT_TRUE(root.at(1).isNull());
+    EXPECT_EQ(root.at(1).rawName(), "t");
+    EXPECT_EQ(root.member("w").at(1).member("q").raw(), "2");
+    EXPECT_TRUE(root.at(3).isNull());
+    EXPECT_EQ(root.member("z").raw(), "3");
+
+    // A reader that stops, a body that is not JSON and one that is not UTF-8 give no document: the caller parses.
+    EventLog stopping;
+    EXPECT_FALSE(JsonDocument::parseWith(R"({"t": {"stop": 1}})", stopping).isValid());
+    EXPECT_FALSE(JsonDocument::parseWith(R"({"t": [1, 2)", stopping).isValid());
+    EXPECT_FALSE(JsonDocument::parseWith("{\"t\": \"caf\xE9\"}", stopping).isValid());
+    EXPECT_TRUE(JsonDocument::parse("{\"t\": \"caf\xE9\"}").isValid());
+}
+
+} // namespace

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace ovira;
 
@@ -21,6 +27,40 @@ TEST(NumbersTest, ParsesWithDotOrComma)
     for (const Case& c : cases) {
         EXPECT_EQ(parseNumber(std::string_view(c.text)), c.value) << c.text;
         EXPECT_EQ(parseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
+}
+
+// The usual short decimals are read by a path of their own; every one must come out as the general reader gives it,
+// to the last bit, at every length and place of the separator, and whatever does not fit that path still reads.
+TEST(NumbersTest, ShortDecimalsReadToTheSameBitsAsLongOnes)
+{
+    const auto reference = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    std::vector<std::string> texts{"0.1",         "0.3",  "-0",      "-0.0",    "1.",   "12,",
+                                   "9007199254740993",    "123456789012345.6",  "0.000000000000001",
+                                   "999999999999999",     "-999999999999.999",  "0.1234567890123456789"};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = 1 + int((seed >> 33) % 16);
+        std::string text = (seed >> 20) % 3 == 0 ? "-" : "";
+        std::uint64_t d = seed;
+        for (int k = 0; k < digits; ++k, d = d * 6364136223846793005ULL + 1)
+            text += char('0' + (d >> 59) % 10);
+        const int point = int((seed >> 40) % std::uint64_t(digits + 1));
+        if (point > 0 && point < digits)
+            text.insert(size_t(point + (text[0] == '-')), 1, (seed >> 50) % 2 ? '.' : ',');
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::optional<double> read = parseNumber(std::string_view(text));
+        ASSERT_TRUE(read) << text;
+        const double expected = reference(text);
+        EXPECT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text << " read as " << *read;
     }
 }
 

@@ -273,6 +273,39 @@ TEST_F(TimeChartTest, AutomaticEndsFollowOnlyTheirAxisAndShownSeries)
     EXPECT_EQ(chart->axis(AxisSide::Right)->range(), QCPRange(-3, -1));
 }
 
+// The automatic ends come from each new set of points, prepared on a worker or handed over plain, gaps left out; a
+// line of gaps alone gives no ends, and with nothing else shown the axis keeps its span of one.
+TEST_F(TimeChartTest, AutomaticEndsFollowEachNewSetOfPointsLeavingGapsOut)
+{
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        QCPRange ends;
+    } steps[] = {
+        {"plain values", {5, 40, 12}, {5, 40}},
+        {"gaps at the ends", {gap, -7, 3, gap}, {-7, 3}},
+        {"fewer and smaller", {2, 1}, {1, 2}},
+        {"gaps alone", {gap, gap}, {0, 1}},
+        {"one value", {6}, {5.5, 6.5}},
+    };
+    for (const bool prepared : {false, true}) {
+        auto& line = chart->addSeries(SeriesKind::Line, u"line"_s, Qt::black);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + (prepared ? " (prepared)" : ""));
+            PointRun run;
+            for (size_t i = 0; i < step.values.size(); ++i)
+                run.add(double(i), step.values[i]);
+            if (prepared)
+                preparePlotPoints(run);
+            line.setData(takePointsOf(run));
+            chart->setValueLimits(AxisSide::Left, {});
+            EXPECT_EQ(chart->axis(AxisSide::Left)->range(), step.ends);
+        }
+        chart->clearSeries();
+    }
+}
+
 TEST_F(TimeChartTest, SeriesAreFoundByPositionAndTitle)
 {
     auto& deficit = chart->addSeries(SeriesKind::Line, u"tekorte"_s, Qt::black);

@@ -177,6 +177,14 @@ void ChartSeries::setData(SeriesData data)
     if (graphPlot && data.plotPoints && size_t(data.plotPoints->size()) == data.times.size() &&
         data.times.size() == data.values.size()) {
         const size_t count = data.times.size();
+        if (data.plotValues) {
+            wholeValues = data.plotValues;
+        } else {
+            ValueSpan span;
+            for (const double value : data.values)
+                span.add(value);
+            wholeValues = span.range();
+        }
         graphPlot->setData(std::move(data.plotPoints));
         colours = data.colours.size() == count ? std::move(data.colours) : std::vector<QColor>();
         labels = data.labels.size() == count ? std::move(data.labels) : std::vector<QString>();
@@ -200,8 +208,12 @@ void ChartSeries::setData(SeriesData data)
     }
     if (graphPlot) {
         QVector<QCPGraphData> points(static_cast<qsizetype>(count));
-        for (size_t i = 0; i < count; ++i)
+        ValueSpan span;
+        for (size_t i = 0; i < count; ++i) {
             points[qsizetype(i)] = QCPGraphData(data.times[i], data.values[i]);
+            span.add(data.values[i]);
+        }
+        wholeValues = span.range();
         graphPlot->data()->set(points, true);
     } else {
         QVector<QCPBarsData> points(static_cast<qsizetype>(count));

@@ -7,6 +7,8 @@
 #include <QTransform>
 #include <QString>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ovira {
@@ -28,6 +30,30 @@ struct SeriesData {
     // Lines only: the same points already in the plot's form, in time order (see preparePlotPoints); taken over as
     // they are, so that a year of 10-minute readings is neither copied nor sorted on the main thread.
     QSharedPointer<QCPGraphDataContainer> plotPoints = {};
+    // With plotPoints: the lowest and highest of their values, as ValueSpan finds them.
+    std::optional<QCPRange> plotValues = {};
+};
+
+// The lowest and highest of a run of values, leaving out NaN (a gap), as the plot finds them over a whole line.
+class ValueSpan {
+public:
+    void add(double value)
+    {
+        if (std::isnan(value))
+            return;
+        if (!found) {
+            lowest = highest = value;
+            found = true;
+            return;
+        }
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    std::optional<QCPRange> range() const { return found ? std::optional(QCPRange(lowest, highest)) : std::nullopt; }
+
+private:
+    double lowest = 0, highest = 0;
+    bool found = false;
 };
 
 struct TextMarkStyle {
@@ -67,6 +93,8 @@ public:
     // Replaces every point. Points out of time order are sorted (stably, so equal times keep their order).
     void setData(SeriesData data);
     int pointCount() const;
+    // Lines: the lowest and highest value of all the points, kept since setData; none when every value is a gap.
+    std::optional<QCPRange> wholeValueRange() const { return wholeValues; }
     double timeAt(int index) const;
     double valueAt(int index) const;
     QColor pointColour(int index) const;
@@ -162,6 +190,7 @@ private:
     TextMarkStyle markStyle;
     std::vector<QColor> colours;
     std::vector<QString> labels;
+    std::optional<QCPRange> wholeValues;
     QCPAbstractPlottable* plot = nullptr;
     QCPGraph* graphPlot = nullptr;
     QCPBars* barsPlot = nullptr;

@@ -30,17 +30,30 @@ inline SeriesData pointsOf(const PointRun& run)
 // Puts the run's points in the form a chart line holds them, beside the run, on any thread: a worker does it for
 // the runs it hands to the main thread, which then only takes the container over (takePointsOf). A run out of time
 // order is left to ChartSeries::setData, which sorts it.
+// What preparePlotPoints leaves beside a run: the points in the plot's form and the span of their values.
+struct PlotPoints {
+    QSharedPointer<QCPGraphDataContainer> points;
+    std::optional<QCPRange> values;
+};
+
 inline void preparePlotPoints(PointRun& run)
 {
     const size_t count = run.times.size();
     if (count != run.values.size() || !std::is_sorted(run.times.begin(), run.times.end()))
         return;
-    QVector<QCPGraphData> points(static_cast<qsizetype>(count));
-    for (size_t i = 0; i < count; ++i)
-        points[qsizetype(i)] = QCPGraphData(run.times[i], run.values[i]);
+    // Filled from one point, then written in place: the plot's point type is made by a call into its library,
+    // which per point costs more than the filling.
+    QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    QCPGraphData* point = points.data();
+    ValueSpan span;
+    for (size_t i = 0; i < count; ++i) {
+        point[i].key = run.times[i];
+        point[i].value = run.values[i];
+        span.add(run.values[i]);
+    }
     auto container = QSharedPointer<QCPGraphDataContainer>::create();
     container->set(points, true);
-    run.plotPoints = std::make_shared<QSharedPointer<QCPGraphDataContainer>>(std::move(container));
+    run.plotPoints = std::make_shared<PlotPoints>(PlotPoints{std::move(container), span.range()});
 }
 
 // The same, taking the run's points over, for runs made to be handed to a chart once: a year of 10-minute readings
@@ -50,8 +63,11 @@ inline SeriesData takePointsOf(PointRun& run)
     SeriesData data;
     data.times = std::move(run.times);
     data.values = std::move(run.values);
-    if (run.plotPoints)
-        data.plotPoints = std::move(*std::static_pointer_cast<QSharedPointer<QCPGraphDataContainer>>(run.plotPoints));
+    if (run.plotPoints) {
+        PlotPoints& prepared = *std::static_pointer_cast<PlotPoints>(run.plotPoints);
+        data.plotPoints = std::move(prepared.points);
+        data.plotValues = prepared.values;
+    }
     run = {};
     return data;
 }

@@ -260,8 +260,16 @@ std::optional<QCPRange> TimeChart::shownValueRange(AxisSide side) const
         if (s->axisSide() != side || (!s->shown() && !fitCountsHidden))
             continue;
         bool seriesFound = false;
-        const QCPRange range =
-            s->plottable()->getValueRange(seriesFound, QCP::sdBoth, fitToView[int(side)] ? xAxis->range() : QCPRange());
+        QCPRange range;
+        if (s->graph() && !fitToView[int(side)]) {
+            // A line's whole span is kept with its points: the axes are fitted many times per load.
+            const std::optional<QCPRange> whole = s->wholeValueRange();
+            seriesFound = whole.has_value();
+            range = whole.value_or(QCPRange());
+        } else {
+            range = s->plottable()->getValueRange(seriesFound, QCP::sdBoth,
+                                                  fitToView[int(side)] ? xAxis->range() : QCPRange());
+        }
         if (!seriesFound)
             continue;
         data = data ? QCPRange(std::min(data->lower, range.lower), std::max(data->upper, range.upper)) : range;
