@@ -216,6 +216,11 @@ qint64 Database::changes() const
     return m_db ? sqlite3_changes64(m_db) : 0;
 }
 
+qint64 Database::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes64(m_db) : 0;
+}
+
 Image Database::serialize(const char* schema)
 {
     if (!m_db)

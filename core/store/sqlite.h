@@ -100,6 +100,9 @@ public:
     void execute(std::string_view sql);
     Statement prepare(std::string_view sql) { return Statement(*this, sql); }
     qint64 changes() const;
+    // Rows inserted, changed or deleted since the database was opened: a reader tells by it whether anything was
+    // written since it last looked.
+    qint64 totalChanges() const;
 
     // A copy of one schema ("main" or an attached one) as an image; throws Error.
     Image serialize(const char* schema = "main");
