@@ -35,6 +35,9 @@ public:
 
     Statement& bind(int index, const QString& value);
     Statement& bind(int index, std::string_view utf8);
+    // Binds the text without copying it: it must stay as it is until the statement has run with it and the
+    // parameter is bound again (or the statement is gone).
+    Statement& bindKept(int index, std::string_view utf8);
     Statement& bind(int index, double value);
     Statement& bind(int index, qint64 value);
     Statement& bind(int index, int value) { return bind(index, static_cast<qint64>(value)); }
