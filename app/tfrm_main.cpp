@@ -1511,7 +1511,7 @@ void TfrmMain::wireRecommendations()
 
     const auto draw = [page, loader] {
         page->setDayLabels(loader->sDayLabels());
-        page->LoadAanbevelingsList();
+        page->LoadAanbevelingsList(loader->listSource());
     };
     connect(loader, &RecommendationsLoader::listReady, page, draw);
     connect(loader, &RecommendationsLoader::rainReady, page, draw);

@@ -1,6 +1,6 @@
 // How long a farm's recommendations reply takes from bytes to rows in the four memory tables, and its rain
 // columns after it, for the 60-field sample farm and a 150-field farm made from it; then the rain columns
-// alone (main thread) for farms of up to 960 fields, where a per-field cost that grows with the table shows.
+// alone for farms of up to 960 fields, where a per-field cost that grows with the table shows.
 
 #include "bench/bench_timing.h"
 #include "core/recommendations/rain_reply.h"
@@ -45,12 +45,12 @@ void measure(const standin::Farm& farm)
                 parsed.fieldCount(), reply.size() / 1e3, parsed.splitRows.size(), parsed.assistantRows.size(),
                 parsed.forecastRows.size(), rain.size() / 1e3);
     std::printf("  %-34s %8.2f ms\n", "parse (worker thread)", parseMs);
-    std::printf("  %-34s %8.2f ms\n", "load into tables (main thread)", loadMs);
+    std::printf("  %-34s %8.2f ms\n", "table rows written (worker)", loadMs);
     std::printf("  %-34s %8.2f ms\n", "rain parse and load", rainMs);
     std::printf("  %-34s %8.2f ms\n", "all of it", fullMs);
 }
 
-// The rain reply written into a farm already loaded: the part that runs on the main thread.
+// The rain reply written into a farm already loaded (on the rain request's worker, into the farm's own rows).
 void measureRain(const standin::Farm& farm)
 {
     constexpr int runs = 9;

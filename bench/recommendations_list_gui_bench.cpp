@@ -1,6 +1,8 @@
 // The Recommendations list. First, from the service's replies (recommendations and rain) to the painted page for
 // farms of 150, 600 and 2,400 fields, beside a bare program doing the same work the simplest fast way with the same
-// libraries: RapidJSON, prepared inserts and updates into the program's schema, and a QTableView of the rows.
+// libraries: RapidJSON, prepared inserts and updates into the program's schema, and a QTableView of the rows. The
+// program's figure is its whole path, worker steps included, one after the other; the longest of its main-thread
+// steps is printed with it.
 // At 2,400 fields, the rows in sight painted again and the list scrolled a screen at a time. Then from filled
 // memory tables to a painted page, for a farm of 60 and of 150 fields. With arguments, the 60-field page and the
 // 150-field page in split view are also written there as PNG files.
@@ -13,9 +15,11 @@
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
 #include "core/store/memory_db.h"
+#include "recommendations/recommendation_threads.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
+#include "recommendations/recommendations_rows.h"
 #include "standin/recommendation_scripts.h"
 #include "standin/sample_data.h"
 
@@ -286,31 +290,53 @@ qint64 BareRecommendations::sqlite3LastRow(sql::Database& db)
     return sqlite3_last_insert_rowid(db.handle());
 }
 
-// Where the program's time goes, in milliseconds of the last run.
+// Where the program's time goes, in milliseconds of the last run: on the workers (the reply read, the list's rows
+// made and the table rows written; the rain reply read) and in each main-thread step (the rows put in place; the
+// rain written and the list built; the list painted).
 struct Phases {
-    double parse = 0, tables = 0, rain = 0, list = 0;
+    double worker = 0, tables = 0, rainWorker = 0, rain = 0, paint = 0;
+    double longestMain() const { return std::max({tables, rain, paint}); }
 };
 
-// The program's path from the two replies to the painted page, as the loader and the page take it.
+// The program's path from the two replies to the painted page, as the threads, the loader and the page take it.
 void programLoad(ProgramServices& services, RecommendationsPage& page, const standin::Farm& farm,
                  const QByteArray& replyBytes, const QByteArray& rainBytes, QImage& image, Phases& phases)
 {
     QElapsedTimer clock;
     clock.start();
-    const RecommendationsReply reply = parseRecommendationsReply(replyBytes);
-    phases.parse = clock.nsecsElapsed() / 1e6;
-    loadRecommendations(services.memory(), farm.groepnaam, farm.plaasnaam, reply);
-    phases.tables = clock.nsecsElapsed() / 1e6 - phases.parse;
-    const RainReply rain = parseRainReply(rainBytes);
+    const auto since = [&clock] {
+        const double ms = clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        return ms;
+    };
+    // The recommendations thread.
+    RecommendationsResponse response;
+    response.body = replyBytes;
+    readFarmReply(response, farm.groepnaam, farm.plaasnaam);
+    phases.worker = since();
+    const RecommendationsReply& reply = *response.reply;
+    FarmListSource& source = *response.listSource;
+    // Its result step.
+    loadRecommendations(services.memory(), farm.groepnaam, farm.plaasnaam, reply, std::move(*response.tables));
+    phases.tables = since();
+    // The rain thread.
+    RainResponse rainResponse;
+    rainResponse.body = rainBytes;
+    readRainReply(rainResponse, response.farmTables, farm.groepnaam, farm.plaasnaam);
+    const RainReply& rain = *rainResponse.reply;
+    phases.rainWorker = since();
+    // Its result step: the rain written and the list built.
     keepRainLabels(services, rain);
-    loadRainReply(services.memory(), farm.groepnaam, farm.plaasnaam, rain);
-    phases.rain = clock.nsecsElapsed() / 1e6 - phases.parse - phases.tables;
+    loadRain(services.memory(), farm.groepnaam, farm.plaasnaam, rainResponse, true);
+    applyRain(source, rain);
     page.setDayLabels(reply.dayLabels.value_or(QStringList()));
-    page.LoadAanbevelingsList();
+    page.LoadAanbevelingsList(&source);
+    phases.rain = since();
+    // The paint that follows.
     page.lbAanbevelings->doItemsLayout(); // what the event loop would do before painting
     image.fill(Qt::white);
     page.render(&image);
-    phases.list = clock.nsecsElapsed() / 1e6 - phases.parse - phases.tables - phases.rain;
+    phases.paint = since();
 }
 
 } // namespace
@@ -351,8 +377,9 @@ int main(int argc, char** argv)
         std::printf("%4d fields (%.1f MB): reply to painted page  program %.1f ms  bare %.1f ms  ratio %.2f "
                     "(medians of %d)\n",
                     fields, reply.size() / 1e6, programMs, bareMs, programMs / bareMs, runs);
-        std::printf("      last run: parse %.1f, tables %.1f, rain %.1f, list and paint %.1f ms\n", phases.parse,
-                    phases.tables, phases.rain, phases.list);
+        std::printf("      last run: workers %.1f + %.1f; main thread: rows in place %.1f, rain and list %.1f, paint %.1f "
+                    "ms (longest %.1f)\n",
+                    phases.worker, phases.rainWorker, phases.tables, phases.rain, phases.paint, phases.longestMain());
         if (fields == 2400) {
             // The page in place painted again, as a hover, a hint or an uncovered window repaints the rows in sight.
             QPixmap canvas(page.lbAanbevelings->viewport()->size());

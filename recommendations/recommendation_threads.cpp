@@ -1,6 +1,11 @@
 #include "recommendations/recommendation_threads.h"
 
+#include "core/store/memory_db.h"
+#include "recommendations/recommendations_rows.h"
+
 #include <QLoggingCategory>
+
+#include <future>
 
 Q_LOGGING_CATEGORY(lcRecommendationThreads, "ovira.recommendations.threads")
 
@@ -53,11 +58,27 @@ void TMyThreadRecommendations::Execute()
         qCInfo(lcRecommendationThreads) << "recommendations not received:" << result.error;
         setStatus(sStatusText, sProblemText);
     }
-    // Reading a large reply is the slow part; it is done here, the tables are filled on the main thread.
+    // Reading a large reply and writing its rows are the slow part: both are done here, with the list's rows; the
+    // result step only puts the rows in place.
     if (bHourly)
         m_response.hourly = std::make_shared<const HourlyOverview>(parseHourlyOverview(m_response.body));
     else if (!bEenLand)
-        m_response.reply = std::make_shared<const RecommendationsReply>(parseRecommendationsReply(m_response.body));
+        readFarmReply(m_response, sGroep, sPlaas);
+}
+
+void readFarmReply(RecommendationsResponse& response, const QString& groep, const QString& plaas)
+{
+    response.reply = std::make_shared<const RecommendationsReply>(parseRecommendationsReply(response.body));
+    if (response.reply->outcome != RecommendationsReply::Outcome::Loaded)
+        return;
+    // Neither changes the reply, so the table rows are written on a thread of their own meanwhile.
+    std::future<std::shared_ptr<MemoryDatabase>> written =
+        std::async(std::launch::async, [reply = response.reply, groep, plaas] {
+            return writeRecommendationTables(groep, plaas, *reply);
+        });
+    response.listSource = makeFarmListSource(response.reply, groep, plaas);
+    response.farmTables = written.get();
+    response.tables = std::make_shared<sql::Image>(response.farmTables ? response.farmTables->image() : sql::Image());
 }
 
 void TMyThreadRecommendations::Synchronized()
@@ -88,7 +109,18 @@ void TMyThreadRain::Execute()
         setStatus(sStatusText, u"Problem with connection"_s);
     }
     if (!bKryReport)
-        m_response.reply = std::make_shared<const RainReply>(parseRainReply(m_response.body));
+        readRainReply(m_response, std::move(farmTables), sGroep, sPlaas);
+}
+
+void readRainReply(RainResponse& response, std::shared_ptr<MemoryDatabase> farmTables, const QString& groep,
+                   const QString& plaas)
+{
+    response.reply = std::make_shared<const RainReply>(parseRainReply(response.body));
+    const RainReply& reply = *response.reply;
+    if (!farmTables || (reply.gauge1.empty() && reply.gauge2.empty() && reply.blocks.empty()))
+        return;
+    if (loadRainReply(*farmTables, groep, plaas, reply))
+        response.farmRows = std::make_shared<sql::Image>(farmTables->image());
 }
 
 void TMyThreadRain::Synchronized()

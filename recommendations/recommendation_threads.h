@@ -17,6 +17,9 @@
 
 namespace ovira {
 
+struct FarmListSource;
+class MemoryDatabase;
+
 // What a recommendations request brought back, handed to its result step on the main thread.
 struct RecommendationsResponse {
     bool transportOk = false;
@@ -25,7 +28,17 @@ struct RecommendationsResponse {
     std::shared_ptr<const RecommendationsReply> reply;
     // The hourly overview's rows, read on the worker; only in hourly mode (which has no `reply`).
     std::shared_ptr<const HourlyOverview> hourly;
+    // The list's rows of a reply that loads, made on the worker from `reply`.
+    std::shared_ptr<FarmListSource> listSource;
+    // The reply's table rows, written on the worker (writeRecommendationTables) for the result step to put in place,
+    // and the database they were written in, for the rain request to write its columns into.
+    std::shared_ptr<sql::Image> tables;
+    std::shared_ptr<MemoryDatabase> farmTables;
 };
+
+// Reads a farm's reply (response.body) on the worker into what the result step needs: the reply, and when it loads,
+// the list's rows and the table rows, made side by side.
+void readFarmReply(RecommendationsResponse& response, const QString& groep, const QString& plaas);
 
 // Fetches a farm's recommendations ("getaanbevelings.php"), one field's strip (bEenLand) or the hourly
 // overview (bHourly). It has an HTTP client of its own with a short connection time-out and tries once.
@@ -66,7 +79,14 @@ struct RainResponse {
     QByteArray body;
     // The rain columns read on the worker; not for the annual report (bKryReport).
     std::shared_ptr<const RainReply> reply;
+    // The farm's rows with the rain columns written, when the request was given them (TMyThreadRain::farmTables).
+    std::shared_ptr<sql::Image> farmRows;
 };
+
+// Reads a rain reply (response.body) on the worker and, given the farm's rows in a database of their own, writes the
+// rain columns into them there.
+void readRainReply(RainResponse& response, std::shared_ptr<MemoryDatabase> farmTables, const QString& groep,
+                   const QString& plaas);
 
 // Fetches the rain columns of a farm, or with bKryReport the annual rain report of one field
 // ("getrain2.php"), once, through the shared client.
@@ -80,6 +100,8 @@ public:
     std::function<void()> RainPleaseWait;
     std::function<void(const RainResponse&)> RainDone;
     std::function<void()> onDropped;
+    // The farm's rows as its recommendations load wrote them on its worker; the rain columns go into them here.
+    std::shared_ptr<MemoryDatabase> farmTables;
 
 protected:
     void Execute() override;

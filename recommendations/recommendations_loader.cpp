@@ -5,6 +5,7 @@
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
 #include "recommendations/recommendation_threads.h"
+#include "recommendations/recommendations_rows.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -39,6 +40,15 @@ void keepRainLabels(ProgramServices& services, const RainReply& reply)
         if (services.ReadSetting(setting) != label)
             services.WriteSetting(setting, label);
     }
+}
+
+bool loadRain(MemoryDatabase& db, const QString& groep, const QString& plaas, const RainResponse& response,
+              bool farmRowsAsLoaded)
+{
+    if (farmRowsAsLoaded && response.farmRows && !response.farmRows->isEmpty() &&
+        replaceFarmRows(db, groep, plaas, std::move(*response.farmRows)))
+        return true;
+    return loadRainReply(db, groep, plaas, response.reply ? *response.reply : RainReply());
 }
 
 RecommendationsLoader::RecommendationsLoader(ProgramServices& services, QObject* parent)
@@ -122,6 +132,8 @@ void RecommendationsLoader::startRecommendations(quint64 load)
 void RecommendationsLoader::recommendationsDone(quint64 load, const SessionStamp& stamp,
                                                 const RecommendationsResponse& response)
 {
+    m_listSource.reset();
+    m_farmTables.reset();
     // While the full-screen overview is shown a daily reply is dropped: the overview draws only its own hourly
     // replies, and leaving it reloads the list.
     if (bigScreenActive && bigScreenActive()) {
@@ -155,13 +167,17 @@ void RecommendationsLoader::recommendationsDone(quint64 load, const SessionStamp
     }
     Q_EMIT editRightChanged(state.bMayEditFields);
 
+    sql::Image written = response.tables ? std::move(*response.tables) : sql::Image();
     if (reply.outcome != Outcome::Loaded ||
-        !loadRecommendations(m_services.memory(), stamp.groep, stamp.plaas, reply)) {
+        !loadRecommendations(m_services.memory(), stamp.groep, stamp.plaas, reply, std::move(written))) {
         qCWarning(lcRecommendations) << "recommendations not loaded; the tables keep their rows";
         endLoad(load);
         Q_EMIT failed(kProblemWithRecommendations);
         return;
     }
+    m_listSource = response.listSource;
+    m_farmTables = response.farmTables;
+    m_changesWhenLoaded = m_services.memory().database().totalChanges();
     if (reply.dayLabels)
         m_dayLabels = *reply.dayLabels;
     if (reply.showBirdsEyeFilter)
@@ -191,6 +207,7 @@ void RecommendationsLoader::startRain(quint64 load, bool reload)
     const auto current = wantedWhileCurrent(state, StampScope::Farm);
     thread->stillWanted = [this, load, current] { return isLatest(load) && current(); };
     if (!reload) {
+        thread->farmTables = std::exchange(m_farmTables, nullptr);
         thread->onDropped = [loader = QPointer(this), load] {
             if (loader)
                 loader->endLoad(load);
@@ -208,17 +225,29 @@ void RecommendationsLoader::startRain(quint64 load, bool reload)
 
 void RecommendationsLoader::rainDone(bool reload, const SessionStamp& stamp, const RainResponse& response)
 {
+    // The rows written by the load are still as the worker and the list source have them only while nothing else
+    // wrote into the tables since.
+    std::shared_ptr<FarmListSource> source = std::exchange(m_listSource, nullptr);
+    const bool asLoaded = !reload && m_services.memory().database().totalChanges() == m_changesWhenLoaded;
+    if (!asLoaded)
+        source.reset();
     const RainReply reply = response.reply ? *response.reply : RainReply();
     keepRainLabels(m_services, reply);
-    if (!loadRainReply(m_services.memory(), stamp.groep, stamp.plaas, reply))
+    if (!loadRain(m_services.memory(), stamp.groep, stamp.plaas, response, asLoaded)) {
         qCWarning(lcRecommendations) << "rain columns not loaded";
+        source.reset();
+    }
     // The list is drawn also without rain: the recommendations themselves are in.
     if (reload) {
         Q_EMIT rainReady();
         return;
     }
+    if (source)
+        applyRain(*source, reply);
     setBusy(false);
+    m_listSource = source;
     Q_EMIT listReady();
+    m_listSource.reset();
     Q_EMIT reportsEnabledChanged(true);
 }
 

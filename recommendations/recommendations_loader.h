@@ -9,14 +9,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace ovira {
 
+class MemoryDatabase;
 class ProgramServices;
 struct RecommendationsResponse;
 struct RainReply;
 struct RainResponse;
 struct SessionStamp;
+struct FarmListSource;
 
 // The log-in a recommendations request sends: the stored one; without a credential store the password is not
 // remembered, and the one typed at sign-in stands in for it.
@@ -24,6 +27,11 @@ QPair<QString, QString> storedCredentials(ProgramServices& services);
 
 // Keeps the rain column labels of a reply in the settings; a label that has not changed is not written again.
 void keepRainLabels(ProgramServices& services, const RainReply& reply);
+
+// Writes a rain reply's columns into the farm's rows: the rows the rain request wrote them into are put in place
+// when the farm's rows are still as its load wrote them (farmRowsAsLoaded), otherwise the columns are written here.
+bool loadRain(MemoryDatabase& db, const QString& groep, const QString& plaas, const RainResponse& response,
+              bool farmRowsAsLoaded);
 
 // Loads the selected farm's recommendations and rain columns into the memory tables and tells the
 // Recommendations page when to draw. The one way into the recommendations for the rest of the program.
@@ -45,6 +53,9 @@ public:
     // The seven day labels of the last reply loaded.
     const QStringList& sDayLabels() const { return m_dayLabels; }
     bool isBusy() const { return m_busy; }
+    // While listReady is being handled: the farm's rows as they were just written, for the list to be built from
+    // without reading them back. Null otherwise, and whenever the tables changed in between.
+    const FarmListSource* listSource() const { return m_listSource.get(); }
 
     // Amounts per hectare instead of per field ("showperha").
     bool bPerHectare = false;
@@ -96,6 +107,9 @@ private:
     QStringList m_dayLabels;
     bool m_busy = false;
     quint64 m_load = 0; // the newest load; older ones are dropped
+    std::shared_ptr<FarmListSource> m_listSource;
+    std::shared_ptr<MemoryDatabase> m_farmTables; // for the rain request to write its columns into
+    qint64 m_changesWhenLoaded = 0; // the memory database's count of changed rows after the farm was written
 };
 
 } // namespace ovira

@@ -289,7 +289,7 @@ void RecommendationsPage::setBusyCaption(const QString& caption)
     Label37->setText(caption);
 }
 
-void RecommendationsPage::LoadAanbevelingsList()
+void RecommendationsPage::LoadAanbevelingsList(const FarmListSource* source)
 {
     if (!m_services)
         return;
@@ -313,7 +313,7 @@ void RecommendationsPage::LoadAanbevelingsList()
     in.splitView = signIn.bSplitView;
     in.birdsEyeFilter = cbFilterBirdsEye->isChecked();
     in.panelWidth = pnlAanbevelings->width();
-    AanbevelingsBuild build = buildAanbevelingsRows(m_services->memory(), in);
+    AanbevelingsBuild build = buildAanbevelingsRows(m_services->memory(), in, source);
 
     setPageControls(build.pageControls());
 

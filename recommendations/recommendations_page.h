@@ -38,7 +38,8 @@ public:
     const QStringList& dayLabels() const { return m_dayLabels; }
 
     // Draws the whole list of the current farm from the memory tables; sends no request.
-    void LoadAanbevelingsList();
+    // With a source (what a load just wrote for the current farm), the rows are not read back from the tables.
+    void LoadAanbevelingsList(const FarmListSource* source = nullptr);
 
     // Empties the list: a load begins, or the user changed.
     void clearList();

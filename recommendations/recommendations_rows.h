@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -12,6 +13,8 @@
 namespace ovira {
 
 class MemoryDatabase;
+struct RainReply;
+struct RecommendationsReply;
 
 // Fixed columns of the recommendation lists, in pixels.
 inline constexpr int kAanbRowHeight = 28;
@@ -224,8 +227,19 @@ struct AanbevelingsBuild {
     }
 };
 
-// Builds the rows of a farm's recommendation list from the memory tables.
-AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsInputs& in);
+// A farm's fields, forecasts, issues and blocks as the list reads them from the memory tables, made from the reply
+// the tables are written from, so that the list of a load is built without reading back the rows just written.
+// Made with the reply, off the main thread.
+struct FarmListSource;
+std::shared_ptr<FarmListSource> makeFarmListSource(std::shared_ptr<const RecommendationsReply> reply,
+                                                   const QString& groep, const QString& plaas);
+// Puts the rain columns in as loadRainReply writes them into the tables.
+void applyRain(FarmListSource& source, const RainReply& rain);
+
+// Builds the rows of a farm's recommendation list from the memory tables, or from `source` when it holds the
+// farm of `in` (never for a search across farms).
+AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsInputs& in,
+                                        const FarmListSource* source = nullptr);
 
 // A row that shows one line of text.
 ListRow messageRow(const QString& text, int height = kAanbRowHeight, int fontPx = 15);

@@ -146,20 +146,14 @@ bool loadRainReply(MemoryDatabase& db, const QString& groepnaam, const QString& 
     gather(reply.gauge2, recommendations, fields, fieldUpdate, 7, gaugeColumn(2));
     gather(reply.blocks, split, blocks, blockUpdate, 0, blockColumn);
 
-    // Rows with the same columns share one statement, made once.
-    QHash<quint32, QString> statements;
-    std::vector<sql::Value> binds;
+    // Rows with the same columns share one statement, made once and kept by its column set.
+    QHash<quint32, sql::Statement*> statements;
     for (const RowUpdate& update : updates) {
         const bool isField = update.table == &recommendations;
         quint32 columns = 0;
-        binds.clear();
-        for (int i = 0; i < kSlots; ++i) {
-            if (const QString* value = update.values[size_t(i)]) {
+        for (int i = 0; i < kSlots; ++i)
+            if (update.values[size_t(i)])
                 columns |= 1u << i;
-                binds.emplace_back(*value);
-            }
-        }
-        binds.emplace_back(update.rowid);
         const quint32 key = columns | (isField ? 0u : 1u << kSlots);
         auto statement = statements.constFind(key);
         if (statement == statements.cend()) {
@@ -167,10 +161,23 @@ bool loadRainReply(MemoryDatabase& db, const QString& groepnaam, const QString& 
             for (int i = 0; i < kSlots; ++i)
                 if (columns & (1u << i))
                     assignments << (isField ? gaugeColumn(1 + i / 7)(1 + i % 7) : blockColumn(1 + i)) + u" = ?"_s;
-            statement = statements.insert(key, u"update "_s + *update.table + u" set "_s +
-                                                   assignments.join(u", "_s) + u" where rowid = ?"_s);
+            statement = statements.insert(key, tables.prepared(u"update "_s + *update.table + u" set "_s +
+                                                               assignments.join(u", "_s) + u" where rowid = ?"_s));
         }
-        tables.run(*statement, binds);
+        sql::Statement* query = *statement;
+        if (!query)
+            break;
+        try {
+            int index = 1;
+            for (const QString* value : update.values)
+                if (value)
+                    query->bind(index++, *value);
+            query->bind(index, update.rowid);
+        } catch (const sql::Error&) {
+            tables.fail(u"update "_s + *update.table);
+            break;
+        }
+        tables.step(*query, u"update "_s + *update.table);
     }
     return tables.commit();
 }

@@ -416,17 +416,34 @@ bool readRecommendationFields(const JsonValue& farm, RecommendationsReply& into)
     return true;
 }
 
+namespace {
+
+const QStringList& replyTables()
+{
+    static const QStringList tables{u"tblAanbevelings"_s, u"tblAanbSplit"_s, u"tblAssistant"_s,
+                                    u"tblWeervoorspelling"_s};
+    return tables;
+}
+
+// The farm's rows of tblAanbevelings and tblWeervoorspelling and all rows of tblAanbSplit and tblAssistant go.
+void deleteReplaced(LoadTransaction& tables, const QString& groepnaam, const QString& plaasnaam)
+{
+    tables.run(u"delete from tblAanbevelings where groepnaam = ? and plaasnaam = ?"_s, groepnaam, plaasnaam);
+    tables.run(u"delete from tblWeervoorspelling where Groepnaam = ? and Plaasnaam = ?"_s, groepnaam, plaasnaam);
+    // Blocks and issues are kept for the last farm loaded only.
+    tables.run(u"delete from tblAanbSplit"_s);
+    tables.run(u"delete from tblAssistant"_s);
+}
+
+} // namespace
+
 bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
                          const RecommendationsReply& reply)
 {
     if (reply.outcome != RecommendationsReply::Outcome::Loaded)
         return false;
     ReplyTables tables(db);
-    tables.run(u"delete from tblAanbevelings where groepnaam = ? and plaasnaam = ?"_s, groepnaam, plaasnaam);
-    tables.run(u"delete from tblWeervoorspelling where Groepnaam = ? and Plaasnaam = ?"_s, groepnaam, plaasnaam);
-    // Blocks and issues are kept for the last farm loaded only.
-    tables.run(u"delete from tblAanbSplit"_s);
-    tables.run(u"delete from tblAssistant"_s);
+    deleteReplaced(tables, groepnaam, plaasnaam);
     tables.insert(u"tblAanbevelings"_s, RecommendationsReply::recommendationColumns(), groepnaam, plaasnaam,
                   reply.fieldRows);
     tables.insert(u"tblAanbSplit"_s, RecommendationsReply::splitColumns(), groepnaam, plaasnaam, reply.splitRows);
@@ -435,6 +452,36 @@ bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QSt
     tables.insert(u"tblWeervoorspelling"_s, RecommendationsReply::forecastColumns(), groepnaam, plaasnaam,
                   reply.forecastRows);
     return tables.commit();
+}
+
+std::shared_ptr<MemoryDatabase> writeRecommendationTables(const QString& groepnaam, const QString& plaasnaam,
+                                                          const RecommendationsReply& reply)
+{
+    if (reply.outcome != RecommendationsReply::Outcome::Loaded)
+        return {};
+    auto failed = std::make_shared<bool>(false);
+    auto db = std::make_shared<MemoryDatabase>([failed](const QString&) { *failed = true; });
+    if (!db->connectTablesOnly(replyTables()) || *failed || !loadRecommendations(*db, groepnaam, plaasnaam, reply))
+        return {};
+    return db;
+}
+
+bool replaceFarmRows(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam, sql::Image written)
+{
+    return db.appendRows(std::move(written), replyTables(), [&](LoadTransaction& tables) {
+        deleteReplaced(tables, groepnaam, plaasnaam);
+        return tables.ok();
+    });
+}
+
+bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
+                         const RecommendationsReply& reply, sql::Image written)
+{
+    if (reply.outcome != RecommendationsReply::Outcome::Loaded)
+        return false;
+    if (written.isEmpty())
+        return loadRecommendations(db, groepnaam, plaasnaam, reply);
+    return replaceFarmRows(db, groepnaam, plaasnaam, std::move(written));
 }
 
 } // namespace ovira

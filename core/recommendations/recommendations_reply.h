@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/json/json.h"
+#include "core/store/sqlite.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,19 @@ bool readRecommendationFields(const JsonValue& farm, RecommendationsReply& into)
 // tables are as they were (the failure goes to the fault report). Only a Loaded reply is written.
 bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
                          const RecommendationsReply& reply);
+
+// The rows loadRecommendations writes, written the same way into a database of their own: safe on a worker. Null
+// when they could not be written (or the reply is not Loaded). The database may go on to another worker (the rain
+// columns are written into it there), never to two threads at once.
+std::shared_ptr<MemoryDatabase> writeRecommendationTables(const QString& groepnaam, const QString& plaasnaam,
+                                                          const RecommendationsReply& reply);
+// Puts a farm's rows written in a database of their own (its image) in place of the farm's rows of tblAanbevelings
+// and tblWeervoorspelling and of all rows of tblAanbSplit and tblAssistant, in one transaction.
+bool replaceFarmRows(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam, sql::Image written);
+// loadRecommendations with the rows written by writeRecommendationTables (replaceFarmRows). Without written rows
+// it writes them here.
+bool loadRecommendations(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
+                         const RecommendationsReply& reply, sql::Image written);
 
 // The ARGB of a farm colour word as the page title shows it; an unknown word gives black.
 quint32 titleColourOf(QStringView kleur);

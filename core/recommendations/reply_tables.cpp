@@ -25,15 +25,17 @@ void ReplyTables::insert(const QString& table, const QStringList& columns, const
     const QByteArray groep = groepnaam.toUtf8();
     const QByteArray plaas = plaasnaam.toUtf8();
     try {
+        // The texts stay where they are (the reply's document, groep and plaas) until the rows are in, so they are
+        // bound without a copy.
         for (const auto& row : rows) {
-            query->bind(1, std::string_view(groep.constData(), size_t(groep.size())));
-            query->bind(2, std::string_view(plaas.constData(), size_t(plaas.size())));
+            query->bindKept(1, std::string_view(groep.constData(), size_t(groep.size())));
+            query->bindKept(2, std::string_view(plaas.constData(), size_t(plaas.size())));
             int index = 3;
             for (const ReplyCell& cell : row) {
                 if (cell.isNumber)
                     query->bind(index++, cell.number);
                 else
-                    query->bind(index++, cell.text);
+                    query->bindKept(index++, cell.text);
             }
             // Every column is bound on every row, so the statement keeps its bindings between rows.
             for (; index <= columns.size() + 2; ++index)
@@ -41,7 +43,9 @@ void ReplyTables::insert(const QString& table, const QStringList& columns, const
             query->exec();
             query->rewind();
         }
+        query->reset(); // nothing is left bound to texts that go with this call
     } catch (const sql::Error&) {
+        query->reset();
         fail(u"insert into "_s + table);
     }
 }

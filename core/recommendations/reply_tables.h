@@ -23,6 +23,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 class ReplyTables : public LoadTransaction {
 public:
     using LoadTransaction::LoadTransaction;
+    // A statement prepared once for the life of the transaction; null (and the load failed) when it cannot be.
+    using LoadTransaction::prepared;
 
     // Inserts rows of cells into `table`, each after the farm's groepnaam and plaasnaam.
     void insert(const QString& table, const QStringList& columns, const QString& groepnaam, const QString& plaasnaam,

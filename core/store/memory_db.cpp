@@ -1,5 +1,6 @@
 #include "core/store/memory_db.h"
 
+#include "core/store/load_transaction.h"
 #include "core/store/memory_schema.h"
 
 #include <QLoggingCategory>
@@ -27,14 +28,21 @@ bool MemoryDatabase::connect()
     return true;
 }
 
-bool MemoryDatabase::connectReadingsOnly()
+bool MemoryDatabase::openOwn()
 {
     try {
         m_db.open(u":memory:"_s, sql::Database::Threads::One);
+        return true;
     } catch (const sql::Error& e) {
-        qCWarning(lcMemory) << "could not open a readings database:" << e.what();
+        qCWarning(lcMemory) << "could not open a database of its own:" << e.what();
         return false;
     }
+}
+
+bool MemoryDatabase::connectReadingsOnly()
+{
+    if (!openOwn())
+        return false;
     m_readingsOnly = true;
     createReadings({});
     return true;
@@ -80,6 +88,66 @@ bool MemoryDatabase::replaceReadings(sql::Image image)
             cnMemoryExec(u"drop table if exists "_s + table.name);
     createReadings(m_readingsOnly ? QString() : QString::fromLatin1(kReadingsSchema));
     return false;
+}
+
+bool MemoryDatabase::connectTablesOnly(const QStringList& tables)
+{
+    if (!openOwn())
+        return false;
+    m_readingsOnly = false;
+    bool ok = true;
+    for (const QString& name : tables) {
+        const TableDef* table = findMemoryTable(name);
+        ok = table && cnMemoryExec(table->createStatement()) && ok;
+    }
+    return ok;
+}
+
+sql::Image MemoryDatabase::image()
+{
+    try {
+        return m_db.serialize("main");
+    } catch (const sql::Error&) {
+        reportFailure(u"serialize"_s);
+        return {};
+    }
+}
+
+bool MemoryDatabase::appendRows(sql::Image image, const QStringList& tables,
+                                const std::function<bool(LoadTransaction&)>& before)
+{
+    static constexpr char kIncoming[] = "incoming";
+    if (!ensureConnected())
+        return false;
+    try {
+        if (image.isEmpty())
+            throw sql::Error("no rows");
+        m_db.execute("ATTACH ':memory:' AS "s + kIncoming);
+    } catch (const sql::Error&) {
+        reportFailure(u"attach"_s);
+        return false;
+    }
+    bool ok = false;
+    try {
+        m_db.deserialize(kIncoming, std::move(image));
+        LoadTransaction load(*this);
+        if (before(load)) {
+            for (const QString& table : tables) {
+                // Only a table of the schema is named; identical tables let SQLite copy the stored records whole.
+                if (!findMemoryTable(table)) {
+                    load.fail(table);
+                    break;
+                }
+                // The main schema comes first, so the plain name is the main table.
+                load.run(u"insert into "_s + table + u" select * from "_s + QLatin1String(kIncoming) + u'.' + table);
+            }
+        }
+        ok = load.commit();
+    } catch (const sql::Error&) {
+        reportFailure(u"deserialize"_s);
+    }
+    cnMemoryExec(u"DETACH "_s + QLatin1String(kIncoming));
+    return ok;
 }
 
 void MemoryDatabase::reportFault(const QString& reason)

@@ -11,6 +11,8 @@
 
 namespace ovira {
 
+class LoadTransaction;
+
 // Where failures of the memory database are reported; the service's fault log in the program.
 using FaultReport = std::function<void(const QString& reason)>;
 
@@ -37,6 +39,15 @@ public:
     // of the new ones. Not within a transaction. False (and reported) when it failed; the readings tables are then
     // empty.
     bool replaceReadings(sql::Image image);
+    // Opens a new database holding only the named tables of the schema, empty, for one thread to fill and hand over
+    // with image() to appendRows.
+    bool connectTablesOnly(const QStringList& tables);
+    // A copy of the whole database as an image; empty (and reported) when it could not be made.
+    sql::Image image();
+    // Appends every row of the image's tables to this database's tables of the same names, after the rows that
+    // `before` deletes, in one transaction: either all of it is done or nothing. Most of the time goes in copying
+    // stored records, so a worker can do the writing. False (and reported) when it failed.
+    bool appendRows(sql::Image image, const QStringList& tables, const std::function<bool(LoadTransaction&)>& before);
     // Passes on a failure that happened elsewhere (a worker's own database) to this database's fault report.
     void reportFault(const QString& reason);
     void close();
@@ -54,6 +65,8 @@ public:
     void reportFailure(const QString& statement);
 
 private:
+    // A new memory database for one thread, with no tables yet.
+    bool openOwn();
     void cnMemoryAfterConnect();
     void createReadings(const QString& schema);
     bool ensureConnected();

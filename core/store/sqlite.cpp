@@ -46,6 +46,14 @@ Statement& Statement::bind(int index, std::string_view utf8)
     return *this;
 }
 
+Statement& Statement::bindKept(int index, std::string_view utf8)
+{
+    if (sqlite3_bind_text(m_stmt, index, utf8.data() ? utf8.data() : "", static_cast<int>(utf8.size()),
+                          SQLITE_STATIC) != SQLITE_OK)
+        fail(m_db->handle(), "bind");
+    return *this;
+}
+
 Statement& Statement::bind(int index, double value)
 {
     if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
@@ -214,6 +222,11 @@ void Database::execute(std::string_view sql)
 qint64 Database::changes() const
 {
     return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
+qint64 Database::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes64(m_db) : 0;
 }
 
 Image Database::serialize(const char* schema)

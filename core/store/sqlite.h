@@ -35,6 +35,9 @@ public:
 
     Statement& bind(int index, const QString& value);
     Statement& bind(int index, std::string_view utf8);
+    // Binds the text without copying it: it must stay as it is until the statement has run with it and the
+    // parameter is bound again (or the statement is gone).
+    Statement& bindKept(int index, std::string_view utf8);
     Statement& bind(int index, double value);
     Statement& bind(int index, qint64 value);
     Statement& bind(int index, int value) { return bind(index, static_cast<qint64>(value)); }
@@ -100,6 +103,9 @@ public:
     void execute(std::string_view sql);
     Statement prepare(std::string_view sql) { return Statement(*this, sql); }
     qint64 changes() const;
+    // Rows inserted, changed or deleted since the database was opened: a reader tells by it whether anything was
+    // written since it last looked.
+    qint64 totalChanges() const;
 
     // A copy of one schema ("main" or an attached one) as an image; throws Error.
     Image serialize(const char* schema = "main");

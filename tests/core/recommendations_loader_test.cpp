@@ -50,7 +50,9 @@ protected:
     RecommendationsReply load(const QByteArray& body, const QString& plaas = P)
     {
         RecommendationsReply reply = parseRecommendationsReply(body);
-        loaded = loadRecommendations(db, G, plaas, reply);
+        // As the program loads it: the rows written on the worker, then put in place.
+        const std::shared_ptr<MemoryDatabase> written = writeRecommendationTables(G, plaas, reply);
+        loaded = loadRecommendations(db, G, plaas, reply, written ? written->image() : sql::Image());
         return reply;
     }
 

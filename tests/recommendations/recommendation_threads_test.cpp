@@ -1,4 +1,5 @@
 #include "recommendations/recommendations_loader.h"
+#include "recommendations/recommendations_rows.h"
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 
@@ -155,6 +156,50 @@ TEST_F(RecommendationThreadsTest, DeniedFarmsAndFailedRainEndAsTheyShould)
     EXPECT_FALSE(loader->isBusy());
     EXPECT_TRUE(reportsEnabled);
     EXPECT_GT(rows(u"De Hoek"_s), 0);
+}
+
+// The list drawn at the end of a load shows the farm's rows as the tables hold them then, rain included, also when
+// something wrote into them while the rain was on its way.
+TEST_F(RecommendationThreadsTest, TheListOfALoadShowsTheRowsAsTheTablesHoldThem)
+{
+    std::vector<ListRow> drawn;
+    QObject::connect(loader.get(), &RecommendationsLoader::listReady, [this, &drawn] {
+        AanbevelingsInputs in;
+        in.groep = services->signIn().sCurrentGroep;
+        in.plaas = services->signIn().sCurrentPlaas;
+        in.panelWidth = 1300;
+        drawn = buildAanbevelingsRows(services->memory(), in, loader->listSource()).rows;
+    });
+    const auto shown = [&drawn](const QString& land) -> const FieldData* {
+        for (const ListRow& row : drawn)
+            if (row.field() && row.field()->land == land)
+                return row.field();
+        return nullptr;
+    };
+    const auto stored = [this](const QString& land, const QString& column) {
+        QString value;
+        services->memory().select(u"select "_s + column + u" from tblAanbevelings where land = ?"_s, {land},
+                                  [&value](const sql::Statement& row) { value = row.text(0); });
+        return value;
+    };
+
+    pick(u"Breede Sitrus"_s, u"Rietvlei"_s);
+    ASSERT_TRUE(test::processEventsUntil([this] { return lists == 1; }));
+    const FieldData* first = drawn.empty() ? nullptr : shown(drawn.back().text);
+    ASSERT_TRUE(first);
+    const QString land = first->land;
+    EXPECT_EQ(first->rain1[0], stored(land, u"rain1_1_value"_s));
+    EXPECT_EQ(first->authvar, stored(land, u"authvar"_s));
+
+    // A field's marker changes while the rain is on its way: the list shows it.
+    service.setFault(kRain, {Fault::Stall, 1, 800});
+    pick(u"Breede Sitrus"_s, u"Rietvlei"_s);
+    ASSERT_TRUE(test::processEventsUntil([this] { return service.journalFor(kRain).size() == 2; }));
+    ASSERT_TRUE(services->memory().exec(u"update tblAanbevelings set authvar = 4 where land = ?"_s, {land}));
+    ASSERT_TRUE(test::processEventsUntil([this] { return lists == 2; }));
+    ASSERT_TRUE(shown(land));
+    EXPECT_EQ(shown(land)->authvar, u"4"_s);
+    EXPECT_EQ(shown(land)->rain1[0], stored(land, u"rain1_1_value"_s));
 }
 
 TEST_F(RecommendationThreadsTest, AReplyForAFarmTheUserHasLeftIsDropped)
