@@ -504,28 +504,25 @@ int SetupGridView::contentWidth(int column) const
     default:
         return widest;
     }
-    // Most cells are in the grid's own font and many repeat a text: each text is measured once in it.
+    // The cells are in the grid's own font and many repeat a text: each text is measured once in it. The rows are
+    // read directly: a QVariant per role and cell made this the most of a large page's load.
     const QFontMetrics plain(font());
     QHash<QString, int> plainWidths;
+    SetupValueReader value(declared.key);
+    const QString none;
     for (int r = 0; r < m_model->rowCountOf(); ++r) {
-        if (m_model->row(r).kind != SetupRowKind::Cells)
+        const SetupRow& row = m_model->row(r);
+        if (row.kind != SetupRowKind::Cells || row.hidden.contains(declared.key))
             continue;
-        const QModelIndex cell = m_model->index(r, column);
-        if (cell.data(SetupGridModel::HiddenRole).toBool())
-            continue;
-        const QString text = cell.data(Qt::DisplayRole).toString();
+        const QString* own = value.in(row.values);
+        const QString text = SetupGridModel::shownText(row, declared, own ? *own : none);
         if (text.isEmpty())
             continue;
-        int needed = room;
-        if (const QVariant font = cell.data(Qt::FontRole); font.isValid()) {
-            needed += QFontMetrics(font.value<QFont>()).horizontalAdvance(text);
-        } else {
-            auto known = plainWidths.constFind(text);
-            if (known == plainWidths.cend())
-                known = plainWidths.insert(text, plain.horizontalAdvance(text));
-            needed += *known;
-        }
-        if (!cell.data(SetupGridModel::PictureRole).toString().isEmpty() && declared.kind != SetupCellKind::Button)
+        auto known = plainWidths.constFind(text);
+        if (known == plainWidths.cend())
+            known = plainWidths.insert(text, plain.horizontalAdvance(text));
+        int needed = room + *known;
+        if (declared.kind != SetupCellKind::Button && !row.pictures.value(declared.key, declared.picture).isEmpty())
             needed += kRowHeight + 8;
         widest = std::max(widest, needed);
     }

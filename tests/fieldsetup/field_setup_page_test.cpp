@@ -200,6 +200,41 @@ TEST(SetupGridTest, NumbersCodesAndHeadingsAreShownWhole)
     }
 }
 
+// A page without columns of its own shows each member of the reply in one column, whatever its case and order in
+// each row; a value set on one row later is that row's alone.
+TEST(SetupGridTest, ARepliesRowsShowEachMemberInOneColumnWhateverItsCaseAndOrder)
+{
+    const QByteArray reply = R"({"lande":[{"Land":"A","whc":"1","WHC":"2"},{"whc":"3","land":"B","Extra":"x"},
+        {"land":"C"}]})";
+    SetupGridModel model;
+    model.setPage(rawSetupRows(setupPage(SetupPageId::SoilDetails), reply));
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.columns()[0].caption, u"land"_s);
+    EXPECT_EQ(model.columns()[1].caption, u"whc"_s);
+    EXPECT_EQ(model.columns()[2].caption, u"extra"_s);
+    const QStringList shown = {u"A"_s, u"1"_s, QString(), u"B"_s, u"3"_s, u"x"_s, u"C"_s, QString(), QString()};
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(model.index(i / 3, i % 3).data(Qt::DisplayRole).toString(), shown[i]) << i;
+    EXPECT_EQ(model.row(1).identity.land, u"B"_s);
+    EXPECT_FALSE(model.row(0).values.contains(u"extra"_s));
+
+    model.setValueQuietly(2, u"whc"_s, u"4"_s);
+    model.setValueQuietly(2, u"note"_s, u"n"_s);
+    EXPECT_EQ(model.value(2, u"whc"_s), u"4"_s);
+    EXPECT_EQ(model.value(2, u"note"_s), u"n"_s);
+    EXPECT_EQ(model.value(1, u"whc"_s), u"3"_s);
+    EXPECT_FALSE(model.row(0).values.contains(u"note"_s));
+    EXPECT_FALSE(model.row(1).values.contains(u"note"_s));
+
+    // Lines of comma-separated fields: one column per place, the shorter lines' last cells empty.
+    const SetupPageContent lines = rawSetupRows(setupPage(SetupPageId::SmsWarnings), "a, b\nc,d,e\n");
+    ASSERT_EQ(lines.columns.size(), 3);
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_EQ(lines.rows[0].values.value(u"2"_s), u"b"_s);
+    EXPECT_FALSE(lines.rows[0].values.contains(u"3"_s));
+    EXPECT_EQ(lines.rows[1].values.value(u"3"_s), u"e"_s);
+}
+
 // A column that takes what the others leave gives up what they are widened by, down to its own content.
 TEST(SetupGridTest, TheFillingColumnGivesUpWhatTheOthersWiden)
 {
