@@ -203,19 +203,21 @@ QString SetupGridModel::value(int r, const QString& key) const
     return r >= 0 && r < m_page.rows.size() ? m_page.rows[r].values.value(key) : QString();
 }
 
-QString SetupGridModel::shownText(const SetupRow& row, const SetupColumn& column, const QString& value)
+const QString& SetupGridModel::shownText(const SetupRow& row, const SetupColumn& column, const QString& value)
 {
+    static const QString none;
+    const auto own = row.captions.constFind(column.key);
     switch (column.kind) {
     case SetupCellKind::Button:
-        return row.captions.value(column.key, column.picture.isEmpty() ? column.caption : column.picture);
+        return own != row.captions.cend() ? *own : column.picture.isEmpty() ? column.caption : column.picture;
     case SetupCellKind::Check:
     case SetupCellKind::Icon:
-        return {};
+        return none;
     case SetupCellKind::Bars:
-        return row.captions.value(column.key);
+        return own != row.captions.cend() ? *own : none;
     default:
         // A cell's own caption covers its value (a perennial crop's harvest date).
-        return row.captions.value(column.key, value);
+        return own != row.captions.cend() ? *own : value;
     }
 }
 

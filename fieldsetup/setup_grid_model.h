@@ -189,8 +189,9 @@ public:
     int rowCountOf() const { return int(m_page.rows.size()); }
     int columnOf(const QString& key) const;
     QString value(int r, const QString& key) const;
-    // The text a cell of a row of cells shows (its DisplayRole), given the row's value under the column's key.
-    static QString shownText(const SetupRow& row, const SetupColumn& column, const QString& value);
+    // The text a cell of a row of cells shows (its DisplayRole), given the row's value under the column's key: a
+    // reference to that value or to a text of the row or the column, so that reading many rows copies none.
+    static const QString& shownText(const SetupRow& row, const SetupColumn& column, const QString& value);
 
     // Changes a cell without reporting an edit (values from a reply, a choice put back).
     void setValueQuietly(int r, const QString& key, const QString& value);

@@ -235,6 +235,42 @@ TEST(SetupGridTest, ARepliesRowsShowEachMemberInOneColumnWhateverItsCaseAndOrder
     EXPECT_EQ(lines.rows[1].values.value(u"3"_s), u"e"_s);
 }
 
+// Texts that differ only in their digits are as wide as each other in some fonts only (in a serif font, "11" is
+// kerned): in every font, each name and number is shown whole, in a column no wider than the widest of them needs.
+TEST(SetupGridTest, NamesAndNumbersThatDifferInTheirDigitsAreShownWholeInAnyFont)
+{
+    const QStringList texts = {u"1111111111"_s, u"Block 1111"_s, u"T1.1"_s,     u"-33.900569"_s,
+                               u"7/7/2026"_s,   u"Y7Y7Y7Y7"_s,   u"W4.W4.W4"_s, u"1111.11"_s};
+    SetupPageContent content;
+    SetupColumn code;
+    code.key = u"code"_s;
+    code.kind = SetupCellKind::Edit;
+    code.width = 40;
+    content.columns = {code};
+    for (const QString& text : texts) {
+        SetupRow row;
+        row.values = {{u"code"_s, text}};
+        content.rows << row;
+    }
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif"}) {
+        for (const int size : {8, 10, 13}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(size));
+            SetupGridModel model;
+            SetupGridView grid(&model);
+            grid.setFont(QFont(QString::fromLatin1(family), size));
+            model.setPage(content);
+            int widest = 0;
+            for (const QString& text : texts) {
+                const int advance = grid.fontMetrics().horizontalAdvance(text);
+                EXPECT_GE(grid.columnWidth(0) - 10, advance) << text.toStdString();
+                widest = std::max(widest, advance);
+            }
+            // The edit's frame and inner margins, and no more.
+            EXPECT_LE(grid.columnWidth(0), widest + 12);
+        }
+    }
+}
+
 // A column that takes what the others leave gives up what they are widened by, down to its own content.
 TEST(SetupGridTest, TheFillingColumnGivesUpWhatTheOthersWiden)
 {
