@@ -7,6 +7,9 @@
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
 
+#include <array>
+#include <charconv>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -97,11 +100,15 @@ double soilPart(const QString& text)
     return text.toDouble();
 }
 
+// A layer's parts added up, rock not counted, to six digits as the check has always been written.
 double soilSum(const SetupRow& row, const QString& suffix)
 {
     double sum = 0;
     for (const QString& part : {u"soil_sand"_s, u"soil_clay"_s, u"soil_silt"_s})
         sum += soilPart(row.values.value(part + suffix));
+    std::array<char, 32> text;
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), sum, std::chars_format::general, 6);
+    std::from_chars(text.data(), written.ptr, sum);
     return sum;
 }
 
@@ -247,9 +254,8 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
             row.values.insert(u"whc_auto"_s, u"0"_s);
         }
         // The capacities show whether each layer's parts add up, rock not counted.
-        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(QString::number(soilSum(row, {})))));
-        row.colours.insert(u"whc_bottom"_s,
-                           QColor::fromRgba(whcCheckColour(QString::number(soilSum(row, u"_b"_s)))));
+        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(row, {}))));
+        row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(row, u"_b"_s))));
         content.rows << std::move(row);
     }
     if (items->size() != document.root().member("lande").size())
