@@ -1,12 +1,15 @@
 // A Field Setup page: from the page reply to the painted grid (reading the reply, filling the model, laying out and
 // painting the first screen) for 800 and 3,200 fields, beside a bare program doing the same work the simplest fast
-// way (RapidJSON into rows of texts, dates made readable, a QTableView painted); then, on 200 fields, scrolling
-// through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is given.
+// way (RapidJSON into rows of texts, dates made readable, a QTableView painted): a page of the reply's own columns,
+// and the Soil Details page as the program builds it (its sums and colours included). Then, on 200 fields,
+// scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
+// given.
 
 #include "bench/bare_table.h"
 #include "bench/bench_scrolling.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_pages.h"
+#include "fieldsetup/soil_crop_pages.h"
 
 #include <rapidjson/document.h>
 
@@ -33,6 +36,22 @@ QByteArray soilPageReply(int fields)
                  R"(","whc_top":"104","whc_bottom":"98","plantdatum":"2024-08-0)" + QByteArray::number(1 + i % 9) +
                  R"(","gewas":"Apples","sand_top":"45","clay_top":"27.5","silt_top":"27.5","rock_top":"0",)"
                  R"("sand_bottom":"50","clay_bottom":"25","silt_bottom":"25","rock_bottom":"0"})";
+    }
+    return reply + "]}";
+}
+
+// The Soil Details page's reply: its own members, the parts of the top layer and of the bottom ("_b").
+QByteArray soilDetailsReply(int fields)
+{
+    QByteArray reply = R"({"err":"0","lande":[)";
+    for (int i = 0; i < fields; ++i) {
+        if (i)
+            reply += ',';
+        const QByteArray n = QByteArray::number(i);
+        reply += R"({"land":"Block )" + n + R"(","kleur":"groen","whc_auto":")" + QByteArray::number(i % 2) +
+                 R"(","whc_top":"104","whc_bottom":"98","soil_sand":")" + QByteArray::number(40 + i % 11) +
+                 R"(","soil_clay":"27.5","soil_silt":"27.5","soil_rock":"0","soil_sand_b":"50","soil_clay_b":"25",)"
+                 R"("soil_silt_b":"25","soil_rock_b":"0"})";
     }
     return reply + "]}";
 }
@@ -87,6 +106,30 @@ void bareLoad(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
     table.show(std::move(rows), count, canvas);
 }
 
+// The bare program for the Soil Details reply: its columns' texts, painted by a plain table view.
+void bareSoilDetails(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
+{
+    static const char* const columns[] = {"land",        "whc_auto",    "whc_top",     "whc_bottom",
+                                          "soil_sand",   "soil_clay",   "soil_silt",   "soil_rock",
+                                          "soil_sand_b", "soil_clay_b", "soil_silt_b", "soil_rock_b"};
+    constexpr int count = int(std::size(columns));
+    rapidjson::Document doc;
+    doc.Parse(reply.constData(), size_t(reply.size()));
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(doc["lande"].Size());
+    for (const rapidjson::Value& field : doc["lande"].GetArray()) {
+        std::vector<QString> row(count);
+        for (auto m = field.MemberBegin(); m != field.MemberEnd(); ++m)
+            for (int c = 0; c < count; ++c)
+                if (qstricmp(m->name.GetString(), columns[c]) == 0) {
+                    row[size_t(c)] = QString::fromUtf8(m->value.GetString(), m->value.GetStringLength());
+                    break;
+                }
+        rows.push_back(std::move(row));
+    }
+    table.show(std::move(rows), count, canvas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,6 +155,17 @@ int main(int argc, char** argv)
             const double bareMs = bench::medianMs(9, [&] { bareLoad(reply, bare, bareCanvas); });
             std::printf("%4d-field setup page, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
                         "(medians of 9)\n",
+                        fields, programMs, bareMs, programMs / bareMs);
+        }
+        for (const int fields : {800, 3200}) {
+            const QByteArray reply = soilDetailsReply(fields);
+            const double programMs = bench::medianMs(9, [&] {
+                model.setPage(soilDetailsPage(reply));
+                view.viewport()->render(&canvas);
+            });
+            const double bareMs = bench::medianMs(9, [&] { bareSoilDetails(reply, bare, bareCanvas); });
+            std::printf("%4d-field Soil Details page, reply to painted grid: program %.2f ms  bare %.2f ms  ratio "
+                        "%.2f (medians of 9)\n",
                         fields, programMs, bareMs, programMs / bareMs);
         }
     }
