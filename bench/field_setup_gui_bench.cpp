@@ -76,14 +76,12 @@ SetupPageContent soilPage(const QByteArray& reply)
     return page;
 }
 
-// The bare program: the rows read with RapidJSON into texts in the columns' order, the date column made readable,
-// and painted by a plain table view.
-void bareLoad(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
+// The bare program: the rows read with RapidJSON into texts in the columns' order, the date column (if any) made
+// readable, and painted by a plain table view.
+void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, int dateColumn,
+              bench::BareTable& table, QImage& canvas)
 {
-    static const char* const columns[] = {"land",       "grondtipe",  "whc_auto",  "whc_top",   "whc_bottom",
-                                          "plantdatum", "gewas",      "sand_top",  "clay_top",  "silt_top",
-                                          "rock_top",   "sand_bottom", "clay_bottom", "silt_bottom", "rock_bottom"};
-    constexpr int count = int(std::size(columns));
+    const int count = int(columns.size());
     rapidjson::Document doc;
     doc.Parse(reply.constData(), size_t(reply.size()));
     const rapidjson::Value& lande = doc["lande"];
@@ -93,38 +91,17 @@ void bareLoad(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
         std::vector<QString> row(count);
         for (auto m = field.MemberBegin(); m != field.MemberEnd(); ++m) {
             for (int c = 0; c < count; ++c) {
-                if (qstricmp(m->name.GetString(), columns[c]) == 0) {
+                if (qstricmp(m->name.GetString(), columns[size_t(c)]) == 0) {
                     row[size_t(c)] = QString::fromUtf8(m->value.GetString(), m->value.GetStringLength());
                     break;
                 }
             }
         }
-        const QDate date = QDate::fromString(row[5], u"yyyy-MM-dd"_s);
-        row[5] = date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
-        rows.push_back(std::move(row));
-    }
-    table.show(std::move(rows), count, canvas);
-}
-
-// The bare program for the Soil Details reply: its columns' texts, painted by a plain table view.
-void bareSoilDetails(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
-{
-    static const char* const columns[] = {"land",        "whc_auto",    "whc_top",     "whc_bottom",
-                                          "soil_sand",   "soil_clay",   "soil_silt",   "soil_rock",
-                                          "soil_sand_b", "soil_clay_b", "soil_silt_b", "soil_rock_b"};
-    constexpr int count = int(std::size(columns));
-    rapidjson::Document doc;
-    doc.Parse(reply.constData(), size_t(reply.size()));
-    std::vector<std::vector<QString>> rows;
-    rows.reserve(doc["lande"].Size());
-    for (const rapidjson::Value& field : doc["lande"].GetArray()) {
-        std::vector<QString> row(count);
-        for (auto m = field.MemberBegin(); m != field.MemberEnd(); ++m)
-            for (int c = 0; c < count; ++c)
-                if (qstricmp(m->name.GetString(), columns[c]) == 0) {
-                    row[size_t(c)] = QString::fromUtf8(m->value.GetString(), m->value.GetStringLength());
-                    break;
-                }
+        if (dateColumn >= 0) {
+            QString& text = row[size_t(dateColumn)];
+            const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
+            text = date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
+        }
         rows.push_back(std::move(row));
     }
     table.show(std::move(rows), count, canvas);
@@ -146,27 +123,37 @@ int main(int argc, char** argv)
         QImage canvas(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         bench::BareTable bare(1000, 600);
         QImage bareCanvas(bare.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        for (const int fields : {800, 3200}) {
-            const QByteArray reply = soilPageReply(fields);
-            const double programMs = bench::medianMs(9, [&] {
-                model.setPage(soilPage(reply));
-                view.viewport()->render(&canvas);
-            });
-            const double bareMs = bench::medianMs(9, [&] { bareLoad(reply, bare, bareCanvas); });
-            std::printf("%4d-field setup page, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
-                        "(medians of 9)\n",
-                        fields, programMs, bareMs, programMs / bareMs);
-        }
-        for (const int fields : {800, 3200}) {
-            const QByteArray reply = soilDetailsReply(fields);
-            const double programMs = bench::medianMs(9, [&] {
-                model.setPage(soilDetailsPage(reply));
-                view.viewport()->render(&canvas);
-            });
-            const double bareMs = bench::medianMs(9, [&] { bareSoilDetails(reply, bare, bareCanvas); });
-            std::printf("%4d-field Soil Details page, reply to painted grid: program %.2f ms  bare %.2f ms  ratio "
-                        "%.2f (medians of 9)\n",
-                        fields, programMs, bareMs, programMs / bareMs);
+        // One page of each size: its reply, how the program builds it, and the bare program's columns.
+        struct Page {
+            const char* name;
+            QByteArray (*reply)(int fields);
+            SetupPageContent (*build)(const QByteArray& reply);
+            std::vector<const char*> columns;
+            int dateColumn;
+        };
+        const Page pages[] = {
+            {"setup page", soilPageReply, soilPage,
+             {"land", "grondtipe", "whc_auto", "whc_top", "whc_bottom", "plantdatum", "gewas", "sand_top", "clay_top",
+              "silt_top", "rock_top", "sand_bottom", "clay_bottom", "silt_bottom", "rock_bottom"},
+             5},
+            {"Soil Details page", soilDetailsReply, soilDetailsPage,
+             {"land", "whc_auto", "whc_top", "whc_bottom", "soil_sand", "soil_clay", "soil_silt", "soil_rock",
+              "soil_sand_b", "soil_clay_b", "soil_silt_b", "soil_rock_b"},
+             -1},
+        };
+        for (const Page& page : pages) {
+            for (const int fields : {800, 3200}) {
+                const QByteArray reply = page.reply(fields);
+                const double programMs = bench::medianMs(9, [&] {
+                    model.setPage(page.build(reply));
+                    view.viewport()->render(&canvas);
+                });
+                const double bareMs = bench::medianMs(
+                    9, [&] { bareLoad(reply, page.columns, page.dateColumn, bare, bareCanvas); });
+                std::printf("%4d-field %s, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
+                            "(medians of 9)\n",
+                            fields, page.name, programMs, bareMs, programMs / bareMs);
+            }
         }
     }
 

@@ -106,12 +106,17 @@ public:
 
     int of(const QString& text)
     {
+        // Rows one after another often repeat a value: that is compared before anything is looked up.
+        if (text == m_last)
+            return m_lastWidth;
+        m_last = text;
         if (const auto known = m_widths.constFind(text); known != m_widths.cend())
-            return *known;
+            return m_lastWidth = *known;
         const QString alike = digitsAsZero(text);
         const int width = alike.isEmpty() || alike == text ? m_metrics.horizontalAdvance(text) : of(alike);
         m_widths.insert(text, width);
-        return width;
+        m_last = text;
+        return m_lastWidth = width;
     }
 
 private:
@@ -186,6 +191,8 @@ private:
     QFontMetricsF m_unrounded;
     DigitFacts& m_digits;
     QHash<QString, int> m_widths;
+    QString m_last;
+    int m_lastWidth = 0;
 };
 
 } // namespace
