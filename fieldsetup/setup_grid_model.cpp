@@ -125,12 +125,13 @@ QString& SetupValues::operator[](const QString& key)
 
 QString& SetupValues::atPlace(int place)
 {
-    if (size_t(place) >= m_values.size()) {
-        m_values.resize(size_t(place) + 1);
-        m_present.resize(size_t(place) + 1);
-    }
-    m_present[size_t(place)] = true;
-    return m_values[size_t(place)];
+    // Room for every key known now: the rows of a reply mostly hold a value under each.
+    if (size_t(place) >= m_values.size())
+        m_values.resize(std::max(size_t(place) + 1, size_t(m_keys ? m_keys->size() : 0)));
+    std::optional<QString>& value = m_values[size_t(place)];
+    if (!value)
+        value.emplace();
+    return *value;
 }
 
 void SetupGridModel::setPage(SetupPageContent page)

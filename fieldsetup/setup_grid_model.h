@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,8 @@ public:
     // Null where this row has no value at the place.
     const QString* at(int place) const
     {
-        return place >= 0 && size_t(place) < m_present.size() && m_present[size_t(place)] ? &m_values[size_t(place)]
-                                                                                          : nullptr;
+        return place >= 0 && size_t(place) < m_values.size() && m_values[size_t(place)] ? &*m_values[size_t(place)]
+                                                                                        : nullptr;
     }
     QString* at(int place) { return const_cast<QString*>(std::as_const(*this).at(place)); }
     // Sets the value at a place of the shared keys.
@@ -62,8 +63,7 @@ private:
     int placeOf(const QString& key) const { return m_keys ? m_keys->placeOf(key) : -1; }
 
     std::shared_ptr<SetupKeys> m_keys;
-    std::vector<QString> m_values; // by place; shorter than the keys where the last places have no value
-    std::vector<bool> m_present;
+    std::vector<std::optional<QString>> m_values; // by place; shorter than the keys where the last have no value
 };
 
 // One key read from many rows in one pass that changes none of them: its place is looked up again only when a row
@@ -88,6 +88,37 @@ private:
     QString m_key;
     const SetupKeys* m_keys = nullptr;
     int m_place = -1;
+};
+
+// A few cells of one row marked by key (their text colours): a short list searched in order, read and written as a
+// hash would be, so that a row with one or two marks holds no hash of its own.
+template <typename T>
+class SetupCellMarks {
+public:
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    T value(const QString& key, const T& fallback = T()) const
+    {
+        const T* found = find(key);
+        return found ? *found : fallback;
+    }
+    void insert(const QString& key, const T& value) { (*this)[key] = value; }
+    T& operator[](const QString& key)
+    {
+        if (const T* found = find(key))
+            return const_cast<T&>(*found);
+        return m_marks.emplace_back(key, T()).second;
+    }
+
+private:
+    const T* find(const QString& key) const
+    {
+        for (const auto& [name, mark] : m_marks)
+            if (name == key)
+                return &mark;
+        return nullptr;
+    }
+
+    std::vector<std::pair<QString, T>> m_marks;
 };
 
 // What a cell of a setup page is; the delegate paints each and makes an editor only for the one being edited.
@@ -136,7 +167,7 @@ struct SetupRow {
     QSet<QString> unsaved;
     QSet<QString> disabled;
     QSet<QString> hidden;
-    QHash<QString, QColor> colours;
+    SetupCellMarks<QColor> colours;
     QHash<QString, QStringList> choices;
     QHash<QString, QString> captions; // buttons; an icon's own picture; bars' "left\tright" date labels
     QHash<QString, QString> hints;
