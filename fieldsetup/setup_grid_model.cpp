@@ -98,9 +98,9 @@ int SetupKeys::add(const QString& key)
 {
     if (const auto known = m_places.constFind(key); known != m_places.cend())
         return *known;
-    m_places.insert(key, int(m_keys.size()));
-    m_keys << key;
-    return int(m_keys.size()) - 1;
+    const int place = size();
+    m_places.insert(key, place);
+    return place;
 }
 
 SetupValues::SetupValues(std::initializer_list<std::pair<QString, QString>> values)

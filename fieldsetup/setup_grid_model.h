@@ -26,12 +26,10 @@ public:
     // -1 for a key no row has.
     int placeOf(const QString& key) const { return m_places.value(key, -1); }
     int add(const QString& key);
-    const QString& key(int place) const { return m_keys[place]; }
-    int size() const { return int(m_keys.size()); }
+    int size() const { return int(m_places.size()); }
 
 private:
     QHash<QString, int> m_places;
-    QStringList m_keys;
 };
 
 // A row's values by key, read and written as a hash of texts would be, held in the places of shared keys.
@@ -66,7 +64,7 @@ private:
     std::vector<std::optional<QString>> m_values; // by place; shorter than the keys where the last have no value
 };
 
-// One key read from many rows in one pass that changes none of them: its place is looked up again only when a row
+// One key read from many rows in one pass that adds no keys to them: its place is looked up again only when a row
 // holds its values under other keys.
 class SetupValueReader {
 public:
