@@ -1,12 +1,15 @@
 // A Field Setup page: from the page reply to the painted grid (reading the reply, filling the model, laying out and
 // painting the first screen) for 800 and 3,200 fields, beside a bare program doing the same work the simplest fast
-// way (RapidJSON into rows of texts, dates made readable, a QTableView painted); then, on 200 fields, scrolling
-// through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is given.
+// way (RapidJSON into rows of texts, dates made readable, a QTableView painted): a page of the reply's own columns,
+// and the Soil Details page as the program builds it (its sums and colours included). Then, on 200 fields,
+// scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
+// given.
 
 #include "bench/bare_table.h"
 #include "bench/bench_scrolling.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_pages.h"
+#include "fieldsetup/soil_crop_pages.h"
 
 #include <rapidjson/document.h>
 
@@ -37,6 +40,22 @@ QByteArray soilPageReply(int fields)
     return reply + "]}";
 }
 
+// The Soil Details page's reply: its own members, the parts of the top layer and of the bottom ("_b").
+QByteArray soilDetailsReply(int fields)
+{
+    QByteArray reply = R"({"err":"0","lande":[)";
+    for (int i = 0; i < fields; ++i) {
+        if (i)
+            reply += ',';
+        const QByteArray n = QByteArray::number(i);
+        reply += R"({"land":"Block )" + n + R"(","kleur":"groen","whc_auto":")" + QByteArray::number(i % 2) +
+                 R"(","whc_top":"104","whc_bottom":"98","soil_sand":")" + QByteArray::number(40 + i % 11) +
+                 R"(","soil_clay":"27.5","soil_silt":"27.5","soil_rock":"0","soil_sand_b":"50","soil_clay_b":"25",)"
+                 R"("soil_silt_b":"25","soil_rock_b":"0"})";
+    }
+    return reply + "]}";
+}
+
 // The soil page's columns: the raw rows with the kinds a declared page gives them.
 SetupPageContent soilPage(const QByteArray& reply)
 {
@@ -57,14 +76,12 @@ SetupPageContent soilPage(const QByteArray& reply)
     return page;
 }
 
-// The bare program: the rows read with RapidJSON into texts in the columns' order, the date column made readable,
-// and painted by a plain table view.
-void bareLoad(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
+// The bare program: the rows read with RapidJSON into texts in the columns' order, the date column (if any) made
+// readable, and painted by a plain table view.
+void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, int dateColumn,
+              bench::BareTable& table, QImage& canvas)
 {
-    static const char* const columns[] = {"land",       "grondtipe",  "whc_auto",  "whc_top",   "whc_bottom",
-                                          "plantdatum", "gewas",      "sand_top",  "clay_top",  "silt_top",
-                                          "rock_top",   "sand_bottom", "clay_bottom", "silt_bottom", "rock_bottom"};
-    constexpr int count = int(std::size(columns));
+    const int count = int(columns.size());
     rapidjson::Document doc;
     doc.Parse(reply.constData(), size_t(reply.size()));
     const rapidjson::Value& lande = doc["lande"];
@@ -74,14 +91,17 @@ void bareLoad(const QByteArray& reply, bench::BareTable& table, QImage& canvas)
         std::vector<QString> row(count);
         for (auto m = field.MemberBegin(); m != field.MemberEnd(); ++m) {
             for (int c = 0; c < count; ++c) {
-                if (qstricmp(m->name.GetString(), columns[c]) == 0) {
+                if (qstricmp(m->name.GetString(), columns[size_t(c)]) == 0) {
                     row[size_t(c)] = QString::fromUtf8(m->value.GetString(), m->value.GetStringLength());
                     break;
                 }
             }
         }
-        const QDate date = QDate::fromString(row[5], u"yyyy-MM-dd"_s);
-        row[5] = date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
+        if (dateColumn >= 0) {
+            QString& text = row[size_t(dateColumn)];
+            const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
+            text = date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
+        }
         rows.push_back(std::move(row));
     }
     table.show(std::move(rows), count, canvas);
@@ -103,16 +123,37 @@ int main(int argc, char** argv)
         QImage canvas(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         bench::BareTable bare(1000, 600);
         QImage bareCanvas(bare.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        for (const int fields : {800, 3200}) {
-            const QByteArray reply = soilPageReply(fields);
-            const double programMs = bench::medianMs(9, [&] {
-                model.setPage(soilPage(reply));
-                view.viewport()->render(&canvas);
-            });
-            const double bareMs = bench::medianMs(9, [&] { bareLoad(reply, bare, bareCanvas); });
-            std::printf("%4d-field setup page, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
-                        "(medians of 9)\n",
-                        fields, programMs, bareMs, programMs / bareMs);
+        // One page of each size: its reply, how the program builds it, and the bare program's columns.
+        struct Page {
+            const char* name;
+            QByteArray (*reply)(int fields);
+            SetupPageContent (*build)(const QByteArray& reply);
+            std::vector<const char*> columns;
+            int dateColumn;
+        };
+        const Page pages[] = {
+            {"setup page", soilPageReply, soilPage,
+             {"land", "grondtipe", "whc_auto", "whc_top", "whc_bottom", "plantdatum", "gewas", "sand_top", "clay_top",
+              "silt_top", "rock_top", "sand_bottom", "clay_bottom", "silt_bottom", "rock_bottom"},
+             5},
+            {"Soil Details page", soilDetailsReply, soilDetailsPage,
+             {"land", "whc_auto", "whc_top", "whc_bottom", "soil_sand", "soil_clay", "soil_silt", "soil_rock",
+              "soil_sand_b", "soil_clay_b", "soil_silt_b", "soil_rock_b"},
+             -1},
+        };
+        for (const Page& page : pages) {
+            for (const int fields : {800, 3200}) {
+                const QByteArray reply = page.reply(fields);
+                const double programMs = bench::medianMs(9, [&] {
+                    model.setPage(page.build(reply));
+                    view.viewport()->render(&canvas);
+                });
+                const double bareMs = bench::medianMs(
+                    9, [&] { bareLoad(reply, page.columns, page.dateColumn, bare, bareCanvas); });
+                std::printf("%4d-field %s, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
+                            "(medians of 9)\n",
+                            fields, page.name, programMs, bareMs, programMs / bareMs);
+            }
         }
     }
 

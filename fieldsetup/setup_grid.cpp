@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
+#include <map>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -93,6 +95,105 @@ Qt::Alignment keepStart(Qt::Alignment alignment, const QFontMetrics& metrics, co
         return alignment;
     return (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
 }
+
+// The widths of texts in one font, each text measured once. Where the font gives every digit the same advance and
+// the same kerning with the characters beside it, plain texts that differ only in their digits ("Block 12" and
+// "Block 57", "104.5" and "298.2") are as wide as each other, and only the first of them is measured: a large
+// page has thousands of distinct names and numbers, and shaping each was most of its load.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font), m_unrounded(font), m_digits(digitFacts(font)) {}
+
+    int of(const QString& text)
+    {
+        // Rows one after another often repeat a value: that is compared before anything is looked up.
+        if (text == m_last)
+            return m_lastWidth;
+        m_last = text;
+        if (const auto known = m_widths.constFind(text); known != m_widths.cend())
+            return m_lastWidth = *known;
+        const QString alike = digitsAsZero(text);
+        const int width = alike.isEmpty() || alike == text ? m_metrics.horizontalAdvance(text) : of(alike);
+        m_widths.insert(text, width);
+        m_last = text;
+        return m_lastWidth = width;
+    }
+
+private:
+    // What is known of a font's digits: whether they are all alike, also beside each other, and per character
+    // beside them (0 not asked yet, 1 alike, -1 not).
+    struct DigitFacts {
+        bool alike = false;
+        std::array<qint8, 128> before{}; // the character, then a digit
+        std::array<qint8, 128> after{};  // a digit, then the character
+    };
+
+    static DigitFacts& digitFacts(const QFont& font)
+    {
+        // Per font, for the life of the program: the grid is only used on the main thread.
+        static std::map<QString, DigitFacts> fonts; // its entries stay where they are as fonts join
+        const QString key = font.key();
+        if (const auto known = fonts.find(key); known != fonts.end())
+            return known->second;
+        // Compared unrounded: a kerning of less than a pixel still adds up along a number.
+        const QFontMetricsF metrics(font);
+        const auto digit = [](int d) { return QChar(u'0' + d); };
+        bool alike = true;
+        const qreal pair = metrics.horizontalAdvance(u"00"_s);
+        for (int d = 0; d < 10 && alike; ++d) {
+            alike = metrics.horizontalAdvance(digit(d)) == metrics.horizontalAdvance(digit(0));
+            for (int e = 0; e < 10 && alike; ++e)
+                alike = metrics.horizontalAdvance(QString(digit(d)) + digit(e)) == pair;
+        }
+        DigitFacts facts;
+        facts.alike = alike;
+        return fonts.emplace(key, facts).first->second;
+    }
+
+    // Whether every digit has the same kerning after (or before) the character.
+    bool alikeBeside(QChar c, bool digitAfter)
+    {
+        qint8& known = (digitAfter ? m_digits.before : m_digits.after)[c.unicode()];
+        if (known == 0) {
+            const auto pair = [&](int d) {
+                const QChar digit(u'0' + d);
+                return m_unrounded.horizontalAdvance(digitAfter ? QString(c) + digit : QString(digit) + c);
+            };
+            known = 1;
+            for (int d = 1; d < 10 && known == 1; ++d)
+                known = pair(d) == pair(0) ? 1 : -1;
+        }
+        return known == 1;
+    }
+
+    // The text with each digit a zero, when that is known to be as wide; empty when it is not.
+    QString digitsAsZero(const QString& text)
+    {
+        if (!m_digits.alike)
+            return {};
+        QString zeros = text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                return {};
+            if (!c.isDigit())
+                continue;
+            zeros[i] = u'0';
+            if (i > 0 && !text[i - 1].isDigit() && !alikeBeside(text[i - 1], true))
+                return {};
+            if (i + 1 < text.size() && !text[i + 1].isDigit() && !alikeBeside(text[i + 1], false))
+                return {};
+        }
+        return zeros;
+    }
+
+    QFontMetrics m_metrics;
+    QFontMetricsF m_unrounded;
+    DigitFacts& m_digits;
+    QHash<QString, int> m_widths;
+    QString m_last;
+    int m_lastWidth = 0;
+};
 
 } // namespace
 
@@ -504,28 +605,23 @@ int SetupGridView::contentWidth(int column) const
     default:
         return widest;
     }
-    // Most cells are in the grid's own font and many repeat a text: each text is measured once in it.
-    const QFontMetrics plain(font());
-    QHash<QString, int> plainWidths;
+    // The cells are in the grid's own font. The rows are read directly: a QVariant per role and cell made this the
+    // most of a large page's load.
+    TextWidths plain(font());
+    SetupValueReader value(declared.key);
+    const QString none;
     for (int r = 0; r < m_model->rowCountOf(); ++r) {
-        if (m_model->row(r).kind != SetupRowKind::Cells)
+        const SetupRow& row = m_model->row(r);
+        if (row.kind != SetupRowKind::Cells || row.hidden.contains(declared.key))
             continue;
-        const QModelIndex cell = m_model->index(r, column);
-        if (cell.data(SetupGridModel::HiddenRole).toBool())
-            continue;
-        const QString text = cell.data(Qt::DisplayRole).toString();
+        const QString* own = value.in(row.values);
+        const QString& text = SetupGridModel::shownText(row, declared, own ? *own : none);
         if (text.isEmpty())
             continue;
-        int needed = room;
-        if (const QVariant font = cell.data(Qt::FontRole); font.isValid()) {
-            needed += QFontMetrics(font.value<QFont>()).horizontalAdvance(text);
-        } else {
-            auto known = plainWidths.constFind(text);
-            if (known == plainWidths.cend())
-                known = plainWidths.insert(text, plain.horizontalAdvance(text));
-            needed += *known;
-        }
-        if (!cell.data(SetupGridModel::PictureRole).toString().isEmpty() && declared.kind != SetupCellKind::Button)
+        int needed = room + plain.of(text);
+        const auto picture = row.pictures.constFind(declared.key);
+        if (declared.kind != SetupCellKind::Button &&
+            !(picture != row.pictures.cend() ? *picture : declared.picture).isEmpty())
             needed += kRowHeight + 8;
         widest = std::max(widest, needed);
     }

@@ -94,6 +94,46 @@ QString headingText(const SetupColumn& column)
 
 } // namespace
 
+int SetupKeys::add(const QString& key)
+{
+    if (const auto known = m_places.constFind(key); known != m_places.cend())
+        return *known;
+    const int place = size();
+    m_places.insert(key, place);
+    return place;
+}
+
+SetupValues::SetupValues(std::initializer_list<std::pair<QString, QString>> values)
+    : m_keys(std::make_shared<SetupKeys>())
+{
+    for (const auto& [key, value] : values)
+        insert(key, value);
+}
+
+QString SetupValues::value(const QString& key, const QString& fallback) const
+{
+    const QString* found = at(placeOf(key));
+    return found ? *found : fallback;
+}
+
+QString& SetupValues::operator[](const QString& key)
+{
+    if (!m_keys)
+        m_keys = std::make_shared<SetupKeys>();
+    return atPlace(m_keys->add(key));
+}
+
+QString& SetupValues::atPlace(int place)
+{
+    // Room for every key known now: the rows of a reply mostly hold a value under each.
+    if (size_t(place) >= m_values.size())
+        m_values.resize(std::max(size_t(place) + 1, size_t(m_keys ? m_keys->size() : 0)));
+    std::optional<QString>& value = m_values[size_t(place)];
+    if (!value)
+        value.emplace();
+    return *value;
+}
+
 void SetupGridModel::setPage(SetupPageContent page)
 {
     beginResetModel();
@@ -103,10 +143,14 @@ void SetupGridModel::setPage(SetupPageContent page)
         m_page.columns = {SetupColumn{}};
         m_page.columns.first().width = 600;
     }
-    for (SetupRow& row : m_page.rows)
-        for (const SetupColumn& column : m_page.columns)
-            if (column.kind == SetupCellKind::Date && row.values.contains(column.key))
-                row.values[column.key] = readableDate(row.values.value(column.key));
+    for (const SetupColumn& column : m_page.columns) {
+        if (column.kind != SetupCellKind::Date)
+            continue;
+        SetupValueReader date(column.key);
+        for (SetupRow& row : m_page.rows)
+            if (QString* value = date.in(row.values))
+                *value = readableDate(*value);
+    }
     endResetModel();
 }
 
@@ -158,6 +202,24 @@ int SetupGridModel::columnOf(const QString& key) const
 QString SetupGridModel::value(int r, const QString& key) const
 {
     return r >= 0 && r < m_page.rows.size() ? m_page.rows[r].values.value(key) : QString();
+}
+
+const QString& SetupGridModel::shownText(const SetupRow& row, const SetupColumn& column, const QString& value)
+{
+    static const QString none;
+    const auto own = row.captions.constFind(column.key);
+    switch (column.kind) {
+    case SetupCellKind::Button:
+        return own != row.captions.cend() ? *own : column.picture.isEmpty() ? column.caption : column.picture;
+    case SetupCellKind::Check:
+    case SetupCellKind::Icon:
+        return none;
+    case SetupCellKind::Bars:
+        return own != row.captions.cend() ? *own : none;
+    default:
+        // A cell's own caption covers its value (a perennial crop's harvest date).
+        return own != row.captions.cend() ? *own : value;
+    }
 }
 
 void SetupGridModel::changed(int r, const QString& key)
@@ -284,14 +346,9 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         return role == Qt::DisplayRole && index.column() == 0 ? QVariant(row.text) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        if (column.kind == SetupCellKind::Button)
-            return row.captions.value(column.key, column.picture.isEmpty() ? column.caption : column.picture);
         if (column.kind == SetupCellKind::Check || column.kind == SetupCellKind::Icon)
             return {};
-        if (column.kind == SetupCellKind::Bars)
-            return row.captions.value(column.key);
-        // A cell's own caption covers its value (a perennial crop's harvest date).
-        return row.captions.value(column.key, row.values.value(column.key));
+        return shownText(row, column, row.values.value(column.key));
     case Qt::EditRole:
         return row.values.value(column.key);
     case Qt::CheckStateRole:

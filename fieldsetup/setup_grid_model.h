@@ -10,7 +10,114 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace ovira {
+
+// The keys a page's rows hold their values under, each at its own place: made once per reply (or per page's
+// columns) and shared by all its rows, so that no row keeps a hash of its own. Keys only ever join, so a place
+// once given stays; the rows sharing it are used on one thread.
+class SetupKeys {
+public:
+    // -1 for a key no row has.
+    int placeOf(const QString& key) const { return m_places.value(key, -1); }
+    int add(const QString& key);
+    int size() const { return int(m_places.size()); }
+
+private:
+    QHash<QString, int> m_places;
+};
+
+// A row's values by key, read and written as a hash of texts would be, held in the places of shared keys.
+class SetupValues {
+public:
+    SetupValues() = default;
+    explicit SetupValues(std::shared_ptr<SetupKeys> keys) : m_keys(std::move(keys)) {}
+    SetupValues(std::initializer_list<std::pair<QString, QString>> values);
+
+    QString value(const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& key) const { return at(placeOf(key)) != nullptr; }
+    void insert(const QString& key, const QString& value) { (*this)[key] = value; }
+    QString& operator[](const QString& key);
+    QString operator[](const QString& key) const { return value(key); }
+
+    // Reading by place, for readers that look a key up once for many rows (SetupValueReader).
+    const SetupKeys* keys() const { return m_keys.get(); }
+    // Null where this row has no value at the place.
+    const QString* at(int place) const
+    {
+        return place >= 0 && size_t(place) < m_values.size() && m_values[size_t(place)] ? &*m_values[size_t(place)]
+                                                                                        : nullptr;
+    }
+    QString* at(int place) { return const_cast<QString*>(std::as_const(*this).at(place)); }
+    // Sets the value at a place of the shared keys.
+    QString& atPlace(int place);
+
+private:
+    int placeOf(const QString& key) const { return m_keys ? m_keys->placeOf(key) : -1; }
+
+    std::shared_ptr<SetupKeys> m_keys;
+    std::vector<std::optional<QString>> m_values; // by place; shorter than the keys where the last have no value
+};
+
+// One key read from many rows in one pass that adds no keys to them: its place is looked up again only when a row
+// holds its values under other keys.
+class SetupValueReader {
+public:
+    explicit SetupValueReader(const QString& key) : m_key(key) {}
+    // Null where the row has no value under the key.
+    const QString* in(const SetupValues& values) { return values.at(placeIn(values)); }
+    QString* in(SetupValues& values) { return values.at(placeIn(values)); }
+
+private:
+    int placeIn(const SetupValues& values)
+    {
+        if (values.keys() != m_keys) {
+            m_keys = values.keys();
+            m_place = m_keys ? m_keys->placeOf(m_key) : -1;
+        }
+        return m_place;
+    }
+
+    QString m_key;
+    const SetupKeys* m_keys = nullptr;
+    int m_place = -1;
+};
+
+// A few cells of one row marked by key (their text colours): a short list searched in order, read and written as a
+// hash would be, so that a row with one or two marks holds no hash of its own.
+template <typename T>
+class SetupCellMarks {
+public:
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    T value(const QString& key, const T& fallback = T()) const
+    {
+        const T* found = find(key);
+        return found ? *found : fallback;
+    }
+    void insert(const QString& key, const T& value) { (*this)[key] = value; }
+    T& operator[](const QString& key)
+    {
+        if (const T* found = find(key))
+            return const_cast<T&>(*found);
+        return m_marks.emplace_back(key, T()).second;
+    }
+
+private:
+    const T* find(const QString& key) const
+    {
+        for (const auto& [name, mark] : m_marks)
+            if (name == key)
+                return &mark;
+        return nullptr;
+    }
+
+    std::vector<std::pair<QString, T>> m_marks;
+};
 
 // What a cell of a setup page is; the delegate paints each and makes an editor only for the one being edited.
 // Bars: whole numbers joined by "," painted as a small bar chart in the cell (clicked like a button).
@@ -52,13 +159,13 @@ struct SetupRow {
     SetupRowKind kind = SetupRowKind::Cells;
     SetterTarget identity; // groep and plaas stay empty: the page's farm is added when an edit is made
     QString text;
-    QHash<QString, QString> values;
+    SetupValues values;
     bool enabled = true;
     // Per cell, by key: not saved on the service, disabled, hidden, text colour, own choices, own caption.
     QSet<QString> unsaved;
     QSet<QString> disabled;
     QSet<QString> hidden;
-    QHash<QString, QColor> colours;
+    SetupCellMarks<QColor> colours;
     QHash<QString, QStringList> choices;
     QHash<QString, QString> captions; // buttons; an icon's own picture; bars' "left\tright" date labels
     QHash<QString, QString> hints;
@@ -111,6 +218,9 @@ public:
     int rowCountOf() const { return int(m_page.rows.size()); }
     int columnOf(const QString& key) const;
     QString value(int r, const QString& key) const;
+    // The text a cell of a row of cells shows (its DisplayRole), given the row's value under the column's key: a
+    // reference to that value or to a text of the row or the column, so that reading many rows copies none.
+    static const QString& shownText(const SetupRow& row, const SetupColumn& column, const QString& value);
 
     // Changes a cell without reporting an edit (values from a reply, a choice put back).
     void setValueQuietly(int r, const QString& key, const QString& value);

@@ -110,18 +110,25 @@ void fitWidths(SetupPageContent& content)
 {
     for (SetupColumn& column : content.columns) {
         qsizetype longest = column.caption.size() + 2;
+        SetupValueReader value(column.key);
         for (const SetupRow& row : content.rows)
-            longest = std::max(longest, row.values.value(column.key).size());
+            if (const QString* text = value.in(row.values))
+                longest = std::max(longest, text->size());
         column.width = std::clamp(int(longest) * 8 + 14, 50, 280);
     }
 }
 
-void keyRow(SetupRow& row)
+// Rows are known on the service by their field, probe, depth or crop-stage line.
+void keyRows(QList<SetupRow>& rows)
 {
-    row.identity.land = row.values.value(u"land"_s);
-    row.identity.probe = row.values.value(u"probe"_s);
-    row.identity.diepte = row.values.value(u"diepte"_s);
-    row.identity.dnp = row.values.value(u"dnp"_s);
+    SetupValueReader land(u"land"_s), probe(u"probe"_s), diepte(u"diepte"_s), dnp(u"dnp"_s);
+    const auto text = [](const QString* value) { return value ? *value : QString(); };
+    for (SetupRow& row : rows) {
+        row.identity.land = text(land.in(row.values));
+        row.identity.probe = text(probe.in(row.values));
+        row.identity.diepte = text(diepte.in(row.values));
+        row.identity.dnp = text(dnp.in(row.values));
+    }
 }
 
 // The first array of objects in the reply ("lande" on the field pages), or the object itself (the client pages).
@@ -150,10 +157,14 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
         }
         for (int c = 0; c < widest; ++c)
             content.columns << labelColumn(QString::number(c + 1));
+        const auto keys = std::make_shared<SetupKeys>();
+        for (const SetupColumn& column : content.columns)
+            keys->add(column.key);
         for (const QStringList& line : lines) {
             SetupRow row;
+            row.values = SetupValues(keys);
             for (int c = 0; c < line.size(); ++c)
-                row.values.insert(QString::number(c + 1), line[c].trimmed());
+                row.values.atPlace(c) = line[c].trimmed();
             content.rows << row;
         }
         fitWidths(content);
@@ -172,31 +183,33 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
     } else if (const JsonValue client = root.member("client"); client.isObject()) {
         objects << client;
     }
-    // Each member name is lower-cased once for the whole reply; the rows share the one key.
-    std::unordered_map<std::string_view, QString> keys;
-    const auto keyOf = [&](const JsonValue& member) -> const QString& {
-        auto it = keys.find(member.rawName());
-        if (it == keys.end()) {
-            it = keys.emplace(member.rawName(), member.name().toLower()).first;
+    // Each member name is lower-cased once for the whole reply and given its place; the rows share the places.
+    const auto keys = std::make_shared<SetupKeys>();
+    std::unordered_map<std::string_view, int> places;
+    const auto placeOf = [&](const JsonValue& member) {
+        auto it = places.find(member.rawName());
+        if (it == places.end()) {
+            const QString key = member.name().toLower();
+            const int known = keys->size();
+            it = places.emplace(member.rawName(), keys->add(key)).first;
             // Names that differ only in case make one column, where the first of them stands.
-            if (std::none_of(content.columns.cbegin(), content.columns.cend(),
-                             [&](const SetupColumn& column) { return column.key == it->second; }))
-                content.columns << labelColumn(it->second);
+            if (keys->size() > known)
+                content.columns << labelColumn(key);
         }
         return it->second;
     };
     content.rows.reserve(objects.size());
     for (const JsonValue& object : objects) {
         SetupRow row;
-        row.values.reserve(object.size());
+        row.values = SetupValues(keys);
         for (const JsonValue member : object) {
-            const QString& key = keyOf(member);
-            if (!row.values.contains(key))
-                row.values.insert(key, member.text());
+            const int place = placeOf(member);
+            if (!std::as_const(row.values).at(place))
+                row.values.atPlace(place) = member.text();
         }
-        keyRow(row);
-        content.rows << row;
+        content.rows << std::move(row);
     }
+    keyRows(content.rows);
     if (content.rows.isEmpty()) {
         SetupPageContent empty = failurePage(u"Nothing to show on this page yet."_s);
         empty.rows.first().kind = SetupRowKind::Help;

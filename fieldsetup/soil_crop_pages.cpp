@@ -1,10 +1,14 @@
 #include "fieldsetup/soil_crop_pages.h"
 
+#include "core/convert/numbers.h"
 #include "core/json/json.h"
 #include "core/net/value_setting.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
+
+#include <array>
+#include <charconv>
 
 namespace ovira {
 
@@ -30,16 +34,45 @@ void addFailure(SetupPageContent& content, const QString& text)
     setupAddFailure(content, text);
 }
 
-// One field row: the declared columns' members as text (missing ones empty), keyed by the field name.
-SetupRow fieldRow(const JsonValue& item, const QList<SetupColumn>& columns)
-{
-    SetupRow row;
-    for (const SetupColumn& c : columns)
-        row.values.insert(c.key, item.member(c.key.toStdString()).text());
-    row.identity.land = row.values.value(u"land"_s);
-    row.colours.insert(u"land"_s, setupMarkerColour(item.member("kleur").text()));
-    return row;
-}
+// Field rows under a page's declared columns: the declared columns' members as text (missing ones empty), keyed by
+// the field name. The members are found in one walk over each field, and the rows share one set of keys.
+class FieldRows {
+public:
+    explicit FieldRows(const QList<SetupColumn>& columns) : m_keys(std::make_shared<SetupKeys>())
+    {
+        for (const SetupColumn& c : columns) {
+            const int known = m_keys->size();
+            if (const int place = m_keys->add(c.key); place == known) {
+                m_names.push_back(c.key.toStdString());
+                m_places.push_back(place);
+            }
+        }
+        m_names.emplace_back("kleur");
+        m_views.assign(m_names.begin(), m_names.end());
+        m_land = m_keys->placeOf(u"land"_s);
+    }
+
+    SetupRow operator()(const JsonValue& item) const
+    {
+        std::vector<JsonValue> found(m_views.size());
+        findMembers(item, m_views.data(), found.data(), m_views.size(), false);
+        SetupRow row;
+        row.values = SetupValues(m_keys);
+        for (size_t c = 0; c < m_places.size(); ++c)
+            row.values.atPlace(m_places[c]) = found[c].text();
+        if (const QString* land = std::as_const(row.values).at(m_land))
+            row.identity.land = *land;
+        row.colours.insert(u"land"_s, setupMarkerColour(found.back().text()));
+        return row;
+    }
+
+private:
+    std::shared_ptr<SetupKeys> m_keys;
+    std::vector<std::string> m_names; // the columns' keys, then the marker colour's
+    std::vector<std::string_view> m_views;
+    std::vector<int> m_places;
+    int m_land = -1;
+};
 
 // The reply's "lande" as objects, or nothing when the reply cannot be read that far.
 std::optional<QList<JsonValue>> fieldItems(const JsonDocument& document)
@@ -58,11 +91,24 @@ std::optional<QList<JsonValue>> fieldItems(const JsonDocument& document)
     return items;
 }
 
+// A part as QString::toDouble reads it (a "," is no separator to it), without its cost for a plain number.
+double soilPart(const QString& text)
+{
+    if (!text.contains(u','))
+        if (const std::optional<double> number = parseNumber(text))
+            return *number;
+    return text.toDouble();
+}
+
+// A layer's parts added up, rock not counted, to six digits as the check has always been written.
 double soilSum(const SetupRow& row, const QString& suffix)
 {
     double sum = 0;
     for (const QString& part : {u"soil_sand"_s, u"soil_clay"_s, u"soil_silt"_s})
-        sum += row.values.value(part + suffix).toDouble();
+        sum += soilPart(row.values.value(part + suffix));
+    std::array<char, 32> text;
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), sum, std::chars_format::general, 6);
+    std::from_chars(text.data(), written.ptr, sum);
     return sum;
 }
 
@@ -105,15 +151,17 @@ SetupPageContent rootsPage(const QByteArray& reply)
         addFailure(content, u"Problem with data received from server. Please try again."_s);
         return content;
     }
+    const FieldRows fieldRow(content.columns);
+    content.rows.reserve(items->size() + 1);
     for (const JsonValue& item : *items) {
-        SetupRow row = fieldRow(item, content.columns);
+        SetupRow row = fieldRow(item);
         // Only exactly "1" is automatic; anything else leaves the factor to the user.
         if (row.values.value(u"auto_onttrekking"_s) != u"1"_s) {
             row.values.insert(u"auto_onttrekking"_s, u"0"_s);
         } else {
             row.disabled.insert(u"ontrekuitondergrond"_s);
         }
-        content.rows << row;
+        content.rows << std::move(row);
     }
     if (items->size() != document.root().member("lande").size())
         addFailure(content, u"Problem with data received from server. Please try again."_s);
@@ -155,13 +203,15 @@ SetupPageContent cropDetailsPage(const QByteArray& reply, const QDate& today)
         addFailure(content, kNoFields);
         return content;
     }
+    const FieldRows fieldRow(content.columns);
+    content.rows.reserve(items->size() + 1);
     for (const JsonValue& item : *items) {
-        SetupRow row = fieldRow(item, content.columns);
+        SetupRow row = fieldRow(item);
         const JsonValue permanent = item.member("gewas_permanent");
         // Only a permanent crop has its planting year chosen by hand; others take it from the planting date.
         if (permanent.isValid() && permanent.text().compare(u"1"_s, Qt::CaseInsensitive) != 0)
             row.disabled.insert(u"yearplanted"_s);
-        content.rows << row;
+        content.rows << std::move(row);
     }
     if (items->size() != document.root().member("lande").size())
         addFailure(content, u"Problem with data received from server. Possible reason is that no field is created yet."_s);
@@ -193,8 +243,10 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
         addFailure(content, kNoFields);
         return content;
     }
+    const FieldRows fieldRow(content.columns);
+    content.rows.reserve(items->size() + 1);
     for (const JsonValue& item : *items) {
-        SetupRow row = fieldRow(item, content.columns);
+        SetupRow row = fieldRow(item);
         if (row.values.value(u"whc_auto"_s) == u"1"_s) {
             row.disabled.insert(u"whc_top"_s);
             row.disabled.insert(u"whc_bottom"_s);
@@ -202,10 +254,9 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
             row.values.insert(u"whc_auto"_s, u"0"_s);
         }
         // The capacities show whether each layer's parts add up, rock not counted.
-        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(QString::number(soilSum(row, {})))));
-        row.colours.insert(u"whc_bottom"_s,
-                           QColor::fromRgba(whcCheckColour(QString::number(soilSum(row, u"_b"_s)))));
-        content.rows << row;
+        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(row, {}))));
+        row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(row, u"_b"_s))));
+        content.rows << std::move(row);
     }
     if (items->size() != document.root().member("lande").size())
         addFailure(content, u"Problem with data received from server. Possible reason is that no field is created yet."_s);

@@ -89,7 +89,11 @@ std::optional<WhcReply> readWhcReply(const QByteArray& reply)
 
 quint32 whcCheckColour(const QString& check)
 {
-    const double number = check.toDouble();
+    return whcCheckColour(check.toDouble());
+}
+
+quint32 whcCheckColour(double number)
+{
     if (number > 100)
         return 0xFFFF0000;
     if (number == 100)

@@ -49,5 +49,6 @@ std::optional<WhcReply> readWhcReply(const QByteArray& reply);
 
 // How a check number colours its capacity: over 100 red, exactly 100 green, else black (ARGB).
 quint32 whcCheckColour(const QString& check);
+quint32 whcCheckColour(double check);
 
 } // namespace ovira

@@ -200,6 +200,77 @@ TEST(SetupGridTest, NumbersCodesAndHeadingsAreShownWhole)
     }
 }
 
+// A page without columns of its own shows each member of the reply in one column, whatever its case and order in
+// each row; a value set on one row later is that row's alone.
+TEST(SetupGridTest, ARepliesRowsShowEachMemberInOneColumnWhateverItsCaseAndOrder)
+{
+    const QByteArray reply = R"({"lande":[{"Land":"A","whc":"1","WHC":"2"},{"whc":"3","land":"B","Extra":"x"},
+        {"land":"C"}]})";
+    SetupGridModel model;
+    model.setPage(rawSetupRows(setupPage(SetupPageId::SoilDetails), reply));
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.columns()[0].caption, u"land"_s);
+    EXPECT_EQ(model.columns()[1].caption, u"whc"_s);
+    EXPECT_EQ(model.columns()[2].caption, u"extra"_s);
+    const QStringList shown = {u"A"_s, u"1"_s, QString(), u"B"_s, u"3"_s, u"x"_s, u"C"_s, QString(), QString()};
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(model.index(i / 3, i % 3).data(Qt::DisplayRole).toString(), shown[i]) << i;
+    EXPECT_EQ(model.row(1).identity.land, u"B"_s);
+    EXPECT_FALSE(model.row(0).values.contains(u"extra"_s));
+
+    model.setValueQuietly(2, u"whc"_s, u"4"_s);
+    model.setValueQuietly(2, u"note"_s, u"n"_s);
+    EXPECT_EQ(model.value(2, u"whc"_s), u"4"_s);
+    EXPECT_EQ(model.value(2, u"note"_s), u"n"_s);
+    EXPECT_EQ(model.value(1, u"whc"_s), u"3"_s);
+    EXPECT_FALSE(model.row(0).values.contains(u"note"_s));
+    EXPECT_FALSE(model.row(1).values.contains(u"note"_s));
+
+    // Lines of comma-separated fields: one column per place, the shorter lines' last cells empty.
+    const SetupPageContent lines = rawSetupRows(setupPage(SetupPageId::SmsWarnings), "a, b\nc,d,e\n");
+    ASSERT_EQ(lines.columns.size(), 3);
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_EQ(lines.rows[0].values.value(u"2"_s), u"b"_s);
+    EXPECT_FALSE(lines.rows[0].values.contains(u"3"_s));
+    EXPECT_EQ(lines.rows[1].values.value(u"3"_s), u"e"_s);
+}
+
+// Texts that differ only in their digits are as wide as each other in some fonts only (in a serif font, "11" is
+// kerned): in every font, each name and number is shown whole, in a column no wider than the widest of them needs.
+TEST(SetupGridTest, NamesAndNumbersThatDifferInTheirDigitsAreShownWholeInAnyFont)
+{
+    const QStringList texts = {u"1111111111"_s, u"Block 1111"_s, u"T1.1"_s,     u"-33.900569"_s,
+                               u"7/7/2026"_s,   u"Y7Y7Y7Y7"_s,   u"W4.W4.W4"_s, u"1111.11"_s};
+    SetupPageContent content;
+    SetupColumn code;
+    code.key = u"code"_s;
+    code.kind = SetupCellKind::Edit;
+    code.width = 40;
+    content.columns = {code};
+    for (const QString& text : texts) {
+        SetupRow row;
+        row.values = {{u"code"_s, text}};
+        content.rows << row;
+    }
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif"}) {
+        for (const int size : {8, 10, 13}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(size));
+            SetupGridModel model;
+            SetupGridView grid(&model);
+            grid.setFont(QFont(QString::fromLatin1(family), size));
+            model.setPage(content);
+            int widest = 0;
+            for (const QString& text : texts) {
+                const int advance = grid.fontMetrics().horizontalAdvance(text);
+                EXPECT_GE(grid.columnWidth(0) - 10, advance) << text.toStdString();
+                widest = std::max(widest, advance);
+            }
+            // The edit's frame and inner margins, and no more.
+            EXPECT_LE(grid.columnWidth(0), widest + 12);
+        }
+    }
+}
+
 // A column that takes what the others leave gives up what they are widened by, down to its own content.
 TEST(SetupGridTest, TheFillingColumnGivesUpWhatTheOthersWiden)
 {

@@ -100,7 +100,11 @@ TEST(SoilCropPages, EachLayersCapacityIsColouredBySandClayAndSiltWithoutRock)
         const char* parts; // sand, clay, silt, rock
         quint32 colour;
     };
-    const QList<Case> cases = {{"40,30,30,20", 0xFF008000u}, {"50,30,30,0", 0xFFFF0000u}, {"40,30,20,0", 0xFF000000u}};
+    // A sum is judged to six digits: a part given to seven decimals does not tip it over 100.
+    const QList<Case> cases = {{"40,30,30,20", 0xFF008000u},          {"50,30,30,0", 0xFFFF0000u},
+                               {"40,30,20,0", 0xFF000000u},           {"40.0000001,30,30,0", 0xFF008000u},
+                               {"33.3333334,33.3333333,33.3333333,0", 0xFF008000u},
+                               {" 40 ,30.001,30,0", 0xFFFF0000u}};
     for (const Case& c : cases) {
         const QStringList p = QString::fromLatin1(c.parts).split(u',');
         const QString reply = uR"({"lande":[{"land":"A","whc_auto":"0","soil_sand":"%1","soil_clay":"%2",
