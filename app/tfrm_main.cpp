@@ -1083,7 +1083,7 @@ void TfrmMain::wireFieldSetup()
 {
     auto* setup = static_cast<FieldSetupPage*>(page(Tab::tabNuweFieldSetup));
     setup->setServices(&m_services);
-    setup->graphsActive = [this] { return activeTab() == Tab::tabGraphs; };
+    setup->graphsField = [this] { return activeTab() == Tab::tabGraphs ? graphsPage()->shownField() : nullptr; };
     auto open = [this, setup] {
         if (showFieldSetup())
             setup->btnLandOpstellingClick();
@@ -1196,8 +1196,8 @@ void TfrmMain::wireSetupCropFactors()
     GraphsPage* graphs = graphsPage();
     auto* overlay = new FieldSetupOverlay(m_services, *setup, *actions, graphs);
     connect(graphs, &GraphsPage::cropFactorsRequested, overlay, &FieldSetupOverlay::btnLoadCFClick);
-    // Closing reloads the field, so the graphs show what was changed; opening a field's graphs hides it.
-    connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::LandSelect);
+    // Closing reloads the field drawn, so the graphs show what was changed; opening a field's graphs hides it.
+    connect(overlay, &FieldSetupOverlay::closed, graphs, &GraphsPage::reloadShownField);
     connect(graphs, &GraphsPage::fieldLoading, overlay, &FieldSetupOverlay::hideOverlay);
 }
 

@@ -244,10 +244,16 @@ void CropStageActions::fieldListRebuilt()
 FormFields CropStageActions::farmForm(const QString& land) const
 {
     const SignInState& state = m_services.signIn();
+    return farmForm(state.sCurrentGroep, state.sCurrentPlaas, land);
+}
+
+FormFields CropStageActions::farmForm(const QString& groep, const QString& plaas, const QString& land) const
+{
+    const SignInState& state = m_services.signIn();
     return FormFields{{u"us"_s, state.sCurrentUser},
                       {u"pw"_s, state.sCurrentPassword},
-                      {u"groepnaam"_s, state.sCurrentGroep},
-                      {u"plaasnaam"_s, state.sCurrentPlaas},
+                      {u"groepnaam"_s, groep},
+                      {u"plaasnaam"_s, plaas},
                       {u"land"_s, land}};
 }
 
@@ -278,23 +284,24 @@ QInputDialog* CropStageActions::askText(const QString& objectName, const QString
     return dialog;
 }
 
-std::function<void()> CropStageActions::pageReopen(const QString& land)
+StageTablePlace CropStageActions::pageTable(const QString& land)
 {
     const QString groep = m_services.signIn().sCurrentGroep;
     const QString plaas = m_services.signIn().sCurrentPlaas;
-    return [this, land, groep, plaas] { reopen(land, groep, plaas); };
+    return {groep, plaas, [this, groep, plaas] { return stillOnFarm(groep, plaas); },
+            [this, land, groep, plaas] { reopen(land, groep, plaas); }};
 }
 
 void CropStageActions::InsertGewasopstellingSetting()
 {
-    addStages(m_land, btnAddLine, pageReopen(m_land));
+    m_services.signIn().sCurrentLand = m_land;
+    addStages(m_land, btnAddLine, pageTable(m_land));
 }
 
-void CropStageActions::addStages(const QString& land, QWidget* busy, std::function<void()> reopenTable)
+void CropStageActions::addStages(const QString& land, QWidget* busy, const StageTablePlace& table)
 {
-    m_services.signIn().sCurrentLand = land;
     askText(u"addStagesBox"_s, translated(u"Add cropfactor entry to "_s) + land, kAddPrompt, {},
-            [this, land, busy = QPointer<QWidget>(busy), reopenTable](const QString& typed) {
+            [this, land, busy = QPointer<QWidget>(busy), table](const QString& typed) {
                 if (typed.trimmed().isEmpty())
                     return;
                 m_services.sStatusText().set(u"Busy, please wait..."_s);
@@ -304,7 +311,9 @@ void CropStageActions::addStages(const QString& land, QWidget* busy, std::functi
                     button->setText(u"..."_s);
                 WriteAction action;
                 action.scriptPath = u"/actcode/apps/insertGewasstadia.php"_s;
-                action.fields = farmForm(land).add(u"dnp"_s, typed).add(u"id"_s, QString::number(randomId()));
+                action.fields = farmForm(table.groep, table.plaas, land)
+                                    .add(u"dnp"_s, typed)
+                                    .add(u"id"_s, QString::number(randomId()));
                 action.waitText = u"Please wait."_s;
                 action.refusedMessage = u"Problem inserting"_s;
                 action.connectionMessage = u"Problem with connection"_s;
@@ -315,7 +324,7 @@ void CropStageActions::addStages(const QString& land, QWidget* busy, std::functi
                     m_services.sStatusText().set(outcome == WriteOutcome::NoConnection ? u"Problem with connection"_s
                                                                                        : u"Done"_s);
                 };
-                action.reload = reopenTable;
+                action.reload = table.reopen;
                 action.reloadAfter = ReloadAfter::Sukses;
                 postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, std::move(action), &m_page);
             });
@@ -323,21 +332,22 @@ void CropStageActions::addStages(const QString& land, QWidget* busy, std::functi
 
 void CropStageActions::copyDown(int row, const QString& key)
 {
-    if (row >= 0 && row < m_page.model->rowCountOf())
-        copyDownIn(*m_page.model, row, key, pageReopen(m_page.model->row(row).identity.land));
+    if (row < 0 || row >= m_page.model->rowCountOf() || key.isEmpty())
+        return;
+    const QString land = m_page.model->row(row).identity.land;
+    m_services.signIn().sCurrentLand = land;
+    copyDownIn(*m_page.model, row, key, pageTable(land));
 }
 
-void CropStageActions::copyDownIn(SetupGridModel& model, int row, const QString& key,
-                                  std::function<void()> reopenTable)
+void CropStageActions::copyDownIn(SetupGridModel& model, int row, const QString& key, const StageTablePlace& table)
 {
     if (row < 0 || row >= model.rowCountOf() || key.isEmpty())
         return;
     const QString land = model.row(row).identity.land;
     const QString dnp = model.row(row).identity.dnp;
     const QString value = model.value(row, key);
-    const QString groep = m_services.signIn().sCurrentGroep;
-    const QString plaas = m_services.signIn().sCurrentPlaas;
-    m_services.signIn().sCurrentLand = land;
+    const QString groep = table.groep;
+    const QString plaas = table.plaas;
     m_services.sStatusText().set(u"Busy, please wait..."_s);
     // What is still typed is saved first, so the value copied down is the one on the service.
     m_page.lbFieldSetup->finishEditing();
@@ -360,7 +370,7 @@ void CropStageActions::copyDownIn(SetupGridModel& model, int row, const QString&
             m_services.sStatusText().set(outcome == WriteOutcome::NoConnection ? u"Problem with connection"_s
                                                                                : u"Done"_s);
         };
-        action.reload = reopenTable;
+        action.reload = table.reopen;
         action.reloadAfter = ReloadAfter::Sukses;
         postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, std::move(action), &m_page);
     });
@@ -369,33 +379,31 @@ void CropStageActions::copyDownIn(SetupGridModel& model, int row, const QString&
 void CropStageActions::CropFactorAdjustDNP(int row)
 {
     if (row >= 0 && row < m_page.model->rowCountOf())
-        adjustDaysIn(*m_page.model, row, pageReopen(m_page.model->row(row).identity.land));
+        adjustDaysIn(*m_page.model, row, pageTable(m_page.model->row(row).identity.land));
 }
 
-void CropStageActions::adjustDaysIn(SetupGridModel& model, int row, std::function<void()> reopenTable)
+void CropStageActions::adjustDaysIn(SetupGridModel& model, int row, const StageTablePlace& table)
 {
     if (row < 0 || row >= model.rowCountOf() || model.row(row).kind != SetupRowKind::Cells)
         return;
     const QString land = model.row(row).identity.land;
     const QString dnp = model.row(row).identity.dnp;
     askText(u"adjustDaysBox"_s, u"Adjust SS+"_s, u"Adjust SS+ with how many days?"_s, u"0"_s,
-            [this, land, dnp, reopenTable](const QString& typed) {
+            [this, land, dnp, table](const QString& typed) {
                 bool number = false;
                 const int days = typed.toInt(&number);
                 if (!number) {
                     ShowPlainMessage(typed + translated(u" is not a valid number"_s));
                     return;
                 }
-                const QString groep = m_services.signIn().sCurrentGroep;
-                const QString plaas = m_services.signIn().sCurrentPlaas;
-                const FormFields fields = farmForm(land)
+                const FormFields fields = farmForm(table.groep, table.plaas, land)
                                               .add(u"dnp"_s, dnp)
                                               .add(u"adjust"_s, QString::number(days))
                                               .add(u"land"_s, land)
                                               .add(u"id"_s, QString::number(randomId()));
                 postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/setAdjustDNP.php"_s,
-                         fields, [this, groep, plaas, reopenTable](const HttpResult& result) {
-                             if (!stillOnFarm(groep, plaas))
+                         fields, [this, table](const HttpResult& result) {
+                             if (!table.stillWanted())
                                  return;
                              if (!result.transportOk) {
                                  m_services.sStatusText().set(u"Problem with connection"_s);
@@ -406,7 +414,7 @@ void CropStageActions::adjustDaysIn(SetupGridModel& model, int row, std::functio
                                  ShowMessageTranslated(u"Problem setting values"_s);
                                  return;
                              }
-                             reopenTable();
+                             table.reopen();
                          });
             });
 }

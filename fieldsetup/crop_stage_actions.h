@@ -75,6 +75,15 @@ private:
     HttpResult m_result;
 };
 
+// Where a crop-stage table is shown: the farm its actions post under, whether a reply about it is still wanted,
+// and how the table opens again.
+struct StageTablePlace {
+    QString groep;
+    QString plaas;
+    std::function<bool()> stillWanted;
+    std::function<void()> reopen;
+};
+
 // The crop-stage table's footer and actions on the Field Setup page: add lines, copy a value down, shift the
 // stage days, save the table as a set, send it to an agent, and copy it onto another field. Every post is sent
 // once and its reply read: only "sukses" (the shift's "ok") counts, and the table opens again where it changed.
@@ -90,10 +99,10 @@ public:
     void InsertGewasopstellingSetting();
     void copyDown(int row, const QString& key);
     void CropFactorAdjustDNP(int row);
-    // The same for a crop-stage table shown elsewhere (the graphs' overlay): reopen shows that table again.
-    void addStages(const QString& land, QWidget* busy, std::function<void()> reopen);
-    void copyDownIn(SetupGridModel& model, int row, const QString& key, std::function<void()> reopen);
-    void adjustDaysIn(SetupGridModel& model, int row, std::function<void()> reopen);
+    // The same for a crop-stage table shown elsewhere (the graphs' overlay, with the farm of the graphs' field).
+    void addStages(const QString& land, QWidget* busy, const StageTablePlace& table);
+    void copyDownIn(SetupGridModel& model, int row, const QString& key, const StageTablePlace& table);
+    void adjustDaysIn(SetupGridModel& model, int row, const StageTablePlace& table);
     void SaveGewasopstellingSetting();
     void SendGewasopstellingSetting();
     void sendToChosenAgent();
@@ -123,9 +132,11 @@ private:
     QInputDialog* askText(const QString& objectName, const QString& title, const QString& label,
                           const QString& start, std::function<void(const QString&)> answered);
     FormFields farmForm(const QString& land) const;
+    FormFields farmForm(const QString& groep, const QString& plaas, const QString& land) const;
     bool stillOnFarm(const QString& groep, const QString& plaas) const;
     void reopen(const QString& land, const QString& groep, const QString& plaas);
-    std::function<void()> pageReopen(const QString& land);
+    // The table on this page: the selected farm's.
+    StageTablePlace pageTable(const QString& land);
     void closeSendForm();
     void copyFinished(int listNumber, const QString& target, const HttpResult& result);
     QListWidgetItem* fieldItem(const QString& land) const;

@@ -110,13 +110,12 @@ FieldSetupOverlay::FieldSetupOverlay(ProgramServices& services, FieldSetupPage& 
     connect(lbfieldsetupgrafiek->gridDelegate(), &SetupGridDelegate::copyDownClicked, this,
             [this](const QModelIndex& index) {
                 if (tcGraphsFieldSetup->currentIndex() == kCropFactorsTab)
-                    m_actions.copyDownIn(*model, index.row(), index.data(SetupGridModel::KeyRole).toString(),
-                                         [this] { loadCFInGrafieke(); });
+                    m_actions.copyDownIn(*model, index.row(), index.data(SetupGridModel::KeyRole).toString(), table());
             });
     connect(lbfieldsetupgrafiek, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (tcGraphsFieldSetup->currentIndex() == kCropFactorsTab &&
             index.data(SetupGridModel::KeyRole) == u"dnp"_s)
-            m_actions.adjustDaysIn(*model, index.row(), [this] { loadCFInGrafieke(); });
+            m_actions.adjustDaysIn(*model, index.row(), table());
     });
     connect(&page, &FieldSetupPage::pageShown, this, &FieldSetupOverlay::pageShown);
     // A chart picture opens that field's graphs (which hides the overlay), as on the Field Setup page.
@@ -159,18 +158,18 @@ void FieldSetupOverlay::loadCFInGrafieke()
     model->showMessage(SetupRowKind::Heading, translated(u"Please wait"_s));
     place();
     const SignInState& state = m_services.signIn();
-    m_land = state.sCurrentLand;
-    const QString groep = state.sCurrentGroep;
-    const QString plaas = state.sCurrentPlaas;
-    const QString land = m_land;
+    const SessionStamp* drawn = m_page.drawnField();
+    m_drawn = drawn ? std::optional<SessionStamp>(*drawn) : std::nullopt;
+    m_field = drawn ? *drawn : state.stamp();
+    const QString groep = m_field.groep;
+    const QString plaas = m_field.plaas;
+    const QString land = m_field.land;
     const FormFields form = setupPageForm(setupPage(SetupPageId::CropStages), state.sCurrentUser,
                                           state.sCurrentPassword, groep, plaas, std::nullopt, land, randomId());
     const int number = ++m_loadNumber;
     postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, u"/actcode/apps/getlandopstelling.php"_s, form,
              [this, number, groep, plaas, land](const HttpResult& result) {
-                 const SignInState& now = m_services.signIn();
-                 if (number != m_loadNumber || now.sCurrentGroep != groep || now.sCurrentPlaas != plaas ||
-                     tcGraphsFieldSetup->currentIndex() != kCropFactorsTab)
+                 if (number != m_loadNumber || !stillWanted() || tcGraphsFieldSetup->currentIndex() != kCropFactorsTab)
                      return;
                  if (!result.isHttpOk()) {
                      ShowMessageTranslated(u"Problem getting data"_s);
@@ -185,10 +184,25 @@ void FieldSetupOverlay::loadCFInGrafieke()
              });
 }
 
+bool FieldSetupOverlay::stillWanted() const
+{
+    return m_page.stillWanted(m_field.groep, m_field.plaas, m_drawn);
+}
+
+StageTablePlace FieldSetupOverlay::table()
+{
+    // The table loads again while the overlay still shows the field it changed.
+    return {m_field.groep, m_field.plaas, [this] { return stillWanted(); },
+            [this] {
+                if (isVisible() && stillWanted())
+                    loadCFInGrafieke();
+            }};
+}
+
 void FieldSetupOverlay::btnAddCropfactorClick()
 {
     // The same check as the page's: an answer of blanks adds nothing.
-    m_actions.addStages(m_services.signIn().sCurrentLand, btnAddCropfactor, [this] { loadCFInGrafieke(); });
+    m_actions.addStages(m_field.land, btnAddCropfactor, table());
 }
 
 void FieldSetupOverlay::tabChosen(int index)
@@ -215,8 +229,7 @@ void FieldSetupOverlay::pageShown(SetupPageId page)
     if (!isVisible() || !m_waitingFor || *m_waitingFor != page)
         return;
     m_waitingFor.reset();
-    const SignInState& state = m_services.signIn();
-    m_setters->setFarm(state.sCurrentGroep, state.sCurrentPlaas);
+    m_setters->setFarm(m_field.groep, m_field.plaas);
     model->setPage(pageContent(*m_page.model));
     place();
 }

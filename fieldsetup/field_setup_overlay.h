@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/sign_in_state.h"
 #include "fieldsetup/setup_pages.h"
 
 #include <QFrame>
@@ -17,10 +18,12 @@ class ProgramServices;
 class SetupGridModel;
 class SetupGridView;
 class SetupSetters;
+struct StageTablePlace;
 
 // The Field Setup overlay at the bottom of the Moisture Graphs page: seven tabs with the Field Setup pages of the
 // graphs' field, the "Cropfactors" tab with that field's crop-stage table (no handles, no footer) and its own add
-// button. It sits over a shade that closes it; its height follows its rows.
+// button. It sits over a shade that closes it; its height follows its rows. It works on the field the graphs draw
+// (the page's `graphsField`), whichever farm is selected elsewhere; its replies land only while that field is drawn.
 class FieldSetupOverlay : public QFrame {
     Q_OBJECT
 public:
@@ -35,7 +38,7 @@ public:
     // Hides the overlay and its shade without reloading anything (the graphs load another field).
     void hideOverlay();
     // The field whose table the overlay shows (or is loading).
-    QString shownField() const { return m_land; }
+    QString shownField() const { return m_field.land; }
     // The height the overlay takes for `rows` rows on a host this high.
     static int overlayHeight(int rows, int hostHeight);
 
@@ -57,13 +60,17 @@ private:
     void tabChosen(int index);
     void pageShown(SetupPageId page);
     void place();
+    bool stillWanted() const;
+    StageTablePlace table();
 
     ProgramServices& m_services;
     FieldSetupPage& m_page;
     CropStageActions& m_actions;
     QPointer<QWidget> m_host;
     SetupSetters* m_setters = nullptr;
-    QString m_land;
+    // The field the overlay was opened on, and the graphs' drawn field it is (when the graphs draw one).
+    SessionStamp m_field;
+    std::optional<SessionStamp> m_drawn;
     std::optional<SetupPageId> m_waitingFor;
     // Every table load gets a new number; only the newest is shown.
     int m_loadNumber = 0;

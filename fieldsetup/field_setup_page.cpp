@@ -229,23 +229,23 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
     lbFieldNAmes->setVisible(page == SetupPageId::Cropfactors || page == SetupPageId::CropStages);
 
     const SignInState& state = m_services->signIn();
-    const QString groep = state.sCurrentGroep;
-    const QString plaas = state.sCurrentPlaas;
-    std::optional<QString> graphsField;
-    if (graphsActive && graphsActive())
-        graphsField = state.sCurrentLand;
-    const FormFields form = setupPageForm(request, state.sCurrentUser, state.sCurrentPassword, groep, plaas,
-                                          graphsField, stagesField, randomId());
+    std::optional<SessionStamp> drawn;
+    if (const SessionStamp* field = drawnField())
+        drawn = *field;
+    const QString groep = drawn ? drawn->groep : state.sCurrentGroep;
+    const QString plaas = drawn ? drawn->plaas : state.sCurrentPlaas;
+    const std::optional<QString> graphsLand = drawn ? std::optional<QString>(drawn->land) : std::nullopt;
+    const FormFields form = setupPageForm(request, state.sCurrentUser, state.sCurrentPassword, groep, plaas, graphsLand,
+                                          stagesField, randomId());
     const int number = ++m_loadNumber;
     const QString script = u"/actcode/apps/"_s + request.script;
     m_services->valueSetter().afterPendingWrites(groep, plaas, this, [=, this] {
         if (number != m_loadNumber)
             return;
         postOnce(m_services->NetHTTPClient1(), m_services->pool(), this, script, form,
-                 [this, number, page, stagesField, groep, plaas](const HttpResult& result) {
-                     // Only the newest load shows, and only while its farm is still the one selected.
-                     const SignInState& now = m_services->signIn();
-                     if (number != m_loadNumber || now.sCurrentGroep != groep || now.sCurrentPlaas != plaas)
+                 [this, number, page, stagesField, groep, plaas, drawn](const HttpResult& result) {
+                     // Only the newest load shows, and only while its farm (or the graphs' field) is still shown.
+                     if (number != m_loadNumber || !stillWanted(groep, plaas, drawn))
                          return;
                      if (page == SetupPageId::NewField) {
                          // The lists go to the Create Field page, which says itself when there are none.
@@ -262,6 +262,17 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                      showReply(page, stagesField, groep, plaas, result.body);
                  });
     });
+}
+
+bool FieldSetupPage::stillWanted(const QString& groep, const QString& plaas,
+                                 const std::optional<SessionStamp>& drawn) const
+{
+    if (drawn) {
+        const SessionStamp* now = drawnField();
+        return now && *now == *drawn;
+    }
+    const SignInState& state = m_services->signIn();
+    return state.sCurrentGroep == groep && state.sCurrentPlaas == plaas;
 }
 
 void FieldSetupPage::showCropFactorWarning(const QByteArray& reply, bool keepWhenMissing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/sign_in_state.h"
 #include "fieldsetup/setup_pages.h"
 #include "ui/tab_page.h"
 
@@ -8,6 +9,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -32,8 +34,9 @@ public:
 
     void setServices(ProgramServices* services);
     void setPageBuilder(SetupPageId page, PageBuilder builder);
-    // True while the Moisture Graphs page is the one shown: the page request then names the graphs' field.
-    std::function<bool()> graphsActive;
+    // While the Moisture Graphs page is the one shown, the field its graphs draw (null otherwise, or while none is
+    // drawn): page loads then ask for that field of its farm, and land only while it is still drawn.
+    std::function<const SessionStamp*()> graphsField;
     // The General page's "Current Crop" link: the crop-factor set chooser, where one is installed.
     std::function<void()> openCropFactorSets;
 
@@ -41,6 +44,11 @@ public:
     // field, the graphs' overlay and its tabs, any page load), so without the right no editor opens and nothing
     // can be posted.
     bool mayOpen() const;
+    // The graphs' drawn field while the graphs are shown, else null.
+    const SessionStamp* drawnField() const { return graphsField ? graphsField() : nullptr; }
+    // Whether a reply for this farm is still wanted: for a load made for the graphs' drawn field (`drawn`), while
+    // the graphs still draw it; otherwise while the farm is still the one selected.
+    bool stillWanted(const QString& groep, const QString& plaas, const std::optional<SessionStamp>& drawn) const;
     // The header's "Field Setup": opens "General" of the selected farm (the shell shows the page).
     void btnLandOpstellingClick();
     // Opens or refreshes one page.

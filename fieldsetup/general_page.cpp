@@ -366,7 +366,7 @@ GeneralPageActions* installGeneralPage(FieldSetupPage& page, ProgramServices& se
 {
     auto* actions = new GeneralPageActions(services, page);
     page.setPageBuilder(SetupPageId::General, [&page](const QByteArray& reply) {
-        const bool overlay = page.graphsActive && page.graphsActive();
+        const bool overlay = page.drawnField() != nullptr;
         return generalPageRows(reply, page.lbFieldSetup->viewport()->width(), !overlay);
     });
     QObject::connect(page.lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, actions,

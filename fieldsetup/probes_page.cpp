@@ -118,7 +118,7 @@ SetupPageContent probesPageRows(const QByteArray& reply, bool graphsOverlay)
 void installProbesPage(FieldSetupPage& page, ProgramServices&)
 {
     page.setPageBuilder(SetupPageId::ProbesSummary, [&page](const QByteArray& reply) {
-        return probesPageRows(reply, page.graphsActive && page.graphsActive());
+        return probesPageRows(reply, page.drawnField() != nullptr);
     });
 }
 

@@ -5,6 +5,8 @@
 #include "core/records/records_requests.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/season_summary_view.h"
+#include "fieldsetup/field_setup_overlay.h"
+#include "fieldsetup/setup_grid.h"
 #include "graphs/calibration_panel.h"
 #include "graphs/chart_menus.h"
 #include "graphs/field_photos.h"
@@ -346,6 +348,120 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
     ASSERT_EQ(service.journalFor(u"/actcode/apps/deletephoto.php"_s).size(), 1);
     EXPECT_EQ(service.journalFor(u"/actcode/apps/deletephoto.php"_s)[0].value(u"land"_s), drawn.land);
     EXPECT_FALSE(photoPoint());
+}
+
+// The Field Setup overlay the "Cropfactors" button opens loads, saves and reloads the field drawn, and closing it
+// draws that field again.
+TEST_F(DrawnFieldActionsTest, TheCropfactorsOverlayWorksOnTheFieldDrawnAfterAnotherScreenChangedTheCurrentField)
+{
+    const standin::SampleData& data = service.sampleData();
+    ASSERT_GE(data.farms.size(), 2);
+    const standin::Field& drawn = data.farms.first().fields.first();
+    const standin::Field& elsewhere = data.farms[1].fields.first();
+    SignInState& state = services->signIn();
+    state.bMayEditFields = true;
+    ASSERT_NO_FATAL_FAILURE(openGraphs(drawn));
+    ASSERT_TRUE(page()->shownField());
+    state.sCurrentGroep = elsewhere.groepnaam;
+    state.sCurrentPlaas = elsewhere.plaasnaam;
+    state.sCurrentLand = elsewhere.land;
+
+    auto* overlay = page()->findChild<FieldSetupOverlay*>();
+    ASSERT_NE(overlay, nullptr);
+    auto postedFor = [this, &drawn](const QString& script, const QString& fieldName) {
+        const QList<standin::JournalEntry> posted = service.journalFor(script);
+        return posted.size() == 1 && posted[0].value(fieldName) == drawn.land &&
+               posted[0].value(u"groepnaam"_s) == drawn.groepnaam && posted[0].value(u"plaasnaam"_s) == drawn.plaasnaam;
+    };
+    const QString setupScript = u"/actcode/apps/getlandopstelling.php"_s;
+    auto tableShown = [overlay, &drawn] {
+        return overlay->model->rowCountOf() > 0 && overlay->model->row(0).kind == SetupRowKind::Cells &&
+               overlay->model->row(0).identity.land == drawn.land;
+    };
+    auto answer = [this](const char* name, const QString& text) {
+        QInputDialog* box = nullptr;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            for (QInputDialog* b : window->findChildren<QInputDialog*>(QString::fromLatin1(name)))
+                if (b->isVisible())
+                    box = b;
+            return box != nullptr;
+        }));
+        box->setTextValue(text);
+        box->accept();
+    };
+
+    service.clearJournal();
+    page()->btnLoadCF->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(postedFor(setupScript, u"f"_s));
+    ASSERT_TRUE(tableShown());
+
+    // The crop-stage actions post under the drawn field's farm, and the table of the field drawn loads again.
+    const int dnp = overlay->model->columnOf(u"dnp"_s);
+    const int irrigate = overlay->model->columnOf(u"besprhoeveel"_s);
+    ASSERT_GE(dnp, 0);
+    ASSERT_GE(irrigate, 0);
+    struct Edit {
+        const char* what;
+        std::function<void()> start;
+        QString script;
+        bool reloads = true; // the table loads again after the reply
+    };
+    const Edit edits[] = {
+        {"a value typed",
+         [overlay, irrigate] { overlay->model->setData(overlay->model->index(0, irrigate), u"7"_s, Qt::EditRole); },
+         u"/actcode/apps/setValueGewas.php"_s, false},
+        {"Add line",
+         [overlay, answer] {
+             overlay->btnAddCropfactor->click();
+             answer("addStagesBox", u"15"_s);
+         },
+         u"/actcode/apps/insertGewasstadia.php"_s},
+        {"copy down",
+         [overlay, irrigate] {
+             Q_EMIT overlay->lbfieldsetupgrafiek->gridDelegate()->copyDownClicked(overlay->model->index(0, irrigate));
+         },
+         u"/actcode/apps/setValueGewas.php"_s},
+        {"adjust the days",
+         [overlay, dnp, answer] {
+             Q_EMIT overlay->lbfieldsetupgrafiek->doubleClicked(overlay->model->index(0, dnp));
+             answer("adjustDaysBox", u"3"_s);
+         },
+         u"/actcode/apps/setAdjustDNP.php"_s},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        service.clearJournal();
+        e.start();
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_TRUE(postedFor(e.script, u"land"_s));
+        if (e.reloads) {
+            EXPECT_TRUE(postedFor(setupScript, u"f"_s));
+            EXPECT_TRUE(tableShown());
+        }
+    }
+
+    // Another tab loads that page for the field drawn and its farm.
+    service.clearJournal();
+    Q_EMIT overlay->tcGraphsFieldSetup->tabBarClicked(4);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(setupScript).size(), 1);
+    EXPECT_EQ(service.journalFor(setupScript)[0].value(u"g"_s), u"roots"_s);
+    EXPECT_TRUE(postedFor(setupScript, u"f"_s));
+    EXPECT_TRUE(test::processEventsUntil([overlay] { return overlay->model->columnOf(u"beginworteldiepte"_s) >= 0; }));
+
+    // Closing draws the field drawn again, not the current one.
+    service.clearJournal();
+    overlay->btnCloseFieldSetupGrafiek->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_FALSE(overlay->isVisible());
+    const QList<standin::JournalEntry> loads = graphLoads();
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_EQ(loads[0].value(u"field"_s), drawn.land);
+    EXPECT_EQ(loads[0].value(u"plaasnaam"_s), drawn.plaasnaam);
+    ASSERT_TRUE(page()->shownField());
+    EXPECT_EQ(page()->shownField()->land, drawn.land);
 }
 
 // The Temperatures button of the moisture graphs shows the field drawn: it is greyed while a load drew nothing, and

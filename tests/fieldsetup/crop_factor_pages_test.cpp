@@ -776,7 +776,8 @@ TEST_F(CropStageActionsTest, TheOverlayLoadsTheShownFieldsTableAndAddsToIt)
     FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
     graphs.show();
     services->signIn().sCurrentLand = land(2);
-    page->graphsActive = [] { return true; };
+    const SessionStamp drawn = services->signIn().stamp();
+    page->graphsField = [drawn] { return &drawn; };
     overlay.btnLoadCFClick();
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_TRUE(overlay.Rectangle3->isVisible());

@@ -326,7 +326,8 @@ TEST_F(FieldSetupPageTest, EveryMenuEntryPostsItsPageRequestInOrder)
 TEST_F(FieldSetupPageTest, TheGraphsFieldAndAFieldEntryAreSentAsFields)
 {
     services->signIn().sCurrentLand = field(3).land;
-    page->graphsActive = [] { return true; };
+    const SessionStamp drawn = services->signIn().stamp();
+    page->graphsField = [drawn] { return &drawn; };
     page->lbFieldSetupMenuClick(SetupPageId::Roots);
     ASSERT_TRUE(service.waitForRequests(kFieldSetupPageGetPage, 1, 10000));
     standin::JournalEntry request = service.journalFor(kFieldSetupPageGetPage).last();
@@ -336,7 +337,7 @@ TEST_F(FieldSetupPageTest, TheGraphsFieldAndAFieldEntryAreSentAsFields)
     EXPECT_EQ(request.value(u"g"_s), u"roots"_s);
 
     // A field called like a page is still that field's crop-stage table.
-    page->graphsActive = {};
+    page->graphsField = {};
     page->openCropStages(u"Roots"_s);
     ASSERT_TRUE(service.waitForRequests(kFieldSetupPageGetPage, 2, 10000));
     request = service.journalFor(kFieldSetupPageGetPage).last();
