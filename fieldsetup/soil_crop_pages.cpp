@@ -100,12 +100,24 @@ double soilPart(const QString& text)
     return text.toDouble();
 }
 
-// A layer's parts added up, rock not counted, to six digits as the check has always been written.
-double soilSum(const SetupRow& row, const QString& suffix)
+// A layer's parts, rock not counted: read by place, the page's rows sharing their keys.
+struct SoilLayer {
+    explicit SoilLayer(const QString& suffix)
+        : parts{SetupValueReader(u"soil_sand"_s + suffix), SetupValueReader(u"soil_clay"_s + suffix),
+                SetupValueReader(u"soil_silt"_s + suffix)}
+    {
+    }
+    std::array<SetupValueReader, 3> parts;
+};
+
+// A layer's parts added up, to six digits as the check has always been written.
+double soilSum(const SetupRow& row, SoilLayer& layer)
 {
     double sum = 0;
-    for (const QString& part : {u"soil_sand"_s, u"soil_clay"_s, u"soil_silt"_s})
-        sum += soilPart(row.values.value(part + suffix));
+    for (SetupValueReader& part : layer.parts) {
+        const QString* text = part.in(row.values);
+        sum += soilPart(text ? *text : QString());
+    }
     std::array<char, 32> text;
     const auto written = std::to_chars(text.data(), text.data() + text.size(), sum, std::chars_format::general, 6);
     std::from_chars(text.data(), written.ptr, sum);
@@ -244,18 +256,22 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
         return content;
     }
     const FieldRows fieldRow(content.columns);
+    SetupValueReader automatic(u"whc_auto"_s);
+    SoilLayer top({}), bottom(u"_b"_s);
+    // One set shared by every automatic row until a row's own cells change.
+    const QSet<QString> capacities = {u"whc_top"_s, u"whc_bottom"_s};
     content.rows.reserve(items->size() + 1);
     for (const JsonValue& item : *items) {
         SetupRow row = fieldRow(item);
-        if (row.values.value(u"whc_auto"_s) == u"1"_s) {
-            row.disabled.insert(u"whc_top"_s);
-            row.disabled.insert(u"whc_bottom"_s);
-        } else {
+        if (QString* whcAuto = automatic.in(row.values); whcAuto && *whcAuto == u"1"_s)
+            row.disabled = capacities;
+        else if (whcAuto)
+            *whcAuto = u"0"_s;
+        else
             row.values.insert(u"whc_auto"_s, u"0"_s);
-        }
         // The capacities show whether each layer's parts add up, rock not counted.
-        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(row, {}))));
-        row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(row, u"_b"_s))));
+        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(row, top))));
+        row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(row, bottom))));
         content.rows << std::move(row);
     }
     if (items->size() != document.root().member("lande").size())

@@ -121,6 +121,38 @@ TEST(SoilCropPages, EachLayersCapacityIsColouredBySandClayAndSiltWithoutRock)
     EXPECT_TRUE(automatic.rows[0].disabled.contains(u"whc_bottom"_s));
 }
 
+// Rows read one after another keep each layer to its own parts and each row to its own switch: only exactly "1"
+// is automatic, anything else (or nothing) is shown as "0" with both capacities open.
+TEST(SoilCropPages, EachRowReadsItsOwnLayersAndAutomaticSwitch)
+{
+    const SetupPageContent page = soilDetailsPage(
+        R"({"lande":[{"land":"A","whc_auto":"1","soil_sand":"50","soil_clay":"30","soil_silt":"20",)"
+        R"("soil_sand_b":"60","soil_clay_b":"30","soil_silt_b":"20"},)"
+        R"({"land":"B","whc_auto":"yes","soil_sand":"60","soil_clay":"30","soil_silt":"20",)"
+        R"("soil_sand_b":"50","soil_clay_b":"30","soil_silt_b":"20"},)"
+        R"({"land":"C","soil_sand":"10","soil_sand_b":"50","soil_clay_b":"50"},)"
+        R"({"land":"D","whc_auto":"1"}]})");
+    struct Expected {
+        QString whcAuto;
+        bool disabled;
+        quint32 top, bottom;
+    };
+    const QList<Expected> expected = {{u"1"_s, true, 0xFF008000u, 0xFFFF0000u},
+                                      {u"0"_s, false, 0xFFFF0000u, 0xFF008000u},
+                                      {u"0"_s, false, 0xFF000000u, 0xFF008000u},
+                                      {u"1"_s, true, 0xFF000000u, 0xFF000000u}};
+    ASSERT_EQ(page.rows.size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r) {
+        const SetupRow& row = page.rows[r];
+        EXPECT_EQ(row.values.value(u"whc_auto"_s), expected[r].whcAuto) << r;
+        const QSet<QString> disabled =
+            expected[r].disabled ? QSet<QString>{u"whc_top"_s, u"whc_bottom"_s} : QSet<QString>();
+        EXPECT_EQ(row.disabled, disabled) << r;
+        EXPECT_EQ(row.colours.value(u"whc_top"_s), QColor(expected[r].top)) << r;
+        EXPECT_EQ(row.colours.value(u"whc_bottom"_s), QColor(expected[r].bottom)) << r;
+    }
+}
+
 class SoilCropPagesTest : public ServicesTest {
 protected:
     void SetUp() override
