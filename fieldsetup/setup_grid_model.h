@@ -100,6 +100,7 @@ public:
         return found ? *found : fallback;
     }
     void insert(const QString& key, const T& value) { (*this)[key] = value; }
+    void reserve(size_t count) { m_marks.reserve(count); }
     T& operator[](const QString& key)
     {
         if (const T* found = find(key))

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <charconv>
+#include <utility>
 
 namespace ovira {
 
@@ -46,17 +47,13 @@ SetupColumn setupQuickViewColumn()
 
 QColor setupMarkerColour(const QString& word)
 {
-    const QString lower = word.toLower();
-    if (lower == u"groen"_s)
-        return QColor::fromRgba(0xFF008000u);
-    if (lower == u"oranje"_s)
-        return QColor::fromRgba(0xFFFFA500u);
-    if (lower == u"rooi"_s)
-        return QColor::fromRgba(0xFFFF0000u);
-    if (lower == u"blou"_s)
-        return QColor::fromRgba(0xFF0000FFu);
-    if (lower == u"pink"_s)
-        return QColor::fromRgba(0xFFFF00FFu);
+    // Compared in place, without a lower-cased copy of each row's word.
+    static constexpr std::pair<QStringView, quint32> kColours[] = {{u"groen", 0xFF008000u}, {u"oranje", 0xFFFFA500u},
+                                                                   {u"rooi", 0xFFFF0000u},  {u"blou", 0xFF0000FFu},
+                                                                   {u"pink", 0xFFFF00FFu}};
+    for (const auto& [name, colour] : kColours)
+        if (word.compare(name, Qt::CaseInsensitive) == 0)
+            return QColor::fromRgba(colour);
     return QColor::fromRgba(0xFF000000u);
 }
 

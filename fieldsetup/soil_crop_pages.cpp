@@ -7,6 +7,7 @@
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -35,10 +36,12 @@ void addFailure(SetupPageContent& content, const QString& text)
 }
 
 // Field rows under a page's declared columns: the declared columns' members as text (missing ones empty), keyed by
-// the field name. The members are found in one walk over each field, and the rows share one set of keys.
+// the field name. The members are found in one walk over each field, and the rows share one set of keys. `marks`:
+// the cell colours a page gives each row, the marker's included, so that a row's colours are held at once.
 class FieldRows {
 public:
-    explicit FieldRows(const QList<SetupColumn>& columns) : m_keys(std::make_shared<SetupKeys>())
+    explicit FieldRows(const QList<SetupColumn>& columns, int marks = 1)
+        : m_keys(std::make_shared<SetupKeys>()), m_marks(size_t(marks))
     {
         for (const SetupColumn& c : columns) {
             const int known = m_keys->size();
@@ -50,13 +53,16 @@ public:
         m_names.emplace_back("kleur");
         m_views.assign(m_names.begin(), m_names.end());
         m_land = m_keys->placeOf(u"land"_s);
+        m_found.resize(m_views.size());
     }
 
     SetupRow operator()(const JsonValue& item) const
     {
-        std::vector<JsonValue> found(m_views.size());
+        std::vector<JsonValue>& found = m_found;
+        std::fill(found.begin(), found.end(), JsonValue());
         findMembers(item, m_views.data(), found.data(), m_views.size(), false);
         SetupRow row;
+        row.colours.reserve(m_marks);
         row.values = SetupValues(m_keys);
         for (size_t c = 0; c < m_places.size(); ++c)
             row.values.atPlace(m_places[c]) = found[c].text();
@@ -72,6 +78,8 @@ private:
     std::vector<std::string_view> m_views;
     std::vector<int> m_places;
     int m_land = -1;
+    size_t m_marks;
+    mutable std::vector<JsonValue> m_found; // each row's members, in the names' order
 };
 
 // The reply's "lande" as objects, or nothing when the reply cannot be read that far.
@@ -255,7 +263,7 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
         addFailure(content, kNoFields);
         return content;
     }
-    const FieldRows fieldRow(content.columns);
+    const FieldRows fieldRow(content.columns, 3);
     SetupValueReader automatic(u"whc_auto"_s);
     SoilLayer top({}), bottom(u"_b"_s);
     // One set shared by every automatic row until a row's own cells change.
