@@ -39,6 +39,25 @@ template <typename Row> void byTime(std::vector<Row>& rows)
 
 } // namespace
 
+RowStamp::RowStamp(std::string_view utf8)
+{
+    if (utf8.size() <= m_bytes.size()) {
+        std::copy(utf8.begin(), utf8.end(), m_bytes.begin());
+        m_size = static_cast<unsigned char>(utf8.size());
+    } else {
+        m_longer = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+}
+
+RowStamp::RowStamp(const QString& text) : RowStamp(std::string_view(text.toUtf8())) {}
+
+QString RowStamp::text() const
+{
+    if (!m_longer.isNull())
+        return m_longer;
+    return QString::fromUtf8(m_bytes.data(), m_size);
+}
+
 GraphReadouts GraphReadouts::read(MemoryDatabase& db, const QString& groepnaam, const QString& plaasnaam,
                                   const QString& land, const QString& firstProbe)
 {
@@ -48,7 +67,7 @@ GraphReadouts GraphReadouts::read(MemoryDatabase& db, const QString& groepnaam, 
               "from tblProbeLesingsBoGrond where Groepnaam = ? and Plaasnaam = ? and Land = ? order by DatumTyd"_s,
               field, [&out](const sql::Statement& row) {
                   if (const auto t = parseDateTime(row.utf8(0)))
-                      out.soil.push_back({*t, row.text(0), value(row, 1), value(row, 2), value(row, 3), value(row, 4),
+                      out.soil.push_back({*t, row.utf8(0), value(row, 1), value(row, 2), value(row, 3), value(row, 4),
                                           value(row, 5), value(row, 6)});
               });
     db.select(u"select DatumTyd, Gewasfaktor, GebruikDag from tblGewasfaktore "
@@ -78,7 +97,7 @@ GraphReadouts GraphReadouts::read(MemoryDatabase& db, const QString& groepnaam, 
                       const auto t = parseDateTime(row.utf8(0));
                       if (!t)
                           return;
-                      Depth d{*t, row.text(0), {}, {}, {}};
+                      Depth d{*t, row.utf8(0), {}, {}, {}};
                       for (int i = 0; i < 6; ++i) {
                           d.d[size_t(i)] = value(row, 1 + i);
                           d.p[size_t(i)] = value(row, 7 + i);
@@ -94,7 +113,6 @@ GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
 {
     // The reader hands every row over in time order.
     GraphReadouts out;
-    const auto text = [](const GraphStamp& ts) { return QString::fromUtf8(ts.text.data(), qsizetype(ts.text.size())); };
     using K = GrafiekeRecord::Key;
     out.soil.reserve(reply.records.size());
     out.crop.reserve(reply.records.size());
@@ -103,8 +121,8 @@ GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
     for (const GrafiekeRecord& r : reply.records) {
         const auto& v = r.values;
         if (r.makesSoilRow())
-            out.soil.push_back({r.ts.days, text(r.ts), v[K::TB], v[K::TO], v[K::TBSim], v[K::TOSim], v[K::Reen],
-                                v[K::roots]});
+            out.soil.push_back(
+                {r.ts.days, r.ts.text, v[K::TB], v[K::TO], v[K::TBSim], v[K::TOSim], v[K::Reen], v[K::roots]});
         if (r.makesCropRow())
             out.crop.push_back({r.ts.days, v[K::GF], v[K::U]});
     }
@@ -115,7 +133,7 @@ GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
     if (!reply.currentProbe.trimmed().isEmpty()) {
         out.depth.reserve(reply.firstProbeRows.size());
         for (const DepthReading& row : reply.firstProbeRows) {
-            Depth d{row.ts.days, text(row.ts), {}, {}, {}};
+            Depth d{row.ts.days, row.ts.text, {}, {}, {}};
             for (size_t i = 0; i < 6; ++i) {
                 d.d[i] = row.values[i];
                 d.p[i] = row.values[6 + i];
@@ -162,7 +180,7 @@ SoilReadout soilReadout(const GraphReadouts::Soil& row, bool simulated, double s
                         const QString& lengthUnit)
 {
     SoilReadout r;
-    const QString at = u"mm @ "_s + row.stamp;
+    const QString at = u"mm @ "_s + row.stamp.text();
     r.top = oneDecimal(simulated ? row.tbSim : row.tb) + at;
     r.bottom = oneDecimal(simulated ? row.toSim : row.to) + at;
     const QString layer = formatNumber(simulated ? skedDiepte : row.roots);
@@ -189,14 +207,15 @@ QString etoReadout(const GraphReadouts::Eto& row, double cursor, double today)
 std::array<QString, 6> depthReadout(const GraphReadouts::Depth& row)
 {
     std::array<QString, 6> labels;
+    const QString stamp = row.stamp.text();
     // A probe that reports no percentages gives 0 in its first.
     const bool percentages = row.p[0] != 0;
     for (size_t n = 0; n < 6; ++n) {
         if (percentages)
             labels[n] = oneDecimal(row.d[n]) + u"mm "_s + formatNumber(row.p[n]) + u"% @ "_s + formatNumber(row.t[n]) +
-                        u"\u00B0C @ "_s + row.stamp;
+                        u"\u00B0C @ "_s + stamp;
         else
-            labels[n] = oneDecimal(row.d[n]) + u"mm @ "_s + row.stamp;
+            labels[n] = oneDecimal(row.d[n]) + u"mm @ "_s + stamp;
     }
     return labels;
 }

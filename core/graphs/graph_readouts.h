@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace ovira {
@@ -11,13 +12,30 @@ namespace ovira {
 class MemoryDatabase;
 struct GrafiekeReply;
 
+// A row's DatumTyd as stored, kept in the row itself: a load reads one per hourly reading, many thousands, and the
+// text is made only when a read-out shows it. A stamp longer than the room in the row is kept beside it.
+class RowStamp {
+public:
+    RowStamp() = default;
+    RowStamp(std::string_view utf8);
+    RowStamp(const QString& text);
+
+    QString text() const;
+    bool operator==(const RowStamp&) const = default;
+
+private:
+    std::array<char, 23> m_bytes{};
+    unsigned char m_size = 0;
+    QString m_longer;
+};
+
 // The rows the cursor read-outs of the moisture charts look up, read once per graph load in time order, so a
 // mouse move finds the row at or after a time by a binary search instead of a query.
 class GraphReadouts {
 public:
     struct Soil {
         double time = 0;
-        QString stamp; // DatumTyd as stored
+        RowStamp stamp;
         double tb = 0, to = 0, tbSim = 0, toSim = 0, reen = 0, roots = 0;
     };
     struct Crop {
@@ -30,7 +48,7 @@ public:
     };
     struct Depth {
         double time = 0;
-        QString stamp;
+        RowStamp stamp;
         std::array<double, 6> d{}, p{}, t{};
     };
     struct Stage {

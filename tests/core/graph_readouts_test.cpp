@@ -93,4 +93,20 @@ TEST(GraphReadoutTextsTest, EtoCropAndDepthTexts)
     EXPECT_EQ(labels[5], u"12.8mm 40% @ 20\u00B0C @ 2026/03/04 06:00:00"_s);
 }
 
+// The stamps are kept in the rows themselves, so any length must come back whole in the read-outs.
+TEST(GraphReadoutsTest, ReadoutsShowTheStampAsStoredWhateverItsLength)
+{
+    for (const QString stamp : {u""_s, u"2026/03/04 06:00:00"_s, u"2026/03/04 06:00:00.123"_s,
+                                u"2026/03/04 06:00:00.1234"_s, u"2026/03/04 06:00:00.123456789 +02:00"_s,
+                                u"04 M\u00E4r 2026 06:00:00 \u00B0"_s}) {
+        const QByteArray utf8 = stamp.toUtf8();
+        GraphReadouts::Depth depth{0, std::string_view(utf8.constData(), size_t(utf8.size())), {}, {}, {}};
+        depth.d[0] = 21.4;
+        EXPECT_EQ(depthReadout(depth)[0], u"21.4mm @ "_s + stamp);
+        GraphReadouts::Soil soil{0, stamp};
+        soil.tb = 12;
+        EXPECT_EQ(soilReadout(soil, false, 300, 1000, u"mm"_s).top, u"12mm @ "_s + stamp);
+    }
+}
+
 } // namespace

@@ -697,8 +697,10 @@ TEST_F(GraphsPageTest, ReadOutsShowTheStoredValuesAtTheCursor)
     moveOver(*c.chartRegs1, today() + 2.5);
     const GraphReadouts::Soil* future = page->cursor->readouts().soilAt(page->cursor->dCursorTime);
     ASSERT_NE(future, nullptr);
-    EXPECT_EQ(c.chartRegs1->cornerText(Corner::BottomRight), oneDecimal(future->tbSim) + u"mm @ "_s + future->stamp);
-    EXPECT_EQ(c.chartRegs2->cornerText(Corner::BottomRight), oneDecimal(future->toSim) + u"mm @ "_s + future->stamp);
+    EXPECT_EQ(c.chartRegs1->cornerText(Corner::BottomRight),
+              oneDecimal(future->tbSim) + u"mm @ "_s + future->stamp.text());
+    EXPECT_EQ(c.chartRegs2->cornerText(Corner::BottomRight),
+              oneDecimal(future->toSim) + u"mm @ "_s + future->stamp.text());
     EXPECT_TRUE(c.chartRegs3->cornerText(Corner::TopRight).isEmpty());
     EXPECT_TRUE(c.chartregs4->cornerText(Corner::BottomRight).isEmpty());
     EXPECT_EQ(c.lblChartRegs1->text(), u"0 - "_s + QString::number(page->rSkedDiepte) + u"mm"_s);
