@@ -3,6 +3,7 @@
 #include "app/program_font.h"
 #include "app/tfrm_main.h"
 #include "app/update/version_gate.h"
+#include "core/util/memory_reuse.h"
 #include "ui/shared_helpers.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ namespace ovira {
 
 void prepareProgramProcess()
 {
+    keepFreedMemoryForReuse();
     // Numbers and dates are converted by the program's own rules, never the desktop's locale.
     QLocale::setDefault(QLocale::c());
     // Debug lines (one per request among them) only when asked for: QT_LOGGING_RULES overrides this rule.

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "core/util/memory_reuse.h"
 
 namespace ovira::bench {
 
@@ -30,12 +28,10 @@ template <typename F> double medianMs(int runs, F&& work)
 // is otherwise read into pages fresh from the system on one run and into kept ones on the next, as the allocator's
 // history decides, and on a virtual machine a fresh page costs more than reading what goes into it: the program's
 // and the bare figures then measure that history rather than the work. For benches that read large replies.
+// The program does the same at its start (prepareProgramProcess).
 inline void keepFreedMemory()
 {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
+    keepFreedMemoryForReuse();
 }
 
 // A memory figure of this process from /proc/self/status ("VmRSS" resident now, "VmHWM" its peak), in MiB.

@@ -73,6 +73,7 @@ void moveAcross(TimeChart& chart, int step, bool compose)
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
 // given.
 
+#include "bench/bench_timing.h"
 #include "bench/bare_table.h"
 #include "bench/bench_scrolling.h"
 #include "fieldsetup/setup_grid.h"
@@ -111,6 +112,7 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, 
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,7 +5,8 @@
 // the page's showGraphs, which prepares the series (on the worker in the program), hands them to the charts and
 // paints each chart once. Then what follows the first frame: the readings written (writeGraphReadings, on the worker)
 // and put in place (the rest of LoadGraphs, on the main thread). Then a mouse move with the page's read-outs and a
-// pan of the ten charts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// pan of the ten charts. Both sides run with the allocator keeping freed memory for reuse, as the program does from
+// its start. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_timing.h"
 #include "bench/graph_bench_floor.h"
@@ -267,6 +268,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

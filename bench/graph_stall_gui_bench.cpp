@@ -8,6 +8,7 @@
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_timing.h"
 #include "bench/bench_standin.h"
 #include "bench/graph_bench_floor.h"
 #include "bench/timed_application.h"
@@ -239,6 +240,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

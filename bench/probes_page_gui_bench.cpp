@@ -2,6 +2,7 @@
 // of 8 depths (5,400 rows with their headers), each from the page reply to the painted grid, then scrolled through a
 // screen at a time. Runs on the offscreen platform unless a display is given.
 
+#include "bench/bench_timing.h"
 #include "bench/bench_scrolling.h"
 #include "fieldsetup/probes_detail_page.h"
 #include "fieldsetup/probes_page.h"
@@ -73,6 +74,7 @@ void measure(const char* name, SetupGridModel& model, SetupGridView& view,
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     QApplication app(argc, argv);
     standin::StandIn service;
     const standin::Script list = service.script(u"/actcode/apps/quotegetlist.php"_s);

@@ -343,6 +343,7 @@ void programLoad(ProgramServices& services, RecommendationsPage& page, const sta
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -124,6 +124,7 @@ double bareReplot(const std::vector<SeasonLines>& seasons, QSize top, QSize bott
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -63,6 +63,7 @@ QByteArray seasonOfReadings(const QDateTime& now)
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -145,6 +145,7 @@ void paintTiles(QWidget& window, const std::shared_ptr<const BirdsEyeReply>& rea
 
 int main(int argc, char** argv)
 {
+    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -17,8 +17,7 @@ namespace {
 // of the separator) is left to it.
 std::optional<double> plainDecimal(std::string_view text)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const auto& powers = detail::kPowersOfTen;
     const char* p = text.data();
     const char* const end = p + text.size();
     const bool negative = p != end && *p == '-';
@@ -46,7 +45,7 @@ std::optional<double> plainDecimal(std::string_view text)
 
 } // namespace
 
-std::optional<double> parseNumber(std::string_view text)
+std::optional<double> detail::parseNumberInFull(std::string_view text)
 {
     text = detail::trimBlanks(text);
     if (text.size() > 1 && text.front() == '+' && text[1] != '-')

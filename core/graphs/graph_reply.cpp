@@ -36,6 +36,17 @@ template <size_t N> Picked<N> pick(const JsonValue& object, const std::array<std
     return out;
 }
 
+// Member names are short: compared in place rather than through a library call per member.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Finds the keys of the many records of one list, which the service writes with their members in one order: each
 // member's name is tried first against the key the member in the same place of the record before matched, so a
 // record costs one comparison per member instead of a search through the keys.
@@ -47,11 +58,11 @@ public:
     size_t find(std::string_view name, size_t place)
     {
         size_t found = place < m_guess.size() ? m_guess[place] : N;
-        if (found != N && m_keys[found] == name)
+        if (found != N && sameName(m_keys[found], name))
             return found;
         found = N;
         for (size_t i = 0; i < N; ++i)
-            if (m_keys[i] == name) {
+            if (sameName(m_keys[i], name)) {
                 found = i;
                 break;
             }
@@ -424,10 +435,10 @@ public:
             m_stampText = name;
             return true;
         }
-        m_key = m_section == Records ? m_recordKeys.find(name, m_place)
+        m_key = m_section == Records      ? m_recordKeys.find(name, m_place)
                 : m_section == FirstProbe ? m_probeKeys.find(name, m_place)
-                : m_section == Ec ? m_ecKeys.find(name, m_place)
-                                  : m_depthKeys.find(name, m_place);
+                : m_section == Ec         ? m_ecKeys.find(name, m_place)
+                                          : m_depthKeys.find(name, m_place);
         ++m_place;
         return true;
     }
@@ -497,7 +508,7 @@ private:
     void value(std::string_view text)
     {
         const size_t key = m_key;
-        const size_t keys = m_section == Records ? size_t(GrafiekeRecord::KeyCount)
+        const size_t keys = m_section == Records      ? size_t(GrafiekeRecord::KeyCount)
                             : m_section == FirstProbe ? probeKeys.size()
                                                       : depthCount;
         if (key >= keys || (m_set & (quint32(1) << key)))
@@ -693,7 +704,8 @@ void readReply(GrafiekeReply& reply, BulkSections* bulk)
         if (!takeRows(BulkSections::Ec, &BulkSections::ec, reply.ecRows))
             reader.depthReadings(m[SentekEc], Reader::ReadingKind::Ec, reply.ecRows);
     }
-    if (!reply.secondProbe.isEmpty() && !takeRows(BulkSections::SecondProbe, &BulkSections::secondProbe, reply.secondProbeRows))
+    if (!reply.secondProbe.isEmpty() &&
+        !takeRows(BulkSections::SecondProbe, &BulkSections::secondProbe, reply.secondProbeRows))
         reader.depthReadings(root.exactMember(reply.secondProbe.toStdString()), Reader::ReadingKind::SecondProbe,
                              reply.secondProbeRows);
     reader.photos(m[Photos]);

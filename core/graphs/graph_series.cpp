@@ -71,8 +71,8 @@ void addSoilRow(MoistureChartData& out, double t, const SoilValues& v)
 }
 
 // The depth lines of one reading of the first probe, of the second probe, and of the EC probe.
-template <typename Values> void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, double t,
-                                                const Values& d)
+template <typename Values>
+void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, double t, const Values& d)
 {
     out.earliest = std::min(out.earliest, t);
     for (size_t i = 0; i < 6; ++i) {
@@ -209,9 +209,8 @@ void readFieldCapacityChanges(MemoryDatabase& db, const MoistureChartInputs& in,
         return;
     readRows(db,
              u"select ts, diepte from tblVWKChanges where groepnaam = ? and plaasnaam = ? and land = ? order by ts"_s,
-             {in.groepnaam, in.plaasnaam, in.land}, [&](double t, const sql::Statement& row) {
-                 addFieldCapacityChange(out, t, row.utf8(1));
-             });
+             {in.groepnaam, in.plaasnaam, in.land},
+             [&](double t, const sql::Statement& row) { addFieldCapacityChange(out, t, row.utf8(1)); });
 }
 
 } // namespace
@@ -240,7 +239,10 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
     return out;
 }
 
-MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& in, double now)
+// A six-year reply adds some four million points here: every call inside is inlined, so that adding a point is a
+// store rather than a call per series.
+[[gnu::flatten]] MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& in,
+                                                         double now)
 {
     MoistureChartData out;
     out.earliest = now;
