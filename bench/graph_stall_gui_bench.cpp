@@ -265,5 +265,8 @@ int main(int argc, char** argv)
         for (const int days : {182, 365})
             if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
                 bench.measure(*twoProbes, days, minutes);
+    // What the kept memory costs: the process after every load above, which ran on the page's own workers.
+    std::printf("\nmemory after the loads: %.0f MiB resident, %.0f MiB at the peak\n",
+                bench::processMemoryMiB("VmRSS"), bench::processMemoryMiB("VmHWM"));
     return 0;
 }

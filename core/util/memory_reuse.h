@@ -6,7 +6,8 @@ namespace ovira {
 // to the system and take fresh pages for the next load. A graph or list reply of tens of megabytes is read, made
 // into rows and series and freed again at every load; on fresh pages each of those steps costs more in page faults
 // than in its own work (a six-year graph reply: twice as long to read). The memory a load used stays with the
-// program, up to a bound, for the next one. Call once, first thing in the process.
+// program, up to a bound, for the next one; with the workers sharing one heap, the program holds less after a series
+// of large loads than with the allocator's defaults. Call once, first thing in the process, before any thread starts.
 void keepFreedMemoryForReuse();
 
 } // namespace ovira
