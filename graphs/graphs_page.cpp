@@ -8,11 +8,10 @@
 #include "core/graphs/graph_tables.h"
 #include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
-#include "graphs/lower_chart_views.h"
-#include "graphs/ml_suggestions.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
-#include "ui/wait/tfrm_wait.h"
+#include "graphs/lower_chart_views.h"
+#include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
@@ -21,28 +20,29 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/wait/tfrm_wait.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QToolButton>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -152,8 +152,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     cmbZoomdaeGrafieke = new QComboBox(this);
     cmbZoomdaeGrafieke->setObjectName(u"cmbZoomdaeGrafieke"_s);
     cmbZoomdaeGrafieke->setEditable(true);
-    cmbZoomdaeGrafieke->addItems({u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"56"_s, u"100"_s,
-                                  u"All readings"_s});
+    cmbZoomdaeGrafieke->addItems(
+        {u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"56"_s, u"100"_s, u"All readings"_s});
     cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
     cmbZoomdaeGrafieke->setMinimumContentsLength(9);
     bar->addWidget(cmbZoomdaeGrafieke);
@@ -312,7 +312,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 
     pnlReloadGraphs = new QPushButton(pnlRegter);
     pnlReloadGraphs->setObjectName(u"pnlReloadGraphs"_s);
-    setTranslatableText(static_cast<QPushButton*>(pnlReloadGraphs), u"Click here to reload Top and bottom soil charts"_s);
+    setTranslatableText(static_cast<QPushButton*>(pnlReloadGraphs),
+                        u"Click here to reload Top and bottom soil charts"_s);
     pnlReloadGraphs->hide();
     connect(static_cast<QPushButton*>(pnlReloadGraphs), &QPushButton::clicked, this, &GraphsPage::Panel24Click);
     // Until the user reloads, every chart says its lines may be out of date.
@@ -369,8 +370,20 @@ void GraphsPage::resetPhysiology()
         date->setDate(today);
     }
     edtSelvergroting->setText(u"54"_s);
+    constexpr int rows = 11;
+    if (lbFisio->count() == rows) {
+        // Made at the first load: every later load puts them back as they were made.
+        for (int i = 0; i < rows; ++i) {
+            QWidget* row = lbFisio->itemWidget(lbFisio->item(i));
+            if (auto* text = row ? row->findChild<QLineEdit*>() : nullptr)
+                text->setText(u"text"_s);
+            if (auto* date = row ? row->findChild<QDateEdit*>() : nullptr)
+                date->setDate(today);
+        }
+        return;
+    }
     lbFisio->clear();
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < rows; ++i) {
         auto* item = new QListWidgetItem(lbFisio);
         item->setFlags(Qt::ItemIsEnabled);
         item->setSizeHint(QSize(0, 20));
@@ -465,7 +478,7 @@ void GraphsPage::buildFieldListPanel()
     connect(viewData, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(u"quickview"_s); });
     layout->addWidget(viewData);
     const std::pair<int, QString> radios[] = {
-        {3, u"2 weeks (fastest)"_s}, {4, u"4 weeks (fast)"_s}, {5, u"Full view"_s}, {6, u"2 months"_s},
+        {3, u"2 weeks (fastest)"_s}, {4, u"4 weeks (fast)"_s}, {5, u"Full view"_s},  {6, u"2 months"_s},
         {7, u"3 months"_s},          {8, u"6 months"_s},       {11, u"12 months"_s},
     };
     auto* grid = new QGridLayout;
@@ -732,9 +745,12 @@ void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, 
     }
     if (reached >= Reached::NoProbeList) {
         const std::pair<QAction*, const std::optional<QString>*> info[] = {
-            {mnuFieldHectaresSize, &reply.fieldHectares}, {mnuPopSeasonDates, &reply.seasonTime},
-            {mnuPopIrrigationSystem, &reply.irrigationSystem}, {mnuPopCropType, &reply.cropType},
-            {mnuPopCultivar, &reply.cultivar}, {mnuPopyearplanted, &reply.yearPlanted},
+            {mnuFieldHectaresSize, &reply.fieldHectares},
+            {mnuPopSeasonDates, &reply.seasonTime},
+            {mnuPopIrrigationSystem, &reply.irrigationSystem},
+            {mnuPopCropType, &reply.cropType},
+            {mnuPopCultivar, &reply.cultivar},
+            {mnuPopyearplanted, &reply.yearPlanted},
             {mnuPopSoilTop, &reply.soilType}};
         for (const auto& [item, text] : info)
             if (*text)
@@ -821,8 +837,8 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
     showGraphs(reply, token, prepared);
     SignInState& state = m_services->signIn();
     MemoryDatabase& memory = m_services->memory();
-    bGraphDataLoaded = readings ? LoadGrafiekData(memory, token, reply, std::move(*readings))
-                                : LoadGrafiekData(memory, token, reply);
+    bGraphDataLoaded =
+        readings ? LoadGrafiekData(memory, token, reply, std::move(*readings)) : LoadGrafiekData(memory, token, reply);
     if (bGraphDataLoaded) {
         m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
         enableFieldActions(true);
@@ -845,15 +861,14 @@ std::optional<std::pair<double, double>> GraphsPage::dataRange() const
     if (!shown)
         return std::nullopt;
     std::optional<std::pair<double, double>> range;
-    m_services->memory().select(
-        u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond "
-        "where Plaasnaam = ? and Groepnaam = ? and Land = ?"_s,
-        {shown->plaas, shown->groep, shown->land}, [&range](const sql::Statement& row) {
-            const auto first = parseDateTime(row.utf8(0));
-            const auto last = parseDateTime(row.utf8(1));
-            if (first && last)
-                range = std::pair{*first, *last};
-        });
+    m_services->memory().select(u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond "
+                                "where Plaasnaam = ? and Groepnaam = ? and Land = ?"_s,
+                                {shown->plaas, shown->groep, shown->land}, [&range](const sql::Statement& row) {
+                                    const auto first = parseDateTime(row.utf8(0));
+                                    const auto last = parseDateTime(row.utf8(1));
+                                    if (first && last)
+                                        range = std::pair{*first, *last};
+                                });
     return range;
 }
 
@@ -907,8 +922,8 @@ void GraphsPage::RadioButton5Change(QRadioButton* button)
     if (!button->isChecked())
         return;
     writeSetting(u"quickviewdays"_s, button == RadioButton5 ? QString() : englishCaption(button));
-    const int index = int(std::find(periodRadioButtons.begin(), periodRadioButtons.end(), button) -
-                          periodRadioButtons.begin());
+    const int index =
+        int(std::find(periodRadioButtons.begin(), periodRadioButtons.end(), button) - periodRadioButtons.begin());
     cmbZoomdaeGrafieke->setCurrentText(index == 1 ? u"35"_s : index == 0 ? u"21"_s : u"28"_s);
     // The period box shows what the view shows; the values are fitted to it once the reload has drawn.
     applyPeriodChoice();
@@ -920,8 +935,9 @@ void GraphsPage::btnFieldsQuickViewClick()
 {
     if (!m_services)
         return;
-    ovira::btnFieldsQuickViewClick(*pnlListbox13, *ListBox13, m_services->signIn().bHistoryMode,
-                                   [this] { loadLysVirQuickView(); }, m_services->settings());
+    ovira::btnFieldsQuickViewClick(
+        *pnlListbox13, *ListBox13, m_services->signIn().bHistoryMode, [this] { loadLysVirQuickView(); },
+        m_services->settings());
     layOutColumns();
 }
 

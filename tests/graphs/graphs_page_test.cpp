@@ -22,9 +22,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -108,6 +108,21 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_TRUE(page->lbFisio->isVisible());
     page->btnFisio->click();
     EXPECT_TRUE(page->pnlFisio->isHidden());
+    // What the user typed there is gone again after the next load.
+    QWidget* row = page->lbFisio->itemWidget(page->lbFisio->item(3));
+    ASSERT_NE(row, nullptr);
+    row->findChild<QLineEdit*>()->setText(u"Bud break on the east side"_s);
+    row->findChild<QDateEdit*>()->setDate(QDate::currentDate().addDays(-20));
+    page->edtSelvergroting->setText(u"60"_s);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    EXPECT_EQ(page->lbFisio->count(), 11);
+    for (int i = 0; i < page->lbFisio->count(); ++i) {
+        QWidget* each = page->lbFisio->itemWidget(page->lbFisio->item(i));
+        ASSERT_NE(each, nullptr);
+        EXPECT_EQ(each->findChild<QLineEdit*>()->text(), u"text"_s) << i;
+        EXPECT_EQ(each->findChild<QDateEdit*>()->date(), QDate::currentDate()) << i;
+    }
+    EXPECT_EQ(page->edtSelvergroting->text(), u"54"_s);
 
     const MoistureCharts& c = *page->charts;
     using K = SeriesKind;
@@ -136,9 +151,9 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
                                  {2, "Calc CF 2", K::StackedBars, 0xFF0000FF},
                                  {3, "Calc CF 3", K::StackedBars, 0xFFFF0000},
                                  {4, "Usage / Hr", K::StackedBars, 0xFFFF0000}});
-    expectSeries(*c.chartregs4, {{0, "LTEto", K::Line, 0xFF0D60F4},
-                                 {1, "Actual", K::Line, 0xFF2AE851},
-                                 {2, "Forecast", K::Line, 0xFFFF0202}});
+    expectSeries(
+        *c.chartregs4,
+        {{0, "LTEto", K::Line, 0xFF0D60F4}, {1, "Actual", K::Line, 0xFF2AE851}, {2, "Forecast", K::Line, 0xFFFF0202}});
     for (TimeChart* depth : c.depthCharts) {
         expectSeries(*depth, {{0, "WI", K::Line, 0xFF0000FF},
                               {1, "vwk", K::Line, 0xFF000000},
@@ -176,8 +191,8 @@ TEST(MoistureChartsTest, TheSoilChartsShareTheirHeightByTheLayerDepths)
 {
     const struct {
         double sked, maks, share;
-    } cases[] = {{300, 1000, 0.5}, {800, 1000, 0.8}, {500, 1000, 0.5}, {1000, 1000, 1},
-                 {1200, 1000, 0.5}, {300, 0, 0.5}, {0, 1000, 0.5}};
+    } cases[] = {{300, 1000, 0.5},  {800, 1000, 0.8}, {500, 1000, 0.5}, {1000, 1000, 1},
+                 {1200, 1000, 0.5}, {300, 0, 0.5},    {0, 1000, 0.5}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(MoistureCharts::topSoilShare(c.sked, c.maks), c.share) << c.sked << " of " << c.maks;
 }
@@ -244,8 +259,11 @@ TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
         int button;
         const char* load;
         const char* period;
-    } cases[] = {{0, "2 weeks (fastest)", "21"}, {1, "4 weeks (fast)", "35"}, {6, "12 months", "28"},
-                 {2, "", "28"}, {4, "3 months", "28"}};
+    } cases[] = {{0, "2 weeks (fastest)", "21"},
+                 {1, "4 weeks (fast)", "35"},
+                 {6, "12 months", "28"},
+                 {2, "", "28"},
+                 {4, "3 months", "28"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.load);
         page->periodRadioButtons[size_t(c.button)]->click();
@@ -507,12 +525,8 @@ TEST_F(GraphsPageTest, SavedSoilAxisLimitsApplyToTheirFarmOnly)
         const char* max;
         QString farm;
         std::optional<double> lower, upper;
-    } cases[] = {{"-20", "80", place, -20, 80},
-                 {"10", "10", place, {}, {}},
-                 {"0", "0", place, {}, {}},
-                 {"0", "40", place, 0, 40},
-                 {"abc", "40", place, {}, {}},
-                 {"-20", "80", place + u"x"_s, {}, {}}};
+    } cases[] = {{"-20", "80", place, -20, 80}, {"10", "10", place, {}, {}},  {"0", "0", place, {}, {}},
+                 {"0", "40", place, 0, 40},     {"abc", "40", place, {}, {}}, {"-20", "80", place + u"x"_s, {}, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.min) + " " + c.max);
         for (const QString& farm : {place, QString(place + u"x"_s)}) {
@@ -627,8 +641,8 @@ TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
     const QString script = u"/actcode/apps/getIrrigationsGiven.php"_s;
     ASSERT_TRUE(service.waitForRequests(script, 1, 10000));
     const standin::JournalEntry sent = service.journalFor(script).last();
-    EXPECT_EQ(sent.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s,
-                                              u"field"_s, u"output"_s, u"start"_s}));
+    EXPECT_EQ(sent.fieldNames(), (QStringList{u"username"_s, u"password"_s, u"groepnaam"_s, u"plaasnaam"_s, u"field"_s,
+                                              u"output"_s, u"start"_s}));
     EXPECT_EQ(sent.value(u"field"_s), f->land);
     EXPECT_EQ(sent.value(u"output"_s), u"analysis"_s);
     EXPECT_EQ(sent.value(u"start"_s), formatDate(firstShown));
@@ -641,7 +655,8 @@ namespace {
 
 void moveOver(TimeChart& chart, double time, double fraction = 0.5)
 {
-    const QPointF at(chart.xAxis->coordToPixel(time), chart.bandTop() + fraction * (chart.bandBottom() - chart.bandTop()));
+    const QPointF at(chart.xAxis->coordToPixel(time),
+                     chart.bandTop() + fraction * (chart.bandBottom() - chart.bandTop()));
     QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&chart, &move);
 }
@@ -831,7 +846,7 @@ TEST(MoistureChartsTest, TheValueFitKeepsNegativeExtremesInView)
         const double t = start + h / 24.0;
         data.depths[0].first.add(t, -30 + h * 0.25); // -30 .. -18.25
         data.depths[3].first.add(t, -12);
-        data.top.deficit.add(t, 5 + h * 0.5);       // 5 .. 28.5
+        data.top.deficit.add(t, 5 + h * 0.5); // 5 .. 28.5
         data.top.irrigation.add(t, h == 24 ? 35 : 0);
     }
     MoistureBuildInputs in;
@@ -901,7 +916,8 @@ TEST_F(GraphsPageTest, AOneReadingSpikeOrDipStaysVisibleWhenAllReadingsAreShown)
     }
     const QByteArray reply = R"({"sensorfaults":{},"Grafieke":{)" + grafieke +
                              R"(},"pnrs":{"1":"P1"},"skeddiepte":{"1":"400"},"inverted":{"probe":""},)"
-                             R"("maksdiepte":{"1":"800"},"P1":{)" + probe + "}}";
+                             R"("maksdiepte":{"1":"800"},"P1":{)" +
+                             probe + "}}";
     service.answer(kGraphScript, [reply](const standin::JournalEntry&) { return standin::jsonReply(reply); });
     ASSERT_NO_FATAL_FAILURE(open(*f));
     ASSERT_TRUE(page->bGraphDataLoaded);

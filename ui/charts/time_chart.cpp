@@ -282,8 +282,7 @@ void TimeChart::refreshValueAxes()
     for (AxisSide side : {AxisSide::Left, AxisSide::Right}) {
         const AxisLimits& limits = limitsOf(side);
         // Fixed ends need no walk over the points (years of readings on a sensor chart).
-        const std::optional<QCPRange> shown =
-            limits.minimum && limits.maximum ? std::nullopt : shownValueRange(side);
+        const std::optional<QCPRange> shown = limits.minimum && limits.maximum ? std::nullopt : shownValueRange(side);
         QCPRange data(0, 1);
         if (shown)
             data = padding[int(side)] > 0 ? outwardPadded(shown->lower, shown->upper, padding[int(side)]) : *shown;
@@ -370,8 +369,9 @@ void TimeChart::clearUnderlayPainters()
 int TimeChart::timeToPixel(double time) const
 {
     const QCPRange range = xAxis->range();
-    const double start = axisRect()->left();
-    const double end = axisRect()->right();
+    // The time axis's own rect: QCustomPlot::axisRect() walks the layout on every call.
+    const double start = xAxis->axisRect()->left();
+    const double end = xAxis->axisRect()->right();
     if (!(range.upper > range.lower) || !std::isfinite(time))
         return int(start);
     const double x = start + (time - range.lower) / (range.upper - range.lower) * (end - start);
@@ -380,12 +380,12 @@ int TimeChart::timeToPixel(double time) const
 
 int TimeChart::bandTop() const
 {
-    return axisRect()->top();
+    return xAxis->axisRect()->top();
 }
 
 int TimeChart::bandBottom() const
 {
-    return axisRect()->bottom();
+    return xAxis->axisRect()->bottom();
 }
 
 void TimeChart::paintUnderlay(QCPPainter* painter) const
