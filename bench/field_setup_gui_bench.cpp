@@ -5,9 +5,9 @@
 // scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
 // given.
 
-#include "bench/bench_timing.h"
 #include "bench/bare_table.h"
 #include "bench/bench_scrolling.h"
+#include "bench/bench_timing.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
@@ -26,35 +26,39 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray soilPageReply(int fields)
+// A setup reply of `fields` fields, each written by `field` from its number.
+template <typename Field> QByteArray landeReply(int fields, Field field)
 {
     QByteArray reply = R"({"err":"0","lande":[)";
     for (int i = 0; i < fields; ++i) {
         if (i)
             reply += ',';
-        const QByteArray n = QByteArray::number(i);
-        reply += R"({"land":"Block )" + n + R"(","grondtipe":"Sandy loam","whc_auto":")" + QByteArray::number(i % 2) +
-                 R"(","whc_top":"104","whc_bottom":"98","plantdatum":"2024-08-0)" + QByteArray::number(1 + i % 9) +
-                 R"(","gewas":"Apples","sand_top":"45","clay_top":"27.5","silt_top":"27.5","rock_top":"0",)"
-                 R"("sand_bottom":"50","clay_bottom":"25","silt_bottom":"25","rock_bottom":"0"})";
+        reply += field(i);
     }
     return reply + "]}";
+}
+
+QByteArray soilPageReply(int fields)
+{
+    return landeReply(fields, [](int i) -> QByteArray {
+        return R"({"land":"Block )" + QByteArray::number(i) + R"(","grondtipe":"Sandy loam","whc_auto":")" +
+               QByteArray::number(i % 2) +
+               R"(","whc_top":"104","whc_bottom":"98","plantdatum":"2024-08-0)" + QByteArray::number(1 + i % 9) +
+               R"(","gewas":"Apples","sand_top":"45","clay_top":"27.5","silt_top":"27.5","rock_top":"0",)"
+               R"("sand_bottom":"50","clay_bottom":"25","silt_bottom":"25","rock_bottom":"0"})";
+    });
 }
 
 // The Soil Details page's reply: its own members, the parts of the top layer and of the bottom ("_b").
 QByteArray soilDetailsReply(int fields)
 {
-    QByteArray reply = R"({"err":"0","lande":[)";
-    for (int i = 0; i < fields; ++i) {
-        if (i)
-            reply += ',';
-        const QByteArray n = QByteArray::number(i);
-        reply += R"({"land":"Block )" + n + R"(","kleur":"groen","whc_auto":")" + QByteArray::number(i % 2) +
-                 R"(","whc_top":"104","whc_bottom":"98","soil_sand":")" + QByteArray::number(40 + i % 11) +
-                 R"(","soil_clay":"27.5","soil_silt":"27.5","soil_rock":"0","soil_sand_b":"50","soil_clay_b":"25",)"
-                 R"("soil_silt_b":"25","soil_rock_b":"0"})";
-    }
-    return reply + "]}";
+    return landeReply(fields, [](int i) -> QByteArray {
+        return R"({"land":"Block )" + QByteArray::number(i) + R"(","kleur":"groen","whc_auto":")" +
+               QByteArray::number(i % 2) + R"(","whc_top":"104","whc_bottom":"98","soil_sand":")" +
+               QByteArray::number(40 + i % 11) +
+               R"(","soil_clay":"27.5","soil_silt":"27.5","soil_rock":"0","soil_sand_b":"50","soil_clay_b":"25",)"
+               R"("soil_silt_b":"25","soil_rock_b":"0"})";
+    });
 }
 
 // The soil page's columns: the raw rows with the kinds a declared page gives them.

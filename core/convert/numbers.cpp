@@ -9,48 +9,12 @@
 
 namespace ovira {
 
-namespace {
-
-// The replies' usual numbers, "-12.5" or "3,25" with at most 15 digits, read without the general reader: their
-// digits as a whole number are exact in a double, and so is the power of ten it is divided by, so the one division
-// rounds exactly as the general reader does. Anything else (more digits, exponents, a missing digit on either side
-// of the separator) is left to it.
-std::optional<double> plainDecimal(std::string_view text)
-{
-    const auto& powers = detail::kPowersOfTen;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    quint64 whole = 0;
-    int digits = 0, decimals = 0;
-    bool separator = false;
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            whole = whole * 10 + quint64(c - '0');
-            ++digits;
-            decimals += separator;
-        } else if ((c == '.' || c == ',') && !separator && digits > 0) {
-            separator = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || digits > 15 || (separator && decimals == 0))
-        return std::nullopt;
-    const double value = double(whole) / powers[decimals];
-    return negative ? -value : value;
-}
-
-} // namespace
-
 std::optional<double> detail::parseNumberInFull(std::string_view text)
 {
     text = detail::trimBlanks(text);
     if (text.size() > 1 && text.front() == '+' && text[1] != '-')
         text.remove_prefix(1);
-    if (const std::optional<double> plain = plainDecimal(text))
+    if (const std::optional<double> plain = detail::plainDecimal(text))
         return plain;
     QVarLengthArray<char, 64> dotted;
     if (text.find(',') != std::string_view::npos) {
