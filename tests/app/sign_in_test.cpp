@@ -450,11 +450,9 @@ TEST_F(SignInTest, BlankCredentialsAreRefusedWithoutAskingTheService)
 {
     logIn(u"demo"_s, u"demo"_s);
     // The newsletter check runs beside the farm list, and the landing page loads its overview and probe list; let
-    // them all arrive first.
-    for (const QString script : {u"/actcode/apps/getNewsletter.php"_s, u"/actcode/apps/calcOneView.php"_s,
-                                 u"/actcode/apps/getstatus.php"_s})
-        ASSERT_TRUE(test::processEventsUntil([&] { return !service.journalFor(script).isEmpty(); }))
-            << script.toStdString();
+    // every request of the sign-in end first.
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_FALSE(service.journalFor(u"/actcode/apps/getNewsletter.php"_s).isEmpty());
     service.clearJournal();
     window->loginPage()->edtUsername->setText(u"demo"_s);
     window->loginPage()->edtPassword->setText(u"   "_s);
