@@ -124,10 +124,22 @@ QRect WeatherTileList::captionTextRect(int index) const
     return metrics.boundingRect(captionBox(index), kCaptionFlags, shownCaption(index));
 }
 
+QString WeatherTileList::shownSummary(int index) const
+{
+    // The summary wraps at its words, but its box holds one line of the font: a summary wrapped into more lines
+    // than fit would show the middle of two lines, so it is cut short instead, as the caption is.
+    const QString& summary = m_tiles[index].data.displaysummary;
+    const QFontMetrics metrics(tileFont(font(), m_tiles[index].data.stale), this);
+    const QRect box = summaryBox(index);
+    if (metrics.boundingRect(box, kSummaryFlags, summary).height() <= box.height())
+        return summary;
+    return metrics.elidedText(summary, Qt::ElideRight, box.width());
+}
+
 QRect WeatherTileList::summaryTextRect(int index) const
 {
     const QFontMetrics metrics(tileFont(font(), m_tiles[index].data.stale), this);
-    return metrics.boundingRect(summaryBox(index), kSummaryFlags, m_tiles[index].data.displaysummary);
+    return metrics.boundingRect(summaryBox(index), kSummaryFlags, shownSummary(index));
 }
 
 int WeatherTileList::tileAt(const QPoint& pos) const
@@ -234,7 +246,7 @@ void WeatherTileList::paintEvent(QPaintEvent* event)
             painter.setOpacity(1.0);
         }
         painter.setOpacity(stale ? 0.5 : 1.0);
-        painter.drawText(summaryBox(i), kSummaryFlags, tile.data.displaysummary);
+        painter.drawText(summaryBox(i), kSummaryFlags, shownSummary(i));
         painter.setOpacity(1.0);
     }
 }

@@ -37,6 +37,8 @@ public:
     int rows() const { return (count() + Columns - 1) / Columns; }
     QRect tileRect(int index) const;
     QRect renameIconRect(int index) const;
+    // The summary as shown: whole where its lines fit the tile, else on one line cut short at its end.
+    QString shownSummary(int index) const;
     // Where the caption's and the summary's letters fall, in the list's pixels.
     QRect captionTextRect(int index) const;
     QRect summaryTextRect(int index) const;

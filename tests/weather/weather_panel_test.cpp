@@ -209,6 +209,38 @@ TEST_F(WeatherPanelTest, AScreenReaderFindsEveryTileByWhatItShowsAndWhereItIs)
               QString(tiles->caption(0) + u": "_s + tiles->tile(0).displaysummary));
 }
 
+TEST_F(WeatherPanelTest, ATilesTextStandsWholeInItsTileAtEveryWidth)
+{
+    refresh(u"Navel 1"_s);
+    ASSERT_GE(panel->ListBox18->count(), 4);
+    WeatherTileList tiles;
+    for (int i = 0; i < panel->ListBox18->count(); ++i)
+        tiles.addTile(panel->ListBox18->tile(i), true);
+    // From a wide list to one beside the open farm pane on a small screen: a summary that fits shows whole, one
+    // that does not is cut short at its end on one line, never shown as the halves of two.
+    for (const int width : {1800, 1114, 900, 600}) {
+        tiles.resize(width, WeatherTileList::kTileHeight * tiles.rows());
+        int cut = 0;
+        for (int i = 0; i < tiles.count(); ++i) {
+            SCOPED_TRACE(testing::Message() << width << " px, tile " << i);
+            const QString summary = tiles.tile(i).displaysummary;
+            const QString shown = tiles.shownSummary(i);
+            const QRect text = tiles.summaryTextRect(i);
+            EXPECT_TRUE(tiles.tileRect(i).contains(text));
+            EXPECT_GE(text.top(), tiles.captionTextRect(i).bottom());
+            if (shown != summary) {
+                ++cut;
+                ASSERT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+                EXPECT_TRUE(summary.startsWith(shown.chopped(1))) << shown.toStdString();
+            }
+        }
+        if (width == 1800)
+            EXPECT_EQ(cut, 0);
+        if (width == 600)
+            EXPECT_GT(cut, 0);
+    }
+}
+
 TEST_F(WeatherPanelTest, PanelHeightFollowsTheRowsOfTiles)
 {
     struct Case {
