@@ -99,6 +99,7 @@
 #include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
 #include "ui/charts/time_chart.h"
+#include "ui/menu_popup.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_page.h"
@@ -2270,8 +2271,8 @@ void TfrmMain::wireTemperatures()
     connect(btnPrint, &QPushButton::clicked, this, [this, temps] {
         switch (activeTab()) {
         case Tab::tabAanbevelings:
-            recommendationsPage()->popPrintOptions->popup(
-                btnPrint->mapToGlobal(QPoint(btnPrint->width() / 2, btnPrint->height() / 2)));
+            popUpMenu(*recommendationsPage()->popPrintOptions,
+                      btnPrint->mapToGlobal(QPoint(btnPrint->width() / 2, btnPrint->height() / 2)));
             break;
         case Tab::tabGraphs: {
             GraphsPage* graphs = graphsPage();

@@ -1,6 +1,7 @@
 #include "graphs/graph_recommendations_strip.h"
 
 #include "core/convert/numbers.h"
+#include "ui/menu_popup.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -139,7 +140,7 @@ void GraphRecommendationsStrip::resizeEvent(QResizeEvent* event)
 
 void GraphRecommendationsStrip::contextMenuEvent(QContextMenuEvent* event)
 {
-    popGraphsRecommendations->popup(event->globalPos());
+    popUpMenu(*popGraphsRecommendations, event->globalPos());
 }
 
 } // namespace ovira

@@ -10,6 +10,7 @@
 #include "graphs/moisture_charts.h"
 #include "ui/charts/view_window.h"
 #include "ui/coloured_menu.h"
+#include "ui/menu_popup.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -253,7 +254,7 @@ void GraphsPage::btnSelectProbeClick()
             ColouredMenu::setTextColour(pop->addAction(caption, this, [this, tag] { mnuSelectProbeClick(tag); }),
                                         QColor::fromRgba(colour));
     }
-    pop->popup(QCursor::pos());
+    popUpMenu(*pop, QCursor::pos());
 }
 
 void GraphsPage::mnuSelectProbeClick(const QString& probe)
@@ -309,8 +310,9 @@ void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos)
         menus->popChartLinksPopup();
         menu = menus->popChartLinks;
     }
+    // With no field drawn the lower charts' menu may have nothing to offer; it then stays shut.
     if (menu)
-        menu->popup(globalPos);
+        popUpMenu(*menu, globalPos);
 }
 
 void GraphsPage::wireChartMenus()
