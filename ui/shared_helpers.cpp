@@ -44,18 +44,17 @@ QPointer<QWidget>& mainWindowForMessages()
 
 // A message belongs to the window the user works in, at the moment it shows: a box tied to it stays over it
 // and does not keep the program running once that window is closed. Never to a page's browser window over
-// the main window, nor to nothing when the program is in the background.
+// the main window, nor to nothing when the program is in the background; and never to a window that is going:
+// a question just answered or a window just closed can still be the active one until the window system says the
+// focus moved on, and a box put over it would go with it, unseen.
 QWidget* dialogParent(QWidget* parent)
 {
-    QWidget* owner = parent ? parent : QApplication::activeWindow();
+    QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
+    while (owner && (owner->windowType() == Qt::Tool || !owner->isVisible()))
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
     // Before the main window shows there is nothing to stay over.
     if (!owner && mainWindowForMessages() && mainWindowForMessages()->isVisible())
         owner = mainWindowForMessages();
-    if (!owner)
-        return nullptr;
-    owner = owner->window();
-    while (owner->windowType() == Qt::Tool && owner->parentWidget())
-        owner = owner->parentWidget()->window();
     return owner;
 }
 

@@ -29,6 +29,8 @@ protected:
         view = std::make_unique<AccountsListView>(*services, mainWindow.get());
         view->openFile = [this](const QString& path) { opened << path; };
         view->resize(1400, 800);
+        mainWindow->resize(1400, 800);
+        mainWindow->show();
         view->show();
     }
     void TearDown() override

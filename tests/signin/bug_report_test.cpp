@@ -30,6 +30,7 @@ protected:
         services->signIn().sCurrentUser = u"demo"_s;
         page = new BugReportPage(mainWindow.get());
         page->setServices(services.get());
+        mainWindow->show();
         QObject::connect(page, &BugReportPage::returnRequested, [this](Tab tab) { returnedTo.append(tab); });
         page->btnReportBugClick(Tab::tabGraphs);
     }

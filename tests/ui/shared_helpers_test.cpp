@@ -1,3 +1,4 @@
+#include "ui/ask_yes_no.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
 #include "core/i18n/language_dictionary.h"
@@ -5,6 +6,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,10 +15,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace ovira;
@@ -63,6 +68,7 @@ TEST(SharedHelpers, MessagesAreTranslatedOnExactMatchAndShownAsPlainText)
 TEST(SharedHelpers, TheProposedFileNameStaysInTheDownloadFolder)
 {
     QWidget parent;
+    parent.show();
     SaveAndOpenCSV(u"x"_s, u"../../etc/Farm: A/B"_s, &parent, {});
     auto* dialog = parent.findChild<QFileDialog*>();
     ASSERT_TRUE(dialog);
@@ -129,4 +135,70 @@ TEST(SharedHelpers, AnExtensionAddedAfterTheDialogAsksBeforeReplacingThatFile)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), c.content);
     }
+}
+
+// A message or save dialog that comes while the window last active is going (a question just answered, a window
+// just closed) belongs to a window still on screen: under the going one it would go with it, never seen.
+TEST(SharedHelpers, AMessageOrSaveDialogNeverStaysOverAWindowThatIsGoing)
+{
+    QWidget main;
+    main.resize(600, 400);
+    main.show();
+    setMainWindowForMessages(&main);
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> leaveActive; // makes the window that is active as the message comes; its parent
+    };
+    const Case cases[] = {
+        {"a question just answered",
+         [&]() -> QWidget* {
+             QMessageBox* question = askYesNo(u"Switch the account?"_s, &main, {});
+             QApplication::setActiveWindow(question);
+             question->button(QMessageBox::Yes)->click();
+             // The window system tells the program only later that the focus moved on (X11 does so): until then the
+             // answered question is still the active window.
+             QApplication::setActiveWindow(question);
+             EXPECT_EQ(QApplication::activeWindow(), question);
+             return nullptr;
+         }},
+        {"a hidden window named as the owner",
+         [&]() -> QWidget* {
+             auto* gone = new QWidget(&main, Qt::Window);
+             gone->setAttribute(Qt::WA_DeleteOnClose);
+             gone->show();
+             QApplication::setActiveWindow(gone);
+             gone->close();
+             return gone;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (save ? ", a save dialog" : ", a message"));
+            QWidget* owner = c.leaveActive();
+            QPointer<QWidget> shown;
+            if (save) {
+                SaveRequest request;
+                request.proposedName = u"report.pdf"_s;
+                saveAndOpen(request, owner, [](const QString&) { return true; });
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                        shown = dialog;
+            } else {
+                shown = ShowPlainMessage(u"The account could not be changed."_s, {}, owner);
+            }
+            ASSERT_TRUE(shown);
+            // The going window goes.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(shown) << "gone with the window it was put over";
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->parentWidget(), &main);
+            if (auto* box = qobject_cast<QMessageBox*>(shown.data()))
+                box->done(QMessageBox::Ok);
+            else
+                static_cast<QDialog*>(shown.data())->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    setMainWindowForMessages(nullptr);
 }
