@@ -313,7 +313,10 @@ void StandIn::Private::record(const JournalEntry& entry)
 Fault StandIn::Private::takeFault(const JournalEntry& entry)
 {
     std::lock_guard lock(mutex);
-    const auto it = faults.find(entry.path);
+    auto it = faults.find(entry.path);
+    // A fault set for "*" meets every script without one of its own: the whole service failing at once.
+    if (it == faults.end())
+        it = faults.find(QStringLiteral("*"));
     if (it == faults.end())
         return {};
     QList<Fault>& list = *it;

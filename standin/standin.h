@@ -96,6 +96,7 @@ public:
     // The script answering a path now (empty when none), so a new script can hand on what it does not handle.
     Script script(const QString& path) const;
 
+    // A fault for the path "*" meets every script that has no fault of its own.
     void setFault(const QString& path, Fault fault);
     void clearFaults();
 

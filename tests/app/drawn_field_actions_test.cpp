@@ -55,8 +55,10 @@ protected:
     void closeWhatOpened()
     {
         test::closeMessages();
-        for (QFileDialog* dialog : window->findChildren<QFileDialog*>())
+        for (QFileDialog* dialog : window->findChildren<QFileDialog*>()) {
+            dialog->reject();
             delete dialog;
+        }
     }
 
     void trigger(const char* entry)

@@ -163,9 +163,11 @@ TEST_F(GeneralPageTest, AStalledCopyIsSentOnceAndItsButtonWaits)
     const QString source = farm().fields.at(1).land;
     service.setFault(kGeneralPageCopy, standin::Fault{standin::Fault::Stall, 1, 1500});
     actions->copy(1);
-    // Opening another panel leaves only that one.
+    // Opening another panel leaves only that one. Each opens as a click would, once the one before was seen.
+    QCoreApplication::processEvents();
     actions->rename(0);
     ASSERT_NE(openDialog<QInputDialog>(u"renamePanel"_s), nullptr);
+    QCoreApplication::processEvents();
     actions->copy(1);
     auto* panel = openDialog<QDialog>(u"copyPanel"_s);
     ASSERT_NE(panel, nullptr);

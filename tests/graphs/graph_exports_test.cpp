@@ -46,6 +46,7 @@ protected:
     QByteArray saveAs(QFileDialog* dialog, const QString& name, const QString& saved)
     {
         Q_EMIT dialog->fileSelected(QDir(dir.path()).filePath(name));
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         delete dialog;
         QFile file(QDir(dir.path()).filePath(saved));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -45,6 +45,7 @@ TEST_F(AccuracyAnalysisTest, OnlyAWholePdfIsOfferedForSaving)
     EXPECT_EQ(service.journalFor(kAccuracy).last().value(u"action"_s), u"downloadpdf"_s);
     EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(u"Reports/Analysis Report"_s));
     Q_EMIT dialog->fileSelected(QDir(dir.path()).filePath(u"analysis"_s));
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     delete dialog;
     QFile saved(QDir(dir.path()).filePath(u"analysis.pdf"_s));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -342,6 +342,7 @@ TEST_F(TemperaturesPageTest, ExportSavesTheServicesFileAddingCsvWhereTheNameLack
         EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(u"Reports/Soil Temps "_s + SafeFileName(land) + u".csv"_s));
         const QString typed = QDir(dir.path()).filePath(QString::fromLatin1(c.typed));
         Q_EMIT dialog->fileSelected(typed);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         delete dialog;
         QFile file(QDir(dir.path()).filePath(QString::fromLatin1(c.saved)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.saved;

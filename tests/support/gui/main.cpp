@@ -1,3 +1,4 @@
+#include "tests/support/gui/window_guard.h"
 #include "tests/support/test_tmp.h"
 
 #include <QApplication>
@@ -12,5 +13,11 @@ int main(int argc, char** argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // Every widget test also fails when it leaves a window the user would never see.
+    auto* guard = new ovira::test::WindowGuard;
+    ::testing::UnitTest::GetInstance()->listeners().Append(guard);
+    const int result = RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Release(guard);
+    delete guard;
+    return result;
 }
