@@ -1,5 +1,7 @@
 #include "ui/ask_yes_no.h"
 
+#include "ui/shared_helpers.h"
+
 #include <QMessageBox>
 
 namespace ovira {
@@ -7,7 +9,7 @@ namespace ovira {
 QMessageBox* askYesNo(const QString& text, QWidget* parent, const std::function<void()>& onYes, bool warning)
 {
     auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Question, QString(), text,
-                                QMessageBox::Yes | QMessageBox::No, parent ? parent->window() : nullptr);
+                                QMessageBox::Yes | QMessageBox::No, dialogOwner(parent));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::No);

@@ -42,26 +42,10 @@ QPointer<QWidget>& mainWindowForMessages()
     return window;
 }
 
-// A message belongs to the window the user works in, at the moment it shows: a box tied to it stays over it
-// and does not keep the program running once that window is closed. Never to a page's browser window over
-// the main window, nor to nothing when the program is in the background; and never to a window that is going:
-// a question just answered or a window just closed can still be the active one until the window system says the
-// focus moved on, and a box put over it would go with it, unseen.
-QWidget* dialogParent(QWidget* parent)
-{
-    QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
-    while (owner && (owner->windowType() == Qt::Tool || !owner->isVisible()))
-        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
-    // Before the main window shows there is nothing to stay over.
-    if (!owner && mainWindowForMessages() && mainWindowForMessages()->isVisible())
-        owner = mainWindowForMessages();
-    return owner;
-}
-
 QMessageBox* showMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
 {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                                dialogParent(parent));
+                                dialogOwner(parent));
     // Texts may come from the service: never read them as markup.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -91,6 +75,22 @@ void setMainWindowForMessages(QWidget* window)
     mainWindowForMessages() = window;
 }
 
+// A message belongs to the window the user works in, at the moment it shows: a box tied to it stays over it
+// and does not keep the program running once that window is closed. Never to a page's browser window over
+// the main window, nor to nothing when the program is in the background; and never to a window that is going:
+// a question just answered or a window just closed can still be the active one until the window system says the
+// focus moved on, and a box put over it would go with it, unseen.
+QWidget* dialogOwner(QWidget* parent)
+{
+    QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
+    while (owner && (owner->windowType() == Qt::Tool || !owner->isVisible()))
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    // Before the main window shows there is nothing to stay over.
+    if (!owner && mainWindowForMessages() && mainWindowForMessages()->isVisible())
+        owner = mainWindowForMessages();
+    return owner;
+}
+
 void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::function<bool(const QString&)>& write,
                  const SaveDone& done)
 {
@@ -101,7 +101,7 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
     if (!request.folder.isEmpty())
         QDir().mkpath(request.folder);
     auto* dialog =
-        new QFileDialog(dialogParent(parent), request.title, QDir(request.folder).filePath(name), request.filter);
+        new QFileDialog(dialogOwner(parent), request.title, QDir(request.folder).filePath(name), request.filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -109,7 +109,7 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
         if (done)
             done(SaveOutcome::Cancelled, {});
     });
-    const QPointer<QWidget> owner(dialogParent(parent));
+    const QPointer<QWidget> owner(dialogOwner(parent));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [request, write, done, owner](const QString& chosen) {
         const QString path = request.pathFor ? request.pathFor(chosen) : chosen;
         const auto save = [request, write, done, path] {

@@ -19,6 +19,9 @@ QString translated(const QString& text);
 
 // The window messages belong to when no parent is given and no window is active; the main window sets itself.
 void setMainWindowForMessages(QWidget* window);
+// The window a message, question or dialog opened for `parent` (or, without one, for the active window) stays over:
+// the nearest one on screen that is not a tool window, the main window when there is none; null before any shows.
+QWidget* dialogOwner(QWidget* parent);
 
 // Shows a translated message with an OK button, over the parent's window (or the active one). It does not block: onClosed runs once the user closed it.
 QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed = {},

@@ -171,18 +171,21 @@ TEST(SharedHelpers, AMessageOrSaveDialogNeverStaysOverAWindowThatIsGoing)
              return gone;
          }},
     };
+    enum class Opens { Message, Question, SaveDialog };
     for (const Case& c : cases) {
-        for (const bool save : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (save ? ", a save dialog" : ", a message"));
+        for (const Opens opens : {Opens::Message, Opens::Question, Opens::SaveDialog}) {
+            SCOPED_TRACE(std::string(c.name) + ", opening kind " + std::to_string(int(opens)));
             QWidget* owner = c.leaveActive();
             QPointer<QWidget> shown;
-            if (save) {
+            if (opens == Opens::SaveDialog) {
                 SaveRequest request;
                 request.proposedName = u"report.pdf"_s;
                 saveAndOpen(request, owner, [](const QString&) { return true; });
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
                         shown = dialog;
+            } else if (opens == Opens::Question) {
+                shown = askYesNo(u"Delete this note?"_s, owner, {});
             } else {
                 shown = ShowPlainMessage(u"The account could not be changed."_s, {}, owner);
             }
