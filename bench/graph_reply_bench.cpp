@@ -278,6 +278,29 @@ void loaderFigures(const standin::Field& field, int days, int runs)
 
 } // namespace
 
+// A reply of many root members: the reader looks each name up among those before it. Four times the members may
+// take about as much longer as the plain parse of the same bytes does (four to five times), not sixteen: the bench
+// fails when the reader grows half as much again as the plain parse.
+bool rootMembersGrowLinearly()
+{
+    auto replyOf = [](int members) -> QByteArray {
+        QByteArray body = "{";
+        for (int i = 0; i < members; ++i)
+            body += "\"m" + QByteArray::number(i) + "\":0,";
+        return body + "\"Grafieke\":{}}";
+    };
+    const QByteArray small = replyOf(4000), large = replyOf(16000);
+    auto growth = [&](auto&& read) {
+        return medianMs(9, [&] { read(large); }) / medianMs(9, [&] { read(small); });
+    };
+    const double reader = growth([](const QByteArray& body) { parseGrafiekeReply(body); });
+    const double plain = growth([](const QByteArray& body) { JsonDocument::parse(body); });
+    std::printf("root members, 4x as many: the reader %.2fx as long, the plain parse %.2fx (the reader at most 1.5 times "
+                "that)\n",
+                reader, plain);
+    return reader <= 1.5 * plain;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -326,5 +349,5 @@ int main(int argc, char** argv)
                 twoProbes = &f;
     for (int days : {182, 365})
         loaderFigures(*twoProbes, days, runs);
-    return 0;
+    return rootMembersGrowLinearly() ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <span>
+#include <unordered_set>
 
 namespace ovira {
 
@@ -404,8 +405,8 @@ public:
 
     Use use(std::string_view name) override
     {
-        const bool first = std::find(m_names.begin(), m_names.end(), name) == m_names.end();
-        m_names.push_back(name);
+        // Looked up in a set: a reply of many root members must not cost their square.
+        const bool first = m_names.insert(name).second;
         m_section = None;
         if (!first)
             return Use::Leave;
@@ -545,7 +546,7 @@ private:
     }
 
     Reader m_reader;
-    std::vector<std::string_view> m_names; // the root's member names so far
+    std::unordered_set<std::string_view> m_names; // the root's member names so far
     bool m_inProbeList = false;
     bool m_probeListIsContainer = false;
     std::string_view m_current, m_second;
