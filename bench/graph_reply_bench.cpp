@@ -290,14 +290,13 @@ bool rootMembersGrowLinearly()
         return body + "\"Grafieke\":{}}";
     };
     const QByteArray small = replyOf(4000), large = replyOf(16000);
-    auto growth = [&](auto&& read) {
-        return medianMs(9, [&] { read(large); }) / medianMs(9, [&] { read(small); });
-    };
+    auto growth = [&](auto&& read) { return medianMs(9, [&] { read(large); }) / medianMs(9, [&] { read(small); }); };
     const double reader = growth([](const QByteArray& body) { parseGrafiekeReply(body); });
     const double plain = growth([](const QByteArray& body) { JsonDocument::parse(body); });
-    std::printf("root members, 4x as many: the reader %.2fx as long, the plain parse %.2fx (the reader at most 1.5 times "
-                "that)\n",
-                reader, plain);
+    std::printf(
+        "root members, 4x as many: the reader %.2fx as long, the plain parse %.2fx (the reader at most 1.5 times "
+        "that)\n",
+        reader, plain);
     return reader <= 1.5 * plain;
 }
 
