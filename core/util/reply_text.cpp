@@ -1,5 +1,7 @@
 #include "core/util/reply_text.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <array>
 
@@ -97,18 +99,71 @@ QString replyText(const QByteArray& body)
     return QString::fromStdString(out);
 }
 
-bool isErrorPage(const QByteArray& body)
+namespace {
+
+// The tags an error page starts with: a server's or a proxy's HTML page, or PHP's warning markup.
+bool startsWithMarkup(QByteArrayView text)
 {
-    const QByteArrayView text = QByteArrayView(body).trimmed();
-    // A script's text never starts with a tag nor closes one; a page does both.
-    if (text.startsWith('<') || text.contains("</"))
-        return true;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+    if (!text.startsWith('<'))
+        return false;
+    static constexpr std::string_view kTags[] = {"!doctype", "!--",   "html", "head", "body",   "title", "br",
+                                                 "b",        "p",     "h1",   "h2",   "h3",     "div",   "pre",
+                                                 "center",   "table", "font", "meta", "script", "style"};
+    const QByteArrayView rest = text.sliced(1);
+    for (const std::string_view tag : kTags) {
+        const auto size = qsizetype(tag.size());
+        if (rest.size() < size || rest.first(size).compare(QByteArrayView(tag.data(), size), Qt::CaseInsensitive) != 0)
+            continue;
+        // The name ends there: "<b>" and "<br />" are tags, "<bottom field" is not.
+        if (rest.size() == size)
+            return true;
+        const char next = rest[size];
+        if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\r' || next == '\n')
             return true;
     }
     return false;
+}
+
+// PHP's plain-text banner, where a script printed its warning before its reply: "Warning: ... on line 7".
+bool startsWithServerBanner(QByteArrayView text)
+{
+    static constexpr std::string_view kBanners[] = {
+        "Warning:", "Fatal error:", "Parse error:", "Notice:", "Deprecated:"};
+    if (text.startsWith("PHP "))
+        text = text.sliced(4);
+    const qsizetype lineEnd = text.indexOf('\n');
+    const QByteArrayView firstLine = lineEnd < 0 ? text : text.first(lineEnd);
+    for (const std::string_view banner : kBanners)
+        if (firstLine.startsWith(QByteArrayView(banner.data(), qsizetype(banner.size()))))
+            return firstLine.contains(" on line ");
+    return false;
+}
+
+// Bytes that are no text at all: text never holds a NUL, and a control character (a form feed typed into a name)
+// is one among many printable ones.
+bool isBinaryNoise(QByteArrayView text)
+{
+    qsizetype controls = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0)
+            return true;
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            ++controls;
+    }
+    return controls >= 2 && controls * 20 > text.size();
+}
+
+} // namespace
+
+bool isErrorPage(const QByteArray& body)
+{
+    QByteArrayView text(body);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    text = text.trimmed();
+    // What the body starts with decides, never a character inside a line of the data that follows.
+    return startsWithMarkup(text) || startsWithServerBanner(text) || isBinaryNoise(text);
 }
 
 bool looksLikeKml(const QByteArray& body)

@@ -20,8 +20,9 @@ void appendWindows1252AsUtf8(std::string& out, std::string_view text);
 // A text reply (comma lines, a message) decoded line by line by the rule above.
 QString replyText(const QByteArray& body);
 
-// What a broken script or a proxy sends with a success status: an HTML page (a PHP warning, an error page) or
-// bytes that are no text. A reply read as it stands (comma lines, a message, a CSV file) never is one of them.
+// What a broken script or a proxy sends with a success status: a body that starts as an HTML page or PHP's warning
+// markup, starts with PHP's plain warning banner ("Warning: ... on line 7"), or is bytes that are no text. A reply
+// read as it stands (comma lines, a message, a CSV file) never is one of them, whatever a line of it holds.
 bool isErrorPage(const QByteArray& body);
 
 // A map file is only worth writing when the reply is a KML document, not an error page or a refusal.

@@ -200,7 +200,11 @@ TEST_F(RequestsTest, OnlyAWholeSuccessfulReplyIsAFileToSave)
     const QString pdfPath = u"/actcode/apps/pdf.php"_s, csvPath = u"/actcode/apps/csv.php"_s;
     const QByteArray pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
     service.answer(pdfPath, [pdf](const auto&) { return Reply{200, pdf, "application/pdf"}; });
-    service.answer(csvPath, [](const auto&) { return Reply{200, "Time,Safe to spray\r\n2026/01/01 10:00,Yes\r\n"}; });
+    // A typed comment may hold what looks like markup, and a name a control character: still the file.
+    service.answer(csvPath, [](const auto&) {
+        return Reply{200, "Time,Safe to spray,Comment\r\n2026/01/01 10:00,Yes,use </= 5 mm\r\n"
+                          "2026/01/01 11:00,Blok\f7,<5 readings\r\n"};
+    });
     for (const Fault::Kind kind : {Fault::None, Fault::Http500, Fault::Garbage, Fault::Empty, Fault::Truncated}) {
         service.setFault(pdfPath, {.kind = kind});
         service.setFault(csvPath, {.kind = kind});
@@ -222,7 +226,7 @@ TEST(RequestWords, ServiceTextIsShownOnlyFromTheServicesOwnWordsAndCutToFit)
     EXPECT_EQ(serviceText("  Quote already deleted\r\n"), u"Quote already deleted"_s);
     EXPECT_EQ(serviceText("Amount is <b>due"), u"Amount is <b>due"_s); // shown as plain text, not read as markup
     for (const QByteArray& broken : {QByteArray(), QByteArray(" \r\n "), QByteArray("<html><body>Error</body></html>"),
-                                     QByteArray("Warning</b> in connect.php"), QByteArray("ok\x01\x02")})
+                                     QByteArray("<b>Warning</b>: in connect.php"), QByteArray("ok\x01\x02")})
         EXPECT_FALSE(serviceText(broken)) << broken.toHex().constData();
 
     QByteArray lines;

@@ -81,13 +81,25 @@ TEST(TextTest, ReplyTextReadsEachLineAsUtf8OrElseWindows1252)
 TEST(TextTest, AnErrorPageIsMarkupOrNoiseAndNeverAScriptsText)
 {
     const std::pair<QByteArray, bool> cases[] = {
+        // What servers, proxies and broken scripts send.
         {"<br />\n<b>Warning</b>:  mysqli_connect(): Connection refused<br />\n", true},
         {"  <!DOCTYPE html><html><body>Bad Gateway</body></html>", true},
+        {"\xEF\xBB\xBF<html>\r\n<head><title>502 Bad Gateway</title></head>", true},
+        {"<HTML><BODY>Proxy error</BODY></HTML>", true},
+        {"<b>Fatal error</b>:  Uncaught Error in /var/www/x.php:3", true},
         {"Warning: file missing on line <b>7</b>", true},
+        {"PHP Notice:  Undefined index: field in /var/www/getstatus.php on line 12\nP1,Field", true},
         {QByteArray("demo,All\n\x01\x9C\x00\xFF", 13), true},
+        {QByteArray("\x1F\x8B\x08\x00\x03\x04\x05\x06\x07\x0E\x0F\x10\x11", 13), true},
+        // A script's text, whatever one of its lines holds.
         {"demo,All\r\nG1,Fran\xE7oise,B1,P1\t\n", false},
         {"Probe;Date;Temp \xB0" "C\r\n", false},
         {"Batteries of P1 were replaced on 2025/03/01.", false},
+        {"P1,Boonste Wing,2026/12/01,use </= 5 mm next week\nP2,Onderste,2026/12/02,ok\n", false},
+        {"<5 readings were received for this field.", false},
+        {"<bottom block> has no probe", false},
+        {"P1,Blok\f7,2026/12/01\nP2,Blok 8,2026/12/02\n", false},
+        {"Warning: probe P1 has not sent readings for 3 days", false},
         {"", false},
     };
     for (const auto& [body, page] : cases)
