@@ -58,6 +58,7 @@
 #include "fieldsetup/crop_factor_sets.h"
 #include "fieldsetup/crop_stage_actions.h"
 #include "fieldsetup/field_setup_overlay.h"
+#include "ui/hint_events.h"
 #include "fieldsetup/general_page.h"
 #include "fieldsetup/probes_page.h"
 #include "fieldsetup/probe_administration.h"
@@ -258,7 +259,7 @@ bool PaneButton::event(QEvent* event)
     if (event->type() == QEvent::ToolTip && shownCaption() != text()) {
         // The whole caption first, then the button's own hint.
         const QString hint = toolTip().isEmpty() ? text() : text() + u": "_s + toolTip();
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this);
+        showHintAt(static_cast<QHelpEvent*>(event)->globalPos(), hint, this);
         return true;
     }
     return QPushButton::event(event);

@@ -13,6 +13,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +84,7 @@ QTableWidgetItem* cell(const QString& text, const QColor& colour, Qt::Alignment 
     auto* item = new QTableWidgetItem(text);
     item->setForeground(colour);
     item->setTextAlignment(align | Qt::AlignVCenter);
-    item->setToolTip(hint);
+    item->setToolTip(plainHint(hint));
     item->setFlags(Qt::ItemIsEnabled);
     return item;
 }

@@ -8,6 +8,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -394,7 +395,7 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
     for (const DocumentLine& line : lines) {
         const int row = appendLineRow(line.itemType, previousType);
         QTableWidgetItem* description = fixedCell(line.itemcode + u" - "_s + line.itemdescription);
-        description->setToolTip(line.itemcode);
+        description->setToolTip(plainHint(line.itemcode));
         description->setData(kLineIdRole, line.id);
         if (rules.underWay) {
             description->setForeground(QColor(0xFF0000FF));
@@ -494,7 +495,7 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
     for (const DocumentLine& line : lines) {
         const int row = appendLineRow(line.itemType, previousType);
         QTableWidgetItem* description = fixedCell(line.itemdescription);
-        description->setToolTip(line.itemcode);
+        description->setToolTip(plainHint(line.itemcode));
         description->setData(kLineIdRole, line.id);
         listbox3->setItem(row, ColDescription, description);
         QTableWidgetItem* inQuote = fixedCell(line.inquote, Qt::AlignCenter);
@@ -504,7 +505,7 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
             QTableWidgetItem* host = installed ? inQuote : description;
             host->setIcon(QIcon(LoadResourceImage(u"viewdata"_s, QSize(20, 20))));
             host->setData(kCodeRole, line.itemcode);
-            host->setToolTip(line.inquote);
+            host->setToolTip(plainHint(line.inquote));
         }
         const std::pair<Column, QString> editable[] = {{ColQty, u"itemqty"_s}, {ColPrice, u"itemprice"_s}};
         for (const auto& [column, field] : editable) {

@@ -9,6 +9,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -588,7 +589,7 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
             QLineEdit* e = cell(itemValue(item, col.field), col.field, col.centred);
             e->setPlaceholderText(col.prompt.isEmpty() ? QString() : translated(col.prompt));
             if (col.hint)
-                e->setToolTip(e->text());
+                e->setToolTip(plainHint(e->text()));
             if (col.editable) {
                 e->setReadOnly(false);
                 e->setFrame(true);
@@ -688,7 +689,7 @@ void JobCardEditor::changejobcardvalue(QLineEdit* e, const RowTag& row)
             target->setProperty("saved", value);
             target->setProperty("unsaved", false);
             target->setStyleSheet({});
-            target->setToolTip(value);
+            target->setToolTip(plainHint(value));
             return;
         }
         // The cell keeps the typed text, marked, so the user sees the service does not hold it.

@@ -4,6 +4,7 @@
 #include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -226,7 +227,7 @@ void OrderEditorPage::OrdersLoadStock(const OrderStock& stock)
         row->setData(QtyRole, u.qty);
         row->setData(SerialRole, u.serial);
         row->setData(kDetailRole, u.qty);
-        row->setToolTip(u.description);
+        row->setToolTip(plainHint(u.description));
     }
     if (stock.units.empty())
         addPlaceholder(lbOrdersStockItems, translated(u"No stock found"_s));
@@ -245,7 +246,7 @@ void OrderEditorPage::addWaybillRow(const WaybillEntry& entry)
     row->setData(QtyRole, entry.qty);
     row->setData(SerialRole, entry.serial);
     row->setData(RemovableRole, entry.removable() ? 1 : 0);
-    row->setToolTip(entry.description);
+    row->setToolTip(plainHint(entry.description));
     auto* cells = new QWidget;
     auto* line = new QHBoxLayout(cells);
     line->setContentsMargins(6, 0, 5, 0);
@@ -279,7 +280,7 @@ void OrderEditorPage::addWaybillRow(const WaybillEntry& entry)
     } else {
         status->setText(entry.statusText());
         if (entry.showsReason())
-            status->setToolTip(entry.reason);
+            status->setToolTip(plainHint(entry.reason));
     }
     row->setSizeHint(QSize(0, 32));
     lbOrdersWaybillItems->setItemWidget(row, cells);

@@ -11,6 +11,7 @@
 #include "ui/prompt_delegate.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -152,14 +153,14 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
         }
         auto* qty = new QTableWidgetItem;
         qty->setTextAlignment(Qt::AlignCenter);
-        qty->setToolTip(item.code);
+        qty->setToolTip(plainHint(item.code));
         qty->setData(PromptDelegate::kPromptRole, item.code);
         lbStockTake->setItem(row, QuantityColumn, qty);
         if (item.serialNumbered()) {
             auto* serials = new QTableWidgetItem;
             const QString prompt = translated(u"Enter serial numbers for "_s) + item.description
                                    + translated(u" here, seperated with a comma"_s);
-            serials->setToolTip(prompt);
+            serials->setToolTip(plainHint(prompt));
             serials->setData(PromptDelegate::kPromptRole, prompt);
             lbStockTake->setItem(row, SerialColumn, serials);
         } else {

@@ -7,6 +7,7 @@
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/hint_events.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ QLabel* cellLabel(QWidget* row, const QString& text, int x, int width, Qt::Align
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width - 6);
     if (shown != text) {
         label->setText(shown);
-        label->setToolTip(text);
+        label->setToolTip(plainHint(text));
     }
     return label;
 }

@@ -7,6 +7,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -174,7 +175,7 @@ void NeglectedFieldsPage::LoadNeglectedFields(const HttpResult& result)
             lbRecentlyViewed->setItem(row, 0, cell(f.groep));
             QTableWidgetItem* farm = cell(f.plaas);
             farm->setForeground(QColor::fromRgba(0xFF0000FF));
-            farm->setToolTip(hint);
+            farm->setToolTip(plainHint(hint));
             farm->setData(kGroepRole, f.groep);
             farm->setData(kPlaasRole, f.plaas);
             lbRecentlyViewed->setItem(row, 1, farm);

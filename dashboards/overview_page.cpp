@@ -12,6 +12,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
+#include "ui/hint_events.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,7 @@ public:
     LegendDot(const QString& picture, const QString& hint, QWidget* parent) : QWidget(parent), m_picture(picture)
     {
         setFixedSize(21, 21);
-        setToolTip(hint);
+        setToolTip(plainHint(hint));
     }
 
 protected:
@@ -202,7 +203,7 @@ void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question
     if (tiles) {
         for (size_t i = 0; i < legend.size(); ++i)
             if (!reply.legend[i].isEmpty())
-                legend[i]->setToolTip(reply.legend[i]);
+                legend[i]->setToolTip(plainHint(reply.legend[i]));
     }
     const int width = windowWidth ? windowWidth() : window()->width();
     const int listWidth = farmListWidth ? farmListWidth() : 0;

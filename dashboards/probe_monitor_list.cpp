@@ -11,6 +11,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
+#include "ui/hint_events.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -212,7 +213,7 @@ QVariant ProbeMonitorModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return textOf(r, index.column());
     case Qt::ForegroundRole: return foregroundOf(r, index.column());
-    case Qt::ToolTipRole: return hintOf(r, index.column());
+    case Qt::ToolTipRole: return plainHint(hintOf(r, index.column()));
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(index.column()));
     case Qt::BackgroundRole:
         if (index.column() == column(ProbeColumn::Cell))
@@ -438,7 +439,7 @@ QWidget* ProbeMonitorDelegate::createEditor(QWidget* parent, const QStyleOptionV
     palette.setColor(QPalette::Base, cellBoxFill(row.networkKind));
     palette.setColor(QPalette::Text, foregroundOf(row, index.column()));
     edit->setPalette(palette);
-    edit->setToolTip(hintOf(m_view->probes()->row(index.row()), index.column()));
+    edit->setToolTip(plainHint(hintOf(m_view->probes()->row(index.row()), index.column())));
     return edit;
 }
 

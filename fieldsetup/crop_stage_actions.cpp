@@ -11,6 +11,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/hint_events.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -639,7 +640,7 @@ void CropStageActions::copyFinished(int listNumber, const QString& target, const
     if (copied)
         item->setToolTip(QString());
     else
-        item->setToolTip(result.transportOk ? replyText(result.body)
+        item->setToolTip(result.transportOk ? plainHint(replyText(result.body))
                                             : translated(u"Problem with connection"_s));
 }
 

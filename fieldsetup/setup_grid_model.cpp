@@ -2,6 +2,7 @@
 
 #include "ui/shared_helpers.h"
 #include "ui/list_pictures.h"
+#include "ui/hint_events.h"
 
 #include <QDate>
 #include <QIcon>
@@ -333,7 +334,7 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole)
             return row.values.value(column.key);
         if (role == Qt::ToolTipRole && row.hints.contains(column.key))
-            return row.hints.value(column.key);
+            return plainHint(row.hints.value(column.key));
         if (role == Qt::ForegroundRole && row.colours.contains(column.key))
             return row.colours.value(column.key);
         if (role == KeyRole)
@@ -357,9 +358,9 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         return int(isTicked(row.values.value(column.key)) ? Qt::Checked : Qt::Unchecked);
     case Qt::ToolTipRole:
         if (row.unsaved.contains(column.key))
-            return QString(u"Not saved: "_s + row.values.value(column.key));
+            return plainHint(u"Not saved: "_s + row.values.value(column.key));
         if (row.hints.contains(column.key))
-            return row.hints.value(column.key);
+            return plainHint(row.hints.value(column.key));
         return column.hint.isEmpty() ? QVariant() : QVariant(column.hint);
     case Qt::TextAlignmentRole:
         return int(column.alignment);

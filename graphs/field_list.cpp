@@ -6,6 +6,7 @@
 #include "core/store/settings_store.h"
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
+#include "ui/hint_events.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -110,7 +111,7 @@ void loadLysVirQuickView(QListWidget& list, MemoryDatabase& db, const QString& g
                   item->setFont(fieldFont);
                   item->setData(FieldListRoles::TagRole, 1);
                   item->setData(FieldListRoles::FieldRole, land);
-                  item->setToolTip(land);
+                  item->setToolTip(plainHint(land));
                   item->setData(FieldListRoles::TopColourRole, colourOf(q.text(2)));
                   item->setData(FieldListRoles::BottomColourRole, colourOf(q.text(3)));
                   item->setData(FieldListRoles::MarkerRole, markerOf(q.text(4)));
@@ -310,7 +311,7 @@ bool FieldListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
         hint = translated(u"Birds Eye View"_s);
     else
         hint = index.data(FieldListRoles::FieldRole).toString();
-    QToolTip::showText(event->globalPos(), hint, view);
+    showHintAt(event->globalPos(), hint, view);
     return true;
 }
 

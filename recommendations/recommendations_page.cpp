@@ -6,6 +6,7 @@
 #include "recommendations/recommendations_list.h"
 #include "ui/list_pictures.h"
 #include "ui/wait/tfrm_wait.h"
+#include "ui/hint_events.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -96,7 +97,7 @@ protected:
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::ToolTip && shown() != text()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            showHintAt(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
             return true;
         }
         return QLabel::event(event);

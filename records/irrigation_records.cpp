@@ -9,6 +9,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/hint_events.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -255,7 +256,7 @@ void IrrigationRecordsPage::showEntries(const HttpResult& result, const QString&
         item->setData(KindRole, entry.tipe);
         item->setData(EditableRole, editable);
         // The hover note: the whole entry, also when the row is too narrow for it.
-        item->setToolTip(text);
+        item->setToolTip(plainHint(text));
         item->setSizeHint(QSize(0, 24));
         lbIrrigationsEntered->setItemWidget(item, entryRow(entry, editable, item));
     }

@@ -8,6 +8,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/wait/tfrm_wait.h"
+#include "ui/hint_events.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +49,7 @@ QString keepStatus(bool kept)
 void showKeepStatus(QTableWidgetItem* status, bool kept)
 {
     status->setText(keepStatus(kept));
-    status->setToolTip(status->text());
+    status->setToolTip(plainHint(status->text()));
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCenter)
@@ -230,7 +231,7 @@ void ReportListPage::showList(const QByteArray& reply)
         lbReportsList->setItem(row, ColStart, cell(report.tsStart));
         lbReportsList->setItem(row, ColEnd, cell(report.tsEnd));
         auto* fields = cell(report.fieldCount);
-        fields->setToolTip(report.landNames);
+        fields->setToolTip(plainHint(report.landNames));
         lbReportsList->setItem(row, ColFields, fields);
         auto* download = cell(QString());
         download->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));

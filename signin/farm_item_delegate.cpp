@@ -4,6 +4,7 @@
 #include "ui/shared_helpers.h"
 #include "core/session/sign_in_state.h"
 #include "ui/list_pictures.h"
+#include "ui/hint_events.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -167,7 +168,7 @@ bool FarmItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
         hint = translated(u"Number of active fields"_s);
     if (hint.isEmpty())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    QToolTip::showText(event->globalPos(), hint, view);
+    showHintAt(event->globalPos(), hint, view);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "core/net/requests.h"
 #include "core/signin/sign_in_replies.h"
 #include "core/thread/my_thread.h"
+#include "ui/hint_events.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -90,7 +91,7 @@ QListWidgetItem* headerItem(const QString& text, const QColor& colour)
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(FarmList::TagStringRole, kHeader);
     // A heading longer than the pane is cut short; the hint shows it whole.
-    item->setToolTip(text);
+    item->setToolTip(plainHint(text));
     return item;
 }
 
@@ -260,7 +261,7 @@ void FarmList::LoadClientList()
                 item->setData(FieldCountRole, row.text(4));
                 item->setData(AuthvarCommentRole, row.text(5));
                 item->setData(ColourRole, farmListColour(row.text(2), tipe == u"OWN"_s));
-                item->setToolTip(groep + u" - "_s + plaas);
+                item->setToolTip(plainHint(groep + u" - "_s + plaas));
                 list->addItem(item);
             });
     }

@@ -1,6 +1,7 @@
 #include "ui/business_list.h"
 
 #include "ui/list_pictures.h"
+#include "ui/hint_events.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -309,7 +310,7 @@ bool BusinessList::viewportEvent(QEvent* event)
             // A cell with a picture hints only over its picture; any other cell over its whole width.
             const BusinessCell& cell = visibleRow(hit.row).cells[size_t(hit.cell)];
             if (hit.picture || (cell.picture.isEmpty() && !cell.hint.isEmpty())) {
-                QToolTip::showText(help->globalPos(), cell.hint, viewport());
+                showHintAt(help->globalPos(), cell.hint, viewport());
                 return true;
             }
         }
@@ -318,7 +319,7 @@ bool BusinessList::viewportEvent(QEvent* event)
             const BusinessCell& cell = visibleRow(hit.row).cells[size_t(hit.cell)];
             const int room = cellRect(hit.row, hit.cell).width() - 8 - (cell.picture.isEmpty() ? 0 : kPictureWidth);
             if (viewport()->fontMetrics().horizontalAdvance(cell.text) > room) {
-                QToolTip::showText(help->globalPos(), cell.text, viewport());
+                showHintAt(help->globalPos(), cell.text, viewport());
                 return true;
             }
         }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -329,6 +330,24 @@ TEST_F(FieldListTest, ItemsPaintTheirColoursMarkerFlagAndFrame)
     EXPECT_EQ(cursorAt(parts.marker.center()), Qt::ArrowCursor);
     EXPECT_EQ(cursorAt(parts.flag.center()), Qt::ArrowCursor);
     EXPECT_EQ(cursorAt(list->visualItemRect(list->item(0)).center()), Qt::ArrowCursor); // the header
+}
+
+// A field named with what looks like markup is named letter for letter in its hint, as the pointer rests on it.
+TEST_F(FieldListTest, AFieldsHintShowsItsNameLetterForLetter)
+{
+    const QString name = u"<b>Noord</b> <img src=\"file:///etc/hosts\">"_s;
+    insert({{u"Rietvlei"_s, name, u"Blok A"_s, u"Noord"_s, 1, {}, {}, {}, {}}});
+    mainWindow->show();
+    load(u"Rietvlei"_s, name);
+    ASSERT_NE(item(name), nullptr);
+    const QPoint at = list->visualItemRect(item(name)).topLeft() + QPoint(20, 5);
+    QHelpEvent rest(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &rest);
+    // The hint is markup (the name looks like markup), which must show the name as it stands.
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QToolTip::hideText();
+    EXPECT_EQ(shown.toPlainText(), name);
 }
 
 } // namespace
