@@ -1,6 +1,7 @@
 #include "dashboards/email_readings_page.h"
 
 #include "core/net/requests.h"
+#include "core/util/csv_writer.h"
 #include "dashboards/last_readings_threads.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -154,8 +155,8 @@ void mnuDownloadRawReadingsClick(ProgramServices& services, const SessionStamp& 
             ShowMessageTranslated(u"Problem with connection"_s, {}, parent);
         else if (result.body.isEmpty())
             ShowMessageTranslated(u"No raw readings were received for this field."_s, {}, parent);
-        else
-            SaveAndOpenCSV(result.body, land, parent);
+        else // as received, but no cell of it runs as a formula in a spreadsheet
+            SaveAndOpenCSV(neutraliseFormulaCells(result.body), land, parent);
     };
     thread->Start(parent, services.pool());
 }

@@ -126,4 +126,61 @@ void CsvWriter::addField(QStringView field)
     rowStarted = true;
 }
 
+namespace {
+
+char separatorOf(const QByteArray& csv)
+{
+    const qsizetype lineEnd = csv.indexOf('\n');
+    const QByteArrayView firstLine = QByteArrayView(csv).first(lineEnd < 0 ? csv.size() : lineEnd);
+    return firstLine.contains(';') && !firstLine.contains(',') ? ';' : ',';
+}
+
+// The text of the cell whose content starts at `at`: up to its closing quote, or its separator or line end.
+QString cellText(const QByteArray& csv, qsizetype at, bool quoted, char separator)
+{
+    qsizetype end = at;
+    while (end < csv.size() &&
+           (quoted ? csv[end] != '"' : csv[end] != separator && csv[end] != '\r' && csv[end] != '\n'))
+        ++end;
+    return QString::fromLatin1(csv.constData() + at, end - at);
+}
+
+} // namespace
+
+QByteArray neutraliseFormulaCells(const QByteArray& csv)
+{
+    const char separator = separatorOf(csv);
+    QByteArray out;
+    out.reserve(csv.size() + csv.size() / 64);
+    bool cellStart = true, quoted = false;
+    for (qsizetype i = 0; i < csv.size();) {
+        if (cellStart) {
+            cellStart = false;
+            if (csv[i] == '"') {
+                out += '"';
+                ++i;
+                quoted = true;
+            }
+            // Only a cell that starts as a formula is read whole, to spare plain numbers.
+            const char first = i < csv.size() ? csv[i] : '\0';
+            const bool formulaStart =
+                first == '=' || first == '+' || first == '-' || first == '@' || (first == '\t' && separator != '\t');
+            if (formulaStart && !CsvWriter::isPlainNumber(cellText(csv, i, quoted, separator)))
+                out += '\'';
+            continue;
+        }
+        const char c = csv[i++];
+        out += c;
+        if (quoted) {
+            if (c == '"' && i < csv.size() && csv[i] == '"')
+                out += csv[i++]; // a doubled quote inside the cell
+            else if (c == '"')
+                quoted = false;
+        } else if (c == separator || c == '\n') {
+            cellStart = true;
+        }
+    }
+    return out;
+}
+
 } // namespace ovira

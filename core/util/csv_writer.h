@@ -45,4 +45,9 @@ private:
     bool rowStarted = false;
 };
 
+// A CSV file as received (the service's own file), with each cell that would run as a formula in a spreadsheet
+// marked as the writer marks it: a leading "'" (inside its quotes when quoted). Plain numbers ("-5.2") and every
+// other byte stay as they came. The separator is ";" when the first line has one and no ",", else ",".
+QByteArray neutraliseFormulaCells(const QByteArray& csv);
+
 } // namespace ovira

@@ -106,3 +106,18 @@ TEST(CsvWriterTest, RowsEndInCrLfAndTheBytesAreUtf8WithAMark)
 }
 
 } // namespace
+
+// A file as the service sent it: only cells that would run as formulas are marked, every other byte stays.
+TEST(CsvWriterTest, AReceivedFileKeepsItsBytesButNoCellRunsAsAFormula)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"Probe;Date;D1;Note\r\nP1;2026/12/01 10:00;-5.2;=HYPERLINK(\"http://x\")\r\n",
+         "Probe;Date;D1;Note\r\nP1;2026/12/01 10:00;-5.2;'=HYPERLINK(\"http://x\")\r\n"},
+        {"a,b,c\n+27 82 555,@SUM(A1),\"-cmd|' /C calc'!A0\"\n", "a,b,c\n'+27 82 555,'@SUM(A1),\"'-cmd|' /C calc'!A0\"\n"},
+        {"Name;Temp \xB0" "C\r\nFran\xE7oise;-1e3\r\n;\r\n", "Name;Temp \xB0" "C\r\nFran\xE7oise;-1e3\r\n;\r\n"},
+        {"x,\"a \"\"=b\"\"\",=c", "x,\"a \"\"=b\"\"\",'=c"},
+        {"", ""},
+    };
+    for (const auto& [received, saved] : cases)
+        EXPECT_EQ(neutraliseFormulaCells(received), saved) << received.constData();
+}

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -448,7 +449,7 @@ TEST_F(EmailReadingsTest, aStalledOrLostEmailRequestIsSentExactlyOnce)
     EXPECT_EQ(service.journalFor(kSendReadings).size(), 2);
 }
 
-TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileUnchanged)
+TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileWithOnlyItsFormulaCellsMarked)
 {
     const standin::Farm& farm = service.sampleData().farms.first();
     SignInState& state = services->signIn();
@@ -491,6 +492,25 @@ TEST_F(EmailReadingsTest, rawReadingsDownloadSavesTheServiceFileUnchanged)
     EXPECT_TRUE(bytes.startsWith("Probe;Date;D1;D2;D3;Temp \xB0"
                                  "C\r\n"))
         << "the Latin-1 byte is kept";
+
+    // A typed note that a spreadsheet would run as a formula is saved marked; the rest byte for byte.
+    service.answer(script, [](const standin::JournalEntry&) {
+        return standin::Reply{200, "Probe;Date;D1;Note\r\nP1;2026/12/01 10:00;-5.2;=HYPERLINK(\"http://x\")\r\n"};
+    });
+    mnuDownloadRawReadingsClick(*services, state.stamp(), mainWindow.get());
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
+            if (d->isVisible())
+                return (dialog = d) != nullptr;
+        return false;
+    }));
+    const QString second = QDir(dir.path()).filePath(u"noted.csv"_s);
+    Q_EMIT dialog->fileSelected(second);
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    ASSERT_TRUE(test::processEventsUntil([&] { return QFile::exists(second); }));
+    QFile noted(second);
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(noted.readAll(), QByteArray("Probe;Date;D1;Note\r\nP1;2026/12/01 10:00;-5.2;'=HYPERLINK(\"http://x\")\r\n"));
 }
 
 } // namespace
