@@ -126,6 +126,8 @@ QString SettingsStore::passwordOf(const QString& account)
         return m_sessionPassword;
     if (!m_secrets)
         return {};
+    // After what was handed to the store before: it answers in order, on one thread at a time.
+    waitForSecrets();
     const std::optional<QString> stored = m_secrets->readSecret(account);
     if (!stored)
         return {}; // no answer is not "no password": the next read asks again
@@ -190,6 +192,50 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
     }
 }
 
+SettingsStore::~SettingsStore()
+{
+    {
+        std::lock_guard lock(m_secretJobs.mutex);
+        m_secretJobs.stopping = true;
+    }
+    m_secretJobs.wake.notify_all();
+    if (m_secretJobs.thread.joinable())
+        m_secretJobs.thread.join();
+}
+
+void SettingsStore::toSecrets(std::function<void(SecretStore&)> job)
+{
+    // Called with the lock held; m_secrets is set.
+    std::lock_guard lock(m_secretJobs.mutex);
+    m_secretJobs.queued.push_back([secrets = m_secrets, job = std::move(job)] { job(*secrets); });
+    if (!m_secretJobs.thread.joinable()) {
+        m_secretJobs.thread = std::thread([&jobs = m_secretJobs] {
+            std::unique_lock lock(jobs.mutex);
+            for (;;) {
+                jobs.wake.wait(lock, [&jobs] { return jobs.stopping || !jobs.queued.empty(); });
+                // What was handed over is done before the store goes, so no password change is lost at exit.
+                if (jobs.queued.empty())
+                    return;
+                std::function<void()> next = std::move(jobs.queued.front());
+                jobs.queued.pop_front();
+                jobs.busy = true;
+                lock.unlock();
+                next();
+                lock.lock();
+                jobs.busy = false;
+                jobs.wake.notify_all();
+            }
+        });
+    }
+    m_secretJobs.wake.notify_all();
+}
+
+void SettingsStore::waitForSecrets()
+{
+    std::unique_lock lock(m_secretJobs.mutex);
+    m_secretJobs.wake.wait(lock, [this] { return m_secretJobs.queued.empty() && !m_secretJobs.busy; });
+}
+
 bool SettingsStore::writePassword(const QString& user, const QString& password)
 {
     QMutexLocker lock(&m_mutex);
@@ -201,11 +247,11 @@ bool SettingsStore::writePassword(const QString& user, const QString& password)
     m_sessionPassword = password;
     if (!m_secrets)
         return false;
-    if (password.isEmpty()) {
-        m_secrets->removeSecret(account);
-        return true;
-    }
-    return m_secrets->writeSecret(account, password);
+    if (password.isEmpty())
+        toSecrets([account](SecretStore& secrets) { secrets.removeSecret(account); });
+    else
+        toSecrets([account, password](SecretStore& secrets) { secrets.writeSecret(account, password); });
+    return true;
 }
 
 QString SettingsStore::readPassword(const QString& user)
@@ -219,7 +265,7 @@ void SettingsStore::deleteAllSettings()
     QMutexLocker lock(&m_mutex);
     const QString account = storedUserName();
     if (m_secrets && !account.isEmpty())
-        m_secrets->removeSecret(account);
+        toSecrets([account](SecretStore& secrets) { secrets.removeSecret(account); });
     m_sessionAccount.clear();
     m_sessionPassword.clear();
     m_unsavedUserName.reset();

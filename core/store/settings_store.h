@@ -6,8 +6,12 @@
 #include <QMutex>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace ovira {
 
@@ -29,6 +33,10 @@ public:
     static constexpr const char* kFileName = "HydrovaleViewer.s3db";
 
     explicit SettingsStore(SecretStore* secrets = nullptr) : m_secrets(secrets) {}
+    // Lets the credential store finish what it was handed.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Called at the first write into the file that fails, once per run; may be called on any thread.
     void setWriteFailureReport(std::function<void()> report);
@@ -49,9 +57,12 @@ public:
 
     // The remembered password of a user, kept in the credential store under the user's name in lower case.
     // The account is always the user given, never the name the file holds. Without a credential store the
-    // password is known for this run only. False when the credential store did not keep it; an empty password
-    // forgets it.
+    // password is known for this run only (false then); an empty password forgets it. The store is written on a
+    // thread of its own, in the order of the calls, so that a slow store never holds the window; the password is
+    // known to this run at once.
     bool writePassword(const QString& user, const QString& password);
+    // Waits until the credential store has done what it was handed so far.
+    void waitForSecrets();
     QString readPassword(const QString& user);
     // Log-out: every setting and the remembered password go.
     void deleteAllSettings();
@@ -75,6 +86,19 @@ private:
     QString passwordOf(const QString& account);
     void writeFailed();
 
+    // Hands a write or removal to the credential store's own thread.
+    void toSecrets(std::function<void(SecretStore&)> job);
+
+    // The credential store's jobs, done in order on a thread started at the first one.
+    struct SecretJobs {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> queued;
+        bool busy = false;
+        bool stopping = false;
+        std::thread thread;
+    };
+
     QMutex m_mutex;
     sql::Database m_db;
     // What was read or written this run, so a setting read at every mouse move costs no query.
@@ -87,6 +111,7 @@ private:
     std::optional<QString> m_unsavedUserName;
     std::function<void()> m_writeFailureReport;
     bool m_writeFailureReported = false;
+    SecretJobs m_secretJobs;
 };
 
 } // namespace ovira

@@ -14,6 +14,7 @@
 #include "recommendations/recommendations_page.h"
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/gui/window_mouse.h"
 #include "ui/tab_page.h"
 
 #include <QApplication>
@@ -807,6 +808,25 @@ TEST_F(SignInTest, AHeaderClickOnHomeBeforeThePagesAreMadeReachesItsPage)
     EXPECT_EQ(window->TabControl1->currentWidget(), window->bugReportPage());
 }
 
+// A credential store that is slow to answer holds neither the window nor the log-in: the password is handed to it,
+// the log-in goes out at once, and the store keeps the password once it answers.
+TEST_F(SignInTest, ASlowCredentialStoreHoldsNeitherTheWindowNorTheLogIn)
+{
+    secrets->holdWrites = std::make_shared<QSemaphore>();
+    window->loginPage()->edtUsername->setText(u"demo"_s);
+    window->loginPage()->edtPassword->setText(u"demo"_s);
+    QPushButton* logInButton = window->loginPage()->btnSave;
+    test::windowClick(logInButton, logInButton->rect().center());
+    ASSERT_TRUE(test::processEventsUntil([this] { return !service.journalFor(u"/actcode/app/getpw.php"_s).isEmpty(); }));
+    // Only now does the store answer: had the window waited for it, the log-in would have waited out its time.
+    secrets->holdWrites->release(100);
+    ASSERT_TRUE(test::processEventsUntil([this] { return reloads > 0; }));
+    services->settings().waitForSecrets();
+    EXPECT_FALSE(secrets->writesTimedOut);
+    EXPECT_EQ(secrets->secrets[u"demo"_s], u"demo"_s);
+    EXPECT_EQ(services->settings().readPassword(u"demo"_s), u"demo"_s);
+}
+
 // A settings file that takes no writes (as a read-only file does): demo is stored, then viewer signs in.
 TEST_F(SignInTest, WithASettingsFileThatRefusesWritesEachPasswordStaysWithItsUser)
 {
@@ -818,6 +838,7 @@ TEST_F(SignInTest, WithASettingsFileThatRefusesWritesEachPasswordStaysWithItsUse
     service.clearJournal();
 
     logIn(u"viewer"_s, u"viewer"_s);
+    services->settings().waitForSecrets();
     EXPECT_EQ(secrets->secrets[u"demo"_s], u"demo"_s) << "viewer's password is not stored under demo";
     EXPECT_EQ(secrets->secrets[u"viewer"_s], u"viewer"_s);
     const auto sent = service.journal();

@@ -94,6 +94,7 @@ TEST_F(SettingsStoreTest, ThePasswordLivesInTheCredentialStoreNotInTheFile)
     store.WriteSetting(u"username"_s, u"Demo"_s);
     EXPECT_TRUE(store.writePassword(u"Demo"_s, u"s3cret&\"x"_s));
     EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret&\"x"_s);
+    store.waitForSecrets();
     EXPECT_EQ(secrets.secrets.value(u"demo"_s), u"s3cret&\"x"_s);
     EXPECT_FALSE(store.WriteSetting(u"password"_s, u"other"_s)) << "only writePassword knows whose it is";
     EXPECT_EQ(rowsFor(u"password"_s), 0);
@@ -105,6 +106,7 @@ TEST_F(SettingsStoreTest, ThePasswordLivesInTheCredentialStoreNotInTheFile)
 
     // Log-out forgets everything, the password included.
     store.deleteAllSettings();
+    store.waitForSecrets();
     EXPECT_TRUE(secrets.secrets.isEmpty());
     EXPECT_EQ(store.ReadSetting(u"username"_s), QString());
     EXPECT_EQ(store.ReadSetting(u"password"_s), QString());
@@ -137,6 +139,7 @@ TEST_F(SettingsStoreTest, ThePasswordIsKeptUnderTheUserGivenNeverTheNameTheFileH
 
     EXPECT_FALSE(store.WriteSetting(u"username"_s, u"Bob"_s));
     EXPECT_TRUE(store.writePassword(u"Bob"_s, u"bob-pw"_s));
+    store.waitForSecrets();
     EXPECT_EQ(secrets.secrets.value(u"alice"_s), u"alice-pw"_s);
     EXPECT_EQ(secrets.secrets.value(u"bob"_s), u"bob-pw"_s);
     // For the rest of the run the user signed in is bob, with bob's password; never alice with bob's.
