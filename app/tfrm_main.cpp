@@ -1063,6 +1063,7 @@ void TfrmMain::wireProbeList()
     auto* neglected = new NeglectedFieldsPage(m_services, monitor->tabMonitorRecentlyViewed);
     monitor->installTab(MonitorTab::NeglectedFields, neglected);
     connect(this, &TfrmMain::probesMonitorRequested, list, &ProbeMonitorList::btnProbesMonitorClick);
+    connect(this, &TfrmMain::signedOut, list, &ProbeMonitorList::forgetConsultant);
     connect(monitor, &ProbeMonitorPage::currentTabChanged, this, [list, neglected](MonitorTab which) {
         if (which == MonitorTab::MonitorProbes)
             list->btnProbesMonitorClick();
@@ -2299,6 +2300,7 @@ void TfrmMain::wireQuotes()
 {
     auto* quotes = static_cast<QuotesPage*>(page(Tab::tabQuotes));
     auto* desk = new QuotesDesk(m_services, quotes);
+    connect(this, &TfrmMain::signedOut, desk, &QuotesDesk::forgetUser);
     auto* column = static_cast<QVBoxLayout*>(quotes->layout());
     delete column->takeAt(column->count() - 1); // the page's stretch: the desk fills the page instead
     column->addWidget(desk, 1);

@@ -5,6 +5,7 @@
 #include "ui/translation.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -152,6 +153,12 @@ QString QuoteListPage::prepareLoad(const QString& currentUser, const QList<QPair
     cbQuoteClient->setCurrentIndex(-1);
     AniIndicator7->show();
     return cbFilterQuotesForUser->currentText();
+}
+
+void QuoteListPage::forgetConsultant()
+{
+    const QSignalBlocker quiet(cbFilterQuotesForUser);
+    cbFilterQuotesForUser->clear();
 }
 
 void QuoteListPage::stopBusy()

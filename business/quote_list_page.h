@@ -33,6 +33,8 @@ public:
     // refilled from `farms` with none selected. The lists keep their rows until a reply replaces them, so a failed
     // request leaves them as they were. Returns the consultant to ask for.
     QString prepareLoad(const QString& currentUser, const QList<QPair<QString, QString>>& farms);
+    // A new sign-in: the consultant chosen belongs to the user before; the next load starts from the new user.
+    void forgetConsultant();
     // The "list" reply; a part the reply lacks leaves its controls as they are.
     void loadquotelist(const QByteArray& reply, const QString& currentUser);
     // The list request failed: the busy indicator stops, the lists keep what they hold.

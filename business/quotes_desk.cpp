@@ -591,6 +591,11 @@ void QuotesDesk::numberEntered(const QString& qnr)
     });
 }
 
+void QuotesDesk::forgetUser()
+{
+    tabQuotesList->forgetConsultant();
+}
+
 } // namespace ovira
 
 #include "moc_quotes_desk.cpp"

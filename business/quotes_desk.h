@@ -40,6 +40,8 @@ public:
     void Button19Click(bool fromFarmList = false);
     // "Quotes": the quote side is in use, then the list.
     void SpeedButton9Click();
+    // A new sign-in: nothing the user before chose for the lists is asked for the next one.
+    void forgetUser();
 
     // The farms of the farm list, as client database and farm.
     std::function<QList<QPair<QString, QString>>()> farms;

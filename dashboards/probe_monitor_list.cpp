@@ -547,8 +547,16 @@ ProbeMonitorList::~ProbeMonitorList() = default;
 
 void ProbeMonitorList::filterChanged()
 {
+    // Remembered with the user who chose it: another user who signs in next starts from their own name.
     m_services.WriteSetting(u"Vorige Konsultant"_s, cbFilterProbeMonitor->currentText());
+    m_services.WriteSetting(u"Vorige Konsultant Gebruiker"_s, m_services.signIn().sCurrentUser.toLower());
     btnProbesMonitorClick();
+}
+
+void ProbeMonitorList::forgetConsultant()
+{
+    const QSignalBlocker quiet(cbFilterProbeMonitor);
+    cbFilterProbeMonitor->clear();
 }
 
 QString ProbeMonitorList::chosenFilter() const
@@ -560,9 +568,10 @@ QString ProbeMonitorList::chosenFilter() const
 void ProbeMonitorList::btnProbesMonitorClick()
 {
     if (cbFilterProbeMonitor->count() == 0) {
+        const QString user = m_services.signIn().sCurrentUser;
         QString name = m_services.ReadSetting(u"Vorige Konsultant"_s);
-        if (name.isEmpty())
-            name = m_services.signIn().sCurrentUser;
+        if (name.isEmpty() || m_services.ReadSetting(u"Vorige Konsultant Gebruiker"_s) != user.toLower())
+            name = user;
         const QSignalBlocker quiet(cbFilterProbeMonitor);
         cbFilterProbeMonitor->addItem(name);
         cbFilterProbeMonitor->setCurrentIndex(0);

@@ -135,6 +135,9 @@ public:
     // Opening the monitor, Reload or the tab: puts the remembered consultant into an empty filter box and loads.
     // Calls in the same turn of the event loop make one request.
     void btnProbesMonitorClick();
+    // A new sign-in: the consultant chosen belongs to the user before, so the box empties and the next load puts
+    // the new user's remembered consultant, or the user, in it.
+    void forgetConsultant();
     // A reply of the newest list request: the consultant boxes and the list.
     void LoadProbeMonitorList(const HttpResult& result);
 

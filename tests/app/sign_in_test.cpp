@@ -12,6 +12,7 @@
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
+#include "standin/probe_monitor_scripts.h"
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/window_mouse.h"
@@ -611,6 +612,45 @@ TEST_F(SignInTest, AfterLogOutAndAnotherSignInNothingOfTheFirstUserRemains)
     EXPECT_EQ(stored, expected);
     EXPECT_FALSE(services->signIn().bMayEditData);
     EXPECT_TRUE(window->btnAddNewDatabase->isHidden());
+}
+
+// A consultant one user chose for the Probe Monitor is that user's choice: the next user to sign in, with or without
+// a log-out between, is asked for by name, and the first finds the choice again on signing in once more.
+TEST_F(SignInTest, AConsultantChosenByOneUserIsNotAskedForTheNext)
+{
+    const QString kStatus = u"/actcode/apps/getstatus.php"_s;
+    auto filterAsked = [&](const QString& user) {
+        service.clearJournal();
+        test::windowClick(window->btnProbesMonitor, window->btnProbesMonitor->rect().center());
+        EXPECT_TRUE(test::processEventsUntil([&] { return !service.journalFor(kStatus).isEmpty(); })) << user.toStdString();
+        EXPECT_TRUE(test::finishRequests(pool));
+        const auto asked = service.journalFor(kStatus);
+        return asked.isEmpty() ? QString() : asked.last().value(u"filter"_s);
+    };
+    const QString mixed = u"MixedCase"_s, mixedPassword = u"Pa&ss=w+rd %1"_s;
+
+    logIn(u"demo"_s, u"demo"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(filterAsked(u"demo"_s), u"demo"_s);
+    auto* filter = window->findChild<QComboBox*>(u"cbFilterProbeMonitor"_s);
+    ASSERT_NE(filter, nullptr);
+    ASSERT_GE(filter->findText(standin::kTeamConsultant), 0);
+    service.clearJournal();
+    filter->setCurrentIndex(filter->findText(standin::kTeamConsultant));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !service.journalFor(kStatus).isEmpty(); }));
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    // Another user signs in straight after, and after a log-out.
+    logIn(mixed, mixedPassword);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(filterAsked(mixed).toLower(), mixed.toLower());
+    logIn(u"demo"_s, u"demo"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(filterAsked(u"demo"_s), standin::kTeamConsultant) << "demo's own choice is kept for demo";
+    window->signInFlow()->LogOutOfOvira();
+    logIn(mixed, mixedPassword);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(filterAsked(mixed).toLower(), mixed.toLower());
 }
 
 TEST_F(SignInTest, AFarmListReplyForAnEarlierSignInIsDropped)

@@ -175,6 +175,21 @@ TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTopAndAFail
     EXPECT_FALSE(list()->AniIndicator7->isVisible());
 }
 
+// A consultant chosen by one user is not asked for the next: after a new sign-in the list asks for the new user.
+TEST_F(QuotesDeskTest, TheConsultantChosenByOneUserIsNotAskedForTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    list()->cbFilterQuotesForUser->addItem(u"gone"_s);
+    list()->cbFilterQuotesForUser->setCurrentText(u"gone"_s);
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    ASSERT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"gone"_s);
+
+    desk->forgetUser(); // the shell's answer to a new sign-in
+    services->signIn().sCurrentUser = u"headoffice"_s;
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    EXPECT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"headoffice"_s);
+}
+
 TEST_F(QuotesDeskTest, AnOpenQuoteShowsItsLinesByTypeAndALockedOneAllowsNoChange)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
