@@ -516,6 +516,8 @@ void StationPages::panelResized()
 
 void StationPages::clearCharts()
 {
+    // The figures go with the charts: until the next station answers, none of the one before shows under its name.
+    clearFigures();
     for (TimeChart* chart : charts)
         for (int s = 0; s < chart->seriesCount(); ++s)
             chart->series(s)->setData({});
@@ -532,12 +534,17 @@ void StationPages::clearCharts()
         chart->replotChart();
 }
 
-void StationPages::unitPageReset()
+void StationPages::clearFigures()
 {
     for (QLabel* label : {lblWSLastTemp, lblWSLastHum, lblWSLastRadiation, lblWSLastTemp24, lblWSLastWindSpeed,
                           lblWindSpeedUnit, lblWSLastWindDir2, lblWSLastWindGusts, lblWSRain1, lblWSRain24,
                           lblWSRain7})
         label->setText(kNone);
+}
+
+void StationPages::unitPageReset()
+{
+    clearFigures();
     for (TimeChart* chart : {chrtTempsLast24, chrtWSRadiation24, chrtWSRainYears}) {
         for (int s = 0; s < chart->seriesCount(); ++s)
             chart->series(s)->setData({});
@@ -549,8 +556,11 @@ void StationPages::loadWeatherstation(const QByteArray& reply)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<StationReply> parsed = parseStationReply(reply, now);
-    if (!parsed)
+    if (!parsed) {
+        // The charts and figures were emptied as the request went out; the caption says why they stay so.
+        m_panel.Label110->setText(translated(u"Problem getting data, please try again"_s));
         return;
+    }
     const StationReply& r = *parsed;
     std::vector<std::unique_ptr<ChartUpdate>> holds;
     for (TimeChart* chart : charts)

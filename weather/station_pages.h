@@ -60,6 +60,8 @@ public:
     // The panel's height changed: the charts share the new height and the view ends at today + 7 days again.
     void panelResized();
     void unitPageReset();
+    // The Unit page's figures show none.
+    void clearFigures();
 
     void cbWSRawDataDateChange();
     void lblShowWeatherDataDetailClick(int row);

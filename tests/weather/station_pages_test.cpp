@@ -157,8 +157,27 @@ TEST_F(StationPagesTest, StationWithoutTemperatureCollapsesThePanel)
     load(u"WS4101NT"_s);
     EXPECT_EQ(panel->Label110->text(),
               u"No weather station set up. Select a field with a station then click weather station icon."_s);
-    // The Unit page keeps what it showed.
-    EXPECT_EQ(pages->lblWSLastTemp->text(), expectedTemperature(u"WS4100"_s));
+    // Nothing of the station before shows under this one's name.
+    EXPECT_EQ(pages->lblWSLastTemp->text(), u"---"_s);
+}
+
+// A station whose request fails shows none of the station before: its figures and charts stay empty, and the
+// panel's caption says why.
+TEST_F(StationPagesTest, AFailedStationShowsNothingOfTheOneBefore)
+{
+    for (const standin::Fault::Kind fault :
+         {standin::Fault::Http500, standin::Fault::Empty, standin::Fault::Garbage, standin::Fault::Truncated}) {
+        SCOPED_TRACE(int(fault));
+        service.clearFaults();
+        load(u"WS4100"_s);
+        ASSERT_EQ(pages->lblWSLastTemp->text(), expectedTemperature(u"WS4100"_s));
+        service.setFault(kStationPagesStation, {fault});
+        load(u"WS4102"_s);
+        for (QLabel* figure : {pages->lblWSLastTemp, pages->lblWSLastHum, pages->lblWSLastRadiation, pages->lblWSRain7})
+            EXPECT_EQ(figure->text(), u"---"_s) << figure->objectName().toStdString();
+        EXPECT_EQ(pages->chrtTemp->series(0)->pointCount(), 0);
+        EXPECT_EQ(panel->Label110->text(), u"Problem getting data, please try again"_s);
+    }
 }
 
 TEST_F(StationPagesTest, OnlyTheNewestStationDraws)
