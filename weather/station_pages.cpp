@@ -540,6 +540,9 @@ void StationPages::clearFigures()
                           lblWindSpeedUnit, lblWSLastWindDir2, lblWSLastWindGusts, lblWSRain1, lblWSRain24,
                           lblWSRain7})
         label->setText(kNone);
+    // The wind arrow is a figure too: it points nowhere until a station says where.
+    floatWindDirection->stop();
+    imgLastWindDir1->setAngle(0);
 }
 
 void StationPages::unitPageReset()

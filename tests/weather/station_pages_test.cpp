@@ -176,6 +176,7 @@ TEST_F(StationPagesTest, AFailedStationShowsNothingOfTheOneBefore)
         for (QLabel* figure : {pages->lblWSLastTemp, pages->lblWSLastHum, pages->lblWSLastRadiation, pages->lblWSRain7})
             EXPECT_EQ(figure->text(), u"---"_s) << figure->objectName().toStdString();
         EXPECT_EQ(pages->chrtTemp->series(0)->pointCount(), 0);
+        EXPECT_EQ(pages->imgLastWindDir1->angle(), 0.0);
         EXPECT_EQ(panel->Label110->text(), u"Problem getting data, please try again"_s);
     }
 }
