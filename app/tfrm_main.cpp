@@ -135,7 +135,6 @@
 #include <QTimer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 

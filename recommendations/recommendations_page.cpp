@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 
 namespace ovira {

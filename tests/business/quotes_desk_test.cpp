@@ -62,6 +62,16 @@ protected:
         ASSERT_TRUE(test::finishRequests(pool));
     }
 
+    // Loads the list, chooses a consultant the reply does not name, and loads it again for that consultant.
+    void loadListFor(const QString& consultant)
+    {
+        ASSERT_NO_FATAL_FAILURE(loadList());
+        list()->cbFilterQuotesForUser->addItem(consultant);
+        list()->cbFilterQuotesForUser->setCurrentText(consultant);
+        ASSERT_NO_FATAL_FAILURE(loadList());
+        ASSERT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), consultant);
+    }
+
     // Opens a quote from the list and waits until its lines show.
     void openQuote(const QString& qnr)
     {
@@ -158,11 +168,7 @@ TEST_F(QuotesDeskTest, TheListAsksForTheSignedInConsultantAndSortsFifteenHundred
 
 TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTopAndAFailedListKeepsTheRows)
 {
-    ASSERT_NO_FATAL_FAILURE(loadList());
-    list()->cbFilterQuotesForUser->addItem(u"gone"_s);
-    list()->cbFilterQuotesForUser->setCurrentText(u"gone"_s);
-    ASSERT_NO_FATAL_FAILURE(loadList());
-    EXPECT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"gone"_s);
+    ASSERT_NO_FATAL_FAILURE(loadListFor(u"gone"_s));
     EXPECT_EQ(list()->cbFilterQuotesForUser->itemText(0), u"gone"_s);
     EXPECT_EQ(list()->cbFilterQuotesForUser->currentIndex(), 0);
     EXPECT_EQ(list()->quotes->rowCount(), 0); // "gone" has no quotes: the stand-in answers for the consultant
@@ -178,11 +184,7 @@ TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTopAndAFail
 // A consultant chosen by one user is not asked for the next: after a new sign-in the list asks for the new user.
 TEST_F(QuotesDeskTest, TheConsultantChosenByOneUserIsNotAskedForTheNext)
 {
-    ASSERT_NO_FATAL_FAILURE(loadList());
-    list()->cbFilterQuotesForUser->addItem(u"gone"_s);
-    list()->cbFilterQuotesForUser->setCurrentText(u"gone"_s);
-    ASSERT_NO_FATAL_FAILURE(loadList());
-    ASSERT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"gone"_s);
+    ASSERT_NO_FATAL_FAILURE(loadListFor(u"gone"_s));
 
     desk->forgetUser(); // the shell's answer to a new sign-in
     services->signIn().sCurrentUser = u"headoffice"_s;
