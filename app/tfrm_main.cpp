@@ -1463,6 +1463,11 @@ void TfrmMain::UpdateGraphRecommendations(const SessionStamp& field)
 {
     m_graphRecommendations->clear();
     const SignInState& state = signIn();
+    // The strip is of the live season, and hidden while an archived one is shown: nothing to ask.
+    if (state.bHistoryMode) {
+        m_graphRecommendationLoads.next(field.groep, field.plaas, field.land);
+        return;
+    }
     auto thread = std::make_shared<TMyThreadRecommendations>();
     std::tie(thread->sUser, thread->sPW) = storedCredentials(m_services);
     thread->sGroep = field.groep;

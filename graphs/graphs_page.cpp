@@ -630,6 +630,8 @@ void GraphsPage::forgetField()
         item->setText({});
     charts->setSensorFaults({});
     charts->clearCaptions();
+    cursor->setReadouts({});
+    lblECSummary->hide();
     lblReen->clear();
     Image16->hide();
     enableFieldActions(false);

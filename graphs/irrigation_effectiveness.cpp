@@ -87,8 +87,6 @@ void IrrigationEffectiveness::mnuAnalyseEffectivenessClick()
             ticker->setFormat(0, true, false);
             ticker->setStep(0);
         }
-        for (Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight})
-            chart.setCornerText(corner, {});
     }
     const SignInState& state = m_services.signIn();
     auto thread = std::make_shared<TMyThreadPostOnly>();

@@ -168,9 +168,6 @@ void LowerChartViews::begin(TimeChart& chart, const QString& title, int leftDeci
     chart.setValueAxisShown(AxisSide::Right, false);
     chart.setValueLimits(AxisSide::Left, {});
     chart.setValueLimits(AxisSide::Right, {});
-    // The read-outs belong to the view that was shown; the pointer writes the new view's.
-    for (Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight})
-        chart.setCornerText(corner, {});
 }
 
 void LowerChartViews::show(ChartView view, TimeChart* chart)

@@ -139,6 +139,9 @@ void MLSuggestions::afterLoad(bool drawn)
     if (!drawn || !services)
         return;
     const SignInState& state = services->signIn();
+    // An archived season is only looked at: suggestions and simulations are of the live season.
+    if (state.bHistoryMode)
+        return;
     if (state.bMayEditData)
         RequestMLFieldCapacity();
     if ((state.bMayEditData || m_page.bShowAnalysisTools) && m_page.menus->mnuAutoSimulate->isChecked())

@@ -1,5 +1,6 @@
 #include "core/archive/archive_replies.h"
 #include "core/session/sign_in_state.h"
+#include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/archived_seasons.h"
 #include "recommendations/recommendations_list.h"
@@ -146,6 +147,13 @@ TEST_F(ArchivedSeasonsTest, ASeasonOpensOnTheGraphsInHistoryModeWithItsOwnFieldA
         EXPECT_EQ(window->activeTab(), Tab::tabGraphs);
         EXPECT_TRUE(window->graphsPage()->pnlListbox13->isHidden());
         ASSERT_TRUE(test::finishRequests(pool));
+        // Nothing of the live season is asked for or offered over the archived one: no recommendation strip, no
+        // learned suggestions, no automatic simulation.
+        EXPECT_TRUE(window->pnlGraphRecommendations->isHidden());
+        EXPECT_TRUE(window->graphRecommendations()->dayBlocks().isEmpty());
+        EXPECT_TRUE(service.journalFor(u"/actcode/apps/getaanbevelings.php"_s).isEmpty());
+        EXPECT_TRUE(service.journalFor(u"/actcode/apps/ml_vwk.php"_s).isEmpty());
+        EXPECT_TRUE(service.journalFor(u"/actcode/apps/getgrafieke.php"_s).isEmpty());
     }
 
     // Loading a farm's recommendations again ends history mode.

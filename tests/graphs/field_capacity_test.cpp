@@ -493,6 +493,30 @@ protected:
     }
 };
 
+// An archived season is only looked at: nothing of the live season is asked for or offered over it.
+TEST_F(SuggestionsTest, AnArchivedSeasonAsksNoSuggestionOrSimulationOfTheLiveSeason)
+{
+    ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Possible));
+    ASSERT_EQ(service.journalFor(kMl).size(), 1);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_FALSE(page->suggestions->rectMLVWKAll->isHidden());
+
+    SignInState& state = services->signIn();
+    state.bHistoryMode = true;
+    state.sHistorySeason = u"2023/2024"_s;
+    service.clearJournal();
+    page->PrepareGrafieke();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    ASSERT_EQ(service.journalFor(u"/actcode/apps/getGrafiekeHist.php"_s).size(), 1);
+    EXPECT_TRUE(service.journalFor(kMl).isEmpty());
+    EXPECT_TRUE(service.journalFor(test::kGraphScript).isEmpty());
+    EXPECT_TRUE(page->suggestions->rectMLVWKAll->isHidden());
+    EXPECT_EQ(boxesShown(), std::vector<bool>(6, false));
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(depth(n)->findSeries(u"ml_vwk"_s), nullptr) << n;
+}
+
 TEST_F(SuggestionsTest, EachLoadAsksAndDrawsTheSuggestedLines)
 {
     struct Case {

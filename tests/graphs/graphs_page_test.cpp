@@ -889,6 +889,84 @@ TEST_F(GraphsPageTest, AClickOnAnEcSummaryPointShowsItsText)
     EXPECT_TRUE(page->lblECSummary->isHidden());
 }
 
+// Read-outs, corner labels and an EC summary belong to the load drawn: a load that fails, or one still on its way,
+// shows nothing of the field before under the new field's name, wherever the pointer goes.
+TEST_F(GraphsPageTest, ReadOutsBelongToTheLoadDrawn)
+{
+    const standin::Field* drawn = field(true);
+    const standin::Field* next = field(true, standin::GraphQuirk::None, 1);
+    ASSERT_TRUE(drawn && next);
+    MoistureCharts& c = *page->charts;
+    const double t = today() - 3 + 10.25 / 24;
+
+    // Draws the first field and reads it out everywhere the user can.
+    auto readOutFirst = [&] {
+        service.clearFaults();
+        ASSERT_NO_FATAL_FAILURE(open(*drawn));
+        ASSERT_TRUE(page->bGraphDataLoaded);
+        services->WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
+        services->WriteSetting(u"chartregs4isshowing"_s, u"eto"_s);
+        moveOver(*c.chartRegs1, t);
+        ASSERT_FALSE(c.chartRegs1->cornerText(Corner::BottomRight).isEmpty());
+        ASSERT_TRUE(c.chartRegs3->cornerText(Corner::TopRight).startsWith(u"Set: "_s));
+        moveOver(*c.depthCharts[1], t);
+        ASSERT_FALSE(c.depthCharts[1]->cornerText(Corner::TopRight).isEmpty());
+        ChartSeries& summary = c.chartRegs3->addSeries(SeriesKind::Points, u"comment"_s, QColor(0x80, 0, 0x80));
+        summary.setMarkers(MarkerMode::InsteadOfLine, MarkerShape::Circle, 6);
+        summary.setData({{t}, {0}, {}, {u"EC rose after the last irrigation"_s}});
+        c.chartRegs3->replotChart();
+        QApplication::processEvents();
+        const QPointF at(c.chartRegs3->xAxis->coordToPixel(t), c.chartRegs3->yAxis->coordToPixel(0));
+        mouse(*c.chartRegs3, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(*c.chartRegs3, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        ASSERT_FALSE(page->lblECSummary->isHidden());
+    };
+    // Nothing of the first field shows, before or after the pointer moves over every chart.
+    auto expectNothingShown = [&] {
+        auto expectEmpty = [&] {
+            for (TimeChart* chart : c.all())
+                for (Corner corner : {Corner::TopLeft, Corner::TopRight, Corner::BottomLeft, Corner::BottomRight})
+                    EXPECT_TRUE(chart->cornerText(corner).isEmpty())
+                        << chart->objectName().toStdString() << ": " << chart->cornerText(corner).toStdString();
+            EXPECT_TRUE(c.chartRegs1->cursorLabel().isEmpty());
+            EXPECT_TRUE(page->lblECSummary->isHidden());
+        };
+        expectEmpty();
+        moveOver(*c.chartRegs1, t);
+        moveOver(*c.chartRegs2, t);
+        moveOver(*c.depthCharts[1], t);
+        expectEmpty();
+    };
+
+    const standin::Fault::Kind faults[] = {standin::Fault::Http500, standin::Fault::Garbage, standin::Fault::Empty,
+                                           standin::Fault::Truncated, standin::Fault::Refuse};
+    for (standin::Fault::Kind kind : faults) {
+        SCOPED_TRACE(int(kind));
+        ASSERT_NO_FATAL_FAILURE(readOutFirst());
+        standin::Fault fault{kind};
+        fault.whenField = u"field"_s;
+        fault.whenValue = next->land;
+        service.setFault(kGraphScript, fault);
+        ASSERT_NO_FATAL_FAILURE(open(*next));
+        ASSERT_FALSE(page->bGraphDataLoaded);
+        expectNothingShown();
+    }
+
+    // A load still on its way shows nothing of the field before either; once drawn, the pointer reads the new one.
+    ASSERT_NO_FATAL_FAILURE(readOutFirst());
+    holdGraphDataOf(service, *next);
+    choose(*next);
+    page->PrepareGrafieke();
+    expectNothingShown();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    EXPECT_TRUE(page->lblECSummary->isHidden());
+    moveOver(*c.depthCharts[1], t);
+    const GraphReadouts::Depth* row = page->cursor->readouts().depthAt(page->cursor->rDatumTyd);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(c.depthCharts[1]->cornerText(Corner::TopRight), depthReadout(*row)[1]);
+}
+
 // A month of 10-minute readings shown whole gives a depth chart several readings a pixel column; the chart draws
 // only the lowest and highest of each column, and neither a one-reading rise nor a one-reading dip may go missing.
 TEST_F(GraphsPageTest, AOneReadingSpikeOrDipStaysVisibleWhenAllReadingsAreShown)

@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <utility>
 
 namespace ovira {
 
@@ -130,6 +131,13 @@ ChartSeries& TimeChart::addSeries(SeriesKind kind, const QString& title, const Q
 void TimeChart::clearSeries()
 {
     seriesList.clear();
+    // The read-outs were of the series that went; the pointer writes those of the next.
+    bool shown = !cursorText.isEmpty();
+    for (QString& corner : corners)
+        shown = shown || !std::exchange(corner, QString()).isEmpty();
+    cursorText.clear();
+    if (shown)
+        requestOverlay();
 }
 
 void TimeChart::removeSeries(int position)

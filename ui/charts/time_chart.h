@@ -37,7 +37,8 @@ public:
     explicit TimeChart(QWidget* parent = nullptr);
     ~TimeChart() override;
 
-    // Series registry. Positions count from 0 in order of creation; clearing empties the list.
+    // Series registry. Positions count from 0 in order of creation; clearing empties the list and the read-outs
+    // (corner texts and cursor label), which were of the series that went.
     ChartSeries& addSeries(SeriesKind kind, const QString& title, const QColor& colour, AxisSide side = AxisSide::Left);
     void clearSeries();
     // Frees one series; those behind it move up one position.
