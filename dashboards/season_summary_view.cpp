@@ -154,6 +154,11 @@ void SeasonSummaryView::btnApplySeasonOptionsClick()
 {
     if (!m_services || !startGraphRequest)
         return;
+    // The seasons drawn were of the last request, perhaps of another field: none stays while this one is on its way.
+    for (TimeChart* chart : {chrtSeasonTop, chrtSeasonBottom}) {
+        const ChartUpdate hold(*chart);
+        chart->clearSeries();
+    }
     TfrmWait* wait = LoadWaitForm(u"Preparing season summary. This may take a while"_s, window());
     // The bottom chart takes four tenths of the charts' height.
     const int available = Splitter6->height() - Splitter6->handleWidth();

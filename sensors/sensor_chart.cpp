@@ -187,6 +187,7 @@ bool SensorChartView::lbItemGraphsClick(const QString& kind, const QString& unit
         ChartUpdate update(*chartPS);
         chartPS->setTitle(unit);
         emptySeries();
+        subtitle->clear(); // the read-out was of the unit drawn before
         const QDateTime t = now();
         const double start = toDays(t.date()) - 28;
         const double end = toDays(t) + 1.0 / 24;

@@ -203,6 +203,41 @@ TEST_F(WholeFarmViewsTest, SeasonalReflectionOverlaysTheSeasonsOfTheField)
     EXPECT_EQ(summary->chrtSeasonTop->seriesCount(), 5);
 }
 
+// The seasons of the field summarised before never stand under the next field's name: not while its summary is on
+// its way, nor after it failed.
+TEST_F(WholeFarmViewsTest, ASeasonSummaryShowsNothingOfTheFieldBefore)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    SeasonSummaryView* summary = window->seasonSummaryPage()->summary;
+    auto summarise = [&](const standin::Field& field) {
+        ASSERT_NO_FATAL_FAILURE(openGraphs(field));
+        window->graphsPage()->menus->entry(u"mnuSummariseSeasons"_s)->trigger();
+    };
+    ASSERT_NO_FATAL_FAILURE(summarise(farm.fields[8]));
+    ASSERT_TRUE(processEventsUntil([&] { return summary->chrtSeasonTop->seriesCount() > 0; }, 20000));
+    ASSERT_TRUE(finishRequests(pool));
+
+    const standin::Field& next = farm.fields[9];
+    for (Fault::Kind kind : {Fault::Stall, Fault::Garbage}) {
+        SCOPED_TRACE(int(kind));
+        ASSERT_NO_FATAL_FAILURE(openGraphs(next));
+        service.setFault(u"/actcode/apps/getgrafieke.php"_s,
+                         {.kind = kind, .delayMs = 1500, .whenField = u"field"_s, .whenValue = next.land});
+        window->graphsPage()->menus->entry(u"mnuSummariseSeasons"_s)->trigger();
+        EXPECT_EQ(summary->lblSeasonSummaryField->text(), next.land);
+        EXPECT_EQ(summary->chrtSeasonTop->seriesCount(), 0);
+        EXPECT_EQ(summary->chrtSeasonBottom->seriesCount(), 0);
+        ASSERT_TRUE(finishRequests(pool));
+        if (kind == Fault::Garbage) {
+            ASSERT_TRUE(processEventsUntil([] { return !shownMessages().isEmpty(); }));
+            EXPECT_EQ(messageText(), u"Problem with data received"_s);
+            closeMessages();
+            EXPECT_EQ(summary->chrtSeasonTop->seriesCount(), 0);
+        }
+        service.clearFaults();
+    }
+}
+
 TEST_F(WholeFarmViewsTest, BirdsEyeRecommendationsTicksTheFilterAndLoadsOnce)
 {
     window->imgBirdsEyeView->click();

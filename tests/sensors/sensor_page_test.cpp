@@ -16,6 +16,9 @@
 
 #include <QStyleOptionButton>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -340,11 +343,20 @@ TEST_F(SensorPageTest, ALineKindsTargetFlowSharesItsLineInTimeOrder)
 TEST_F(SensorPageTest, FailedChartTriesAreReported)
 {
     openAndLoad();
+    // A read-out of the unit drawn before, the pointer resting on the chart while the next one is chosen.
+    chooseAndDraw(u"Canal 3"_s);
+    TimeChart& chart = *view->chart->chartPS;
+    const QPointF at = QRectF(chart.axisRect()->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    ASSERT_TRUE(view->chart->subtitle->text().contains(u": "_s)) << view->chart->subtitle->text().toStdString();
+
     service.setFault(kChart, {.kind = standin::Fault::Refuse});
     chooseAndDraw(u"Dam 1"_s);
-    EXPECT_EQ(service.journalFor(kChart).size(), 5);
+    EXPECT_EQ(service.journalFor(kChart).size(), 6);
     EXPECT_EQ(status(), u"Problem with getting data"_s);
-    EXPECT_EQ(view->chart->chartPS->axis(AxisSide::Left)->range().upper, 7);
+    EXPECT_EQ(chart.axis(AxisSide::Left)->range().upper, 7);
+    EXPECT_TRUE(view->chart->subtitle->text().isEmpty()) << view->chart->subtitle->text().toStdString();
 }
 
 TEST_F(SensorPageTest, OnlyTheNewestChoiceDraws)
