@@ -205,7 +205,7 @@ public:
             if (!page.bGraphDataLoaded)
                 std::printf("  the page did not load the reply\n");
 
-            floorDraws.push_back(bench::bareCharts(*page.charts, points));
+            floorDraws.push_back(bareCharts.draw(*page.charts, points));
         }
         const double floor = median(floorParses) + median(floorDraws);
         const double toFrame = median(parses) + median(frames);
@@ -262,6 +262,7 @@ private:
     ViewWindow view;
     GraphsPage page;
     ChartCounter counter;
+    bench::BareCharts bareCharts;
 };
 
 } // namespace

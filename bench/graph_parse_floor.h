@@ -9,16 +9,23 @@
 
 namespace ovira::bench {
 
-// The parse work alone, the floor the reply reader is held to: RapidJSON with the reader's flags, in place, every
-// event dropped. `text` is a padded copy of the reply, made before the caller's timer starts.
+// The parse work alone, the floor the reply reader is held to: RapidJSON with the fastest flags the reader could
+// use on the same bytes, in place, every event dropped: the recursive parser, numbers kept as text, and no UTF-8
+// check for a body without a byte above 0x7F (every graph reply is ASCII). `text` is a padded copy of the reply,
+// made before the caller's timer starts.
 inline void floorParse(std::vector<char>& text)
 {
     rapidjson::BaseReaderHandler<> ignore;
     rapidjson::InsituStringStream stream(text.data());
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
-    if (reader.Parse<flags>(stream, ignore).IsError())
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    unsigned char high = 0; // one pass the compiler vectorises
+    for (const char c : text)
+        high |= static_cast<unsigned char>(c);
+    const bool ascii = high < 0x80;
+    const bool failed = ascii ? reader.Parse<flags>(stream, ignore).IsError()
+                              : reader.Parse<flags | rapidjson::kParseValidateEncodingFlag>(stream, ignore).IsError();
+    if (failed)
         std::printf("the floor parse failed\n");
 }
 

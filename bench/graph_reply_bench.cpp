@@ -1,6 +1,7 @@
 // How long a twelve-month hourly graph reply takes from bytes to rows in the memory tables,
 // beside a bare parse and a bare bulk insert of the same rows. The reader's parse is set against
-// RapidJSON parsing the same bytes with the same flags into a handler that keeps nothing: the floor.
+// RapidJSON parsing the same bytes into a handler that keeps nothing, with the fastest flags the reader could
+// use (recursive, in place, numbers as text, no UTF-8 check for an ASCII body): the floor.
 // Then the program's own path, reply bytes -> parseGrafiekeReply -> LoadGrafiekData, for six and twelve
 // months, beside the bare parse and a prepared bulk insert of exactly the rows the loader writes.
 

@@ -154,6 +154,7 @@ public:
 
         std::vector<double> posts, floorParses, frames, loads, loadStalls, alls, allStalls, bare;
         int barePoints = 0;
+        bench::BareCharts bareCharts;
         for (int run = 0; run < kRuns; ++run) {
             // The post on its own: what the reply's transfer costs before the program has it.
             QElapsedTimer timer;
@@ -193,7 +194,7 @@ public:
             alls.push_back(msSince(timer));
             allStalls.push_back(app.takeLongest());
 
-            bare.push_back(bench::bareCharts(*page->charts, barePoints));
+            bare.push_back(bareCharts.draw(*page->charts, barePoints));
         }
         const Spread post = spreadOf(posts);
         std::vector<double> fromReply;
