@@ -6,7 +6,9 @@
 // frame less the same post on its own, measured in the same run.
 // Beside them, in the same run, the floor: RapidJSON alone parsing the bytes, and bare QCustomPlots of the ten
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
-// QT_QPA_PLATFORM says otherwise.
+// QT_QPA_PLATFORM says otherwise. At the end, what the process holds after the loads and after a switch to a field of
+// a fortnight's readings; "--allocator-defaults" (first) runs the same with glibc's allocator as it comes, beside the
+// program's own settings.
 
 #include "bench/bench_timing.h"
 #include "bench/bench_standin.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -214,6 +217,27 @@ public:
         print("floor: bare QCustomPlots drawing the same lines", spreadOf(bare));
     }
 
+    // A switch to a field of a fortnight's hourly readings after the large loads, through the same path; what the
+    // process holds once that load has settled.
+    void switchToSmall(const standin::Field& field)
+    {
+        standin::GraphReplyShape shape;
+        shape.days = 14;
+        {
+            std::lock_guard lock(replyGuard);
+            replyBytes = standin::graphReply(field, shape);
+        }
+        settle();
+        loaded = false;
+        page->LandSelect();
+        QElapsedTimer timer;
+        timer.start();
+        while (!loaded && timer.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle();
+        QApplication::processEvents();
+    }
+
 private:
     // Lets the page finish what it started (the requests after a load, their results) so that a run starts quiet.
     void settle()
@@ -241,7 +265,14 @@ private:
 
 int main(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
+    // "--allocator-defaults" leaves the allocator as glibc sets it, to show what the program's own settings cost.
+    const bool allocatorDefaults = argc > 1 && std::strcmp(argv[1], "--allocator-defaults") == 0;
+    if (allocatorDefaults) {
+        --argc;
+        ++argv;
+    } else {
+        bench::keepFreedMemory(); // as the program does at its start
+    }
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -267,7 +298,10 @@ int main(int argc, char** argv)
             if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
                 bench.measure(*twoProbes, days, minutes);
     // What the kept memory costs: the process after every load above, which ran on the page's own workers.
-    std::printf("\nmemory after the loads: %.0f MiB resident, %.0f MiB at the peak\n",
-                bench::processMemoryMiB("VmRSS"), bench::processMemoryMiB("VmHWM"));
+    std::printf("\nallocator: %s\n", allocatorDefaults ? "glibc's defaults" : "the program's settings");
+    std::printf("memory after the loads: %.0f MiB resident, %.0f MiB at the peak\n", bench::processMemoryMiB("VmRSS"),
+                bench::processMemoryMiB("VmHWM"));
+    bench.switchToSmall(*twoProbes);
+    std::printf("memory after a switch to a fortnight's field: %.0f MiB resident\n", bench::processMemoryMiB("VmRSS"));
     return 0;
 }
