@@ -4,6 +4,8 @@
 #include "app/tfrm_main.h"
 #include "app/update/version_gate.h"
 #include "core/util/memory_reuse.h"
+#include "ui/freed_memory_return.h"
+#include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
 #include <QApplication>
@@ -33,6 +35,8 @@ void prepareProgramApplication()
 
 void wireProgramWindow(TfrmMain& window, ProgramServices& services)
 {
+    // What the loads freed goes back to the system once the program has settled; it lives as long as the window.
+    new FreedMemoryReturn(services.pool(), &window);
     window.quitProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     window.versionGate = [&services, &window](const std::function<void(bool)>& done) {
         CheckLatestVersion(services, &window, done, window.quitProgram);

@@ -22,6 +22,7 @@
 #include "standin/sample_data.h"
 #include "standin/standin.h"
 #include "ui/charts/view_window.h"
+#include "ui/freed_memory_return.h"
 #include "ui/program_services.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kSettleMs = 1000; // quiet before the freed memory goes back; the program waits five seconds
 const QString kScript = u"/actcode/apps/getgrafieke.php"_s;
 
 struct Spread {
@@ -136,6 +138,8 @@ public:
         page->show();
         QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this](bool) { loaded = true; });
         firstFrame = std::make_unique<FirstFrame>(app, *page->charts->chartRegs1);
+        // As the program has it: what the loads freed goes back once the page has settled (sooner here).
+        memoryReturn = std::make_unique<FreedMemoryReturn>(services.pool(), nullptr, kSettleMs);
         QApplication::processEvents();
         return true;
     }
@@ -238,6 +242,15 @@ public:
         QApplication::processEvents();
     }
 
+    // Waits past the quiet time after which the freed memory goes back, and for the hand-back itself.
+    void quietFor(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
 private:
     // Lets the page finish what it started (the requests after a load, their results) so that a run starts quiet.
     void settle()
@@ -256,6 +269,7 @@ private:
     ViewWindow view;
     std::unique_ptr<GraphsPage> page;
     std::unique_ptr<FirstFrame> firstFrame;
+    std::unique_ptr<FreedMemoryReturn> memoryReturn;
     std::mutex replyGuard;
     QByteArray replyBytes;
     bool loaded = false;
@@ -303,5 +317,7 @@ int main(int argc, char** argv)
                 bench::processMemoryMiB("VmHWM"));
     bench.switchToSmall(*twoProbes);
     std::printf("memory after a switch to a fortnight's field: %.0f MiB resident\n", bench::processMemoryMiB("VmRSS"));
+    bench.quietFor(kSettleMs + 2000);
+    std::printf("memory once the page has settled: %.0f MiB resident\n", bench::processMemoryMiB("VmRSS"));
     return 0;
 }

@@ -23,6 +23,8 @@ public:
     bool shutdown(int waitMs);
     bool isShutDown() const { return m_shutDown->load(); }
     bool waitForDone(int waitMs) { return m_pool.waitForDone(waitMs); }
+    // Whether a piece of work is running now.
+    bool busy() const { return m_pool.activeThreadCount() > 0; }
     // How many pieces of work were handed to the pool so far: a caller that sees it unchanged across a pass of
     // the event loop knows that no result step of that pass started new work.
     quint64 started() const { return m_started.load(); }

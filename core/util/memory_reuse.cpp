@@ -15,10 +15,17 @@ void keepFreedMemoryForReuse()
     // Free memory at the heap's top goes back to the system only above this, so what one load freed is there for
     // the next and an idle program still returns a surplus.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    // The request workers share one heap beside the main thread's, rather than one each: a large load freed on one
-    // worker is then reused by the next load on any other, instead of each worker keeping a load's worth of its
-    // own. Small blocks come from each thread's own cache, so the workers seldom wait on each other.
+    // Two heaps for all threads rather than one per worker, handed out in turn: a large load freed on one worker is
+    // then reused by a later load on another, instead of each worker keeping a load's worth of its own. Small
+    // blocks come from each thread's own cache, so the threads seldom wait on each other.
     mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

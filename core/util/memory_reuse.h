@@ -10,4 +10,8 @@ namespace ovira {
 // of large loads than with the allocator's defaults. Call once, first thing in the process, before any thread starts.
 void keepFreedMemoryForReuse();
 
+// Hands the memory the allocator keeps free back to the system, in every heap. Takes a while on a large heap and
+// holds each heap while it works there: for a worker thread, once the program has settled.
+void returnFreedMemory();
+
 } // namespace ovira

@@ -270,8 +270,9 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
                   (a.fieldValue.isEmpty() ? drawn.land : a.fieldValue).toStdString());
         EXPECT_EQ(posted[0].value(u"groepnaam"_s).toStdString(), drawn.groepnaam.toStdString());
         EXPECT_EQ(posted[0].value(u"plaasnaam"_s).toStdString(), drawn.plaasnaam.toStdString());
-        if (a.landed)
+        if (a.landed) {
             EXPECT_TRUE(a.landed());
+        }
     }
     window->ShowTab(Tab::tabGraphs);
 

@@ -36,8 +36,9 @@ TEST(HintEventsTest, ServiceTextShowsLetterForLetter)
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(shownText(plainHint(name)), name);
-        if (!Qt::mightBeRichText(name))
+        if (!Qt::mightBeRichText(name)) {
             EXPECT_EQ(plainHint(name), name);
+        }
         // A painted list's hint, through the tool tip event as the pointer rests on it.
         QHelpEvent rest(QEvent::ToolTip, QPoint(10, 10), owner.mapToGlobal(QPoint(10, 10)));
         ASSERT_TRUE(answerHintEvent(&rest, &owner, [&](QPoint) { return name; }));

@@ -1,0 +1,64 @@
+#include "ui/freed_memory_return.h"
+
+#include "core/thread/my_thread.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace ovira {
+
+FreedMemoryReturn::FreedMemoryReturn(RequestPool& pool, QObject* parent, int settleMs, std::function<void()> giveBack)
+    : QObject(parent), m_pool(pool), m_giveBack(std::move(giveBack)), m_handled(pool.started())
+{
+    m_wait.setSingleShot(true);
+    m_wait.setInterval(settleMs);
+    connect(&m_wait, &QTimer::timeout, this, &FreedMemoryReturn::settled);
+    m_wait.start();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+FreedMemoryReturn::~FreedMemoryReturn()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool FreedMemoryReturn::eventFilter(QObject* watched, QEvent* event)
+{
+    // The user at work allocates on the main thread: the hand-back waits until the input stops.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        m_wait.start();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FreedMemoryReturn::settled()
+{
+    const quint64 started = m_pool.started();
+    // Nothing new since the last hand-back, work still running, or the last hand-back still at it: look again later.
+    if (started == m_handled || m_pool.busy() || m_working.load()) {
+        m_wait.start();
+        return;
+    }
+    m_handled = started;
+    if (m_worker.joinable())
+        m_worker.join(); // ended: m_working is clear
+    m_working = true;
+    m_worker = std::thread([this] {
+        m_giveBack();
+        m_working = false;
+    });
+    m_wait.start();
+}
+
+} // namespace ovira
+
+#include "moc_freed_memory_return.cpp"
