@@ -49,10 +49,13 @@ struct BareTable {
         view.show();
     }
 
-    // Hands the rows over and paints the first screen into `canvas`.
-    void show(std::vector<std::vector<QString>> rows, int columns, QImage& canvas)
+    // Hands the rows over and paints the first screen into `canvas`; `widths`, when given, sizes the columns to
+    // their texts (with the cell's margins), as a program that never cuts a value does.
+    void show(std::vector<std::vector<QString>> rows, int columns, QImage& canvas, const std::vector<int>& widths = {})
     {
         model.setRows(std::move(rows), columns);
+        for (size_t c = 0; c < widths.size(); ++c)
+            view.setColumnWidth(int(c), widths[c] + 12);
         view.doItemsLayout();
         canvas.fill(Qt::white);
         view.render(&canvas);

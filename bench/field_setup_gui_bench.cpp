@@ -1,6 +1,7 @@
 // A Field Setup page: from the page reply to the painted grid (reading the reply, filling the model, laying out and
 // painting the first screen) for 800 and 3,200 fields, beside a bare program doing the same work the simplest fast
-// way (RapidJSON into rows of texts, dates made readable, a QTableView painted): a page of the reply's own columns,
+// way (RapidJSON into rows of texts, dates made readable with the program's cheap path, columns sized to their
+// texts, a QTableView painted): a page of the reply's own columns,
 // and the Soil Details page as the program builds it (its sums and colours included). Then, on 200 fields,
 // scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
 // given.
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFontMetrics>
+#include <QHash>
 #include <QPixmap>
 #include <QScrollBar>
 
@@ -81,8 +84,31 @@ SetupPageContent soilPage(const QByteArray& reply)
     return page;
 }
 
+// "yyyy-MM-dd" as "yyyy/MM/dd" when it is a day of the calendar, else nothing: the digits read in place.
+QString bareDate(const QString& text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const auto number = [&text](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (!QDate(number(0, 4), number(5, 2), number(8, 2)).isValid())
+        return {};
+    QString out = text;
+    out[4] = out[7] = u'/';
+    return out;
+}
+
 // The bare program: the rows read with RapidJSON into texts in the columns' order, the date column (if any) made
-// readable, and painted by a plain table view.
+// readable the cheap way the program does, the columns sized to their widest text (each distinct text measured
+// once), and painted by a plain table view.
 void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, int dateColumn,
               bench::BareTable& table, QImage& canvas)
 {
@@ -102,14 +128,25 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, 
                 }
             }
         }
-        if (dateColumn >= 0) {
-            QString& text = row[size_t(dateColumn)];
-            const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
-            text = date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
-        }
+        if (dateColumn >= 0)
+            row[size_t(dateColumn)] = bareDate(row[size_t(dateColumn)]);
         rows.push_back(std::move(row));
     }
-    table.show(std::move(rows), count, canvas);
+    // Each column as wide as its widest text, each distinct text measured once.
+    const QFontMetrics metrics(table.view.font());
+    QHash<QString, int> widths;
+    std::vector<int> widest(size_t(count), 0);
+    for (const std::vector<QString>& row : rows)
+        for (int c = 0; c < count; ++c) {
+            const QString& text = row[size_t(c)];
+            if (text.isEmpty())
+                continue;
+            auto known = widths.constFind(text);
+            if (known == widths.cend())
+                known = widths.insert(text, metrics.horizontalAdvance(text));
+            widest[size_t(c)] = std::max(widest[size_t(c)], *known);
+        }
+    table.show(std::move(rows), count, canvas, widest);
 }
 
 } // namespace
