@@ -5,6 +5,7 @@
 #include "core/business/money.h"
 #include "core/business/order_replies.h"
 #include "core/net/requests.h"
+#include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
@@ -348,7 +349,8 @@ void OrdersDesk::btnOrderDeleteClick()
             if (result.text().trimmed().compare(u"deleted"_s, Qt::CaseInsensitive) != 0) {
                 // The service's own answer, never an error page or garbage that came with a success status.
                 const std::optional<QString> said = serviceText(result.body);
-                ShowMessageTranslated(said ? *said : u"Problem with connection"_s);
+                ShowMessageTranslated(said && !isCutStatusWord(*said, {u"deleted"}) ? *said
+                                                                                    : u"Problem with connection"_s);
                 return false;
             }
             if (self->tabNewOrder->openOrder() == order) {

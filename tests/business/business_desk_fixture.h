@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 namespace ovira::test {
 
 // What a broken service sends in place of an answer: an error page with its status, garbage with a success status,
@@ -73,6 +75,19 @@ protected:
         const QString text = messageText();
         closeMessages();
         return text;
+    }
+
+    // The service does the work of `action`, but its reply arrives cut by `cut`, with a success status and nothing
+    // to say that the rest is missing, as through a proxy that lost the end of it.
+    void cutReplies(const QString& path, const QString& action, std::function<QByteArray(const QByteArray&)> cut)
+    {
+        const standin::Script whole = service.script(path);
+        service.answer(path, [whole, action, cut](const standin::JournalEntry& r) {
+            standin::Reply reply = whole(r);
+            if (r.value(QStringLiteral("action")) == action)
+                reply.body = cut(reply.body);
+            return reply;
+        });
     }
 
     // The requests of one action of a script, in the order sent.

@@ -5,28 +5,30 @@
 #include "business/stock_take_page.h"
 #include "core/business/head_office_replies.h"
 #include "core/net/http_client.h"
-#include "ui/program_services.h"
-#include "ui/prompt_delegate.h"
 #include "standin/order_scripts.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/stock_take_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/gui/window_mouse.h"
+#include "ui/program_services.h"
+#include "ui/prompt_delegate.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QImage>
-#include <QStyleOptionViewItem>
-#include <QPainter>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -476,6 +478,36 @@ TEST_F(CaptureStockTest, AFailedCaptureSaysSoAndNeverShowsWhatCameInstead)
         EXPECT_EQ(capture()->edtCaptureSerial->text(), typed) << kind;
     }
     EXPECT_EQ(sent(kHeadOfficeQuoteList, u"capture"_s).size(), qsizetype(std::size(test::kBadReplies)));
+}
+
+// The service booked the unit, but of its "TRUE" and the next serial only the first letters arrived: that is no
+// reason of the service's to show, and nothing is listed as captured.
+TEST_F(CaptureStockTest, ABookedCaptureWhoseReplyCameCutIsAFailedReplyNotAMessage)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QListWidget* items = capture()->lbStockItemToCapture;
+    QListWidgetItem* serialRow = items->findItems(u"Soil probe 60 cm"_s, Qt::MatchExactly).value(0);
+    ASSERT_NE(serialRow, nullptr);
+    items->scrollToItem(serialRow);
+    test::windowClick(items->viewport(), items->visualItemRect(serialRow).center());
+    ASSERT_TRUE(capture()->edtCaptureSerial->isEnabled());
+    capture()->cbCaptureWarehouses->setCurrentIndex(0);
+    qsizetype kept = 0;
+    cutReplies(kHeadOfficeQuoteList, u"capture"_s, [&kept](const QByteArray& body) { return body.left(kept); });
+    for (const qsizetype letters : {1, 2, 3}) {
+        kept = letters;
+        const QString typed = QString::number(4000 + letters);
+        capture()->edtCaptureSerial->clear();
+        QTest::keyClicks(capture()->edtCaptureSerial, typed);
+        test::windowClick(capture()->btnCaptureNewItem, capture()->btnCaptureNewItem->rect().center());
+        EXPECT_EQ(waitForMessage(), u"Error with connection"_s) << letters;
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(capture()->lbItemsCaptured->count(), 0) << letters;
+        EXPECT_EQ(capture()->edtCaptureSerial->text(), typed) << letters;
+    }
+    EXPECT_EQ(sent(kHeadOfficeQuoteList, u"capture"_s, u"itemserial"_s),
+              (QStringList{u"4001"_s, u"4002"_s, u"4003"_s}));
 }
 
 TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)

@@ -3,6 +3,7 @@
 #include "business/quotes_desk.h"
 #include "standin/quote_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/gui/window_mouse.h"
 #include "ui/business_list.h"
 
 #include <QApplication>
@@ -790,6 +791,32 @@ TEST_F(QuotesDeskTest, AFailedDateResetOrDeleteSaysSoAndNeverShowsWhatCameInstea
     EXPECT_TRUE(box->text().startsWith(u"Line 1: <b>this quote is held"_s)) << box->text().toStdString();
     EXPECT_LE(box->text().count(u'\n'), 7);
     EXPECT_LE(box->text().size(), 403);
+}
+
+// The service reset the date, but its reply came cut inside the date: no day it never gave is shown.
+TEST_F(QuotesDeskTest, ADateResetWhoseReplyCameCutShowsNoPartOfADate)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const QString today = u"Date: "_s + QDate::currentDate().toString(u"yyyy/MM/dd"_s);
+    qsizetype kept = 0;
+    cutReplies(kQuoteSaveLine, u"editcomment"_s, [&kept](const QByteArray& body) { return body.left(kept); });
+    ClickLabel* date = editor()->lblQuoteDate;
+    for (const qsizetype cut : {8, 9}) { // "yyyy/MM/" and "yyyy/MM/d"
+        kept = cut;
+        const QString before = date->text();
+        test::windowClick(date, QPoint(5, date->height() / 2));
+        EXPECT_EQ(messageAfterYes(), u"Problem with connection"_s) << cut;
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        EXPECT_TRUE(date->text() == before || date->text() == today) << date->text().toStdString();
+    }
+    kept = 100;
+    test::windowClick(date, QPoint(5, date->height() / 2));
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([&] { return date->text() == today; }));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment"_s, u"newvalue"_s), (QStringList(3, u"reset"_s)));
 }
 
 TEST_F(QuotesDeskTest, OnlyAWholePdfIsOfferedOrSavedAndABadOneLeavesTheSavedDocument)
