@@ -4,6 +4,7 @@
 #include "business/order_list_page.h"
 #include "core/business/money.h"
 #include "core/business/order_replies.h"
+#include "core/business/stock_validators.h"
 #include "core/net/requests.h"
 #include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
@@ -170,9 +171,8 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
         return; // one order at a time: a second click while the first waits would make a second order
     std::vector<std::pair<QString, QString>> counted;
     for (const auto& [code, qtyText] : codesAndQuantities) {
-        const std::optional<Decimal> qty = Decimal::parse(qtyText.trimmed());
-        if (!code.isEmpty() && code.compare(u"createbulkorder"_s, Qt::CaseInsensitive) != 0 && qty &&
-            qty->isPositive())
+        const std::optional<Decimal> qty = quantityValue(qtyText);
+        if (!code.isEmpty() && code.compare(u"createbulkorder"_s, Qt::CaseInsensitive) != 0 && qty)
             counted.emplace_back(code, qty->text());
     }
     if (counted.empty()) {

@@ -8,19 +8,20 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QDate>
-#include <QFocusEvent>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QFileDialog>
+#include <QFocusEvent>
 #include <QInputDialog>
-#include <QStackedWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolTip>
 
 using namespace ovira;
@@ -317,6 +318,38 @@ TEST_F(QuotesDeskTest, AUnitPriceWithADecimalCommaIsReadAsThePriceListReadsIt)
     EXPECT_TRUE(test::shownMessages().isEmpty());
 }
 
+// A quantity is read as a price is: "2,5" is two and a half, typed beside "Add to quote" or in a line's cell.
+TEST_F(QuotesDeskTest, AQuantityWithADecimalCommaIsSentAsTheNumberItIs)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QListWidget* items = editor()->lbQuoteItems;
+    test::windowClick(items->viewport(), items->visualItemRect(items->item(0)).center());
+    QTest::keyClicks(editor()->edtQuoteQty, u"2,5"_s);
+    test::windowClick(editor()->Button21, editor()->Button21->rect().center());
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"qty"_s), QStringList{u"2.5"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"item"_s), QStringList{items->item(0)->data(Qt::UserRole).toString()});
+
+    QTableWidget* lines = editor()->listbox3;
+    const QRect qty = lines->visualItemRect(cell(firstLineRow(), DocumentEditorFrame::ColQty));
+    test::windowDoubleClick(lines->viewport(), qty.center());
+    QLineEdit* typing = nullptr;
+    for (QLineEdit* e : lines->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            typing = e;
+    ASSERT_NE(typing, nullptr); // the cell's editor is open
+    typing->selectAll();
+    QTest::keyClicks(typing, u" 1,25"_s);
+    QTest::keyClick(typing, Qt::Key_Return);
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 2));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"newvalue"_s), QStringList{u"1.25"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"fieldtoupdate"_s), QStringList{u"itemqty"_s});
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
 TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
@@ -327,7 +360,7 @@ TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
     const Case refused[] = {
         {DocumentEditorFrame::ColQty, u"0"_s},       {DocumentEditorFrame::ColQty, u"-1"_s},
         {DocumentEditorFrame::ColQty, u"abc"_s},     {DocumentEditorFrame::ColQty, u"1e2"_s},
-        {DocumentEditorFrame::ColQty, u"1,5"_s},     {DocumentEditorFrame::ColPrice, u"1.005"_s},
+        {DocumentEditorFrame::ColQty, u"1,000.5"_s}, {DocumentEditorFrame::ColPrice, u"1.005"_s},
         {DocumentEditorFrame::ColPrice, u"-2"_s},    {DocumentEditorFrame::ColPrice, u"1 000"_s},
         {DocumentEditorFrame::ColPrice, u"1,005"_s}, {DocumentEditorFrame::ColPrice, u"1.000,50"_s},
     };
