@@ -128,7 +128,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
 {
     auto* columns = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
+    auto* left = leftColumn = new QVBoxLayout;
     sideColumn = new QVBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(sideColumn, 2);
