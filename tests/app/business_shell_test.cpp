@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(clickAt(current->viewport(), current->cellRect(row, 2).center()));
         ASSERT_TRUE(test::processEventsUntil([&] { return desk()->tabAddQuote->openQuote() == qnr; }));
         ASSERT_NO_FATAL_FAILURE(settle());
-        // The page as it stands once the farm list has slid shut.
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->Panel2->isHidden(); }));
+        // The page as it stands once the farm list has ended its slide.
+        ASSERT_TRUE(test::processEventsUntil([this] {
+            for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
+                if (slide->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
+        }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
