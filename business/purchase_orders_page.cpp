@@ -3,6 +3,7 @@
 #include "core/business/head_office_replies.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/list_pictures.h"
 #include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -68,6 +69,13 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     btnRefreshPurchaseOrdersXero = namedButton(u"Refresh list"_s, tabPOList, "btnRefreshPurchaseOrdersXero");
     listTop->addWidget(btnRefreshPurchaseOrdersXero);
     listTop->addStretch(1);
+    // The accounting service's logo; it only names where the orders come from.
+    Image10 = new QLabel(tabPOList);
+    Image10->setObjectName(u"Image10"_s);
+    Image10->setPixmap(LoadResourceImage(u"xerologo"_s, QSize(44, 44), devicePixelRatioF()));
+    setTranslatableToolTip(Image10, u"Open Xero Website"_s);
+    setTranslatableAccessibleName(Image10, u"Xero"_s);
+    listTop->addWidget(Image10);
     listColumn->addLayout(listTop);
     lbPurchaseOrders = makeTable(tabPOList,
                                  {u"Purchase Order"_s, u"Reference"_s, u"Supplier Name"_s, u"Date Raised"_s,

@@ -32,6 +32,7 @@ public:
     QWidget* tabPOList;
     QWidget* tabPODetail;
     QPushButton* btnRefreshPurchaseOrdersXero;
+    QLabel* Image10; // the accounting service's logo, hint "Open Xero Website"
     QTableWidget* lbPurchaseOrders;
     QLabel* lblPOCapture;
     QPushButton* Button35; // "Back to List"

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -275,6 +276,10 @@ TEST_F(HeadOfficeStockTest, CaptureSheetThatCameBadLeavesTheLastSheetAsItWas)
 TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
 {
     ASSERT_NO_FATAL_FAILURE(loadOrders());
+    // The accounting service's logo stands above the list, its hint naming its site.
+    EXPECT_FALSE(po()->Image10->isHidden());
+    EXPECT_FALSE(po()->Image10->pixmap().isNull());
+    EXPECT_EQ(po()->Image10->toolTip(), u"Open Xero Website"_s);
     ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders);
     EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"PO-0101"_s);
     po()->btnPurchaseOrderOpen(u"PO-0101"_s, QString::fromLatin1(standin::kPurchaseOrderMixed));
