@@ -280,8 +280,8 @@ TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
     EXPECT_FALSE(po()->Image10->isHidden());
     EXPECT_FALSE(po()->Image10->pixmap().isNull());
     EXPECT_EQ(po()->Image10->toolTip(), u"Open Xero Website"_s);
-    ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders);
-    EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"PO-0101"_s);
+    ASSERT_EQ(po()->purchaseOrderRows(), standin::kPurchaseOrders);
+    EXPECT_EQ(po()->purchaseOrderText(0, 0), u"PO-0101"_s);
     po()->btnPurchaseOrderOpen(u"PO-0101"_s, QString::fromLatin1(standin::kPurchaseOrderMixed));
     ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
@@ -299,6 +299,20 @@ TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
     po()->btnCaptureStockNow->click();
     EXPECT_EQ(waitForMessage(), u"S1 is added more than once, please check your serial numbers and try again."_s);
     EXPECT_TRUE(sent(kPurchaseOrders, u"purchaseorderreceive"_s).isEmpty());
+}
+
+// A screen reader finds a row's "Open" among the page's objects and presses it: the order opens as on a click.
+TEST_F(HeadOfficeStockTest, APurchaseOrderOpensOnItsButtonsAccessiblePress)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadOrders());
+    ASSERT_TRUE(test::accessiblePress(desk, u"Open PO-0101"_s));
+    ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sent(kPurchaseOrders, u"loadpurchaseorder"_s, u"purchaseorder"_s),
+              QStringList{QString::fromLatin1(standin::kPurchaseOrderMixed)});
+    EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPODetail);
+    EXPECT_EQ(po()->lblPOCapture->text(), u"Capture Stock For Purchase Order: PO-0101"_s);
 }
 
 TEST_F(HeadOfficeStockTest, ReceiptBooksAgainstTheOrderShownDespiteALateDetail)
@@ -329,7 +343,7 @@ TEST_F(HeadOfficeStockTest, ReceiptBooksAgainstTheOrderShownDespiteALateDetail)
     EXPECT_EQ(posts[0].value(u"POserialsL5-1"_s), u"PX-77"_s);
     // "success": the list again, without the order received.
     EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPOList);
-    EXPECT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders - 1);
+    EXPECT_EQ(po()->purchaseOrderRows(), standin::kPurchaseOrders - 1);
 }
 
 TEST_F(HeadOfficeStockTest, FailedReceiptKeepsTheSerialsAndSaysSo)
@@ -363,8 +377,8 @@ TEST_F(HeadOfficeStockTest, PurchaseOrderListNone)
         return standin::Reply{200, R"({"None":"None"})"};
     });
     ASSERT_NO_FATAL_FAILURE(loadOrders());
-    ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), 1);
-    EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"No approved purchase orders currently on Xero"_s);
+    ASSERT_EQ(po()->purchaseOrderRows(), 1);
+    EXPECT_EQ(po()->purchaseOrderText(0, 0), u"No approved purchase orders currently on Xero"_s);
 }
 
 // Capture ---------------------------------------------------------------------------------------------------------
