@@ -4,12 +4,13 @@
 #include "business/jobcard_sender.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/net/value_setter.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
-#include "ui/hint_events.h"
+#include "ui/widget_cells_table.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -89,7 +90,8 @@ ClickLabel* cancelLabel(QWidget* parent, const QString& name)
 
 QTableWidget* table(QWidget* parent, const QString& name)
 {
-    auto* t = new QTableWidget(parent);
+    // Its cells are edits and delete buttons: a screen reader must find them.
+    auto* t = new WidgetCellsTable(parent);
     t->setObjectName(name);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -189,6 +191,7 @@ QPushButton* deletePicture(QWidget* parent)
     b->setIconSize(QSize(20, 18));
     b->setCursor(Qt::PointingHandCursor);
     setTranslatableToolTip(b, u"Delete"_s);
+    setTranslatableAccessibleName(b, u"Delete"_s);
     return b;
 }
 
