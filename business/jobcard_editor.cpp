@@ -9,6 +9,7 @@
 #include "ui/net/value_setter.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/widget_cells_table.h"
 
@@ -603,6 +604,10 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
             lbJCItems->setCellWidget(r, c, e);
         }
     }
+    QList<int> least;
+    for (const Column& col : columns)
+        least << col.width;
+    fitColumnsToContent(lbJCItems, least);
 }
 
 void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& number)
