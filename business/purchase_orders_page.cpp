@@ -157,6 +157,13 @@ void PurchaseOrdersPage::LoadPurchaseOrderList(const BusinessResult& result)
     }
     for (const PurchaseOrderSummary& o : list.orders) {
         const int row = m_orderGrid->rowCount();
+        // Alternating row colours: a band under the row's labels and button.
+        if (row % 2 == 0) {
+            auto* band = new QWidget(m_orderRows);
+            band->setBackgroundRole(QPalette::AlternateBase);
+            band->setAutoFillBackground(true);
+            m_orderGrid->addWidget(band, row, 0, 1, kOrderColumns + 1);
+        }
         const QString texts[] = {o.number, o.reference, o.contactName, o.date, o.total};
         const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         for (int c = 0; c < 5; ++c)
