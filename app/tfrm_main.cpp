@@ -2318,7 +2318,11 @@ void TfrmMain::wireQuotes()
         }
         return farms;
     };
-    connect(desk, &QuotesDesk::showQuotesPage, this, [this] { ShowTab(Tab::tabQuotes); });
+    // The business pages want the whole width: the farm list slides shut and "Other farm" brings it back.
+    connect(desk, &QuotesDesk::showQuotesPage, this, [this] {
+        ShowTab(Tab::tabQuotes);
+        slideFarmPaneShut();
+    });
     connect(Button19, &QPushButton::clicked, desk, [desk] { desk->Button19Click(true); });
 }
 

@@ -1,19 +1,20 @@
 #include "business/accounts_list_page.h"
 
-#include "core/util/reply_text.h"
 #include "business/customer_maintenance.h"
 #include "business/invoice_update_queue.h"
 #include "business/invoicing_table.h"
 #include "core/net/requests.h"
 #include "core/thread/task_thread.h"
 #include "core/util/files.h"
+#include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
 #include "ui/focus_grow.h"
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
-#include "ui/hint_events.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -205,8 +206,9 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
                                     QAbstractItemView::SelectedClicked);
     lbAccToInvoice->setWordWrap(false);
     const int widths[] = {140, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
+    // Never narrower than its heading: a centred caption cut shows neither its start nor its end.
     for (int c = 0; c < InvoicingModel::ColumnCount; ++c)
-        lbAccToInvoice->setColumnWidth(c, widths[c]);
+        lbAccToInvoice->setColumnWidth(c, std::max(widths[c], lbAccToInvoice->horizontalHeader()->sectionSizeHint(c)));
     // The client (database and farm) and the comment are the long texts: they share the room left.
     lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Client, QHeaderView::Stretch);
     lbAccToInvoice->horizontalHeader()->setSectionResizeMode(InvoicingModel::Comment, QHeaderView::Stretch);
@@ -259,7 +261,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
                                             u"Field Name New"_s, u"Probe Old"_s, u"Probe New"_s,
                                             u"Old Planting Date"_s, u"New Planting Date"_s, u"Old Harvest Date"_s,
                                             u"New Harvest Date"_s, u"Reason triggered"_s, QString()});
-    const int pendingWidths[] = {170, 24, 140, 120, 120, 75, 75, 110, 110, 110, 110, 200, 90};
+    const int pendingWidths[] = {170, 24, 140, 150, 150, 75, 75, 110, 110, 110, 110, 200, 90};
     for (int c = 0; c < PendingColumns; ++c)
         lbAccPending->setColumnWidth(c, pendingWidths[c]);
     lbAccPending->horizontalHeader()->setSectionResizeMode(PReason, QHeaderView::Stretch);
@@ -487,6 +489,7 @@ void AccountsListView::showPending(const std::vector<AccountChange>& records)
         // A colour that could not be read leaves this row plain; the list stays.
         paintRow(lbAccPending, row, rowBackground(r.bgcolor));
     }
+    fitColumnsToContent(lbAccPending, {170, 24, 140, 150, 150, 75, 75, 110, 110, 110, 110, 200, 90});
 }
 
 void AccountsListView::showCompleted(const std::vector<AccountChange>& records)
@@ -510,6 +513,7 @@ void AccountsListView::showCompleted(const std::vector<AccountChange>& records)
         put(7, r.commentAccounts, Qt::black, Qt::AlignLeading, r.commentAccounts);
         paintRow(lbAccCompleted, row, rowBackground(r.bgcolor));
     }
+    fitColumnsToContent(lbAccCompleted, {170, 150, 250, 90, 150, 150});
 }
 
 int AccountsListView::pendingRowOf(const QString& id) const

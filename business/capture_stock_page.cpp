@@ -4,6 +4,7 @@
 #include "core/business/quote_replies.h"
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
+#include "core/util/reply_text.h"
 #include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -252,8 +253,10 @@ void CaptureStockPage::captured(const QString& item, const QString& qty, const Q
 {
     const std::optional<QString> next = answered ? captureAccepted(reply) : std::nullopt;
     if (!next) {
-        // The service's reason as it wrote it; an error page, garbage or silence is a failed capture.
-        if (const std::optional<QString> said = answered ? serviceText(reply) : std::nullopt)
+        // The service's reason as it wrote it; an error page, garbage, silence or a "true" cut short is a failed
+        // capture.
+        if (const std::optional<QString> said = answered ? serviceText(reply) : std::nullopt;
+            said && !isCutStatusWord(*said, {u"true"}))
             ShowPlainMessage(*said, {}, this);
         else
             ShowMessageTranslated(u"Error with connection"_s, {}, this);

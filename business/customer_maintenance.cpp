@@ -8,6 +8,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 
 #include <QGridLayout>
@@ -83,7 +84,7 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     lbCustomerMaintenance = new QTableWidget(0, 2, this);
     lbCustomerMaintenance->horizontalHeader()->hide();
     lbCustomerMaintenance->verticalHeader()->hide();
-    lbCustomerMaintenance->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lbCustomerMaintenance->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     lbCustomerMaintenance->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     lbCustomerMaintenance->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbCustomerMaintenance->setSelectionMode(QAbstractItemView::NoSelection);
@@ -279,6 +280,7 @@ void CustomerMaintenancePage::showCustomer(const QString& customer, const Custom
         lbCustomerMaintenance->setItem(row, 0, name);
         lbCustomerMaintenance->setItem(row, 1, value);
     }
+    fitColumnsToContent(lbCustomerMaintenance);
     lbCustomerMaintChanges->addItems(reply.changes);
     if (reply.hasClientActive) {
         // The buttons act on the customer this reply is about, whatever is chosen by the time they are pressed.

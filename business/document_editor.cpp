@@ -41,13 +41,12 @@ constexpr int kCodeRole = Qt::UserRole + 4;     // stock code of the line (units
 // The canonical text of a valid entry, or a null string for one the service must not get.
 QString validEntry(const QString& field, const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    // Quantities and money are read as the price list reads them: a decimal comma is a point.
     if (field == u"itemqty"_s) {
-        const std::optional<Decimal> qty = Decimal::parse(trimmed);
-        return qty && qty->isPositive() ? qty->text() : QString();
+        const std::optional<Decimal> qty = quantityValue(text);
+        return qty ? qty->text() : QString();
     }
-    // Money is read as the price list reads it: a decimal comma is a point.
-    const std::optional<Money> price = priceValue(trimmed);
+    const std::optional<Money> price = priceValue(text);
     return price ? price->text() : QString();
 }
 
@@ -129,7 +128,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
 {
     auto* columns = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
+    auto* left = leftColumn = new QVBoxLayout;
     sideColumn = new QVBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(sideColumn, 2);
@@ -351,9 +350,9 @@ void DocumentEditorFrame::setStockItems(const std::vector<DocumentStockItem>& it
 
 bool DocumentEditorFrame::addSelectedItem()
 {
-    const std::optional<Decimal> qty = Decimal::parse(edtQuoteQty->text().trimmed());
+    const std::optional<Decimal> qty = quantityValue(edtQuoteQty->text());
     QListWidgetItem* item = lbQuoteItems->currentItem();
-    if (!qty || !qty->isPositive() || !item || !item->isSelected()) {
+    if (!qty || !item || !item->isSelected()) {
         edtQuoteQty->setFocus();
         return false;
     }

@@ -99,6 +99,7 @@ public:
     QPlainTextEdit* memQuoteComment;
     QGroupBox* GroupBox4; // "Comment (office use only)"
     QPlainTextEdit* memQuoteCommentClient;
+    QVBoxLayout* leftColumn; // under the stock items: the page's own controls that may take their room
     QVBoxLayout* sideColumn; // the page's own controls go here
 
     static constexpr int kCommentIdleMs = 1500;

@@ -4,12 +4,14 @@
 #include "business/jobcard_sender.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/net/value_setter.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
-#include "ui/hint_events.h"
+#include "ui/widget_cells_table.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -89,7 +91,8 @@ ClickLabel* cancelLabel(QWidget* parent, const QString& name)
 
 QTableWidget* table(QWidget* parent, const QString& name)
 {
-    auto* t = new QTableWidget(parent);
+    // Its cells are edits and delete buttons: a screen reader must find them.
+    auto* t = new WidgetCellsTable(parent);
     t->setObjectName(name);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -189,6 +192,7 @@ QPushButton* deletePicture(QWidget* parent)
     b->setIconSize(QSize(20, 18));
     b->setCursor(Qt::PointingHandCursor);
     setTranslatableToolTip(b, u"Delete"_s);
+    setTranslatableAccessibleName(b, u"Delete"_s);
     return b;
 }
 
@@ -600,6 +604,10 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
             lbJCItems->setCellWidget(r, c, e);
         }
     }
+    QList<int> least;
+    for (const Column& col : columns)
+        least << col.width;
+    fitColumnsToContent(lbJCItems, least);
 }
 
 void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& number)

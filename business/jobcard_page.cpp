@@ -108,7 +108,7 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
         c->addLayout(top);
         lbCurrentJobcards = new BusinessList(jobCards, OpenCards, translatedAll(headings), tabJCCurrent);
         lbCurrentJobcards->setObjectName(u"lbCurrentJobcards"_s);
-        lbCurrentJobcards->setColumnWeights({100, 150, 150, 150, 150, 200});
+        lbCurrentJobcards->setColumnsToContent({100, 150, 150, 150, 150, 200});
         c->addWidget(lbCurrentJobcards, 1);
     }
     tcJobcards->addTab(tabJCCurrent, {});
@@ -122,7 +122,7 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
         lbOldJobCards = new BusinessList(jobCards, ClosedCards, translatedAll(headings + QStringList{u"Date Closed"_s}),
                                          tabJCOld);
         lbOldJobCards->setObjectName(u"lbOldJobCards"_s);
-        lbOldJobCards->setColumnWeights({100, 150, 150, 150, 150, 200, 150});
+        lbOldJobCards->setColumnsToContent({100, 150, 150, 150, 150, 200, 150});
         c->addWidget(lbOldJobCards, 1);
     }
     tcJobcards->addTab(tabJCOld, {});
@@ -156,7 +156,7 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
                                                           u"Collect Pickup"_s, u"Collect Dropoff"_s}),
                                            tabJCSearch);
         lbJCSearchCards->setObjectName(u"lbJCSearchCards"_s);
-        lbJCSearchCards->setColumnWeights({80, 150, 150, 150, 150});
+        lbJCSearchCards->setColumnsToContent({80, 150, 150, 150, 150});
         lbJCSearchCards->hide();
         c->addWidget(lbJCSearchCards, 1);
         lbJCSearchUnits = new BusinessList(
@@ -166,7 +166,7 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
                            u"Return Date"_s, u"Customer Invoice"_s}),
             tabJCSearch);
         lbJCSearchUnits->setObjectName(u"lbJCSearchUnits"_s);
-        lbJCSearchUnits->setColumnWeights({80, 70, 100, 100, 100, 100, 150, 150, 100, 100, 100});
+        lbJCSearchUnits->setColumnsToContent({80, 70, 100, 100, 100, 100, 150, 150, 100, 100, 100});
         lbJCSearchUnits->hide();
         c->addWidget(lbJCSearchUnits, 1);
         c->addStretch(0);

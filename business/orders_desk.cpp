@@ -4,7 +4,9 @@
 #include "business/order_list_page.h"
 #include "core/business/money.h"
 #include "core/business/order_replies.h"
+#include "core/business/stock_validators.h"
 #include "core/net/requests.h"
+#include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
@@ -169,9 +171,8 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
         return; // one order at a time: a second click while the first waits would make a second order
     std::vector<std::pair<QString, QString>> counted;
     for (const auto& [code, qtyText] : codesAndQuantities) {
-        const std::optional<Decimal> qty = Decimal::parse(qtyText.trimmed());
-        if (!code.isEmpty() && code.compare(u"createbulkorder"_s, Qt::CaseInsensitive) != 0 && qty &&
-            qty->isPositive())
+        const std::optional<Decimal> qty = quantityValue(qtyText);
+        if (!code.isEmpty() && code.compare(u"createbulkorder"_s, Qt::CaseInsensitive) != 0 && qty)
             counted.emplace_back(code, qty->text());
     }
     if (counted.empty()) {
@@ -348,7 +349,8 @@ void OrdersDesk::btnOrderDeleteClick()
             if (result.text().trimmed().compare(u"deleted"_s, Qt::CaseInsensitive) != 0) {
                 // The service's own answer, never an error page or garbage that came with a success status.
                 const std::optional<QString> said = serviceText(result.body);
-                ShowMessageTranslated(said ? *said : u"Problem with connection"_s);
+                ShowMessageTranslated(said && !isCutStatusWord(*said, {u"deleted"}) ? *said
+                                                                                    : u"Problem with connection"_s);
                 return false;
             }
             if (self->tabNewOrder->openOrder() == order) {

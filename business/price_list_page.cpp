@@ -8,6 +8,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -165,6 +166,7 @@ void PriceListPage::loadPricelist(const BusinessResult& result)
         cell(EachColumn, item.occurance, editable, Qt::AlignCenter);
         ++row;
     }
+    fitColumnsToContent(lbStockPricelist, {80, 300, 100, 120, 120, 100});
     lbStockPricelist->setUpdatesEnabled(true);
     m_filling = false;
 }

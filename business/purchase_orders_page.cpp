@@ -3,6 +3,7 @@
 #include "core/business/head_office_replies.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/list_pictures.h"
 #include "ui/named_button.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -12,10 +13,12 @@
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -68,13 +71,22 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
     btnRefreshPurchaseOrdersXero = namedButton(u"Refresh list"_s, tabPOList, "btnRefreshPurchaseOrdersXero");
     listTop->addWidget(btnRefreshPurchaseOrdersXero);
     listTop->addStretch(1);
+    // The accounting service's logo; it only names where the orders come from.
+    Image10 = new QLabel(tabPOList);
+    Image10->setObjectName(u"Image10"_s);
+    Image10->setPixmap(LoadResourceImage(u"xerologo"_s, QSize(44, 44), devicePixelRatioF()));
+    setTranslatableToolTip(Image10, u"Open Xero Website"_s);
+    setTranslatableAccessibleName(Image10, u"Xero"_s);
+    listTop->addWidget(Image10);
     listColumn->addLayout(listTop);
-    lbPurchaseOrders = makeTable(tabPOList,
-                                 {u"Purchase Order"_s, u"Reference"_s, u"Supplier Name"_s, u"Date Raised"_s,
-                                  u"Amount"_s, QString()},
-                                 {130, 200, 200, 100, 100, 130});
+    // Real labels and buttons, not cell widgets of a table: a table tells assistive technology of its cells only,
+    // so an "Open" button inside one could be neither found nor pressed but by the mouse.
+    lbPurchaseOrders = new QScrollArea(tabPOList);
     lbPurchaseOrders->setObjectName(u"lbPurchaseOrders"_s);
+    lbPurchaseOrders->setWidgetResizable(true);
+    lbPurchaseOrders->setBackgroundRole(QPalette::Base);
     listColumn->addWidget(lbPurchaseOrders, 1);
+    clearOrderRows();
     tcPODetail->addWidget(tabPOList);
 
     tabPODetail = new QWidget(tcPODetail);
@@ -125,7 +137,7 @@ PurchaseOrdersPage::PurchaseOrdersPage(ProgramServices& services, QWidget* paren
 void PurchaseOrdersPage::btnRefreshPurchaseOrdersXeroClick()
 {
     tcPODetail->setCurrentWidget(tabPOList);
-    lbPurchaseOrders->setRowCount(0);
+    clearOrderRows();
     m_opening.clear();
     BusinessRequest r = m_starter.request(u"listpurchaseorders"_s, false);
     r.sContext = QString::number(++m_listRequest);
@@ -136,30 +148,78 @@ void PurchaseOrdersPage::LoadPurchaseOrderList(const BusinessResult& result)
 {
     if (result.request.sContext != QString::number(m_listRequest))
         return;
-    lbPurchaseOrders->setUpdatesEnabled(false);
-    lbPurchaseOrders->setRowCount(0);
+    clearOrderRows();
     const PurchaseOrderList list = readPurchaseOrderList(result.body);
     if (list.none) {
-        lbPurchaseOrders->insertRow(0);
-        lbPurchaseOrders->setItem(0, 0, fixedCell(translated(u"No approved purchase orders currently on Xero"_s)));
-        lbPurchaseOrders->setSpan(0, 0, 1, 5);
+        QLabel* none = orderLabel(translated(u"No approved purchase orders currently on Xero"_s), Qt::AlignLeft);
+        m_orderGrid->addWidget(none, 1, 0, 1, kOrderColumns - 1);
+        m_orderTexts.push_back({none->text()});
     }
     for (const PurchaseOrderSummary& o : list.orders) {
-        const int row = lbPurchaseOrders->rowCount();
-        lbPurchaseOrders->insertRow(row);
-        lbPurchaseOrders->setItem(row, 0, fixedCell(o.number));
-        lbPurchaseOrders->setItem(row, 1, fixedCell(o.reference));
-        lbPurchaseOrders->setItem(row, 2, fixedCell(o.contactName));
-        lbPurchaseOrders->setItem(row, 3, fixedCell(o.date, Qt::AlignCenter));
-        lbPurchaseOrders->setItem(row, 4, fixedCell(o.total, Qt::AlignRight | Qt::AlignVCenter));
-        auto* open = new QPushButton(translated(u"Open "_s) + o.number, lbPurchaseOrders);
+        const int row = m_orderGrid->rowCount();
+        // Alternating row colours: a band under the row's labels and button.
+        if (row % 2 == 0) {
+            auto* band = new QWidget(m_orderRows);
+            band->setBackgroundRole(QPalette::AlternateBase);
+            band->setAutoFillBackground(true);
+            m_orderGrid->addWidget(band, row, 0, 1, kOrderColumns + 1);
+        }
+        const QString texts[] = {o.number, o.reference, o.contactName, o.date, o.total};
+        const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (int c = 0; c < 5; ++c)
+            m_orderGrid->addWidget(orderLabel(texts[c], aligns[c]), row, c);
+        auto* open = new QPushButton(translated(u"Open "_s) + o.number, m_orderRows);
         open->setStyleSheet(kGreen);
+        open->setFixedHeight(kOrderRowHeight - 2);
         open->setProperty("purchaseOrderId", o.id);
         connect(open, &QPushButton::clicked, this,
                 [this, number = o.number, key = o.id] { btnPurchaseOrderOpen(number, key); });
-        lbPurchaseOrders->setCellWidget(row, 5, open);
+        m_orderGrid->addWidget(open, row, 5);
+        m_orderTexts.push_back({std::begin(texts), std::end(texts)});
     }
-    lbPurchaseOrders->setUpdatesEnabled(true);
+    m_orderGrid->setRowStretch(m_orderGrid->rowCount(), 1);
+}
+
+QLabel* PurchaseOrdersPage::orderLabel(const QString& text, Qt::Alignment align)
+{
+    auto* label = new QLabel(text, m_orderRows);
+    label->setTextFormat(Qt::PlainText); // the service's text
+    label->setAlignment(align | Qt::AlignVCenter);
+    label->setFixedHeight(kOrderRowHeight);
+    label->setContentsMargins(4, 0, 8, 0);
+    return label;
+}
+
+void PurchaseOrdersPage::clearOrderRows()
+{
+    // A new holder each time: the grid's rows of the list before go with the old one.
+    m_orderRows = new QWidget;
+    m_orderRows->setObjectName(u"purchaseOrderRows"_s);
+    m_orderGrid = new QGridLayout(m_orderRows);
+    m_orderGrid->setHorizontalSpacing(0);
+    m_orderGrid->setVerticalSpacing(0);
+    const QString headings[] = {u"Purchase Order"_s, u"Reference"_s, u"Supplier Name"_s, u"Date Raised"_s, u"Amount"_s};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (int c = 0; c < 5; ++c) {
+        QLabel* heading = orderLabel(translated(headings[c]), aligns[c]);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        m_orderGrid->addWidget(heading, 0, c);
+    }
+    m_orderGrid->setColumnStretch(kOrderColumns, 1);
+    m_orderTexts.clear();
+    lbPurchaseOrders->setWidget(m_orderRows); // frees the holder before
+}
+
+int PurchaseOrdersPage::purchaseOrderRows() const
+{
+    return int(m_orderTexts.size());
+}
+
+QString PurchaseOrdersPage::purchaseOrderText(int row, int column) const
+{
+    return m_orderTexts.at(size_t(row)).value(column);
 }
 
 void PurchaseOrdersPage::btnPurchaseOrderOpen(const QString& number, const QString& key)

@@ -3,9 +3,14 @@
 #include "ui/net/business_starter.h"
 #include "ui/net/business_thread.h"
 
+#include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
+class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -32,7 +37,11 @@ public:
     QWidget* tabPOList;
     QWidget* tabPODetail;
     QPushButton* btnRefreshPurchaseOrdersXero;
-    QTableWidget* lbPurchaseOrders;
+    QLabel* Image10; // the accounting service's logo, hint "Open Xero Website"
+    QScrollArea* lbPurchaseOrders; // a bold heading, then per order its texts and its "Open" button
+    // The rows of the list (an order, or the line saying there is none) and their texts, left to right.
+    int purchaseOrderRows() const;
+    QString purchaseOrderText(int row, int column) const;
     QLabel* lblPOCapture;
     QPushButton* Button35; // "Back to List"
     QTableWidget* lbPODetail;
@@ -43,6 +52,10 @@ public:
     static constexpr int kSerialRowRole = Qt::UserRole + 2;
 
 private:
+    static constexpr int kOrderColumns = 6;
+    static constexpr int kOrderRowHeight = 22;
+    QLabel* orderLabel(const QString& text, Qt::Alignment align);
+    void clearOrderRows();
     void LoadPurchaseOrderList(const BusinessResult& result);
     void LoadPurchaseOrderDetail(const BusinessResult& result);
     void receive(const QStringList& form);
@@ -54,6 +67,9 @@ private:
     QString m_opening; // the key of the order asked for last; other details are dropped
     QString m_loaded;  // the key of the order whose lines are shown: the receipt books against it
     int m_listRequest = 0;
+    QWidget* m_orderRows = nullptr;
+    QGridLayout* m_orderGrid = nullptr;
+    std::vector<QStringList> m_orderTexts;
 };
 
 } // namespace ovira

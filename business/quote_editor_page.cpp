@@ -85,7 +85,6 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     lbWaybill = new QListWidget(this);
     lbWaybill->setObjectName(u"lbWaybill"_s);
     lbWaybill->setAlternatingRowColors(true);
-    lbWaybill->setMaximumHeight(160);
 
     // The client column beside the details group.
     auto* top = new QHBoxLayout;
@@ -97,8 +96,9 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     top->addWidget(TabControl12, 1);
     top->addLayout(buttons);
     sideColumn->insertLayout(0, top);
-    sideColumn->addWidget(lblWaybill);
-    sideColumn->addWidget(lbWaybill);
+    // A line's units share the stock items' room while they show, so the lines keep theirs.
+    leftColumn->addWidget(lblWaybill);
+    leftColumn->addWidget(lbWaybill, 1);
 
     connect(imgChangeClientName, &QPushButton::clicked, this, [this] { TabControl12->setCurrentWidget(tabQuoteCustom); });
     connect(SpeedButton14, &QPushButton::clicked, this, [this] { TabControl12->setCurrentWidget(tabQuotesMain); });
@@ -140,8 +140,7 @@ void QuoteEditorPage::ResetQuoteForm()
     Button21->hide();
     btnDownloadQuote->show();
     lbQuoteItems->clear();
-    lbWaybill->clear();
-    m_unitsItem.clear();
+    hideUnits();
     clearLines();
     m_savedClientDetails = clientDetails();
 }
@@ -187,10 +186,8 @@ bool QuoteEditorPage::loadquotedetails(const QuoteDetails& quote, bool keepInsta
         edtQuoteQty->setVisible(!m_locked);
         Button21->setVisible(!m_locked);
         btnDownloadQuote->show();
-        if (!keepInstalled) {
-            lbWaybill->clear();
-            m_unitsItem.clear();
-        }
+        if (!keepInstalled)
+            hideUnits();
         m_savedClientDetails = clientDetails();
     }
     setStockItems(quote.stockItems);
@@ -198,8 +195,17 @@ bool QuoteEditorPage::loadquotedetails(const QuoteDetails& quote, bool keepInsta
     return true;
 }
 
+void QuoteEditorPage::hideUnits()
+{
+    lbWaybill->clear();
+    lblWaybill->hide();
+    lbWaybill->hide();
+    m_unitsItem.clear();
+}
+
 void QuoteEditorPage::startUnits(const QString& itemCode)
 {
+    lblWaybill->show();
     lbWaybill->show();
     lbWaybill->clear();
     lblWaybill->setText(translated(u"Items Installed"_s));

@@ -53,6 +53,9 @@ Q_SIGNALS:
     void clientDetailsLeft();
 
 private:
+    // No line's units are shown: the list and its caption give their room back to the stock items.
+    void hideUnits();
+
     QString m_quoteNumber;
     QString m_status;
     QString m_unitsItem;

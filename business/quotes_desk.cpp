@@ -3,20 +3,22 @@
 #include "business/business_pages.h"
 #include "business/capture_stock_page.h"
 #include "business/jobcard_page.h"
+#include "business/orders_desk.h"
 #include "business/price_list_page.h"
 #include "business/purchase_orders_page.h"
-#include "business/stock_take_page.h"
-#include "business/orders_desk.h"
+#include "business/quote_editor_page.h"
+#include "business/quote_list_page.h"
 #include "business/stock_desk.h"
 #include "business/stock_on_hand_page.h"
 #include "business/stock_query_page.h"
+#include "business/stock_take_page.h"
 #include "business/transfer_stock_page.h"
-#include "business/quote_editor_page.h"
-#include "business/quote_list_page.h"
 #include "core/business/quote_replies.h"
+#include "core/convert/dates.h"
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
 #include "core/util/files.h"
+#include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
 #include "ui/business_list.h"
 #include "ui/hover_delay.h"
@@ -195,7 +197,8 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
             if (r.request.sQuoteNr == m_opening)
                 m_opening.clear(); // a late reply of the deleted quote opens nothing
             SpeedButton9Click();
-        } else if (const std::optional<QString> said = serviceText(r.body)) {
+        } else if (const std::optional<QString> said = serviceText(r.body);
+                   said && !isCutStatusWord(*said, {u"deleted"})) {
             ShowMessageTranslated(*said);
         } else {
             ShowMessageTranslated(u"Problem with connection"_s); // an error page or garbage is no answer to show
@@ -208,8 +211,10 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
     m_replies.setStep(u"showQuoteDate"_s, [this](const BusinessResult& r) {
         if (r.request.sQuoteNr != tabAddQuote->openQuote())
             return;
-        // The new date is one short line; anything else failed, and the reload shows the date the service kept.
-        if (const std::optional<QString> date = serviceText(r.body, kQuoteDateChars, 1))
+        // The new date is one whole date; anything else (a cut one too) failed, and the reload shows the date the
+        // service kept.
+        const std::optional<QString> date = serviceText(r.body, kQuoteDateChars, 1);
+        if (date && parseWholeDateTime(*date))
             tabAddQuote->lblQuoteDate->setText(translated(u"Date: "_s) + *date);
         else
             failed(r);

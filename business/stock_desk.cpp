@@ -5,6 +5,7 @@
 #include "core/business/stock_replies.h"
 #include "core/net/requests.h"
 #include "core/util/files.h"
+#include "core/util/reply_text.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -148,8 +149,9 @@ QString StockDesk::reportsFolder() const
 
 void StockDesk::loadStockToCSV(const BusinessResult& result)
 {
-    // Only the service's whole CSV is offered: a failed post, an error page or garbage never becomes an export.
-    if (!result.ok || !isTextFile(result.body)) {
+    // Only the service's whole CSV is offered: a failed post, an error page, garbage or a file cut short never
+    // becomes an export.
+    if (!result.ok || !isTextFile(result.body) || !isWholeCsv(result.body)) {
         ShowMessageTranslated(u"Problem getting data, please try again"_s);
         return;
     }

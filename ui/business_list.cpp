@@ -198,6 +198,41 @@ void BusinessList::setColumnWeights(const QList<int>& weights)
     fitHeading();
 }
 
+void BusinessList::setColumnsToContent(const QList<int>& leastWidths)
+{
+    m_leastWidths = leastWidths;
+    if (!m_toContent) {
+        m_toContent = true;
+        connect(m_filter, &QAbstractItemModel::modelReset, this, &BusinessList::fitWeightsToContent);
+        connect(m_filter, &QAbstractItemModel::layoutChanged, this, &BusinessList::fitWeightsToContent);
+        connect(m_filter, &QAbstractItemModel::rowsInserted, this, &BusinessList::fitWeightsToContent);
+        connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &BusinessList::fitWeightsToContent);
+    }
+    fitWeightsToContent();
+}
+
+void BusinessList::fitWeightsToContent()
+{
+    constexpr int kAir = 16;
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics heading(bold), plain(font());
+    QList<int> weights;
+    for (int column = 0; column < m_headings.size(); ++column) {
+        int width = std::max(m_leastWidths.value(column), heading.horizontalAdvance(m_headings.at(column)) + kAir);
+        for (int row = 0; row < visibleRows(); ++row) {
+            const std::vector<BusinessCell>& cells = visibleRow(row).cells;
+            if (size_t(column) >= cells.size())
+                continue;
+            const BusinessCell& cell = cells[size_t(column)];
+            width = std::max(width,
+                             plain.horizontalAdvance(cell.text) + kAir + (cell.picture.isEmpty() ? 0 : kPictureWidth));
+        }
+        weights << width;
+    }
+    setColumnWeights(weights);
+}
+
 std::pair<int, int> BusinessList::columnSpan(int column) const
 {
     if (m_weights.isEmpty()) {

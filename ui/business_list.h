@@ -77,6 +77,9 @@ public:
     void setSearchText(const QString& text);
     // Columns in proportion to these weights (one per heading) instead of equal shares.
     void setColumnWeights(const QList<int>& weights);
+    // Columns in proportion to what they show, the widest of heading and rows, each at least its weight in pixels;
+    // kept so whenever the rows change.
+    void setColumnsToContent(const QList<int>& leastWidths);
     // A column's left edge and width in the viewport.
     std::pair<int, int> columnSpan(int column) const;
     int visibleRows() const { return m_filter->rowCount(); }
@@ -121,6 +124,9 @@ private:
     QWidget* m_heading;
     QStringList m_headings;
     QList<int> m_weights;
+    QList<int> m_leastWidths;
+    bool m_toContent = false;
+    void fitWeightsToContent();
     int m_group;
     QString m_search;
     int m_hoverRow = -1;

@@ -354,6 +354,20 @@ void yrLogo(QPainter& p, const QRectF& b)
     p.drawText(b, Qt::AlignCenter, u"yr"_s);
 }
 
+// The outside accounting service's mark, drawn in its blue: a disc with its name in white.
+void xeroLogo(QPainter& p, const QRectF& b)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF13B5EA));
+    p.drawEllipse(b.adjusted(b.width() * 0.04, b.height() * 0.04, -b.width() * 0.04, -b.height() * 0.04));
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(qMax(1, int(b.height() * 0.30)));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(b, Qt::AlignCenter, u"xero"_s);
+}
+
 // Weather symbols, after the codes of the Norwegian weather service: numbered ("01d", "09", "22n")
 // or named ("clearsky_day", "lightrainshowers_night").
 enum class Sky { Clear, Fair, PartlyCloudy, Cloudy, Fog };
@@ -977,6 +991,7 @@ const QHash<QString, Picture>& pictures()
         p.insert(u"sensorsflow"_s, {1.0, sensorFlow});
         p.insert(u"ovira"_s, {3.0, oviraLogo});
         p.insert(u"yrlogo"_s, {1.0, yrLogo});
+        p.insert(u"xerologo"_s, {1.0, xeroLogo});
         p.insert(u"yes"_s, {1.0, statusYes});
         p.insert(u"bws"_s, {1.0, statusWeatherStation});
         p.insert(u"no"_s, {1.0, statusNo});

@@ -13,13 +13,13 @@ namespace ovira {
 // The program's own pictures of the recommendation lists and the farm list, drawn rather than shipped,
 // and found by name without regard to case: "photoicon", "photoicongreen", "splitfields", "warning",
 // "batterylow", "batteryearly", "iconcapture" with its states "iconcapturing", "capturegreen" and "captureorange",
-// the record kinds "dropicon", "reenicon" and "noteicon", "editicon", "undoicon", "iconquickview" with its five colours, "fieldsetup",
-// the probe administration's "fixicon", "replaceicon", "addprobe" and "deleteprobe",
-// "flagred", "harvest", the new-setting mark "newicon", "charticon", "doneicon", the gauge rings "quickviewprogress", "quickviewprogress0" ... "100",
-// "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos ("ovira",
-// "yrlogo"), the probe monitor's status pictures "YES", "BWS" and "NO" and its export pictures "exportcsv" and
-// "probemap", the business documents' "downloadquote" and "viewdata", the charts' copy picture "copychart", the stock
-// transfer's "couriericon", "sendingstock", "stocksent" and "notdelivered",
+// the record kinds "dropicon", "reenicon" and "noteicon", "editicon", "undoicon", "iconquickview" with its five
+// colours, "fieldsetup", the probe administration's "fixicon", "replaceicon", "addprobe" and "deleteprobe", "flagred",
+// "harvest", the new-setting mark "newicon", "charticon", "doneicon", the gauge rings "quickviewprogress",
+// "quickviewprogress0" ... "100", "windsock", the sensor kinds ("sensorsRain", "sensorsFlow"), the forecast logos
+// ("ovira", "yrlogo"), the accounting service's "xerologo", the probe monitor's status pictures "YES", "BWS" and "NO"
+// and its export pictures "exportcsv" and "probemap", the business documents' "downloadquote" and "viewdata", the
+// charts' copy picture "copychart", the stock transfer's "couriericon", "sendingstock", "stocksent" and "notdelivered",
 // and the weather symbols "yr" + symbol code ("yr01d", "yr09", "yrrain_day", ...).
 
 // True when a picture of that name exists.

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <QList>
+
 #include <QString>
 #include <Qt>
 
+class QTableWidget;
 class QTableWidgetItem;
 
 namespace ovira {
 
 // A table cell that shows service text and takes no typing or selection, centred in its height.
 QTableWidgetItem* fixedCell(const QString& text, Qt::Alignment align = Qt::AlignLeft);
+
+// Sizes the columns of a table to what they show: each at least its `least` width (the design's, 0 when not
+// given), as wide as its heading and its widest cell (text or cell widget), at most `most`. A column the header
+// stretches keeps its stretch. A text still cut by its column shows whole in its hint. Run it after the rows are in.
+void fitColumnsToContent(QTableWidget* table, const QList<int>& least = {}, int most = 420);
 
 } // namespace ovira

@@ -18,13 +18,29 @@ std::optional<int> wholeQuantity(const QString& text, int lowest, int highest)
     return n;
 }
 
-std::optional<Money> priceValue(const QString& text)
+namespace {
+
+QString typedDecimal(const QString& text)
 {
     QString t = text.trimmed();
-    // One decimal comma is read as a point; "1,000.50" (a thousands separator) stays unreadable.
     if (t.count(u',') == 1 && !t.contains(u'.'))
         t.replace(u',', u'.');
-    const std::optional<Money> money = Money::parse(t);
+    return t;
+}
+
+} // namespace
+
+std::optional<Decimal> quantityValue(const QString& text)
+{
+    const std::optional<Decimal> qty = Decimal::parse(typedDecimal(text));
+    if (!qty || !qty->isPositive())
+        return std::nullopt;
+    return qty;
+}
+
+std::optional<Money> priceValue(const QString& text)
+{
+    const std::optional<Money> money = Money::parse(typedDecimal(text));
     if (!money || money->isNegative())
         return std::nullopt;
     return money;

@@ -15,7 +15,13 @@ namespace ovira {
 // inside). nullopt otherwise.
 std::optional<int> wholeQuantity(const QString& text, int lowest, int highest);
 
-// A price: at least 0, at most two decimal places, "," read as "." ("1,50" is 1.50); sent as Money::text().
+// Quantities and money are read with one rule: blanks around the number are dropped and one decimal comma is a
+// point ("2,5" is 2.5); a comma beside a point, or two commas, is a thousands separator and stays unreadable.
+
+// A quantity of a document line: a decimal above 0; sent as Decimal::text().
+std::optional<Decimal> quantityValue(const QString& text);
+
+// A price: at least 0, at most two decimal places ("1,50" is 1.50); sent as Money::text().
 std::optional<Money> priceValue(const QString& text);
 
 // Serial numbers typed as one comma-separated list: each piece trimmed and in capitals, empty pieces dropped.

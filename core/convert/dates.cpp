@@ -40,21 +40,23 @@ private:
     size_t m_pos = 0;
 };
 
-std::optional<double> parseDays(std::string_view text, bool withTime)
+// padded: every field at its full width, so a text cut short ("2026/12/1" of "2026/12/15") is no date.
+std::optional<double> parseDays(std::string_view text, bool withTime, bool padded = false)
 {
+    const size_t least = padded ? 2 : 1;
     Cursor cursor(detail::trimBlanks(text));
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!cursor.digits(4, 4, year))
         return std::nullopt;
     const bool slashes = cursor.take('/');
-    if ((!slashes && !cursor.take('-')) || !cursor.digits(1, 2, month) || !cursor.take(slashes ? '/' : '-') ||
-        !cursor.digits(1, 2, day))
+    if ((!slashes && !cursor.take('-')) || !cursor.digits(least, 2, month) || !cursor.take(slashes ? '/' : '-') ||
+        !cursor.digits(least, 2, day))
         return std::nullopt;
     if (withTime && !cursor.atEnd()) {
-        if (!(cursor.take(' ') || cursor.take('T')) || !cursor.digits(1, 2, hour) || !cursor.take(':') ||
-            !cursor.digits(1, 2, minute))
+        if (!(cursor.take(' ') || cursor.take('T')) || !cursor.digits(least, 2, hour) || !cursor.take(':') ||
+            !cursor.digits(least, 2, minute))
             return std::nullopt;
-        if (cursor.take(':') && !cursor.digits(1, 2, second))
+        if (cursor.take(':') && !cursor.digits(least, 2, second))
             return std::nullopt;
     }
     const QDate date(year, month, day);
@@ -100,6 +102,11 @@ std::optional<double> parseDateTime(std::string_view text)
 std::optional<double> parseDateTime(QStringView text)
 {
     return parseDays(detail::AsciiCopy(text).view(), true);
+}
+
+std::optional<double> parseWholeDateTime(QStringView text)
+{
+    return parseDays(detail::AsciiCopy(text).view(), true, true);
 }
 
 QString formatDate(double days)

@@ -19,6 +19,9 @@ std::optional<double> parseDate(QStringView text);
 // "yyyy/mm/dd hh:nn:ss"; also "T" before the time, no seconds, or no time at all (midnight).
 std::optional<double> parseDateTime(std::string_view text);
 std::optional<double> parseDateTime(QStringView text);
+// As parseDateTime, but month, day, hour, minute and second must have two digits: the form the service writes,
+// so that a reply cut off inside a date is never read as an earlier day.
+std::optional<double> parseWholeDateTime(QStringView text);
 
 // Rounded to the nearest second first, so a count a hair below midnight shows the next day.
 // A count that is not finite gives an empty text (and an invalid QDate); an invalid date gives NaN.

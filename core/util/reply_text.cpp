@@ -175,4 +175,67 @@ bool looksLikeKml(const QByteArray& body)
     return text.startsWith('<') && text.first(std::min<qsizetype>(text.size(), 1024)).toByteArray().contains("<kml");
 }
 
+bool isWholeCsv(QByteArrayView body)
+{
+    qsizetype headerFields = -1;
+    qsizetype fields = 1;
+    bool quoted = false, recordHasText = false, blankRun = false;
+    qsizetype records = 0;
+    auto endRecord = [&]() {
+        if (!recordHasText) {
+            blankRun = true; // only blank lines may follow
+            return true;
+        }
+        if (blankRun)
+            return false; // a blank line inside the file
+        if (headerFields < 0)
+            headerFields = fields;
+        else if (fields != headerFields)
+            return false;
+        ++records;
+        fields = 1;
+        recordHasText = false;
+        return true;
+    };
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < body.size() && body[i + 1] == '"')
+                    ++i;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            recordHasText = true;
+        } else if (c == ',') {
+            ++fields;
+            recordHasText = true;
+        } else if (c == '\n') {
+            if (!endRecord())
+                return false;
+            fields = 1;
+        } else if (c != '\r') {
+            recordHasText = true;
+        }
+    }
+    if (quoted || !endRecord())
+        return false;
+    return records > 0;
+}
+
+bool isCutStatusWord(QStringView reply, std::initializer_list<QStringView> words)
+{
+    const QStringView text = reply.trimmed();
+    if (text.isEmpty())
+        return false;
+    for (const QStringView word : words)
+        if (text.size() < word.size() && word.startsWith(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace ovira

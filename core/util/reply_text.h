@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <initializer_list>
 
 #include <string>
 #include <string_view>
@@ -24,6 +27,17 @@ QString replyText(const QByteArray& body);
 // markup, starts with PHP's plain warning banner ("Warning: ... on line 7"), or is bytes that are no text. A reply
 // read as it stands (comma lines, a message, a CSV file) never is one of them, whatever a line of it holds.
 bool isErrorPage(const QByteArray& body);
+
+// Replies cut off on their way (a proxy or a dropped connection that the transport did not notice) are taken for
+// whole only when they have the shape their script gives them.
+
+// A CSV file whose every record has as many fields as its header line (quoted fields may hold commas and line
+// ends); blank lines at its end aside. A file cut inside a record or a quoted field is not whole.
+bool isWholeCsv(QByteArrayView body);
+
+// A reply that is the start, but not the whole, of one of the status words a script answers ("tr" of "true"):
+// the rest was lost, so it is neither the word nor a message of the service's own.
+bool isCutStatusWord(QStringView reply, std::initializer_list<QStringView> words);
 
 // A map file is only worth writing when the reply is a KML document, not an error page or a refusal.
 bool looksLikeKml(const QByteArray& body);

@@ -4,10 +4,38 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QByteArray>
 #include <QStringList>
+#include <QWidget>
+
+#include <functional>
 
 namespace ovira::test {
+
+// What assistive technology does: walks the accessible objects down from `root`'s window to the first one named
+// `name` and presses it. False when none is found or it cannot be pressed.
+inline bool accessiblePress(QWidget* root, const QString& name)
+{
+    const std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find =
+        [&](QAccessibleInterface* node, int depth) -> QAccessibleInterface* {
+        if (!node || depth > 60 || node->state().invisible)
+            return nullptr;
+        if (node->text(QAccessible::Name) == name)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = find(node->child(i), depth + 1))
+                return found;
+        return nullptr;
+    };
+    QAccessibleInterface* found = find(QAccessible::queryAccessibleInterface(root->window()), 0);
+    QAccessibleActionInterface* actions = found ? found->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
 
 // What a broken service sends in place of an answer: an error page with its status, garbage with a success status,
 // nothing at all, and a reply cut off before its announced length.
@@ -73,6 +101,19 @@ protected:
         const QString text = messageText();
         closeMessages();
         return text;
+    }
+
+    // The service does the work of `action`, but its reply arrives cut by `cut`, with a success status and nothing
+    // to say that the rest is missing, as through a proxy that lost the end of it.
+    void cutReplies(const QString& path, const QString& action, std::function<QByteArray(const QByteArray&)> cut)
+    {
+        const standin::Script whole = service.script(path);
+        service.answer(path, [whole, action, cut](const standin::JournalEntry& r) {
+            standin::Reply reply = whole(r);
+            if (r.value(QStringLiteral("action")) == action)
+                reply.body = cut(reply.body);
+            return reply;
+        });
     }
 
     // The requests of one action of a script, in the order sent.

@@ -5,28 +5,31 @@
 #include "business/stock_take_page.h"
 #include "core/business/head_office_replies.h"
 #include "core/net/http_client.h"
-#include "ui/program_services.h"
-#include "ui/prompt_delegate.h"
 #include "standin/order_scripts.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/stock_take_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/gui/window_mouse.h"
+#include "ui/program_services.h"
+#include "ui/prompt_delegate.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QImage>
-#include <QStyleOptionViewItem>
-#include <QPainter>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -273,8 +276,12 @@ TEST_F(HeadOfficeStockTest, CaptureSheetThatCameBadLeavesTheLastSheetAsItWas)
 TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
 {
     ASSERT_NO_FATAL_FAILURE(loadOrders());
-    ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders);
-    EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"PO-0101"_s);
+    // The accounting service's logo stands above the list, its hint naming its site.
+    EXPECT_FALSE(po()->Image10->isHidden());
+    EXPECT_FALSE(po()->Image10->pixmap().isNull());
+    EXPECT_EQ(po()->Image10->toolTip(), u"Open Xero Website"_s);
+    ASSERT_EQ(po()->purchaseOrderRows(), standin::kPurchaseOrders);
+    EXPECT_EQ(po()->purchaseOrderText(0, 0), u"PO-0101"_s);
     po()->btnPurchaseOrderOpen(u"PO-0101"_s, QString::fromLatin1(standin::kPurchaseOrderMixed));
     ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 1));
     ASSERT_NO_FATAL_FAILURE(settle());
@@ -292,6 +299,20 @@ TEST_F(HeadOfficeStockTest, PurchaseOrderListAndSerialRows)
     po()->btnCaptureStockNow->click();
     EXPECT_EQ(waitForMessage(), u"S1 is added more than once, please check your serial numbers and try again."_s);
     EXPECT_TRUE(sent(kPurchaseOrders, u"purchaseorderreceive"_s).isEmpty());
+}
+
+// A screen reader finds a row's "Open" among the page's objects and presses it: the order opens as on a click.
+TEST_F(HeadOfficeStockTest, APurchaseOrderOpensOnItsButtonsAccessiblePress)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadOrders());
+    ASSERT_TRUE(test::accessiblePress(desk, u"Open PO-0101"_s));
+    ASSERT_TRUE(waitFor(kPurchaseOrders, u"loadpurchaseorder"_s, 1));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sent(kPurchaseOrders, u"loadpurchaseorder"_s, u"purchaseorder"_s),
+              QStringList{QString::fromLatin1(standin::kPurchaseOrderMixed)});
+    EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPODetail);
+    EXPECT_EQ(po()->lblPOCapture->text(), u"Capture Stock For Purchase Order: PO-0101"_s);
 }
 
 TEST_F(HeadOfficeStockTest, ReceiptBooksAgainstTheOrderShownDespiteALateDetail)
@@ -322,7 +343,7 @@ TEST_F(HeadOfficeStockTest, ReceiptBooksAgainstTheOrderShownDespiteALateDetail)
     EXPECT_EQ(posts[0].value(u"POserialsL5-1"_s), u"PX-77"_s);
     // "success": the list again, without the order received.
     EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPOList);
-    EXPECT_EQ(po()->lbPurchaseOrders->rowCount(), standin::kPurchaseOrders - 1);
+    EXPECT_EQ(po()->purchaseOrderRows(), standin::kPurchaseOrders - 1);
 }
 
 TEST_F(HeadOfficeStockTest, FailedReceiptKeepsTheSerialsAndSaysSo)
@@ -356,8 +377,8 @@ TEST_F(HeadOfficeStockTest, PurchaseOrderListNone)
         return standin::Reply{200, R"({"None":"None"})"};
     });
     ASSERT_NO_FATAL_FAILURE(loadOrders());
-    ASSERT_EQ(po()->lbPurchaseOrders->rowCount(), 1);
-    EXPECT_EQ(po()->lbPurchaseOrders->item(0, 0)->text(), u"No approved purchase orders currently on Xero"_s);
+    ASSERT_EQ(po()->purchaseOrderRows(), 1);
+    EXPECT_EQ(po()->purchaseOrderText(0, 0), u"No approved purchase orders currently on Xero"_s);
 }
 
 // Capture ---------------------------------------------------------------------------------------------------------
@@ -476,6 +497,36 @@ TEST_F(CaptureStockTest, AFailedCaptureSaysSoAndNeverShowsWhatCameInstead)
         EXPECT_EQ(capture()->edtCaptureSerial->text(), typed) << kind;
     }
     EXPECT_EQ(sent(kHeadOfficeQuoteList, u"capture"_s).size(), qsizetype(std::size(test::kBadReplies)));
+}
+
+// The service booked the unit, but of its "TRUE" and the next serial only the first letters arrived: that is no
+// reason of the service's to show, and nothing is listed as captured.
+TEST_F(CaptureStockTest, ABookedCaptureWhoseReplyCameCutIsAFailedReplyNotAMessage)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(open());
+    QListWidget* items = capture()->lbStockItemToCapture;
+    QListWidgetItem* serialRow = items->findItems(u"Soil probe 60 cm"_s, Qt::MatchExactly).value(0);
+    ASSERT_NE(serialRow, nullptr);
+    items->scrollToItem(serialRow);
+    test::windowClick(items->viewport(), items->visualItemRect(serialRow).center());
+    ASSERT_TRUE(capture()->edtCaptureSerial->isEnabled());
+    capture()->cbCaptureWarehouses->setCurrentIndex(0);
+    qsizetype kept = 0;
+    cutReplies(kHeadOfficeQuoteList, u"capture"_s, [&kept](const QByteArray& body) { return body.left(kept); });
+    for (const qsizetype letters : {1, 2, 3}) {
+        kept = letters;
+        const QString typed = QString::number(4000 + letters);
+        capture()->edtCaptureSerial->clear();
+        QTest::keyClicks(capture()->edtCaptureSerial, typed);
+        test::windowClick(capture()->btnCaptureNewItem, capture()->btnCaptureNewItem->rect().center());
+        EXPECT_EQ(waitForMessage(), u"Error with connection"_s) << letters;
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(capture()->lbItemsCaptured->count(), 0) << letters;
+        EXPECT_EQ(capture()->edtCaptureSerial->text(), typed) << letters;
+    }
+    EXPECT_EQ(sent(kHeadOfficeQuoteList, u"capture"_s, u"itemserial"_s),
+              (QStringList{u"4001"_s, u"4002"_s, u"4003"_s}));
 }
 
 TEST_F(CaptureStockTest, NoWarehousesListedBooksToTheFallback)

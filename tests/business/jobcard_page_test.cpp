@@ -563,7 +563,9 @@ TEST_F(JobCardsTest, DeletingAskYesNoFirstAndSendsTheRowsOwnLines)
     ASSERT_NO_FATAL_FAILURE(openCard(u"5002"_s)); // two items, one parcel
     ASSERT_EQ(editor()->itemRows().size(), 2u);
     const JobCardEditor::RowTag second = editor()->itemRows()[1];
-    editor()->deleteButton(false, 1)->click();
+    // A screen reader finds the first row's delete button in the table and presses it: the question comes too.
+    mainWindow->show();
+    ASSERT_TRUE(test::accessiblePress(editor(), u"Delete"_s));
     ASSERT_TRUE(test::answerQuestion(QMessageBox::No));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_TRUE(sent(u"deleteparcel"_s).isEmpty());

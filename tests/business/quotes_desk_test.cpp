@@ -3,23 +3,25 @@
 #include "business/quotes_desk.h"
 #include "standin/quote_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/gui/window_mouse.h"
 #include "ui/business_list.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QDate>
-#include <QFocusEvent>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QFileDialog>
+#include <QFocusEvent>
 #include <QInputDialog>
-#include <QStackedWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolTip>
 
 using namespace ovira;
@@ -316,6 +318,38 @@ TEST_F(QuotesDeskTest, AUnitPriceWithADecimalCommaIsReadAsThePriceListReadsIt)
     EXPECT_TRUE(test::shownMessages().isEmpty());
 }
 
+// A quantity is read as a price is: "2,5" is two and a half, typed beside "Add to quote" or in a line's cell.
+TEST_F(QuotesDeskTest, AQuantityWithADecimalCommaIsSentAsTheNumberItIs)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QListWidget* items = editor()->lbQuoteItems;
+    test::windowClick(items->viewport(), items->visualItemRect(items->item(0)).center());
+    QTest::keyClicks(editor()->edtQuoteQty, u"2,5"_s);
+    test::windowClick(editor()->Button21, editor()->Button21->rect().center());
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"qty"_s), QStringList{u"2.5"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s, u"item"_s), QStringList{items->item(0)->data(Qt::UserRole).toString()});
+
+    QTableWidget* lines = editor()->listbox3;
+    const QRect qty = lines->visualItemRect(cell(firstLineRow(), DocumentEditorFrame::ColQty));
+    test::windowDoubleClick(lines->viewport(), qty.center());
+    QLineEdit* typing = nullptr;
+    for (QLineEdit* e : lines->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            typing = e;
+    ASSERT_NE(typing, nullptr); // the cell's editor is open
+    typing->selectAll();
+    QTest::keyClicks(typing, u" 1,25"_s);
+    QTest::keyClick(typing, Qt::Key_Return);
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 2));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"newvalue"_s), QStringList{u"1.25"_s});
+    EXPECT_EQ(sent(kQuoteSaveLine, u"edit"_s, u"fieldtoupdate"_s), QStringList{u"itemqty"_s});
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
 TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
@@ -326,7 +360,7 @@ TEST_F(QuotesDeskTest, InvalidQuantitiesAndPricesRevertTheCellAndSendNothing)
     const Case refused[] = {
         {DocumentEditorFrame::ColQty, u"0"_s},       {DocumentEditorFrame::ColQty, u"-1"_s},
         {DocumentEditorFrame::ColQty, u"abc"_s},     {DocumentEditorFrame::ColQty, u"1e2"_s},
-        {DocumentEditorFrame::ColQty, u"1,5"_s},     {DocumentEditorFrame::ColPrice, u"1.005"_s},
+        {DocumentEditorFrame::ColQty, u"1,000.5"_s}, {DocumentEditorFrame::ColPrice, u"1.005"_s},
         {DocumentEditorFrame::ColPrice, u"-2"_s},    {DocumentEditorFrame::ColPrice, u"1 000"_s},
         {DocumentEditorFrame::ColPrice, u"1,005"_s}, {DocumentEditorFrame::ColPrice, u"1.000,50"_s},
     };
@@ -790,6 +824,32 @@ TEST_F(QuotesDeskTest, AFailedDateResetOrDeleteSaysSoAndNeverShowsWhatCameInstea
     EXPECT_TRUE(box->text().startsWith(u"Line 1: <b>this quote is held"_s)) << box->text().toStdString();
     EXPECT_LE(box->text().count(u'\n'), 7);
     EXPECT_LE(box->text().size(), 403);
+}
+
+// The service reset the date, but its reply came cut inside the date: no day it never gave is shown.
+TEST_F(QuotesDeskTest, ADateResetWhoseReplyCameCutShowsNoPartOfADate)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    const QString today = u"Date: "_s + QDate::currentDate().toString(u"yyyy/MM/dd"_s);
+    qsizetype kept = 0;
+    cutReplies(kQuoteSaveLine, u"editcomment"_s, [&kept](const QByteArray& body) { return body.left(kept); });
+    ClickLabel* date = editor()->lblQuoteDate;
+    for (const qsizetype cut : {8, 9}) { // "yyyy/MM/" and "yyyy/MM/d"
+        kept = cut;
+        const QString before = date->text();
+        test::windowClick(date, QPoint(5, date->height() / 2));
+        EXPECT_EQ(messageAfterYes(), u"Problem with connection"_s) << cut;
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+        EXPECT_TRUE(date->text() == before || date->text() == today) << date->text().toStdString();
+    }
+    kept = 100;
+    test::windowClick(date, QPoint(5, date->height() / 2));
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([&] { return date->text() == today; }));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_TRUE(test::shownMessages().isEmpty());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment"_s, u"newvalue"_s), (QStringList(3, u"reset"_s)));
 }
 
 TEST_F(QuotesDeskTest, OnlyAWholePdfIsOfferedOrSavedAndABadOneLeavesTheSavedDocument)

@@ -12,6 +12,7 @@
 #include "standin/order_scripts.h"
 #include "standin/stock_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/gui/window_mouse.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QApplication>
@@ -401,6 +402,48 @@ TEST_F(StockDeskTest, TheExportOffersOnlyTheServicesWholeFile)
         EXPECT_EQ(QDir(reports).entryList(QDir::Files).size(), files) << kind;
         EXPECT_TRUE(stockPage()->Image3->isEnabled()) << kind;
     }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// The service's file arrived cut with a success status: one that ends inside a record or a quoted field, or whose
+// line lacks fields, is not offered; a whole one, with commas inside quotes and a blank line at its end, is.
+TEST_F(StockDeskTest, AStockFileThatCameCutIsNeitherOfferedNorSaved)
+{
+    page->resize(quotes->size());
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
+    QToolButton* exportButton = stockPage()->Image3;
+    ASSERT_TRUE(exportButton->isVisible());
+    const QString reports = QDir(dir.path()).filePath(u"Reports"_s);
+    const QByteArray header = "Item Code,Description,On Quote,In Stock,In Transit,On Order\r\n";
+    const QByteArray line = "PRB-60,\"Probe, 60 cm\",1,2,0,0\r\n";
+    QByteArray body;
+    cutReplies(kDeskCheckStock, u"liststockall"_s, [&body](const QByteArray&) { return body; });
+    const QByteArray cut[] = {header + line + "WST,", header + "PRB-60,\"Probe, 60",
+                              header + line + "WST,Station,1,2\r\n"};
+    for (const QByteArray& reply : cut) {
+        SCOPED_TRACE(reply.constData());
+        body = reply;
+        const qsizetype files = QDir(reports).entryList(QDir::Files).size();
+        test::windowClick(exportButton, exportButton->rect().center());
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 15000));
+        EXPECT_EQ(test::messageText(), u"Problem getting data, please try again"_s);
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
+            EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(QDir(reports).entryList(QDir::Files).size(), files);
+    }
+    body = header + line + "\r\n";
+    test::windowClick(exportButton, exportButton->rect().center());
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->reject();
     EXPECT_TRUE(opened.isEmpty());
 }
 

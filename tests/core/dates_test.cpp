@@ -57,6 +57,16 @@ TEST(DatesTest, ParsesDateTimes)
         EXPECT_EQ(parseDateTime(std::string_view(text)), std::nullopt) << text;
 }
 
+// What the service writes, every field at its width: a reply cut inside a date or a time is no date.
+TEST(DatesTest, AWholeDateTimeHasEveryFieldAtItsWidth)
+{
+    for (const char* text : {"2025/04/03", "2025-04-03 06:05", "2025/04/03 06:05:09", " 2025/04/03\r\n"})
+        EXPECT_TRUE(parseWholeDateTime(QString::fromLatin1(text))) << text;
+    for (const char* text : {"2025/04/", "2025/04/0", "2025/4/03", "2025/04/03 06:0", "2025/04/03 6:05",
+                             "2025/04/03 06:05:0", "2025/02/30"})
+        EXPECT_EQ(parseWholeDateTime(QString::fromLatin1(text)), std::nullopt) << text;
+}
+
 TEST(DatesTest, FormatsToTheNearestSecond)
 {
     struct Case {

@@ -105,3 +105,34 @@ TEST(TextTest, AnErrorPageIsMarkupOrNoiseAndNeverAScriptsText)
     for (const auto& [body, page] : cases)
         EXPECT_EQ(isErrorPage(body), page) << body.constData();
 }
+
+// A file is whole when every record has the header's fields; quotes may hold commas, line ends and doubled quotes.
+TEST(TextTest, AWholeCsvHasTheHeadersFieldsOnEveryRecord)
+{
+    struct Case {
+        const char* body;
+        bool whole;
+    } cases[] = {
+        {"a,b,c\r\n1,2,3\r\n", true},
+        {"a,b,c\n1,2,3", true},
+        {"a,b,c\r\n1,\"two, \"\"2\"\"\nlines\",3\r\n\r\n", true},
+        {"a,b,c\r\n,,\r\n", true},
+        {"a,b,c\r\n1,2,3\r\nWST,", false},
+        {"a,b,c\r\n1,\"2,3", false},
+        {"a,b,c\r\n1,2\r\n", false},
+        {"a,b,c\r\n\r\n1,2,3\r\n", false},
+        {"a,b,c\r\n1,2,3,4\r\n", false},
+        {"", false},
+        {"\r\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isWholeCsv(QByteArrayView(c.body)), c.whole) << c.body;
+}
+
+TEST(TextTest, OnlyThePartOfAStatusWordIsACutOne)
+{
+    EXPECT_TRUE(isCutStatusWord(u"tr", {u"true"}));
+    EXPECT_TRUE(isCutStatusWord(u" DELE\n", {u"true", u"deleted"}));
+    for (const char16_t* reply : {u"true", u"TRUE 1002", u"", u"trust", u"Serial number exists", u"deleted"})
+        EXPECT_FALSE(isCutStatusWord(reply, {u"true", u"deleted"})) << QString::fromUtf16(reply).toStdString();
+}
