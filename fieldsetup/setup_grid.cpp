@@ -389,14 +389,17 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         date->setDisplayFormat(u"yyyy/MM/dd"_s);
         date->setCalendarPopup(true);
         // Any day the user sets counts as chosen, also today in an empty cell; what setEditorData shows does not.
+        // Typing or accepting the suggested day changes no date, so the keys say so too (eventFilter).
         connect(date, &QDateEdit::dateChanged, date, [date] { date->setProperty(kDayChosen, true); });
-        // A day picked in the calendar is saved at once, like a combo box's choice.
-        connect(date->calendarWidget(), &QCalendarWidget::clicked, this, [this, date] {
+        // A day picked in the calendar (clicked, or Enter there) is saved at once, like a combo box's choice.
+        const auto picked = [this, date] {
             date->setProperty(kDayChosen, true);
             auto* self = const_cast<SetupGridDelegate*>(this);
             Q_EMIT self->commitData(date);
             Q_EMIT self->closeEditor(date);
-        });
+        };
+        connect(date->calendarWidget(), &QCalendarWidget::clicked, this, picked);
+        connect(date->calendarWidget(), &QCalendarWidget::activated, this, picked);
         editor = date;
         break;
     }
@@ -423,6 +426,19 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // A day typed into a date editor, stepped, or accepted with Enter is the user's, even when it is the day the
+    // editor suggested; Tab or a click elsewhere without one of these writes nothing.
+    if (event->type() == QEvent::KeyPress && watched == m_editor && qobject_cast<QDateEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint();
+        const bool chose = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Up ||
+                           key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Backspace ||
+                           key->key() == Qt::Key_Delete;
+        if (typed || chose)
+            watched->setProperty(kDayChosen, true);
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_editor && m_editorIndex.isValid() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         Q_EMIT editorDoubleClicked(m_editorIndex);
