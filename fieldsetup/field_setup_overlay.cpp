@@ -97,6 +97,9 @@ FieldSetupOverlay::FieldSetupOverlay(ProgramServices& services, FieldSetupPage& 
     model = new SetupGridModel(this);
     lbfieldsetupgrafiek = new SetupGridView(model, this);
     lbfieldsetupgrafiek->setObjectName(u"lbfieldsetupgrafiek"_s);
+    handles = new CropStageHandleStrip(lbfieldsetupgrafiek, false, this);
+    handles->hide();
+    column->addWidget(handles);
     column->addWidget(lbfieldsetupgrafiek, 1);
     m_setters = new SetupSetters(services, *model, this, this);
     hide();
@@ -155,6 +158,7 @@ void FieldSetupOverlay::loadCFInGrafieke()
     show();
     raise();
     btnAddCropfactor->setVisible(true);
+    handles->show();
     model->showMessage(SetupRowKind::Heading, translated(u"Please wait"_s));
     place();
     const SignInState& state = m_services.signIn();
@@ -216,6 +220,7 @@ void FieldSetupOverlay::tabChosen(int index)
     }
     ++m_loadNumber; // a table still loading is no longer wanted
     btnAddCropfactor->setVisible(false);
+    handles->hide();
     const SetupPageId id = *overlayTabs()[index].second;
     m_waitingFor = id;
     model->showMessage(SetupRowKind::Heading, translated(u"Loading: "_s) + translated(overlayTabs()[index].first));

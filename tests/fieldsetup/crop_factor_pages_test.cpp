@@ -22,6 +22,9 @@
 #include "ui/charts/qcustomplot_include.h"
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -531,6 +534,92 @@ TEST_F(CropStageActionsTest, EachHandleDraggedOntoAnotherFieldAsksItsOwnQuestion
         ASSERT_TRUE(answerQuestion(QMessageBox::No));
     }
     EXPECT_TRUE(service.journalFor(kCropFactorPagesCopy).isEmpty());
+}
+
+// Where the user sees a handle of the crop-stage table against the columns it stands for, on the screen: each spans
+// its columns exactly, "Top Soil" stands over the first four soil columns and "Bottom Soil" over the last four.
+void expectHandlesOverColumns(QWidget* holder, SetupGridView* grid)
+{
+    const SetupGridModel& model = *grid->gridModel();
+    const auto edge = [&](const QString& key, bool right) {
+        const int column = model.columnOf(key);
+        const int x = grid->columnViewportPosition(column) + (right ? grid->columnWidth(column) : 0);
+        return grid->viewport()->mapToGlobal(QPoint(x, 0)).x();
+    };
+    const struct {
+        const char* handle;
+        QString first;
+        QString last;
+    } spans[] = {{"handle_dupliseer", u"week"_s, u"dte"_s},
+                 {"handle_gewas", u"gewasfaktor"_s, u"blareaktief"_s},
+                 {"handle_besproei", u"plekvirreen"_s, u"verwelplynonder"_s}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span.handle);
+        auto* handle = holder->findChild<CropTableHandle*>(QString::fromLatin1(span.handle));
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(handle->isVisible());
+        const QRect shown(handle->mapToGlobal(QPoint(0, 0)), handle->size());
+        EXPECT_EQ(shown.left(), edge(span.first, false));
+        EXPECT_EQ(shown.left() + shown.width(), edge(span.last, true));
+        EXPECT_LE(shown.bottom(), grid->viewport()->mapToGlobal(QPoint(0, 0)).y()) << "above the grid";
+    }
+    auto* irrigation = holder->findChild<CropTableHandle*>(u"handle_besproei"_s);
+    ASSERT_NE(irrigation, nullptr);
+    QList<QRect> soils;
+    QStringList captions;
+    for (QLabel* caption : irrigation->findChildren<QLabel*>(u"caption"_s)) {
+        captions << caption->text();
+        soils << QRect(caption->mapToGlobal(QPoint(0, 0)), caption->size());
+    }
+    ASSERT_EQ(captions, (QStringList{u"Top Soil"_s, u"Bottom Soil"_s}));
+    EXPECT_GE(soils[0].left(), edge(u"plekvirreen"_s, false));
+    EXPECT_LE(soils[0].right(), edge(u"verwelplyn"_s, true));
+    EXPECT_GE(soils[1].left(), edge(u"plekvirreenonder"_s, false));
+    EXPECT_LE(soils[1].right(), edge(u"verwelplynonder"_s, true));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GE(soils[i].width(), QFontMetrics(irrigation->findChildren<QLabel*>()[i]->font())
+                                        .horizontalAdvance(captions[i]))
+            << "shown whole";
+}
+
+TEST_F(CropStageActionsTest, TheHandlesStandOverTheirColumnsOnThePageAndInTheOverlay)
+{
+    page->resize(1100, 800);
+    page->show();
+    openList();
+    openTable(land(0));
+    SetupGridView* grid = page->lbFieldSetup;
+    // The columns are widened to their headings and values, and the page's grid sits right of the menu.
+    expectHandlesOverColumns(page.get(), grid);
+    // A sideways turn of the wheel scrolls the columns; the handles go with them.
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    const QPoint middle = grid->viewport()->rect().center();
+    QWheelEvent wheel(middle, grid->viewport()->mapToGlobal(middle), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    expectHandlesOverColumns(page.get(), grid);
+    // On the page the handles take the mouse (they are dragged).
+    const QPoint handleCentre = actions->handleCrop->mapToGlobal(actions->handleCrop->rect().center());
+    QWidget* under = QApplication::widgetAt(handleCentre);
+    EXPECT_TRUE(under == actions->handleCrop || (under && under->parentWidget() == actions->handleCrop));
+
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    services->signIn().sCurrentLand = land(2);
+    overlay.btnLoadCFClick();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->columnOf(u"plekvirreen"_s) >= 0; }));
+    expectHandlesOverColumns(&overlay, overlay.lbfieldsetupgrafiek);
+    // Here they are not dragged: the mouse reaches what lies under them.
+    auto* crop = overlay.findChild<CropTableHandle*>(u"handle_gewas"_s);
+    ASSERT_NE(crop, nullptr);
+    under = QApplication::widgetAt(crop->mapToGlobal(crop->rect().center()));
+    EXPECT_TRUE(under != crop && (!under || under->parentWidget() != crop));
+    // Another tab shows no handles.
+    overlay.tcGraphsFieldSetup->tabBarClicked(4);
+    EXPECT_FALSE(crop->isVisible());
 }
 
 TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnItems)
