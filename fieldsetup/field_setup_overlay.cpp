@@ -213,8 +213,8 @@ void FieldSetupOverlay::tabChosen(int index)
 {
     if (index < 0 || index >= overlayTabs().size() || !m_page.mayOpen())
         return;
+    tcGraphsFieldSetup->setCurrentIndex(index);
     if (index == kCropFactorsTab) {
-        tcGraphsFieldSetup->setCurrentIndex(index);
         loadCFInGrafieke();
         return;
     }
@@ -236,6 +236,18 @@ void FieldSetupOverlay::pageShown(SetupPageId page)
     m_waitingFor.reset();
     m_setters->setFarm(m_field.groep, m_field.plaas);
     model->setPage(pageContent(*m_page.model));
+    // What the page adds to its rows (the probes' reset buttons) is added here too; a change made here shows
+    // the tab again.
+    SetupPagePlace shown;
+    shown.grid = lbfieldsetupgrafiek;
+    shown.groep = m_field.groep;
+    shown.plaas = m_field.plaas;
+    shown.stillWanted = [this] { return isVisible() && stillWanted(); };
+    shown.reload = [this, tab = tcGraphsFieldSetup->currentIndex()] {
+        if (isVisible() && stillWanted() && tcGraphsFieldSetup->currentIndex() == tab)
+            tabChosen(tab);
+    };
+    m_page.decoratePage(page, shown);
     place();
 }
 
