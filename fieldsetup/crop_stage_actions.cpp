@@ -81,8 +81,10 @@ CropTableHandle::CropTableHandle(const QString& tag, const QStringList& captions
         auto* label = new QLabel(translated(caption), this);
         label->setObjectName(u"caption"_s);
         label->setAlignment(Qt::AlignCenter);
+        // A handle as narrow as its two columns breaks its caption over two lines rather than cut it.
+        label->setWordWrap(true);
         label->setStyleSheet(captions.size() > 1 ? u"color: white; font-weight: bold; font-size: 14px;"_s
-                                                 : u"color: white; font-weight: bold;"_s);
+                                                 : u"color: white; font-weight: bold; font-size: 11px;"_s);
         m_captions << label;
     }
 }

@@ -149,7 +149,8 @@ void ProbeResets::addHeaders(const SetupPagePlace& place)
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        caption->setFixedWidth(150);
+        // At least as wide as the reset buttons' place; a longer field name is shown whole.
+        caption->setMinimumWidth(150);
         line->addWidget(caption);
         // The graphs' overlay opens no quick view.
         if (place.quickView) {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace ovira {
 
@@ -229,16 +230,21 @@ void SetupGridDelegate::paintTextRow(QPainter* painter, const QStyleOptionViewIt
     painter->restore();
 }
 
+// Narrow columns: a row of headings is bold and a size smaller, so that two or three words fit on their lines.
+QFont SetupGridDelegate::headingsFont(const QFont& base)
+{
+    QFont font = base;
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+    return font;
+}
+
 void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (rowKindOf(index) == SetupRowKind::Headings) {
         painter->save();
-        // Narrow columns: headings a size smaller, so that two or three words fit on their lines.
-        QFont font = option.font;
-        font.setBold(true);
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * 0.8);
-        painter->setFont(font);
+        painter->setFont(headingsFont(option.font));
         const QVariant foreground = index.data(Qt::ForegroundRole);
         painter->setPen(foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
         // The first heading names the table and stands at the leading edge; the others are centred.
@@ -601,6 +607,16 @@ int SetupGridView::contentWidth(int column) const
         widest = std::max(widest, heading.horizontalAdvance(line) + 6);
     if (!declared.headingPicture.isEmpty())
         widest += 24;
+    // A row of headings wraps between words: each word has to fit the column whole.
+    const QFontMetrics headings(SetupGridDelegate::headingsFont(font()));
+    for (int r = 0; r < m_model->rowCountOf(); ++r) {
+        const SetupRow& row = m_model->row(r);
+        if (row.kind != SetupRowKind::Headings)
+            continue;
+        static const QRegularExpression blanks(u"\\s+"_s);
+        for (const QString& word : row.values.value(declared.key).split(blanks, Qt::SkipEmptyParts))
+            widest = std::max(widest, headings.horizontalAdvance(word) + 8);
+    }
     // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit).
     int room = 0;
     switch (declared.kind) {
@@ -609,7 +625,11 @@ int SetupGridView::contentWidth(int column) const
         break;
     case SetupCellKind::Edit:
     case SetupCellKind::Number:
+        room = 12;
+        break;
     case SetupCellKind::Date:
+        // The open editor shows the day beside its calendar's drop-down button.
+        widest = std::max(widest, dateEditorWidth());
         room = 12;
         break;
     case SetupCellKind::Button:
@@ -642,6 +662,23 @@ int SetupGridView::contentWidth(int column) const
         widest = std::max(widest, needed);
     }
     return widest;
+}
+
+int SetupGridView::dateEditorWidth() const
+{
+    // An editor as createEditor makes it, asked once per font for the room a whole day and its button take.
+    static QHash<QString, int> widths;
+    const QString key = font().key();
+    if (const auto known = widths.constFind(key); known != widths.cend())
+        return *known;
+    QDateEdit probe;
+    probe.setFont(font());
+    probe.setDisplayFormat(u"yyyy/MM/dd"_s);
+    probe.setCalendarPopup(true);
+    probe.setDate(QDate(2000, 12, 28));
+    const int width = probe.sizeHint().width() + 2;
+    widths.insert(key, width);
+    return width;
 }
 
 void SetupGridView::layOut()
