@@ -369,7 +369,8 @@ void ClientPagesActions::uploadKMLClick()
         post->done = [wait](const HttpResult& result) {
             delete wait.data();
             if (!result.transportOk)
-                ShowMessageTranslated(u"Problem with connection: the KML file may not have been uploaded"_s);
+                ShowMessageTranslated(
+                    requestFailureText(result, u"Problem with connection: the KML file may not have been uploaded"_s));
             else if (isSukses(result))
                 ShowMessageTranslated(u"Done, KML should appear in the map now"_s);
             else
@@ -395,7 +396,8 @@ void ClientPagesActions::DownloadKMLClick()
              [this, wait, name](const HttpResult& result) {
                  delete wait.data();
                  if (!result.transportOk) {
-                     ShowMessageTranslated(u"Problem with connection, the KML file was not downloaded"_s);
+                     ShowMessageTranslated(
+                         requestFailureText(result, u"Problem with connection, the KML file was not downloaded"_s));
                      return;
                  }
                  // Only a KML document is offered for saving: never an error page or a refusal.

@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -70,23 +72,132 @@ CropTableHandle::CropTableHandle(const QString& tag, const QStringList& captions
     setToolTip(translated(hint));
     setFixedHeight(30);
     setStyleSheet(u"ovira--CropTableHandle { background: %1; border-radius: 4px; }"_s.arg(fill.name()));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 0, 6, 0);
     for (const QString& caption : captions) {
-        if (layout->count() > 0) {
+        if (!m_captions.isEmpty()) {
             auto* line = new QFrame(this);
-            line->setFixedWidth(1);
             line->setStyleSheet(u"background: white;"_s);
-            layout->addWidget(line);
+            m_lines << line;
         }
         auto* label = new QLabel(translated(caption), this);
         label->setObjectName(u"caption"_s);
+        label->setAlignment(Qt::AlignCenter);
+        // A handle as narrow as its two columns breaks its caption over two lines rather than cut it.
+        label->setWordWrap(true);
         label->setStyleSheet(captions.size() > 1 ? u"color: white; font-weight: bold; font-size: 14px;"_s
-                                                 : u"color: white; font-weight: bold;"_s);
-        layout->addWidget(label, 1);
+                                                 : u"color: white; font-weight: bold; font-size: 11px;"_s);
+        m_captions << label;
     }
 }
 
+void CropTableHandle::setPartStarts(const QList<int>& starts)
+{
+    m_starts = starts;
+    placeParts();
+}
+
+void CropTableHandle::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    placeParts();
+}
+
+void CropTableHandle::placeParts()
+{
+    const int parts = int(m_captions.size());
+    QList<int> edges{0};
+    for (int i = 1; i < parts; ++i)
+        edges << (m_starts.size() >= i ? m_starts[i - 1] : width() * i / parts);
+    edges << width();
+    for (int i = 0; i < parts; ++i) {
+        m_captions[i]->setGeometry(edges[i] + 2, 0, std::max(0, edges[i + 1] - edges[i] - 4), height());
+        if (i > 0)
+            m_lines[i - 1]->setGeometry(edges[i], 0, 1, height());
+    }
+}
+
+CropStageHandleStrip::CropStageHandleStrip(SetupGridView* grid, bool draggable, QWidget* parent)
+    : QWidget(parent), m_grid(grid)
+{
+    setObjectName(u"cropStageHandles"_s);
+    setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    handleCopy = new CropTableHandle(
+        u"dupliseer"_s, {u"Copy table"_s}, QColor(0xFF20B2AAu),
+        u"Drag to a field at the list above to duplicate the entire cropfactor table to that field"_s, this);
+    handleCrop = new CropTableHandle(
+        u"gewas"_s, {u"Merge crop factors"_s}, QColor(0xFF8FBC8Fu),
+        u"Drag to a field at the list above to merge the Irrigation Factor and Leaf Activity columns with that field."_s,
+        this);
+    handleIrrigation = new CropTableHandle(
+        u"besproei"_s, {u"Top Soil"_s, u"Bottom Soil"_s}, QColor(0xFFDEB887u),
+        u"Drag to a field at the list above to merge the Irrigation columns with that field."_s, this);
+    if (!draggable) {
+        for (CropTableHandle* handle : {handleCopy, handleCrop, handleIrrigation}) {
+            handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+            handle->unsetCursor();
+        }
+    }
+    // The handles stand over the columns wherever the grid puts them: widened to their content, scrolled sideways.
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &CropStageHandleStrip::placeHandles);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CropStageHandleStrip::placeHandles);
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, &CropStageHandleStrip::placeHandles);
+    grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
+    placeHandles();
+}
+
+bool CropStageHandleStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+        placeHandles();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CropStageHandleStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeHandles();
+}
+
+void CropStageHandleStrip::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeHandles();
+}
+
+void CropStageHandleStrip::placeHandles()
+{
+    const auto* model = static_cast<const SetupGridModel*>(m_grid->model());
+    // The grid's left edge in this strip: both may sit anywhere in their windows.
+    const int offset = mapFromGlobal(m_grid->viewport()->mapToGlobal(QPoint(0, 0))).x();
+    const auto left = [&](int column) { return offset + m_grid->columnViewportPosition(column); };
+    const struct {
+        CropTableHandle* handle;
+        const char* first;
+        const char* last;
+        const char* split; // the second part's first column
+    } spans[] = {{handleCopy, "week", "dte", nullptr},
+                 {handleCrop, "gewasfaktor", "blareaktief", nullptr},
+                 {handleIrrigation, "plekvirreen", "verwelplynonder", "plekvirreenonder"}};
+    for (const auto& span : spans) {
+        const int first = model->columnOf(QString::fromLatin1(span.first));
+        const int last = model->columnOf(QString::fromLatin1(span.last));
+        if (first < 0 || last < first) {
+            span.handle->hide();
+            continue;
+        }
+        const int x = left(first);
+        span.handle->setGeometry(x, 0, left(last) + m_grid->columnWidth(last) - x, height());
+        if (span.split) {
+            const int split = model->columnOf(QString::fromLatin1(span.split));
+            span.handle->setPartStarts(split > first ? QList<int>{left(split) - x} : QList<int>{});
+        }
+        span.handle->show();
+    }
+    // Scrolled sideways, the handles stay within the grid's width, as its columns do.
+    const int viewportWidth = m_grid->viewport()->width();
+    setMask(QRegion(std::max(0, offset), 0, std::max(1, offset + viewportWidth - std::max(0, offset)), height()));
+}
 QMimeData* CropTableHandle::mimeData() const
 {
     auto* mime = new QMimeData;
@@ -172,24 +283,11 @@ CropStageActions::CropStageActions(ProgramServices& services, FieldSetupPage& pa
         top->addWidget(w);
     top->addStretch(1);
     column->addLayout(top);
-    auto* handles = new QHBoxLayout;
-    handleCopy = new CropTableHandle(
-        u"dupliseer"_s, {u"Copy table"_s}, QColor(0xFF20B2AAu),
-        u"Drag to a field at the list above to duplicate the entire cropfactor table to that field"_s, footer);
-    handleCrop = new CropTableHandle(
-        u"gewas"_s, {u"Merge crop factors"_s}, QColor(0xFF8FBC8Fu),
-        u"Drag to a field at the list above to merge the Irrigation Factor and Leaf Activity columns with that field."_s,
-        footer);
-    handleIrrigation = new CropTableHandle(
-        u"besproei"_s, {u"Top Soil"_s, u"Bottom Soil"_s}, QColor(0xFFDEB887u),
-        u"Drag to a field at the list above to merge the Irrigation columns with that field."_s, footer);
-    handleCopy->setFixedWidth(140);
-    handleCrop->setFixedWidth(160);
-    handleIrrigation->setFixedWidth(400);
-    for (QWidget* w : {handleCopy, handleCrop, handleIrrigation})
-        handles->addWidget(w);
-    handles->addStretch(1);
-    column->addLayout(handles);
+    auto* handles = new CropStageHandleStrip(page.lbFieldSetup, true, footer);
+    handleCopy = handles->handleCopy;
+    handleCrop = handles->handleCrop;
+    handleIrrigation = handles->handleIrrigation;
+    column->addWidget(handles);
     closeSendForm();
 
     // The footer sits between the field list and the table, and hides whenever a page opens.

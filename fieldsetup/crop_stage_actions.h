@@ -23,6 +23,7 @@ namespace ovira {
 class FieldSetupPage;
 class ProgramServices;
 class SetupGridModel;
+class SetupGridView;
 
 // One of the crop-stage table's three coloured handles; dragged onto a field of the field list it copies the
 // whole table ("dupliseer") or merges its crop ("gewas") or irrigation ("besproei") columns into that field's.
@@ -36,14 +37,47 @@ public:
     QString tag() const { return m_tag; }
     // What a drag of this handle carries; the caller owns it.
     QMimeData* mimeData() const;
+    // Where each part after the first starts, from the handle's left edge (the columns under it); without these
+    // the parts share the width equally.
+    void setPartStarts(const QList<int>& starts);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeParts();
+
     QString m_tag;
     QPoint m_pressedAt;
+    QList<QLabel*> m_captions;
+    QList<QFrame*> m_lines;
+    QList<int> m_starts;
+};
+
+// The crop-stage table's three handles in a strip above its grid, each over the columns it stands for: copy over
+// the week, days and end date, crop over the two factors, irrigation over the eight soil columns with "Top Soil" and
+// "Bottom Soil" over their four each. It follows the grid's column widths and sideways scrolling. Handles that are
+// not draggable (the graphs' overlay) let the mouse through.
+class CropStageHandleStrip : public QWidget {
+    Q_OBJECT
+public:
+    CropStageHandleStrip(SetupGridView* grid, bool draggable, QWidget* parent = nullptr);
+
+    CropTableHandle* handleCopy = nullptr;
+    CropTableHandle* handleCrop = nullptr;
+    CropTableHandle* handleIrrigation = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void placeHandles();
+
+    SetupGridView* m_grid;
 };
 
 // Copies or merges one field's crop-stage table into another's, posted once: a copy that timed out may still

@@ -97,6 +97,9 @@ FieldSetupOverlay::FieldSetupOverlay(ProgramServices& services, FieldSetupPage& 
     model = new SetupGridModel(this);
     lbfieldsetupgrafiek = new SetupGridView(model, this);
     lbfieldsetupgrafiek->setObjectName(u"lbfieldsetupgrafiek"_s);
+    handles = new CropStageHandleStrip(lbfieldsetupgrafiek, false, this);
+    handles->hide();
+    column->addWidget(handles);
     column->addWidget(lbfieldsetupgrafiek, 1);
     m_setters = new SetupSetters(services, *model, this, this);
     hide();
@@ -155,6 +158,7 @@ void FieldSetupOverlay::loadCFInGrafieke()
     show();
     raise();
     btnAddCropfactor->setVisible(true);
+    handles->show();
     model->showMessage(SetupRowKind::Heading, translated(u"Please wait"_s));
     place();
     const SignInState& state = m_services.signIn();
@@ -209,13 +213,14 @@ void FieldSetupOverlay::tabChosen(int index)
 {
     if (index < 0 || index >= overlayTabs().size() || !m_page.mayOpen())
         return;
+    tcGraphsFieldSetup->setCurrentIndex(index);
     if (index == kCropFactorsTab) {
-        tcGraphsFieldSetup->setCurrentIndex(index);
         loadCFInGrafieke();
         return;
     }
     ++m_loadNumber; // a table still loading is no longer wanted
     btnAddCropfactor->setVisible(false);
+    handles->hide();
     const SetupPageId id = *overlayTabs()[index].second;
     m_waitingFor = id;
     model->showMessage(SetupRowKind::Heading, translated(u"Loading: "_s) + translated(overlayTabs()[index].first));
@@ -231,6 +236,18 @@ void FieldSetupOverlay::pageShown(SetupPageId page)
     m_waitingFor.reset();
     m_setters->setFarm(m_field.groep, m_field.plaas);
     model->setPage(pageContent(*m_page.model));
+    // What the page adds to its rows (the probes' reset buttons) is added here too; a change made here shows
+    // the tab again.
+    SetupPagePlace shown;
+    shown.grid = lbfieldsetupgrafiek;
+    shown.groep = m_field.groep;
+    shown.plaas = m_field.plaas;
+    shown.stillWanted = [this] { return isVisible() && stillWanted(); };
+    shown.reload = [this, tab = tcGraphsFieldSetup->currentIndex()] {
+        if (isVisible() && stillWanted() && tcGraphsFieldSetup->currentIndex() == tab)
+            tabChosen(tab);
+    };
+    m_page.decoratePage(page, shown);
     place();
 }
 

@@ -13,6 +13,7 @@ class QTabBar;
 namespace ovira {
 
 class CropStageActions;
+class CropStageHandleStrip;
 class FieldSetupPage;
 class ProgramServices;
 class SetupGridModel;
@@ -21,7 +22,7 @@ class SetupSetters;
 struct StageTablePlace;
 
 // The Field Setup overlay at the bottom of the Moisture Graphs page: seven tabs with the Field Setup pages of the
-// graphs' field, the "Cropfactors" tab with that field's crop-stage table (no handles, no footer) and its own add
+// graphs' field, the "Cropfactors" tab with that field's crop-stage table (handles that are not dragged, no footer) and its own add
 // button. It sits over a shade that closes it; its height follows its rows. It works on the field the graphs draw
 // (the page's `graphsField`), whichever farm is selected elsewhere; its replies land only while that field is drawn.
 class FieldSetupOverlay : public QFrame {
@@ -45,6 +46,8 @@ public:
     QTabBar* tcGraphsFieldSetup = nullptr;
     SetupGridModel* model = nullptr;
     SetupGridView* lbfieldsetupgrafiek = nullptr;
+    // Over the crop-stage table's columns, as on the Field Setup page, but not dragged here.
+    CropStageHandleStrip* handles = nullptr;
     QPushButton* btnAddCropfactor = nullptr;
     QPushButton* btnCloseFieldSetupGrafiek = nullptr;
     QWidget* Rectangle3 = nullptr; // the shade over the graphs

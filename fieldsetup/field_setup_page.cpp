@@ -170,6 +170,17 @@ void FieldSetupPage::setPageBuilder(SetupPageId page, PageBuilder builder)
     m_builders.insert(int(page), std::move(builder));
 }
 
+void FieldSetupPage::setPageDecorator(SetupPageId page, PageDecorator decorator)
+{
+    m_decorators.insert(int(page), std::move(decorator));
+}
+
+void FieldSetupPage::decoratePage(SetupPageId page, const SetupPagePlace& place) const
+{
+    if (const auto decorator = m_decorators.constFind(int(page)); decorator != m_decorators.constEnd())
+        (*decorator)(place);
+}
+
 bool FieldSetupPage::mayOpen() const
 {
     return m_services && m_services->signIn().bMayEditFields;
@@ -302,6 +313,19 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, con
     setters->setFarm(groep, plaas);
     const auto builder = m_builders.constFind(int(page));
     model->setPage(builder != m_builders.constEnd() ? (*builder)(reply) : rawSetupRows(request, reply));
+    SetupPagePlace place;
+    place.grid = lbFieldSetup;
+    place.groep = groep;
+    place.plaas = plaas;
+    place.stillWanted = [this, groep, plaas] { return stillWanted(groep, plaas, std::nullopt); };
+    place.reload = [this, page] {
+        if (m_page == page)
+            lbFieldSetupMenuClick(page);
+    };
+    place.quickView = [this](const QString& land, QWidget* picture) {
+        quickViewClicked(land, QRect(picture->mapTo(this, QPoint(0, 0)), picture->size()));
+    };
+    decoratePage(page, place);
     Q_EMIT pageShown(page);
 }
 

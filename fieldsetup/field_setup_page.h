@@ -22,6 +22,17 @@ class SetupGridModel;
 class SetupGridView;
 class SetupSetters;
 
+// Where a page's rows are shown (the Field Setup page's grid, or the graphs' overlay): the farm they belong to,
+// whether that place still shows them, how the page is shown there again, and (on the page) a field's quick view.
+struct SetupPagePlace {
+    SetupGridView* grid = nullptr;
+    QString groep;
+    QString plaas;
+    std::function<bool()> stillWanted;
+    std::function<void()> reload;
+    std::function<void(const QString& land, QWidget* picture)> quickView;
+};
+
 // The Field Setup page: the menu of topics on the left, and one setup grid that shows the topic chosen for the
 // selected farm. Every page load runs on a worker after the farm's pending writes; the newest page or farm wins.
 class FieldSetupPage : public TabPage {
@@ -34,6 +45,11 @@ public:
 
     void setServices(ProgramServices* services);
     void setPageBuilder(SetupPageId page, PageBuilder builder);
+    // What a page adds to its grid once its rows are in (widgets in rows): run here and in the graphs' overlay, so
+    // that the page looks and acts alike in both.
+    using PageDecorator = std::function<void(const SetupPagePlace& place)>;
+    void setPageDecorator(SetupPageId page, PageDecorator decorator);
+    void decoratePage(SetupPageId page, const SetupPagePlace& place) const;
     // While the Moisture Graphs page is the one shown, the field its graphs draw (null otherwise, or while none is
     // drawn): page loads then ask for that field of its farm, and land only while it is still drawn.
     std::function<const SessionStamp*()> graphsField;
@@ -104,6 +120,7 @@ private:
     ProgramServices* m_services = nullptr;
     QHash<int, QListWidgetItem*> m_entries;
     QHash<int, PageBuilder> m_builders;
+    QHash<int, PageDecorator> m_decorators;
     SetupPageId m_page = SetupPageId::General;
     QString m_stagesField;
     // Every load gets a new number; a reply of an older one is dropped.

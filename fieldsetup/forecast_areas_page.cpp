@@ -43,7 +43,7 @@ void askForecastService(ProgramServices& services, QObject* receiver, const Form
     postOnce(services.NetHTTPClient1(), services.pool(), receiver, u"/actcode/apps/createForecast.php"_s, fields,
              [](const HttpResult& result) {
                  if (!result.transportOk) {
-                     ShowMessageTranslated(u"Problem with connection, please try again"_s);
+                     ShowMessageTranslated(requestFailureText(result, u"Problem with connection, please try again"_s));
                      return;
                  }
                  const QString said = replyText(result.body).trimmed();

@@ -125,22 +125,20 @@ SetupPageContent probesDetailRows(const QByteArray& reply)
 ProbeResets::ProbeResets(ProgramServices& services, FieldSetupPage& page)
     : QObject(&page), m_services(services), m_page(page)
 {
-    connect(page.model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_page.shownPage() == SetupPageId::ProbesDetail)
-            addHeaders();
-    });
+    page.setPageDecorator(SetupPageId::ProbesDetail, [this](const SetupPagePlace& place) { addHeaders(place); });
 }
 
-void ProbeResets::addHeaders()
+void ProbeResets::addHeaders(const SetupPagePlace& place)
 {
-    SetupGridModel& model = *m_page.model;
+    SetupGridView* grid = place.grid;
+    const SetupGridModel& model = *grid->gridModel();
     for (int r = 0; r < model.rowCountOf(); ++r) {
         const SetupRow& row = model.row(r);
         if (row.kind != SetupRowKind::Group)
             continue;
         const QString land = row.identity.land;
         const QString probe = row.identity.probe;
-        auto* header = new QWidget(m_page.lbFieldSetup);
+        auto* header = new QWidget(grid);
         header->setObjectName(u"probeHeader"_s);
         header->setAutoFillBackground(true);
         auto* line = new QHBoxLayout(header);
@@ -151,20 +149,24 @@ void ProbeResets::addHeaders()
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        caption->setFixedWidth(150);
+        // At least as wide as the reset buttons' place; a longer field name is shown whole.
+        caption->setMinimumWidth(150);
         line->addWidget(caption);
-        auto* quick = new QToolButton(header);
-        quick->setObjectName(u"quickView"_s);
-        quick->setAutoRaise(true);
-        quick->setIcon(QIcon(LoadResourceImage(u"iconquickview"_s, QSize(35, 25))));
-        quick->setIconSize(QSize(33, 21));
-        quick->setToolTip(translated(u"Quick view"_s));
-        quick->setCursor(Qt::PointingHandCursor);
-        quick->setFixedSize(35, 25);
-        connect(quick, &QToolButton::clicked, this, [this, land, quick] {
-            m_page.quickViewClicked(land, QRect(quick->mapTo(&m_page, QPoint(0, 0)), quick->size()));
-        });
-        line->addWidget(quick);
+        // The graphs' overlay opens no quick view.
+        if (place.quickView) {
+            auto* quick = new QToolButton(header);
+            quick->setObjectName(u"quickView"_s);
+            quick->setAutoRaise(true);
+            quick->setIcon(QIcon(LoadResourceImage(u"iconquickview"_s, QSize(35, 25))));
+            quick->setIconSize(QSize(33, 21));
+            quick->setToolTip(translated(u"Quick view"_s));
+            quick->setCursor(Qt::PointingHandCursor);
+            quick->setFixedSize(35, 25);
+            connect(quick, &QToolButton::clicked, this, [quickView = place.quickView, land, quick] {
+                quickView(land, quick);
+            });
+            line->addWidget(quick);
+        }
         auto* lengths = new QComboBox(header);
         lengths->setObjectName(u"lengthBox"_s);
         lengths->addItems(probeLengthChoices());
@@ -182,15 +184,15 @@ void ProbeResets::addHeaders()
             button->setObjectName(QString::fromLatin1(b.name));
             button->setFixedHeight(25);
             connect(button, &QPushButton::clicked, this,
-                    [this, probe, tag = QString::fromLatin1(b.tag), lengths, header] {
-                        btnResetProbeClick(probe, tag, lengths, header);
+                    [this, place, probe, tag = QString::fromLatin1(b.tag), lengths, header] {
+                        btnResetProbeClick(place, probe, tag, lengths, header);
                     });
             line->addWidget(button);
         }
         lengths->setFixedHeight(25);
         line->addWidget(lengths);
         line->addStretch(1);
-        m_page.lbFieldSetup->setIndexWidget(model.index(r, 0), header);
+        grid->setIndexWidget(model.index(r, 0), header);
     }
 }
 
@@ -203,7 +205,8 @@ QWidget* ProbeResets::headerOf(const QString& probe) const
     return nullptr;
 }
 
-void ProbeResets::btnResetProbeClick(const QString& probe, const QString& tag, QComboBox* lengthBox, QWidget* header)
+void ProbeResets::btnResetProbeClick(const SetupPagePlace& place, const QString& probe, const QString& tag,
+                                     QComboBox* lengthBox, QWidget* header)
 {
     if (probe.isEmpty())
         return;
@@ -221,20 +224,20 @@ void ProbeResets::btnResetProbeClick(const QString& probe, const QString& tag, Q
     } else {
         question = translated(u"Reset probe "_s) + probe + translated(u" to the defaults of a "_s) + tag + u"mm probe?"_s;
     }
-    const SessionStamp stamp = m_services.signIn().stamp();
-    askYesNo(question, &m_page, [this, probe, length, setLength, stamp, header = QPointer<QWidget>(header)] {
-        if (m_services.signIn().isCurrent(stamp, StampScope::Farm))
-            reset(probe, length, setLength, header);
+    // Asked over the grid the button is on: in the graphs' overlay the Field Setup page is not on screen.
+    askYesNo(question, place.grid, [this, place, probe, length, setLength, header = QPointer<QWidget>(header)] {
+        if (!place.stillWanted || place.stillWanted())
+            reset(place, probe, length, setLength, header);
     });
 }
 
-void ProbeResets::reset(const QString& probe, const QString& length, bool setLength, QWidget* header)
+void ProbeResets::reset(const SetupPagePlace& place, const QString& probe, const QString& length, bool setLength,
+                        QWidget* header)
 {
     const SignInState& state = m_services.signIn();
-    const SessionStamp stamp = state.stamp();
     FormFields fields{{u"username"_s, state.sCurrentUser}, {u"password"_s, state.sCurrentPassword},
-                      {u"probe"_s, probe},                  {u"groepnaam"_s, state.sCurrentGroep},
-                      {u"plaasnaam"_s, state.sCurrentPlaas}, {u"reset"_s, u"1"_s}};
+                      {u"probe"_s, probe},                  {u"groepnaam"_s, place.groep},
+                      {u"plaasnaam"_s, place.plaas},        {u"reset"_s, u"1"_s}};
     if (setLength)
         fields.add(u"setlengte"_s, u"1"_s);
     fields.add(u"resetmm"_s, length).add(u"id"_s, QString::number(randomId()));
@@ -247,11 +250,8 @@ void ProbeResets::reset(const QString& probe, const QString& length, bool setLen
         action.busyWidgets = {header};
     action.refusedMessage = u"Problem resetting probe"_s;
     action.connectionMessage = u"Problem with connection"_s;
-    action.stillWanted = [this, stamp] { return m_services.signIn().isCurrent(stamp, StampScope::Farm); };
-    action.reload = [this] {
-        if (m_page.shownPage() == SetupPageId::ProbesDetail)
-            m_page.lbFieldSetupMenuClick(SetupPageId::ProbesDetail);
-    };
+    action.stillWanted = place.stillWanted;
+    action.reload = place.reload;
     action.reloadAfter = ReloadAfter::Always;
     postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, action);
 }

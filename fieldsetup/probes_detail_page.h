@@ -13,6 +13,7 @@ namespace ovira {
 
 class FieldSetupPage;
 class ProgramServices;
+struct SetupPagePlace;
 
 // The probe lengths "Change probe length:" offers, in order.
 const QStringList& probeLengthChoices();
@@ -30,15 +31,18 @@ class ProbeResets : public QObject {
 public:
     ProbeResets(ProgramServices& services, FieldSetupPage& page);
 
+    // Puts a header with the buttons on each probe's group row of the page where it is shown.
+    void addHeaders(const SetupPagePlace& place);
     // tag "600", "800" or "changelength" (the length chosen in lengthBox) for the probe of the header.
-    void btnResetProbeClick(const QString& probe, const QString& tag, QComboBox* lengthBox, QWidget* header);
+    void btnResetProbeClick(const SetupPagePlace& place, const QString& probe, const QString& tag,
+                            QComboBox* lengthBox, QWidget* header);
 
-    // The header widget of a probe, while the page shows it.
+    // The header widget of a probe, while the Field Setup page shows it.
     QWidget* headerOf(const QString& probe) const;
 
 private:
-    void addHeaders();
-    void reset(const QString& probe, const QString& length, bool setLength, QWidget* header);
+    void reset(const SetupPagePlace& place, const QString& probe, const QString& length, bool setLength,
+               QWidget* header);
 
     ProgramServices& m_services;
     FieldSetupPage& m_page;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace ovira {
 
@@ -229,16 +230,21 @@ void SetupGridDelegate::paintTextRow(QPainter* painter, const QStyleOptionViewIt
     painter->restore();
 }
 
+// Narrow columns: a row of headings is bold and a size smaller, so that two or three words fit on their lines.
+QFont SetupGridDelegate::headingsFont(const QFont& base)
+{
+    QFont font = base;
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+    return font;
+}
+
 void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (rowKindOf(index) == SetupRowKind::Headings) {
         painter->save();
-        // Narrow columns: headings a size smaller, so that two or three words fit on their lines.
-        QFont font = option.font;
-        font.setBold(true);
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * 0.8);
-        painter->setFont(font);
+        painter->setFont(headingsFont(option.font));
         const QVariant foreground = index.data(Qt::ForegroundRole);
         painter->setPen(foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
         // The first heading names the table and stands at the leading edge; the others are centred.
@@ -389,14 +395,17 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         date->setDisplayFormat(u"yyyy/MM/dd"_s);
         date->setCalendarPopup(true);
         // Any day the user sets counts as chosen, also today in an empty cell; what setEditorData shows does not.
+        // Typing or accepting the suggested day changes no date, so the keys say so too (eventFilter).
         connect(date, &QDateEdit::dateChanged, date, [date] { date->setProperty(kDayChosen, true); });
-        // A day picked in the calendar is saved at once, like a combo box's choice.
-        connect(date->calendarWidget(), &QCalendarWidget::clicked, this, [this, date] {
+        // A day picked in the calendar (clicked, or Enter there) is saved at once, like a combo box's choice.
+        const auto picked = [this, date] {
             date->setProperty(kDayChosen, true);
             auto* self = const_cast<SetupGridDelegate*>(this);
             Q_EMIT self->commitData(date);
             Q_EMIT self->closeEditor(date);
-        });
+        };
+        connect(date->calendarWidget(), &QCalendarWidget::clicked, this, picked);
+        connect(date->calendarWidget(), &QCalendarWidget::activated, this, picked);
         editor = date;
         break;
     }
@@ -423,6 +432,19 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // A day typed into a date editor, stepped, or accepted with Enter is the user's, even when it is the day the
+    // editor suggested; Tab or a click elsewhere without one of these writes nothing.
+    if (event->type() == QEvent::KeyPress && watched == m_editor && qobject_cast<QDateEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint();
+        const bool chose = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Up ||
+                           key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Backspace ||
+                           key->key() == Qt::Key_Delete;
+        if (typed || chose)
+            watched->setProperty(kDayChosen, true);
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_editor && m_editorIndex.isValid() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         Q_EMIT editorDoubleClicked(m_editorIndex);
@@ -585,6 +607,16 @@ int SetupGridView::contentWidth(int column) const
         widest = std::max(widest, heading.horizontalAdvance(line) + 6);
     if (!declared.headingPicture.isEmpty())
         widest += 24;
+    // A row of headings wraps between words: each word has to fit the column whole.
+    const QFontMetrics headings(SetupGridDelegate::headingsFont(font()));
+    for (int r = 0; r < m_model->rowCountOf(); ++r) {
+        const SetupRow& row = m_model->row(r);
+        if (row.kind != SetupRowKind::Headings)
+            continue;
+        static const QRegularExpression blanks(u"\\s+"_s);
+        for (const QString& word : row.values.value(declared.key).split(blanks, Qt::SkipEmptyParts))
+            widest = std::max(widest, headings.horizontalAdvance(word) + 8);
+    }
     // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit).
     int room = 0;
     switch (declared.kind) {
@@ -593,7 +625,11 @@ int SetupGridView::contentWidth(int column) const
         break;
     case SetupCellKind::Edit:
     case SetupCellKind::Number:
+        room = 12;
+        break;
     case SetupCellKind::Date:
+        // The open editor shows the day beside its calendar's drop-down button.
+        widest = std::max(widest, dateEditorWidth());
         room = 12;
         break;
     case SetupCellKind::Button:
@@ -626,6 +662,23 @@ int SetupGridView::contentWidth(int column) const
         widest = std::max(widest, needed);
     }
     return widest;
+}
+
+int SetupGridView::dateEditorWidth() const
+{
+    // An editor as createEditor makes it, asked once per font for the room a whole day and its button take.
+    static QHash<QString, int> widths;
+    const QString key = font().key();
+    if (const auto known = widths.constFind(key); known != widths.cend())
+        return *known;
+    QDateEdit probe;
+    probe.setFont(font());
+    probe.setDisplayFormat(u"yyyy/MM/dd"_s);
+    probe.setCalendarPopup(true);
+    probe.setDate(QDate(2000, 12, 28));
+    const int width = probe.sizeHint().width() + 2;
+    widths.insert(key, width);
+    return width;
 }
 
 void SetupGridView::layOut()

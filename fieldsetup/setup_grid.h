@@ -31,6 +31,8 @@ public:
 
     // The copy-down arrow's place in a cell: at its right edge, 18 wide.
     static QRect arrowRect(const QRect& cell);
+    // The font of a row of headings, from the grid's own.
+    static QFont headingsFont(const QFont& base);
 
 Q_SIGNALS:
     void buttonClicked(const QModelIndex& index); // buttons and icons
@@ -80,6 +82,8 @@ private:
     void layOut();
     // The width a column's heading and shown values need.
     int contentWidth(int column) const;
+    // The width an open date editor needs to show a whole day beside its button.
+    int dateEditorWidth() const;
 
     SetupGridModel* m_model;
     SetupGridDelegate* m_delegate;

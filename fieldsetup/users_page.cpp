@@ -374,7 +374,7 @@ void UsersPageActions::addExisting()
                  if (page != m_pageNumber)
                      return;
                  if (!result.transportOk) {
-                     ShowMessageTranslated(u"Problem with connection, please try again"_s);
+                     ShowMessageTranslated(requestFailureText(result, u"Problem with connection, please try again"_s));
                      return;
                  }
                  auto* dialog = new QDialog(&m_page);
@@ -443,8 +443,8 @@ void UsersPageActions::createLogin()
                  postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kUsersScript, fields,
                           [this, login](const HttpResult& result) {
                               if (!result.transportOk) {
-                                  ShowMessageTranslated(
-                                      u"Problem with connection: the user may not have been created"_s);
+                                  ShowMessageTranslated(requestFailureText(
+                                      result, u"Problem with connection: the user may not have been created"_s));
                                   return;
                               }
                               if (isSukses(result)) {

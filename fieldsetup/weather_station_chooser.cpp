@@ -9,6 +9,7 @@
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/wrapping_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,11 +173,12 @@ void WeatherStationChooser::showReadings(const QByteArray& reply)
         {translated(u"Link this weatherstation to all fields"_s), true}};
     for (const auto& [caption, all] : links) {
         auto* line = new QListWidgetItem(lbWeatherstationLastREadings);
-        line->setSizeHint(QSize(210, 40));
         line->setFlags(Qt::ItemIsEnabled);
-        auto* button = new QPushButton(caption, lbWeatherstationLastREadings);
+        // The caption wraps within the button's width, so a long field name shows whole.
+        auto* button = new WrappingButton(caption, lbWeatherstationLastREadings);
         button->setObjectName(all ? u"btnLinkAll"_s : u"btnLinkField"_s);
         button->setFixedWidth(200);
+        line->setSizeHint(QSize(210, std::max(40, button->heightForWidth(200))));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 4px; }"_s);
         connect(button, &QPushButton::clicked, this, [this, all] {
@@ -261,8 +263,8 @@ void installWeatherStationChooser(FieldSetupPage& page, ProgramServices& service
                          for (int r = 0; r < model->rowCountOf(); ++r)
                              if (model->row(r).kind == SetupRowKind::Cells && model->row(r).identity.land == field) {
                                  model->setValueQuietly(r, u"weerstasie"_s, station);
-                                 // The label takes the station as the chooser's list shows it.
-                                 model->setCellCaption(r, u"station"_s, stationCaption(station.toUpper()));
+                                 // The label shows the station as the page does when it is opened again.
+                                 model->setCellCaption(r, u"station"_s, stationCaption(station));
                              }
                      });
     QObject::connect(chooser, &WeatherStationChooser::linkedToAll, &page,

@@ -29,6 +29,8 @@ struct HttpResult {
     bool neverSent = false;
 
     bool isHttpOk() const { return transportOk && status == 200; }
+    // The service answered, but with an error status: its own failure, not the connection's.
+    bool serviceFailed() const { return !transportOk && status >= 400; }
 };
 
 // Far above the biggest reply the service sends (a year of 10-minute readings is about 45 MB).

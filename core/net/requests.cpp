@@ -32,6 +32,7 @@ int randomId(int lowest, int highest)
 HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
                         const std::function<void(int)>& onFailure)
 {
+    HttpResult last;
     for (int failures = 0; failures < tries;) {
         HttpResult result = attempt();
         if (result.transportOk)
@@ -39,8 +40,15 @@ HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
         ++failures;
         if (onFailure)
             onFailure(failures);
+        last = std::move(result);
     }
-    return {};
+    last.body.clear();
+    return last;
+}
+
+QString requestFailureText(const HttpResult& result, const QString& connectionText)
+{
+    return result.serviceFailed() ? QString::fromLatin1(kServiceProblem) : connectionText;
 }
 
 HttpResult postWithRetry(const HttpClient& client, const QString& url, const FormFields& fields, StatusText* status,

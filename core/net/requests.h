@@ -26,7 +26,8 @@ private:
 int randomId(int lowest = 0, int highest = 999998);
 
 // Tries a request up to `tries` times. A completed reply ends the loop; a failed transport or an error status
-// counts a failure and calls onFailure with the count. After the last failure the reply is empty.
+// counts a failure and calls onFailure with the count. After the last failure the reply is empty, and its status
+// says whether the service answered the last try.
 HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
                         const std::function<void(int failures)>& onFailure = {});
 
@@ -34,6 +35,11 @@ HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
 // "Busy, please wait... N" after each failure and "Please wait..." after a try that worked.
 HttpResult postWithRetry(const HttpClient& client, const QString& url, const FormFields& fields, StatusText* status,
                          const RequestOptions& options = {});
+
+// What a failed request is called where the user is told: a reply with an error status is the service's problem;
+// anything else (no connection, a time-out, a dropped reply) is worded by the caller.
+inline constexpr const char* kServiceProblem = "The service had a problem, please try again later";
+QString requestFailureText(const HttpResult& result, const QString& connectionText);
 
 // A writing script succeeded only when it answered exactly "sukses".
 bool isSukses(const HttpResult& result);

@@ -5,6 +5,9 @@
 #include "business/stock_take_page.h"
 #include "core/business/head_office_replies.h"
 #include "core/net/http_client.h"
+#include "core/net/requests.h"
+#include "ui/program_services.h"
+#include "ui/prompt_delegate.h"
 #include "standin/order_scripts.h"
 #include "standin/purchase_order_scripts.h"
 #include "standin/stock_take_scripts.h"
@@ -491,7 +494,10 @@ TEST_F(CaptureStockTest, AFailedCaptureSaysSoAndNeverShowsWhatCameInstead)
         const QString typed = QString::number(serial++);
         capture()->edtCaptureSerial->setText(typed);
         capture()->btnCaptureNewItem->click();
-        EXPECT_EQ(waitForMessage(), u"Error with connection"_s) << kind;
+        // An error page is the service's problem; anything else that came instead reads as a lost connection.
+        EXPECT_EQ(waitForMessage(), kind == standin::Fault::Http500 ? QString::fromLatin1(kServiceProblem)
+                                                                    : u"Error with connection"_s)
+            << kind;
         ASSERT_NO_FATAL_FAILURE(settle());
         EXPECT_EQ(capture()->lbItemsCaptured->count(), 0) << kind;
         EXPECT_EQ(capture()->edtCaptureSerial->text(), typed) << kind;

@@ -107,7 +107,8 @@ TEST_F(RequestsTest, ATryThatCompletesEndsTheRetriesAndAnErrorStatusIsTriedAgain
     const Case cases[] = {
         {{Fault::Refuse, 2, 0}, 3, true, 200, u"Please wait..."_s},
         {{Fault::Http500, 2, 0}, 3, true, 200, u"Please wait..."_s},
-        {{Fault::Http500, -1, 0}, 5, false, 0, u"Busy, please wait... 5"_s},
+        // Every try answered with an error: a failed request, whose status says the service answered.
+        {{Fault::Http500, -1, 0}, 5, false, 500, u"Busy, please wait... 5"_s},
         {{Fault::Empty, -1, 0}, 1, true, 200, u"Please wait..."_s},
     };
     for (const auto& c : cases) {

@@ -1,3 +1,4 @@
+#include "core/net/requests.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/recipients_page.h"
@@ -892,7 +893,9 @@ TEST_F(ClientRecordsPagesTest, ADownloadIsOfferedOnlyFromAGoodReplyOfItsKind)
     } cases[] = {
         {"history, server error", history, {standin::Fault::Http500}, u"Problem getting data, please try again"_s},
         {"history, error page", history, {standin::Fault::Garbage}, u"Problem getting data, please try again"_s},
-        {"kml, server error", map, {standin::Fault::Http500}, u"Problem with connection, the KML file was not downloaded"_s},
+        // The service answered with an error: its problem, not the connection's.
+        {"kml, server error", map, {standin::Fault::Http500}, QString::fromLatin1(kServiceProblem)},
+        {"kml, no connection", map, {standin::Fault::Refuse}, u"Problem with connection, the KML file was not downloaded"_s},
         {"kml, error page", map, {standin::Fault::Garbage}, u"The KML file was not downloaded"_s},
     };
     for (const auto& c : cases) {
@@ -1186,6 +1189,23 @@ TEST_F(ClientRecordsPagesTest, ARealDoubleClickOnACoordinateReachesTheNearestAre
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent.first().path, script);
         EXPECT_EQ(sent.first().value(u"probe"_s), probe);
+    }
+    // The service's error page is said to be its problem; a dropped connection is the connection's.
+    const struct {
+        standin::Fault::Kind fault;
+        QString message;
+    } failures[] = {{standin::Fault::Http500, QString::fromLatin1(kServiceProblem)},
+                    {standin::Fault::Refuse, u"Problem with connection, please try again"_s}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.fault);
+        service.setFault(script, {failure.fault});
+        const QModelIndex cell = model.index(0, model.columnOf(u"latitude"_s));
+        windowDoubleClick(grid->viewport(), grid->visualRect(cell).center());
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), translated(failure.message));
+        closeMessages();
+        grid->finishEditing();
+        ASSERT_TRUE(finishRequests(pool));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "fieldsetup/crop_factor_pages.h"
 #include "fieldsetup/crop_factor_sets.h"
 #include "fieldsetup/general_page.h"
+#include "fieldsetup/probes_detail_page.h"
 #include "fieldsetup/crop_stage_actions.h"
 #include "fieldsetup/field_setup_overlay.h"
 #include "fieldsetup/field_setup_page.h"
@@ -12,7 +13,10 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
+#include "tests/support/gui/window_mouse.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -22,9 +26,13 @@
 #include "ui/charts/qcustomplot_include.h"
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -533,6 +541,92 @@ TEST_F(CropStageActionsTest, EachHandleDraggedOntoAnotherFieldAsksItsOwnQuestion
     EXPECT_TRUE(service.journalFor(kCropFactorPagesCopy).isEmpty());
 }
 
+// Where the user sees a handle of the crop-stage table against the columns it stands for, on the screen: each spans
+// its columns exactly, "Top Soil" stands over the first four soil columns and "Bottom Soil" over the last four.
+void expectHandlesOverColumns(QWidget* holder, SetupGridView* grid)
+{
+    const SetupGridModel& model = *grid->gridModel();
+    const auto edge = [&](const QString& key, bool right) {
+        const int column = model.columnOf(key);
+        const int x = grid->columnViewportPosition(column) + (right ? grid->columnWidth(column) : 0);
+        return grid->viewport()->mapToGlobal(QPoint(x, 0)).x();
+    };
+    const struct {
+        const char* handle;
+        QString first;
+        QString last;
+    } spans[] = {{"handle_dupliseer", u"week"_s, u"dte"_s},
+                 {"handle_gewas", u"gewasfaktor"_s, u"blareaktief"_s},
+                 {"handle_besproei", u"plekvirreen"_s, u"verwelplynonder"_s}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span.handle);
+        auto* handle = holder->findChild<CropTableHandle*>(QString::fromLatin1(span.handle));
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(handle->isVisible());
+        const QRect shown(handle->mapToGlobal(QPoint(0, 0)), handle->size());
+        EXPECT_EQ(shown.left(), edge(span.first, false));
+        EXPECT_EQ(shown.left() + shown.width(), edge(span.last, true));
+        EXPECT_LE(shown.bottom(), grid->viewport()->mapToGlobal(QPoint(0, 0)).y()) << "above the grid";
+    }
+    auto* irrigation = holder->findChild<CropTableHandle*>(u"handle_besproei"_s);
+    ASSERT_NE(irrigation, nullptr);
+    QList<QRect> soils;
+    QStringList captions;
+    for (QLabel* caption : irrigation->findChildren<QLabel*>(u"caption"_s)) {
+        captions << caption->text();
+        soils << QRect(caption->mapToGlobal(QPoint(0, 0)), caption->size());
+    }
+    ASSERT_EQ(captions, (QStringList{u"Top Soil"_s, u"Bottom Soil"_s}));
+    EXPECT_GE(soils[0].left(), edge(u"plekvirreen"_s, false));
+    EXPECT_LE(soils[0].right(), edge(u"verwelplyn"_s, true));
+    EXPECT_GE(soils[1].left(), edge(u"plekvirreenonder"_s, false));
+    EXPECT_LE(soils[1].right(), edge(u"verwelplynonder"_s, true));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GE(soils[i].width(), QFontMetrics(irrigation->findChildren<QLabel*>()[i]->font())
+                                        .horizontalAdvance(captions[i]))
+            << "shown whole";
+}
+
+TEST_F(CropStageActionsTest, TheHandlesStandOverTheirColumnsOnThePageAndInTheOverlay)
+{
+    page->resize(1100, 800);
+    page->show();
+    openList();
+    openTable(land(0));
+    SetupGridView* grid = page->lbFieldSetup;
+    // The columns are widened to their headings and values, and the page's grid sits right of the menu.
+    expectHandlesOverColumns(page.get(), grid);
+    // A sideways turn of the wheel scrolls the columns; the handles go with them.
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    const QPoint middle = grid->viewport()->rect().center();
+    QWheelEvent wheel(middle, grid->viewport()->mapToGlobal(middle), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+    expectHandlesOverColumns(page.get(), grid);
+    // On the page the handles take the mouse (they are dragged).
+    const QPoint handleCentre = actions->handleCrop->mapToGlobal(actions->handleCrop->rect().center());
+    QWidget* under = QApplication::widgetAt(handleCentre);
+    EXPECT_TRUE(under == actions->handleCrop || (under && under->parentWidget() == actions->handleCrop));
+
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    services->signIn().sCurrentLand = land(2);
+    overlay.btnLoadCFClick();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->columnOf(u"plekvirreen"_s) >= 0; }));
+    expectHandlesOverColumns(&overlay, overlay.lbfieldsetupgrafiek);
+    // Here they are not dragged: the mouse reaches what lies under them.
+    auto* crop = overlay.findChild<CropTableHandle*>(u"handle_gewas"_s);
+    ASSERT_NE(crop, nullptr);
+    under = QApplication::widgetAt(crop->mapToGlobal(crop->rect().center()));
+    EXPECT_TRUE(under != crop && (!under || under->parentWidget() != crop));
+    // Another tab shows no handles.
+    overlay.tcGraphsFieldSetup->tabBarClicked(4);
+    EXPECT_FALSE(crop->isVisible());
+}
+
 TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnItems)
 {
     openList();
@@ -888,6 +982,94 @@ TEST_F(CropStageActionsTest, TheOverlaysGeneralTabOffersOnlyWhatActsThere)
     Q_EMIT overlay.lbfieldsetupgrafiek->gridDelegate()->buttonClicked(
         overlay.model->index(1, overlay.model->columnOf(u"chart"_s)));
     EXPECT_EQ(opened, QStringList{overlay.model->row(1).identity.land});
+}
+
+// The overlay's "Probe Detail" tab is the Field Setup page's: each probe's header has its reset buttons and length
+// choice, which post for the graphs' farm and show the tab again.
+TEST_F(CropStageActionsTest, TheOverlaysProbeDetailTabResetsProbesAsThePageDoes)
+{
+    installProbesDetailPage(*page, *services);
+    QWidget graphs;
+    graphs.resize(1200, 700);
+    FieldSetupOverlay overlay(*services, *page, *actions, &graphs);
+    graphs.show();
+    QApplication::setActiveWindow(&graphs);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&graphs));
+    services->signIn().sCurrentLand = land(0);
+    const SessionStamp drawn = services->signIn().stamp();
+    page->graphsField = [drawn] { return &drawn; };
+    overlay.btnLoadCFClick();
+    ASSERT_TRUE(processEventsUntil([&] { return overlay.model->columnOf(u"plekvirreen"_s) >= 0; }));
+
+    SetupGridView* grid = overlay.lbfieldsetupgrafiek;
+    const auto showTab = [&] {
+        QTabBar* tabs = overlay.tcGraphsFieldSetup;
+        const qsizetype loads = service.journalFor(kCropFactorPagesGetPage).size();
+        windowClick(tabs, tabs->tabRect(3).center());
+        const bool shown = processEventsUntil([&] {
+            return service.journalFor(kCropFactorPagesGetPage).size() > loads &&
+                   overlay.model->columnOf(u"dieptemm"_s) >= 0 && overlay.model->rowCountOf() > 1;
+        });
+        // The grid lays its rows out once the events under way are done, as before a user's next click.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        return shown;
+    };
+    // The first probe's header, as the overlay shows it.
+    const auto header = [&]() -> QWidget* {
+        for (int r = 0; r < overlay.model->rowCountOf(); ++r)
+            if (overlay.model->row(r).kind == SetupRowKind::Group)
+                return grid->indexWidget(overlay.model->index(r, 0));
+        return nullptr;
+    };
+    ASSERT_TRUE(showTab());
+    EXPECT_EQ(service.journalFor(kCropFactorPagesGetPage).last().value(u"g"_s), u"probesdet"_s);
+    QString probe;
+    for (int r = 0; r < overlay.model->rowCountOf() && probe.isEmpty(); ++r)
+        if (overlay.model->row(r).kind == SetupRowKind::Group)
+            probe = overlay.model->row(r).identity.probe;
+    ASSERT_FALSE(probe.isEmpty());
+    ASSERT_NE(header(), nullptr);
+    for (const char* name : {"reset600", "reset800", "changeLength"}) {
+        auto* button = header()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+    }
+    auto* lengths = header()->findChild<QComboBox*>(u"lengthBox"_s);
+    ASSERT_NE(lengths, nullptr);
+    EXPECT_EQ(lengths->count(), 6);
+
+    // "Reset to 800mm defaults" clicked with the mouse: asked, posted for the graphs' farm, and the tab shows again.
+    QPushButton* reset800 = header()->findChild<QPushButton*>(u"reset800"_s);
+    const qsizetype loads = service.journalFor(kCropFactorPagesGetPage).size();
+    windowClick(reset800, reset800->rect().center());
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueDiepte.php"_s, 1, 10000));
+    standin::JournalEntry post = service.journalFor(u"/actcode/apps/setValueDiepte.php"_s).last();
+    EXPECT_EQ(post.value(u"probe"_s), probe);
+    EXPECT_EQ(post.value(u"resetmm"_s), u"800"_s);
+    EXPECT_EQ(post.value(u"groepnaam"_s), drawn.groep);
+    EXPECT_EQ(post.value(u"plaasnaam"_s), drawn.plaas);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return service.journalFor(kCropFactorPagesGetPage).size() > loads && overlay.model->rowCountOf() > 1 &&
+               header() != nullptr;
+    }));
+    EXPECT_EQ(service.journalFor(kCropFactorPagesGetPage).last().value(u"g"_s), u"probesdet"_s);
+
+    // A length chosen with the keyboard and "Change probe length:" pressed through the accessibility action.
+    lengths = header()->findChild<QComboBox*>(u"lengthBox"_s);
+    QTest::keyClick(lengths, Qt::Key_End);
+    QAccessible::queryAccessibleInterface(header()->findChild<QPushButton*>(u"changeLength"_s))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Change probe length to 1200mm?"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setValueDiepte.php"_s, 2, 10000));
+    post = service.journalFor(u"/actcode/apps/setValueDiepte.php"_s).last();
+    EXPECT_EQ(post.value(u"setlengte"_s), u"1"_s);
+    EXPECT_EQ(post.value(u"resetmm"_s), u"1200mm"_s);
+    ASSERT_TRUE(finishRequests(pool));
 }
 
 } // namespace

@@ -200,6 +200,41 @@ TEST(SetupGridTest, NumbersCodesAndHeadingsAreShownWhole)
     }
 }
 
+// A row of headings inside a page wraps between words, so each word fits its column whole; an open date editor
+// shows the whole day beside its calendar button.
+TEST(SetupGridTest, HeadingWordsAndAnOpenDateEditorFitTheirColumns)
+{
+    SetupPageContent content;
+    for (const char* key : {"spacing", "drippers", "installed"}) {
+        SetupColumn column;
+        column.key = QString::fromLatin1(key);
+        column.kind = column.key == u"installed"_s ? SetupCellKind::Date : SetupCellKind::Edit;
+        column.width = 30;
+        content.columns << column;
+    }
+    SetupRow headings;
+    headings.kind = SetupRowKind::Headings;
+    headings.values = {{u"spacing"_s, u"In-Line Spacing"_s}, {u"drippers"_s, u"Drippers / ha"_s},
+                       {u"installed"_s, u"Installation date"_s}};
+    SetupRow row;
+    row.values = {{u"spacing"_s, u"0.5"_s}, {u"drippers"_s, u"5000"_s}, {u"installed"_s, u"2026/12/15"_s}};
+    content.rows << headings << row;
+    SetupGridModel model;
+    SetupGridView grid(&model);
+    grid.resize(900, 300);
+    model.setPage(content);
+    grid.show();
+    const QFontMetrics words(SetupGridDelegate::headingsFont(grid.font()));
+    for (int c = 0; c < model.columnCount(); ++c)
+        for (const QString& word : model.value(0, model.columns()[c].key).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_LE(words.horizontalAdvance(word) + 4, grid.columnWidth(c)) << word.toStdString();
+    grid.editCell(1, u"installed"_s);
+    auto* date = qobject_cast<QDateEdit*>(grid.gridDelegate()->openEditor());
+    ASSERT_NE(date, nullptr);
+    EXPECT_GE(date->width(), date->sizeHint().width());
+    grid.finishEditing();
+}
+
 // A page without columns of its own shows each member of the reply in one column, whatever its case and order in
 // each row; a value set on one row later is that row's alone.
 TEST(SetupGridTest, ARepliesRowsShowEachMemberInOneColumnWhateverItsCaseAndOrder)

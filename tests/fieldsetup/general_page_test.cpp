@@ -2,11 +2,15 @@
 #include "fieldsetup/general_page.h"
 #include "fieldsetup/probes_page.h"
 #include "tests/fieldsetup/setup_page_fixture.h"
+#include "tests/support/gui/window_mouse.h"
 
+#include <QDateEdit>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -279,6 +283,76 @@ TEST_F(GeneralPageTest, BillingShowsEveryProbeAndOnlyAccountingMayChangeTheMonth
     page->lbFieldSetupMenuClick(SetupPageId::Billing);
     waitForLoad(2);
     EXPECT_EQ(page->model->value(1, u"installasietyd"_s), u"2025/02/03"_s);
+}
+
+// The editor of an empty date suggests today; a day the user types or accepts is written even when it is that day,
+// while passing through writes nothing. Keys go through the window to the editor that has the focus.
+TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
+{
+    const QString today = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(u"yyyy/MM/dd"_s);
+    const struct {
+        const char* name;
+        bool calendar; // the editor's calendar opened with the mouse first
+        QString typed; // from the first section
+        QList<QKeyCombination> keys;
+        QString saved; // empty: nothing is posted
+    } cases[] = {
+        {"today typed", false, today, {Qt::Key_Tab}, today},
+        {"today accepted with Enter", false, {}, {Qt::Key_Return}, today},
+        {"today accepted in the calendar", true, {}, {Qt::Key_Return, Qt::Key_Tab}, today},
+        {"another day typed", false, tomorrow, {Qt::Key_Tab}, tomorrow},
+        {"passed through with Tab", false, {}, {Qt::Key_Tab}, {}},
+        {"calendar shut with Escape", true, {}, {Qt::Key_Escape, Qt::Key_Tab}, {}},
+    };
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    QWindow* window = page->windowHandle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->lbFieldSetupMenuClick(SetupPageId::Billing);
+        waitForLoad(int(service.journalFor(kGetSetupPage).size()) + 1);
+        service.clearJournal();
+        // The second probe has no installation date.
+        SetupGridView* grid = page->lbFieldSetup;
+        const QModelIndex cell = page->model->index(1, page->model->columnOf(u"installasietyd"_s));
+        ASSERT_TRUE(page->model->value(1, u"installasietyd"_s).isEmpty());
+        windowClick(grid->viewport(), grid->visualRect(cell).center());
+        auto* date = qobject_cast<QDateEdit*>(grid->gridDelegate()->openEditor());
+        ASSERT_NE(date, nullptr);
+        ASSERT_TRUE(date->hasFocus());
+        EXPECT_EQ(date->date(), QDate::currentDate());
+        if (c.calendar) {
+            windowClick(date, QPoint(date->width() - 6, date->height() / 2));
+            ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        }
+        if (!c.typed.isEmpty())
+            QTest::keyClick(window, Qt::Key_Home);
+        for (const QChar ch : c.typed)
+            QTest::keyClick(window, ch.toLatin1());
+        for (const QKeyCombination key : c.keys)
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(finishRequests(pool));
+        const QList<standin::JournalEntry> posts = service.journalFor(u"/actcode/apps/setValueProbe.php"_s);
+        const QString& expected = c.saved;
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(posts.isEmpty());
+            EXPECT_TRUE(page->model->value(1, u"installasietyd"_s).isEmpty());
+        } else if (posts.size() != 1) {
+            ADD_FAILURE() << posts.size() << " posts";
+        } else {
+            EXPECT_EQ(posts.first().value(u"veld"_s), u"installasietyd"_s);
+            EXPECT_EQ(posts.first().value(u"waarde"_s), expected);
+            EXPECT_EQ(posts.first().value(u"probe"_s), page->model->row(1).identity.probe);
+            EXPECT_EQ(page->model->value(1, u"installasietyd"_s), expected);
+        }
+        page->lbFieldSetup->finishEditing();
+        ASSERT_TRUE(finishRequests(pool));
+        // The next case starts again from an empty date.
+        store->setProbe(farm().groepnaam, farm().plaasnaam, page->model->row(1).identity.land,
+                        page->model->row(1).identity.probe, u"installasietyd"_s, QString());
+    }
 }
 
 TEST_F(GeneralPageTest, ProbesSummaryRowsFromTheServiceAndItsOddRows)

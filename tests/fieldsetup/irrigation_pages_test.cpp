@@ -159,8 +159,17 @@ TEST_F(WeatherStationChooserTest, LinkingOneFieldSendsTheStationAsReceivedAndSho
     EXPECT_EQ(link.value(u"waarde"_s), u"De Doorns"_s);
     EXPECT_EQ(store->fieldValue(field(0).groepnaam, field(0).plaasnaam, field(0).land, u"weerstasie"_s),
               u"De Doorns"_s);
-    EXPECT_EQ(page->model->row(0).captions.value(u"station"_s), u"DE DOORNS"_s);
     EXPECT_EQ(page->model->value(0, u"weerstasie"_s), u"De Doorns"_s);
+    // The link shows as the page shows it when it is opened again, not in the list's capitals.
+    const QString linked = page->model->row(0).captions.value(u"station"_s);
+    EXPECT_TRUE(linked.contains(u"De Doorns"_s)) << linked.toStdString();
+    const qsizetype loads = service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size();
+    page->lbFieldSetupMenuClick(SetupPageId::Weatherstation);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size() > loads &&
+               page->model->rowCountOf() > 1 && page->model->row(0).kind == SetupRowKind::Cells;
+    }));
+    EXPECT_EQ(page->model->row(0).captions.value(u"station"_s), linked);
 }
 
 TEST_F(WeatherStationChooserTest, AFieldWithoutAStationShowsNoReadingsUntilOneIsPicked)

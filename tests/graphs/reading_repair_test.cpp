@@ -1,4 +1,5 @@
 #include "core/convert/dates.h"
+#include "core/net/requests.h"
 #include "graphs/chart_menus.h"
 #include "graphs/fix_readings_grid.h"
 #include "graphs/graph_cursor.h"
@@ -203,8 +204,9 @@ TEST_F(ReadingRepairTest, FailuresSayWhatWentWrongAndTheGraphsStillReload)
          standin::Fault::Refuse, u"Problem with connection"_s},
         {"delete, refused", kReadingRepairDelete, [](ReadingRepair& r) { r.mnuDeleteUpToThisPointClick(); }, true,
          standin::Fault::None, u"Problem deleting readings"_s},
-        {"spikes, lost", kSpikes, [](ReadingRepair& r) { r.mnuMLFixSpikesClick(); }, false, standin::Fault::Http500,
-         u"Problem with connection"_s},
+        // An error page is the service's problem, not the connection's.
+        {"spikes, service error", kSpikes, [](ReadingRepair& r) { r.mnuMLFixSpikesClick(); }, false,
+         standin::Fault::Http500, QString::fromLatin1(kServiceProblem)},
         {"fetch again, lost", kReadingRepairFix, [](ReadingRepair& r) { r.mnuCheckForNewReadingsClick(); }, false,
          standin::Fault::Refuse, u"There was a problem, please check if readings was updated or try again"_s},
     };

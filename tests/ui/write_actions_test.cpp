@@ -1,4 +1,5 @@
 #include "ui/net/write_actions.h"
+#include "core/net/requests.h"
 #include "standin/standin.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
@@ -73,14 +74,18 @@ TEST_F(WriteActionsTest, OutcomeMessageAndReloadFollowTheReply)
         WriteOutcome outcome;
         QString message;
         int reloads;
+        int tries = 1;
     };
     const Case cases[] = {
         {"sukses", Fault::None, ReloadAfter::Always, WriteOutcome::Sukses, QString(), 1},
         {"fout", Fault::None, ReloadAfter::Always, WriteOutcome::Refused, u"Problem deleting readings"_s, 1},
         {"fout", Fault::None, ReloadAfter::Sukses, WriteOutcome::Refused, u"Problem deleting readings"_s, 0},
         {"sukses", Fault::Refuse, ReloadAfter::Always, WriteOutcome::NoConnection, u"Problem with connection"_s, 1},
-        // An error page is a failed post, not the service's refusal.
-        {"sukses", Fault::Http500, ReloadAfter::Sukses, WriteOutcome::NoConnection, u"Problem with connection"_s, 0},
+        // An error page is a failed post, not the service's refusal; it is the service's problem, not the
+        // connection's, also after the last of several tries.
+        {"sukses", Fault::Http500, ReloadAfter::Sukses, WriteOutcome::NoConnection, QString::fromLatin1(kServiceProblem), 0},
+        {"sukses", Fault::Http500, ReloadAfter::Sukses, WriteOutcome::NoConnection, QString::fromLatin1(kServiceProblem), 0,
+         5},
         {"sukses", Fault::None, ReloadAfter::Never, WriteOutcome::Sukses, QString(), 0},
     };
     for (const Case& c : cases) {
@@ -91,6 +96,7 @@ TEST_F(WriteActionsTest, OutcomeMessageAndReloadFollowTheReply)
             service.setFault(kWriteScript, Fault{.kind = c.fault});
         WriteAction action = deleteAction();
         action.reloadAfter = c.reloadAfter;
+        action.tries = c.tries;
         const Run result = run(std::move(action));
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.reloads, c.reloads);

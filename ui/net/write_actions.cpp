@@ -45,7 +45,7 @@ void WriteActionThread::Synchronized()
     if (outcome == WriteOutcome::Refused && !action.refusedMessage.isEmpty())
         ShowMessageTranslated(action.refusedMessage);
     if (outcome == WriteOutcome::NoConnection && !action.connectionMessage.isEmpty())
-        ShowMessageTranslated(action.connectionMessage);
+        ShowMessageTranslated(requestFailureText(m_result, action.connectionMessage));
     if (action.done)
         action.done(outcome, m_result);
     const bool reload = action.reloadAfter == ReloadAfter::Always

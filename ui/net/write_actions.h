@@ -33,7 +33,8 @@ struct WriteAction {
     RequestOptions options;
     // A waiting window with this (translated) text while the post runs; none when empty.
     QString waitText;
-    // Shown translated when the reply is not "sukses" / when no reply came; nothing is shown when empty.
+    // Shown translated when the reply is not "sukses" / when no reply came (a reply with an error status is said to
+    // be the service's problem instead); nothing is shown when empty.
     QString refusedMessage;
     QString connectionMessage;
     // Disabled while the post is in flight, so that a second click cannot send it again.
