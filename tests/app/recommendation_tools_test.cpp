@@ -307,6 +307,33 @@ TEST_F(RecommendationToolsTest, ASavedListThatArrivesAfterAReloadOrAnotherFarmIs
     EXPECT_EQ(savedRows(), QStringList{u"Unable to get list of saved recommendations. Please try again later."_s});
 }
 
+// An error page or noise with a success status is a failed list, not dates to click: a click on what shows posts
+// nothing back as "db". A saved day answered so shows the failure line alone.
+TEST_F(RecommendationToolsTest, ASavedListOrDayThatIsNoTextGivesTheFailureLine)
+{
+    const QString failure = u"Unable to get list of saved recommendations. Please try again later."_s;
+    const struct {
+        const char* name;
+        standin::Fault fault;
+    } cases[] = {{"garbage", {standin::Fault::Garbage}}, {"http500", {standin::Fault::Http500}}};
+    for (const auto& c : cases) {
+        service.setFault(kSaved, c.fault);
+        page()->btnAanbevelingsHistory->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(savedRows(), QStringList{failure}) << c.name;
+        service.clearJournal();
+        clickSavedRow(saved()->rowCount() - 1);
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(requestsTo(kSaved), 0) << c.name;
+
+        page()->findChild<SavedRecommendations*>()->lbitemAanbHistory(
+            standin::savedRecommendationDates(QDate::currentDate()).first());
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(savedRows(), QStringList{failure}) << c.name;
+        service.clearFaults();
+    }
+}
+
 TEST_F(RecommendationToolsTest, APdfIsSavedUnderASafeNameOnlyWhenTheReplyIsOne)
 {
     OpenedFiles opened;
