@@ -1546,7 +1546,10 @@ void TfrmMain::wireRecommendations()
         }
     });
     // The "Unit" heading: per hectare or for the whole field.
-    connect(page, &RecommendationsPage::unitSwitchRequested, loader, [loader] {
+    connect(page, &RecommendationsPage::unitSwitchRequested, loader, [this, loader] {
+        // The Interactive results are shown before any farm was opened: there is no farm to reload.
+        if (signIn().sCurrentGroep.isEmpty() || signIn().sCurrentPlaas.isEmpty())
+            return;
         loader->bPerHectare = !loader->bPerHectare;
         loader->KryAanbevelings();
     });
