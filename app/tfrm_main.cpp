@@ -2058,8 +2058,7 @@ void TfrmMain::wireWeather()
     connect(list, &RecommendationsPage::fireDangerAreaSet, panel, &WeatherPanel::setForecastArea);
     connect(list, &RecommendationsPage::forecastDayClicked, panel, [panel](const QString& area) {
         panel->setForecastArea(area);
-        panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);
-        panel->tabWSSprayConditionsClick();
+        panel->chooseTab(panel->tabWSSprayConditions);
     });
     connect(list, &RecommendationsPage::forecastMapRequested, this, [this](const QString& area) {
         ShowTab(Tab::tabMap);
