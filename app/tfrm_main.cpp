@@ -1319,7 +1319,6 @@ void TfrmMain::wireFollowUp()
     auto* overview = new OverviewPage(m_services, *m_marks, monitor->tbOneViewMonitor);
     monitor->installTab(MonitorTab::Overview, overview);
     overview->windowWidth = [this] { return width(); };
-    overview->farmListWidth = [this] { return lbPlase->width(); };
     auto loadedThisTurn = std::make_shared<bool>(false);
     connect(monitor, &ProbeMonitorPage::currentTabChanged, this,
             [assistant, overview, loadedThisTurn](MonitorTab which) {

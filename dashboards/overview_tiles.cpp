@@ -107,12 +107,11 @@ void OverviewTiles::showQuestions(const std::vector<std::pair<int, QString>>& qu
     relayout();
 }
 
-void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question, int tileWidth)
+void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question)
 {
     clearRows();
     m_reply = std::move(reply);
     m_question = question;
-    m_tileWidth = std::max(1, tileWidth);
     for (int g = 0; g < int(m_reply.groups.size()); ++g) {
         const OverviewGroup& group = m_reply.groups[size_t(g)];
         // Upper case as the farm rows below it: accented letters too ("FRANÇOISE").
@@ -155,6 +154,7 @@ void OverviewTiles::relayout()
         }
         m_shown.push_back(i);
     }
+    m_tileWidth = overviewTileWidth(viewport()->width() - kTilesLeft - kTilesRightMargin, m_reply.maxFields);
     verticalScrollBar()->setRange(0, std::max(0, int(m_shown.size()) * kRowHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(kRowHeight);

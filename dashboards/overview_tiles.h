@@ -21,6 +21,7 @@ class OverviewTiles : public QAbstractScrollArea {
 public:
     static constexpr int kRowHeight = 20;
     static constexpr int kTilesLeft = 200;
+    static constexpr int kTilesRightMargin = 4;
 
     struct Entry {
         enum Kind { Header, Farm, Message, Question } kind = Message;
@@ -41,7 +42,8 @@ public:
     void clearRows();
     void showMessage(const QString& text);
     void showQuestions(const std::vector<std::pair<int, QString>>& questions);
-    void showReply(OverviewReply reply, OverviewQuestion question, int tileWidth);
+    // The tiles share the list's width as shown, and again at every change of it.
+    void showReply(OverviewReply reply, OverviewQuestion question);
     // Rows whose text holds the filter stay, with their client database's header.
     void setFilter(const QString& filter);
 

@@ -294,7 +294,6 @@ protected:
         FollowUpTest::SetUp();
         page = std::make_unique<OverviewPage>(*services, *marks, mainWindow.get());
         page->windowWidth = [] { return 1180; };
-        page->farmListWidth = [] { return 245; };
         page->resize(1100, 600);
         mainWindow->show();
     }
@@ -313,6 +312,14 @@ protected:
         ASSERT_TRUE(test::finishRequests(pool));
     }
     QPoint centre(int entry, int tile) { return page->list()->tileRect(entry, tile).center(); }
+    // A row of `fields` tiles ends inside the list, and tiles a pixel wider would not (unless at the cap of 20).
+    void expectTilesFit(int fields)
+    {
+        const int room = page->list()->viewport()->width() - OverviewTiles::kTilesLeft;
+        const int width = page->list()->tileWidth();
+        EXPECT_LE(fields * width, room) << fields;
+        EXPECT_TRUE(width == 20 || fields * (width + 1) > room - OverviewTiles::kTilesRightMargin) << fields;
+    }
     int farmEntry(const QString& upper)
     {
         const auto& entries = page->list()->entries();
@@ -343,7 +350,7 @@ TEST_F(OverviewTest, TheFirstLoadAsksQuestionZeroThenTheChosenOne)
     EXPECT_EQ(page->lblOneViewHeader->property("tagNumber").toInt(), 1);
     // The stand-in's 55 farms, one malformed left out per client database.
     EXPECT_GE(page->list()->reply().rows(), 50);
-    EXPECT_EQ(page->list()->tileWidth(), 3) << "200 fields share 675 pixels";
+    expectTilesFit(200);
     EXPECT_EQ(page->legend[0]->toolTip(), u"Seen today"_s);
 }
 
@@ -351,13 +358,17 @@ TEST_F(OverviewTest, TileWidthsAndViewedDots)
 {
     const struct {
         QByteArray max;
-        int width;
-    } cases[] = {{R"("mymaxnumberoffields":"10",)", 20}, {R"("mymaxnumberoffields":"0",)", 14}, {"", 14}};
+        int sharedBy; // a missing or zero count shares the room by 50
+    } cases[] = {{R"("mymaxnumberoffields":"10",)", 10}, {R"("mymaxnumberoffields":"0",)", 50}, {"", 50}};
     for (const auto& c : cases) {
         answer("{" + c.max + R"("G":{"Farm":{"A":"green","B":"Purple","C":"GREEN"}}})");
         load();
-        EXPECT_EQ(page->list()->tileWidth(), c.width) << c.max.constData();
+        expectTilesFit(c.sharedBy);
     }
+    // The tiles follow the list's width.
+    page->resize(700, 600);
+    QCoreApplication::processEvents();
+    expectTilesFit(50);
     const auto& tiles = page->list()->reply().groups[0].farms[0].tiles;
     EXPECT_EQ(tiles[1].dot, OverviewDot::Red);
     EXPECT_EQ(tiles[2].dot, OverviewDot::Green);
@@ -415,7 +426,7 @@ TEST_F(OverviewTest, TilesTooNarrowForTextStillNameAndOpenTheirField)
     answer(R"({"mymaxnumberoffields":"200","G":{"Farm":{)" + fields + "}}}");
     page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
     ASSERT_TRUE(test::finishRequests(pool));
-    ASSERT_EQ(page->list()->tileWidth(), 3);
+    ASSERT_LE(page->list()->tileWidth(), 5);
     const int entry = farmEntry(u"FARM"_s);
     for (const int t : {0, 1, 150, 199}) {
         EXPECT_EQ(page->list()->hintAt(centre(entry, t)), u"L"_s + QString::number(t));
