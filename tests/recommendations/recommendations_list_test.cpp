@@ -916,6 +916,36 @@ TEST_F(RecommendationsListTest, AtEveryWindowWidthTheTextsFitInsideTheListWithou
     }
 }
 
+// A low or ageing battery is marked under the last reading's time: no stroke of the time falls on the picture.
+TEST_F(RecommendationsListTest, TheBatteryMarkStandsBelowTheLastReadingsTime)
+{
+    fillRietvlei();
+    const struct {
+        const char* column;
+        const char* picture;
+        const char* time;
+    } cases[] = {{"foutiefbattery", "batterylow", "5h"}, {"foutiefbattery2", "batteryearly", "2026/12/13"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        db().exec(u"update tblAanbevelings set foutiefbattery = ?, foutiefbattery2 = ?"_s, {u"0"_s, u"0"_s});
+        db().exec(u"update tblAanbevelings set laasgemeet = ?, "_s + QString::fromLatin1(c.column) +
+                      u" = 'Battery low' where land = ?"_s,
+                  {QString::fromLatin1(c.time), u"Appels 1"_s});
+        page->LoadAanbevelingsList();
+        const int row = rowOf(u"Appels 1"_s);
+        const auto rowCells = cells(row);
+        const auto battery =
+            find(rowCells, [&](const ListCell& cell) { return cell.picture == QString::fromLatin1(c.picture); });
+        const auto time = find(rowCells, [&](const ListCell& cell) { return cell.text == QString::fromLatin1(c.time); });
+        ASSERT_TRUE(battery && time);
+        EXPECT_EQ(time->hint, u"Battery low"_s);
+        const QImage ink = textInk(*time, QSize(list()->rowWidth(), model()->row(row).height));
+        EXPECT_GT(inkPixels(ink), 0);
+        EXPECT_EQ(inkPixels(ink.copy(battery->rect.marginsRemoved(battery->pictureMargins).toAlignedRect())), 0);
+        EXPECT_FALSE(time->clipped);
+    }
+}
+
 // The list keeps each row's cells once laid out: what it draws and hit-tests must still be the row as it is now,
 // after the list is narrowed, a row changes, blocks are shown or hidden, or a language comes in.
 TEST_F(RecommendationsListTest, KeptRowLayoutsFollowTheWidthTheRowsAndTheLanguage)
