@@ -1414,8 +1414,13 @@ void TfrmMain::wirePhotos()
     // The photo mark of a recommendation row slides its photo up over the window.
     connect(recommendationsPage(), &RecommendationsPage::photoRequested, this,
             [this](const QString&, const QString&, const QString&, const QString& photo, const QString& time) {
-                showSlideUpPhoto(this, m_services, photo, time);
+                m_slideUpPhoto = showSlideUpPhoto(this, m_services, photo, time);
             });
+    // The photo lies over the whole window but belongs to the list it came from: another page closes it at once.
+    connect(TabControl1, &QStackedWidget::currentChanged, this, [this] {
+        if (m_slideUpPhoto)
+            m_slideUpPhoto->imgfree(0);
+    });
 }
 
 void TfrmMain::wireQuickView()

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -332,6 +334,37 @@ TEST_F(RecommendationToolsTest, ASavedListOrDayThatIsNoTextGivesTheFailureLine)
         EXPECT_EQ(savedRows(), QStringList{failure}) << c.name;
         service.clearFaults();
     }
+}
+
+// The photo a row's camera mark slides up lies over the whole window, but belongs to the list: a key that shows
+// another page (F3, the hourly overview) takes it away.
+TEST_F(RecommendationToolsTest, ARowsPhotoGoesWhenAnotherPageIsShown)
+{
+    if (auto* close = window->findChild<QPushButton*>(u"btnCloseNewsletter"_s); close && close->isVisible())
+        close->click();
+    const AanbevelingsModel* model = list()->aanbevelings();
+    int row = -1;
+    ListCell photo;
+    for (int i = 0; i < model->rowCount() && row < 0; ++i)
+        for (const ListCell& cell : list()->cellsOf(i))
+            if (cell.action == CellAction::Photo) {
+                row = i;
+                photo = cell;
+            }
+    ASSERT_GE(row, 0);
+    list()->scrollTo(model->index(row));
+    test::windowClick(list()->viewport(), list()->cellRect(row, photo).center());
+    QPointer<QWidget> shown;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        if (auto* picture = window->findChild<QWidget*>(u"imgSlideUpPhoto"_s))
+            shown = picture->parentWidget();
+        return shown && shown->isVisible() && shown->y() == 0;
+    }));
+
+    window->activateWindow();
+    QTest::keyClick(window->windowHandle(), Qt::Key_F3);
+    ASSERT_TRUE(test::processEventsUntil([&] { return window->activeTab() == Tab::tabBigScreen; }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return shown.isNull(); }));
 }
 
 TEST_F(RecommendationToolsTest, APdfIsSavedUnderASafeNameOnlyWhenTheReplyIsOne)
