@@ -24,12 +24,22 @@ public:
         Q_UNUSED(index);
         return {};
     }
+    // An item a click acts on offers the press action, which does what that click does.
+    virtual bool paintedItemPressable(int index) const
+    {
+        Q_UNUSED(index);
+        return false;
+    }
+    virtual void pressPaintedItem(int index) { Q_UNUSED(index); }
 };
 
 // Gives widgets of the class `type` (a QWidget that is also PaintedItems) their painted items' accessibility;
 // calling it again for a class does nothing. Assistive technology may ask about any object, also one being made or
 // taken down, so the factory goes by the class name Qt hands it and never casts an object of another class.
 void installPaintedItemsAccessibility(const QMetaObject& type);
+
+// For widgets that scroll: the rect of an item in a viewport's coordinates, as the widget's own.
+QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const QRect& rect);
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed).
 void paintedItemsChanged(QWidget* widget);
