@@ -354,6 +354,49 @@ TEST_F(OverviewTest, TheFirstLoadAsksQuestionZeroThenTheChosenOne)
     EXPECT_EQ(page->legend[0]->toolTip(), u"Seen today"_s);
 }
 
+// The painted rows and tiles reach a screen reader by what they show; pressing a tile opens its field's card as a
+// click does, pressing a question asks it, pressing a farm's row opens its recommendations.
+TEST_F(OverviewTest, AScreenReaderFindsAndPressesTheRowsAndTiles)
+{
+    answer(R"({"mymaxnumberoffields":"10","G":{"Farm":{)"
+           R"("A":{"tmbo":"1","tmon":"","kleurbohex":"$FF2E7D32"},"B":{"tmbo":"2","tmon":"","kleurbohex":"$FF2E7D32"}}}})");
+    page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->list());
+    ASSERT_NE(list, nullptr);
+    const auto childNamed = [list](const QString& name) -> QAccessibleInterface* {
+        for (int i = 0; i < list->childCount(); ++i)
+            if (QAccessibleInterface* child = list->child(i); child && child->text(QAccessible::Name) == name)
+                return child;
+        return nullptr;
+    };
+    ASSERT_NE(childNamed(u"G"_s), nullptr);
+    QAccessibleInterface* tile = childNamed(u"FARM: B"_s);
+    ASSERT_NE(tile, nullptr);
+    const int entry = farmEntry(u"FARM"_s);
+    const QRect drawn = page->list()->tileRect(entry, 1);
+    EXPECT_EQ(tile->rect(), QRect(page->list()->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+    EXPECT_EQ(list->childAt(tile->rect().center().x(), tile->rect().center().y()), tile);
+    ASSERT_EQ(tile->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(page->card(), nullptr);
+    EXPECT_EQ(page->card()->request().land, u"B"_s);
+
+    int opened = 0;
+    QObject::connect(page.get(), &OverviewPage::farmRequested, [&opened] { ++opened; });
+    childNamed(u"FARM"_s)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, 1);
+
+    page->lblOneViewHeaderClick();
+    service.clearJournal();
+    QAccessibleInterface* question = childNamed(u"Which fields are up to date?"_s);
+    ASSERT_NE(question, nullptr);
+    question->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(kOverview).size(), 1);
+    EXPECT_EQ(service.journalFor(kOverview).first().value(u"getwhat"_s), u"3"_s);
+}
+
 TEST_F(OverviewTest, TileWidthsAndViewedDots)
 {
     const struct {
