@@ -189,6 +189,11 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
     return rect.translated(viewport->mapTo(widget, QPoint(0, 0)));
 }
 
+WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
+{
+    installPaintedItemsAccessibility(staticMetaObject);
+}
+
 void paintedItemsChanged(QWidget* widget)
 {
     if (!widget || !QAccessible::isActive())
@@ -198,3 +203,5 @@ void paintedItemsChanged(QWidget* widget)
 }
 
 } // namespace ovira
+
+#include "moc_painted_items_accessible.cpp"

@@ -8,6 +8,7 @@
 #include "signed_in_window.h"
 #include "tests/support/gui/window_mouse.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -114,6 +115,29 @@ TEST_F(InteractiveSearchShellTest, AResultsPhotoUnitHeadingAndAreaHeaderDoWhatTh
     ASSERT_GE(area, 0);
     list->onRow(ListMouse::Click, area);
     EXPECT_EQ(window->activeTab(), Tab::tabMap);
+}
+
+// A screen reader reaches the painted results as the mouse does: the "Unit" heading, found by its name and
+// pressed, reloads the open farm per hectare.
+TEST_F(InteractiveSearchShellTest, AScreenReaderPressesTheUnitHeadingOfTheResults)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    InteractiveSearchPage* interactive = loadResults();
+    ASSERT_NE(interactive, nullptr);
+    QAccessibleInterface* results = QAccessible::queryAccessibleInterface(interactive->lbInteractiveResults);
+    ASSERT_NE(results, nullptr);
+    QAccessibleInterface* unit = nullptr;
+    for (int i = 0; i < results->childCount() && !unit; ++i)
+        if (QAccessibleInterface* child = results->child(i); child && child->text(QAccessible::Name) == u"Unit"_s)
+            unit = child;
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->actionInterface());
+    service.clearJournal();
+    unit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto reloads = service.journalFor(u"/actcode/apps/getaanbevelings.php"_s);
+    ASSERT_EQ(reloads.size(), 1);
+    EXPECT_EQ(reloads.first().value(u"plaasnaam"_s), services->signIn().sCurrentPlaas);
 }
 
 // Drawn results leave the Recommendations page as a build of its own list does: the search box emptied (the

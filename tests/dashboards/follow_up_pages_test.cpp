@@ -190,6 +190,43 @@ TEST_F(FollowUpTest, TheCardsStripOffersTheOtherMarkersOnce)
 
 class AssistantTest : public FollowUpTest {};
 
+// A screen reader walks into the Assistant's rows: each farm's name is there as shown, and its "View issues"
+// button is found beside it and pressed.
+TEST_F(AssistantTest, AScreenReaderFindsAFarmsRowAndPressesViewIssues)
+{
+    AssistantPage page(*services, mainWindow.get());
+    mainWindow->show();
+    page.show();
+    page.tabInteligenceClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const standin::Farm& second = service.sampleData().farms.at(4);
+    // Down from the list, as a screen reader walks it: the row that names the farm, and the button in it.
+    QAccessibleInterface* farmRow = nullptr;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; node && i < node->childCount() && !farmRow; ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child && child->text(QAccessible::Name) == second.plaasnaam)
+                farmRow = node;
+            else
+                walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(page.lbInteligence));
+    ASSERT_NE(farmRow, nullptr);
+    QAccessibleInterface* view = nullptr;
+    for (int i = 0; i < farmRow->childCount(); ++i)
+        if (farmRow->child(i)->text(QAccessible::Name) == u"View issues"_s)
+            view = farmRow->child(i);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->actionInterface());
+    QString opened;
+    QObject::connect(&page, &AssistantPage::farmRequested, [&](const QString& key) { opened = key; });
+    view->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // A pressed button clicks as when pushed by hand: a moment later.
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, second.groepnaam + u" - "_s + second.plaasnaam);
+}
+
 TEST_F(AssistantTest, TheIndexShowsEachAnswer)
 {
     AssistantPage page(*services, mainWindow.get());
