@@ -357,6 +357,8 @@ TEST_F(StationPagesTest, ADragPanEndsAtTodayPlusSevenAgainAfterAPanelResize)
 {
     load(u"WS4100"_s);
     showGraphs(500);
+    // The panel has finished opening: its own growth brings the charts back too.
+    ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
     const double end = toDays(QDate::currentDate()) + 7;
     ASSERT_DOUBLE_EQ(pages->chrtRain->timeRange().upper, end);
 
@@ -375,7 +377,6 @@ TEST_F(StationPagesTest, ADragPanEndsAtTodayPlusSevenAgainAfterAPanelResize)
     for (TimeChart* chart : pages->charts)
         ASSERT_DOUBLE_EQ(chart->timeRange().upper, pages->chrtRain->timeRange().upper);
 
-    ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
     const int before = panel->panelHeight();
     drag(panel->Splitter7, panel->Splitter7->rect().center(), QPoint(0, -40));
     ASSERT_EQ(panel->panelHeight(), before + 40);
