@@ -1319,7 +1319,6 @@ void TfrmMain::wireFollowUp()
     auto* overview = new OverviewPage(m_services, *m_marks, monitor->tbOneViewMonitor);
     monitor->installTab(MonitorTab::Overview, overview);
     overview->windowWidth = [this] { return width(); };
-    overview->farmListWidth = [this] { return lbPlase->width(); };
     auto loadedThisTurn = std::make_shared<bool>(false);
     connect(monitor, &ProbeMonitorPage::currentTabChanged, this,
             [assistant, overview, loadedThisTurn](MonitorTab which) {
@@ -1415,8 +1414,13 @@ void TfrmMain::wirePhotos()
     // The photo mark of a recommendation row slides its photo up over the window.
     connect(recommendationsPage(), &RecommendationsPage::photoRequested, this,
             [this](const QString&, const QString&, const QString&, const QString& photo, const QString& time) {
-                showSlideUpPhoto(this, m_services, photo, time);
+                m_slideUpPhoto = showSlideUpPhoto(this, m_services, photo, time);
             });
+    // The photo lies over the whole window but belongs to the list it came from: another page closes it at once.
+    connect(TabControl1, &QStackedWidget::currentChanged, this, [this] {
+        if (m_slideUpPhoto)
+            m_slideUpPhoto->imgfree(0);
+    });
 }
 
 void TfrmMain::wireQuickView()
@@ -1551,7 +1555,10 @@ void TfrmMain::wireRecommendations()
         }
     });
     // The "Unit" heading: per hectare or for the whole field.
-    connect(page, &RecommendationsPage::unitSwitchRequested, loader, [loader] {
+    connect(page, &RecommendationsPage::unitSwitchRequested, loader, [this, loader] {
+        // The Interactive results are shown before any farm was opened: there is no farm to reload.
+        if (signIn().sCurrentGroep.isEmpty() || signIn().sCurrentPlaas.isEmpty())
+            return;
         loader->bPerHectare = !loader->bPerHectare;
         loader->KryAanbevelings();
     });
@@ -2060,8 +2067,7 @@ void TfrmMain::wireWeather()
     connect(list, &RecommendationsPage::fireDangerAreaSet, panel, &WeatherPanel::setForecastArea);
     connect(list, &RecommendationsPage::forecastDayClicked, panel, [panel](const QString& area) {
         panel->setForecastArea(area);
-        panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);
-        panel->tabWSSprayConditionsClick();
+        panel->chooseTab(panel->tabWSSprayConditions);
     });
     connect(list, &RecommendationsPage::forecastMapRequested, this, [this](const QString& area) {
         ShowTab(Tab::tabMap);

@@ -37,6 +37,7 @@ class QuickViewPopups;
 class FieldMarks;
 class FarmList;
 class FieldPhotos;
+class SlidingOverlay;
 class RecommendationsLoader;
 class Newsletter;
 class SignInFlow;
@@ -306,6 +307,7 @@ private:
     // The one-field strip in pnlGraphRecommendations.
     GraphRecommendationsStrip* m_graphRecommendations = nullptr;
     FieldPhotos* m_photos = nullptr;
+    QPointer<SlidingOverlay> m_slideUpPhoto;
     QuickViewPopups* m_quickViews = nullptr;
     LastReadingsPage* m_lastReadings = nullptr;
     EmailReadingsPage* m_emailReadings = nullptr;

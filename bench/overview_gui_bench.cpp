@@ -153,7 +153,9 @@ int main(int argc, char** argv)
     BareList bare;
     bare.resize(1180, 900);
     bare.show();
-    const int tileWidth = overviewTileWidth(1180, 245, kFields);
+    // The list shares its own width; the bare one draws tiles as wide.
+    list.showReply(readOverviewReply(reply(1, kFarms), OverviewQuestion(1)), OverviewQuestion(1));
+    const int tileWidth = list.tileWidth();
     std::printf("%-58s %9s %9s %7s\n", "", "program", "bare", "ratio");
     auto print = [](const QString& what, double program, double floor) {
         std::printf("%-58s %6.2f ms %6.2f ms %6.2fx\n", qPrintable(what), program, floor, program / floor);
@@ -162,8 +164,7 @@ int main(int argc, char** argv)
         const QByteArray body = reply(question, kFarms);
         const double drawn = bench::medianMs(kRuns, [&] {
             OverviewReply read = readOverviewReply(body, OverviewQuestion(question));
-            const int width = overviewTileWidth(1180, 245, read.maxFields);
-            list.showReply(std::move(read), OverviewQuestion(question), width);
+            list.showReply(std::move(read), OverviewQuestion(question));
             // The rows in sight painted, as the screen would show them.
             list.viewport()->grab();
         });
@@ -179,7 +180,7 @@ int main(int argc, char** argv)
         std::printf("    of which the program's reading of the reply %.2f ms\n", read);
 
         const QByteArray many = reply(question, kScrollFarms);
-        list.showReply(readOverviewReply(many, OverviewQuestion(question)), OverviewQuestion(question), tileWidth);
+        list.showReply(readOverviewReply(many, OverviewQuestion(question)), OverviewQuestion(question));
         bare.load(many, question, tileWidth);
         int screens = 0;
         const double scrolled = bench::screenScrollingMs(list, kRuns, &screens);
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
                   .arg(screens),
               scrolled, bareScrolled);
     }
-    list.showReply(readOverviewReply(reply(1, kFarms), OverviewQuestion::Viewed), OverviewQuestion::Viewed, tileWidth);
+    list.showReply(readOverviewReply(reply(1, kFarms), OverviewQuestion::Viewed), OverviewQuestion::Viewed);
     const QRect tile = list.tileRect(list.shown().at(5), 150);
     QString hint;
     const double hover = bench::medianMs(kRuns, [&] {

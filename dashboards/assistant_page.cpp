@@ -5,6 +5,7 @@
 #include "core/session/sign_in_state.h"
 #include "core/store/memory_db.h"
 #include "ui/net/post_once.h"
+#include "ui/painted_items_accessible.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/hint_events.h"
@@ -56,7 +57,7 @@ AssistantPage::AssistantPage(ProgramServices& services, QWidget* parent) : QWidg
     // The title never widens the window.
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(title);
-    lbInteligence = new QListWidget(this);
+    lbInteligence = new WidgetRowsList(this);
     lbInteligence->setObjectName(u"lbInteligence"_s);
     lbInteligence->setAlternatingRowColors(true);
     lbInteligence->setSelectionMode(QAbstractItemView::NoSelection);

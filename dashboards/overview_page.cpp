@@ -205,10 +205,7 @@ void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question
             if (!reply.legend[i].isEmpty())
                 legend[i]->setToolTip(plainHint(reply.legend[i]));
     }
-    const int width = windowWidth ? windowWidth() : window()->width();
-    const int listWidth = farmListWidth ? farmListWidth() : 0;
-    const int tileWidth = overviewTileWidth(width, listWidth, reply.maxFields);
-    lbOneView->showReply(std::move(reply), question, tileWidth);
+    lbOneView->showReply(std::move(reply), question);
     // The load that follows the sign-in leaves the farm pane open for the first choice of a farm.
     if (fromPage)
         Q_EMIT loadFinished();

@@ -28,9 +28,8 @@ class OverviewPage : public QWidget {
 public:
     OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget* parent = nullptr);
 
-    // The width the tile rule divides: the main window's and its farm list's, asked when a reply is drawn.
+    // The main window's width, which the quick-view card takes.
     std::function<int()> windowWidth;
-    std::function<int()> farmListWidth;
 
     // tbOneViewMonitorClick: empties the list and asks the current question; only the newest answer draws. A load
     // the user started on the page itself (a question chosen) closes the farm pane when drawn.

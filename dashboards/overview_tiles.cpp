@@ -71,6 +71,7 @@ std::pair<QRectF, QRectF> tileParts(const QRectF& box, bool split)
 OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(u"lbOneView"_s);
+    installPaintedItemsAccessibility(staticMetaObject);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -107,12 +108,11 @@ void OverviewTiles::showQuestions(const std::vector<std::pair<int, QString>>& qu
     relayout();
 }
 
-void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question, int tileWidth)
+void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question)
 {
     clearRows();
     m_reply = std::move(reply);
     m_question = question;
-    m_tileWidth = std::max(1, tileWidth);
     for (int g = 0; g < int(m_reply.groups.size()); ++g) {
         const OverviewGroup& group = m_reply.groups[size_t(g)];
         // Upper case as the farm rows below it: accented letters too ("FRANÇOISE").
@@ -155,12 +155,75 @@ void OverviewTiles::relayout()
         }
         m_shown.push_back(i);
     }
+    m_tileWidth = overviewTileWidth(viewport()->width() - kTilesLeft - kTilesRightMargin, m_reply.maxFields);
     verticalScrollBar()->setRange(0, std::max(0, int(m_shown.size()) * kRowHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(kRowHeight);
     if (m_editorEntry >= 0)
         m_editor->setGeometry(factorRect(m_editorEntry));
     viewport()->update();
+    m_accessKept = false;
+    paintedItemsChanged(this);
+}
+
+const std::vector<OverviewTiles::AccessItem>& OverviewTiles::accessItems() const
+{
+    if (m_accessKept)
+        return m_accessItems;
+    m_accessItems.clear();
+    const bool tiles = m_question != OverviewQuestion::CropFactor;
+    for (const int entry : m_shown) {
+        m_accessItems.push_back({entry, -1});
+        const Entry& e = m_entries[size_t(entry)];
+        if (e.kind != Entry::Farm || !tiles)
+            continue;
+        const int count = int(m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles.size());
+        for (int t = 0; t < count; ++t)
+            m_accessItems.push_back({entry, t});
+    }
+    m_accessKept = true;
+    return m_accessItems;
+}
+
+int OverviewTiles::paintedItemCount() const
+{
+    return int(accessItems().size());
+}
+
+QRect OverviewTiles::paintedItemRect(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const QRect rect = item.tile < 0 ? rowRect(item.entry) : tileRect(item.entry, item.tile);
+    return viewportRectInWidget(this, viewport(), rect);
+}
+
+QString OverviewTiles::paintedItemName(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const Entry& e = m_entries[size_t(item.entry)];
+    if (item.tile < 0)
+        return e.text;
+    const OverviewTile& t = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)];
+    return e.text + u": "_s + t.land;
+}
+
+bool OverviewTiles::paintedItemPressable(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const Entry::Kind kind = m_entries[size_t(item.entry)].kind;
+    return item.tile >= 0 || kind == Entry::Question || kind == Entry::Farm;
+}
+
+void OverviewTiles::pressPaintedItem(int index)
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const Entry e = m_entries[size_t(item.entry)];
+    if (item.tile >= 0)
+        Q_EMIT tileClicked(e.group, e.farm, item.tile);
+    else if (e.kind == Entry::Question)
+        Q_EMIT questionChosen(e.number, e.text);
+    else if (e.kind == Entry::Farm)
+        Q_EMIT farmDoubleClicked(e.group, e.farm);
 }
 
 QStringList OverviewTiles::shownTexts() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dashboards/overview_reply.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -16,11 +17,14 @@ namespace ovira {
 
 // The Overview's list: one painted row per farm under a header per client database, its tiles laid from x 200 and
 // hit-tested, so a farm of 200 fields costs no widgets. It also lists the questions to choose from, or one line.
-class OverviewTiles : public QAbstractScrollArea {
+// A screen reader finds each row by its text and, after a farm's row, each of its tiles by its field; pressing a
+// question or a tile does what a click does, pressing a farm's row what its double-click does.
+class OverviewTiles : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 20;
     static constexpr int kTilesLeft = 200;
+    static constexpr int kTilesRightMargin = 4;
 
     struct Entry {
         enum Kind { Header, Farm, Message, Question } kind = Message;
@@ -41,7 +45,8 @@ public:
     void clearRows();
     void showMessage(const QString& text);
     void showQuestions(const std::vector<std::pair<int, QString>>& questions);
-    void showReply(OverviewReply reply, OverviewQuestion question, int tileWidth);
+    // The tiles share the list's width as shown, and again at every change of it.
+    void showReply(OverviewReply reply, OverviewQuestion question);
     // Rows whose text holds the filter stay, with their client database's header.
     void setFilter(const QString& filter);
 
@@ -63,6 +68,12 @@ public:
 
     void setTileDot(int group, int farm, int tile, OverviewDot dot);
     QLineEdit* factorEditor() const { return m_editor; }
+
+    int paintedItemCount() const override;
+    QRect paintedItemRect(int index) const override;
+    QString paintedItemName(int index) const override;
+    bool paintedItemPressable(int index) const override;
+    void pressPaintedItem(int index) override;
 
 Q_SIGNALS:
     void questionChosen(int number, const QString& text);
@@ -94,8 +105,17 @@ private:
     void openFactorEditor(int entry);
     void closeFactorEditor();
 
+    // A shown entry (tile -1) or one of its tiles, as a screen reader walks them.
+    struct AccessItem {
+        int entry = -1;
+        int tile = -1;
+    };
+    const std::vector<AccessItem>& accessItems() const;
+
     std::vector<Entry> m_entries;
     std::vector<int> m_shown;
+    mutable std::vector<AccessItem> m_accessItems;
+    mutable bool m_accessKept = false;
     OverviewReply m_reply;
     OverviewQuestion m_question = OverviewQuestion::Start;
     int m_tileWidth = 20;

@@ -370,15 +370,19 @@ void probeCell(std::vector<ListCell>& cells, const FieldData& f)
         battery = u"batteryearly"_s;
         hint = f.foutiefbattery2;
     }
+    // A battery mark goes under the reading's time, not behind it: the time takes the top line and the picture
+    // the strip below, so neither covers the other.
+    constexpr qreal kBatteryTop = 16;
     if (!battery.isEmpty()) {
-        ListCell b = picture(QRectF(161, 0, 50, 28), battery);
+        ListCell b = picture(QRectF(161, kBatteryTop, 50, kAanbRowHeight - kBatteryTop), battery);
         b.opacity = 0.5;
-        b.pictureMargins = QMarginsF(4, 4, 4, 4);
+        b.pictureMargins = QMarginsF(13, 0, 13, 1);
         cells.push_back(b);
     }
     const bool never = f.laasgemeet.compare(u"1970/01/01h"_s, Qt::CaseInsensitive) == 0;
-    ListCell text = label(161, 0, 50, 28, never ? u"---"_s : f.laasgemeet, kCentre, 11);
-    text.wrap = true;
+    ListCell text = label(161, 0, 50, battery.isEmpty() ? kAanbRowHeight : kBatteryTop,
+                          never ? u"---"_s : f.laasgemeet, kCentre, 11);
+    text.wrap = battery.isEmpty();
     text.opacity = 0.9;
     text.hitTest = true;
     text.tagText = f.probe1;

@@ -363,6 +363,97 @@ AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent),
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 forgetLayouts(topLeft.row(), bottomRight.row());
             });
+    installPaintedItemsAccessibility(staticMetaObject);
+    // What a screen reader finds follows the rows.
+    const auto rowsChanged = [this] {
+        m_accessKept = false;
+        paintedItemsChanged(this);
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_accessKept = false; });
+}
+
+const std::vector<AanbevelingsListView::AccessItem>& AanbevelingsListView::accessItems() const
+{
+    const int width = viewport()->width();
+    if (m_accessKept && m_accessWidth == width && m_layoutsLanguage == languageDictionary().revision())
+        return m_accessItems;
+    m_accessItems.clear();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        m_accessItems.push_back({row, -1});
+        const std::vector<ListCell> cells = cellsOf(row);
+        for (int c = 0; c < int(cells.size()); ++c)
+            if (!cellName(cells[size_t(c)]).isEmpty())
+                m_accessItems.push_back({row, c});
+    }
+    m_accessKept = true;
+    m_accessWidth = width;
+    return m_accessItems;
+}
+
+QString AanbevelingsListView::cellName(const ListCell& cell) const
+{
+    // The text a cell shows; a picture that acts is named by its hint.
+    if (!cell.text.trimmed().isEmpty())
+        return cell.text.trimmed();
+    if (cell.action != CellAction::None && cell.hitTest)
+        return cell.hint.trimmed();
+    return {};
+}
+
+int AanbevelingsListView::paintedItemCount() const
+{
+    return int(accessItems().size());
+}
+
+QRect AanbevelingsListView::paintedItemRect(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const QRect rect = item.cell < 0 ? visualRect(m_model->index(item.row))
+                                     : cellRect(item.row, cellsOf(item.row).at(size_t(item.cell)));
+    return viewportRectInWidget(this, viewport(), rect);
+}
+
+QString AanbevelingsListView::paintedItemName(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell < 0)
+        return m_model->data(m_model->index(item.row), Qt::AccessibleTextRole).toString();
+    return cellName(cellsOf(item.row).at(size_t(item.cell)));
+}
+
+QString AanbevelingsListView::paintedItemDescription(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell < 0)
+        return m_model->data(m_model->index(item.row), Qt::AccessibleDescriptionRole).toString();
+    const ListCell cell = cellsOf(item.row).at(size_t(item.cell));
+    return cell.hint == cellName(cell) ? QString() : cell.hint;
+}
+
+bool AanbevelingsListView::paintedItemPressable(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell < 0)
+        return bool(onRow);
+    const ListCell cell = cellsOf(item.row).at(size_t(item.cell));
+    return cell.action != CellAction::None && !cell.disabled && bool(onCell);
+}
+
+void AanbevelingsListView::pressPaintedItem(int index)
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell < 0) {
+        if (onRow)
+            onRow(ListMouse::Click, item.row);
+        return;
+    }
+    const ListCell cell = cellsOf(item.row).at(size_t(item.cell));
+    if (cell.action != CellAction::None && !cell.disabled && onCell)
+        onCell(ListMouse::Click, item.row, cell, cellRect(item.row, cell));
 }
 
 void AanbevelingsListView::forgetLayouts(int first, int last)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recommendations/recommendations_layout.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -44,7 +45,9 @@ private:
 enum class ListMouse { Click, DoubleClick, Enter, Leave };
 
 // The list itself: rows paint their own cells and the view hit-tests them; no child widgets.
-class AanbevelingsListView : public QListView {
+// A screen reader finds each row (read as a line) and after it each cell that shows a text or acts on a click, by
+// what it shows; the press of a cell does what its click does.
+class AanbevelingsListView : public QListView, public PaintedItems {
     Q_OBJECT
 public:
     explicit AanbevelingsListView(QWidget* parent = nullptr);
@@ -68,6 +71,13 @@ public:
     // The columns as the rows are laid out now: the model's, with the list's visible width.
     ListGeometry layoutGeometry() const;
 
+    int paintedItemCount() const override;
+    QRect paintedItemRect(int index) const override;
+    QString paintedItemName(int index) const override;
+    QString paintedItemDescription(int index) const override;
+    bool paintedItemPressable(int index) const override;
+    void pressPaintedItem(int index) override;
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -78,6 +88,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // A row (cell -1) or one of its cells, as a screen reader walks them.
+    struct AccessItem {
+        int row = -1;
+        int cell = -1;
+    };
+    const std::vector<AccessItem>& accessItems() const;
+    QString cellName(const ListCell& cell) const;
+
     struct Hit {
         int row = -1;
         int cell = -1;
@@ -103,6 +121,9 @@ private:
     int m_hoverRow = -1;
     int m_hoverCell = -1;
     ListCell m_hoverTarget;
+    mutable std::vector<AccessItem> m_accessItems;
+    mutable bool m_accessKept = false;
+    mutable int m_accessWidth = -1;
 };
 
 // Paints the rows of AanbevelingsListView.

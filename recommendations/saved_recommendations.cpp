@@ -78,7 +78,8 @@ void SavedRecommendations::request(const QString& date, std::function<void(const
     thread->stillWanted = [this, load, stamp] {
         return load == m_loads && m_services.signIn().isCurrent(stamp, StampScope::Farm);
     };
-    thread->done = [reply, shown = std::move(shown)] { shown(reply->isHttpOk() ? &reply->body : nullptr); };
+    // An error page or bytes that are no text are a failed request: none of it may be offered as a date.
+    thread->done = [reply, shown = std::move(shown)] { shown(isTextReply(*reply) ? &reply->body : nullptr); };
     thread->Start(this, m_services.pool());
 }
 

@@ -21,9 +21,26 @@ PaintedItems* itemsOf(QWidget* widget)
 }
 
 // One painted item: it has no object of its own and reads its name and place from the widget each time.
-class PaintedItemAccessible : public QAccessibleInterface {
+class PaintedItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PaintedItemAccessible(QWidget* widget, int index) : m_widget(widget), m_index(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        if (!isValid() || !itemsOf(m_widget)->paintedItemPressable(m_index))
+            return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && isValid() && itemsOf(m_widget)->paintedItemPressable(m_index))
+            itemsOf(m_widget)->pressPaintedItem(m_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     bool isValid() const override
     {
@@ -122,16 +139,15 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        if (QAccessibleInterface* found = QAccessibleWidget::childAt(x, y))
-            return found;
-        const PaintedItems* items = itemsOf(widget());
-        if (!items)
-            return nullptr;
-        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < items->paintedItemCount(); ++i)
-            if (items->paintedItemRect(i).contains(local))
-                return child(QAccessibleWidget::childCount() + i);
-        return nullptr;
+        // The items are drawn over the widget's own children (a scroll area's viewport); a later item is drawn over
+        // an earlier one (a row's cells over the row).
+        if (const PaintedItems* items = itemsOf(widget())) {
+            const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+            for (int i = items->paintedItemCount() - 1; i >= 0; --i)
+                if (items->paintedItemRect(i).contains(local))
+                    return child(QAccessibleWidget::childCount() + i);
+        }
+        return QAccessibleWidget::childAt(x, y);
     }
 
 private:
@@ -168,6 +184,16 @@ void installPaintedItemsAccessibility(const QMetaObject& type)
     paintedItemsClasses().insert(QString::fromLatin1(type.className()));
 }
 
+QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const QRect& rect)
+{
+    return rect.translated(viewport->mapTo(widget, QPoint(0, 0)));
+}
+
+WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
+{
+    installPaintedItemsAccessibility(staticMetaObject);
+}
+
 void paintedItemsChanged(QWidget* widget)
 {
     if (!widget || !QAccessible::isActive())
@@ -177,3 +203,5 @@ void paintedItemsChanged(QWidget* widget)
 }
 
 } // namespace ovira
+
+#include "moc_painted_items_accessible.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QListWidget>
 #include <QMetaObject>
 
 #include <QRect>
@@ -24,12 +25,34 @@ public:
         Q_UNUSED(index);
         return {};
     }
+    // An item a click acts on offers the press action, which does what that click does.
+    virtual bool paintedItemPressable(int index) const
+    {
+        Q_UNUSED(index);
+        return false;
+    }
+    virtual void pressPaintedItem(int index) { Q_UNUSED(index); }
 };
 
 // Gives widgets of the class `type` (a QWidget that is also PaintedItems) their painted items' accessibility;
 // calling it again for a class does nothing. Assistive technology may ask about any object, also one being made or
 // taken down, so the factory goes by the class name Qt hands it and never casts an object of another class.
 void installPaintedItemsAccessibility(const QMetaObject& type);
+
+// For widgets that scroll: the rect of an item in a viewport's coordinates, as the widget's own.
+QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const QRect& rect);
+
+// A list whose rows are widgets set into its items (labels, buttons): an item view tells a screen reader of its
+// items' texts only, so these rows would be missing; this list lets it walk into them instead (a row's labels by
+// their text, its buttons with their press). It paints no items of its own.
+class WidgetRowsList : public QListWidget, public PaintedItems {
+    Q_OBJECT
+public:
+    explicit WidgetRowsList(QWidget* parent = nullptr);
+    int paintedItemCount() const override { return 0; }
+    QRect paintedItemRect(int) const override { return {}; }
+    QString paintedItemName(int) const override { return {}; }
+};
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed).
 void paintedItemsChanged(QWidget* widget);

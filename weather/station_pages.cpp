@@ -31,6 +31,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace ovira {
 
@@ -475,6 +476,7 @@ void StationPages::buildGraphsPage()
 
     connect(group, &LinkedChartGroup::readout, this,
             [this](double time, double value, TimeChart*) { showReadout(time, value); });
+    connect(group, &LinkedChartGroup::panned, this, [this] { m_panned = true; });
 }
 
 bool StationPages::eventFilter(QObject* watched, QEvent* event)
@@ -510,8 +512,14 @@ void StationPages::layOutStationCharts()
 void StationPages::panelResized()
 {
     layOutStationCharts();
-    // A new panel height brings the charts back to the days ahead, wherever the end-date bar was moved.
-    m_view.SetViewEndDate(today() + 7);
+    // A new panel height brings the charts back to the days ahead, wherever the end-date bar or a drag moved
+    // them; a drag leaves the view window as it was, so the charts are told again.
+    const double end = today() + 7;
+    const bool panned = std::exchange(m_panned, false);
+    if (m_view.fViewEndDate() != end)
+        m_view.SetViewEndDate(end);
+    else if (panned)
+        ApplyViewToWeatherCharts();
 }
 
 void StationPages::clearCharts()

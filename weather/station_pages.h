@@ -117,6 +117,7 @@ private:
 
     WeatherPanel& m_panel;
     ViewWindow& m_view;
+    bool m_panned = false; // a chart was dragged since the view was last applied
     QWidget* m_radiationSlot = nullptr; // where the radiation chart stands at its small height
     // The radiation chart, kept here so that events sent while the panel is taken down never reach through it.
     QWidget* m_radiationChart = nullptr;

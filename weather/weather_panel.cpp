@@ -27,6 +27,7 @@
 #include <QSaveFile>
 #include <QStyle>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -202,19 +203,15 @@ void WeatherPanel::buildPages()
     for (ForecastList* list : {lbSprayConditions, lbFireDangerIndex})
         connect(list, &ForecastList::helpRequested, this, &WeatherPanel::helpRequested);
 
-    // A click on a tab, also on the tab already shown, runs its handler before the page changes.
+    // A tab chosen in any way (mouse, keys, a screen reader's press) runs its handler; a click on the tab already
+    // shown changes no page, so the click runs it then.
+    connect(TabControl14->tabBar(), &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_pageByCode)
+            runTabHandler(TabControl14->widget(index));
+    });
     connect(TabControl14->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        const QWidget* page = TabControl14->widget(index);
-        if (page == tabWSDashboard)
-            tabWSDashboardClick();
-        else if (page == tabWSDailyData)
-            tabWSDailyDataClick();
-        else if (page == tabWSGraphs)
-            tabWSGraphsClick();
-        else if (page == tabWSSprayConditions)
-            tabWSSprayConditionsClick();
-        else if (page == tbWeerFDI)
-            tbWeerFDIClick();
+        if (index == TabControl14->currentIndex())
+            runTabHandler(TabControl14->widget(index));
     });
     connect(TabControl14, &QTabWidget::currentChanged, this, [this] { TabControl14Resize(); });
 }
@@ -403,7 +400,7 @@ void WeatherPanel::btnweatherstationClick()
     Q_EMIT unitPageReset();
     if (QAbstractItemModel* days = lbWSRouData->model())
         days->removeRows(0, days->rowCount());
-    TabControl14->setCurrentWidget(tbWSList);
+    showPageByCode(tbWSList);
     if (m_refreshTimer)
         m_refreshTimer->start();
     startWeatherRequest(WeatherKind::StationList, state.sCurrentLand);
@@ -451,7 +448,7 @@ void WeatherPanel::LoadWeatherList(const QByteArray& reply)
 void WeatherPanel::lbWeatherTileClick(int index)
 {
     m_stationKey = ListBox18->tile(index).key;
-    TabControl14->setCurrentWidget(tabWSDashboard);
+    showPageByCode(tabWSDashboard);
     animateHeightTo(kUnitHeight);
     startWeatherRequest(WeatherKind::StationData, m_stationKey);
 }
@@ -567,6 +564,34 @@ void WeatherPanel::floatmakelistbox14sizeFinish()
 {
     animationMark = 0;
     TabControl14Resize();
+}
+
+void WeatherPanel::runTabHandler(const QWidget* page)
+{
+    if (page == tabWSDashboard)
+        tabWSDashboardClick();
+    else if (page == tabWSDailyData)
+        tabWSDailyDataClick();
+    else if (page == tabWSGraphs)
+        tabWSGraphsClick();
+    else if (page == tabWSSprayConditions)
+        tabWSSprayConditionsClick();
+    else if (page == tbWeerFDI)
+        tbWeerFDIClick();
+}
+
+void WeatherPanel::chooseTab(QWidget* page)
+{
+    if (TabControl14->currentWidget() == page)
+        runTabHandler(page);
+    else
+        TabControl14->setCurrentWidget(page);
+}
+
+void WeatherPanel::showPageByCode(QWidget* page)
+{
+    const QScopedValueRollback quiet(m_pageByCode, true);
+    TabControl14->setCurrentWidget(page);
 }
 
 void WeatherPanel::tabWSDashboardClick()

@@ -78,6 +78,8 @@ public:
     // The rule that runs at every change of the height (minimum, captions, tab strip, Unit details).
     void TabControl14Resize();
     void floatmakelistbox14sizeFinish();
+    // Shows a page as choosing its tab does, also when it is shown already: its handler runs.
+    void chooseTab(QWidget* page);
     void tabWSDashboardClick();
     void tabWSDailyDataClick();
     void tabWSGraphsClick();
@@ -139,6 +141,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void runTabHandler(const QWidget* page);
+    // A page the panel itself shows (the station list, a station's Unit page) is no tab chosen: no handler runs.
+    void showPageByCode(QWidget* page);
     void buildStrip();
     void buildPages();
     QWidget* buildForecastPage(QWidget* page, QLabel*& disclaimer, ForecastList*& list, bool withExport);
@@ -155,6 +160,7 @@ private:
     QTimer* m_refreshTimer = nullptr;
     int m_height = 0;
     bool m_inHeightRule = false;
+    bool m_pageByCode = false;
     QString m_stationKey;
     QString m_forecastArea;
     QPointer<QInputDialog> m_renameBox;

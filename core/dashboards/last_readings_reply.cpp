@@ -216,6 +216,11 @@ double lastSentChartStart()
 LastSentReply parseLastSentReply(const QByteArray& body)
 {
     LastSentReply reply;
+    // An answer with nothing in it found nothing; an error page or noise is a failed search, said as such.
+    if (QByteArrayView(body).trimmed().isEmpty()) {
+        reply.outcome = LastSentReply::Outcome::NoRecords;
+        return reply;
+    }
     const JsonDocument document = JsonDocument::parse(body);
     const JsonValue root = document.root();
     if (!document.isValid() || !root.isObject())

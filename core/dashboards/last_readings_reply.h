@@ -65,9 +65,9 @@ struct LastSentSectionData {
 struct LastSentReply {
     enum class Outcome {
         Listed,    // at least one section holds an entry
-        NoRecords, // a JSON object whose sections hold no entry
+        NoRecords, // a JSON object whose sections hold no entry, or an empty answer
         Refused,   // "sukses" is there and is not exactly "true"
-        Failed,    // no reply at all, or no JSON object (an error page, a reply cut short)
+        Failed,    // no reply at all, or no JSON object (an error page, noise, a reply cut short)
     };
     Outcome outcome = Outcome::Failed;
     std::vector<LastSentSectionData> sections; // only the members present, in the fixed order

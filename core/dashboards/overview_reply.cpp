@@ -173,11 +173,10 @@ OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion questio
     return reply;
 }
 
-int overviewTileWidth(int windowWidth, int farmListWidth, std::optional<int> maxFields)
+int overviewTileWidth(int room, std::optional<int> maxFields)
 {
     const int count = maxFields && *maxFields > 0 ? *maxFields : 50;
-    const double width = std::nearbyint(double(windowWidth - 260 - farmListWidth) / count);
-    return int(std::clamp(width, 1.0, 20.0));
+    return std::clamp(room / count, 1, 20);
 }
 
 } // namespace ovira

@@ -57,8 +57,8 @@ FormFields overviewForm(const QString& user, const QString& password, OverviewQu
 // no one can read) is left out; the other farms stay, and every client database stays, with no farm left too.
 OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question);
 
-// The width of one tile: the room beside the farm names shared by the most fields of a farm, at most 20. A
-// missing, zero or negative count shares it by 50.
-int overviewTileWidth(int windowWidth, int farmListWidth, std::optional<int> maxFields);
+// The width of one tile: the room for tiles beside the farm names shared by the most fields of a farm, cut to whole
+// pixels so the last tile still fits, at most 20 and at least 1. A missing, zero or negative count shares it by 50.
+int overviewTileWidth(int room, std::optional<int> maxFields);
 
 } // namespace ovira

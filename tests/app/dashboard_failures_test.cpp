@@ -162,7 +162,9 @@ TEST_F(DashboardFailuresTest, EveryDashboardRequestShowsItsFailureForAnErrorPage
          [&] {
              return rowTexts(lastReadings->lbLastSent->rowCount(),
                              [&](int row) { return lastReadings->lbLastSent->textOf(row); });
-         }},
+         },
+         // An empty answer found nothing; a failure says so.
+         u"No records found for: "_s + farm.fields[0].probes.value(0)},
         {"battery changes", u"/actcode/apps/getVoltsChanges.php"_s, 1, noConnection,
          [&] {
              lastReadings->Edit2->setText(u"P1"_s);

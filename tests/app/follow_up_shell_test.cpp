@@ -244,4 +244,44 @@ TEST_F(FollowUpShellTest, AViewedTileOpensItsFieldOnceAndAFarmNotListedOpensNoth
     test::closeMessages();
 }
 
+// The Overview the sign-in brings up: each farm's tiles end inside the list as it is shown, with no sideways scroll,
+// and are laid out again when the window, and the list with it, is made wider.
+class OverviewAfterSignInTest : public FollowUpShellTest {
+protected:
+    bool opensFirstFarm() const override { return false; }
+};
+
+TEST_F(OverviewAfterSignInTest, TilesFitTheListAsShownAndAgainWhenItWidens)
+{
+    auto* overview = window->probeMonitorPage()->findChild<OverviewPage*>();
+    ASSERT_NE(overview, nullptr);
+    OverviewTiles* list = overview->list();
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->isVisible() && list->reply().rows() > 0; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto lastTileRight = [list] {
+        int right = 0;
+        for (const int entry : list->shown())
+            if (const OverviewTiles::Entry& e = list->entries()[size_t(entry)]; e.kind == OverviewTiles::Entry::Farm) {
+                const int tiles = int(list->reply().groups[size_t(e.group)].farms[size_t(e.farm)].tiles.size());
+                right = std::max(right, list->tileRect(entry, tiles - 1).right());
+            }
+        return right;
+    };
+    const auto fits = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_LT(lastTileRight(), list->viewport()->width());
+        EXPECT_GT(lastTileRight(), list->viewport()->width() * 3 / 4) << "the tiles use the room they have";
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    };
+    fits("as signed in");
+    const int narrow = list->tileWidth();
+
+    window->resize(1366, 768);
+    ASSERT_TRUE(test::processEventsUntil([&] { return window->width() == 1366; }));
+    QCoreApplication::processEvents();
+    fits("at 1366");
+    EXPECT_GE(list->tileWidth(), narrow);
+}
+
 } // namespace
+

@@ -6,7 +6,9 @@
 #include "weather/weather_panel.h"
 #include "core/store/memory_db.h"
 #include "signed_in_window.h"
+#include "tests/support/gui/window_mouse.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -115,6 +117,29 @@ TEST_F(InteractiveSearchShellTest, AResultsPhotoUnitHeadingAndAreaHeaderDoWhatTh
     EXPECT_EQ(window->activeTab(), Tab::tabMap);
 }
 
+// A screen reader reaches the painted results as the mouse does: the "Unit" heading, found by its name and
+// pressed, reloads the open farm per hectare.
+TEST_F(InteractiveSearchShellTest, AScreenReaderPressesTheUnitHeadingOfTheResults)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    InteractiveSearchPage* interactive = loadResults();
+    ASSERT_NE(interactive, nullptr);
+    QAccessibleInterface* results = QAccessible::queryAccessibleInterface(interactive->lbInteractiveResults);
+    ASSERT_NE(results, nullptr);
+    QAccessibleInterface* unit = nullptr;
+    for (int i = 0; i < results->childCount() && !unit; ++i)
+        if (QAccessibleInterface* child = results->child(i); child && child->text(QAccessible::Name) == u"Unit"_s)
+            unit = child;
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->actionInterface());
+    service.clearJournal();
+    unit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::finishRequests(pool));
+    const auto reloads = service.journalFor(u"/actcode/apps/getaanbevelings.php"_s);
+    ASSERT_EQ(reloads.size(), 1);
+    EXPECT_EQ(reloads.first().value(u"plaasnaam"_s), services->signIn().sCurrentPlaas);
+}
+
 // Drawn results leave the Recommendations page as a build of its own list does: the search box emptied (the
 // farm's list whole again) and offered from 16 stored rows, the split arrow shown only for a split field among
 // them, and the spray conditions on the area of the last area header.
@@ -169,6 +194,45 @@ TEST_F(InteractiveSearchShellTest, DrawnResultsSetTheRecommendationsPagesSearchB
         EXPECT_EQ(panel->forecastArea(), lastArea);
     }
     EXPECT_EQ(boxShown, (QSet<bool>{true, false})) << "one result offers the search box and one does not";
+}
+
+// Straight after the sign-in no farm is open: the "Unit" heading of the results has no farm to reload, so a click
+// on it asks the service nothing and leaves the Recommendations page's title alone.
+class InteractiveSearchWithoutFarmTest : public InteractiveSearchShellTest {
+protected:
+    bool opensFirstFarm() const override { return false; }
+};
+
+TEST_F(InteractiveSearchWithoutFarmTest, TheUnitHeadingDoesNothingBeforeAFarmIsOpened)
+{
+    ASSERT_TRUE(services->signIn().sCurrentPlaas.isEmpty());
+    InteractiveSearchPage* interactive = loadResults();
+    ASSERT_NE(interactive, nullptr);
+    AanbevelingsListView* list = interactive->lbInteractiveResults;
+    int unitRow = -1;
+    ListCell unit;
+    for (int i = 0; i < list->aanbevelings()->rowCount() && unitRow < 0; ++i)
+        for (const ListCell& cell : list->cellsOf(i))
+            if (cell.action == CellAction::UnitSwitch) {
+                unitRow = i;
+                unit = cell;
+            }
+    ASSERT_GE(unitRow, 0);
+    // The newsletter the sign-in brought up is closed as a user would, so the click reaches the list.
+    if (auto* close = window->findChild<QPushButton*>(u"btnCloseNewsletter"_s); close && close->isVisible())
+        close->click();
+    const QString title = window->recommendationsPage()->lblPlaasnaam->text();
+    service.clearJournal();
+    int asked = 0;
+    QObject::connect(interactive, &AanbevelingsListPage::unitSwitchRequested, [&asked] { ++asked; });
+    list->scrollTo(list->aanbevelings()->index(unitRow));
+    test::windowClick(list->viewport(), list->cellRect(unitRow, unit).center());
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(service.journalFor(u"/actcode/apps/getaanbevelings.php"_s).isEmpty());
+    EXPECT_TRUE(service.journalFor(u"/actcode/apps/getweatherdash.php"_s).isEmpty());
+    EXPECT_EQ(window->recommendationsPage()->lblPlaasnaam->text(), title);
+    EXPECT_EQ(window->activeTab(), Tab::tabProbesMonitor);
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -305,6 +307,64 @@ TEST_F(RecommendationToolsTest, ASavedListThatArrivesAfterAReloadOrAnotherFarmIs
     page()->btnAanbevelingsHistory->click();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(savedRows(), QStringList{u"Unable to get list of saved recommendations. Please try again later."_s});
+}
+
+// An error page or noise with a success status is a failed list, not dates to click: a click on what shows posts
+// nothing back as "db". A saved day answered so shows the failure line alone.
+TEST_F(RecommendationToolsTest, ASavedListOrDayThatIsNoTextGivesTheFailureLine)
+{
+    const QString failure = u"Unable to get list of saved recommendations. Please try again later."_s;
+    const struct {
+        const char* name;
+        standin::Fault fault;
+    } cases[] = {{"garbage", {standin::Fault::Garbage}}, {"http500", {standin::Fault::Http500}}};
+    for (const auto& c : cases) {
+        service.setFault(kSaved, c.fault);
+        page()->btnAanbevelingsHistory->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(savedRows(), QStringList{failure}) << c.name;
+        service.clearJournal();
+        clickSavedRow(saved()->rowCount() - 1);
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(requestsTo(kSaved), 0) << c.name;
+
+        page()->findChild<SavedRecommendations*>()->lbitemAanbHistory(
+            standin::savedRecommendationDates(QDate::currentDate()).first());
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(savedRows(), QStringList{failure}) << c.name;
+        service.clearFaults();
+    }
+}
+
+// The photo a row's camera mark slides up lies over the whole window, but belongs to the list: a key that shows
+// another page (F3, the hourly overview) takes it away.
+TEST_F(RecommendationToolsTest, ARowsPhotoGoesWhenAnotherPageIsShown)
+{
+    if (auto* close = window->findChild<QPushButton*>(u"btnCloseNewsletter"_s); close && close->isVisible())
+        close->click();
+    const AanbevelingsModel* model = list()->aanbevelings();
+    int row = -1;
+    ListCell photo;
+    for (int i = 0; i < model->rowCount() && row < 0; ++i)
+        for (const ListCell& cell : list()->cellsOf(i))
+            if (cell.action == CellAction::Photo) {
+                row = i;
+                photo = cell;
+            }
+    ASSERT_GE(row, 0);
+    list()->scrollTo(model->index(row));
+    test::windowClick(list()->viewport(), list()->cellRect(row, photo).center());
+    QPointer<QWidget> shown;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        if (auto* picture = window->findChild<QWidget*>(u"imgSlideUpPhoto"_s))
+            shown = picture->parentWidget();
+        return shown && shown->isVisible() && shown->y() == 0;
+    }));
+
+    window->activateWindow();
+    QTest::keyClick(window->windowHandle(), Qt::Key_F3);
+    ASSERT_TRUE(test::processEventsUntil([&] { return window->activeTab() == Tab::tabBigScreen; }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return shown.isNull(); }));
 }
 
 TEST_F(RecommendationToolsTest, APdfIsSavedUnderASafeNameOnlyWhenTheReplyIsOne)

@@ -38,12 +38,15 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return reloads > 0; }));
         QObject::disconnect(counting);
         ASSERT_TRUE(finishRequests(pool));
-        openFarm(firstFarm());
+        if (opensFirstFarm())
+            openFarm(firstFarm());
     }
 
     // Who signs in (the sample's users have their name as password) and the farm opened first, one they may see.
     virtual QString signInUser() const { return QStringLiteral("demo"); }
     virtual const standin::Farm& firstFarm() const { return service.sampleData().farms.first(); }
+    // False leaves the window as the sign-in left it, with no farm opened.
+    virtual bool opensFirstFarm() const { return true; }
 
     void TearDown() override
     {

@@ -157,10 +157,10 @@ TEST(OverviewReply, TileWidthRule)
     const struct {
         std::optional<int> max;
         int width;
-    } cases[] = {{10, 20}, {200, 3}, {0, 14}, {-4, 14}, {std::nullopt, 14}, {675, 1}};
-    // 1180 - 260 - 245 = 675 of room.
+    } cases[] = {{10, 20}, {200, 3}, {0, 13}, {-4, 13}, {std::nullopt, 13}, {675, 1}, {1000, 1}};
+    // Whole pixels that still fit 675 of room: 50 tiles of 13.5 would end past it.
     for (const auto& c : cases)
-        EXPECT_EQ(overviewTileWidth(1180, 245, c.max), c.width) << c.max.value_or(-999);
+        EXPECT_EQ(overviewTileWidth(675, c.max), c.width) << c.max.value_or(-999);
 }
 
 } // namespace

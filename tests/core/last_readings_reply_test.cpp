@@ -114,7 +114,8 @@ TEST(LastSentReply, outcomesOfRefusedEmptyAndUnreadableReplies)
         {R"({"sukses":"true","telvane":[],"landdata":[]})", LastSentReply::Outcome::NoRecords},
         {"[1,2]", LastSentReply::Outcome::Failed},
         {"Denied", LastSentReply::Outcome::Failed},
-        {"", LastSentReply::Outcome::Failed},
+        {"", LastSentReply::Outcome::NoRecords},
+        {" \n", LastSentReply::Outcome::NoRecords},
     };
     for (const auto& c : cases) {
         const LastSentReply reply = parseLastSentReply(c.body);

@@ -190,6 +190,43 @@ TEST_F(FollowUpTest, TheCardsStripOffersTheOtherMarkersOnce)
 
 class AssistantTest : public FollowUpTest {};
 
+// A screen reader walks into the Assistant's rows: each farm's name is there as shown, and its "View issues"
+// button is found beside it and pressed.
+TEST_F(AssistantTest, AScreenReaderFindsAFarmsRowAndPressesViewIssues)
+{
+    AssistantPage page(*services, mainWindow.get());
+    mainWindow->show();
+    page.show();
+    page.tabInteligenceClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const standin::Farm& second = service.sampleData().farms.at(4);
+    // Down from the list, as a screen reader walks it: the row that names the farm, and the button in it.
+    QAccessibleInterface* farmRow = nullptr;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        for (int i = 0; node && i < node->childCount() && !farmRow; ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child && child->text(QAccessible::Name) == second.plaasnaam)
+                farmRow = node;
+            else
+                walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(page.lbInteligence));
+    ASSERT_NE(farmRow, nullptr);
+    QAccessibleInterface* view = nullptr;
+    for (int i = 0; i < farmRow->childCount(); ++i)
+        if (farmRow->child(i)->text(QAccessible::Name) == u"View issues"_s)
+            view = farmRow->child(i);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->actionInterface());
+    QString opened;
+    QObject::connect(&page, &AssistantPage::farmRequested, [&](const QString& key) { opened = key; });
+    view->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // A pressed button clicks as when pushed by hand: a moment later.
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, second.groepnaam + u" - "_s + second.plaasnaam);
+}
+
 TEST_F(AssistantTest, TheIndexShowsEachAnswer)
 {
     AssistantPage page(*services, mainWindow.get());
@@ -294,7 +331,6 @@ protected:
         FollowUpTest::SetUp();
         page = std::make_unique<OverviewPage>(*services, *marks, mainWindow.get());
         page->windowWidth = [] { return 1180; };
-        page->farmListWidth = [] { return 245; };
         page->resize(1100, 600);
         mainWindow->show();
     }
@@ -313,6 +349,14 @@ protected:
         ASSERT_TRUE(test::finishRequests(pool));
     }
     QPoint centre(int entry, int tile) { return page->list()->tileRect(entry, tile).center(); }
+    // A row of `fields` tiles ends inside the list, and tiles a pixel wider would not (unless at the cap of 20).
+    void expectTilesFit(int fields)
+    {
+        const int room = page->list()->viewport()->width() - OverviewTiles::kTilesLeft;
+        const int width = page->list()->tileWidth();
+        EXPECT_LE(fields * width, room) << fields;
+        EXPECT_TRUE(width == 20 || fields * (width + 1) > room - OverviewTiles::kTilesRightMargin) << fields;
+    }
     int farmEntry(const QString& upper)
     {
         const auto& entries = page->list()->entries();
@@ -343,21 +387,68 @@ TEST_F(OverviewTest, TheFirstLoadAsksQuestionZeroThenTheChosenOne)
     EXPECT_EQ(page->lblOneViewHeader->property("tagNumber").toInt(), 1);
     // The stand-in's 55 farms, one malformed left out per client database.
     EXPECT_GE(page->list()->reply().rows(), 50);
-    EXPECT_EQ(page->list()->tileWidth(), 3) << "200 fields share 675 pixels";
+    expectTilesFit(200);
     EXPECT_EQ(page->legend[0]->toolTip(), u"Seen today"_s);
+}
+
+// The painted rows and tiles reach a screen reader by what they show; pressing a tile opens its field's card as a
+// click does, pressing a question asks it, pressing a farm's row opens its recommendations.
+TEST_F(OverviewTest, AScreenReaderFindsAndPressesTheRowsAndTiles)
+{
+    answer(R"({"mymaxnumberoffields":"10","G":{"Farm":{)"
+           R"("A":{"tmbo":"1","tmon":"","kleurbohex":"$FF2E7D32"},"B":{"tmbo":"2","tmon":"","kleurbohex":"$FF2E7D32"}}}})");
+    page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->list());
+    ASSERT_NE(list, nullptr);
+    const auto childNamed = [list](const QString& name) -> QAccessibleInterface* {
+        for (int i = 0; i < list->childCount(); ++i)
+            if (QAccessibleInterface* child = list->child(i); child && child->text(QAccessible::Name) == name)
+                return child;
+        return nullptr;
+    };
+    ASSERT_NE(childNamed(u"G"_s), nullptr);
+    QAccessibleInterface* tile = childNamed(u"FARM: B"_s);
+    ASSERT_NE(tile, nullptr);
+    const int entry = farmEntry(u"FARM"_s);
+    const QRect drawn = page->list()->tileRect(entry, 1);
+    EXPECT_EQ(tile->rect(), QRect(page->list()->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+    EXPECT_EQ(list->childAt(tile->rect().center().x(), tile->rect().center().y()), tile);
+    ASSERT_EQ(tile->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(page->card(), nullptr);
+    EXPECT_EQ(page->card()->request().land, u"B"_s);
+
+    int opened = 0;
+    QObject::connect(page.get(), &OverviewPage::farmRequested, [&opened] { ++opened; });
+    childNamed(u"FARM"_s)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, 1);
+
+    page->lblOneViewHeaderClick();
+    service.clearJournal();
+    QAccessibleInterface* question = childNamed(u"Which fields are up to date?"_s);
+    ASSERT_NE(question, nullptr);
+    question->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(kOverview).size(), 1);
+    EXPECT_EQ(service.journalFor(kOverview).first().value(u"getwhat"_s), u"3"_s);
 }
 
 TEST_F(OverviewTest, TileWidthsAndViewedDots)
 {
     const struct {
         QByteArray max;
-        int width;
-    } cases[] = {{R"("mymaxnumberoffields":"10",)", 20}, {R"("mymaxnumberoffields":"0",)", 14}, {"", 14}};
+        int sharedBy; // a missing or zero count shares the room by 50
+    } cases[] = {{R"("mymaxnumberoffields":"10",)", 10}, {R"("mymaxnumberoffields":"0",)", 50}, {"", 50}};
     for (const auto& c : cases) {
         answer("{" + c.max + R"("G":{"Farm":{"A":"green","B":"Purple","C":"GREEN"}}})");
         load();
-        EXPECT_EQ(page->list()->tileWidth(), c.width) << c.max.constData();
+        expectTilesFit(c.sharedBy);
     }
+    // The tiles follow the list's width.
+    page->resize(700, 600);
+    QCoreApplication::processEvents();
+    expectTilesFit(50);
     const auto& tiles = page->list()->reply().groups[0].farms[0].tiles;
     EXPECT_EQ(tiles[1].dot, OverviewDot::Red);
     EXPECT_EQ(tiles[2].dot, OverviewDot::Green);
@@ -415,7 +506,7 @@ TEST_F(OverviewTest, TilesTooNarrowForTextStillNameAndOpenTheirField)
     answer(R"({"mymaxnumberoffields":"200","G":{"Farm":{)" + fields + "}}}");
     page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
     ASSERT_TRUE(test::finishRequests(pool));
-    ASSERT_EQ(page->list()->tileWidth(), 3);
+    ASSERT_LE(page->list()->tileWidth(), 5);
     const int entry = farmEntry(u"FARM"_s);
     for (const int t : {0, 1, 150, 199}) {
         EXPECT_EQ(page->list()->hintAt(centre(entry, t)), u"L"_s + QString::number(t));

@@ -215,13 +215,29 @@ TEST_F(LastReadingsPageTest, outcomesAndLimits)
     EXPECT_FALSE(page->Panel28->isVisible());
     EXPECT_EQ(service.journalFor(kLastSent).size(), 2 + 5);
 
+    // An empty answer found nothing; an error page or noise is a failed search.
+    const struct {
+        standin::Fault::Kind fault;
+        QString line;
+    } answers[] = {{standin::Fault::Empty, u"No records found for: P1"_s},
+                   {standin::Fault::Http500, u"Problem with data received."_s},
+                   {standin::Fault::Garbage, u"Problem with data received."_s}};
+    for (const auto& a : answers) {
+        service.clearFaults();
+        service.setFault(kLastSent, {a.fault});
+        search(u"P1"_s);
+        EXPECT_EQ(lines(), QStringList{a.line}) << int(a.fault);
+    }
+    service.clearFaults();
+    service.clearJournal();
+
     // A blank number sends nothing.
     page->Edit2->setText(u"  "_s);
     page->btnSoekLastReadingsClick();
     EXPECT_EQ(lines(), QStringList{u"No value entered"_s});
     EXPECT_FALSE(page->Panel28->isVisible());
     test::finishRequests(pool);
-    EXPECT_EQ(service.journalFor(kLastSent).size(), 2 + 5);
+    EXPECT_EQ(service.journalFor(kLastSent).size(), 0);
 }
 
 TEST_F(LastReadingsPageTest, aThousandReadingsAndANotArraySection)

@@ -916,6 +916,36 @@ TEST_F(RecommendationsListTest, AtEveryWindowWidthTheTextsFitInsideTheListWithou
     }
 }
 
+// A low or ageing battery is marked under the last reading's time: no stroke of the time falls on the picture.
+TEST_F(RecommendationsListTest, TheBatteryMarkStandsBelowTheLastReadingsTime)
+{
+    fillRietvlei();
+    const struct {
+        const char* column;
+        const char* picture;
+        const char* time;
+    } cases[] = {{"foutiefbattery", "batterylow", "5h"}, {"foutiefbattery2", "batteryearly", "2026/12/13"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        db().exec(u"update tblAanbevelings set foutiefbattery = ?, foutiefbattery2 = ?"_s, {u"0"_s, u"0"_s});
+        db().exec(u"update tblAanbevelings set laasgemeet = ?, "_s + QString::fromLatin1(c.column) +
+                      u" = 'Battery low' where land = ?"_s,
+                  {QString::fromLatin1(c.time), u"Appels 1"_s});
+        page->LoadAanbevelingsList();
+        const int row = rowOf(u"Appels 1"_s);
+        const auto rowCells = cells(row);
+        const auto battery =
+            find(rowCells, [&](const ListCell& cell) { return cell.picture == QString::fromLatin1(c.picture); });
+        const auto time = find(rowCells, [&](const ListCell& cell) { return cell.text == QString::fromLatin1(c.time); });
+        ASSERT_TRUE(battery && time);
+        EXPECT_EQ(time->hint, u"Battery low"_s);
+        const QImage ink = textInk(*time, QSize(list()->rowWidth(), model()->row(row).height));
+        EXPECT_GT(inkPixels(ink), 0);
+        EXPECT_EQ(inkPixels(ink.copy(battery->rect.marginsRemoved(battery->pictureMargins).toAlignedRect())), 0);
+        EXPECT_FALSE(time->clipped);
+    }
+}
+
 // The list keeps each row's cells once laid out: what it draws and hit-tests must still be the row as it is now,
 // after the list is narrowed, a row changes, blocks are shown or hidden, or a language comes in.
 TEST_F(RecommendationsListTest, KeptRowLayoutsFollowTheWidthTheRowsAndTheLanguage)
@@ -994,14 +1024,39 @@ TEST_F(RecommendationsListTest, PaintedRowsTellAssistiveTechnologyWhatTheyShow)
     const QString area = model()->data(model()->index(0), Qt::AccessibleTextRole).toString();
     EXPECT_TRUE(area.startsWith(u"NOORD, Warmer than last week, Mon 14: 26ºC / 11ºC"_s)) << area.toStdString();
 
-    // What a screen reader gets from the list itself.
+    // What a screen reader gets from the list itself: each row read as a line, then its cells by what they show,
+    // each where it is drawn; a cell that a click acts on is pressed to the same end.
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->text(QAccessible::Name), u"Recommendations"_s);
-    ASSERT_NE(view->tableInterface(), nullptr);
-    QAccessibleInterface* item = view->tableInterface()->cellAt(appels, 0);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(QAccessible::Name), text);
+    const auto childNamed = [view](const QString& name, int from) {
+        for (int i = from; i < view->childCount(); ++i)
+            if (QAccessibleInterface* child = view->child(i); child && child->text(QAccessible::Name) == name)
+                return i;
+        return -1;
+    };
+    const int rowItem = childNamed(text, 0);
+    ASSERT_GE(rowItem, 0);
+    EXPECT_EQ(view->child(rowItem)->text(QAccessible::Description),
+              model()->data(model()->index(appels), Qt::AccessibleDescriptionRole).toString());
+    const int crop = childNamed(u"Apples"_s, rowItem);
+    ASSERT_GT(crop, rowItem);
+    EXPECT_TRUE(view->child(crop)->actionInterface()->actionNames().isEmpty()) << "a crop's name does nothing";
+
+    const auto quickView = withAction(cells(appels), CellAction::QuickView);
+    ASSERT_TRUE(quickView && !quickView->hint.isEmpty());
+    const int quick = childNamed(quickView->hint, rowItem);
+    ASSERT_GT(quick, rowItem);
+    QAccessibleInterface* cell = view->child(quick);
+    const QRect drawn = list()->cellRect(appels, *quickView);
+    EXPECT_EQ(cell->rect(), QRect(list()->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+    EXPECT_EQ(view->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    ASSERT_EQ(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QStringList asked;
+    QObject::connect(page.get(), &RecommendationsPage::quickViewRequested,
+                     [&asked](const QString&, const QString&, const QString& land) { asked << land; });
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(asked, QStringList{u"Appels 1"_s});
 }
 
 } // namespace

@@ -263,6 +263,44 @@ TEST_F(SensorPageTest, ChoosingAChannelDrawsItsChart)
     EXPECT_FALSE(view->chart->subtitle->text().contains(u':' + QString(u' ')));
 }
 
+// The chart's date labels are thinned for its width as shown: after the window is narrowed they stand apart
+// at once, without a pan to lay them out again.
+TEST_F(SensorPageTest, DateLabelsStandApartAfterAResize)
+{
+    mainWindow->resize(1600, 700);
+    mainWindow->show();
+    view->resize(1600, 700);
+    openAndLoad();
+    chooseAndDraw(u"Canal 3"_s);
+    TimeChart& chart = *view->chart->chartPS;
+    // Labels of the last drawing that stand over the one before them; at least two are shown.
+    const auto overlapping = [&chart] {
+        const QFontMetrics metrics(chart.xAxis->tickLabelFont());
+        const QVector<double> ticks = chart.xAxis->tickVector();
+        const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+        double lastRight = -1e9;
+        int over = 0, shown = 0;
+        for (int i = 0; i < ticks.size(); ++i) {
+            if (labels.value(i).isEmpty())
+                continue;
+            const double centre = chart.xAxis->coordToPixel(ticks[i]);
+            const double half = metrics.horizontalAdvance(labels[i]) / 2.0;
+            over += centre - half < lastRight;
+            lastRight = centre + half;
+            ++shown;
+        }
+        return shown >= 2 ? over : -1;
+    };
+    for (const int width : {900, 700, 1400}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 700);
+        ASSERT_TRUE(test::processEventsUntil([&] { return chart.width() < width; }));
+        // What the screen shows after the resize's own drawing, before anything else moves the chart.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(overlapping(), 0);
+    }
+}
+
 // Beside a chart the list is a 300-wide column; at 1366x768 its status wraps there rather than being cut.
 TEST_F(SensorPageTest, EveryStatusShowsWholeInTheColumnBesideTheChart)
 {

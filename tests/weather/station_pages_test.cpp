@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,39 @@ TEST_F(StationPagesTest, ResizingThePanelEndsTheChartsAtTodayPlusSevenAgain)
             EXPECT_DOUBLE_EQ(chart->timeRange().upper, end) << chart->objectName().toStdString();
         EXPECT_EQ(pages->sbEindDat->value(), int(end));
     }
+}
+
+// A chart dragged to earlier days comes back to today + 7 when the panel is made taller by its strip, as after a
+// move of the end-date bar.
+TEST_F(StationPagesTest, ADragPanEndsAtTodayPlusSevenAgainAfterAPanelResize)
+{
+    load(u"WS4100"_s);
+    showGraphs(500);
+    // The panel has finished opening: its own growth brings the charts back too.
+    ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
+    const double end = toDays(QDate::currentDate()) + 7;
+    ASSERT_DOUBLE_EQ(pages->chrtRain->timeRange().upper, end);
+
+    // The mouse as the window system gives it, held down while it moves.
+    const auto drag = [](QWidget* widget, QPoint from, QPoint by) {
+        QWindow* window = widget->window()->windowHandle();
+        // Where the pointer goes is fixed at the start: the strip moves with the panel it sizes.
+        const QPoint start = window->mapFromGlobal(widget->mapToGlobal(from));
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, start + by * step / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + by);
+    };
+    drag(pages->chrtRain, pages->chrtRain->rect().center(), QPoint(200, 0));
+    ASSERT_LT(pages->chrtRain->timeRange().upper, end - 1);
+    for (TimeChart* chart : pages->charts)
+        ASSERT_DOUBLE_EQ(chart->timeRange().upper, pages->chrtRain->timeRange().upper);
+
+    const int before = panel->panelHeight();
+    drag(panel->Splitter7, panel->Splitter7->rect().center(), QPoint(0, -40));
+    ASSERT_EQ(panel->panelHeight(), before + 40);
+    for (TimeChart* chart : pages->charts)
+        EXPECT_DOUBLE_EQ(chart->timeRange().upper, end) << chart->objectName().toStdString();
 }
 
 TEST_F(StationPagesTest, AFailedStationRequestLeavesNoChartOfThePanelDrawn)

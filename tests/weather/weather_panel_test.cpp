@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
@@ -466,8 +467,7 @@ TEST_F(WeatherPanelTest, PageTabsGrowThePanel)
 TEST_F(WeatherPanelTest, ForecastFillsTheFireDangerListAndTheSprayTable)
 {
     panel->setForecastArea(u"Rivierplaas Bo"_s);
-    panel->TabControl14->setCurrentWidget(panel->tabWSSprayConditions);
-    panel->tabWSSprayConditionsClick();
+    panel->chooseTab(panel->tabWSSprayConditions);
     ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
     ASSERT_TRUE(test::finishRequests(pool));
     settle();
@@ -510,6 +510,63 @@ TEST_F(WeatherPanelTest, ForecastFillsTheFireDangerListAndTheSprayTable)
     EXPECT_EQ(help, (QStringList{u"deltat"_s, u"thi"_s}));
     EXPECT_EQ(panel->lbSprayConditions->hintAt(panel->lbSprayConditions->headingRect(u"deltat"_s).center()),
               u"Click for an explanation"_s);
+}
+
+// A tab chosen by a screen reader's press or by the keys of the focused tab bar does what a click on it does: the
+// forecast is asked for and the panel opens to show it; choosing the shown tab again asks again.
+TEST_F(WeatherPanelTest, ATabChosenByAScreenReaderOrTheKeysDoesWhatAClickDoes)
+{
+    panel->setForecastArea(u"Rivierplaas Bo"_s);
+    mainWindow->resize(1300, 700);
+    mainWindow->show();
+    panel->setPanelHeight(200);
+    QTabBar* bar = panel->TabControl14->tabBar();
+    ASSERT_TRUE(bar->isVisible());
+    const auto forecasts = [this] {
+        int n = 0;
+        for (const standin::JournalEntry& e : service.journalFor(kWeatherPanelStation))
+            n += e.value(u"gebied"_s) == u"Rivierplaas Bo"_s;
+        return n;
+    };
+
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_TRUE(tabs);
+    QAccessibleInterface* spray = nullptr;
+    for (int i = 0; i < tabs->childCount(); ++i)
+        if (tabs->child(i)->text(QAccessible::Name) == u"Spray conditions"_s)
+            spray = tabs->child(i);
+    ASSERT_TRUE(spray && spray->actionInterface());
+    spray->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+    EXPECT_EQ(panel->TabControl14->currentWidget(), panel->tabWSSprayConditions);
+    EXPECT_EQ(forecasts(), 1);
+    EXPECT_EQ(panel->panelHeight(), 418);
+    EXPECT_EQ(panel->lbSprayConditions->rowTexts().value(0), u"Spray conditions:"_s);
+
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 2, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+    EXPECT_EQ(panel->TabControl14->currentWidget(), panel->tbWeerFDI);
+    EXPECT_EQ(forecasts(), 2);
+    EXPECT_EQ(panel->panelHeight(), 418);
+    EXPECT_EQ(panel->lbFireDangerIndex->rowTexts().value(0), u"Below the South African Weather Services FDI forecast:"_s);
+
+    // A click on the tab already shown runs its handler; the page changes nothing, so it runs once.
+    const QPoint shown = bar->tabRect(bar->currentIndex()).center();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, shown);
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 3, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(forecasts(), 3);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->currentIndex() - 1).center());
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 4, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+    EXPECT_EQ(forecasts(), 4);
+    EXPECT_EQ(panel->TabControl14->currentWidget(), panel->tabWSSprayConditions);
 }
 
 TEST_F(WeatherPanelTest, AreaWithoutHoursOrAFailedForecastShowsTheEmptyItems)

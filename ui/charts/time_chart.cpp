@@ -93,7 +93,16 @@ TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTick
     new ChartOverlay(*this, QStringLiteral("cursor"));
 
     // The plot's height is known only once the layout has run.
-    connect(this, &QCustomPlot::afterLayout, this, [this] { applyTickSpacing(axisRect()->height()); });
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        applyTickSpacing(axisRect()->height());
+        // The time labels were thinned for the width before a resize: draw once more for the width as shown, or
+        // they stand over each other until the next pan.
+        if (const int width = axisRect()->width(); width != laidOutWidth) {
+            laidOutWidth = width;
+            if (xAxis->tickLabels())
+                replot(rpQueuedReplot);
+        }
+    });
     legend->setFont(QFont(font().family(), 8));
     legend->setBrush(QColor(255, 255, 255, 220));
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);

@@ -178,6 +178,7 @@ private:
 
     std::vector<std::unique_ptr<ChartSeries>> seriesList;
     QSharedPointer<DateTicker> ticker;
+    int laidOutWidth = -1; // the plot width the time labels were last thinned for
     AxisLimits leftLimits;
     AxisLimits rightLimits;
     std::vector<Painter> painters;
