@@ -438,10 +438,9 @@ bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const bool typed = !text.isEmpty() && text.at(0).isPrint();
+        // Deleting is no choice of a day: the editor would only put the suggested one back as it closes.
         const bool chose = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Up ||
-                           key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Backspace ||
-                           key->key() == Qt::Key_Delete;
+                           key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
         if (typed || chose)
             watched->setProperty(kDayChosen, true);
     }

@@ -303,6 +303,7 @@ TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
         {"today accepted in the calendar", true, {}, {Qt::Key_Return, Qt::Key_Tab}, today},
         {"another day typed", false, tomorrow, {Qt::Key_Tab}, tomorrow},
         {"passed through with Tab", false, {}, {Qt::Key_Tab}, {}},
+        {"the suggested day deleted", false, {}, {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Tab}, {}},
         {"calendar shut with Escape", true, {}, {Qt::Key_Escape, Qt::Key_Tab}, {}},
     };
     page->show();
