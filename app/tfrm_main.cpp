@@ -2173,17 +2173,12 @@ void TfrmMain::wireRecords()
     });
     connect(graphs, &GraphsPage::fieldLoading, drawer, &QWidget::hide);
 
-    // The page's own buttons into the drawer, beside "Fields".
+    // The page's own buttons into the drawer, on the page's bar.
     auto* btnShowIrrigations = new QPushButton(translated(u"Notes, Irrigations, Rainfall"_s), graphs);
     btnShowIrrigations->setObjectName(u"btnShowIrrigations"_s);
     auto* imgAgentNotesShow = new QPushButton(translated(u"Agent Notes"_s), graphs);
     imgAgentNotesShow->setObjectName(u"imgAgentNotesShow"_s);
-    for (QHBoxLayout* bar : graphs->findChildren<QHBoxLayout*>())
-        if (const int at = bar->indexOf(graphs->btnFieldsQuickView); at >= 0) {
-            bar->insertWidget(at, btnShowIrrigations);
-            bar->insertWidget(at, imgAgentNotesShow);
-            break;
-        }
+    graphs->addBarButtons({imgAgentNotesShow, btnShowIrrigations});
     btnShowIrrigations->hide();
     imgAgentNotesShow->hide();
     connect(btnShowIrrigations, &QPushButton::clicked, records, &IrrigationRecordsPage::btnShowIrrigationsClick);

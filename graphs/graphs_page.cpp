@@ -637,6 +637,15 @@ void GraphsPage::forgetField()
     enableFieldActions(false);
 }
 
+void GraphsPage::addBarButtons(const QList<QWidget*>& buttons)
+{
+    auto* bar = static_cast<QBoxLayout*>(SpeedButton5->parentWidget()->layout());
+    for (QWidget* button : buttons) {
+        button->setParent(SpeedButton5->parentWidget());
+        bar->insertWidget(bar->indexOf(SpeedButton5), button);
+    }
+}
+
 void GraphsPage::enableFieldActions(bool enabled)
 {
     // The page's own buttons that act on the field shown; the chart menus ask shownField() as they open.

@@ -74,6 +74,10 @@ public:
     // "Fields": shows or hides the field list.
     void btnFieldsQuickViewClick();
     // Next (+1) and previous (-1) field of the recommendations list.
+    // Puts buttons of other screens on the bar, left of the field-step buttons: as they show and hide, the step
+    // buttons stay where the pointer found them.
+    void addBarButtons(const QList<QWidget*>& buttons);
+
     void SpeedButton4Click() { Q_EMIT fieldStepRequested(1); }
     void SpeedButton5Click() { Q_EMIT fieldStepRequested(-1); }
     // Rebuilds the field list of the current farm.

@@ -1,6 +1,7 @@
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
+#include "tests/support/gui/window_mouse.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -116,6 +117,43 @@ TEST_F(GraphsHeaderTest, EveryCaptionStaysWholeAt1366x768)
             }
         }
     }
+}
+
+// The field-step buttons stay where the pointer found them when the next field brings its own buttons: a second click
+// on "next" steps once more, never onto "Agent Notes" or "Notes, Irrigations, Rainfall".
+TEST_F(GraphsHeaderTest, TheFieldStepButtonsStayPutWhenAFieldBringsItsButtons)
+{
+    // Wide enough for the bar to keep to one row whatever the fields' names and rain totals.
+    window->resize(1920, 1080);
+    services->signIn().bMayEditData = false;
+    const standin::Field& plain = service.sampleData().farms.first().fields.first();
+    bool loaded = false;
+    auto done = QObject::connect(page(), &GraphsPage::graphsLoaded, [&loaded](bool) { loaded = true; });
+    Q_EMIT window->recommendationsPage()->fieldGraphsRequested(plain.groepnaam, plain.plaasnaam, plain.land);
+    ASSERT_TRUE(test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool));
+    QObject::disconnect(done);
+    for (int level = 0; level < 4; ++level)
+        QApplication::processEvents();
+    const auto* agentNotes = page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s);
+    ASSERT_TRUE(agentNotes && agentNotes->isHidden());
+    const QPoint next = page()->SpeedButton4->mapTo(window.get(), page()->SpeedButton4->rect().center());
+    const QPoint previous = page()->SpeedButton5->mapTo(window.get(), page()->SpeedButton5->rect().center());
+
+    services->signIn().bMayEditData = true;
+    ASSERT_TRUE(openFieldWithComments());
+    for (int level = 0; level < 4; ++level)
+        QApplication::processEvents();
+    ASSERT_FALSE(agentNotes->isHidden());
+    EXPECT_EQ(page()->SpeedButton4->mapTo(window.get(), page()->SpeedButton4->rect().center()), next);
+    EXPECT_EQ(page()->SpeedButton5->mapTo(window.get(), page()->SpeedButton5->rect().center()), previous);
+
+    // A click where "next" stood asks for the next field.
+    int steps = 0;
+    auto stepped = QObject::connect(page(), &GraphsPage::fieldStepRequested, [&steps](int d) { steps += d; });
+    test::windowClick(window.get(), next);
+    QObject::disconnect(stepped);
+    EXPECT_EQ(steps, 1);
+    ASSERT_TRUE(test::finishRequests(pool));
 }
 
 } // namespace
