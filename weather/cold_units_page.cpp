@@ -465,7 +465,7 @@ void ColdUnitsView::fitCompared()
         std::vector<const PointRun*> runs = pointsOfChart(*a, keepA);
         const std::vector<const PointRun*> more = pointsOfChart(*b, keepB);
         runs.insert(runs.end(), more.begin(), more.end());
-        const ValueRange range = commonValueRange(runs);
+        const ColdUnitsRange range = commonValueRange(runs);
         for (TimeChart* chart : {a, b}) {
             chart->setValueLimits(AxisSide::Left, {range.minimum, range.maximum});
             chart->replotChart();

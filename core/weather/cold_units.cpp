@@ -87,9 +87,9 @@ QDate coldUnitsSeasonStart(const QDate& today)
     return QDate(year, 4, 1);
 }
 
-ValueRange commonValueRange(const std::vector<const PointRun*>& runs)
+ColdUnitsRange commonValueRange(const std::vector<const PointRun*>& runs)
 {
-    ValueRange range;
+    ColdUnitsRange range;
     for (const PointRun* run : runs) {
         if (!run || run->values.empty())
             continue;

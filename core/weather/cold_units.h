@@ -39,11 +39,11 @@ std::optional<QStringList> readFieldNames(const QByteArray& body);
 QDate coldUnitsSeasonStart(const QDate& today);
 
 // A value range shared by compared charts: from min(0, lowest) to max(1, highest) of every point given.
-struct ValueRange {
+struct ColdUnitsRange {
     double minimum = 0;
     double maximum = 1;
 };
-ValueRange commonValueRange(const std::vector<const PointRun*>& runs);
+ColdUnitsRange commonValueRange(const std::vector<const PointRun*>& runs);
 
 // The cold-units request: up to five posts, the first success wins. The starter fills every field on the main
 // thread; the worker reads nothing of the sign-in state.

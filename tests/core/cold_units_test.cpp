@@ -62,17 +62,17 @@ TEST(ColdUnitsSeason, StartsOnTheFirstOfAprilOfTheSeasonUnderWay)
         EXPECT_EQ(coldUnitsSeasonStart(c.today), c.start) << qPrintable(c.today.toString());
 }
 
-TEST(ColdUnitsRange, ComparedChartsShareARangeThatHoldsZeroToOneAtLeast)
+TEST(ValueRange, ComparedChartsShareARangeThatHoldsZeroToOneAtLeast)
 {
     PointRun negative, high, small;
     negative.add(1, -4);
     negative.add(2, 3);
     high.add(1, 250);
     small.add(1, 0.2);
-    const ValueRange both = commonValueRange({&negative, &high});
+    const ColdUnitsRange both = commonValueRange({&negative, &high});
     EXPECT_EQ(both.minimum, -4);
     EXPECT_EQ(both.maximum, 250);
-    const ValueRange little = commonValueRange({&small, nullptr});
+    const ColdUnitsRange little = commonValueRange({&small, nullptr});
     EXPECT_EQ(little.minimum, 0);
     EXPECT_EQ(little.maximum, 1);
 }

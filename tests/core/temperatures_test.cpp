@@ -12,7 +12,7 @@ namespace {
 
 using Values = std::vector<double>;
 
-double at(const char* stamp)
+double timeAt(const char* stamp)
 {
     return *parseDateTime(std::string_view(stamp));
 }
@@ -31,7 +31,7 @@ TEST(TemperaturesReply, DewPointRainAndTheSoilRangeComeFromTheProbesReadings)
     EXPECT_EQ(r.depths[1].values, (Values{4}));
     EXPECT_EQ(r.dewPoint.values, (Values{-6.2}));
     // Rain of 0 is not drawn, and the idle 02:00 record brings none of its values.
-    EXPECT_EQ(r.rain.times, (Values{at("2026/06/01 03:00")}));
+    EXPECT_EQ(r.rain.times, (Values{timeAt("2026/06/01 03:00")}));
     EXPECT_EQ(r.rain.values, (Values{1.2}));
     EXPECT_EQ(r.humidity.values, (Values{90, 40}));
     // The soil range reaches up to the outside temperature; another probe's 99s count nowhere.
@@ -65,8 +65,8 @@ TEST(TemperaturesRequest, FieldsGoInTheScriptsOrderWithDownloadLast)
 
 TEST(RainCsv, ReadingsAboveZeroAndADecimalTotal)
 {
-    const Values times{at("2026/05/01 08:00"), at("2026/05/02 08:00"), at("2026/05/03 08:00"),
-                       at("2026/05/04 08:30")};
+    const Values times{timeAt("2026/05/01 08:00"), timeAt("2026/05/02 08:00"), timeAt("2026/05/03 08:00"),
+                       timeAt("2026/05/04 08:30")};
     const Values values{0.1, 0, 0.2, 12.5};
     EXPECT_EQ(rainReadingsCsv(u"Navel, \"Block\" 1"_s, times, values),
               u"Field:,\"Navel, \"\"Block\"\" 1\"\r\n"
@@ -75,7 +75,7 @@ TEST(RainCsv, ReadingsAboveZeroAndADecimalTotal)
               "2026/05/03 08:00:00,0.2\r\n"
               "2026/05/04 08:30:00,12.5\r\n"
               "Total for period,12.8\r\n"_s);
-    EXPECT_EQ(rainReadingsCsv(u"=Dry"_s, {at("2026/05/01 08:00")}, {0}),
+    EXPECT_EQ(rainReadingsCsv(u"=Dry"_s, {timeAt("2026/05/01 08:00")}, {0}),
               u"Field:,'=Dry\r\nDate,Rain in MM\r\nTotal for period,0\r\n"_s);
     EXPECT_EQ(rainReadingsCsv(u"F"_s, times, {0.1, 0.2, 0, 0}).section(u"\r\n"_s, -2, -2),
               u"Total for period,0.3"_s);
