@@ -269,6 +269,8 @@ TEST_F(OverviewAfterSignInTest, TilesFitTheListAsShownAndAgainWhenItWidens)
     };
     const auto fits = [&](const char* when) {
         SCOPED_TRACE(when);
+        // The farm list may still be sliding shut: the tiles follow the list's width once it has settled.
+        test::processEventsUntil([&] { return lastTileRight() > list->viewport()->width() * 3 / 4; }, 3000);
         EXPECT_LT(lastTileRight(), list->viewport()->width());
         EXPECT_GT(lastTileRight(), list->viewport()->width() * 3 / 4) << "the tiles use the room they have";
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
