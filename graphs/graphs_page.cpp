@@ -335,6 +335,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     pnlFisio->setFixedWidth(kFieldListWidth);
     auto* fisio = new QFormLayout(pnlFisio);
     fisio->setContentsMargins(2, 0, 2, 0);
+    // A date that would not fit beside its caption goes under it, whole, rather than cut beside it.
+    fisio->setRowWrapPolicy(QFormLayout::WrapLongRows);
     dteBotDatum = new QDateEdit(pnlFisio);
     dteOesdatum = new QDateEdit(pnlFisio);
     dteVolblom = new QDateEdit(pnlFisio);

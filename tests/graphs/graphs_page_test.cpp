@@ -106,6 +106,13 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_TRUE(page->pnlFisio->isVisible());
     EXPECT_TRUE(page->dteBotDatum->isVisible());
     EXPECT_TRUE(page->lbFisio->isVisible());
+    // Every date there shows whole, with room for its arrows.
+    QApplication::processEvents();
+    QList<QDateEdit*> dates{page->dteBotDatum, page->dteVolblom, page->dteOesdatum};
+    for (int i = 0; i < page->lbFisio->count(); ++i)
+        dates << page->lbFisio->itemWidget(page->lbFisio->item(i))->findChild<QDateEdit*>();
+    for (QDateEdit* date : dates)
+        EXPECT_GE(date->width(), date->sizeHint().width()) << date->text().toStdString();
     page->btnFisio->click();
     EXPECT_TRUE(page->pnlFisio->isHidden());
     // What the user typed there is gone again after the next load.
