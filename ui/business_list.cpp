@@ -145,6 +145,67 @@ BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList head
     setAlternatingRowColors(true);
     setViewportMargins(0, kRowHeight, 0, 0);
     m_heading = new BusinessListHeading(m_headings, this, this);
+    installPaintedItemsAccessibility(staticMetaObject);
+    const auto rowsChanged = [this] { paintedItemsChanged(this); };
+    connect(m_filter, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+}
+
+std::vector<BusinessList::Hit> BusinessList::accessItems() const
+{
+    std::vector<Hit> items;
+    for (int row = 0; row < visibleRows(); ++row) {
+        const BusinessRow& r = visibleRow(row);
+        for (int cell = 0; cell < int(r.cells.size()); ++cell) {
+            const BusinessCell& c = r.cells[size_t(cell)];
+            if (!c.text.trimmed().isEmpty())
+                items.push_back({row, cell, false});
+            if (!c.picture.isEmpty())
+                items.push_back({row, cell, true});
+        }
+    }
+    return items;
+}
+
+int BusinessList::paintedItemCount() const
+{
+    return int(accessItems().size());
+}
+
+QRect BusinessList::paintedItemRect(int index) const
+{
+    const Hit item = accessItems().at(size_t(index));
+    QRect rect = cellRect(item.row, item.cell);
+    if (item.picture)
+        rect.setLeft(rect.right() - kPictureWidth + 1);
+    return viewportRectInWidget(this, viewport(), rect);
+}
+
+QString BusinessList::paintedItemName(int index) const
+{
+    const Hit item = accessItems().at(size_t(index));
+    const BusinessCell& cell = visibleRow(item.row).cells.at(size_t(item.cell));
+    if (!item.picture)
+        return cell.text.trimmed();
+    return cell.hint.trimmed().isEmpty() ? cell.picture : cell.hint.trimmed();
+}
+
+bool BusinessList::paintedItemPressable(int index) const
+{
+    const Hit item = accessItems().at(size_t(index));
+    return item.picture || visibleRow(item.row).cells.at(size_t(item.cell)).link;
+}
+
+void BusinessList::pressPaintedItem(int index)
+{
+    const Hit item = accessItems().at(size_t(index));
+    const BusinessRow& row = visibleRow(item.row);
+    if (item.picture)
+        Q_EMIT pictureClicked(row.tag, item.cell);
+    else if (row.cells.at(size_t(item.cell)).link)
+        Q_EMIT linkClicked(row.tag, item.cell);
 }
 
 void BusinessList::setSearchText(const QString& text)

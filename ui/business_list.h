@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/painted_items_accessible.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 #include <QSortFilterProxyModel>
@@ -69,7 +71,7 @@ private:
 
 // A painted business list: a bold heading of column captions, then the rows of one group of the model whose
 // detail text holds the search text. Columns share the width equally.
-class BusinessList : public QListView {
+class BusinessList : public QListView, public PaintedItems {
     Q_OBJECT
 public:
     BusinessList(BusinessRowsModel* model, int group, QStringList headings, QWidget* parent = nullptr);
@@ -89,6 +91,14 @@ public:
     QRect cellRect(int row, int cell) const;
     // The heading's height: one row, or as many lines as the longest caption needs when wrapped in its column.
     int headingHeight() const { return m_headingHeight; }
+    // What a screen reader finds: each shown cell of the visible rows, named by its text (a picture by its hint);
+    // a link or a picture is pressed as a click on it does.
+    int paintedItemCount() const override;
+    QRect paintedItemRect(int index) const override;
+    QString paintedItemName(int index) const override;
+    bool paintedItemPressable(int index) const override;
+    void pressPaintedItem(int index) override;
+
     static constexpr int kRowHeight = 26;
     static constexpr int kPictureWidth = 50;
 
@@ -114,6 +124,8 @@ private:
         bool picture = false;
     };
     Hit hitAt(const QPoint& pos) const;
+    // The cells a screen reader is told of, in order: a row's text cells, then its picture.
+    std::vector<Hit> accessItems() const;
     int columnWidth() const;
     int columnAt(int x) const;
     void setHover(int row, int cell);

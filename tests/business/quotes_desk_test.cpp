@@ -194,6 +194,17 @@ TEST_F(QuotesDeskTest, TheConsultantChosenByOneUserIsNotAskedForTheNext)
     EXPECT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"headoffice"_s);
 }
 
+// A screen reader finds a quote's number in the painted list by its text and opens it as a click does.
+TEST_F(QuotesDeskTest, AScreenReaderOpensAQuoteFromTheList)
+{
+    mainWindow->show();
+    desk->show();
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    ASSERT_TRUE(test::accessiblePress(list(), kNewQuote));
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openQuote() == kNewQuote; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+}
+
 TEST_F(QuotesDeskTest, AnOpenQuoteShowsItsLinesByTypeAndALockedOneAllowsNoChange)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
