@@ -25,24 +25,8 @@ namespace {
 const QString kQuoteList = u"/actcode/apps/quotegetlist.php"_s;
 
 // The business desk as it stands in the main window on a 1366x768 screen, in the program's own font.
-class BusinessShellTest : public test::SignedInWindowTest {
+class BusinessShellTest : public test::SignedInWindowAt1366Test {
 protected:
-    void SetUp() override
-    {
-        QApplication::setFont(programFont());
-        test::SignedInWindowTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        window->showNormal();
-        window->resize(1366, 768);
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->size() == QSize(1366, 768); }));
-    }
-
-    void TearDown() override
-    {
-        test::SignedInWindowTest::TearDown();
-        QApplication::setFont(m_font);
-    }
-
     QuotesDesk* desk() const { return window->page(Tab::tabQuotes)->findChild<QuotesDesk*>(); }
 
     // A click where the widget is: the newsletter the sign-in shows (whenever its page comes) is closed first.
@@ -113,8 +97,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
-
-    QFont m_font = QApplication::font();
 };
 
 TEST_F(BusinessShellTest, TheFarmListSlidesShutWhenTheBusinessPagesOpenAndOtherFarmBringsItBack)

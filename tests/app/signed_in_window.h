@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/program_font.h"
+
 #include "app/tfrm_main.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
@@ -82,6 +84,29 @@ protected:
     }
 
     std::unique_ptr<TfrmMain> window;
+};
+
+// The signed-in window as it stands on a 1366x768 screen, in the program's own font; the font goes back after.
+class SignedInWindowAt1366Test : public SignedInWindowTest {
+protected:
+    void SetUp() override
+    {
+        QApplication::setFont(programFont());
+        SignedInWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        window->showNormal();
+        window->resize(1366, 768);
+        ASSERT_TRUE(processEventsUntil([this] { return window->size() == QSize(1366, 768); }));
+    }
+
+    void TearDown() override
+    {
+        SignedInWindowTest::TearDown();
+        QApplication::setFont(m_font);
+    }
+
+private:
+    const QFont m_font = QApplication::font();
 };
 
 } // namespace ovira::test

@@ -24,24 +24,8 @@ namespace {
 
 // The weather, temperature and report pages as they stand in the main window on a 1366x768 screen, in the
 // program's own font, against the stand-in's sample data.
-class WeatherPagesAt1366Test : public test::SignedInWindowTest {
+class WeatherPagesAt1366Test : public test::SignedInWindowAt1366Test {
 protected:
-    void SetUp() override
-    {
-        QApplication::setFont(programFont());
-        test::SignedInWindowTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        window->showNormal();
-        window->resize(1366, 768);
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->size() == QSize(1366, 768); }));
-    }
-
-    void TearDown() override
-    {
-        test::SignedInWindowTest::TearDown();
-        QApplication::setFont(m_font);
-    }
-
     WeatherPanel* panel() const { return window->findChild<WeatherPanel*>(); }
     TimeChart* chart(const QString& name) const { return window->findChild<TimeChart*>(name); }
 
@@ -84,7 +68,6 @@ protected:
         }
         return rects;
     }
-    const QFont m_font = QApplication::font();
 
     static void expectLegendWholeAndClearOfBars(QCustomPlot* plot)
     {

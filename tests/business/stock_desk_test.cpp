@@ -65,6 +65,19 @@ TEST(StockReplies, CountsAreReadAsTextAndComparedAsNumbers)
 
 class StockDeskTest : public test::BusinessDeskTest {
 protected:
+    // The save dialog once it shows; null when none does.
+    QFileDialog* shownSaveDialog()
+    {
+        QFileDialog* dialog = nullptr;
+        test::processEventsUntil([&] {
+            for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
+                if (d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startServices());
@@ -349,13 +362,8 @@ TEST_F(StockDeskTest, TheExportWritesTheReplyIntoReportsAndAFailedOneWritesNothi
     mainWindow->show();
     ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
     desk->Image3Click();
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(test::processEventsUntil([&] {
-        for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
-            if (d->isVisible())
-                dialog = d;
-        return dialog != nullptr;
-    }));
+    QFileDialog* dialog = shownSaveDialog();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(sent(u"liststockall"_s).last().value(u"foruser"_s), u"demo"_s);
     const QString reports = QDir(dir.path()).filePath(u"Reports"_s);
     EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).absolutePath(), reports);
@@ -436,13 +444,8 @@ TEST_F(StockDeskTest, AStockFileThatCameCutIsNeitherOfferedNorSaved)
     }
     body = header + line + "\r\n";
     test::windowClick(exportButton, exportButton->rect().center());
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(test::processEventsUntil([&] {
-        for (QFileDialog* d : mainWindow->findChildren<QFileDialog*>())
-            if (d->isVisible())
-                dialog = d;
-        return dialog != nullptr;
-    }));
+    QFileDialog* dialog = shownSaveDialog();
+    ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_TRUE(opened.isEmpty());
 }

@@ -144,10 +144,7 @@ TEST_F(FieldActionsTest, AFailedLoadLeavesNothingOfTheFieldBeforeToActOn)
         ASSERT_NE(page->charts->depthCharts[1]->axisRect()->backgroundBrush().color(), QColor(Qt::white));
         ASSERT_TRUE(probeMenu().contains(drawn->probes[0]));
 
-        standin::Fault fault{kind};
-        fault.whenField = u"field"_s;
-        fault.whenValue = failing->land;
-        service.setFault(kGraphScript, fault);
+        failGraphsOf(*failing, kind);
         ASSERT_NO_FATAL_FAILURE(open(*failing));
         ASSERT_FALSE(page->bGraphDataLoaded);
 

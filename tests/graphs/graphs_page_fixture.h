@@ -70,6 +70,15 @@ protected:
         ASSERT_TRUE(test::finishRequests(pool));
     }
 
+    // The graph script answers loads of `f` with the fault; other fields as usual.
+    void failGraphsOf(const standin::Field& f, standin::Fault::Kind kind)
+    {
+        standin::Fault fault{kind};
+        fault.whenField = u"field"_s;
+        fault.whenValue = f.land;
+        service.setFault(kGraphScript, fault);
+    }
+
     // The last graph load; the simulations asked with "startfrom" after a load are left out.
     // The graph loads the service received; the automatic simulation asks the same script "startfrom".
     QList<standin::JournalEntry> graphLoads() const

@@ -950,10 +950,7 @@ TEST_F(GraphsPageTest, ReadOutsBelongToTheLoadDrawn)
     for (standin::Fault::Kind kind : faults) {
         SCOPED_TRACE(int(kind));
         ASSERT_NO_FATAL_FAILURE(readOutFirst());
-        standin::Fault fault{kind};
-        fault.whenField = u"field"_s;
-        fault.whenValue = next->land;
-        service.setFault(kGraphScript, fault);
+        failGraphsOf(*next, kind);
         ASSERT_NO_FATAL_FAILURE(open(*next));
         ASSERT_FALSE(page->bGraphDataLoaded);
         expectNothingShown();
