@@ -94,6 +94,8 @@ protected:
         mainWindow->resize(panel->width(), height + 200);
         mainWindow->show();
         panel->TabControl14->setCurrentWidget(panel->tabWSGraphs);
+        // The tab opens the panel with an animation of its own, which would take the height back on its next step.
+        ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
         panel->setPanelHeight(height);
         ASSERT_TRUE(test::processEventsUntil([this] {
             const QWidget* box = pages->rectWSGraphs->viewport();
@@ -357,8 +359,7 @@ TEST_F(StationPagesTest, ADragPanEndsAtTodayPlusSevenAgainAfterAPanelResize)
 {
     load(u"WS4100"_s);
     showGraphs(500);
-    // The panel has finished opening: its own growth brings the charts back too.
-    ASSERT_TRUE(test::processEventsUntil([this] { return !panel->isAnimating(); }));
+    ASSERT_EQ(panel->panelHeight(), 500);
     const double end = toDays(QDate::currentDate()) + 7;
     ASSERT_DOUBLE_EQ(pages->chrtRain->timeRange().upper, end);
 

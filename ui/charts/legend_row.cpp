@@ -27,6 +27,9 @@ void placeLegendInRow(QCustomPlot& plot, int row)
     legend->setBorderPen(Qt::NoPen);
     legend->setBrush(Qt::NoBrush);
     legend->setMargins(QMargins(kSideMargin, 0, kSideMargin, 0));
+    // The side margins centre the entries in the row; they are room to give, not a width the chart needs, so the
+    // least width the row asks is set by the entries alone (see the end of wrapLegendRow).
+    legend->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
     QObject::connect(&plot, &QCustomPlot::beforeReplot, legend, [&plot] { wrapLegendRow(plot); });
 }
 
@@ -65,6 +68,9 @@ void wrapLegendRow(QCustomPlot& plot)
     // The entries close together in the middle of the row, as wide as they need, rather than spread over it.
     const int side = kSideMargin + std::max(0, room - widthOf(columns)) / 2;
     legend->setMargins(QMargins(side, 0, side, 0));
+    // Narrowed, the row wraps down to one column: its widest entry is all the width it must have.
+    const int widest = *std::max_element(widths.begin(), widths.end());
+    legend->setMinimumSize(widest + 2 * kSideMargin, 0);
 }
 
 } // namespace ovira
