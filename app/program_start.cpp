@@ -5,6 +5,7 @@
 #include "app/update/version_gate.h"
 #include "core/util/memory_reuse.h"
 #include "ui/freed_memory_return.h"
+#include "ui/modal_on_top.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
@@ -31,6 +32,8 @@ void prepareProgramApplication()
     QApplication::setApplicationDisplayName(QStringLiteral("Hydrovale Ovira"));
     QApplication::setFont(programFont());
     installKeyStateTracker();
+    // A message or dialog that is open stays over whatever of the program shows after it.
+    installModalsOnTop();
 }
 
 void wireProgramWindow(TfrmMain& window, ProgramServices& services)

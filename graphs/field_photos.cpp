@@ -16,6 +16,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
+#include "ui/window_slot.h"
 
 #include <QAction>
 #include <QEvent>
@@ -258,8 +259,14 @@ void FieldPhotos::seriesgeoimageclick(double time)
 
     const int w = m_window->width(), h = m_window->height();
     const int marginX = w * 5 / 100, marginY = h * 5 / 100;
-    auto* browser = new QWebEngineView(panel);
-    browser->setGeometry(marginX, marginY, w - 2 * marginX, h - 2 * marginY);
+    // The browser draws through OpenGL: in a window of its own, so the main window keeps its native window and
+    // plain surface (and any message open over it).
+    auto* slot = new WindowSlot(panel);
+    slot->setObjectName(u"geoMapSlot"_s);
+    slot->setGeometry(marginX, marginY, w - 2 * marginX, h - 2 * marginY);
+    auto* browser = new QWebEngineView();
+    browser->setObjectName(u"geoMapBrowser"_s);
+    slot->setContent(browser);
     auto* close = new QPushButton(translated(u"Close Map"_s), panel);
     close->setObjectName(u"newgreenbutton"_s);
     close->setCursor(Qt::PointingHandCursor);
@@ -275,8 +282,11 @@ void FieldPhotos::closegeoimages()
 {
     if (setHeaderEnabled)
         setHeaderEnabled(true);
-    if (m_geoMap)
+    if (m_geoMap) {
+        // Hidden at once, with the browser's own window, before it is freed.
+        m_geoMap->hide();
         m_geoMap->deleteLater();
+    }
     m_geoMap = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/charts/time_chart.h"
 #include "ui/pictures/overlays.h"
 #include "ui/pictures/picture_box.h"
+#include "ui/window_slot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QUrlQuery>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +485,50 @@ TEST(UploadedFileName, OnlyASingleLineFileNameCounts)
         else
             EXPECT_FALSE(name) << c.body.constData();
     }
+}
+
+TEST_F(FieldPhotosTest, TheFarmMapOpensOnAClickInAWindowOfItsOwnAndLeavesTheMainWindowAsItWas)
+{
+    mainWindow->resize(1200, 800);
+    mainWindow->show();
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->charts->chartRegs1->isVisible(); }));
+    const WId nativeWindow = mainWindow->winId();
+    TimeChart* top = page->charts->chartRegs1;
+    ChartSeries* maps = top->series(MoistureCharts::GeoImage);
+    ASSERT_TRUE(maps && maps->pointCount() > 0);
+    // Where a farm-map point is drawn: down the column of its time until the chart says the map point is there.
+    std::optional<QPoint> at;
+    for (int i = 0; i < maps->pointCount() && !at; ++i) {
+        // The day of the map in view, as the end-date bar would bring it.
+        view.SetViewEndDate(std::floor(maps->timeAt(i)) + 3);
+        ASSERT_TRUE(test::processEventsUntil([&] { return top->timeRange().contains(maps->timeAt(i)); }));
+        const int x = top->timeToPixel(maps->timeAt(i));
+        if (x < top->axisRect()->left() || x > top->axisRect()->right())
+            continue;
+        for (int y = top->axisRect()->top(); y <= top->axisRect()->bottom() && !at; ++y)
+            if (const auto hit = top->pointAt(QPointF(x, y)); hit && hit->position == MoistureCharts::GeoImage)
+                at = QPoint(x, y);
+    }
+    ASSERT_TRUE(at);
+    QTest::mouseClick(top, Qt::LeftButton, {}, *at);
+
+    ASSERT_TRUE(photos->geoImageMap());
+    auto* browser = photos->geoImageMap()->findChild<QWidget*>(u"geoMapSlot"_s);
+    ASSERT_TRUE(browser);
+    QWidget* content = static_cast<WindowSlot*>(browser)->content();
+    ASSERT_TRUE(test::processEventsUntil([content] { return content->isVisible(); }));
+    // A browser draws through OpenGL; inside the main window it would make Qt remake the main window's native
+    // window, and a message open over it would stay behind.
+    EXPECT_NE(content->window(), mainWindow.get());
+    EXPECT_EQ(mainWindow->winId(), nativeWindow);
+    EXPECT_EQ(mainWindow->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    EXPECT_EQ(content->window()->geometry().topLeft(), browser->mapToGlobal(QPoint(0, 0)));
+
+    auto* close = photos->geoImageMap()->findChild<QPushButton*>();
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(photos->geoImageMap());
+    ASSERT_TRUE(test::processEventsUntil([content = QPointer(content)] { return !content || !content->isVisible(); }));
 }
 
 TEST_F(FieldPhotosTest, TheFarmMapAddressEncodesEveryValue)

@@ -17,7 +17,9 @@ constexpr int kLogoHeight = 73;
 constexpr int kStatusHeight = 69;
 } // namespace
 
-TfrmWait::TfrmWait(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+// A tool window of its owner: over the main window, but never over the messages of the program or the windows of
+// other programs.
+TfrmWait::TfrmWait(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmWait"));
     setAttribute(Qt::WA_ShowWithoutActivating);
