@@ -3,10 +3,12 @@
 # how long building it takes. (The debug information and optimisation levels are set in the lists that use them.)
 
 option(OVIRA_UNITY_BUILD "Compile each library's and test program's sources in batches" ON)
-set(OVIRA_UNITY_BATCH_SIZE 8 CACHE STRING "Source files in one batch of a batched build")
+# Sixteen files a batch: Qt's widget headers are read once for sixteen files instead of eight. The price is paid
+# when one file changes: its whole batch is compiled again. (A target may set its own size, as the stand-in does.)
+set(OVIRA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files in one batch of a batched build")
 # The test programs' code is compiled without optimisation, so reading Qt's and GoogleTest's headers is a third
-# or more of a batch of eight: their batches are twice as large. (GCC's precompiled headers were tried: loading
-# them cost about as much as they saved.)
+# or more of a batch: they are batched by sixteen too. (GCC's precompiled headers were tried: loading them cost
+# about as much as they saved.)
 set(OVIRA_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Source files in one batch of a test program")
 option(OVIRA_CCACHE "Compile through ccache when it is installed" ON)
 option(OVIRA_FAST_LINKER "Link with mold (or lld) when it is installed" ON)

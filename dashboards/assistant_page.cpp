@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kAssistantScript = u"/actcode/apps/assistDisplay.php"_s;
-constexpr int kRowHeight = 30;
+constexpr int kAssistantRowHeight = 30;
 
 QLabel* cellLabel(QWidget* row, const QString& text, int x, int width, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -33,7 +33,7 @@ QLabel* cellLabel(QWidget* row, const QString& text, int x, int width, Qt::Align
     font.setPointSize(15);
     label->setFont(font);
     label->setAlignment(align | Qt::AlignVCenter);
-    label->setGeometry(x, 0, width, kRowHeight);
+    label->setGeometry(x, 0, width, kAssistantRowHeight);
     // A long client database is cut short rather than run into the next column.
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width - 6);
     if (shown != text) {
@@ -105,7 +105,7 @@ void AssistantPage::LoadInteligence(const QByteArray& reply)
         const auto addRow = [this](QWidget* row) {
             auto* item = new QListWidgetItem(lbInteligence);
             item->setFlags(Qt::ItemIsEnabled);
-            item->setSizeHint(QSize(660, kRowHeight));
+            item->setSizeHint(QSize(660, kAssistantRowHeight));
             lbInteligence->setItemWidget(item, row);
             return item;
         };

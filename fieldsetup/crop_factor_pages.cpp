@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "fieldsetup/crop_stage_actions.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_colours.h"
 #include "fieldsetup/setup_page_parts.h"
 #include "ui/shared_helpers.h"
 
@@ -14,17 +15,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kRed = QColor::fromRgba(0xFFFF0000u);
-const QColor kBlack = QColor::fromRgba(0xFF000000u);
-const QColor kBlue = QColor::fromRgba(0xFF0000FFu);
-const QColor kGreen = QColor::fromRgba(0xFF008000u);
 const QColor kDarkOrange = QColor::fromRgba(0xFFFF8C00u);
 const QColor kMagenta = QColor::fromRgba(0xFFFF00FFu);
-const QColor kOrange = QColor::fromRgba(0xFFFFA500u);
-const QColor kGrey = QColor::fromRgba(0xFF808080u);
 const QString kCopyDownHint = u" HOLD SHIFT BUTTON FOR COPY DOWN BUTTON"_s;
 
-QDate serviceDate(QString text)
+QDate stageDate(QString text)
 {
     return QDate::fromString(text.replace(u'-', u'/').left(10), u"yyyy/MM/dd"_s);
 }
@@ -163,10 +158,10 @@ SetupPageContent cropFactorFieldsPage(const QByteArray& reply, const QDate& toda
                       {u"oesdatum"_s, item.member("odte").text().replace(u'-', u'/')}};
         row.colours.insert(u"land"_s, setupMarkerColour(item.member("kleur").text()));
         row.hints.insert(u"chart"_s, translated(u"Show charts for "_s) + land);
-        const QDate planted = serviceDate(item.member("pdte").text());
+        const QDate planted = stageDate(item.member("pdte").text());
         if (planted.isValid())
             row.colours.insert(u"plantdatum"_s, planted > tomorrow ? kRed : kBlack);
-        const QDate harvest = serviceDate(item.member("odte").text());
+        const QDate harvest = stageDate(item.member("odte").text());
         if (harvest.isValid())
             row.colours.insert(u"oesdatum"_s, harvest < tomorrow ? kRed : kBlack);
         if (item.member("perm").text() == u"1"_s) {
@@ -254,7 +249,7 @@ SetupPageContent cropStageTable(const QByteArray& reply, const QString& land, co
         for (const QString& size : {u"besprhoeveel"_s, u"besprhoevonder"_s})
             row.colours.insert(size, irrigationSizeColour(row.values.value(size)));
         row.colours.insert(u"dnp"_s, kBlue);
-        const QDate ends = serviceDate(row.values.value(u"dte"_s));
+        const QDate ends = stageDate(row.values.value(u"dte"_s));
         row.colours.insert(u"dte"_s, !ends.isValid() ? kBlack : ends > today ? kGreen : kDarkOrange);
         row.hints.insert(u"week"_s, translated(u"Week number: "_s) + row.values.value(u"week"_s) +
                                         u"\r\n\r\nSeasonal Crops: since plant date\r\nPerennial Crops: of calender week"_s);

@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/net/requests.h"
+#include "fieldsetup/setup_colours.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kPageRole = Qt::UserRole + 1;
 const QColor kChosen(0xFF0000FFu);
 const QColor kCoral(0xFFFF7F50u);
-const QColor kOrange(0xFFFFA500u);
 const QColor kMidnightBlue(0xFF191970u);
 
 bool isClientEntry(SetupPageId page)

@@ -5,6 +5,7 @@
 #include "core/net/requests.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/forecast_areas_page.h"
+#include "fieldsetup/setup_colours.h"
 #include "fieldsetup/setup_grid.h"
 #include "ui/ask_yes_no.h"
 #include "ui/net/post_once.h"
@@ -26,9 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kRed(0xFFFF0000u);
-const QColor kBlack(0xFF000000u);
-const QColor kGrey(0xFF808080u);
 
 const QString kGroupHint =
     u"Fields will be arranged by group and then by order, groups will print on seperate pages"_s;

@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "core/net/requests.h"
 #include "fieldsetup/field_setup_page.h"
+#include "fieldsetup/setup_colours.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
@@ -16,8 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kRateBroken = u"Problem with data received from server. Please try again."_s;
-const QColor kBlue = QColor::fromRgba(0xFF0000FFu);
-const QColor kGreen = QColor::fromRgba(0xFF008000u);
 const QColor kBrown = QColor::fromRgba(0xFFA52A2Au);
 
 struct CalculatorColumn {

@@ -7,6 +7,7 @@
 #include "core/util/text.h"
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/recipients_page.h"
+#include "fieldsetup/setup_colours.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/users_page.h"
@@ -49,7 +50,6 @@ const QString kProbes = u"probes"_s;
 const QString kUsers = u"users"_s;
 const QString kSelectProbe = u"Select Probe"_s;
 const QString kSelectUser = u"Select User"_s;
-const QColor kBlue = QColor::fromRgba(0xFF0000FFu);
 
 QList<SetupColumn> warningColumns(bool push)
 {

@@ -15,20 +15,13 @@ namespace {
 
 constexpr quint32 kDefaultPhotoColour = 0xFFFFA500;
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-           });
-}
-
 // The service writes some values with a decimal comma; parseNumber takes either.
-std::optional<double> valueOf(const JsonValue& value)
+std::optional<double> numberIn(const JsonValue& value)
 {
     return parseNumber(value.raw());
 }
 
-std::optional<quint32> photoColour(const JsonValue& value)
+std::optional<quint32> photoColourIn(const JsonValue& value)
 {
     const std::string_view text = value.raw();
     if (text.size() != 6)
@@ -63,7 +56,7 @@ void readStamp(QuickViewFieldReply& reply, const JsonValue& stamp, double t, boo
     bool anyValue = false, topZero = false, bottomZero = false;
     for (const JsonValue member : stamp) {
         const std::string_view name = member.rawName();
-        const std::optional<double> v = valueOf(member);
+        const std::optional<double> v = numberIn(member);
         if (!v)
             continue;
         anyValue = true;
@@ -71,38 +64,38 @@ void readStamp(QuickViewFieldReply& reply, const JsonValue& stamp, double t, boo
             reply.depths[size_t(name[1] - '1')].add(t, *v);
             reply.depthMinimum = std::min(reply.depthMinimum.value_or(*v), *v);
             reply.depthMaximum = std::max(reply.depthMaximum.value_or(*v), *v);
-        } else if (sameName(name, "tb")) {
+        } else if (equalsIgnoringAsciiCase(name, "tb")) {
             reply.top.deficit.add(t, *v);
             topZero = true;
-        } else if (sameName(name, "tbsim")) {
+        } else if (equalsIgnoringAsciiCase(name, "tbsim")) {
             reply.top.simulated.add(t, *v);
             topZero = true;
-        } else if (sameName(name, "bb")) {
+        } else if (equalsIgnoringAsciiCase(name, "bb")) {
             bb = *v;
-        } else if (sameName(name, "pvr")) {
+        } else if (equalsIgnoringAsciiCase(name, "pvr")) {
             pvr = *v;
             if (*v > 0)
                 reply.top.roomForRain.add(t, *v);
-        } else if (sameName(name, "stress")) {
+        } else if (equalsIgnoringAsciiCase(name, "stress")) {
             reply.top.stress.add(t, *v);
-        } else if (sameName(name, "verwelp")) {
+        } else if (equalsIgnoringAsciiCase(name, "verwelp")) {
             reply.top.wilting.add(t, *v);
         } else if (!bottom) {
             continue;
-        } else if (sameName(name, "to")) {
+        } else if (equalsIgnoringAsciiCase(name, "to")) {
             reply.bottom.deficit.add(t, *v);
             bottomZero = true;
-        } else if (sameName(name, "tosim")) {
+        } else if (equalsIgnoringAsciiCase(name, "tosim")) {
             reply.bottom.simulated.add(t, *v);
             bottomZero = true;
-        } else if (sameName(name, "bo")) {
+        } else if (equalsIgnoringAsciiCase(name, "bo")) {
             bo = *v;
-        } else if (sameName(name, "pvronder")) {
+        } else if (equalsIgnoringAsciiCase(name, "pvronder")) {
             if (*v > 0)
                 reply.bottom.roomForRain.add(t, *v);
-        } else if (sameName(name, "stressonder")) {
+        } else if (equalsIgnoringAsciiCase(name, "stressonder")) {
             reply.bottom.stress.add(t, *v);
-        } else if (sameName(name, "verwelponder")) {
+        } else if (equalsIgnoringAsciiCase(name, "verwelponder")) {
             reply.bottom.wilting.add(t, *v);
         }
     }
@@ -122,7 +115,7 @@ void readStamp(QuickViewFieldReply& reply, const JsonValue& stamp, double t, boo
 void addPhoto(ColouredRun& run, double t, const JsonValue& colour)
 {
     run.add(t, 0);
-    run.colours.push_back(photoColour(colour).value_or(kDefaultPhotoColour));
+    run.colours.push_back(photoColourIn(colour).value_or(kDefaultPhotoColour));
 }
 
 } // namespace
@@ -143,13 +136,13 @@ std::optional<QuickViewFieldReply> parseQuickViewFieldReply(const QByteArray& bo
     reply.vpd = gaugeOf(root, "tht_vpdmin", "tht_persent", "tht_vpd", "tht_vpdmax");
     reply.ec = gaugeOf(root, "ec_min", "ec_persent", "ec_last", "ec_max");
     // The depths decide which charts exist before any point is read, wherever they stand in the reply.
-    reply.skedDiepte = valueOf(root.member("skeddiepte"));
-    reply.maksDiepte = valueOf(root.member("maksdiepte"));
+    reply.skedDiepte = numberIn(root.member("skeddiepte"));
+    reply.maksDiepte = numberIn(root.member("maksdiepte"));
     const bool bottom = reply.hasBottomSoil();
 
     for (const JsonValue member : root) {
         const std::string_view name = member.rawName();
-        if (sameName(name, "grafieke")) {
+        if (equalsIgnoringAsciiCase(name, "grafieke")) {
             for (const JsonValue stamp : member) {
                 const std::optional<double> t = parseDateTime(stamp.rawName());
                 if (!t || !stamp.isObject()) {
@@ -158,7 +151,7 @@ std::optional<QuickViewFieldReply> parseQuickViewFieldReply(const QByteArray& bo
                 }
                 readStamp(reply, stamp, *t, bottom);
             }
-        } else if (sameName(name, "photos")) {
+        } else if (equalsIgnoringAsciiCase(name, "photos")) {
             for (const JsonValue photo : member) {
                 const std::optional<double> t = parseDateTime(photo.rawName());
                 if (!t) {

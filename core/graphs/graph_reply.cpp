@@ -38,7 +38,7 @@ template <size_t N> Picked<N> pick(const JsonValue& object, const std::array<std
 }
 
 // Member names are short: compared in place rather than through a library call per member.
-inline bool sameName(std::string_view a, std::string_view b)
+inline bool sameBytes(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -59,11 +59,11 @@ public:
     size_t find(std::string_view name, size_t place)
     {
         size_t found = place < m_guess.size() ? m_guess[place] : N;
-        if (found != N && sameName(m_keys[found], name))
+        if (found != N && sameBytes(m_keys[found], name))
             return found;
         found = N;
         for (size_t i = 0; i < N; ++i)
-            if (sameName(m_keys[i], name)) {
+            if (sameBytes(m_keys[i], name)) {
                 found = i;
                 break;
             }

@@ -51,6 +51,23 @@ struct JsonTree {
 
 } // namespace detail
 
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z')
+            y = char(y + ('a' - 'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 using detail::JsonNode;
@@ -348,22 +365,6 @@ std::string windows1252StringsToUtf8(std::string_view text)
     return out;
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z')
-            y = char(y + ('a' - 'A'));
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 QString fromUtf8(std::string_view text)
 {

@@ -11,6 +11,9 @@
 
 namespace ovira {
 
+// ASCII letters compared without case; the replies' member names are matched this way.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 namespace detail {
 struct JsonTree;
 }

@@ -9,11 +9,6 @@ namespace ovira {
 
 using namespace Qt::StringLiterals;
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && qstrnicmp(a.data(), qsizetype(a.size()), b.data(), qsizetype(b.size())) == 0;
-}
-
 void ReplyTables::insert(const QString& table, const QStringList& columns, const QString& groepnaam,
                          const QString& plaasnaam, const std::vector<std::vector<ReplyCell>>& rows)
 {

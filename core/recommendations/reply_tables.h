@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json.h"
 #include "core/recommendations/recommendations_reply.h"
 #include "core/store/load_transaction.h"
 #include "core/store/sqlite.h"
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace ovira {
-
-// ASCII letters compared without case; the reply's member names are matched this way.
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // One reply's writes into the memory tables as a single transaction (see LoadTransaction), with the
 // farm-keyed rows of cells the reply readers produce.

@@ -1,11 +1,11 @@
 #include "ui/charts/date_axis.h"
 
 #include "core/convert/dates.h"
+#include "core/convert/numbers.h"
 
 #include <QLocale>
 
 #include <array>
-#include <cfenv>
 #include <cmath>
 
 namespace ovira {
@@ -18,16 +18,6 @@ constexpr int kLeftOverhang = 4;
 // Sub-day steps that divide a day evenly, so every tick lands on the same clock times each day.
 constexpr std::array<double, 8> hourSteps{1 * hour, 2 * hour, 3 * hour, 4 * hour, 6 * hour, 8 * hour, 12 * hour, 1.0};
 constexpr std::array<double, 9> daySteps{1, 2, 3, 7, 14, 28, 56, 91, 182};
-
-// Rounds halves to even whatever rounding mode a caller left behind.
-double roundHalfEven(double value)
-{
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(previous);
-    return rounded;
-}
 
 } // namespace
 

@@ -1,27 +1,14 @@
 #include "ui/charts/time_chart.h"
 
+#include "core/convert/numbers.h"
 #include "ui/charts/legend_row.h"
 
 #include <QMouseEvent>
 
-#include <cfenv>
 #include <cmath>
 #include <utility>
 
 namespace ovira {
-
-namespace {
-
-int roundHalfEven(double value)
-{
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(previous);
-    return int(rounded);
-}
-
-} // namespace
 
 // Runs the chart's painters on the layer under the grid and the series.
 class ChartUnderlay : public QCPLayerable {
@@ -392,7 +379,7 @@ int TimeChart::timeToPixel(double time) const
     if (!(range.upper > range.lower) || !std::isfinite(time))
         return int(start);
     const double x = start + (time - range.lower) / (range.upper - range.lower) * (end - start);
-    return roundHalfEven(std::clamp(x, start, end));
+    return int(roundHalfEven(std::clamp(x, start, end)));
 }
 
 int TimeChart::bandTop() const
