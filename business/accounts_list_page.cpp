@@ -49,6 +49,9 @@ const QColor kOldValue(0xFF, 0x00, 0x00);
 const QColor kNewValue(0x00, 0x80, 0x00);
 const QColor kAccountsLink(0x00, 0x00, 0xFF);
 
+// The invoicing columns' widths as designed: the least each column gets.
+const QList<int> kInvoicingWidths{140, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
+
 QTableWidget* makeList(QWidget* parent, const QStringList& headings)
 {
     auto* list = new QTableWidget(0, int(headings.size()), parent);
@@ -205,7 +208,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lbAccToInvoice->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::SelectedClicked);
     lbAccToInvoice->setWordWrap(false);
-    const int widths[] = {140, 200, 160, 90, 40, 105, 105, 125, 135, 150, 30};
+    const QList<int> widths = kInvoicingWidths;
     // Never narrower than its heading: a centred caption cut shows neither its start nor its end.
     for (int c = 0; c < InvoicingModel::ColumnCount; ++c)
         lbAccToInvoice->setColumnWidth(c, std::max(widths[c], lbAccToInvoice->horizontalHeader()->sectionSizeHint(c)));
@@ -442,6 +445,8 @@ void AccountsListView::loadLists(const AccountsListReply& reply)
     }
     if (reply.invoicingRead) {
         m_model->setRows(reply.toInvoice);
+        // A client's database and farm name can be long: the list scrolls rather than cut it.
+        fitColumnsToContent(lbAccToInvoice, kInvoicingWidths, 520);
         setInvoicingNotice(QString());
     } else {
         setInvoicingNotice(u"Nothing to invoice for selected period."_s);

@@ -3,12 +3,13 @@
 #include "core/business/business_request.h"
 #include "core/business/money.h"
 #include "core/business/stock_validators.h"
+#include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
-#include "ui/hint_events.h"
+#include "ui/widget_cells_table.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -194,7 +195,9 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
 
     Label50 = new QLabel(this);
     setTranslatableText(Label50, u"Quote Detail"_s);
-    listbox3 = new QTableWidget(0, ColumnCount, this);
+    // Its pictures (delete, units) act on a click: a screen reader finds and presses them too.
+    listbox3 = new WidgetCellsTable(this);
+    listbox3->setColumnCount(ColumnCount);
     listbox3->setObjectName(u"listbox3"_s);
     listbox3->verticalHeader()->hide();
     listbox3->setSelectionMode(QAbstractItemView::NoSelection);
@@ -399,6 +402,7 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
         if (rules.underWay) {
             description->setForeground(QColor(0xFF0000FF));
             description->setData(kCodeRole, line.itemcode);
+            setCellPressable(description);
         }
         listbox3->setItem(row, ColDescription, description);
         auto* qty = new QTableWidgetItem(line.itemqty);
@@ -416,6 +420,7 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
             remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
             remove->setToolTip(translated(u"Delete"_s));
             remove->setData(kLineIdRole, line.id);
+            setCellPressable(remove);
             listbox3->setItem(row, ColDelete, remove);
         }
     }
@@ -505,6 +510,8 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
             host->setIcon(QIcon(LoadResourceImage(u"viewdata"_s, QSize(20, 20))));
             host->setData(kCodeRole, line.itemcode);
             host->setToolTip(plainHint(line.inquote));
+            host->setData(Qt::AccessibleTextRole, QString(translated(u"View units"_s) + u" "_s + line.itemcode));
+            setCellPressable(host);
         }
         const std::pair<Column, QString> editable[] = {{ColQty, u"itemqty"_s}, {ColPrice, u"itemprice"_s}};
         for (const auto& [column, field] : editable) {
@@ -524,6 +531,7 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
             remove->setIcon(QIcon(LoadResourceImage(u"deleteicon"_s, QSize(24, 24))));
             remove->setToolTip(translated(u"Delete"_s));
             remove->setData(kLineIdRole, line.id);
+            setCellPressable(remove);
             listbox3->setItem(row, ColDelete, remove);
         }
     }

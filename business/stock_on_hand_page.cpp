@@ -4,6 +4,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
+#include "ui/widget_cells_table.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,7 +29,8 @@ const QColor kXeroDiffers(0xFFFF0000u);
 
 QTableWidget* table(QWidget* parent)
 {
-    auto* t = new QTableWidget(parent);
+    // Its order-quantity edits and "Create Order" sit in its cells: a screen reader must find and press them.
+    auto* t = new WidgetCellsTable(parent);
     t->setAlternatingRowColors(true);
     t->verticalHeader()->hide();
     t->setSelectionMode(QAbstractItemView::NoSelection);
@@ -179,6 +181,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
         edit->setObjectName(u"createorder"_s);
         edit->setAlignment(Qt::AlignCenter);
         edit->setPlaceholderText(r.code);
+        edit->setAccessibleName(translated(u"Create Order"_s) + u" "_s + r.code);
         edit->setProperty("itemCode", r.code);
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { moveToEdit(edit, IsShiftKeyPressed()); });
         m_orderEdits.push_back(edit);
@@ -190,6 +193,7 @@ void StockOnHandPage::loadviewstock(const StockOnHandReply& reply, const QString
             if (countOpensDetail(text)) {
                 item->setForeground(kStockLink);
                 item->setData(Qt::UserRole, true);
+                setCellPressable(item);
             }
             tvViewStock->setItem(row, col++, item);
         };
@@ -280,6 +284,7 @@ void StockOnHandPage::loadviewstockitem(const StockDetailReply& reply, bool isQu
             ref->setToolTip(translated(u"Click to view"_s));
             ref->setData(Qt::UserRole, true);
             ref->setData(kTagRole, isQuote ? 1 : 0);
+            setCellPressable(ref);
         }
         tvOrderDetails->setItem(row, 1, ref);
         tvOrderDetails->setItem(row, 2, fixedCell(u.serial, Qt::AlignLeft));

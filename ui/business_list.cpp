@@ -279,17 +279,24 @@ void BusinessList::fitWeightsToContent()
     bold.setBold(true);
     const QFontMetrics heading(bold), plain(font());
     QList<int> weights;
+    m_needs.clear();
     for (int column = 0; column < m_headings.size(); ++column) {
+        // A caption wraps at its blanks: its longest word is what it cannot do without.
+        int need = 0;
+        for (const QString& word : m_headings.at(column).split(u' ', Qt::SkipEmptyParts))
+            need = std::max(need, heading.horizontalAdvance(word) + kAir);
         int width = std::max(m_leastWidths.value(column), heading.horizontalAdvance(m_headings.at(column)) + kAir);
         for (int row = 0; row < visibleRows(); ++row) {
             const std::vector<BusinessCell>& cells = visibleRow(row).cells;
             if (size_t(column) >= cells.size())
                 continue;
             const BusinessCell& cell = cells[size_t(column)];
-            width = std::max(width,
-                             plain.horizontalAdvance(cell.text) + kAir + (cell.picture.isEmpty() ? 0 : kPictureWidth));
+            const int text = plain.horizontalAdvance(cell.text) + kAir + (cell.picture.isEmpty() ? 0 : kPictureWidth);
+            width = std::max(width, text);
+            need = std::max(need, text);
         }
         weights << width;
+        m_needs << need;
     }
     setColumnWeights(weights);
 }
@@ -300,17 +307,32 @@ std::pair<int, int> BusinessList::columnSpan(int column) const
         const int w = columnWidth();
         return {column * w, w};
     }
+    // Columns sized to content: where the view is narrower than their weights, every column first gets the width
+    // its texts need and the rest is shared by what the weights ask beyond that; only a view narrower than the
+    // texts themselves squeezes them all alike.
     const int total = viewport()->width();
-    qint64 all = 0, before = 0;
+    qint64 weights = 0, needs = 0, extra = 0;
     for (int i = 0; i < m_weights.size(); ++i) {
-        all += std::max(0, m_weights.at(i));
-        if (i < column)
-            before += std::max(0, m_weights.at(i));
+        const int weight = std::max(0, m_weights.at(i));
+        const int need = std::min(weight, std::max(0, m_needs.value(i)));
+        weights += weight;
+        needs += need;
+        extra += weight - need;
     }
-    const qint64 upTo = before + (column < m_weights.size() ? std::max(0, m_weights.at(column)) : 0);
-    all = std::max<qint64>(1, all);
-    const int left = int(total * before / all);
-    return {left, int(total * upTo / all) - left};
+    const auto edge = [&](int upTo) -> int {
+        qint64 weight = 0, need = 0;
+        for (int i = 0; i < upTo && i < m_weights.size(); ++i) {
+            weight += std::max(0, m_weights.at(i));
+            need += std::min<qint64>(std::max(0, m_weights.at(i)), std::max(0, m_needs.value(i)));
+        }
+        if (total >= weights || needs == 0)
+            return int(total * weight / std::max<qint64>(1, weights));
+        if (total >= needs)
+            return int(need + (total - needs) * (weight - need) / std::max<qint64>(1, extra));
+        return int(total * need / needs);
+    };
+    const int left = edge(column);
+    return {left, edge(column + 1) - left};
 }
 
 int BusinessList::columnAt(int x) const

@@ -137,6 +137,7 @@ private:
     QStringList m_headings;
     QList<int> m_weights;
     QList<int> m_leastWidths;
+    QList<int> m_needs; // what each column's texts need, with content sizing
     bool m_toContent = false;
     void fitWeightsToContent();
     int m_group;

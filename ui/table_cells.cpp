@@ -2,6 +2,7 @@
 
 #include "ui/hint_events.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -20,36 +21,115 @@ QTableWidgetItem* fixedCell(const QString& text, Qt::Alignment align)
     return item;
 }
 
-void fitColumnsToContent(QTableWidget* table, const QList<int>& least, int most)
+namespace {
+
+// Keeps the columns a header stretched stretching only while every column has the width its texts need; in a view
+// too narrow for that they keep their texts' width and the view scrolls. Decided again whenever the view resizes.
+class StretchKeeper : public QObject {
+public:
+    StretchKeeper(QTableView* table, QList<int> stretched) : QObject(table), m_table(table), m_stretched(stretched)
+    {
+        table->viewport()->installEventFilter(this);
+    }
+    bool stretches(int column) const { return m_stretched.contains(column); }
+    void setNeeds(QList<int> needs)
+    {
+        m_needs = std::move(needs);
+        decide();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            decide();
+        return false;
+    }
+
+private:
+    void decide()
+    {
+        QHeaderView* header = m_table->horizontalHeader();
+        int all = 0;
+        for (int column = 0; column < header->count(); ++column)
+            if (!m_table->isColumnHidden(column))
+                all += m_stretched.contains(column) ? m_needs.value(column) : header->sectionSize(column);
+        const bool room = all <= m_table->viewport()->width();
+        for (int column : m_stretched) {
+            if (room) {
+                header->setSectionResizeMode(column, QHeaderView::Stretch);
+            } else {
+                header->setSectionResizeMode(column, QHeaderView::Interactive);
+                header->resizeSection(column, m_needs.value(column));
+            }
+        }
+    }
+
+    QTableView* m_table;
+    QList<int> m_stretched;
+    QList<int> m_needs;
+};
+
+} // namespace
+
+void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
 {
     constexpr int kPadding = 14; // the cell's margins and a little air
+    const QAbstractItemModel* model = table->model();
+    if (!model)
+        return;
+    auto* items = qobject_cast<QTableWidget*>(table);
     QHeaderView* header = table->horizontalHeader();
-    for (int column = 0; column < table->columnCount(); ++column) {
+    StretchKeeper* keeper = nullptr;
+    for (QObject* child : table->children())
+        if (auto* found = dynamic_cast<StretchKeeper*>(child))
+            keeper = found;
+    QList<int> stretched;
+    QList<int> needs;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        needs << 0;
         if (table->isColumnHidden(column))
             continue;
         int width = std::max(least.value(column), header->isHidden() ? 0 : header->sectionSizeHint(column));
-        for (int row = 0; row < table->rowCount(); ++row) {
+        for (int row = 0; row < model->rowCount(); ++row) {
             if (table->columnSpan(row, column) > 1)
                 continue;
-            if (const auto* edit = qobject_cast<const QLineEdit*>(table->cellWidget(row, column))) {
-                width = std::max(width, edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * kPadding);
-                if (edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * kPadding > most)
-                    const_cast<QLineEdit*>(edit)->setToolTip(plainHint(edit->text()));
-            } else if (const QWidget* cell = table->cellWidget(row, column)) {
+            const QModelIndex index = model->index(row, column);
+            if (auto* edit = qobject_cast<QLineEdit*>(table->indexWidget(index))) {
+                const int text = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * kPadding;
+                width = std::max(width, text);
+                if (text > most)
+                    edit->setToolTip(plainHint(edit->text()));
+            } else if (const QWidget* cell = table->indexWidget(index)) {
                 width = std::max(width, cell->sizeHint().width());
-            } else if (const QTableWidgetItem* item = table->item(row, column))
-                width = std::max(width, QFontMetrics(item->font()).horizontalAdvance(item->text()) + kPadding);
+            } else if (const QString text = index.data().toString(); !text.isEmpty()) {
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table->font());
+                width = std::max(width, metrics.horizontalAdvance(text) + kPadding);
+            }
         }
-        if (header->sectionResizeMode(column) != QHeaderView::Stretch)
-            table->setColumnWidth(column, std::max(least.value(column), std::min(width, most)));
+        width = std::max(least.value(column), std::min(width, most));
+        needs.last() = width;
+        // Once kept, a stretched column is known by its keeper: it may stand unstretched for want of room.
+        if (keeper ? keeper->stretches(column) : header->sectionResizeMode(column) == QHeaderView::Stretch)
+            stretched << column;
+        else
+            table->setColumnWidth(column, width);
     }
-    for (int row = 0; row < table->rowCount(); ++row)
-        for (int column = 0; column < table->columnCount(); ++column) {
-            QTableWidgetItem* item = table->item(row, column);
-            if (!item || table->columnSpan(row, column) > 1)
+    if (!stretched.isEmpty()) {
+        if (!keeper)
+            keeper = new StretchKeeper(table, stretched);
+        keeper->setNeeds(needs);
+    }
+    if (!items)
+        return;
+    for (int row = 0; row < items->rowCount(); ++row)
+        for (int column = 0; column < items->columnCount(); ++column) {
+            QTableWidgetItem* item = items->item(row, column);
+            if (!item || items->columnSpan(row, column) > 1)
                 continue;
             // A hint of the cell's own (a prompt, a reason) stays; a cut text gets its whole text.
-            if (QFontMetrics(item->font()).horizontalAdvance(item->text()) + kPadding > table->columnWidth(column))
+            if (QFontMetrics(item->font()).horizontalAdvance(item->text()) + kPadding > items->columnWidth(column))
                 item->setToolTip(plainHint(item->text()));
         }
 }

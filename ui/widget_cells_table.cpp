@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -9,34 +12,163 @@ namespace ovira {
 
 namespace {
 
-class WidgetCellsAccessible : public QAccessibleWidget {
-public:
-    explicit WidgetCellsAccessible(QWidget* table) : QAccessibleWidget(table, QAccessible::Table) {}
+constexpr int kPressableRole = Qt::UserRole + 500;
 
-    int childCount() const override { return int(cells().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const QList<QWidget*> all = cells();
-        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+// The cells a screen reader is told of, in row order: a widget, or an item with a text or a picture.
+struct Cell {
+    int row = -1;
+    int column = -1;
+    QWidget* widget = nullptr;
+};
+
+std::vector<Cell> cellsOf(const QTableWidget* table)
+{
+    std::vector<Cell> all;
+    if (!table)
+        return all;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->isRowHidden(row))
+            continue;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (table->isColumnHidden(column))
+                continue;
+            if (QWidget* widget = table->cellWidget(row, column))
+                all.push_back({row, column, widget});
+            else if (const QTableWidgetItem* item = table->item(row, column);
+                     item && (!item->text().trimmed().isEmpty() || !item->icon().isNull()))
+                all.push_back({row, column, nullptr});
+        }
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
+    return all;
+}
+
+// One item cell: it has no object of its own and reads its cell from the table each time it is asked.
+class ItemCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ItemCellAccessible(QTableWidget* table, int index) : m_table(table), m_index(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return child ? int(cells().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        const QTableWidgetItem* it = item();
+        return it && it->data(kPressableRole).toBool() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& actionName) override
+    {
+        const QTableWidgetItem* it = item();
+        if (actionName == pressAction() && it && it->data(kPressableRole).toBool())
+            Q_EMIT m_table->cellClicked(it->row(), it->column());
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    bool isValid() const override { return item() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_table ? m_table->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return m_table ? QAccessible::queryAccessibleInterface(m_table) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QTableWidgetItem* it = item();
+        if (!it)
+            return {};
+        const QString name = it->data(Qt::AccessibleTextRole).toString();
+        const QString text = it->text().trimmed();
+        switch (t) {
+        case QAccessible::Name:
+            return !name.isEmpty() ? name : !text.isEmpty() ? text : it->toolTip();
+        case QAccessible::Description:
+            return it->toolTip();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const QTableWidgetItem* it = item();
+        if (!it)
+            return {};
+        const QRect r = m_table->visualItemRect(it);
+        return {m_table->viewport()->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid() || !m_table->isVisible())
+            s.invisible = true;
+        return s;
     }
 
 private:
-    QList<QWidget*> cells() const
+    QTableWidgetItem* item() const
     {
-        QList<QWidget*> all;
-        const auto* table = qobject_cast<const QTableWidget*>(object());
-        if (!table)
-            return all;
-        for (int row = 0; row < table->rowCount(); ++row)
-            for (int column = 0; column < table->columnCount(); ++column)
-                if (QWidget* cell = table->cellWidget(row, column))
-                    all << cell;
-        return all;
+        if (!m_table)
+            return nullptr;
+        const std::vector<Cell> cells = cellsOf(m_table);
+        if (m_index >= int(cells.size()) || cells[size_t(m_index)].widget)
+            return nullptr;
+        return m_table->item(cells[size_t(m_index)].row, cells[size_t(m_index)].column);
     }
+
+    QPointer<QTableWidget> m_table;
+    int m_index;
+};
+
+class WidgetCellsAccessible : public QAccessibleWidget {
+public:
+    explicit WidgetCellsAccessible(QWidget* table) : QAccessibleWidget(table, QAccessible::Table) {}
+    ~WidgetCellsAccessible() override
+    {
+        for (QAccessible::Id id : m_itemIds)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(cellsOf(table()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<Cell> all = cellsOf(table());
+        if (index < 0 || index >= int(all.size()))
+            return nullptr;
+        if (QWidget* widget = all[size_t(index)].widget)
+            return QAccessible::queryAccessibleInterface(widget);
+        // Made once per position and kept while the table lives, as the accessibility cache expects.
+        while (int(m_itemIds.size()) <= index)
+            m_itemIds.push_back(
+                QAccessible::registerAccessibleInterface(new ItemCellAccessible(table(), int(m_itemIds.size()))));
+        return QAccessible::accessibleInterface(m_itemIds[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (!child->object()) {
+            for (size_t i = 0; i < m_itemIds.size(); ++i)
+                if (QAccessible::accessibleInterface(m_itemIds[i]) == child)
+                    return child->isValid() ? int(i) : -1;
+            return -1;
+        }
+        const std::vector<Cell> all = cellsOf(table());
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].widget && all[i].widget == child->object())
+                return int(i);
+        return -1;
+    }
+
+private:
+    QTableWidget* table() const { return qobject_cast<QTableWidget*>(object()); }
+
+    mutable std::vector<QAccessible::Id> m_itemIds;
 };
 
 QAccessibleInterface* widgetCellsFactory(const QString& className, QObject* object)
@@ -56,6 +188,11 @@ WidgetCellsTable::WidgetCellsTable(QWidget* parent) : QTableWidget(parent)
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void setCellPressable(QTableWidgetItem* item, bool pressable)
+{
+    item->setData(kPressableRole, pressable);
 }
 
 } // namespace ovira

@@ -416,6 +416,31 @@ TEST_F(QuotesDeskTest, AddingAndDeletingLinesGoThroughTheQueueAndShowTheSecondRe
     EXPECT_TRUE(editor()->edtQuoteQty->text().isEmpty());
 }
 
+// A screen reader finds the pictures of the lines by name and presses them as a click does: the units picture
+// lists the line's units, the delete picture deletes its line.
+TEST_F(QuotesDeskTest, AScreenReaderPressesTheUnitsAndDeletePicturesOfALine)
+{
+    mainWindow->show();
+    desk->show();
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    QString code;
+    for (int row = 0; row < editor()->listbox3->rowCount() && code.isEmpty(); ++row)
+        if (QTableWidgetItem* i = editor()->listbox3->item(row, DocumentEditorFrame::ColInstalled))
+            code = i->data(Qt::UserRole + 4).toString();
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_TRUE(test::accessiblePress(editor(), u"View units "_s + code));
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->lbWaybill->count() > 0; }));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteCheckStock, u"liststock2"_s, u"item"_s), QStringList{code});
+
+    const QString firstLine = lineIds().value(0);
+    ASSERT_TRUE(test::accessiblePress(editor(), u"Delete"_s));
+    ASSERT_TRUE(waitForJournal(kQuoteSaveLine, 1));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteSaveLine, u"del"_s, u"sid"_s), QStringList{firstLine});
+    EXPECT_EQ(editor()->rowOfLine(firstLine), -1);
+}
+
 TEST_F(QuotesDeskTest, AFailedWriteSaysSoAndLeavesTheQuoteShown)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));

@@ -357,6 +357,40 @@ TEST_F(StockDeskTest, TheOrderQuantitiesMakeOneBulkOrder)
     EXPECT_EQ(items, (QStringList{u"PRB-60=2"_s, u"RG-01=3"_s}));
 }
 
+// A screen reader reaches the order-quantity edits and "Create Order" inside the stock list: it fills an edit
+// through its accessible text and presses the button, and the bulk order goes out as a click sends it.
+TEST_F(StockDeskTest, AScreenReaderFillsTheOrderQuantitiesAndPressesCreateOrder)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
+    const std::function<QAccessibleInterface*(QAccessibleInterface*, const QString&)> find =
+        [&](QAccessibleInterface* node, const QString& name) -> QAccessibleInterface* {
+        if (!node || node->state().invisible)
+            return nullptr;
+        if (node->text(QAccessible::Name) == name)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = find(node->child(i), name))
+                return found;
+        return nullptr;
+    };
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(mainWindow.get());
+    for (const auto& [code, qty] : {std::pair{u"PRB-60"_s, u"2"_s}, std::pair{u"RG-01"_s, u"3"_s}}) {
+        QAccessibleInterface* edit = find(root, u"Create Order "_s + code);
+        ASSERT_NE(edit, nullptr) << code.toStdString();
+        ASSERT_NE(edit->editableTextInterface(), nullptr);
+        edit->editableTextInterface()->insertText(0, qty);
+    }
+    ASSERT_TRUE(test::accessiblePress(stockPage(), u"Create Order"_s));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return sent(u"/actcode/apps/quoteSaveLyn.php"_s, u"add"_s).size() == 2; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    QStringList items;
+    for (const standin::JournalEntry& e : sent(u"/actcode/apps/quoteSaveLyn.php"_s, u"add"_s))
+        items << e.value(u"item"_s) + u"="_s + e.value(u"qty"_s);
+    EXPECT_EQ(items, (QStringList{u"PRB-60=2"_s, u"RG-01=3"_s}));
+}
+
 TEST_F(StockDeskTest, TheExportWritesTheReplyIntoReportsAndAFailedOneWritesNothing)
 {
     mainWindow->show();
