@@ -42,20 +42,33 @@ const QString kValueKey = u"valueKey"_s;
 const QString kClientRole = u"role"_s;
 const QString kConsultant = u"consultant"_s;
 
-QList<SetupColumn> clientColumns()
+// The value column: an edit in most rows, a list or a button where a row says so.
+SetupColumn valueColumn()
 {
-    SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 200, {}, {}, SetterLevel::Client);
-    choice.ownAction = true;
     SetupColumn value = setupColumn(kClientValue, SetupCellKind::Edit, 320, {}, {}, SetterLevel::Client);
     value.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     value.ownAction = true;
+    return value;
+}
+
+// Client Details: every control stands in the value column, beside its caption.
+QList<SetupColumn> detailsColumns()
+{
+    return {setupColumn(kClientName, SetupCellKind::Label, 300, {}), valueColumn()};
+}
+
+// Client Options: the report's weekday list stands before its addresses, and the KML row has two buttons.
+QList<SetupColumn> optionsColumns()
+{
+    SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 200, {}, {}, SetterLevel::Client);
+    choice.ownAction = true;
     // The new-mark stands just left of the edit of a setting added lately.
     SetupColumn mark = setupColumn(kNew, SetupCellKind::Icon, 25, {});
     mark.picture = u"newicon"_s;
     return {setupColumn(kClientName, SetupCellKind::Label, 400, {}),
             mark,
             choice,
-            value,
+            valueColumn(),
             setupColumn(kClientAction, SetupCellKind::Button, 220, {}, {}, SetterLevel::Client),
             setupColumn(kAction2, SetupCellKind::Button, 120, {}, {}, SetterLevel::Client)};
 }
@@ -88,6 +101,18 @@ void addList(SetupRow& row, const QString& key, const QString& value, const QStr
     row.values[kChoiceKey] = key;
     row.values[kChoice] = choices.contains(value) ? value : QString();
     row.choices[kChoice] = choices;
+}
+
+// A row whose value is chosen from a list in the value column, where the other rows have their edits.
+SetupRow listRow(const QString& caption, const QString& key, const QString& value, const QStringList& choices)
+{
+    SetupRow row = captionRow(caption);
+    row.hidden.remove(kClientValue);
+    row.kinds[kClientValue] = SetupCellKind::Combo;
+    row.values[kValueKey] = key;
+    row.values[kClientValue] = choices.contains(value) ? value : QString();
+    row.choices[kClientValue] = choices;
+    return row;
 }
 
 struct ClientRecord {
@@ -136,7 +161,7 @@ SetupPageContent clientDetailsPageContent(const QByteArray& reply, const QString
     const ClientRecord record = readRecord(reply);
     if (!record.valid)
         return page;
-    page.columns = clientColumns();
+    page.columns = detailsColumns();
     const bool admin = isAdmin(viewer.user);
     const bool staff = admin || viewer.staff.contains(viewer.user.trimmed(), Qt::CaseInsensitive);
     page.rows << editRow(u"Database name:"_s, u"database"_s, farm.toUpper(), u"Database name"_s, false)
@@ -172,17 +197,16 @@ SetupPageContent clientDetailsPageContent(const QByteArray& reply, const QString
     // Without a list to choose from, the record's own zone is still shown.
     if (zones.isEmpty())
         zones << zone;
-    SetupRow timezone = captionRow(u"Time Zone:"_s);
-    addList(timezone, u"timezone"_s, zone, zones);
-    page.rows << timezone;
+    page.rows << listRow(u"Time Zone:"_s, u"timezone"_s, zone, zones);
 
     if (record.text("candelete") == u"1"_s) {
         SetupRow del = captionRow(u"Delete this client:"_s);
-        del.hidden.remove(kClientAction);
+        del.hidden.remove(kClientValue);
+        del.kinds[kClientValue] = SetupCellKind::Button;
         del.values[kClientRole] = u"delete"_s;
         del.values[kConsultant] = record.text("Consultant");
-        del.captions[kClientAction] = translated(u"DELETE CLIENT DATABASE"_s);
-        del.colours[kClientAction] = QColor::fromRgba(0xFFFF0000u);
+        del.captions[kClientValue] = translated(u"DELETE CLIENT DATABASE"_s);
+        del.colours[kClientValue] = QColor::fromRgba(0xFFFF0000u);
         page.rows << del;
     } else {
         page.rows << setupTextRow(SetupRowKind::Failure,
@@ -197,7 +221,7 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
     const ClientRecord record = readRecord(reply);
     if (!record.valid)
         return page;
-    page.columns = clientColumns();
+    page.columns = optionsColumns();
     page.rows << editRow(u"Database name:"_s, u"database"_s, farm.toUpper(), u"Database name"_s, false);
     SetupRow report = editRow(u"Send Analysis Report on:"_s, u"sendAnalysisReportTo"_s,
                               record.text("sendAnalysisReportTo"),
@@ -236,9 +260,7 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
     for (const auto& o : options) {
         const QString key = QString::fromLatin1(o.key);
         if (key == u"windDisplay"_s) {
-            SetupRow wind = captionRow(o.caption);
-            addList(wind, key, record.text(o.key), {u"m/s"_s, u"kmh"_s, u"kt"_s});
-            page.rows << wind;
+            page.rows << listRow(o.caption, key, record.text(o.key), {u"m/s"_s, u"kmh"_s, u"kt"_s});
             continue;
         }
         SetupRow option = editRow(o.caption, key, record.text(o.key, o.missing), o.hint);
@@ -267,7 +289,7 @@ void ClientPagesActions::cellClicked(int row, const QString& key)
     if (row < 0 || row >= m_page.model->rowCountOf())
         return;
     const QString role = m_page.model->value(row, kClientRole);
-    if (role == u"delete"_s && key == kClientAction)
+    if (role == u"delete"_s && key == kClientValue)
         DeleteThisClient(row);
     else if (role == u"kml"_s && key == kClientAction)
         uploadKMLClick();

@@ -616,30 +616,36 @@ int SetupGridView::contentWidth(int column) const
         for (const QString& word : row.values.value(declared.key).split(blanks, Qt::SkipEmptyParts))
             widest = std::max(widest, headings.horizontalAdvance(word) + 8);
     }
-    // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit).
-    int room = 0;
-    switch (declared.kind) {
-    case SetupCellKind::Label:
-        room = 6;
-        break;
-    case SetupCellKind::Edit:
-    case SetupCellKind::Number:
-        room = 12;
-        break;
-    case SetupCellKind::Date:
-        // The open editor shows the day beside its calendar's drop-down button.
+    // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit); -1 for
+    // a kind that shows no text.
+    const auto roomOf = [&declared](SetupCellKind kind) {
+        switch (kind) {
+        case SetupCellKind::Label:
+            return 6;
+        case SetupCellKind::Edit:
+        case SetupCellKind::Number:
+        case SetupCellKind::Date:
+            return 12;
+        case SetupCellKind::Button:
+            return declared.link ? 6 : 12;
+        case SetupCellKind::Combo:
+            return 34;
+        default:
+            return -1;
+        }
+    };
+    const int columnRoom = roomOf(declared.kind);
+    // The open date editor shows the day beside its calendar's drop-down button.
+    if (declared.kind == SetupCellKind::Date)
         widest = std::max(widest, dateEditorWidth());
-        room = 12;
-        break;
-    case SetupCellKind::Button:
-        room = declared.link ? 6 : 12;
-        break;
-    case SetupCellKind::Combo:
-        room = 34;
-        break;
-    default:
+    const auto ownKinds = [this] {
+        for (int r = 0; r < m_model->rowCountOf(); ++r)
+            if (!m_model->row(r).kinds.isEmpty())
+                return true;
+        return false;
+    };
+    if (columnRoom < 0 && !ownKinds())
         return widest;
-    }
     // The cells are in the grid's own font. The rows are read directly: a QVariant per role and cell made this the
     // most of a large page's load.
     TextWidths plain(font());
@@ -649,14 +655,19 @@ int SetupGridView::contentWidth(int column) const
         const SetupRow& row = m_model->row(r);
         if (row.kind != SetupRowKind::Cells || row.hidden.contains(declared.key))
             continue;
+        const SetupCellKind kind = SetupGridModel::cellKind(row, declared);
+        const int room = kind == declared.kind ? columnRoom : roomOf(kind);
+        if (room < 0)
+            continue;
+        if (kind == SetupCellKind::Date && declared.kind != SetupCellKind::Date)
+            widest = std::max(widest, dateEditorWidth());
         const QString* own = value.in(row.values);
         const QString& text = SetupGridModel::shownText(row, declared, own ? *own : none);
         if (text.isEmpty())
             continue;
         int needed = room + plain.of(text);
         const auto picture = row.pictures.constFind(declared.key);
-        if (declared.kind != SetupCellKind::Button &&
-            !(picture != row.pictures.cend() ? *picture : declared.picture).isEmpty())
+        if (kind != SetupCellKind::Button && !(picture != row.pictures.cend() ? *picture : declared.picture).isEmpty())
             needed += kRowHeight + 8;
         widest = std::max(widest, needed);
     }

@@ -149,9 +149,17 @@ void SetupGridModel::setPage(SetupPageContent page)
             continue;
         SetupValueReader date(column.key);
         for (SetupRow& row : m_page.rows)
-            if (QString* value = date.in(row.values))
+            if (QString* value = date.in(row.values); value && cellKind(row, column) == SetupCellKind::Date)
                 *value = readableDate(*value);
     }
+    // A date cell of its own in a column of another kind.
+    for (SetupRow& row : m_page.rows)
+        for (auto own = row.kinds.cbegin(); own != row.kinds.cend(); ++own) {
+            const int c = columnOf(own.key());
+            if (*own == SetupCellKind::Date && c >= 0 && m_page.columns[c].kind != SetupCellKind::Date)
+                if (QString* value = SetupValueReader(own.key()).in(row.values))
+                    *value = readableDate(*value);
+        }
     endResetModel();
 }
 
@@ -209,7 +217,7 @@ const QString& SetupGridModel::shownText(const SetupRow& row, const SetupColumn&
 {
     static const QString none;
     const auto own = row.captions.constFind(column.key);
-    switch (column.kind) {
+    switch (cellKind(row, column)) {
     case SetupCellKind::Button:
         return own != row.captions.cend() ? *own : column.picture.isEmpty() ? column.caption : column.picture;
     case SetupCellKind::Check:
@@ -345,15 +353,16 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     }
     if (row.kind != SetupRowKind::Cells)
         return role == Qt::DisplayRole && index.column() == 0 ? QVariant(row.text) : QVariant();
+    const SetupCellKind kind = cellKind(row, column);
     switch (role) {
     case Qt::DisplayRole:
-        if (column.kind == SetupCellKind::Check || column.kind == SetupCellKind::Icon)
+        if (kind == SetupCellKind::Check || kind == SetupCellKind::Icon)
             return {};
         return shownText(row, column, row.values.value(column.key));
     case Qt::EditRole:
         return row.values.value(column.key);
     case Qt::CheckStateRole:
-        if (column.kind != SetupCellKind::Check)
+        if (kind != SetupCellKind::Check)
             return {};
         return int(isTicked(row.values.value(column.key)) ? Qt::Checked : Qt::Unchecked);
     case Qt::ToolTipRole:
@@ -367,7 +376,7 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return row.colours.contains(column.key) ? QVariant(row.colours.value(column.key)) : QVariant();
     case KindRole:
-        return int(column.kind);
+        return int(kind);
     case UnsavedRole:
         return row.unsaved.contains(column.key);
     case ChoicesRole:
@@ -375,8 +384,8 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case HiddenRole:
         return row.hidden.contains(column.key);
     case PictureRole:
-        return column.kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture)
-                                                  : row.pictures.value(column.key, column.picture);
+        return kind == SetupCellKind::Icon ? row.captions.value(column.key, column.picture)
+                                           : row.pictures.value(column.key, column.picture);
     case PromptRole:
         return row.prompts.value(column.key);
     case CopyDownRole:
@@ -398,15 +407,16 @@ bool SetupGridModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     const SetupColumn& column = m_page.columns[index.column()];
     SetupRow& row = m_page.rows[index.row()];
+    const SetupCellKind kind = cellKind(row, column);
     QString after;
-    if (role == Qt::CheckStateRole && column.kind == SetupCellKind::Check)
+    if (role == Qt::CheckStateRole && kind == SetupCellKind::Check)
         after = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
-    else if (role == Qt::EditRole && column.kind != SetupCellKind::Check)
+    else if (role == Qt::EditRole && kind != SetupCellKind::Check)
         after = value.toString();
     else
         return false;
     const QString before = row.values.value(column.key);
-    if (before == after && !(column.kind == SetupCellKind::Check && !row.values.contains(column.key)))
+    if (before == after && !(kind == SetupCellKind::Check && !row.values.contains(column.key)))
         return true;
     row.values[column.key] = after;
     Q_EMIT dataChanged(index, index);
@@ -425,7 +435,7 @@ Qt::ItemFlags SetupGridModel::flags(const QModelIndex& index) const
     if (!row.enabled || !column.enabled || row.disabled.contains(column.key) || row.hidden.contains(column.key))
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    switch (column.kind) {
+    switch (cellKind(row, column)) {
     case SetupCellKind::Edit:
     case SetupCellKind::Number:
     case SetupCellKind::Date:

@@ -173,6 +173,9 @@ struct SetupRow {
     // Edits: grey text inside while the edit is empty, and a picture inside at its right end.
     QHash<QString, QString> prompts;
     QHash<QString, QString> pictures;
+    // A cell of another kind than its column's (a list or a button among a column of edits), so that every value
+    // of a form-like page stands in one column whatever its control.
+    QHash<QString, SetupCellKind> kinds;
 };
 
 // A setup page as the grid shows it.
@@ -189,7 +192,7 @@ class SetupGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1, // SetupCellKind of the column
+        KindRole = Qt::UserRole + 1, // SetupCellKind of the cell: the row's own, else the column's
         RowKindRole,                 // SetupRowKind
         UnsavedRole,
         ChoicesRole,
@@ -222,6 +225,14 @@ public:
     // The text a cell of a row of cells shows (its DisplayRole), given the row's value under the column's key: a
     // reference to that value or to a text of the row or the column, so that reading many rows copies none.
     static const QString& shownText(const SetupRow& row, const SetupColumn& column, const QString& value);
+    // What a cell of a row of cells is: its own kind where the row gives one, else its column's.
+    static SetupCellKind cellKind(const SetupRow& row, const SetupColumn& column)
+    {
+        if (!row.kinds.isEmpty())
+            if (const auto own = row.kinds.constFind(column.key); own != row.kinds.cend())
+                return *own;
+        return column.kind;
+    }
 
     // Changes a cell without reporting an edit (values from a reply, a choice put back).
     void setValueQuietly(int r, const QString& key, const QString& value);

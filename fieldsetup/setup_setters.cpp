@@ -44,7 +44,8 @@ void SetupSetters::cellEdited(int row, int column, const QString& before, const 
     const SetupColumn& col = m_model.columns()[column];
     if (col.ownAction)
         return;
-    if (col.kind == SetupCellKind::Combo && after == QLatin1StringView(kAddNew)) {
+    const SetupCellKind kind = SetupGridModel::cellKind(m_model.row(row), col);
+    if (kind == SetupCellKind::Combo && after == QLatin1StringView(kAddNew)) {
         // The typed crop type is what gets saved; a cancel puts the earlier choice back and saves nothing.
         auto* dialog = new QInputDialog(m_dialogParent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -76,7 +77,7 @@ void SetupSetters::cellEdited(int row, int column, const QString& before, const 
     if (col.key.compare(u"auto_onttrekking"_s, Qt::CaseInsensitive) == 0 && !col.linkedKey.isEmpty())
         m_model.setCellEnabled(row, col.linkedKey, after != u"1"_s);
     // A flow meter shows its picture beside the sensor's kind.
-    if (col.level == SetterLevel::Probe && col.kind == SetupCellKind::Combo && !col.linkedKey.isEmpty())
+    if (col.level == SetterLevel::Probe && kind == SetupCellKind::Combo && !col.linkedKey.isEmpty())
         m_model.setCellHidden(row, col.linkedKey, after.compare(u"flow meter"_s, Qt::CaseInsensitive) != 0);
     save(row, col, after, before);
 }
@@ -85,13 +86,14 @@ void SetupSetters::save(int row, const SetupColumn& column, const QString& shown
 {
     const bool revert = column.revertOnFailure;
     const SetterLevel level = column.level;
-    const QString value = column.kind != SetupCellKind::Combo ? shown
+    const SetupCellKind kind = SetupGridModel::cellKind(m_model.row(row), column);
+    const QString value = kind != SetupCellKind::Combo          ? shown
                           : column.choiceValues.contains(shown) ? column.choiceValues.value(shown)
                                                                 : setterChoiceValue(level, shown);
     const int page = m_pageNumber;
     const QString key = column.key;
     const QString linked = column.linkedKey;
-    const bool numberBox = column.kind == SetupCellKind::Number;
+    const bool numberBox = kind == SetupCellKind::Number;
     m_services.valueSetter().setValue(
         level, targetOf(row), key, value, this,
         [this, page, row, key, linked, level, shown, numberBox, revert, before](SetOutcome outcome,
@@ -151,14 +153,15 @@ void SetupSetters::cellClicked(int row, int column)
         return;
     const SetupColumn& col = m_model.columns()[column];
     const QString land = m_model.row(row).identity.land;
-    if (col.kind == SetupCellKind::Icon) {
+    const SetupCellKind kind = SetupGridModel::cellKind(m_model.row(row), col);
+    if (kind == SetupCellKind::Icon) {
         // The chart picture of a field row; the probe pictures act in their own pages, and the quick-view picture in
         // the page frame, which knows where the picture is.
         if (col.key.compare(u"chart"_s, Qt::CaseInsensitive) == 0 && !land.trimmed().isEmpty())
             Q_EMIT fieldGraphsRequested(land);
         return;
     }
-    if (col.kind != SetupCellKind::Button)
+    if (kind != SetupCellKind::Button)
         return;
     if (col.level == SetterLevel::Field && col.key.compare(u"archive"_s, Qt::CaseInsensitive) == 0) {
         Q_EMIT archiveRequested(land);

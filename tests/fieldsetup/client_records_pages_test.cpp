@@ -704,11 +704,11 @@ TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
     EXPECT_EQ(rowOf(page, u"database"_s).values[u"value"_s], u"GRP - FARM"_s);
     EXPECT_EQ(rowOf(page, u"consultant"_s).values[u"value"_s], u"anna"_s); // member names in any case
     // A record without a time zone shows the service's default; without a list, the record's own zone alone.
-    EXPECT_EQ(rowOf(page, u"timezone"_s).values[u"choice"_s], u"Africa/Johannesburg"_s);
+    EXPECT_EQ(rowOf(page, u"timezone"_s).values[u"value"_s], u"Africa/Johannesburg"_s);
     const SetupPageContent noList = clientDetailsPageContent(
         R"({"client":{"timezone":"Asia/Tokyo"},"timezones":[]})", u"g - p"_s, {u"x"_s, {}});
-    EXPECT_EQ(rowOf(noList, u"timezone"_s).choices[u"choice"_s], QStringList{u"Asia/Tokyo"_s});
-    EXPECT_EQ(rowOf(noList, u"timezone"_s).values[u"choice"_s], u"Asia/Tokyo"_s);
+    EXPECT_EQ(rowOf(noList, u"timezone"_s).choices[u"value"_s], QStringList{u"Asia/Tokyo"_s});
+    EXPECT_EQ(rowOf(noList, u"timezone"_s).values[u"value"_s], u"Asia/Tokyo"_s);
     // Not deletable: the note in red instead of the button.
     EXPECT_EQ(page.rows.last().kind, SetupRowKind::Failure);
     EXPECT_TRUE(clientDetailsPageContent(R"({"client":{}})", u"g - p"_s, {u"x"_s, {}}).rows.isEmpty());
@@ -724,6 +724,8 @@ TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
         SetupGridModel model;
         model.setPage(content);
         QStringList keys;
+        if (model.columnOf(u"newmark"_s) < 0)
+            return keys;
         for (int r = 0; r < model.rowCountOf(); ++r)
             if (model.row(r).kind == SetupRowKind::Cells &&
                 !model.index(r, model.columnOf(u"newmark"_s)).data(SetupGridModel::HiddenRole).toBool()) {
@@ -769,9 +771,9 @@ TEST_F(ClientRecordsPagesTest, AClientValueIsSavedAndARefusedOneGoesBack)
     // The time zone list: refused on the way, the earlier zone is shown again.
     service.setFault(script, standin::Fault{standin::Fault::Refuse});
     const int zone = settingRow(u"timezone"_s);
-    edit(zone, u"choice"_s, u"Europe/London"_s);
+    edit(zone, u"value"_s, u"Europe/London"_s);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }, 20000));
-    ASSERT_TRUE(processEventsUntil([&] { return page->model->value(zone, u"choice"_s) == u"Africa/Johannesburg"_s; }));
+    ASSERT_TRUE(processEventsUntil([&] { return page->model->value(zone, u"value"_s) == u"Africa/Johannesburg"_s; }));
     EXPECT_TRUE(QString::fromUtf8(setup->pageReply(groep(), plaas(), u"clientdetails"_s, {}))
                     .contains(u"\"timezone\":\"Africa/Johannesburg\""_s));
 }
@@ -786,18 +788,18 @@ TEST_F(ClientRecordsPagesTest, OnlyTheConsultantOrAdminDeletesTheClientAfterAQue
     QObject::connect(clientActions, &ClientPagesActions::clientDeleted, [&deleted] { ++deleted; });
 
     services->signIn().sCurrentUser = u"viewer"_s;
-    click(row, u"action"_s);
+    click(row, u"value"_s);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"You can only delete your own clients"_s));
     closeMessages();
 
     services->signIn().sCurrentUser = u"demo"_s;
-    click(row, u"action"_s);
+    click(row, u"value"_s);
     ASSERT_TRUE(answerQuestion(QMessageBox::No));
     ASSERT_TRUE(finishRequests(pool));
     EXPECT_TRUE(service.journalFor(script).isEmpty());
 
-    click(row, u"action"_s);
+    click(row, u"value"_s);
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(processEventsUntil([&] { return deleted == 1; }));
     EXPECT_EQ(service.journalFor(script).first().fieldNames(),

@@ -235,6 +235,75 @@ TEST(SetupGridTest, HeadingWordsAndAnOpenDateEditorFitTheirColumns)
     grid.finishEditing();
 }
 
+// A row may hold another kind of cell than its column (a list, a button or a date among edits): it is shown, edited
+// and given room as its own kind, in the column's place.
+TEST(SetupGridTest, ACellOfItsOwnKindIsShownEditedAndGivenRoomAsThatKind)
+{
+    SetupPageContent content;
+    SetupColumn value;
+    value.key = u"value"_s;
+    value.kind = SetupCellKind::Edit;
+    value.width = 40;
+    content.columns << value;
+    const QString zone = u"America/Argentina/ComodRivadavia"_s;
+    const QString caption = u"DELETE CLIENT DATABASE"_s;
+    SetupRow edit, list, button, date;
+    edit.values = {{u"value"_s, u"x"_s}};
+    list.values = {{u"value"_s, zone}};
+    list.kinds[u"value"_s] = SetupCellKind::Combo;
+    list.choices[u"value"_s] = {u"Africa/Johannesburg"_s, zone};
+    button.kinds[u"value"_s] = SetupCellKind::Button;
+    button.captions[u"value"_s] = caption;
+    date.values = {{u"value"_s, u"2026-12-15"_s}};
+    date.kinds[u"value"_s] = SetupCellKind::Date;
+    content.rows << edit << list << button << date;
+    SetupGridModel model;
+    SetupGridView grid(&model);
+    grid.resize(900, 300);
+    model.setPage(content);
+    grid.show();
+
+    const struct {
+        int row;
+        SetupCellKind kind;
+        bool editable;
+    } cells[] = {{0, SetupCellKind::Edit, true},
+                 {1, SetupCellKind::Combo, true},
+                 {2, SetupCellKind::Button, false},
+                 {3, SetupCellKind::Date, true}};
+    for (const auto& c : cells) {
+        const QModelIndex cell = model.index(c.row, 0);
+        EXPECT_EQ(cell.data(SetupGridModel::KindRole).toInt(), int(c.kind)) << c.row;
+        EXPECT_EQ(cell.flags().testFlag(Qt::ItemIsEditable), c.editable) << c.row;
+    }
+    EXPECT_EQ(model.value(3, u"value"_s), u"2026/12/15"_s);
+    EXPECT_EQ(model.index(2, 0).data(Qt::DisplayRole).toString(), caption);
+
+    // The column makes room for the list's entry beside its arrow and for the button's caption.
+    QStyleOptionComboBox combo;
+    combo.initFrom(&grid);
+    combo.rect = QRect(0, 0, grid.columnWidth(0) - 2, 23);
+    const QRect field = grid.style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, &grid);
+    EXPECT_GE(field.width(), grid.fontMetrics().horizontalAdvance(zone));
+    EXPECT_GE(grid.columnWidth(0) - 10, grid.fontMetrics().horizontalAdvance(caption));
+
+    // Each opens its own editor; the list's choice is reported as an edit of the row's cell.
+    QList<QPair<int, QString>> edited;
+    QObject::connect(&model, &SetupGridModel::cellEdited, [&](int row, int, const QString&, const QString& after) {
+        edited.append({row, after});
+    });
+    grid.editCell(1, u"value"_s);
+    auto* chooser = qobject_cast<QComboBox*>(grid.gridDelegate()->openEditor());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->currentText(), zone);
+    chooser->setCurrentIndex(0);
+    Q_EMIT chooser->activated(0);
+    EXPECT_EQ(edited, (QList<QPair<int, QString>>{{1, u"Africa/Johannesburg"_s}}));
+    grid.editCell(3, u"value"_s);
+    EXPECT_NE(qobject_cast<QDateEdit*>(grid.gridDelegate()->openEditor()), nullptr);
+    grid.finishEditing();
+}
+
 // A page without columns of its own shows each member of the reply in one column, whatever its case and order in
 // each row; a value set on one row later is that row's alone.
 TEST(SetupGridTest, ARepliesRowsShowEachMemberInOneColumnWhateverItsCaseAndOrder)
