@@ -3,10 +3,10 @@
 // screen at a time; and one hover over a tile (the hit test and its hint, then a tool-tip event). Beside each, in
 // the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON reads a
 // copy of the reply in place into its own document with the program's flags (the recursive parser, no UTF-8 check
-// for an ASCII body), each field's word is matched in place and each colour's hex digits read with from_chars, and
-// a plain scroll area paints each farm's name and its tiles from one pixmap per dot (loaded once per tile size, as
-// the program keeps its own) or two filled rectangles per soil tile. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// for an ASCII body); each field's word is matched in place and each colour's hex digits read with from_chars; each
+// tile keeps its field's name and texts as views into that copy; and a plain scroll area paints each farm's name
+// and its tiles from one pixmap per dot (loaded once per tile size, as the program keeps its own) or two filled
+// rectangles per soil tile. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <string_view>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 using namespace ovira;
@@ -63,7 +64,11 @@ QByteArray reply(int question, int farms)
 // soil tile, no hints, clicks or filter.
 class BareList : public QAbstractScrollArea {
 public:
+    // What a tile holds for its hint and its texts stays in the parsed copy of the reply: no string per tile.
     struct Tile {
+        std::string_view land;
+        std::string_view topText;
+        std::string_view bottomText;
         int dot = 4;
         QRgb top = 0;
         QRgb bottom = 0;
@@ -84,22 +89,26 @@ public:
                 m_dots[i] = LoadResourceImage(QString::fromLatin1(names[i]), QSize(m_tileWidth, 20));
         }
         m_farms.clear();
-        // Parsed in place in a copy of its own, as the program's reader does; a body with a byte above 0x7F is
-        // checked as UTF-8.
-        QByteArray text(body.constData(), body.size());
+        // Parsed in place in a copy of its own, as the program's reader does, which the tiles' texts then point
+        // into; a body with a byte above 0x7F is checked as UTF-8.
+        m_text = QByteArray(body.constData(), body.size());
         unsigned char high = 0;
-        for (const char c : text)
+        for (const char c : std::as_const(m_text))
             high |= static_cast<unsigned char>(c);
         rapidjson::Document doc;
         if (high < 0x80)
-            doc.ParseInsitu<rapidjson::kParseDefaultFlags>(text.data());
+            doc.ParseInsitu<rapidjson::kParseDefaultFlags>(m_text.data());
         else
-            doc.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(text.data());
+            doc.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(m_text.data());
         if (doc.HasParseError() || !doc.IsObject())
             return;
         static constexpr std::string_view words[] = {"blue", "green", "yellow", "orange"};
         const auto view = [](const rapidjson::Value& v) {
             return std::string_view(v.GetString(), v.GetStringLength());
+        };
+        const auto member = [&view](const rapidjson::Value& field, const char* name) {
+            const auto m = field.FindMember(name);
+            return m != field.MemberEnd() && m->value.IsString() ? view(m->value) : std::string_view();
         };
         // "$AARRGGBB" as ARGB; white when missing.
         const auto colour = [&view](const rapidjson::Value& field, const char* name) -> QRgb {
@@ -122,10 +131,13 @@ public:
                 row.tiles.reserve(farm->value.MemberCount());
                 for (auto field = farm->value.MemberBegin(); field != farm->value.MemberEnd(); ++field) {
                     Tile tile;
+                    tile.land = view(field->name);
                     if (question == 2) {
                         if (field->value.IsObject()) {
                             tile.top = colour(field->value, "kleurbohex");
                             tile.bottom = colour(field->value, "kleuronderhex");
+                            tile.topText = member(field->value, "tmbo");
+                            tile.bottomText = member(field->value, "tmon");
                         }
                     } else if (field->value.IsString()) {
                         const std::string_view word = view(field->value);
@@ -168,6 +180,7 @@ protected:
     }
 
 private:
+    QByteArray m_text;
     std::vector<Farm> m_farms;
     std::array<QPixmap, 5> m_dots;
     int m_question = 1;
