@@ -1,9 +1,12 @@
 // The Overview page with 50 farms of 200 fields each: reading the reply and drawing the list until its rows are
 // painted, for the viewed dots (question 1) and the soil colours (question 2); scrolling a list of 200 such farms a
 // screen at a time; and one hover over a tile (the hit test and its hint, then a tool-tip event). Beside each, in
-// the same run, a bare list doing the same work the simplest fast way with the same libraries: QJsonDocument reads
-// the reply, and a plain scroll area paints each farm's name and its tiles from one pixmap per dot or one filled
-// rectangle per colour. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON reads a
+// copy of the reply in place into its own document with the program's flags (the recursive parser, no UTF-8 check
+// for an ASCII body); each field's word is matched in place and each colour's hex digits read with from_chars; each
+// tile keeps its field's name and texts as views into that copy; and a plain scroll area paints each farm's name
+// and its tiles from one pixmap per dot (loaded once per tile size, as the program keeps its own) or two filled
+// rectangles per soil tile. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
@@ -11,17 +14,21 @@
 #include "dashboards/overview_tiles.h"
 #include "ui/list_pictures.h"
 
+#include <rapidjson/document.h>
+
 #include <QApplication>
 #include <QHelpEvent>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <strings.h>
+#include <utility>
 #include <vector>
 
 using namespace ovira;
@@ -57,7 +64,11 @@ QByteArray reply(int question, int farms)
 // soil tile, no hints, clicks or filter.
 class BareList : public QAbstractScrollArea {
 public:
+    // What a tile holds for its hint and its texts stays in the parsed copy of the reply: no string per tile.
     struct Tile {
+        std::string_view land;
+        std::string_view topText;
+        std::string_view bottomText;
         int dot = 4;
         QRgb top = 0;
         QRgb bottom = 0;
@@ -70,29 +81,69 @@ public:
     void load(const QByteArray& body, int question, int tileWidth)
     {
         m_question = question;
-        m_tileWidth = tileWidth;
+        if (tileWidth != m_tileWidth) {
+            m_tileWidth = tileWidth;
+            static const char* const names[] = {"smartieblue", "smartiegreen", "smartieyellow", "smartieorange",
+                                                "smartiered"};
+            for (size_t i = 0; i < m_dots.size(); ++i)
+                m_dots[i] = LoadResourceImage(QString::fromLatin1(names[i]), QSize(m_tileWidth, 20));
+        }
         m_farms.clear();
-        const QJsonObject root = QJsonDocument::fromJson(body).object();
-        static const QString words[] = {u"blue"_s, u"green"_s, u"yellow"_s, u"orange"_s};
-        for (auto group = root.begin(); group != root.end(); ++group) {
-            if (!group->isObject() || group.key().startsWith(u"my"_s))
+        // Parsed in place in a copy of its own, as the program's reader does, which the tiles' texts then point
+        // into; a body with a byte above 0x7F is checked as UTF-8.
+        m_text = QByteArray(body.constData(), body.size());
+        unsigned char high = 0;
+        for (const char c : std::as_const(m_text))
+            high |= static_cast<unsigned char>(c);
+        rapidjson::Document doc;
+        if (high < 0x80)
+            doc.ParseInsitu<rapidjson::kParseDefaultFlags>(m_text.data());
+        else
+            doc.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(m_text.data());
+        if (doc.HasParseError() || !doc.IsObject())
+            return;
+        static constexpr std::string_view words[] = {"blue", "green", "yellow", "orange"};
+        const auto view = [](const rapidjson::Value& v) {
+            return std::string_view(v.GetString(), v.GetStringLength());
+        };
+        const auto member = [&view](const rapidjson::Value& field, const char* name) {
+            const auto m = field.FindMember(name);
+            return m != field.MemberEnd() && m->value.IsString() ? view(m->value) : std::string_view();
+        };
+        // "$AARRGGBB" as ARGB; white when missing.
+        const auto colour = [&view](const rapidjson::Value& field, const char* name) -> QRgb {
+            const auto m = field.FindMember(name);
+            if (m == field.MemberEnd() || !m->value.IsString())
+                return 0xFFFFFFFFu;
+            const std::string_view hex = view(m->value);
+            QRgb argb = 0;
+            if (hex.size() == 9)
+                std::from_chars(hex.data() + 1, hex.data() + hex.size(), argb, 16);
+            return argb;
+        };
+        for (auto group = doc.MemberBegin(); group != doc.MemberEnd(); ++group) {
+            if (!group->value.IsObject() || strncasecmp(group->name.GetString(), "my", 2) == 0)
                 continue;
-            const QJsonObject farms = group->toObject();
-            for (auto farm = farms.begin(); farm != farms.end(); ++farm) {
-                Farm row{farm.key().toUpper(), {}};
-                const QJsonObject fields = farm->toObject();
-                row.tiles.reserve(size_t(fields.size()));
-                for (auto field = fields.begin(); field != fields.end(); ++field) {
+            for (auto farm = group->value.MemberBegin(); farm != group->value.MemberEnd(); ++farm) {
+                if (!farm->value.IsObject())
+                    continue;
+                Farm row{QString::fromUtf8(farm->name.GetString(), farm->name.GetStringLength()).toUpper(), {}};
+                row.tiles.reserve(farm->value.MemberCount());
+                for (auto field = farm->value.MemberBegin(); field != farm->value.MemberEnd(); ++field) {
                     Tile tile;
+                    tile.land = view(field->name);
                     if (question == 2) {
-                        const QJsonObject o = field->toObject();
-                        tile.top = QColor::fromString(u'#' + o.value(u"kleurbohex"_s).toString().mid(1)).rgba();
-                        tile.bottom = QColor::fromString(u'#' + o.value(u"kleuronderhex"_s).toString().mid(1)).rgba();
-                    } else {
-                        const QString word = field->toString();
-                        tile.dot = 4;
+                        if (field->value.IsObject()) {
+                            tile.top = colour(field->value, "kleurbohex");
+                            tile.bottom = colour(field->value, "kleuronderhex");
+                            tile.topText = member(field->value, "tmbo");
+                            tile.bottomText = member(field->value, "tmon");
+                        }
+                    } else if (field->value.IsString()) {
+                        const std::string_view word = view(field->value);
                         for (int i = 0; i < 4; ++i)
-                            if (word.compare(words[i], Qt::CaseInsensitive) == 0)
+                            if (word.size() == words[i].size() &&
+                                strncasecmp(word.data(), words[i].data(), word.size()) == 0)
                                 tile.dot = i;
                     }
                     row.tiles.push_back(tile);
@@ -109,11 +160,6 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(viewport());
-        static const char* const names[] = {"smartieblue", "smartiegreen", "smartieyellow", "smartieorange",
-                                            "smartiered"};
-        std::array<QPixmap, 5> dots;
-        for (size_t i = 0; i < dots.size(); ++i)
-            dots[i] = LoadResourceImage(QString::fromLatin1(names[i]), QSize(m_tileWidth, 20));
         const int first = verticalScrollBar()->value() / 20;
         const int last = std::min(int(m_farms.size()), first + viewport()->height() / 20 + 2);
         for (int i = first; i < last; ++i) {
@@ -126,7 +172,7 @@ protected:
                     p.fillRect(QRect(x, y + 1, m_tileWidth - 1, 9), QColor::fromRgba(tile.top));
                     p.fillRect(QRect(x, y + 10, m_tileWidth - 1, 9), QColor::fromRgba(tile.bottom));
                 } else {
-                    p.drawPixmap(x, y, dots[size_t(tile.dot)]);
+                    p.drawPixmap(x, y, m_dots[size_t(tile.dot)]);
                 }
                 x += m_tileWidth;
             }
@@ -134,9 +180,11 @@ protected:
     }
 
 private:
+    QByteArray m_text;
     std::vector<Farm> m_farms;
+    std::array<QPixmap, 5> m_dots;
     int m_question = 1;
-    int m_tileWidth = 3;
+    int m_tileWidth = 0;
 };
 
 } // namespace

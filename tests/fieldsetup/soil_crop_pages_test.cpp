@@ -8,6 +8,8 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -270,6 +272,81 @@ TEST_F(SoilCropPagesTest, APercentageChangeFillsBothCapacitiesFromTheReply)
     EXPECT_EQ(page->model->value(r, u"whc_top"_s), u"144"_s); // 60 + 1.2 x 70
     EXPECT_EQ(page->model->row(r).colours.value(u"whc_top"_s), QColor(0xFFFF0000u)); // now over 100
     EXPECT_EQ(page->model->value(r, u"whc_bottom"_s), stored(r, u"whc_bottom"_s));
+}
+
+// A large farm repeats its values and names its fields alike, with here and there a long one: each column comes
+// out exactly as wide as measuring every shown text gives, in fonts whose digits are alike and in fonts that kern
+// them ("11" in a serif font).
+TEST_F(SoilCropPagesTest, SoilDetailsColumnsAreAsWideAsTheirWidestTextsMeasuredOneByOne)
+{
+    const QStringList keys = {u"land"_s,        u"whc_auto"_s,    u"whc_top"_s,     u"whc_bottom"_s,
+                              u"soil_sand"_s,   u"soil_clay"_s,   u"soil_silt"_s,   u"soil_rock"_s,
+                              u"soil_sand_b"_s, u"soil_clay_b"_s, u"soil_silt_b"_s, u"soil_rock_b"_s};
+    // Row r's value of a key: mostly the same few, a long one now and then, and digits that differ row by row.
+    const auto value = [](int r, const QString& key) -> QString {
+        if (key == u"land"_s) {
+            if (r == 137)
+                return u"Koue Bokkeveld north slope 11"_s;
+            if (r == 402)
+                return u"Wéstkant ôu blok 7"_s;
+            return u"Block "_s + QString::number(r);
+        }
+        if (key == u"whc_auto"_s)
+            return QString::number(r % 2);
+        if (r == 211 && key == u"whc_top"_s)
+            return u"-33.900569123"_s;
+        if (r == 318 && key == u"soil_sand_b"_s)
+            return u"1111111111.1"_s;
+        if (r == 319 && key == u"soil_clay_b"_s)
+            return u"7777777777.7"_s;
+        if (key.startsWith(u"soil_rock"_s))
+            return r % 50 == 0 ? QString::number(r * 1.25, 'f', 2) : u"0"_s;
+        return QString::number(20 + r % 3) + (r % 4 ? u".5"_s : QString());
+    };
+    QByteArray reply = R"({"err":"0","lande":[)";
+    for (int r = 0; r < 500; ++r) {
+        QJsonObject field{{u"kleur"_s, u"groen"_s}};
+        for (const QString& key : keys)
+            field.insert(key, value(r, key));
+        reply += (r ? "," : "") + QJsonDocument(field).toJson(QJsonDocument::Compact);
+    }
+    reply += "]}";
+    service.answer(u"/actcode/apps/getlandopstelling.php"_s, [reply](const auto&) {
+        return standin::Reply{200, reply};
+    });
+
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Serif"}) {
+        for (const int size : {9, 13}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(size));
+            const QFont font(QString::fromLatin1(family), size);
+            page->lbFieldSetup->setFont(font);
+            open(SetupPageId::SoilDetails);
+            SetupGridModel& model = *page->model;
+            ASSERT_EQ(model.rowCountOf(), 500);
+            // What a column needs without its cells: its declared width and its heading.
+            SetupGridModel emptyModel;
+            SetupGridView empty(&emptyModel);
+            empty.setFont(font);
+            emptyModel.setPage(soilDetailsPage(R"({"err":"0","lande":[]})"));
+            const QFontMetrics metrics(font);
+            int widenedByText = 0;
+            for (int c = 0; c < model.columns().size(); ++c) {
+                const SetupColumn& column = model.columns()[c];
+                ASSERT_EQ(emptyModel.columns()[c].key, column.key);
+                // The room a cell keeps around its text: a label's margin, a number box's frame.
+                const int room = column.kind == SetupCellKind::Label ? 6 : 12;
+                int widest = 0;
+                if (column.kind != SetupCellKind::Check)
+                    for (int r = 0; r < model.rowCountOf(); ++r)
+                        widest = std::max(widest, room + metrics.horizontalAdvance(value(r, column.key)));
+                const int expected = std::max(empty.columnWidth(c), widest);
+                EXPECT_EQ(page->lbFieldSetup->columnWidth(c), expected) << column.key.toStdString();
+                widenedByText += widest > empty.columnWidth(c);
+            }
+            // The long texts widen the field name and the four columns that hold them.
+            EXPECT_GE(widenedByText, 4);
+        }
+    }
 }
 
 TEST_F(SoilCropPagesTest, TheAutomaticDrawLocksAndFreesTheFactorAndIsSaved)
