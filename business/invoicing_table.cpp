@@ -153,9 +153,7 @@ QVariant InvoicingModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::ToolTipRole:
-        if (role == Qt::ToolTipRole && column == Result)
-            return {};
+        // No hint of its own: a text its column cuts shows whole in the view's hint.
         return cellText(p, column);
     case Qt::ForegroundRole:
         return QColor(Qt::black);

@@ -34,8 +34,6 @@ const QString kClientName = u"name"_s;
 const QString kNew = u"newmark"_s;
 const QString kChoice = u"choice"_s;
 const QString kClientValue = u"value"_s;
-const QString kClientAction = u"action"_s;
-const QString kAction2 = u"action2"_s;
 // Which setting of the record a row's list and edit show.
 const QString kChoiceKey = u"choiceKey"_s;
 const QString kValueKey = u"valueKey"_s;
@@ -57,27 +55,23 @@ QList<SetupColumn> detailsColumns()
     return {setupColumn(kClientName, SetupCellKind::Label, 300, {}), valueColumn()};
 }
 
-// Client Options: the report's weekday list stands before its addresses, and the KML row has two buttons.
+// Client Options: the report's weekday list stands before its addresses, and the KML row's two buttons stand in
+// those same two columns, so that the page is no wider than its values.
 QList<SetupColumn> optionsColumns()
 {
-    SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 200, {}, {}, SetterLevel::Client);
+    SetupColumn choice = setupColumn(kChoice, SetupCellKind::Combo, 100, {}, {}, SetterLevel::Client);
     choice.ownAction = true;
     // The new-mark stands just left of the edit of a setting added lately.
     SetupColumn mark = setupColumn(kNew, SetupCellKind::Icon, 25, {});
     mark.picture = u"newicon"_s;
-    return {setupColumn(kClientName, SetupCellKind::Label, 400, {}),
-            mark,
-            choice,
-            valueColumn(),
-            setupColumn(kClientAction, SetupCellKind::Button, 220, {}, {}, SetterLevel::Client),
-            setupColumn(kAction2, SetupCellKind::Button, 120, {}, {}, SetterLevel::Client)};
+    return {setupColumn(kClientName, SetupCellKind::Label, 300, {}), mark, choice, valueColumn()};
 }
 
 SetupRow captionRow(const QString& caption)
 {
     SetupRow row;
     row.values[kClientName] = translated(caption);
-    row.hidden << kNew << kChoice << kClientValue << kClientAction << kAction2;
+    row.hidden << kNew << kChoice << kClientValue;
     return row;
 }
 
@@ -275,11 +269,13 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
                                 u"Brisko Interval Code: 5 = send every hour"_s})
         page.rows << setupTextRow(SetupRowKind::Note, translated(note));
     SetupRow kml = captionRow(u"KML file for Google Maps:"_s);
-    kml.hidden.remove(kClientAction);
-    kml.hidden.remove(kAction2);
+    for (const QString& key : {kChoice, kClientValue}) {
+        kml.hidden.remove(key);
+        kml.kinds[key] = SetupCellKind::Button;
+    }
     kml.values[kClientRole] = u"kml"_s;
-    kml.captions[kClientAction] = translated(u"Upload KML"_s);
-    kml.captions[kAction2] = translated(u"Download KML"_s);
+    kml.captions[kChoice] = translated(u"Upload KML"_s);
+    kml.captions[kClientValue] = translated(u"Download KML"_s);
     page.rows << kml;
     return page;
 }
@@ -291,9 +287,9 @@ void ClientPagesActions::cellClicked(int row, const QString& key)
     const QString role = m_page.model->value(row, kClientRole);
     if (role == u"delete"_s && key == kClientValue)
         DeleteThisClient(row);
-    else if (role == u"kml"_s && key == kClientAction)
+    else if (role == u"kml"_s && key == kChoice)
         uploadKMLClick();
-    else if (role == u"kml"_s && key == kAction2)
+    else if (role == u"kml"_s && key == kClientValue)
         DownloadKMLClick();
 }
 

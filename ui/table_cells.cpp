@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTableWidgetItem>
@@ -70,6 +71,35 @@ private:
     QList<int> m_needs;
 };
 
+// Answers the pointer resting on a cell whose text its column cuts with the whole text, as plain text, wherever the
+// model gives the cell no hint of its own; a model-based view has no items to carry such hints, and a column the
+// user or the view's width narrowed later cuts texts that were whole when the columns were fitted.
+class CutTextHints : public QObject {
+public:
+    explicit CutTextHints(QTableView* table) : QObject(table), m_table(table)
+    {
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const QPoint pos = static_cast<QHelpEvent*>(event)->pos();
+        const QModelIndex index = m_table->indexAt(pos);
+        if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+            return false;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || m_table->sizeHintForIndex(index).width() <= m_table->visualRect(index).width())
+            return false;
+        return answerHintEvent(event, m_table->viewport(), [&text](const QPoint&) { return text; });
+    }
+
+private:
+    QTableView* m_table;
+};
+
 } // namespace
 
 void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
@@ -116,6 +146,11 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
         else
             table->setColumnWidth(column, width);
     }
+    bool hinted = false;
+    for (QObject* child : table->children())
+        hinted = hinted || dynamic_cast<CutTextHints*>(child);
+    if (!hinted)
+        new CutTextHints(table);
     if (!stretched.isEmpty()) {
         if (!keeper)
             keeper = new StretchKeeper(table, stretched);

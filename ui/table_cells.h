@@ -17,8 +17,8 @@ QTableWidgetItem* fixedCell(const QString& text, Qt::Alignment align = Qt::Align
 // Sizes the columns of a table to what they show: each at least its `least` width (the design's, 0 when not
 // given), as wide as its heading and its widest cell (text or cell widget), at most `most`. A column the header
 // stretches keeps its stretch while the view has room for every column's texts; otherwise it takes its texts'
-// width and the view scrolls. A text of a table's item still cut by its column shows whole in its hint. Run it
-// after the rows are in.
+// width and the view scrolls. A text still cut by its column shows whole in its hint: an item's own hint, or for any
+// cell the model gives no hint, one shown while the pointer rests on it. Run it after the rows are in.
 void fitColumnsToContent(QTableView* table, const QList<int>& least = {}, int most = 420);
 
 } // namespace ovira

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QImage>
 #include <QInputDialog>
@@ -16,7 +18,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +226,50 @@ TEST_F(AccountsListTest, SearchHidesRowsAndTheCountFollowsTheVisibleSelection)
     EXPECT_EQ(view->invoicingFilter()->rowCount(), accounts::kInvoiceRows / 8);
     view->lbAccToInvoice->clearSelection();
     EXPECT_FALSE(view->Panel34->isVisibleTo(view.get()));
+}
+
+// The pointer resting on a cell its column cuts shows the whole text, letter for letter even where it looks like
+// markup; a whole text shows no hint.
+TEST_F(AccountsListTest, ACutCellShowsItsWholeTextWhereThePointerRests)
+{
+    // A field name longer than the widest the list gives a column.
+    const QString land = u"<b>Boonste</b> Wingerd"_s + u" langs die rivier tot by die ou kraal"_s.repeated(4);
+    const standin::Script lists = service.script(test::kAccountsList);
+    service.answer(test::kAccountsList, [lists, land](const standin::JournalEntry& request) {
+        standin::Reply reply = lists(request);
+        const QByteArray member = "\"land\":\"";
+        if (const qsizetype at = reply.body.indexOf(member); at >= 0)
+            reply.body.insert(at + member.size(), land.toUtf8() + ' ');
+        return reply;
+    });
+    load();
+    QTableView* list = view->lbAccToInvoice;
+    QModelIndex cut;
+    for (int row = 0; row < list->model()->rowCount() && !cut.isValid(); ++row)
+        if (const QModelIndex at = list->model()->index(row, InvoicingModel::FieldName);
+            at.data().toString().startsWith(land))
+            cut = at;
+    ASSERT_TRUE(cut.isValid());
+    list->scrollTo(cut);
+    QCoreApplication::processEvents();
+    const auto hintAt = [list](const QModelIndex& index) {
+        const QPoint at = list->visualRect(index).center();
+        QHelpEvent rest(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &rest);
+        QTextDocument shown;
+        if (QToolTip::isVisible())
+            shown.setHtml(QToolTip::text());
+        QToolTip::hideText();
+        EXPECT_TRUE(test::processEventsUntil([] { return !QToolTip::isVisible(); }));
+        return shown.toPlainText().toStdString();
+    };
+    ASSERT_GT(list->sizeHintForIndex(cut).width(), list->columnWidth(InvoicingModel::FieldName));
+    EXPECT_EQ(hintAt(cut), cut.data().toString().toStdString());
+    const QModelIndex probe = cut.siblingAtColumn(InvoicingModel::Probe);
+    EXPECT_EQ(hintAt(probe), "");
+    // A column the user narrows cuts its texts: they show whole too.
+    list->horizontalHeader()->resizeSection(InvoicingModel::Probe, 12);
+    EXPECT_EQ(hintAt(probe), probe.data().toString().toStdString());
 }
 
 TEST_F(AccountsListTest, PanelUpdatesSendOnePostPerRowAndWriteTheAcceptedValues)

@@ -829,7 +829,7 @@ TEST_F(ClientRecordsPagesTest, TheKmlFileGoesUpInPartsAndComesBackKeepingItsExte
     };
 
     // Nothing uploaded yet: nothing to save.
-    click(row, u"action2"_s);
+    click(row, u"value"_s);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"No KML could be found for this client."_s));
     closeMessages();
@@ -848,7 +848,7 @@ TEST_F(ClientRecordsPagesTest, TheKmlFileGoesUpInPartsAndComesBackKeepingItsExte
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(u.body);
         file.close();
-        click(row, u"action"_s);
+        click(row, u"choice"_s);
         QFileDialog* open = fileDialog();
         ASSERT_NE(open, nullptr);
         open->selectFile(upload);
@@ -864,7 +864,7 @@ TEST_F(ClientRecordsPagesTest, TheKmlFileGoesUpInPartsAndComesBackKeepingItsExte
     EXPECT_EQ(kml->kml(groep(), plaas()), QByteArray("<kml>farm</kml>"));
 
     // A name ending in ".KML" keeps it; the bytes are written as received.
-    click(row, u"action2"_s);
+    click(row, u"value"_s);
     QFileDialog* save = fileDialog();
     ASSERT_NE(save, nullptr);
     EXPECT_TRUE(save->selectedFiles().value(0).endsWith(u" - "_s + plaas() + u".kml"_s));
@@ -911,7 +911,7 @@ TEST_F(ClientRecordsPagesTest, ADownloadIsOfferedOnlyFromAGoodReplyOfItsKind)
         const int before = int(service.journalFor(c.script).size());
         service.setFault(c.script, c.fault);
         if (kmlCase)
-            click(rowOf(translated(u"KML file for Google Maps:"_s)), u"action2"_s);
+            click(rowOf(translated(u"KML file for Google Maps:"_s)), u"value"_s);
         else
             click(rowOf(u"demo"_s), u"history"_s);
         ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
