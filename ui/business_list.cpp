@@ -291,7 +291,9 @@ void BusinessList::fitWeightsToContent()
             if (size_t(column) >= cells.size())
                 continue;
             const BusinessCell& cell = cells[size_t(column)];
-            const int text = plain.horizontalAdvance(cell.text) + kAir + (cell.picture.isEmpty() ? 0 : kPictureWidth);
+            // An empty cell shows its prompt, which is as much its text.
+            const QString& shown = cell.text.isEmpty() ? cell.prompt : cell.text;
+            const int text = plain.horizontalAdvance(shown) + kAir + (cell.picture.isEmpty() ? 0 : kPictureWidth);
             width = std::max(width, text);
             need = std::max(need, text);
         }

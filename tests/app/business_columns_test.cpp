@@ -105,9 +105,12 @@ void businessListCuts(Cuts& cuts, const BusinessList* list, const QString& name)
     for (int r = 0; r < list->visibleRows(); ++r) {
         const std::vector<BusinessCell>& cells = list->visibleRow(r).cells;
         for (int c = 0; c < int(cells.size()); ++c) {
-            const int picture = cells[size_t(c)].picture.isEmpty() ? 0 : BusinessList::kPictureWidth;
-            addCut(cuts, u"%1 row %2 column %3"_s.arg(name).arg(r).arg(c), cells[size_t(c)].text,
-                   plain.horizontalAdvance(cells[size_t(c)].text) + 8 + picture, list->cellRect(r, c).width());
+            const BusinessCell& cell = cells[size_t(c)];
+            const int picture = cell.picture.isEmpty() ? 0 : BusinessList::kPictureWidth;
+            // An empty cell shows its prompt.
+            const QString& shown = cell.text.isEmpty() ? cell.prompt : cell.text;
+            addCut(cuts, u"%1 row %2 column %3"_s.arg(name).arg(r).arg(c), shown,
+                   plain.horizontalAdvance(shown) + 8 + picture, list->cellRect(r, c).width());
         }
     }
 }
