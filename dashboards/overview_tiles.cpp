@@ -204,7 +204,7 @@ QString OverviewTiles::paintedItemName(int index) const
     if (item.tile < 0)
         return e.text;
     const OverviewTile& t = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)];
-    return e.text + u": "_s + t.land;
+    return e.text + u": "_s + t.land.toString();
 }
 
 bool OverviewTiles::paintedItemPressable(int index) const
@@ -352,7 +352,7 @@ QString OverviewTiles::hintAt(const QPoint& pos) const
     switch (hit.part) {
     case Hit::Tile:
     case Hit::Check:
-        return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(hit.tile)].land;
+        return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(hit.tile)].land.toString();
     case Hit::Factor:
         return u"Adjust by this factor, set to 1 to not adjust"_s;
     case Hit::Row:
@@ -463,9 +463,9 @@ void OverviewTiles::paintFarm(QPainter& p, const QRect& row, int entry)
                 continue;
             const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
             const auto [upper, lower] = tileParts(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), split);
-            p.drawText(upper, Qt::AlignCenter, tile.topText);
+            p.drawText(upper, Qt::AlignCenter, tile.topText.toString());
             if (split)
-                p.drawText(lower, Qt::AlignCenter, tile.bottomText);
+                p.drawText(lower, Qt::AlignCenter, tile.bottomText.toString());
         }
         break;
     }
