@@ -136,7 +136,7 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
         SetterTarget target;
         target.groep = g.groep;
         target.plaas = f.plaas;
-        target.land = f.tiles[size_t(tile)].land;
+        target.land = f.tiles[size_t(tile)].land.toString();
         m_services.valueSetter().setValue(SetterLevel::Field, target, u"cf_factor"_s,
                                           checked ? u"1"_s : u"0"_s, this);
     });
@@ -232,11 +232,11 @@ void OverviewPage::onTile(int group, int farm, int tile)
 {
     const OverviewGroup& g = lbOneView->reply().groups[size_t(group)];
     const OverviewFarm& f = g.farms[size_t(farm)];
-    const QString land = f.tiles[size_t(tile)].land;
+    const QString land = f.tiles[size_t(tile)].land.toString();
     if (m_question == OverviewQuestion::Start || m_question == OverviewQuestion::Viewed) {
         QStringList fields;
         for (const OverviewTile& t : f.tiles)
-            fields.append(t.land);
+            fields.append(t.land.toString());
         const QString groep = g.groep;
         const QString plaas = f.plaas;
         lbOneView->setTileDot(group, farm, tile, OverviewDot::Blue);

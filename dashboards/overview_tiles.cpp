@@ -89,6 +89,7 @@ void OverviewTiles::clearRows()
     m_editor->hide();
     m_editorEntry = -1;
     m_entries.clear();
+    m_captions.clear();
     m_reply = {};
     relayout();
 }
@@ -204,7 +205,7 @@ QString OverviewTiles::paintedItemName(int index) const
     if (item.tile < 0)
         return e.text;
     const OverviewTile& t = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)];
-    return e.text + u": "_s + t.land;
+    return e.text + u": "_s + t.land.toString();
 }
 
 bool OverviewTiles::paintedItemPressable(int index) const
@@ -352,7 +353,7 @@ QString OverviewTiles::hintAt(const QPoint& pos) const
     switch (hit.part) {
     case Hit::Tile:
     case Hit::Check:
-        return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(hit.tile)].land;
+        return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(hit.tile)].land.toString();
     case Hit::Factor:
         return u"Adjust by this factor, set to 1 to not adjust"_s;
     case Hit::Row:
@@ -379,6 +380,7 @@ void OverviewTiles::paintEvent(QPaintEvent*)
     if (pictureSize != m_pictureSize || ratio != m_pictureRatio || m_question != m_pictureQuestion) {
         m_pictureSize = pictureSize;
         m_pictureRatio = ratio;
+        m_captions.clear();
         m_pictureQuestion = m_question;
         for (auto& looks : m_rounded)
             looks.clear();
@@ -390,6 +392,9 @@ void OverviewTiles::paintEvent(QPaintEvent*)
     QFont plain = font();
     QFont bold = plain;
     bold.setBold(true);
+    // The tiles' texts; dots need no font at all.
+    QFont small = plain;
+    small.setPointSize(9);
     for (int index = first; index < last; ++index) {
         const Entry& e = m_entries[size_t(m_shown[size_t(index)])];
         const QRect row(0, index * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
@@ -422,20 +427,34 @@ void OverviewTiles::paintEvent(QPaintEvent*)
         case Entry::Farm:
             p.setFont(plain);
             p.drawText(QRect(4, row.top(), kTilesLeft - 8, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(e.text, Qt::ElideRight, kTilesLeft - 8));
-            paintFarm(p, row, m_shown[size_t(index)]);
+                       farmCaption(m_shown[size_t(index)], p.fontMetrics()));
+            paintFarm(p, row, m_shown[size_t(index)], small);
             break;
         }
     }
 }
 
-void OverviewTiles::paintFarm(QPainter& p, const QRect& row, int entry)
+const QString& OverviewTiles::farmCaption(int entry, const QFontMetrics& metrics)
+{
+    if (m_captions.size() != m_entries.size())
+        m_captions.assign(m_entries.size(), std::nullopt);
+    std::optional<QString>& caption = m_captions[size_t(entry)];
+    if (!caption)
+        caption = metrics.elidedText(m_entries[size_t(entry)].text, Qt::ElideRight, kTilesLeft - 8);
+    return *caption;
+}
+
+void OverviewTiles::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_captions.clear();
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void OverviewTiles::paintFarm(QPainter& p, const QRect& row, int entry, const QFont& small)
 {
     const Entry& e = m_entries[size_t(entry)];
     const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
-    QFont small = font();
-    small.setPointSize(9);
-    p.setFont(small);
     const int visibleRight = viewport()->width();
     const int tiles = int(farm.tiles.size());
     switch (m_question) {
@@ -451,6 +470,7 @@ void OverviewTiles::paintFarm(QPainter& p, const QRect& row, int entry)
     case OverviewQuestion::Soil:
     case OverviewQuestion::UpToDate: {
         // A text is laid out only where a tile holds at least one character of it; narrower tiles keep their hint.
+        p.setFont(small);
         const bool readable = tileBox(row.top(), 0).width() >= p.fontMetrics().horizontalAdvance(u'0');
         p.setPen(Qt::white);
         for (int t = 0; t < tiles; ++t) {
@@ -463,9 +483,9 @@ void OverviewTiles::paintFarm(QPainter& p, const QRect& row, int entry)
                 continue;
             const bool split = m_question == OverviewQuestion::Soil && !tile.bottomText.isEmpty();
             const auto [upper, lower] = tileParts(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), split);
-            p.drawText(upper, Qt::AlignCenter, tile.topText);
+            p.drawText(upper, Qt::AlignCenter, tile.topText.toString());
             if (split)
-                p.drawText(lower, Qt::AlignCenter, tile.bottomText);
+                p.drawText(lower, Qt::AlignCenter, tile.bottomText.toString());
         }
         break;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -90,6 +91,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -99,7 +101,9 @@ private:
     std::vector<int> cropFactorLefts(const OverviewFarm& farm, int* factorLeft) const;
     // A tile of questions 0 to 3 in the row whose top is at y.
     QRect tileBox(int rowTop, int tile) const;
-    void paintFarm(QPainter& p, const QRect& row, int entry);
+    void paintFarm(QPainter& p, const QRect& row, int entry, const QFont& small);
+    // A farm's name as its row shows it, cut short before the tiles; laid out once, not at every paint.
+    const QString& farmCaption(int entry, const QFontMetrics& metrics);
     // The tile's rounded picture for its colours, drawn once per colour pair and tile size.
     const QPixmap& roundedTile(const OverviewTile& tile, const QSize& size);
     void openFactorEditor(int entry);
@@ -125,6 +129,8 @@ private:
     // Pictures of the tiles as painted now: the five dots, and the rounded tiles keyed by their colours (whole
     // tiles by the top colour, split ones by both), all of one size.
     std::array<QPixmap, 5> m_dots;
+    // The farms' names as painted, by entry, for the font and pixel ratio painted now.
+    std::vector<std::optional<QString>> m_captions;
     std::array<QHash<quint64, QPixmap>, 2> m_rounded;
     QSize m_pictureSize;
     qreal m_pictureRatio = 0;

@@ -11,6 +11,22 @@ namespace ovira {
 
 std::optional<quint32> parseArgb(std::string_view text)
 {
+    // The service's usual form, "$AARRGGBB", read digit by digit: lists of thousands of tiles carry one or two each.
+    if (text.size() == 9 && text.front() == '$') {
+        quint32 value = 0;
+        bool hex = true;
+        for (size_t i = 1; i < 9 && hex; ++i) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            hex = digit >= 0;
+            value = value << 4 | quint32(digit);
+        }
+        if (hex)
+            return value;
+    }
     text = detail::trimBlanks(text);
     const bool hex = text.starts_with('$');
     if (hex)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace ovira {
 
@@ -64,80 +65,253 @@ OverviewDot dotOf(std::string_view word)
     return OverviewDot::Red;
 }
 
-// A colour member; white when missing, empty when its text cannot be read.
-std::optional<quint32> colourOf(const JsonValue& field, std::string_view name)
+// A colour member's text; white when the member is missing or null, nothing when its text cannot be read.
+std::optional<quint32> colourOf(bool present, JsonType type, std::string_view raw)
 {
-    const JsonValue value = field.exactMember(name);
-    if (!value.isValid() || value.isNull())
+    if (!present || type == JsonType::Null)
         return 0xFFFFFFFFu;
-    return parseArgb(value.raw());
+    return parseArgb(raw);
+}
+
+bool isFactorName(std::string_view name)
+{
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return equalsIgnoringAsciiCase(name, "cf_adjust_factor");
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).compare(u"cf_adjust_factor"_s, Qt::CaseInsensitive) ==
+           0;
+}
+
+bool isRootSetting(const QString& name)
+{
+    return name.compare(u"mymaxnumberoffields"_s, Qt::CaseInsensitive) == 0 ||
+           name.compare(u"myviewedcolor"_s, Qt::CaseInsensitive) == 0 ||
+           name.compare(u"mylegendtext"_s, Qt::CaseInsensitive) == 0;
+}
+
+// A name against a literal, the comparison inlined: ten thousand fields of a few members each are matched this way.
+template <size_t N> bool nameIs(std::string_view name, const char (&literal)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
+// The members an object field of the question is read from, matched exactly, first of each name.
+struct FieldMembers {
+    static constexpr size_t kCount = 3;
+    bool soil;
+    std::array<bool, kCount> present{};
+    std::array<JsonType, kCount> types{};
+    std::array<std::string_view, kCount> raws{};
+
+    explicit FieldMembers(OverviewQuestion question) : soil(question == OverviewQuestion::Soil) {}
+    void clear() { present.fill(false); }
+    // The slot of a member name (top colour, bottom colour, top text), or -1.
+    int slotOf(std::string_view name) const
+    {
+        if (soil)
+            return nameIs(name, "kleurbohex") ? 0 : nameIs(name, "kleuronderhex") ? 1 : nameIs(name, "tmbo") ? 2 : -1;
+        return nameIs(name, "lastreadingkleur") ? 0 : nameIs(name, "lastreading") ? 2 : -1;
+    }
+    void set(int slot, JsonType type, std::string_view raw)
+    {
+        if (slot < 0 || present[size_t(slot)])
+            return;
+        present[size_t(slot)] = true;
+        types[size_t(slot)] = type;
+        raws[size_t(slot)] = raw;
+    }
+    // The tile from what was found; false when a colour cannot be read. Soil tiles also take "tmon".
+    bool fill(OverviewQuestion question, std::string_view bottomText, OverviewTile& tile) const
+    {
+        const auto top = colourOf(present[0], types[0], raws[0]);
+        const auto bottom = question == OverviewQuestion::Soil ? colourOf(present[1], types[1], raws[1])
+                                                               : std::optional<quint32>(0xFFFFFFFFu);
+        if (!top || !bottom)
+            return false;
+        tile.topText = OverviewText(present[2] ? raws[2] : std::string_view());
+        tile.bottomText = OverviewText(bottomText);
+        tile.topColour = *top;
+        tile.bottomColour = *bottom;
+        return true;
+    }
+};
+
+// A scalar field of the viewed or crop-factor question; false when the field's value does not fit the question.
+bool readScalarField(OverviewQuestion question, std::string_view name, std::string_view raw, OverviewFarm& out,
+                     std::vector<OverviewTile>& tiles)
+{
+    OverviewTile tile;
+    tile.land = OverviewText(name);
+    if (question == OverviewQuestion::CropFactor) {
+        if (isFactorName(name)) {
+            if (!out.factor) {
+                out.factor = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+                out.factorAt = int(tiles.size());
+            }
+            return true;
+        }
+        tile.checked = raw == "1";
+    } else {
+        tile.dot = dotOf(raw);
+    }
+    tiles.push_back(tile);
+    return true;
 }
 
 bool readFarm(const JsonValue& farm, OverviewQuestion question, OverviewFarm& out)
 {
     if (!farm.isObject())
         return false;
+    const bool objects = question == OverviewQuestion::Soil || question == OverviewQuestion::UpToDate;
+    FieldMembers members(question);
     for (const JsonValue field : farm) {
-        OverviewTile tile;
-        tile.land = field.name();
-        switch (question) {
-        case OverviewQuestion::Start:
-        case OverviewQuestion::Viewed:
+        if (!objects) {
             if (field.isObject() || field.isArray())
                 return false;
-            tile.dot = dotOf(field.raw());
-            break;
-        case OverviewQuestion::Soil: {
-            if (!field.isObject())
-                return false;
-            const auto top = colourOf(field, "kleurbohex");
-            const auto bottom = colourOf(field, "kleuronderhex");
-            if (!top || !bottom)
-                return false;
-            tile.topText = field.exactMember("tmbo").text();
-            tile.bottomText = field.exactMember("tmon").text();
-            tile.topColour = *top;
-            tile.bottomColour = *bottom;
-            break;
+            readScalarField(question, field.rawName(), field.raw(), out, out.tiles);
+            continue;
         }
-        case OverviewQuestion::UpToDate: {
-            if (!field.isObject())
-                return false;
-            const auto colour = colourOf(field, "lastreadingkleur");
-            if (!colour)
-                return false;
-            tile.topText = field.exactMember("lastreading").text();
-            tile.topColour = *colour;
-            break;
-        }
-        case OverviewQuestion::CropFactor:
-            if (field.isObject() || field.isArray())
-                return false;
-            if (tile.land.compare(u"cf_adjust_factor"_s, Qt::CaseInsensitive) == 0) {
-                if (!out.factor) {
-                    out.factor = field.text();
-                    out.factorAt = int(out.tiles.size());
-                }
-                continue;
+        if (!field.isObject())
+            return false;
+        std::string_view bottomText;
+        bool bottomSeen = false;
+        members.clear();
+        for (const JsonValue member : field) {
+            const std::string_view name = member.rawName();
+            members.set(members.slotOf(name), member.type(), member.raw());
+            if (question == OverviewQuestion::Soil && !bottomSeen && nameIs(name, "tmon")) {
+                bottomSeen = true;
+                bottomText = member.raw();
             }
-            tile.checked = field.raw() == "1";
-            break;
         }
-        out.tiles.push_back(std::move(tile));
+        OverviewTile tile;
+        tile.land = OverviewText(field.rawName());
+        if (!members.fill(question, bottomText, tile))
+            return false;
+        out.tiles.push_back(tile);
     }
     return true;
 }
 
-} // namespace
+// Reads the client databases as the reply is parsed, straight into farms and tiles, with no tree of ten thousand
+// fields built and walked afterwards. The settings beside them ("mylegendtext" and so on) go into the tree.
+class TileReader : public JsonRootMembers {
+public:
+    TileReader(OverviewQuestion question, std::vector<OverviewGroup>& groups)
+        : m_question(question), m_objects(question == OverviewQuestion::Soil || question == OverviewQuestion::UpToDate),
+          m_members(question), m_groups(groups)
+    {}
 
-OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+    Use use(std::string_view name) override
+    {
+        m_name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        return isRootSetting(m_name) ? Use::Leave : Use::Take;
+    }
+
+    bool key(std::string_view name, int depth) override
+    {
+        if (depth == 1)
+            m_farmName = name;
+        else if (depth == 2)
+            m_fieldName = name;
+        else if (depth == 3)
+            m_memberName = name;
+        return true;
+    }
+
+    bool scalar(JsonType type, std::string_view text, int depth) override
+    {
+        if (depth == 1 || (depth == 2 && m_objects))
+            m_farmFits = false; // a farm that is no object, or a field that is no object
+        else if (depth == 2 && m_inFarm && m_farmFits)
+            readScalarField(m_question, m_fieldName, text, m_farm, m_tiles);
+        else if (depth == 3)
+            member(type, text);
+        return true;
+    }
+
+    bool open(JsonType type, int depth) override
+    {
+        const bool object = type == JsonType::Object;
+        if (depth == 0) {
+            m_inGroup = object;
+            if (object)
+                m_groups.push_back(OverviewGroup{m_name, {}});
+        } else if (depth == 1 && m_inGroup) {
+            m_inFarm = object;
+            m_farmFits = true;
+            m_farm = OverviewFarm{QString::fromUtf8(m_farmName.data(), qsizetype(m_farmName.size())), {}, {}, 0};
+            m_tiles.clear();
+        } else if (depth == 2) {
+            if (!object || !m_objects) {
+                m_farmFits = false;
+            } else {
+                m_members.clear();
+                m_bottomSeen = false;
+                m_bottomText = {};
+            }
+        } else if (depth == 3) {
+            member(type, {});
+        }
+        return true;
+    }
+
+    bool close(int depth) override
+    {
+        if (depth == 0) {
+            m_inGroup = false;
+        } else if (depth == 1 && m_inFarm) {
+            m_inFarm = false;
+            if (m_farmFits) {
+                m_farm.tiles.assign(m_tiles.begin(), m_tiles.end());
+                m_groups.back().farms.push_back(std::move(m_farm));
+            }
+        } else if (depth == 2 && m_inFarm && m_farmFits && m_objects) {
+            OverviewTile tile;
+            tile.land = OverviewText(m_fieldName);
+            if (m_members.fill(m_question, m_bottomText, tile))
+                m_tiles.push_back(tile);
+            else
+                m_farmFits = false;
+        }
+        return true;
+    }
+
+private:
+    // A member of an object field: its value opens or is a scalar at depth 3; deeper ones are not read.
+    void member(JsonType type, std::string_view raw)
+    {
+        if (!m_inFarm || !m_farmFits || !m_objects)
+            return;
+        m_members.set(m_members.slotOf(m_memberName), type, raw);
+        if (m_question == OverviewQuestion::Soil && !m_bottomSeen && nameIs(m_memberName, "tmon")) {
+            m_bottomSeen = true;
+            m_bottomText = raw;
+        }
+    }
+
+    const OverviewQuestion m_question;
+    const bool m_objects; // fields are objects of members
+    FieldMembers m_members;
+    std::vector<OverviewGroup>& m_groups;
+    QString m_name;
+    std::string_view m_farmName;
+    std::string_view m_fieldName;
+    std::string_view m_memberName;
+    bool m_inGroup = false;
+    bool m_inFarm = false;
+    bool m_farmFits = true;
+    bool m_bottomSeen = false;
+    std::string_view m_bottomText;
+    OverviewFarm m_farm;
+    // The farm's tiles as they are read, copied to it at its end in one allocation.
+    std::vector<OverviewTile> m_tiles;
+};
+
+// The settings beside the client databases, and with `groups` the databases too, from the parsed tree.
+void readRoot(const JsonValue& root, OverviewQuestion question, bool groups, OverviewReply& reply)
 {
-    OverviewReply reply;
-    const JsonDocument doc = JsonDocument::parse(body);
-    const JsonValue root = doc.root();
-    if (!root.isObject())
-        return reply;
-    reply.isObject = true;
     const bool tiles = question != OverviewQuestion::CropFactor;
     for (const JsonValue member : root) {
         const QString name = member.name();
@@ -157,7 +331,7 @@ OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion questio
                     reply.legend[i] = hint.text();
             continue;
         }
-        if (!member.isObject())
+        if (!groups || !member.isObject())
             continue;
         OverviewGroup group;
         group.groep = name;
@@ -170,6 +344,36 @@ OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion questio
         // A client database keeps its heading without a farm to show.
         reply.groups.push_back(std::move(group));
     }
+}
+
+} // namespace
+
+OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+{
+    {
+        // The usual reply: its farms read as it is parsed.
+        OverviewReply reply;
+        TileReader reader(question, reply.groups);
+        reply.source = JsonDocument::parseWith(body, reader);
+        const JsonValue root = reply.source.root();
+        if (reply.source.isValid()) {
+            if (root.isObject()) {
+                reply.isObject = true;
+                readRoot(root, question, false, reply);
+            } else {
+                reply.groups.clear();
+            }
+            return reply;
+        }
+    }
+    // What that parse does not take (texts in Windows-1252, nesting deeper than replies go) is read from the tree.
+    OverviewReply reply;
+    reply.source = JsonDocument::parse(body);
+    const JsonValue root = reply.source.root();
+    if (!root.isObject())
+        return reply;
+    reply.isObject = true;
+    readRoot(root, question, true, reply);
     return reply;
 }
 

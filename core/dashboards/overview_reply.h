@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/json/json.h"
 #include "core/net/form.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <QUtf8StringView>
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace ovira {
@@ -17,13 +22,35 @@ enum class OverviewQuestion { Start = 0, Viewed = 1, Soil = 2, UpToDate = 3, Cro
 // The legend's dots in the order they stand, and the viewed tiles' colours.
 enum class OverviewDot { Blue, Green, Yellow, Orange, Red };
 
+// A text of a tile as the reply sent it (UTF-8), read where it stands in the reply's parsed copy: a list of ten
+// thousand tiles makes no string per tile. It lives as long as the OverviewReply it came from (or a copy of it);
+// toString() is the copy to keep beyond that.
+class OverviewText {
+public:
+    OverviewText() = default;
+    explicit OverviewText(std::string_view utf8) : m_data(utf8.data()), m_size(qsizetype(utf8.size())) {}
+
+    bool isEmpty() const { return m_size == 0; }
+    std::string_view utf8() const { return {m_data, size_t(m_size)}; }
+    QString toString() const { return QString::fromUtf8(m_data, m_size); }
+
+    friend bool operator==(const OverviewText& a, const QString& b)
+    {
+        return QAnyStringView::equal(QUtf8StringView(a.m_data, a.m_size), QStringView(b));
+    }
+
+private:
+    const char* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
 struct OverviewTile {
-    QString land;
+    OverviewText land;
     OverviewDot dot = OverviewDot::Red; // viewed tiles
     // Soil-colour and last-reading tiles: the top text and colour; a bottom part only when the bottom text is
     // not empty (soil only).
-    QString topText;
-    QString bottomText;
+    OverviewText topText;
+    OverviewText bottomText;
     quint32 topColour = 0xFFFFFFFF;
     quint32 bottomColour = 0xFFFFFFFF;
     bool checked = false; // crop-factor rows: "1" ticks the field
@@ -43,6 +70,8 @@ struct OverviewGroup {
 };
 
 struct OverviewReply {
+    // The parsed reply the tiles' texts stand in; copies share it.
+    JsonDocument source;
     bool isObject = false;
     std::optional<int> maxFields; // "mymaxnumberoffields" when it is a whole number
     // Hints of the legend from "mylegendtext", in OverviewDot order; empty where the reply gave none.

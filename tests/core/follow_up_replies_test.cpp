@@ -137,6 +137,55 @@ TEST(OverviewReply, SoilAndLastReadingTiles)
     EXPECT_EQ(times.groups[0].farms[0].tiles[0].topColour, 0xFFE53935u);
 }
 
+// A soil reply of more than a megabyte, so that the reader's large buffers come into play; every text tells its
+// farm and field apart, with `mark` in each and `land` as the first field's name.
+QByteArray largeSoilReply(const QByteArray& mark, const QByteArray& land)
+{
+    QByteArray body = R"({"G":{)";
+    for (int f = 0; f < 80; ++f) {
+        body += (f ? ",\"F" : "\"F") + QByteArray::number(f) + "\":{";
+        for (int k = 0; k < 200; ++k) {
+            const QByteArray n = QByteArray::number(f) + "." + QByteArray::number(k);
+            body += (k ? ",\"" : "\"") + (k ? mark + n : land) + R"(":{"tmbo":")" + mark + n + R"(","tmon":"b)" + n +
+                    R"(","kleurbohex":"$FF2E7D32","kleuronderhex":"$FFFFFFFF"})";
+        }
+        body += "}";
+    }
+    return body + "}}";
+}
+
+TEST(OverviewReply, TilesKeepTheirTextsAfterTheReplyIsFreedAndAnotherIsRead)
+{
+    // UTF-8 names, and a name in Windows-1252 that sends the reply down the reader's other path.
+    const struct {
+        QByteArray land;
+        QString shown;
+    } cases[] = {{"Bo\xC3\xABrland", u"Boërland"_s}, {"Bo\xEBrland", u"Boërland"_s}};
+    for (const auto& c : cases) {
+        OverviewReply kept;
+        {
+            const QByteArray body = largeSoilReply("t", c.land);
+            ASSERT_GT(body.size(), 1 << 20);
+            const OverviewReply first = readOverviewReply(body, OverviewQuestion::Soil);
+            kept = first;
+        }
+        const OverviewReply second = readOverviewReply(largeSoilReply("u", "v"), OverviewQuestion::Soil);
+        ASSERT_EQ(second.groups.size(), 1u);
+        ASSERT_EQ(second.groups[0].farms.size(), 80u);
+        EXPECT_EQ(second.groups[0].farms[79].tiles[199].topText, u"u79.199"_s);
+        ASSERT_EQ(kept.groups.size(), 1u);
+        ASSERT_EQ(kept.groups[0].farms.size(), 80u);
+        const auto& tiles = kept.groups[0].farms[79].tiles;
+        ASSERT_EQ(tiles.size(), 200u);
+        EXPECT_EQ(tiles[0].land, c.shown);
+        EXPECT_EQ(tiles[0].land.toString(), c.shown);
+        EXPECT_EQ(tiles[199].land, u"t79.199"_s);
+        EXPECT_EQ(tiles[199].topText, u"t79.199"_s);
+        EXPECT_EQ(tiles[199].bottomText.toString(), u"b79.199"_s);
+        EXPECT_EQ(kept.groups[0].farms[0].tiles[1].topText, u"t0.1"_s);
+    }
+}
+
 TEST(OverviewReply, CropFactorRowsTickOnlyOneAndPlaceTheFactor)
 {
     const OverviewReply reply = readOverviewReply(
