@@ -29,16 +29,11 @@ class BusinessShellTest : public test::SignedInWindowAt1366Test {
 protected:
     QuotesDesk* desk() const { return window->page(Tab::tabQuotes)->findChild<QuotesDesk*>(); }
 
-    // A click where the widget is: the newsletter the sign-in shows (whenever its page comes) is closed first.
+    // A click where the widget is, once a click there reaches it.
     void click(QWidget* widget) { clickAt(widget, widget->rect().center()); }
     void clickAt(QWidget* widget, const QPoint& pos)
     {
-        ASSERT_TRUE(test::processEventsUntil([&] {
-            for (NewsletterPopup* newsletter : window->findChildren<NewsletterPopup*>())
-                newsletter->btnCloseNewsletter->click();
-            const QWidget* under = window->childAt(widget->mapTo(window.get(), pos));
-            return under && (under == widget || widget->isAncestorOf(under));
-        })) << widget->objectName().toStdString();
+        ASSERT_TRUE(reachable(widget, pos)) << widget->objectName().toStdString();
         test::windowClick(widget, pos);
     }
 

@@ -1,7 +1,7 @@
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_grid_model.h"
-#include "tests/app/signed_in_window.h"
+#include "tests/app/field_setup_window.h"
 #include "tests/support/gui/window_mouse.h"
 #include "ui/shared_helpers.h"
 
@@ -19,25 +19,13 @@ namespace ovira::test {
 namespace {
 
 // The Client Details page of the first farm, opened from its Field Setup menu entry in the 1366x768 window.
-class ClientDetailsAt1366Test : public SignedInWindowAt1366Test {
+class ClientDetailsAt1366Test : public FieldSetupWindowTest {
 protected:
     void SetUp() override
     {
-        SignedInWindowAt1366Test::SetUp();
+        FieldSetupWindowTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        setup = static_cast<FieldSetupPage*>(window->page(Tab::tabNuweFieldSetup));
-        window->btnLandOpstelling->click();
-        ASSERT_TRUE(processEventsUntil([this] { return setup->isVisible() && finishRequests(pool, 100); }));
-        QListWidget* menu = setup->ListBox5;
-        QListWidgetItem* entry = setup->menuEntry(SetupPageId::ClientDetails);
-        ASSERT_NE(entry, nullptr);
-        menu->scrollToItem(entry);
-        windowClick(menu->viewport(), menu->visualItemRect(entry).center());
-        ASSERT_TRUE(processEventsUntil([this] {
-            return setup->shownPage() == SetupPageId::ClientDetails && rowOf(u"timezone"_s) >= 0 &&
-                   finishRequests(pool, 100);
-        }));
-        grid = setup->lbFieldSetup;
+        openSetupPage(SetupPageId::ClientDetails, [this] { return rowOf(u"timezone"_s) >= 0; });
     }
 
     SetupGridModel* model() const { return setup->model; }
@@ -67,8 +55,6 @@ protected:
         return {};
     }
 
-    FieldSetupPage* setup = nullptr;
-    SetupGridView* grid = nullptr;
 };
 
 TEST_F(ClientDetailsAt1366Test, TheTimeZoneListStandsWithTheOtherValuesAndAChoiceIsSaved)

@@ -1,7 +1,7 @@
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_grid_model.h"
-#include "tests/app/signed_in_window.h"
+#include "tests/app/field_setup_window.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/window_mouse.h"
 #include "ui/translation.h"
@@ -21,27 +21,16 @@ struct ClientOptionsScreen {
 };
 
 // The Client Options page of the first farm, opened from its Field Setup menu entry in a window of the given size.
-class ClientOptionsOnScreenTest : public SignedInWindowAt1366Test,
+class ClientOptionsOnScreenTest : public FieldSetupWindowTest,
                                   public ::testing::WithParamInterface<ClientOptionsScreen> {
 protected:
     void SetUp() override
     {
-        SignedInWindowAt1366Test::SetUp();
+        FieldSetupWindowTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         window->resize(GetParam().size);
         ASSERT_TRUE(processEventsUntil([this] { return window->size() == GetParam().size; }));
-        setup = static_cast<FieldSetupPage*>(window->page(Tab::tabNuweFieldSetup));
-        window->btnLandOpstelling->click();
-        ASSERT_TRUE(processEventsUntil([this] { return setup->isVisible() && finishRequests(pool, 100); }));
-        QListWidget* menu = setup->ListBox5;
-        QListWidgetItem* entry = setup->menuEntry(SetupPageId::ClientOptions);
-        ASSERT_NE(entry, nullptr);
-        menu->scrollToItem(entry);
-        windowClick(menu->viewport(), menu->visualItemRect(entry).center());
-        ASSERT_TRUE(processEventsUntil([this] {
-            return setup->shownPage() == SetupPageId::ClientOptions && kmlRow() >= 0 && finishRequests(pool, 100);
-        }));
-        grid = setup->lbFieldSetup;
+        openSetupPage(SetupPageId::ClientOptions, [this] { return kmlRow() >= 0; });
     }
 
     int kmlRow() const
@@ -82,8 +71,6 @@ protected:
         return grid->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, grid).width();
     }
 
-    FieldSetupPage* setup = nullptr;
-    SetupGridView* grid = nullptr;
 };
 
 TEST_P(ClientOptionsOnScreenTest, BothKmlButtonsShowWholeAndAClickOnEachDoesItsPart)

@@ -102,26 +102,7 @@ TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstCl
     list->scrollTo(list->aanbevelings()->index(row), QAbstractItemView::PositionAtTop);
     // Where the marker is painted.
     const auto markerAt = [&] { return list->cellRect(row, *marker).center(); };
-    // Whether the mouse reaches that widget there: the newsletter the sign-in shows (whenever its page comes) is
-    // closed first, and nothing moves any more. A slow machine may still be closing the farm pane, or have its last
-    // width still to lay out: either moves the list under a double-click that has begun.
-    const auto reachable = [&](QWidget* widget, const QPoint& pos) {
-        std::optional<QPoint> last;
-        return test::processEventsUntil(
-            [&] {
-                for (NewsletterPopup* newsletter : window->findChildren<NewsletterPopup*>())
-                    newsletter->btnCloseNewsletter->click();
-                for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
-                    if (slide->state() == QAbstractAnimation::Running)
-                        return false;
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                const QPoint at = widget->mapTo(window.get(), pos);
-                const bool still = last == at;
-                last = at;
-                return still && window->childAt(at) == widget;
-            },
-            5000);
-    };
+    const auto reachable = [this](QWidget* widget, const QPoint& pos) { return this->reachable(widget, pos, 5000); };
     const auto openCatcher = [page]() -> SlidingOverlay* {
         for (auto* catcher : page->findChildren<SlidingOverlay*>(u"QuickViewCatcher"_s))
             if (!catcher->isClosing())

@@ -7,6 +7,7 @@
 #include "recommendations/recommendations_page.h"
 #include "signin/farm_list.h"
 #include "signin/login_page.h"
+#include "signin/newsletter.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
 
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVariantAnimation>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,30 @@ protected:
                 box->done(QMessageBox::Ok);
         window.reset();
         services->shutdown();
+    }
+
+    // Whether a click at `pos` of `widget` reaches it, as a user would see to it: the newsletter the sign-in shows
+    // (whenever its page comes) is closed first, and nothing moves any more. A slow machine may still be sliding
+    // the farm pane shut, or have a width still to lay out: either moves what is under the pointer.
+    bool reachable(QWidget* widget, const QPoint& pos, int timeoutMs = 10000)
+    {
+        std::optional<QPoint> last;
+        return processEventsUntil(
+            [&] {
+                for (NewsletterPopup* newsletter : window->findChildren<NewsletterPopup*>())
+                    if (newsletter->isVisible())
+                        newsletter->btnCloseNewsletter->click();
+                for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
+                    if (slide->state() == QAbstractAnimation::Running)
+                        return false;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                const QPoint at = widget->mapTo(window.get(), pos);
+                const bool still = last == at;
+                last = at;
+                const QWidget* under = window->childAt(at);
+                return still && under && (under == widget || widget->isAncestorOf(under));
+            },
+            timeoutMs);
     }
 
     // Loads a farm's recommendations and returns once the list is drawn and every request has ended.
