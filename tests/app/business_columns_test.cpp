@@ -139,6 +139,8 @@ struct ScreenSize {
 // The business lists in the main window on a screen of the given size, in the program's own font.
 class BusinessColumnsTest : public test::SignedInWindowTest, public ::testing::WithParamInterface<ScreenSize> {
 public:
+    // The cases below run as free functions of the test.
+    using SignedInWindowTest::settle;
     void SetUp() override
     {
         QApplication::setFont(programFont());
@@ -157,20 +159,6 @@ public:
 
     QuotesDesk* desk() const { return window->page(Tab::tabQuotes)->findChild<QuotesDesk*>(); }
     AccountsListView* accounts() const { return window->page(Tab::tabAccountsList)->findChild<AccountsListView*>(); }
-
-    // Every request answered, its waiting window gone and the page laid out as it now stands.
-    void settle()
-    {
-        ASSERT_TRUE(test::finishRequests(pool));
-        ASSERT_TRUE(test::processEventsUntil([] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<TfrmWait*>(w) && w->isVisible())
-                    return false;
-            return true;
-        }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
 
     // The business desk through the farm list's "Quotes" button.
     void openDesk()

@@ -37,18 +37,6 @@ protected:
         test::windowClick(widget, pos);
     }
 
-    // Every request answered and its waiting window gone, so the next click reaches the page.
-    void settle()
-    {
-        ASSERT_TRUE(test::finishRequests(pool));
-        ASSERT_TRUE(test::processEventsUntil([] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<TfrmWait*>(w) && w->isVisible())
-                    return false;
-            return true;
-        }));
-    }
-
     // Brings the farm list back with "Other farm" when a page has shut it, and waits until it stands open.
     void openFarmList()
     {

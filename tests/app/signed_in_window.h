@@ -10,6 +10,7 @@
 #include "signin/newsletter.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
+#include "ui/wait/tfrm_wait.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,6 +62,21 @@ protected:
                 box->done(QMessageBox::Ok);
         window.reset();
         services->shutdown();
+    }
+
+    // Every request answered, its waiting window gone and the page laid out as it now stands, so the next click
+    // reaches the page and a width read is the one shown.
+    void settle()
+    {
+        ASSERT_TRUE(finishRequests(pool));
+        ASSERT_TRUE(processEventsUntil([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmWait*>(w) && w->isVisible())
+                    return false;
+            return true;
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
     }
 
     // Whether a click at `pos` of `widget` reaches it, as a user would see to it: the newsletter the sign-in shows
