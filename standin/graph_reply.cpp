@@ -649,7 +649,7 @@ void ReplyWriter::geoImages()
 {
     json.key("geoimages");
     json.beginObject();
-    if (!stamps.empty() && sim.rng.chance(0.4))
+    if (!stamps.empty() && (shape.farmMap || sim.rng.chance(0.4)))
         json.member(someStamp(), "/actcode/apps/showimage.php?f=geo_" + firstProbe() + ".jpg");
     json.endObject();
 }

@@ -27,6 +27,7 @@ struct GraphReplyShape {
     bool etoGaps = false;          // some ETo days with "r" as text that is not a number
     bool weekAhead = false;        // a week of simulated deficits after the last reading, as a live season has
     int minutes = 60;              // a record every so many minutes (a divisor of 60), as probes logging finer send
+    bool farmMap = false;          // a farm map of one of the days shown, always (otherwise some replies have one)
 };
 QByteArray graphReply(const Field& field, const GraphReplyShape& shape);
 

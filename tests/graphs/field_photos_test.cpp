@@ -2,6 +2,8 @@
 #include "graphs/field_photos.h"
 #include "graphs/moisture_charts.h"
 #include "graphs/photo_viewer.h"
+#include "standin/graph_reply.h"
+#include "standin/graph_scripts.h"
 #include "standin/photo_scripts.h"
 #include "tests/graphs/graphs_page_fixture.h"
 #include "tests/support/gui/widget_checks.h"
@@ -489,6 +491,14 @@ TEST(UploadedFileName, OnlyASingleLineFileNameCounts)
 
 TEST_F(FieldPhotosTest, TheFarmMapOpensOnAClickInAWindowOfItsOwnAndLeavesTheMainWindowAsItWas)
 {
+    // The field's graphs come with a farm map of one of their days.
+    const standin::Field* shown = field(false);
+    service.answer(kGraphScript, [shown](const standin::JournalEntry&) {
+        standin::GraphReplyShape shape;
+        shape.farmMap = true;
+        return standin::jsonReply(standin::graphReply(*shown, shape));
+    });
+    ASSERT_NO_FATAL_FAILURE(open(*shown));
     mainWindow->resize(1200, 800);
     mainWindow->show();
     ASSERT_TRUE(test::processEventsUntil([this] { return page->charts->chartRegs1->isVisible(); }));
