@@ -3,6 +3,7 @@
 // text, a QTableView painted), and one key typed into the search (the filter over every row's text and the repaint). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
 #include "business/accounts_list_page.h"
@@ -19,6 +20,8 @@
 #include <QTableView>
 
 #include <cstdio>
+
+namespace accounts_list_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -57,7 +60,7 @@ void bareLoad(const QByteArray& body, bench::BareTable& table, std::vector<QStri
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     bench::offscreenUnlessTold();
@@ -98,3 +101,7 @@ int main(int argc, char** argv)
                 view.invoicing()->rowCount(), readMs, drawMs, keyMs, view.invoicingFilter()->rowCount());
     return 0;
 }
+
+const bench::Registration registration{"accounts_list_gui_bench", run};
+
+} // namespace accounts_list_gui_bench

@@ -2,6 +2,7 @@
 // full paint, and a mouse move, which repaints only the crosshair layer. A full replot per move is timed
 // beside it for comparison. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
 #include "ui/charts/time_chart.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
+
+namespace chart_base_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -71,7 +74,7 @@ void moveAcross(TimeChart& chart, int step, bool compose)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -138,3 +141,7 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+const bench::Registration registration{"chart_base_gui_bench", run};
+
+} // namespace chart_base_gui_bench

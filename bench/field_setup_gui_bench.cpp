@@ -7,6 +7,7 @@
 // given.
 
 #include "bench/bare_table.h"
+#include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
 #include "fieldsetup/setup_grid.h"
@@ -23,6 +24,8 @@
 #include <QScrollBar>
 
 #include <cstdio>
+
+namespace field_setup_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -151,7 +154,7 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, 
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -229,3 +232,7 @@ int main(int argc, char** argv)
         view.grab().save(QCoreApplication::arguments().value(shot + 1));
     return 0;
 }
+
+const bench::Registration registration{"field_setup_gui_bench", run};
+
+} // namespace field_setup_gui_bench

@@ -8,6 +8,7 @@
 // pan of the ten charts. Both sides run with the allocator keeping freed memory for reuse, as the program does from
 // its start. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/graph_bench_floor.h"
 #include "core/convert/dates.h"
@@ -34,6 +35,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+namespace graph_load_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -267,7 +270,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -291,3 +294,7 @@ int main(int argc, char** argv)
         bench.cursorAndPan(last);
     return 0;
 }
+
+const bench::Registration registration{"graph_load_gui_bench", run};
+
+} // namespace graph_load_gui_bench

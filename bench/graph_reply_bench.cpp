@@ -5,6 +5,7 @@
 // Then the program's own path, reply bytes -> parseGrafiekeReply -> LoadGrafiekData, for six and twelve
 // months, beside the bare parse and a prepared bulk insert of exactly the rows the loader writes.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/graph_parse_floor.h"
 #include "core/convert/numbers.h"
@@ -25,6 +26,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace graph_reply_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -301,7 +304,7 @@ bool rootMembersGrowLinearly()
     return reader <= 1.5 * plain;
 }
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const auto sample = standin::SampleData::generate();
@@ -351,3 +354,7 @@ int main(int argc, char** argv)
         loaderFigures(*twoProbes, days, runs);
     return rootMembersGrowLinearly() ? 0 : 1;
 }
+
+const bench::Registration registration{"graph_reply_bench", run};
+
+} // namespace graph_reply_bench

@@ -10,6 +10,7 @@
 // a fortnight's readings; "--allocator-defaults" (first) runs the same with glibc's allocator as it comes, beside the
 // program's own settings.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/bench_standin.h"
 #include "bench/graph_bench_floor.h"
@@ -35,6 +36,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+namespace graph_stall_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -277,7 +280,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     // "--allocator-defaults" leaves the allocator as glibc sets it, to show what the program's own settings cost.
     const bool allocatorDefaults = argc > 1 && std::strcmp(argv[1], "--allocator-defaults") == 0;
@@ -321,3 +324,7 @@ int main(int argc, char** argv)
     std::printf("memory once the page has settled: %.0f MiB resident\n", bench::processMemoryMiB("VmRSS"));
     return 0;
 }
+
+const bench::Registration registration{"graph_stall_gui_bench", run};
+
+} // namespace graph_stall_gui_bench

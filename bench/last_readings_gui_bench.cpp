@@ -2,6 +2,7 @@
 // sends): from the reply bytes to the list and both charts painted, reading included, and then scrolling the list
 // a page at a time. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/dashboards/last_readings_reply.h"
 #include "dashboards/last_readings_list.h"
@@ -17,10 +18,12 @@
 
 #include <cstdio>
 
+namespace last_readings_gui_bench {
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -64,3 +67,7 @@ int main(int argc, char** argv)
                 pages);
     return 0;
 }
+
+const bench::Registration registration{"last_readings_gui_bench", run};
+
+} // namespace last_readings_gui_bench

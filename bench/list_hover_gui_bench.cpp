@@ -16,6 +16,7 @@
 #include "standin/recommendation_scripts.h"
 #include "standin/sample_data.h"
 #include "bench/bench_farm.h"
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "ui/program_services.h"
 
@@ -35,6 +36,8 @@
 #include <ctime>
 #include <unistd.h>
 #include <vector>
+
+namespace list_hover_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -157,7 +160,7 @@ void report(const char* what, double ms, int paints)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -230,3 +233,7 @@ int main(int argc, char** argv)
     services.shutdown();
     return 0;
 }
+
+const bench::Registration registration{"list_hover_gui_bench", run};
+
+} // namespace list_hover_gui_bench

@@ -8,6 +8,7 @@
 // and its tiles from one pixmap per dot (loaded once per tile size, as the program keeps its own) or two filled
 // rectangles per soil tile. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
 #include "core/dashboards/overview_reply.h"
@@ -30,6 +31,8 @@
 #include <strings.h>
 #include <utility>
 #include <vector>
+
+namespace overview_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -189,7 +192,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -252,3 +255,7 @@ int main(int argc, char** argv)
                 hover / 1000, qPrintable(hint));
     return 0;
 }
+
+const bench::Registration registration{"overview_gui_bench", run};
+
+} // namespace overview_gui_bench

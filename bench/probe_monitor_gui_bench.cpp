@@ -3,6 +3,7 @@
 // frames that row and bolds the probes of its farm, measured with the repaint it causes.
 
 #include "bench/bench_farm.h"
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
 #include "core/dashboards/probe_status.h"
@@ -18,10 +19,12 @@
 
 #include <cstdio>
 
+namespace probe_monitor_gui_bench {
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -95,3 +98,7 @@ int main(int argc, char** argv)
     sample.services.shutdown();
     return 0;
 }
+
+const bench::Registration registration{"probe_monitor_gui_bench", run};
+
+} // namespace probe_monitor_gui_bench

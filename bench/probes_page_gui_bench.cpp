@@ -2,6 +2,7 @@
 // of 8 depths (5,400 rows with their headers), each from the page reply to the painted grid, then scrolled through a
 // screen at a time. Runs on the offscreen platform unless a display is given.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/bench_scrolling.h"
 #include "fieldsetup/probes_detail_page.h"
@@ -14,6 +15,8 @@
 
 #include <cstdio>
 #include <functional>
+
+namespace probes_page_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -72,7 +75,7 @@ void measure(const char* name, SetupGridModel& model, SetupGridView& view,
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -94,3 +97,7 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+const bench::Registration registration{"probes_page_gui_bench", run};
+
+} // namespace probes_page_gui_bench

@@ -2,6 +2,7 @@
 // from the reply text to the card painted, reading included, as the result step does it. The target is under
 // 100 ms. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "dashboards/quick_view_card.h"
 #include "dashboards/quick_view_thread.h"
@@ -14,10 +15,12 @@
 
 #include <cstdio>
 
+namespace quick_view_card_gui_bench {
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -51,3 +54,7 @@ int main(int argc, char** argv)
                 int(reply.size()), points, ms);
     return 0;
 }
+
+const bench::Registration registration{"quick_view_card_gui_bench", run};
+
+} // namespace quick_view_card_gui_bench

@@ -1,6 +1,7 @@
 // Time from the quote list's reply (1,500 quotes of four kinds) to the painted lists: reading the reply, filling
 // the one model the four tabs share, and painting the visible rows of each tab.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "business/quote_list_page.h"
 #include "standin/quote_scripts.h"
@@ -12,10 +13,12 @@
 
 #include <cstdio>
 
+namespace quote_list_gui_bench {
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     QApplication app(argc, argv);
@@ -40,3 +43,7 @@ int main(int argc, char** argv)
                 page.quotes->rowCount(), static_cast<long long>(reply.size()), ms);
     return 0;
 }
+
+const bench::Registration registration{"quote_list_gui_bench", run};
+
+} // namespace quote_list_gui_bench

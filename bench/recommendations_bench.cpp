@@ -2,6 +2,7 @@
 // columns after it, for the 60-field sample farm and a 150-field farm made from it; then the rain columns
 // alone for farms of up to 960 fields, where a per-field cost that grows with the table shows.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/recommendations/rain_reply.h"
 #include "core/recommendations/recommendations_reply.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+namespace recommendations_bench {
 
 using namespace ovira;
 
@@ -66,7 +69,7 @@ void measureRain(const standin::Farm& farm)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const auto sample = standin::SampleData::generate();
@@ -77,3 +80,7 @@ int main(int argc, char** argv)
         measureRain(standin::widenedFarm(rietvlei, fields));
     return 0;
 }
+
+const bench::Registration registration{"recommendations_bench", run};
+
+} // namespace recommendations_bench

@@ -9,6 +9,7 @@
 
 #include "bench/bare_table.h"
 #include "bench/bench_farm.h"
+#include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
 #include "ui/program_services.h"
@@ -37,6 +38,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace recommendations_list_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -341,7 +344,7 @@ void programLoad(ProgramServices& services, RecommendationsPage& page, const sta
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -420,3 +423,7 @@ int main(int argc, char** argv)
     services.shutdown();
     return 0;
 }
+
+const bench::Registration registration{"recommendations_list_gui_bench", run};
+
+} // namespace recommendations_list_gui_bench

@@ -5,6 +5,7 @@
 // charts at the span reached. Beside them, in the same run, a bare QCustomPlot drawing the same points: one graph
 // per season, pen width 2, on a plot of the chart's size. Offscreen unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
 #include "bench/timed_application.h"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace season_summary_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -122,7 +125,7 @@ double bareReplot(const std::vector<SeasonLines>& seasons, QSize top, QSize bott
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     bench::offscreenUnlessTold();
@@ -198,3 +201,7 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+const bench::Registration registration{"season_summary_gui_bench", run};
+
+} // namespace season_summary_gui_bench

@@ -6,6 +6,7 @@
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_chart.h"
+#include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
 #include "bench/timed_application.h"
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+namespace sensor_chart_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -108,7 +111,7 @@ void bareDraw(BareReply r, bench::BareChart& bare)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory();
     bench::offscreenUnlessTold();
@@ -189,3 +192,7 @@ int main(int argc, char** argv)
     stand.services->shutdown();
     return 0;
 }
+
+const bench::Registration registration{"sensor_chart_gui_bench", run};
+
+} // namespace sensor_chart_gui_bench

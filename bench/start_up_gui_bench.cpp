@@ -10,6 +10,7 @@
 
 #include "app/program_start.h"
 #include "app/tfrm_main.h"
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/timed_application.h"
 #include "core/net/http_client.h"
@@ -33,6 +34,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+namespace start_up_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -152,7 +155,8 @@ bool startOnce(const QString& kind, const QString& folder, const QString& root, 
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    process.start(QCoreApplication::applicationFilePath(), {u"--child"_s, kind, folder, root});
+    // The bench program's own file, which picks this bench by the first argument.
+    process.start(QCoreApplication::applicationFilePath(), {u"start_up_gui_bench"_s, u"--child"_s, kind, folder, root});
     QByteArray out;
     while (!out.contains('\n') && process.waitForReadyRead(60000))
         out += process.readAllStandardOutput();
@@ -186,7 +190,7 @@ void printSpread(const char* what, std::vector<double> values)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -242,3 +246,7 @@ int main(int argc, char** argv)
     service.stop();
     return 0;
 }
+
+const bench::Registration registration{"start_up_gui_bench", run};
+
+} // namespace start_up_gui_bench

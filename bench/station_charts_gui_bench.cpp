@@ -2,6 +2,7 @@
 // them; then a mouse move over one chart, which draws the cursor line on all five. Offscreen unless
 // QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
 #include "core/weather/station_reply.h"
@@ -13,6 +14,8 @@
 
 #include <cmath>
 #include <cstdio>
+
+namespace station_charts_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -37,7 +40,7 @@ QByteArray monthOfRecords(const QDateTime& now)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -90,3 +93,7 @@ int main(int argc, char** argv)
     std::printf("one mouse move over five charts:     %.3f ms\n", moveMs);
     return 0;
 }
+
+const bench::Registration registration{"station_charts_gui_bench", run};
+
+} // namespace station_charts_gui_bench

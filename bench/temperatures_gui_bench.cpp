@@ -3,6 +3,7 @@
 // period combo's 28 days and with "All Readings". Then a mouse move over the soil chart, which moves the cursor
 // line on all three charts and rebuilds their read-outs. Offscreen unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/convert/dates.h"
 #include "core/graphs/chart_view_data.h"
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <cstdio>
+
+namespace temperatures_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -61,7 +64,7 @@ QByteArray seasonOfReadings(const QDateTime& now)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -112,3 +115,7 @@ int main(int argc, char** argv)
     std::printf("one mouse move over the soil chart (three read-outs): %.3f ms\n", moveMs);
     return 0;
 }
+
+const bench::Registration registration{"temperatures_gui_bench", run};
+
+} // namespace temperatures_gui_bench

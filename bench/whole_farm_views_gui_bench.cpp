@@ -5,6 +5,7 @@
 // main-thread work of one refresh after it, rows set and painted (target under one frame, 16 ms). Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "core/dashboards/birds_eye_reply.h"
 #include "core/dashboards/hourly_overview.h"
@@ -28,6 +29,8 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace whole_farm_views_gui_bench {
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -143,7 +146,7 @@ void paintTiles(QWidget& window, const std::shared_ptr<const BirdsEyeReply>& rea
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -217,3 +220,7 @@ int main(int argc, char** argv)
                 int(hourly.size()), parseMs, drawMs);
     return 0;
 }
+
+const bench::Registration registration{"whole_farm_views_gui_bench", run};
+
+} // namespace whole_farm_views_gui_bench
