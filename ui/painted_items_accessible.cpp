@@ -1,5 +1,7 @@
 #include "ui/painted_items_accessible.h"
 
+#include "ui/accessible_leaf.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -21,14 +23,10 @@ PaintedItems* itemsOf(QWidget* widget)
 }
 
 // One painted item: it has no object of its own and reads its name and place from the widget each time.
-class PaintedItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class PaintedItemAccessible : public AccessibleLeaf {
 public:
-    PaintedItemAccessible(QWidget* widget, int index) : m_widget(widget), m_index(index) {}
+    PaintedItemAccessible(QWidget* widget, int index) : AccessibleLeaf(widget), m_widget(widget), m_index(index) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
     QStringList actionNames() const override
     {
         if (!isValid() || !itemsOf(m_widget)->paintedItemPressable(m_index))
@@ -40,26 +38,12 @@ public:
         if (actionName == pressAction() && isValid() && itemsOf(m_widget)->paintedItemPressable(m_index))
             itemsOf(m_widget)->pressPaintedItem(m_index);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     bool isValid() const override
     {
         const PaintedItems* items = itemsOf(m_widget);
         return items && m_index < items->paintedItemCount();
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return m_widget ? m_widget->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override
-    {
-        return m_widget ? QAccessible::queryAccessibleInterface(m_widget) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -75,7 +59,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -84,13 +67,6 @@ public:
         return {m_widget->mapToGlobal(r.topLeft()), r.size()};
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid() || !m_widget->isVisible())
-            s.invisible = true;
-        return s;
-    }
 
 private:
     QPointer<QWidget> m_widget;

@@ -1,5 +1,7 @@
 #include "ui/widget_cells_table.h"
 
+#include "ui/accessible_leaf.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -43,14 +45,10 @@ std::vector<Cell> cellsOf(const QTableWidget* table)
 }
 
 // One item cell: it has no object of its own and reads its cell from the table each time it is asked.
-class ItemCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ItemCellAccessible : public AccessibleLeaf {
 public:
-    ItemCellAccessible(QTableWidget* table, int index) : m_table(table), m_index(index) {}
+    ItemCellAccessible(QTableWidget* table, int index) : AccessibleLeaf(table), m_table(table), m_index(index) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
     QStringList actionNames() const override
     {
         const QTableWidgetItem* it = item();
@@ -62,19 +60,8 @@ public:
         if (actionName == pressAction() && it && it->data(kPressableRole).toBool())
             Q_EMIT m_table->cellClicked(it->row(), it->column());
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     bool isValid() const override { return item() != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_table ? m_table->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return m_table ? QAccessible::queryAccessibleInterface(m_table) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -92,7 +79,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         const QTableWidgetItem* it = item();
@@ -102,13 +88,6 @@ public:
         return {m_table->viewport()->mapToGlobal(r.topLeft()), r.size()};
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid() || !m_table->isVisible())
-            s.invisible = true;
-        return s;
-    }
 
 private:
     QTableWidgetItem* item() const

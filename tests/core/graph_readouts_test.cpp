@@ -96,7 +96,7 @@ TEST(GraphReadoutTextsTest, EtoCropAndDepthTexts)
 // The stamps are kept in the rows themselves, so any length must come back whole in the read-outs.
 TEST(GraphReadoutsTest, ReadoutsShowTheStampAsStoredWhateverItsLength)
 {
-    for (const QString stamp : {u""_s, u"2026/03/04 06:00:00"_s, u"2026/03/04 06:00:00.123"_s,
+    for (const QString& stamp : {u""_s, u"2026/03/04 06:00:00"_s, u"2026/03/04 06:00:00.123"_s,
                                 u"2026/03/04 06:00:00.1234"_s, u"2026/03/04 06:00:00.123456789 +02:00"_s,
                                 u"04 M\u00E4r 2026 06:00:00 \u00B0"_s}) {
         const QByteArray utf8 = stamp.toUtf8();
