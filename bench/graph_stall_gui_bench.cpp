@@ -3,7 +3,8 @@
 // LandSelect, worker and result steps, to the first painted frame and on to the readings in the tables (the page's
 // actions on), and then the "All readings" button to its frame. For each, the longest main-thread step (the longest
 // time the window could not answer), and the time from the reply's arrival to the first frame: the request to the
-// frame less the same post on its own, measured in the same run.
+// frame less the same post on its own, measured in the same run. Then the longest step of choosing 365 days to show
+// and of a drag pan on the top-soil chart, as the mouse gives it.
 // Beside them, in the same run, the floor: RapidJSON alone parsing the bytes, and bare QCustomPlots of the ten
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
 // QT_QPA_PLATFORM says otherwise. At the end, what the process holds after the loads and after a switch to a field of
@@ -27,6 +28,7 @@
 #include "ui/program_services.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -162,7 +164,7 @@ public:
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
 
-        std::vector<double> posts, floorParses, frames, loads, loadStalls, alls, allStalls, bare;
+        std::vector<double> posts, floorParses, frames, loads, loadStalls, alls, allStalls, zoomStalls, panStalls, bare;
         int barePoints = 0;
         bench::BareCharts bareCharts;
         for (int run = 0; run < kRuns; ++run) {
@@ -204,6 +206,25 @@ public:
             alls.push_back(msSince(timer));
             allStalls.push_back(app.takeLongest());
 
+            // The days shown chosen from the list while every reading is drawn, then a drag pan on the top-soil
+            // chart, as the mouse gives it.
+            settle();
+            app.takeLongest();
+            QMetaObject::invokeMethod(
+                page.get(),
+                [this] {
+                    page->cmbZoomdaeGrafieke->setCurrentText(u"365"_s);
+                    page->cmbzoomdaeChange();
+                },
+                Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            zoomStalls.push_back(app.takeLongest());
+            settle();
+            app.takeLongest();
+            dragAcross(*page->charts->chartRegs1);
+            panStalls.push_back(app.takeLongest());
+
             bare.push_back(bareCharts.draw(*page->charts, barePoints));
         }
         const Spread post = spreadOf(posts);
@@ -220,6 +241,8 @@ public:
         print("first load: longest main-thread step", spreadOf(loadStalls));
         print("\"All readings\": click to the painted frame", spreadOf(alls));
         print("\"All readings\": longest main-thread step", spreadOf(allStalls));
+        print("365 days shown after it: longest main-thread step", spreadOf(zoomStalls));
+        print("a drag pan then: longest main-thread step", spreadOf(panStalls));
         print("floor: RapidJSON alone parsing the reply", spreadOf(floorParses));
         print("floor: bare QCustomPlots drawing the same lines", spreadOf(bare));
     }
@@ -255,6 +278,31 @@ public:
     }
 
 private:
+    // Events go through the event loop, so that each is one step of the timed application; what they set going
+    // (a queued replot, a linked chart's catch-up) runs before the next.
+    static void deliver(QWidget& target, QEvent* event)
+    {
+        QCoreApplication::postEvent(&target, event);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 100)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    static void dragAcross(QWidget& chart)
+    {
+        const int y = chart.height() / 2;
+        const auto mouse = [&chart, y](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+            const QPointF at(x, y);
+            deliver(chart, new QMouseEvent(type, at, chart.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier));
+        };
+        const int from = chart.width() / 2;
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            mouse(QEvent::MouseMove, from - step * chart.width() / 40, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from - chart.width() / 4, Qt::NoButton);
+    }
+
     // Lets the page finish what it started (the requests after a load, their results) so that a run starts quiet.
     void settle()
     {

@@ -42,6 +42,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -887,10 +888,26 @@ std::optional<std::pair<double, double>> GraphsPage::dataRange() const
 
 void GraphsPage::cmbzoomdaeChange()
 {
-    if (!applyPeriodChoice())
+    const auto applied = [this] {
+        return AppliedPeriod{cmbZoomdaeGrafieke->currentText().trimmed(), m_view ? m_view->fViewLength() : 0,
+                             m_view ? m_view->fViewEndDate() : 0};
+    };
+    if (m_periodThisTurn == applied())
         return;
-    // A longer period would otherwise show its lines cut off at the shorter period's value range.
-    charts->fitValuesToView();
+    {
+        // The period and the fitted values are drawn together, once: a full season replotted for each held the
+        // window.
+        std::vector<std::unique_ptr<ChartUpdate>> holds;
+        for (TimeChart* chart : charts->all())
+            holds.push_back(std::make_unique<ChartUpdate>(*chart));
+        if (!applyPeriodChoice())
+            return;
+        // A longer period would otherwise show its lines cut off at the shorter period's value range.
+        charts->fitValuesToView();
+    }
+    if (!m_periodThisTurn)
+        QTimer::singleShot(0, this, [this] { m_periodThisTurn.reset(); });
+    m_periodThisTurn = applied();
 }
 
 bool GraphsPage::applyPeriodChoice()
@@ -921,10 +938,6 @@ bool GraphsPage::applyPeriodChoice()
 void GraphsPage::Button8Click(QPushButton* button)
 {
     const QString caption = englishCaption(button);
-    // The period and the fitted values are drawn together, once: a full season replotted twice held the window.
-    std::vector<std::unique_ptr<ChartUpdate>> holds;
-    for (TimeChart* chart : charts->all())
-        holds.push_back(std::make_unique<ChartUpdate>(*chart));
     if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
         cmbZoomdaeGrafieke->setCurrentIndex(i);
     cmbzoomdaeChange();

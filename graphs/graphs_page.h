@@ -275,6 +275,15 @@ private:
     void applyView();
     // The period box's choice on the view window, without the value fit; false when there is nothing to set.
     bool applyPeriodChoice();
+    // The period applied in this turn of the event loop and the view it left: Return in the days box both
+    // chooses an entry and ends the editing, one choice that is drawn once.
+    struct AppliedPeriod {
+        QString text;
+        int length = 0;
+        double end = 0;
+        bool operator==(const AppliedPeriod&) const = default;
+    };
+    std::optional<AppliedPeriod> m_periodThisTurn;
     void layOutColumns();
     void applySoilShare();
     void wireChartMouse();

@@ -31,10 +31,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace ovira;
@@ -358,6 +360,39 @@ TEST_F(GraphsPageTest, EveryPeriodChangeFitsTheValueAxesToTheNewPeriod)
         entry->trigger();
         ASSERT_EQ(view.fViewLength(), 56);
         expectFitted();
+    }
+}
+
+// A period chosen in the days box or by a quick button sets the time window and fits the values: drawn together,
+// each chart once, as a whole season drawn twice held the window twice as long.
+TEST_F(GraphsPageTest, APeriodChangeDrawsEachChartOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    std::map<const TimeChart*, int> replots;
+    for (TimeChart* chart : page->charts->all())
+        QObject::connect(chart, &QCustomPlot::beforeReplot, chart, [&replots, chart] { ++replots[chart]; });
+    const auto expectEachDrawnOnce = [&](int days) {
+        QApplication::processEvents();
+        EXPECT_EQ(view.fViewLength(), days);
+        ASSERT_FALSE(replots.empty());
+        for (const auto& [chart, count] : replots)
+            EXPECT_EQ(count, 1) << chart->objectName().toStdString();
+        replots.clear();
+    };
+    {
+        SCOPED_TRACE("days typed in the box, then Return");
+        QLineEdit* days = page->cmbZoomdaeGrafieke->lineEdit();
+        ASSERT_NE(days, nullptr);
+        QTest::mouseClick(days, Qt::LeftButton);
+        QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(days, u"100"_s);
+        QTest::keyClick(days, Qt::Key_Return);
+        expectEachDrawnOnce(100);
+    }
+    {
+        SCOPED_TRACE("the \"7\" quick button clicked");
+        QTest::mouseClick(page->quickPeriodButtons[1], Qt::LeftButton);
+        expectEachDrawnOnce(7);
     }
 }
 
