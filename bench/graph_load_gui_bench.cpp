@@ -6,7 +6,8 @@
 // paints each chart once. Then what follows the first frame: the readings written (writeGraphReadings, on the worker)
 // and put in place (the rest of LoadGraphs, on the main thread). Then a mouse move with the page's read-outs and a
 // pan of the ten charts. Both sides run with the allocator keeping freed memory for reuse, as the program does from
-// its start. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// its start. The figures are medians of the runs, beside the first run of each case (for the first case of the process,
+// the first load after start, on fresh memory). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
@@ -220,6 +221,10 @@ public:
         std::printf("  %-52s %9.1f ms\n", "prepare, hand over and paint (showGraphs)", median(frames));
         std::printf("  %-52s %9.1f ms\n", "reply to the first painted frame", toFrame);
         std::printf("  reply to first frame / floor = %.2f\n", toFrame / floor);
+        // The first run of the case: for the first case of the process, the first load after start, on memory fresh
+        // from the system ("graph_load_gui_bench 2190" gives it for six years).
+        std::printf("  %-52s %9.1f ms (floor %.1f ms)\n", "first run: reply to the first painted frame",
+                    parses.front() + frames.front(), floorParses.front() + floorDraws.front());
         std::printf("  %-52s %9.1f ms\n", "then: readings written (writeGraphReadings, worker)", median(writes));
         std::printf("  %-52s %9.1f ms\n", "then: readings put in place (LoadGraphs, main)", median(places));
         std::printf("  chart paint events per first frame: %d, full replots: %d\n", paints, replots);

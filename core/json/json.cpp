@@ -2,10 +2,9 @@
 
 #include "core/util/reply_text.h"
 
-// The whitespace and string scans read 16 bytes at a time where the target has SSE2 (every x86-64 does).
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
+// RapidJSON's 16-byte scans (RAPIDJSON_SSE2) are left out: the replies' strings are short and their white space
+// rare, so the scans cost more than they save, and every source that includes RapidJSON (the benches' floors too)
+// must set it up alike, or the templates they share differ between them.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
