@@ -39,20 +39,25 @@ struct PlotPoints {
 inline void preparePlotPoints(PointRun& run)
 {
     const size_t count = run.times.size();
-    if (count != run.values.size() || !std::is_sorted(run.times.begin(), run.times.end()))
+    if (count != run.values.size())
         return;
-    // Filled from one point, then written in place: the plot's point type is made by a call into its library,
-    // which per point costs more than the filling.
-    QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
-    QCPGraphData* point = points.data();
+    // Each point is written once, straight into the storage the plot keeps: the plot's point type is two doubles
+    // (trivially copyable), so its storage needs no filling first, and its constructor is a call into its library.
+    QArrayDataPointer<QCPGraphData> storage(QTypedArrayData<QCPGraphData>::allocate(static_cast<qsizetype>(count)));
+    QCPGraphData* point = storage.data();
     ValueSpan span;
     for (size_t i = 0; i < count; ++i) {
+        // Checked in the same pass: a run out of order is left as it is.
+        if (i > 0 && run.times[i] < run.times[i - 1])
+            return;
         point[i].key = run.times[i];
         point[i].value = run.values[i];
         span.add(run.values[i]);
     }
+    storage.size = static_cast<qsizetype>(count);
     auto container = QSharedPointer<QCPGraphDataContainer>::create();
-    container->set(points, true);
+    // Shared, not copied: the container takes the storage as it is.
+    container->set(QVector<QCPGraphData>(std::move(storage)), true);
     run.plotPoints = std::make_shared<PlotPoints>(PlotPoints{std::move(container), span.range()});
 }
 
