@@ -41,10 +41,10 @@ inline void preparePlotPoints(PointRun& run)
     const size_t count = run.times.size();
     if (count != run.values.size())
         return;
-    // Each point is written once, straight into the storage the plot keeps: the plot's point type is two doubles
-    // (trivially copyable), so its storage needs no filling first, and its constructor is a call into its library.
-    QArrayDataPointer<QCPGraphData> storage(QTypedArrayData<QCPGraphData>::allocate(static_cast<qsizetype>(count)));
-    QCPGraphData* point = storage.data();
+    // Filled from one point, then written in place: the plot's point type is made by a call into its library,
+    // which per point costs more than the filling.
+    QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    QCPGraphData* point = points.data();
     ValueSpan span;
     for (size_t i = 0; i < count; ++i) {
         // Checked in the same pass: a run out of order is left as it is.
@@ -54,10 +54,9 @@ inline void preparePlotPoints(PointRun& run)
         point[i].value = run.values[i];
         span.add(run.values[i]);
     }
-    storage.size = static_cast<qsizetype>(count);
     auto container = QSharedPointer<QCPGraphDataContainer>::create();
     // Shared, not copied: the container takes the storage as it is.
-    container->set(QVector<QCPGraphData>(std::move(storage)), true);
+    container->set(points, true);
     run.plotPoints = std::make_shared<PlotPoints>(PlotPoints{std::move(container), span.range()});
 }
 
