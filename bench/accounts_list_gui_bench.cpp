@@ -10,9 +10,8 @@
 #include "business/invoicing_table.h"
 #include "core/accounts/accounts_replies.h"
 
+#include "bench/bare_reads.h"
 #include "bench/bare_table.h"
-
-#include <rapidjson/document.h>
 
 #include <QApplication>
 #include <QImage>
@@ -31,31 +30,9 @@ namespace {
 // The bare program: the probes to invoice read with RapidJSON into their eleven texts and search text, painted.
 void bareLoad(const QByteArray& body, bench::BareTable& table, std::vector<QString>& search, QImage& canvas)
 {
-    static const char* const keys[] = {"consultant", "groepnaam",      "plaasnaam",   "land",
-                                       "probeno",    "perm",           "plantdatum",  "oesdatum",
-                                       "installasietyd", "invoicedate", "invoiceComment"};
-    rapidjson::Document doc;
-    doc.Parse(body.constData(), size_t(body.size()));
     std::vector<std::vector<QString>> rows;
-    search.clear();
-    const auto probes = doc.FindMember("ToInvoice");
-    if (probes != doc.MemberEnd() && probes->value.IsObject()) {
-        rows.reserve(probes->value.MemberCount());
-        for (auto p = probes->value.MemberBegin(); p != probes->value.MemberEnd(); ++p) {
-            std::vector<QString> row;
-            row.reserve(std::size(keys));
-            for (const char* key : keys) {
-                const auto v = p->value.FindMember(key);
-                row.push_back(v != p->value.MemberEnd() && v->value.IsString()
-                                  ? QString::fromUtf8(v->value.GetString(), v->value.GetStringLength())
-                                  : QString());
-            }
-            QStringList parts(row.begin(), row.end());
-            search.push_back(parts.join(u',').toCaseFolded());
-            rows.push_back(std::move(row));
-        }
-    }
-    table.show(std::move(rows), int(std::size(keys)), canvas);
+    bench::bareAccountsRead(body, rows, search);
+    table.show(std::move(rows), 11, canvas);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
 // given.
 
+#include "bench/bare_reads.h"
 #include "bench/bare_table.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
@@ -13,8 +14,6 @@
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
-
-#include <rapidjson/document.h>
 
 #include <QApplication>
 #include <QDate>
@@ -87,28 +86,6 @@ SetupPageContent soilPage(const QByteArray& reply)
     return page;
 }
 
-// "yyyy-MM-dd" as "yyyy/MM/dd" when it is a day of the calendar, else nothing: the digits read in place.
-QString bareDate(const QString& text)
-{
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return {};
-    const auto number = [&text](int from, int length) {
-        int n = 0;
-        for (int i = from; i < from + length; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
-    if (!QDate(number(0, 4), number(5, 2), number(8, 2)).isValid())
-        return {};
-    QString out = text;
-    out[4] = out[7] = u'/';
-    return out;
-}
-
 // The bare program: the rows read with RapidJSON into texts in the columns' order, the date column (if any) made
 // readable the cheap way the program does, the columns sized to their widest text (each distinct text measured
 // once), and painted by a plain table view.
@@ -116,25 +93,7 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, 
               bench::BareTable& table, QImage& canvas)
 {
     const int count = int(columns.size());
-    rapidjson::Document doc;
-    doc.Parse(reply.constData(), size_t(reply.size()));
-    const rapidjson::Value& lande = doc["lande"];
-    std::vector<std::vector<QString>> rows;
-    rows.reserve(lande.Size());
-    for (const rapidjson::Value& field : lande.GetArray()) {
-        std::vector<QString> row(count);
-        for (auto m = field.MemberBegin(); m != field.MemberEnd(); ++m) {
-            for (int c = 0; c < count; ++c) {
-                if (qstricmp(m->name.GetString(), columns[size_t(c)]) == 0) {
-                    row[size_t(c)] = QString::fromUtf8(m->value.GetString(), m->value.GetStringLength());
-                    break;
-                }
-            }
-        }
-        if (dateColumn >= 0)
-            row[size_t(dateColumn)] = bareDate(row[size_t(dateColumn)]);
-        rows.push_back(std::move(row));
-    }
+    std::vector<std::vector<QString>> rows = bench::bareSetupRead(reply, columns, dateColumn);
     // Each column as wide as its widest text, each distinct text measured once.
     const QFontMetrics metrics(table.view.font());
     QHash<QString, int> widths;

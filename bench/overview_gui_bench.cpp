@@ -8,14 +8,13 @@
 // and its tiles from one pixmap per dot (loaded once per tile size, as the program keeps its own) or two filled
 // rectangles per soil tile. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench/bare_reads.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
 #include "core/dashboards/overview_reply.h"
 #include "dashboards/overview_tiles.h"
 #include "ui/list_pictures.h"
-
-#include <rapidjson/document.h>
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -24,7 +23,6 @@
 #include <QScrollBar>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -67,20 +65,6 @@ QByteArray reply(int question, int farms)
 // soil tile, no hints, clicks or filter.
 class BareList : public QAbstractScrollArea {
 public:
-    // What a tile holds for its hint and its texts stays in the parsed copy of the reply: no string per tile.
-    struct Tile {
-        std::string_view land;
-        std::string_view topText;
-        std::string_view bottomText;
-        int dot = 4;
-        QRgb top = 0;
-        QRgb bottom = 0;
-    };
-    struct Farm {
-        QString name;
-        std::vector<Tile> tiles;
-    };
-
     void load(const QByteArray& body, int question, int tileWidth)
     {
         m_question = question;
@@ -91,69 +75,10 @@ public:
             for (size_t i = 0; i < m_dots.size(); ++i)
                 m_dots[i] = LoadResourceImage(QString::fromLatin1(names[i]), QSize(m_tileWidth, 20));
         }
-        m_farms.clear();
         // Parsed in place in a copy of its own, as the program's reader does, which the tiles' texts then point
-        // into; a body with a byte above 0x7F is checked as UTF-8.
+        // into.
         m_text = QByteArray(body.constData(), body.size());
-        unsigned char high = 0;
-        for (const char c : std::as_const(m_text))
-            high |= static_cast<unsigned char>(c);
-        rapidjson::Document doc;
-        if (high < 0x80)
-            doc.ParseInsitu<rapidjson::kParseDefaultFlags>(m_text.data());
-        else
-            doc.ParseInsitu<rapidjson::kParseValidateEncodingFlag>(m_text.data());
-        if (doc.HasParseError() || !doc.IsObject())
-            return;
-        static constexpr std::string_view words[] = {"blue", "green", "yellow", "orange"};
-        const auto view = [](const rapidjson::Value& v) {
-            return std::string_view(v.GetString(), v.GetStringLength());
-        };
-        const auto member = [&view](const rapidjson::Value& field, const char* name) {
-            const auto m = field.FindMember(name);
-            return m != field.MemberEnd() && m->value.IsString() ? view(m->value) : std::string_view();
-        };
-        // "$AARRGGBB" as ARGB; white when missing.
-        const auto colour = [&view](const rapidjson::Value& field, const char* name) -> QRgb {
-            const auto m = field.FindMember(name);
-            if (m == field.MemberEnd() || !m->value.IsString())
-                return 0xFFFFFFFFu;
-            const std::string_view hex = view(m->value);
-            QRgb argb = 0;
-            if (hex.size() == 9)
-                std::from_chars(hex.data() + 1, hex.data() + hex.size(), argb, 16);
-            return argb;
-        };
-        for (auto group = doc.MemberBegin(); group != doc.MemberEnd(); ++group) {
-            if (!group->value.IsObject() || strncasecmp(group->name.GetString(), "my", 2) == 0)
-                continue;
-            for (auto farm = group->value.MemberBegin(); farm != group->value.MemberEnd(); ++farm) {
-                if (!farm->value.IsObject())
-                    continue;
-                Farm row{QString::fromUtf8(farm->name.GetString(), farm->name.GetStringLength()).toUpper(), {}};
-                row.tiles.reserve(farm->value.MemberCount());
-                for (auto field = farm->value.MemberBegin(); field != farm->value.MemberEnd(); ++field) {
-                    Tile tile;
-                    tile.land = view(field->name);
-                    if (question == 2) {
-                        if (field->value.IsObject()) {
-                            tile.top = colour(field->value, "kleurbohex");
-                            tile.bottom = colour(field->value, "kleuronderhex");
-                            tile.topText = member(field->value, "tmbo");
-                            tile.bottomText = member(field->value, "tmon");
-                        }
-                    } else if (field->value.IsString()) {
-                        const std::string_view word = view(field->value);
-                        for (int i = 0; i < 4; ++i)
-                            if (word.size() == words[i].size() &&
-                                strncasecmp(word.data(), words[i].data(), word.size()) == 0)
-                                tile.dot = i;
-                    }
-                    row.tiles.push_back(tile);
-                }
-                m_farms.push_back(std::move(row));
-            }
-        }
+        bench::bareOverviewRead(m_text, question, m_farms);
         verticalScrollBar()->setRange(0, std::max(0, int(m_farms.size()) * 20 - viewport()->height()));
         verticalScrollBar()->setPageStep(viewport()->height());
         viewport()->update();
@@ -167,10 +92,10 @@ protected:
         const int last = std::min(int(m_farms.size()), first + viewport()->height() / 20 + 2);
         for (int i = first; i < last; ++i) {
             const int y = i * 20 - verticalScrollBar()->value();
-            const Farm& farm = m_farms[size_t(i)];
+            const bench::BareOverviewFarm& farm = m_farms[size_t(i)];
             p.drawText(QRect(4, y, 192, 20), Qt::AlignLeft | Qt::AlignVCenter, farm.name);
             int x = 200;
-            for (const Tile& tile : farm.tiles) {
+            for (const bench::BareOverviewTile& tile : farm.tiles) {
                 if (m_question == 2) {
                     p.fillRect(QRect(x, y + 1, m_tileWidth - 1, 9), QColor::fromRgba(tile.top));
                     p.fillRect(QRect(x, y + 10, m_tileWidth - 1, 9), QColor::fromRgba(tile.bottom));
@@ -184,7 +109,7 @@ protected:
 
 private:
     QByteArray m_text;
-    std::vector<Farm> m_farms;
+    std::vector<bench::BareOverviewFarm> m_farms;
     std::array<QPixmap, 5> m_dots;
     int m_question = 1;
     int m_tileWidth = 0;

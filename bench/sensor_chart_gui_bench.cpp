@@ -6,6 +6,7 @@
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_chart.h"
+#include "bench/bare_reads.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
@@ -18,8 +19,6 @@
 #include "standin/sensor_scripts.h"
 #include "ui/charts/time_chart.h"
 #include "ui/program_services.h"
-
-#include <rapidjson/document.h>
 
 #include <QApplication>
 
@@ -34,67 +33,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct BareReply {
-    QVector<double> times, values, flowTimes, flowValues;
-    double warn = 0, safe = 0, full = 0, minimum = 0, maximum = 512;
-};
-
-double numberOf(const rapidjson::Value& v)
-{
-    if (v.IsNumber())
-        return v.GetDouble();
-    if (v.IsString())
-        return parseNumber(std::string_view(v.GetString(), v.GetStringLength())).value_or(0.0);
-    return 0;
-}
-
-void bareNumber(const rapidjson::Value& object, const char* key, double& to)
-{
-    const auto it = object.FindMember(key);
-    if (it != object.MemberEnd())
-        to = numberOf(it->value);
-}
-
-void barePoints(const rapidjson::Value& object, const char* key, QVector<double>& times, QVector<double>& values)
-{
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsObject())
-        return;
-    times.reserve(it->value.MemberCount());
-    values.reserve(it->value.MemberCount());
-    for (auto p = it->value.MemberBegin(); p != it->value.MemberEnd(); ++p) {
-        const auto time = parseDateTime(std::string_view(p->name.GetString(), p->name.GetStringLength()));
-        if (!time)
-            continue;
-        times.push_back(*time);
-        values.push_back(numberOf(p->value));
-    }
-}
-
-// The bare read: a RapidJSON document, each part found by name, into plain vectors.
-BareReply bareRead(const QByteArray& body)
-{
-    BareReply r;
-    rapidjson::Document doc;
-    doc.Parse(body.constData(), size_t(body.size()));
-    if (!doc.IsObject())
-        return r;
-    barePoints(doc, "data", r.times, r.values);
-    barePoints(doc, "tf", r.flowTimes, r.flowValues);
-    if (const auto levels = doc.FindMember("levels"); levels != doc.MemberEnd() && levels->value.IsObject()) {
-        bareNumber(levels->value, "warn", r.warn);
-        bareNumber(levels->value, "safe", r.safe);
-        bareNumber(levels->value, "full", r.full);
-    }
-    if (const auto config = doc.FindMember("config"); config != doc.MemberEnd() && config->value.IsObject()) {
-        bareNumber(config->value, "cmin", r.minimum);
-        bareNumber(config->value, "cmax", r.maximum);
-    }
-    return r;
-}
-
 // The bare draw: the readings as the area, the target flow as the line, each level a stair over the readings' span.
-void bareDraw(BareReply r, bench::BareChart& bare)
+void bareDraw(bench::BareSensorReply r, bench::BareChart& bare)
 {
     bare.graph(0)->setData(r.times, r.values, true);
     bare.graph(1)->setData(r.flowTimes, r.flowValues, true);
@@ -141,7 +81,7 @@ int run(int argc, char** argv)
     bench::BareChart bare(chart);
 
     const double readMs = bench::medianMs(5, [&] { (void)readSensorChart(body, channel); });
-    const double bareReadMs = bench::medianMs(5, [&] { (void)bareRead(body); });
+    const double bareReadMs = bench::medianMs(5, [&] { (void)bench::bareSensorRead(body); });
     // loadChartPS draws the chart's layers once; what is left to the screen is painting them, as repaint() does.
     const double drawMs = bench::medianMs(5, [&] {
         chart.setTimeWindow(window.upper, window.size());
@@ -150,7 +90,7 @@ int run(int argc, char** argv)
     });
     const double bareMs = bench::medianMs(5, [&] {
         bare.plot.xAxis->setRange(window);
-        bareDraw(bareRead(body), bare);
+        bareDraw(bench::bareSensorRead(body), bare);
     });
     const double panMs = bench::medianMs(9, [&] {
         const QCPRange shown = chart.timeRange();
