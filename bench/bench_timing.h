@@ -28,10 +28,12 @@ template <typename F> double medianMs(int runs, F&& work)
 // is otherwise read into pages fresh from the system on one run and into kept ones on the next, as the allocator's
 // history decides, and on a virtual machine a fresh page costs more than reading what goes into it: the program's
 // and the bare figures then measure that history rather than the work. For benches that read large replies.
-// The program does the same at its start (prepareProgramProcess).
+// The program does the same at its start (prepareProgramProcess). OVIRA_ALLOCATOR_DEFAULTS=1 in the environment
+// leaves the allocator as glibc sets it, to show what the setting does to a figure.
 inline void keepFreedMemory()
 {
-    keepFreedMemoryForReuse();
+    if (qEnvironmentVariableIntValue("OVIRA_ALLOCATOR_DEFAULTS") != 1)
+        keepFreedMemoryForReuse();
 }
 
 // A memory figure of this process from /proc/self/status ("VmRSS" resident now, "VmHWM" its peak), in MiB.

@@ -1,6 +1,8 @@
 // A graph load of a two-probe field on the Moisture Graphs page, from reply bytes to the first painted frame, for one,
-// four and six years (and six months) of hourly readings, beside its floor measured in the same run: RapidJSON alone
-// parsing the same bytes, and bare QCustomPlots of the ten charts' sizes drawing the same line points. The program's
+// four and six years (and six months) of hourly readings, beside its floor measured in the same run: RapidJSON's
+// reader on the same bytes with the program's flags, every stamp and value read as a time and a number into plain
+// column vectors with the program's cheap date and number paths (and, for reference, the same parse dropping every
+// value), and bare QCustomPlots of the ten charts' sizes drawing the same line points. The program's
 // path is taken in order on one thread: the reply read (parseGrafiekeReply, on the graph worker in the program), then
 // the page's showGraphs, which prepares the series (on the worker in the program), hands them to the charts and
 // paints each chart once. Then what follows the first frame: the readings written (writeGraphReadings, on the worker)
@@ -166,7 +168,8 @@ public:
         page.cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
         page.cmbzoomdaeChange();
 
-        std::vector<double> floorParses, floorDraws, parses, frames, writes, places;
+        std::vector<double> floorParses, floorReads, floorDraws, parses, frames, writes, places;
+        bench::FloorColumns columns;
         int points = 0, replots = 0, paints = 0;
         for (int run = 0; run < kRuns; ++run) {
             // The last run's request ends and its result is let through, outside the timing.
@@ -181,6 +184,11 @@ public:
             timer.start();
             bench::floorParse(text);
             floorParses.push_back(msSince(timer));
+            std::vector<char> again(bytes.begin(), bytes.end());
+            again.resize(again.size() + 4, '\0');
+            timer.start();
+            bench::floorRead(again, columns);
+            floorReads.push_back(msSince(timer));
 
             page.LandSelect();
             const LoadToken token{page.loads().last(), field.groepnaam, field.plaasnaam, field.land};
@@ -211,20 +219,24 @@ public:
 
             floorDraws.push_back(bareCharts.draw(*page.charts, points));
         }
-        const double floor = median(floorParses) + median(floorDraws);
+        const double floor = median(floorReads) + median(floorDraws);
+        const double parseFloor = median(floorParses) + median(floorDraws);
         const double toFrame = median(parses) + median(frames);
         std::printf("\n%d days of hourly readings, two probes: %.1f MB, %d line points on the ten charts\n", days,
                     bytes.size() / 1e6, points);
-        std::printf("  %-52s %9.1f ms\n", "floor: RapidJSON alone", median(floorParses));
+        std::printf("  %-52s %9.1f ms\n", "floor: RapidJSON alone, every value dropped", median(floorParses));
+        std::printf("  %-52s %9.1f ms (%zu values)\n", "floor: RapidJSON, stamps and values read into columns",
+                    median(floorReads), columns.values());
         std::printf("  %-52s %9.1f ms\n", "floor: bare QCustomPlots drawing the same lines", median(floorDraws));
         std::printf("  %-52s %9.1f ms\n", "read the reply (parseGrafiekeReply, worker)", median(parses));
         std::printf("  %-52s %9.1f ms\n", "prepare, hand over and paint (showGraphs)", median(frames));
         std::printf("  %-52s %9.1f ms\n", "reply to the first painted frame", toFrame);
-        std::printf("  reply to first frame / floor = %.2f\n", toFrame / floor);
+        std::printf("  reply to first frame / floor = %.2f (against the parse that drops every value %.2f)\n",
+                    toFrame / floor, toFrame / parseFloor);
         // The first run of the case: for the first case of the process, the first load after start, on memory fresh
         // from the system ("graph_load_gui_bench 2190" gives it for six years).
         std::printf("  %-52s %9.1f ms (floor %.1f ms)\n", "first run: reply to the first painted frame",
-                    parses.front() + frames.front(), floorParses.front() + floorDraws.front());
+                    parses.front() + frames.front(), floorReads.front() + floorDraws.front());
         std::printf("  %-52s %9.1f ms\n", "then: readings written (writeGraphReadings, worker)", median(writes));
         std::printf("  %-52s %9.1f ms\n", "then: readings put in place (LoadGraphs, main)", median(places));
         std::printf("  chart paint events per first frame: %d, full replots: %d\n", paints, replots);

@@ -5,7 +5,8 @@
 // time the window could not answer), and the time from the reply's arrival to the first frame: the request to the
 // frame less the same post on its own, measured in the same run. Then the longest step of choosing 365 days to show
 // and of a drag pan on the top-soil chart, as the mouse gives it.
-// Beside them, in the same run, the floor: RapidJSON alone parsing the bytes, and bare QCustomPlots of the ten
+// Beside them, in the same run, the floor: RapidJSON reading every stamp and value of the bytes into plain columns
+// with the program's cheap date and number paths, and bare QCustomPlots of the ten
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
 // QT_QPA_PLATFORM says otherwise. At the end, what the process holds after the loads and after a switch to a field of
 // a fortnight's readings; "--allocator-defaults" (first) runs the same with glibc's allocator as it comes, beside the
@@ -70,14 +71,15 @@ double msSince(const QElapsedTimer& timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// The floor parse of the reply, timed without its padded copy.
-double floorParseMs(const QByteArray& bytes)
+// The floor read of the reply (every stamp and value into plain columns), timed without its padded copy.
+double floorReadMs(const QByteArray& bytes)
 {
     std::vector<char> text(bytes.begin(), bytes.end());
     text.resize(text.size() + 4, '\0');
+    bench::FloorColumns columns;
     QElapsedTimer timer;
     timer.start();
-    bench::floorParse(text);
+    bench::floorRead(text, columns);
     return msSince(timer);
 }
 
@@ -174,7 +176,7 @@ public:
             if (stand.post(kScript, {{u"username"_s, u"demo"_s}}).size() != bytes.size())
                 std::printf("the post alone did not bring the reply\n");
             posts.push_back(msSince(timer));
-            floorParses.push_back(floorParseMs(bytes));
+            floorParses.push_back(floorReadMs(bytes));
 
             // The first load, as a click on a field starts it, after a settled page.
             page->cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
@@ -243,7 +245,7 @@ public:
         print("\"All readings\": longest main-thread step", spreadOf(allStalls));
         print("365 days shown after it: longest main-thread step", spreadOf(zoomStalls));
         print("a drag pan then: longest main-thread step", spreadOf(panStalls));
-        print("floor: RapidJSON alone parsing the reply", spreadOf(floorParses));
+        print("floor: RapidJSON reading every stamp and value into columns", spreadOf(floorParses));
         print("floor: bare QCustomPlots drawing the same lines", spreadOf(bare));
     }
 

@@ -896,10 +896,11 @@ void GraphsPage::cmbzoomdaeChange()
         return;
     {
         // The period and the fitted values are drawn together, once: a full season replotted for each held the
-        // window.
+        // window. Each chart is then drawn in an event of its own: every reading of a year of 10-minute readings
+        // drawn on all ten at once held the window past 50 ms.
         std::vector<std::unique_ptr<ChartUpdate>> holds;
         for (TimeChart* chart : charts->all())
-            holds.push_back(std::make_unique<ChartUpdate>(*chart));
+            holds.push_back(std::make_unique<ChartUpdate>(*chart, TimeChart::Replot::Queued));
         if (!applyPeriodChoice())
             return;
         // A longer period would otherwise show its lines cut off at the shorter period's value range.

@@ -425,6 +425,12 @@ public:
         if (m_section == None)
             return Use::Leave;
         m_taken[m_section] = true;
+        // A probe's or the EC readings come after the records in the service's replies, a reading an hour as they
+        // are: room for as many rows at once spares the list its copies as it grows.
+        if (m_section != Records) {
+            std::vector<DepthReading>& out = m_section == FirstProbe ? firstProbe : m_section == Ec ? ec : secondProbe;
+            out.reserve(records.size());
+        }
         return Use::Take;
     }
 

@@ -558,7 +558,7 @@ void TimeChart::restack()
         s->plottable()->setLayer(main);
 }
 
-void TimeChart::replotChart()
+void TimeChart::replotChart(Replot when)
 {
     if (updating()) {
         replotPending = true;
@@ -568,7 +568,7 @@ void TimeChart::replotChart()
     restack();
     colourLegend();
     refreshValueAxes();
-    replot();
+    replot(when == Replot::Queued ? rpQueuedReplot : rpRefreshHint);
 }
 
 void TimeChart::beginUpdate()
@@ -576,10 +576,10 @@ void TimeChart::beginUpdate()
     ++updateDepth;
 }
 
-void TimeChart::endUpdate()
+void TimeChart::endUpdate(Replot when)
 {
     if (updateDepth > 0 && --updateDepth == 0)
-        replotChart();
+        replotChart(when);
 }
 
 void TimeChart::mousePressEvent(QMouseEvent* event)

@@ -142,10 +142,12 @@ public:
     // printer; 0 keeps the widget's size.
     QPixmap picture(int width = 0, int height = 0);
 
-    // Repaints now, or once at the end of the update when one is open.
-    void replotChart();
+    // Repaints now, or once at the end of the update when one is open. Queued, the chart is drawn in an event of
+    // its own: charts redrawn together then each hold the window only for their own drawing.
+    enum class Replot { Now, Queued };
+    void replotChart(Replot when = Replot::Now);
     void beginUpdate();
-    void endUpdate();
+    void endUpdate(Replot when = Replot::Now);
     bool updating() const { return updateDepth > 0; }
 
 Q_SIGNALS:
@@ -208,17 +210,21 @@ private:
 // Holds a chart's repaint for the life of a scope, so a rebuild paints once.
 class ChartUpdate {
 public:
-    explicit ChartUpdate(TimeChart& chart) : chart(&chart) { chart.beginUpdate(); }
+    explicit ChartUpdate(TimeChart& chart, TimeChart::Replot when = TimeChart::Replot::Now) : chart(&chart), when(when)
+    {
+        chart.beginUpdate();
+    }
     ~ChartUpdate()
     {
         if (chart)
-            chart->endUpdate();
+            chart->endUpdate(when);
     }
     ChartUpdate(const ChartUpdate&) = delete;
     ChartUpdate& operator=(const ChartUpdate&) = delete;
 
 private:
     QPointer<TimeChart> chart;
+    TimeChart::Replot when;
 };
 
 } // namespace ovira
