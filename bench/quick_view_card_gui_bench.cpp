@@ -1,5 +1,6 @@
 // The quick-view field card with a year of hourly records (the stand-in's heavy field, about 8760 time stamps):
-// from the reply text to the card painted, reading included, as the result step does it. The target is under
+// from the reply text to the card painted, reading included, and apart the read (on the worker in the program) and
+// the result step that draws the read reply (on the main thread). The target is under
 // 100 ms. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_registry.h"
@@ -11,6 +12,7 @@
 #include "ui/charts/soil_chart_column.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 
 #include <cstdio>
@@ -35,6 +37,24 @@ int run(int argc, char** argv)
     window.resize(1250, 620);
     window.show();
     int points = 0;
+    // The read, on the worker in the program.
+    std::optional<QuickViewFieldReply> read;
+    const double readMs = bench::medianMs(7, [&] { read = parseQuickViewFieldReply(reply); });
+    // The result step, on the main thread: the card built from the read reply, its charts drawn; then, as an event
+    // of its own, the card painted.
+    double paintMs = 0;
+    const double stepMs = bench::medianMs(7, [&] {
+        auto* rectangle = new QWidget(&window);
+        rectangle->setGeometry(5, 5, 1220, 600);
+        rectangle->show();
+        auto* card = new QuickViewCard(rectangle, {u"g"_s, u"p"_s, heavy->land, kFieldSummary});
+        card->QuickViewDone(reply, &read);
+        QElapsedTimer paint;
+        paint.start();
+        const QPixmap painted = rectangle->grab();
+        paintMs = paint.nsecsElapsed() / 1e6;
+        delete rectangle;
+    });
     const double ms = bench::medianMs(7, [&] {
         auto* rectangle = new QWidget(&window);
         rectangle->setGeometry(5, 5, 1220, 600);
@@ -52,6 +72,9 @@ int run(int argc, char** argv)
     });
     std::printf("quick-view card, 365 days (%d bytes, %d points): reply to painted %.1f ms (median of 7)\n",
                 int(reply.size()), points, ms);
+    std::printf("  of which the read (on the worker) %.1f ms; the result step, read reply to painted card %.1f ms (the "
+                "paint %.1f ms of it)\n",
+                readMs, stepMs, paintMs);
     return 0;
 }
 

@@ -155,27 +155,34 @@ int run(int argc, char** argv)
             view.Splitter6->setSizes({page.height() * 6 / 10, page.height() * 4 / 10});
             QApplication::processEvents();
 
-            std::vector<double> opens, animations;
+            std::vector<double> opens, openSteps, animations;
             for (int run = 0; run < 3; ++run) {
                 std::vector<SeasonLines> handed = seasons;
                 app.takeLongest();
                 QElapsedTimer timer;
                 timer.start();
-                view.LoadSeasonSummary(reply.get(), std::move(handed));
+                // As the result step hands the seasons over: from the event loop, which then draws the charts.
+                QMetaObject::invokeMethod(
+                    &view, [&view, &reply, &handed] { view.LoadSeasonSummary(reply.get(), std::move(handed)); },
+                    Qt::QueuedConnection);
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::sendPostedEvents();
                 view.chrtSeasonTop->repaint();
                 view.chrtSeasonBottom->repaint();
                 opens.push_back(timer.nsecsElapsed() / 1e6);
+                openSteps.push_back(app.takeLongest());
                 settle(view, 365);
                 animations.push_back(app.takeLongest());
             }
             std::sort(opens.begin(), opens.end());
+            std::sort(openSteps.begin(), openSteps.end());
             std::sort(animations.begin(), animations.end());
             const QCPRange year = view.chrtSeasonTop->timeRange();
             std::printf("  page %dx%d, %d seasons, %d points a line at most:\n", page.width(), page.height(),
                         view.chrtSeasonTop->seriesCount(), view.chrtSeasonTop->series(0)->pointCount());
-            std::printf("    opening: LoadSeasonSummary to both charts drawn %8.1f ms; longest step of the Year "
-                        "animation after it %7.1f ms (median of 3)\n",
-                        opens[1], animations[1]);
+            std::printf("    opening: LoadSeasonSummary to both charts drawn %8.1f ms (longest step %.1f ms); longest "
+                        "step of the Year animation after it %7.1f ms (median of 3)\n",
+                        opens[1], openSteps[1], animations[1]);
 
             for (const int span : {1, 7, 30, 365}) {
                 // Every change starts from the year the load shows.

@@ -214,7 +214,7 @@ QuickViewCard::QuickViewCard(QWidget* rectangle, const QuickViewRequest& request
     show();
 }
 
-void QuickViewCard::QuickViewDone(const QByteArray& reply)
+void QuickViewCard::QuickViewDone(const QByteArray& reply, const std::optional<QuickViewFieldReply>* read)
 {
     m_waiting = false;
     // The waiting display goes: the drawing shows every child of the card.
@@ -223,7 +223,7 @@ void QuickViewCard::QuickViewDone(const QByteArray& reply)
     if (isLastReadings(m_request.tipeQuickView))
         LoadQuickViewResultLastReadings(reply);
     else
-        LoadQuickViewResultRevamp(reply);
+        LoadQuickViewResultRevamp(reply, read);
 }
 
 void QuickViewCard::showProblem()
@@ -234,9 +234,12 @@ void QuickViewCard::showProblem()
     label->show();
 }
 
-void QuickViewCard::LoadQuickViewResultRevamp(const QByteArray& body)
+void QuickViewCard::LoadQuickViewResultRevamp(const QByteArray& body, const std::optional<QuickViewFieldReply>* read)
 {
-    const std::optional<QuickViewFieldReply> reply = parseQuickViewFieldReply(body);
+    std::optional<QuickViewFieldReply> readHere;
+    if (!read)
+        read = &(readHere = parseQuickViewFieldReply(body));
+    const std::optional<QuickViewFieldReply>& reply = *read;
     if (!reply) {
         qCInfo(lcQuickView) << "field card reply is not an object," << body.size() << "bytes";
         showProblem();
@@ -434,9 +437,10 @@ QuickViewCard* CreateQuickView(ProgramServices& services, QWidget* rectangle, co
     const SessionStamp stamp = state.stamp();
     thread->stillWanted = [&state, stamp] { return state.isCurrent(stamp, StampScope::SignIn); };
     QPointer<QuickViewCard> guard(card);
-    thread->QuickViewDone = [guard](const QByteArray& reply) {
+    thread->QuickViewDone = [guard](const QByteArray& reply,
+                                    const std::shared_ptr<const std::optional<QuickViewFieldReply>>& read) {
         if (guard)
-            guard->QuickViewDone(reply);
+            guard->QuickViewDone(reply, read.get());
     };
     thread->Start(card, services.pool());
     return card;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dashboards/quick_view_reply.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -35,9 +37,10 @@ public:
     const QuickViewRequest& request() const { return m_request; }
     bool waiting() const { return m_waiting; }
 
-    // The result step: drops the waiting display and draws the reply of the view type.
-    void QuickViewDone(const QByteArray& reply);
-    void LoadQuickViewResultRevamp(const QByteArray& reply);
+    // The result step: drops the waiting display and draws the reply of the view type. A field card's reply may
+    // come read already (on the worker); otherwise it is read here.
+    void QuickViewDone(const QByteArray& reply, const std::optional<QuickViewFieldReply>* read = nullptr);
+    void LoadQuickViewResultRevamp(const QByteArray& reply, const std::optional<QuickViewFieldReply>* read = nullptr);
     void LoadQuickViewResultLastReadings(const QByteArray& reply);
 
     // The two chart columns of a field card; null before it is drawn or when the reply could not be read.

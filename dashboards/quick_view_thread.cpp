@@ -41,12 +41,14 @@ void TMyThreadQuickView::Execute()
     const HttpResult result =
         retryRequest([&] { return client->postForm(url, form, options); }, kTries);
     m_reply = result.transportOk ? result.body : QByteArray();
+    if (!isLastReadings(TipeQuickView))
+        m_read = std::make_shared<const std::optional<QuickViewFieldReply>>(parseQuickViewFieldReply(m_reply));
 }
 
 void TMyThreadQuickView::Synchronized()
 {
     if (QuickViewDone)
-        QuickViewDone(m_reply);
+        QuickViewDone(m_reply, m_read);
 }
 
 } // namespace ovira

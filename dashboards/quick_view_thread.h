@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dashboards/quick_view_reply.h"
 #include "core/net/http_client.h"
 #include "core/thread/my_thread.h"
 
@@ -7,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace ovira {
 
@@ -33,7 +36,10 @@ public:
     QString Groep, Plaas, Land, TipeQuickView;
     const HttpClient* client = nullptr; // NetHTTPClient1
     RequestOptions options;
-    std::function<void(const QByteArray& reply)> QuickViewDone;
+    // The reply, and for a field card the reply read (on the worker: a year of hourly records is read in longer
+    // than the window may wait).
+    std::function<void(const QByteArray& reply, std::shared_ptr<const std::optional<QuickViewFieldReply>> read)>
+        QuickViewDone;
 
 protected:
     void Execute() override;
@@ -41,6 +47,7 @@ protected:
 
 private:
     QByteArray m_reply;
+    std::shared_ptr<const std::optional<QuickViewFieldReply>> m_read;
 };
 
 } // namespace ovira

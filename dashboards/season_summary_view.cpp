@@ -132,7 +132,9 @@ void SeasonSummaryView::keepInStep(TimeChart* from, TimeChart* to)
             return;
         m_following = true;
         to->setTimeWindow(range.upper, range.size());
-        to->replotChart();
+        // Drawn in an event of its own, after the leading chart: years of 10-minute records on both charts in one
+        // step held the window past 50 ms.
+        to->replotChart(TimeChart::Replot::Queued);
         m_following = false;
     });
 }
@@ -204,8 +206,9 @@ int SeasonSummaryView::AddSeasonSeries(const QString& title)
 
 void SeasonSummaryView::LoadSeasonSummary(const GrafiekeReply* reply, std::vector<SeasonLines> seasons)
 {
-    const ChartUpdate holdTop(*chrtSeasonTop);
-    const ChartUpdate holdBottom(*chrtSeasonBottom);
+    // Each chart drawn in an event of its own once both are filled.
+    const ChartUpdate holdTop(*chrtSeasonTop, TimeChart::Replot::Queued);
+    const ChartUpdate holdBottom(*chrtSeasonBottom, TimeChart::Replot::Queued);
     chrtSeasonTop->clearSeries();
     chrtSeasonBottom->clearSeries();
     if (!reply || reply->reached == GrafiekeReply::Reached::NotJson ||
@@ -257,7 +260,8 @@ void SeasonSummaryView::lbZoomSeasonDayClick(QRadioButton* button)
         const QCPRange at(now.lower + (target.lower - now.lower) * f, now.upper + (target.upper - now.upper) * f);
         // The top chart leads; the bottom one follows through keepInStep.
         chrtSeasonTop->setTimeWindow(at.upper, at.size());
-        chrtSeasonTop->replotChart();
+        // Queued, frames that come faster than the charts draw are drawn once, at the latest window.
+        chrtSeasonTop->replotChart(TimeChart::Replot::Queued);
     });
     m_span = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
