@@ -29,8 +29,8 @@ using BareRows = std::vector<std::vector<QString>>;
 // The accounting desk's probes to invoice: the eleven texts of each and its lower-cased search text.
 void bareAccountsRead(const QByteArray& body, BareRows& rows, std::vector<QString>& search);
 
-// A setup page's "lande" rows as texts in the columns' order; the date column (when not -1) made readable the cheap
-// way the program does ("yyyy-MM-dd" as "yyyy/MM/dd", empty when not a day of the calendar).
+// A setup page's "lande" rows as texts in the columns' order; the date column (when not -1) made readable by the
+// program's own cheap path (readableDate).
 BareRows bareSetupRead(const QByteArray& reply, const std::vector<const char*>& columns, int dateColumn);
 
 // The Overview's farms: what a tile holds for its hint and its texts stays in `text`, read in place: no string per

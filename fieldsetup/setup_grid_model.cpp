@@ -1,5 +1,7 @@
 #include "fieldsetup/setup_grid_model.h"
 
+#include "core/convert/dates.h"
+
 #include "ui/shared_helpers.h"
 #include "ui/list_pictures.h"
 #include "ui/hint_events.h"
@@ -15,34 +17,6 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The service writes dates with "/" or "-"; one it cannot read leaves the cell empty.
-QString readableDate(const QString& value)
-{
-    // Most dates come as "yyyy/MM/dd" or "yyyy-MM-dd" already: a valid one reads as itself with "/".
-    if (value.size() == 10 && value[4] == value[7] && (value[4] == u'/' || value[4] == u'-')) {
-        const auto number = [&value](int from, int length) {
-            int n = 0;
-            for (int i = from; i < from + length; ++i) {
-                const char16_t c = value[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                n = n * 10 + (c - u'0');
-            }
-            return n;
-        };
-        const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-        if (year > 0 && month >= 0 && day >= 0 && QDate(year, month, day).isValid()) {
-            QString text = value;
-            text[4] = text[7] = u'/';
-            return text;
-        }
-    }
-    QString text = value.trimmed();
-    text.replace(u'-', u'/');
-    const QDate date = QDate::fromString(text.left(10), u"yyyy/MM/dd"_s);
-    return date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
-}
 
 bool isTicked(const QString& value)
 {

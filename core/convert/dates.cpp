@@ -7,6 +7,8 @@
 
 namespace ovira {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 julianDayOfDayZero = 2415019; // 1899-12-30
@@ -150,6 +152,33 @@ double toDays(QDate date)
 double toDays(const QDateTime& dateTime)
 {
     return toDays(dateTime.date()) + dateTime.time().msecsSinceStartOfDay() / (1000.0 * secondsPerDay);
+}
+
+QString readableDate(const QString& value)
+{
+    // Most dates come as "yyyy/MM/dd" or "yyyy-MM-dd" already: a valid one reads as itself with "/".
+    if (value.size() == 10 && value[4] == value[7] && (value[4] == u'/' || value[4] == u'-')) {
+        const auto number = [&value](int from, int length) {
+            int n = 0;
+            for (int i = from; i < from + length; ++i) {
+                const char16_t c = value[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+        if (year > 0 && month >= 0 && day >= 0 && QDate(year, month, day).isValid()) {
+            QString text = value;
+            text[4] = text[7] = u'/';
+            return text;
+        }
+    }
+    QString text = value.trimmed();
+    text.replace(u'-', u'/');
+    const QDate date = QDate::fromString(text.left(10), u"yyyy/MM/dd"_s);
+    return date.isValid() ? date.toString(u"yyyy/MM/dd"_s) : QString();
 }
 
 } // namespace ovira

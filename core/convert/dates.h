@@ -23,6 +23,10 @@ std::optional<double> parseDateTime(QStringView text);
 // so that a reply cut off inside a date is never read as an earlier day.
 std::optional<double> parseWholeDateTime(QStringView text);
 
+// A date as the service writes it ("/" or "-" between the parts) as "yyyy/MM/dd"; empty when it is no day of the
+// calendar. The usual ten-character form is read in place, without the general date reader.
+QString readableDate(const QString& value);
+
 // Rounded to the nearest second first, so a count a hair below midnight shows the next day.
 // A count that is not finite gives an empty text (and an invalid QDate); an invalid date gives NaN.
 QString formatDate(double days);     // "yyyy/mm/dd"

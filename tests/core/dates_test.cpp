@@ -5,6 +5,7 @@
 #include <cmath>
 
 using namespace ovira;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -119,3 +120,16 @@ TEST(DatesTest, ConvertsToAndFromQtTypes)
 }
 
 } // namespace
+
+TEST(DatesTest, ReadsTheServicesDatesAsTheSetupGridShowsThem)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"2024-08-01"_s, u"2024/08/01"_s},      {u"2024/08/01"_s, u"2024/08/01"_s},
+        {u"2024-02-29"_s, u"2024/02/29"_s},      {u"2023-02-29"_s, QString()},
+        {u"2024-13-01"_s, QString()},            {u"2024-0a-01"_s, QString()},
+        {u" 2024-08-01 "_s, u"2024/08/01"_s},    {u"2024-08-01 10:00:00"_s, u"2024/08/01"_s},
+        {u"01/08/2024"_s, QString()},            {QString(), QString()},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(readableDate(text), shown) << text.toStdString();
+}
