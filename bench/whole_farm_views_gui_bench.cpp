@@ -1,6 +1,6 @@
 // The whole-farm views on a farm of 200 fields. The birds-eye view at 56 days: the reply read (on the worker in
 // the program) and, apart, the main-thread work from the read reply to the first visible tiles painted with their
-// charts (target under 300 ms); then reply to painted whole, beside a bare program that reads the reply with
+// charts (target under 300 ms), with the longest step the window waits on; then reply to painted whole, beside a bare program that reads the reply with
 // RapidJSON's own document and member look-ups into the same series and paints them with the same tiles. The full-screen hourly overview: reading its reply (on the worker) and the
 // main-thread work of one refresh after it, rows set and painted (target under one frame, 16 ms). Runs on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -8,6 +8,7 @@
 #include "bench/bare_reads.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
+#include "bench/timed_application.h"
 #include "core/dashboards/birds_eye_reply.h"
 #include "core/dashboards/hourly_overview.h"
 #include "core/json/json.h"
@@ -26,8 +27,10 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace whole_farm_views_gui_bench {
 
@@ -43,6 +46,8 @@ void paintTiles(QWidget& window, const std::shared_ptr<const BirdsEyeReply>& rea
     tiles->setGeometry(0, 0, 1600, 1000);
     tiles->show();
     tiles->setTiles(read, BirdsEyeDisplay{true, false});
+    // The tiles' charts are drawn in events of their own, as the event loop runs them before the paint.
+    QCoreApplication::sendPostedEvents();
     const QPixmap painted = tiles->viewport()->grab();
     delete tiles;
 }
@@ -54,7 +59,7 @@ int run(int argc, char** argv)
     bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
 
     const standin::SampleData data = standin::SampleData::generate();
     const standin::Farm farm = standin::widenedFarm(data.farms.first(), 200);
@@ -75,20 +80,32 @@ int run(int argc, char** argv)
     window.show();
     int built = 0;
     for (const bool depths : {false, true}) {
+        std::vector<double> longest;
         const double tilesMs = bench::medianMs(5, [&] {
             auto* tiles = new BirdsEyeTiles(&window);
             tiles->setGeometry(0, 0, 1600, 1000);
             tiles->show();
-            tiles->setTiles(read, BirdsEyeDisplay{true, depths});
+            // As the result step hands the read reply over, from the event loop; the tiles' charts are then drawn
+            // in events of their own before the paint.
+            app.takeLongest();
+            QMetaObject::invokeMethod(
+                tiles, [tiles, &read, depths] { tiles->setTiles(read, BirdsEyeDisplay{true, depths}); },
+                Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
             const QPixmap painted = tiles->viewport()->grab();
+            longest.push_back(app.takeLongest());
             built = 0;
             for (const BirdsEyeTile* tile : tiles->tiles())
                 built += tile->chartsBuilt() ? 1 : 0;
             delete tiles;
         });
+        std::sort(longest.begin(), longest.end());
         std::printf("birds-eye, 200 fields at 56 days%s (%d bytes): read %.1f ms on the worker; read reply to first "
-                    "visible tiles painted %.1f ms (%d tiles with charts; median of 5)\n",
-                    depths ? " with depths" : "", int(birdsEye.size()), readMs, tilesMs, built);
+                    "visible tiles painted %.1f ms, longest main-thread step %.1f ms (%d tiles with charts; median of "
+                    "5)\n",
+                    depths ? " with depths" : "", int(birdsEye.size()), readMs, tilesMs, longest[longest.size() / 2],
+                    built);
     }
 
     const double wholeMs = bench::medianMs(5, [&] {

@@ -49,6 +49,10 @@ public:
     // The night spans painted on a chart as it stands, for tests and the tiles' legends.
     std::vector<std::pair<double, double>> nightSpans(int chart) const;
 
+protected:
+    // Drawn once for a new size, in an event of its own (see the .cpp).
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class SoilNightBands;
     struct Chart {
