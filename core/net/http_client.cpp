@@ -126,6 +126,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
             transfer->tooLarge = true;
             return 0;
         }
+        // The announced length is room taken once, rather than the body growing by copies (a graph reply of tens
+        // of megabytes copied several times over, on fresh pages each time).
+        if (!transfer->skipBody && !transfer->options->sink && announced > 0)
+            transfer->body->reserve(transfer->body->size() + qsizetype(announced));
     }
     if (transfer->skipBody)
         return bytes;
