@@ -130,7 +130,7 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
         Q_EMIT m_events->fieldSetupRequested();
     });
     connect(btnProbesMonitor, &QPushButton::clicked, this, [this] { btnProbesMonitorClick(); });
-    m_routes = new FieldRoutes(*this, *m_farmList, this);
+    m_routes = new FieldRoutes(*this, *m_farmList, *m_signInFlow, this);
     m_wiring.reset(new Wiring{*this, m_services, *m_events, *m_routes, *m_help, *m_signInFlow, *m_farmList});
 
     m_farmPaneSlide = new QVariantAnimation(this);
@@ -390,22 +390,6 @@ RecommendationsPage* TfrmMain::recommendationsPage() const
 {
     return static_cast<RecommendationsPage*>(page(Tab::tabAanbevelings));
 }
-BigScreenPage* TfrmMain::bigScreenPage() const
-{
-    return static_cast<BigScreenPage*>(page(Tab::tabBigScreen));
-}
-BirdsEyeViewPage* TfrmMain::birdsEyeViewPage() const
-{
-    return static_cast<BirdsEyeViewPage*>(page(Tab::tabBirdsEyeView));
-}
-SeasonSummaryPage* TfrmMain::seasonSummaryPage() const
-{
-    return static_cast<SeasonSummaryPage*>(page(Tab::tabSeasonSummary));
-}
-ProbeMonitorPage* TfrmMain::probeMonitorPage() const
-{
-    return static_cast<ProbeMonitorPage*>(page(Tab::tabProbesMonitor));
-}
 TemperaturesPage* TfrmMain::temperaturesPage() const
 {
     return static_cast<TemperaturesPage*>(page(Tab::tabSoilTemps));
@@ -604,19 +588,6 @@ void TfrmMain::applyRights()
     // Pages not built yet take the rights when they are (buildPages ends here).
     if (m_pagesBuilt)
         Q_EMIT m_events->rightsApplied();
-}
-
-void TfrmMain::KryAanbevelings(const QString& groep, const QString& plaas)
-{
-    SignInState& state = signIn();
-    // The list's halves may carry the service's surrounding blanks.
-    state.sCurrentGroep = groep.trimmed();
-    state.sCurrentPlaas = plaas.trimmed();
-    if (state.bMustAcceptConditions) {
-        m_signInFlow->ShowConditions();
-        return;
-    }
-    reloadRecommendations();
 }
 
 void TfrmMain::reloadRecommendations()

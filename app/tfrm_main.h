@@ -106,11 +106,14 @@ public:
     LoginPage* loginPage() const override;
     GraphsPage* graphsPage() const;
     RecommendationsPage* recommendationsPage() const;
-    BigScreenPage* bigScreenPage() const;
+    BigScreenPage* bigScreenPage() const { return static_cast<BigScreenPage*>(page(Tab::tabBigScreen)); }
     BugReportPage* bugReportPage() const;
-    ProbeMonitorPage* probeMonitorPage() const;
-    BirdsEyeViewPage* birdsEyeViewPage() const;
-    SeasonSummaryPage* seasonSummaryPage() const;
+    ProbeMonitorPage* probeMonitorPage() const { return static_cast<ProbeMonitorPage*>(page(Tab::tabProbesMonitor)); }
+    BirdsEyeViewPage* birdsEyeViewPage() const { return static_cast<BirdsEyeViewPage*>(page(Tab::tabBirdsEyeView)); }
+    SeasonSummaryPage* seasonSummaryPage() const
+    {
+        return static_cast<SeasonSummaryPage*>(page(Tab::tabSeasonSummary));
+    }
     TemperaturesPage* temperaturesPage() const;
     // What the wiring made of the pages.
     LastReadingsPage* lastReadingsPage() const { return built().m_wiring->lastReadings; }
@@ -131,7 +134,10 @@ public:
     void slideFarmPaneOpen() override;
     // Makes the farm current and loads its recommendations, or shows the conditions of sale while they wait
     // for acceptance.
-    void KryAanbevelings(const QString& groep, const QString& plaas) override;
+    void KryAanbevelings(const QString& groep, const QString& plaas) override
+    {
+        m_routes->KryAanbevelings(groep, plaas);
+    }
     // Reloads the current farm's recommendations.
     void reloadRecommendations() override;
     // The header's "Recommendations" (also leaving the full-screen overview): reloads the farm's

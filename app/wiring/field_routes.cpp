@@ -4,14 +4,15 @@
 #include "fieldsetup/field_setup_page.h"
 #include "graphs/graphs_page.h"
 #include "signin/farm_list.h"
+#include "signin/sign_in.h"
 #include "ui/program_services.h"
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
 
-FieldRoutes::FieldRoutes(WiringShell& shell, FarmList& farms, QObject* parent)
-    : QObject(parent), m_shell(shell), m_farms(farms)
+FieldRoutes::FieldRoutes(WiringShell& shell, FarmList& farms, SignInFlow& signIn, QObject* parent)
+    : QObject(parent), m_shell(shell), m_farms(farms), m_signIn(signIn)
 {}
 
 void FieldRoutes::openFieldGraphs(FieldList list)
@@ -29,6 +30,19 @@ void FieldRoutes::openFieldGraphs(FieldList list)
 void FieldRoutes::openFarm(const QString& groep, const QString& plaas)
 {
     m_farms.lblplaasnaamclick(groep + u" - "_s + plaas);
+}
+
+void FieldRoutes::KryAanbevelings(const QString& groep, const QString& plaas)
+{
+    SignInState& state = m_shell.signIn();
+    // The list's halves may carry the service's surrounding blanks.
+    state.sCurrentGroep = groep.trimmed();
+    state.sCurrentPlaas = plaas.trimmed();
+    if (state.bMustAcceptConditions) {
+        m_signIn.ShowConditions();
+        return;
+    }
+    m_shell.reloadRecommendations();
 }
 
 void FieldRoutes::findLastReadings(const QString& number, LastReadingsReturn returnTo)

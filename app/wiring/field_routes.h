@@ -8,6 +8,7 @@
 namespace ovira {
 
 class FarmList;
+class SignInFlow;
 class WiringShell;
 
 // The ways to a field, a farm and a probe that several parts of the program take: a list of any of them opens a
@@ -19,12 +20,15 @@ public:
     // was.
     enum class FieldList { AsSetting, Hidden, AsItWas };
 
-    FieldRoutes(WiringShell& shell, FarmList& farms, QObject* parent = nullptr);
+    FieldRoutes(WiringShell& shell, FarmList& farms, SignInFlow& signIn, QObject* parent = nullptr);
 
     // Opens the current field's graphs (sCurrentLand, made current by the caller).
     void openFieldGraphs(FieldList list);
     // Opens a farm's recommendations as its row of the farm list does.
     void openFarm(const QString& groep, const QString& plaas);
+    // Makes the farm current and loads its recommendations, or shows the conditions of sale while they wait for
+    // acceptance (what the farm list's row does).
+    void KryAanbevelings(const QString& groep, const QString& plaas);
     // Every way into Find Last Readings: the Probe Monitor on that page searches the number and offers a way back to
     // where the search came from. A probe label without a number leads nowhere; the quick search still says that
     // nothing was entered.
@@ -38,6 +42,7 @@ Q_SIGNALS:
 private:
     WiringShell& m_shell;
     FarmList& m_farms;
+    SignInFlow& m_signIn;
 };
 
 } // namespace ovira
