@@ -1,92 +1,57 @@
 #pragma once
 
-#include "core/session/load_token.h"
-#include "core/session/sign_in_state.h"
+#include "app/header_buttons.h"
+#include "app/wiring/field_routes.h"
+#include "app/wiring/wiring.h"
+#include "dashboards/dashboard_pages.h"
+#include "signin/sign_in_shell.h"
 #include "ui/net/posting_threads.h"
 #include "ui/tabs.h"
-#include "signin/sign_in_shell.h"
-#include "dashboards/dashboard_pages.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QStackedWidget;
-class QComboBox;
-class QProgressBar;
 class QVariantAnimation;
 
 namespace ovira {
 
-class AreaPrinter;
 class BigScreenOverview;
-class TemperaturesPage;
-class BigScreenPage;
-class QuickViewPopups;
-class FieldMarks;
-class FarmList;
-class FieldPhotos;
-class SlidingOverlay;
-class RecommendationsLoader;
-class Newsletter;
-class SignInFlow;
-class HelpPages;
-class LanguageAndUnits;
 class BugReportPage;
 class EmailReadingsPage;
-class LastReadingsPage;
-class ServiceWebPages;
-class GraphsPage;
+class FarmList;
+class FieldPhotos;
+class FieldRoutes;
 class GraphRecommendationsStrip;
+class GraphsPage;
+class HelpPages;
 class HomePage;
+class LanguageAndUnits;
+class LastReadingsPage;
 class LoginPage;
+class Newsletter;
 class ProgramServices;
 class RecommendationsPage;
+class ServiceWebPages;
+class SignInFlow;
 class SignInState;
 class TabPage;
+class TemperaturesPage;
 class TfrmWait;
-class ViewWindow;
-class WeatherPanel;
 
-// A button of the narrow farm pane: a caption too wide for it is drawn a little smaller, and what still does
-// not fit ends in an ellipsis and shows whole as the button's hint, rather than being cut at both ends.
-class PaneButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-    // How much smaller than its font the caption may be drawn before it is cut short (1: not at all).
-    void setSmallestScale(qreal scale) { m_smallestScale = scale; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    // The caption and font as drawn at the button's present width.
-    QString shownCaption() const;
-    QFont shownFont() const;
-    // The width the caption may take inside the button's frame.
-    int captionWidth() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    qreal m_smallestScale = 0.8;
-};
-
-// The main window: hosts the pages, the header bar, the farm pane, the timers, the keys and the
-// close handling. What each page does belongs to the page.
-class TfrmMain : public QMainWindow, public PostingOperations, public SignInShell {
+// The main window: the header bar, the farm pane and the page stack, start-up and close, and the window's own
+// keys. Each part of the program connects its pages to it in its own wiring file (app/wiring/); what a page does
+// belongs to the page.
+class TfrmMain : public QMainWindow, public PostingOperations, public SignInShell, public WiringShell {
     Q_OBJECT
 public:
     explicit TfrmMain(ProgramServices& services, QWidget* parent = nullptr);
@@ -99,9 +64,10 @@ public:
     // Makes a page active and sets the header buttons for it.
     void ShowTab(Tab tab) override;
     Tab activeTab() const override;
+    void setCurrentPage(Tab tab) override;
     // The page, made and wired. Every page but Home and the log-in is made once a log-in is on its way, a page a
     // turn of the event loop; asking for one before they are all made finishes them at once.
-    TabPage* page(Tab tab) const;
+    TabPage* page(Tab tab) const override;
 
     // Decides whether closing goes back a page (false) or ends the program (true).
     bool FormCloseQuery();
@@ -112,8 +78,8 @@ public:
     // Units and language, given the "Loading" window; calls back when done.
     std::function<void(TfrmWait*, const std::function<void()>&)> applyUnitsAndLanguage;
 
-    ProgramServices& services() { return m_services; }
-    SignInState& signIn();
+    ProgramServices& services() override { return m_services; }
+    SignInState& signIn() override;
 
     // PostingOperations
     void showPlainMessage(const QString& text) override;
@@ -122,56 +88,43 @@ public:
 
     // SignInShell
     QWidget* shellWindow() override { return this; }
-    void userSignedOut() override { Q_EMIT signedOut(); }
+    void userSignedOut() override { Q_EMIT m_events->signedOut(); }
     void signInWaiting() override;
 
-    // Header controls, named as the rest of the program knows them (those of the sign-in are in SignInShell).
-    QPushButton* btnReportBug = nullptr;
-    QPushButton* btnLandOpstelling = nullptr;
-    QPushButton* btnImportOldDatabase = nullptr;
-    QPushButton* btnAccounting = nullptr;
-    QPushButton* btnSoilTemp = nullptr;
-    QPushButton* btnViewGoogleMap = nullptr;
-    QPushButton* btnEmailAanbevelings = nullptr;
-    QPushButton* btnPrint = nullptr;
-    QPushButton* btnweatherstation = nullptr;
-    QPushButton* btnWhatsNew = nullptr;
-    QPushButton* btnPrepareGrafieke = nullptr;
-    QPushButton* btnSensorData = nullptr;
-    QPushButton* imgBirdsEyeView = nullptr;
-    QWidget* pnlGraphRecommendations = nullptr;
-    QLineEdit* edtQuickFindLastReading = nullptr;
-    QPushButton* imgReportBug = nullptr;
-
-    // The farm pane (its list and search are in SignInShell).
-    QPushButton* btnAddNewDatabase = nullptr;
-    QPushButton* Button19 = nullptr;
+    // WiringShell
+    void closeFarmPane() override;
+    void makeRoomForPage() override;
+    void showOtherFarmButton() override { btnAnderPlaas->show(); }
+    void focusFarmSearch() override { sb1->setFocus(); }
+    void setHeaderEnabled(bool enabled) override { pnlHeader->setEnabled(enabled); }
+    QPushButton* addHeaderButton(const QString& name, const QString& caption, const QString& hint,
+                                 QWidget* after) override;
 
     QStackedWidget* TabControl1 = nullptr;
-    QTimer tmrBigScreen;
-    QTimer tmrRefreshWeatherstation;
-    // Raised by a weather-panel unit tile: the next graph load of that field opens its temperatures.
-    bool bShowSoilTempsAfterLoad = false;
-    QTimer tmrAutoReloadRecommendations;
 
     HomePage* homePage() const override;
     LoginPage* loginPage() const override;
     GraphsPage* graphsPage() const;
     RecommendationsPage* recommendationsPage() const;
-    BigScreenPage* bigScreenPage() const;
+    BigScreenPage* bigScreenPage() const { return static_cast<BigScreenPage*>(page(Tab::tabBigScreen)); }
     BugReportPage* bugReportPage() const;
-    ProbeMonitorPage* probeMonitorPage() const;
-    LastReadingsPage* lastReadingsPage() const { return built().m_lastReadings; }
-    EmailReadingsPage* emailReadingsPage() const { return built().m_emailReadings; }
-    ServiceWebPages* serviceWebPages() const { return built().m_serviceWebPages; }
-    BirdsEyeViewPage* birdsEyeViewPage() const;
-    SeasonSummaryPage* seasonSummaryPage() const;
-    BigScreenOverview* bigScreen() const { return built().m_bigScreen; }
+    ProbeMonitorPage* probeMonitorPage() const { return static_cast<ProbeMonitorPage*>(page(Tab::tabProbesMonitor)); }
+    BirdsEyeViewPage* birdsEyeViewPage() const { return static_cast<BirdsEyeViewPage*>(page(Tab::tabBirdsEyeView)); }
+    SeasonSummaryPage* seasonSummaryPage() const
+    {
+        return static_cast<SeasonSummaryPage*>(page(Tab::tabSeasonSummary));
+    }
     TemperaturesPage* temperaturesPage() const;
-    AreaPrinter* areaPrinter() const { return built().m_printer; }
+    // What the wiring made of the pages.
+    LastReadingsPage* lastReadingsPage() const { return built().m_wiring->lastReadings; }
+    EmailReadingsPage* emailReadingsPage() const { return built().m_wiring->emailReadings; }
+    ServiceWebPages* serviceWebPages() const { return built().m_wiring->serviceWebPages; }
+    BigScreenOverview* bigScreen() const { return built().m_wiring->bigScreen; }
+    FieldPhotos* fieldPhotos() const { return built().m_wiring->photos; }
+    // The one-field strip over the graphs.
+    GraphRecommendationsStrip* graphRecommendations() const;
 
     SignInFlow* signInFlow() const { return m_signInFlow; }
-    RecommendationsLoader* recommendations() const { return built().m_recommendations; }
     FarmList* farmList() const override { return m_farmList; }
 
     // Shows or hides the controls each right allows.
@@ -181,39 +134,32 @@ public:
     void slideFarmPaneOpen() override;
     // Makes the farm current and loads its recommendations, or shows the conditions of sale while they wait
     // for acceptance.
-    void KryAanbevelings(const QString& groep, const QString& plaas) override;
+    void KryAanbevelings(const QString& groep, const QString& plaas) override
+    {
+        m_routes->KryAanbevelings(groep, plaas);
+    }
     // Reloads the current farm's recommendations.
     void reloadRecommendations() override;
     // The header's "Recommendations" (also leaving the full-screen overview): reloads the farm's
     // recommendations and shows them.
-    void btnAanbevelingsClick();
+    void btnAanbevelingsClick() override;
     // The header's "Probes Monitor": the Probe Monitor page, on its overview when asked.
     void btnProbesMonitorClick(bool overview = false) override;
     // The Probe Monitor's Assistant tab, loaded for the current farm.
     void showAssistant() override;
     // Every way into Find Last Readings: shows the Probe Monitor on that page and searches the number; the page
     // offers a way back to where the search came from.
-    void findLastReadings(const QString& number, LastReadingsReturn returnTo);
-    // Shows the Field Setup page, when its gate lets the user in; false when it stays shut.
-    bool showFieldSetup();
+    void findLastReadings(const QString& number, LastReadingsReturn returnTo)
+    {
+        built().m_routes->findLastReadings(number, returnTo);
+    }
     // Hides and unticks the birds-eye filter of the Recommendations page without running its handler.
     void resetBirdsEyeFilter() override;
-
-    // The strip over the graphs: empties it and asks for the days of the field drawn (per hectare as its menu
-    // is ticked); of a field the graphs begin to load, with that field.
-    void UpdateGraphRecommendations();
-    void UpdateGraphRecommendations(const SessionStamp& field);
-    // A strip reply that is still wanted: shows its days and recolours the field in the graphs' field list. A
-    // reply that cannot be used leaves the strip empty and the list as it was.
-    void LoadGraphRecommendations(const QByteArray& reply, const LoadToken& token, bool perHectare);
-    GraphRecommendationsStrip* graphRecommendations() const { return built().m_graphRecommendations; }
-    FieldPhotos* fieldPhotos() const { return built().m_photos; }
-    // The strip's newest request, for tests.
-    const LoadSequence& graphRecommendationLoads() const { return built().m_graphRecommendationLoads; }
 
 Q_SIGNALS:
     // The stored log-in is used as soon as the window shows; the sign-in screens take it from here.
     void startStoredSignIn();
+    // What the window announces to the wiring (ShellEvents), for whoever else listens.
     // F3 asks for the hourly overview of the current farm.
     void bigScreenRequested();
     // The signed-in user changed or signed out: lists of the previous user must go.
@@ -249,73 +195,27 @@ private:
     void buildPages();
     // This window with its pages built.
     TfrmMain& built() const;
-    void wireRecommendations();
-    void wireGraphs();
-    void wireBugReport();
-    void wireArchive();
-    void wireClients();
-    void wirePhotos();
-    void wireQuickView();
-    void wireCropAnalysis();
-    void wireReadingRepair();
-    void wireRecommendationTools();
-    void wireFieldCapacity();
-    void wireInteractive();
-    void wireProbeList();
-    void wireLastReadings();
-    void wireFieldSetup();
-    void wireSetupGeneral();
-    void wireSetupSoilAndCrop();
-    void wireSetupCalculators();
-    void wireSetupClientRecords();
-    void wireSetupCropFactors();
-    void wireWholeFarmViews();
-    void wireFollowUp();
-    void wireSensors();
-    void wireWeather();
-    void wireRecords();
-    void wireTemperatures();
-    // Asks the Temperatures page for the field the moisture graphs draw; nothing while none is drawn.
-    void drawnFieldTemperatures();
-    void wireQuotes();
-    void wireReports();
-    void wireColdUnits();
-    // Opens the Cold Units page on the current field (the Temperatures page's "Cold Units" button comes here).
-    void btnColdUnitsLoadClick();
-    void wireWeatherStation(WeatherPanel* panel);
-    void wireAccounts();
     void continueStartUp(bool versionOK);
     void finishStartUp();
     void FormKeyDown(int key);
     void FormKeyUp(int key);
     void leaveBigScreen();
-    void closeFarmPane();
     void shutDown();
 
     ProgramServices& m_services;
+    ShellEvents* m_events = nullptr;
     std::array<TabPage*, kTabCount> m_pages{};
     QPointer<TfrmWait> m_loadingWindow;
     LanguageAndUnits* m_language = nullptr;
     SignInFlow* m_signInFlow = nullptr;
     FarmList* m_farmList = nullptr;
-    RecommendationsLoader* m_recommendations = nullptr;
+    FieldRoutes* m_routes = nullptr;
     Newsletter* m_newsletter = nullptr;
     QVariantAnimation* m_farmPaneSlide = nullptr;
     QMetaObject::Connection m_farmPaneHidesAtEnd; // while sliding shut
     HelpPages* m_help = nullptr;
-    ViewWindow* m_view = nullptr; // the time every chart shows
-    // The one-field strip in pnlGraphRecommendations.
-    GraphRecommendationsStrip* m_graphRecommendations = nullptr;
-    FieldPhotos* m_photos = nullptr;
-    QPointer<SlidingOverlay> m_slideUpPhoto;
-    QuickViewPopups* m_quickViews = nullptr;
-    LastReadingsPage* m_lastReadings = nullptr;
-    EmailReadingsPage* m_emailReadings = nullptr;
-    ServiceWebPages* m_serviceWebPages = nullptr;
-    BigScreenOverview* m_bigScreen = nullptr;
-    FieldMarks* m_marks = nullptr;
-    AreaPrinter* m_printer = nullptr;
-    LoadSequence m_graphRecommendationLoads;
+    // What the wiring of each part of the program is given, and what it made.
+    std::unique_ptr<Wiring> m_wiring;
     QTimer m_arrowRepeat;
     int m_arrowDirection = 0;
     bool m_shown = false;

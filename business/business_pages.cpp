@@ -31,6 +31,19 @@ QuotesPage::QuotesPage(QWidget* parent) : TabPage(u"Quotes"_s, parent)
 
 AccountsListPage::AccountsListPage(QWidget* parent) : TabPage(u"Accounts List"_s, parent) {}
 
+void QuotesPage::setDesk(QWidget* desk)
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    delete column->takeAt(column->count() - 1); // the page's stretch: the desk fills the page instead
+    column->addWidget(desk, 1);
+}
+
+void QuotesPage::setStockButtonsShown(bool shown)
+{
+    btnCaptureNewStock->setVisible(shown);
+    btnRentalStock->setVisible(shown);
+}
+
 } // namespace ovira
 
 #include "moc_business_pages.cpp"

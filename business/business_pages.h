@@ -17,6 +17,11 @@ class QuotesPage : public TabPage {
 public:
     explicit QuotesPage(QWidget* parent = nullptr);
 
+    // The desk fills the page below its toolbar row.
+    void setDesk(QWidget* desk);
+    // The stock buttons, for users who may capture stock.
+    void setStockButtonsShown(bool shown);
+
     QPushButton* btnCaptureNewStock = nullptr; // "Capture new stock from supplier"
     QPushButton* btnRentalStock = nullptr;     // "Rentals Overview"
 };

@@ -68,6 +68,8 @@ BigScreenPage::BigScreenPage(QWidget* parent) : TabPage(u"Overview"_s, parent)
 
     lbBigScreen = new HourlyOverviewList(this);
     layout->addWidget(lbBigScreen, 1);
+    connect(cbAutoRefreshBigScreen, &QCheckBox::toggled, this, &BigScreenPage::autoRefreshToggled);
+    connect(lbBigScreen, &HourlyOverviewList::doubleClicked, this, &BigScreenPage::listDoubleClicked);
 }
 
 bool BigScreenPage::eventFilter(QObject* watched, QEvent* event)
@@ -76,6 +78,17 @@ bool BigScreenPage::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         Q_EMIT titleClicked();
     return TabPage::eventFilter(watched, event);
+}
+
+void BigScreenPage::showBusy()
+{
+    aniBigScreen->setEnabled(true);
+    aniBigScreen->show();
+}
+
+void BigScreenPage::stopAutoRefresh()
+{
+    cbAutoRefreshBigScreen->setChecked(false);
 }
 
 void BigScreenPage::prepare()
@@ -137,6 +150,11 @@ MonitorTab ProbeMonitorPage::currentTab() const
 void ProbeMonitorPage::showTab(MonitorTab which)
 {
     tcProbEMonitor->setCurrentWidget(tab(which));
+}
+
+void ProbeMonitorPage::setTabCaption(MonitorTab which, const QString& caption)
+{
+    tcProbEMonitor->setTabText(tcProbEMonitor->indexOf(tab(which)), caption);
 }
 
 void ProbeMonitorPage::installTab(MonitorTab which, QWidget* content)

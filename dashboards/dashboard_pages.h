@@ -24,6 +24,9 @@ public:
 
     // Empties the list and shows the busy indicator, as when the overview opens.
     void prepare();
+    // The busy indicator at the title, while the overview loads.
+    void showBusy();
+    void stopAutoRefresh();
 
     HourlyOverviewList* lbBigScreen = nullptr;
     QLabel* lblBigScreenStatus = nullptr; // the title; a click refreshes
@@ -33,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void titleClicked();
+    void autoRefreshToggled(bool on);
+    void listDoubleClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +69,7 @@ public:
     QWidget* tab(MonitorTab which) const;
     MonitorTab currentTab() const;
     void showTab(MonitorTab which);
+    void setTabCaption(MonitorTab which, const QString& caption);
     // Puts a page's content into its tab's frame, filling it.
     void installTab(MonitorTab which, QWidget* content);
 

@@ -212,6 +212,19 @@ LastReadingsPage::LastReadingsPage(ProgramServices& services, QWidget* parent) :
         });
 }
 
+void LastReadingsPage::findNumber(const QString& number, LastReadingsReturn returnTo)
+{
+    Edit2->setText(number.toUpper());
+    Edit2->setFocus();
+    btnSoekLastReadingsClick();
+    showReturnButton(returnTo);
+}
+
+void LastReadingsPage::hideFieldSetupReturn()
+{
+    btnReturnToFieldSetup->hide();
+}
+
 void LastReadingsPage::showReturnButton(LastReadingsReturn target)
 {
     switch (target) {

@@ -50,6 +50,9 @@ public:
     void btnSoekLastReadingsClick();
     // Shows the button that leads back to where a search came from.
     void showReturnButton(LastReadingsReturn target);
+    // Searches a number as typed into the search box, offering the way back to where the search came from.
+    void findNumber(const QString& number, LastReadingsReturn returnTo);
+    void hideFieldSetupReturn();
     // A clickable cell: an IMEI opens the unit's page, any other text is searched.
     void lbItemSearchMyTextClick(const QString& text, LastSentLink link);
     // "When was batteries replaced?": the service's answer in a message, as it wrote it.

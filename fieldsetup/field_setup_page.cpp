@@ -329,6 +329,11 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, con
     Q_EMIT pageShown(page);
 }
 
+QRect FieldSetupPage::gridRect() const
+{
+    return {lbFieldSetup->mapTo(this, QPoint(0, 0)), lbFieldSetup->size()};
+}
+
 } // namespace ovira
 
 #include "moc_field_setup_page.cpp"

@@ -60,6 +60,8 @@ public:
     // field, the graphs' overlay and its tabs, any page load), so without the right no editor opens and nothing
     // can be posted.
     bool mayOpen() const;
+    // Where the page's grid lies in the page: a field's quick-view card opens over it.
+    QRect gridRect() const;
     // The graphs' drawn field while the graphs are shown, else null.
     const SessionStamp* drawnField() const { return graphsField ? graphsField() : nullptr; }
     // Whether a reply for this farm is still wanted: for a load made for the graphs' drawn field (`drawn`), while

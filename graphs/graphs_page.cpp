@@ -362,6 +362,10 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     btnFisio->setCheckable(true);
     bottom->insertWidget(bottom->indexOf(btnChartOptions), btnFisio);
     connect(btnFisio, &QPushButton::toggled, pnlFisio, &QWidget::setVisible);
+    connect(charts->chartRegs1, &TimeChart::pointClicked, this, [this](int position, int) {
+        if (position == MoistureCharts::Comment)
+            Q_EMIT commentMarkClicked();
+    });
 }
 
 void GraphsPage::resetPhysiology()
@@ -502,10 +506,84 @@ void GraphsPage::buildFieldListPanel()
     layout->addLayout(grid);
     ListBox13 = new QListWidget(pnlListbox13);
     ListBox13->setObjectName(u"ListBox13"_s);
-    new FieldListDelegate(ListBox13);
+    auto* delegate = new FieldListDelegate(ListBox13);
+    connect(delegate, &FieldListDelegate::markerDoubleClicked, this, &GraphsPage::fieldMarkerDoubleClicked);
+    connect(delegate, &FieldListDelegate::flagClicked, this, &GraphsPage::fieldFlagClicked);
     layout->addWidget(ListBox13, 1);
     connect(ListBox13, &QListWidget::itemClicked, this, &GraphsPage::ListBox13ItemClick);
     connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
+}
+
+void GraphsPage::showFieldList(bool shown)
+{
+    pnlListbox13->setVisible(shown);
+}
+
+void GraphsPage::listFields(const QStringList& fields, const QString& selected)
+{
+    ListBox13->clear();
+    for (const QString& name : fields) {
+        auto* item = new QListWidgetItem(name, ListBox13);
+        item->setData(FieldListRoles::TagRole, 1);
+        item->setData(FieldListRoles::FieldRole, name);
+        if (name == selected)
+            ListBox13->setCurrentItem(item);
+    }
+}
+
+void GraphsPage::setFieldMarker(const QString& land, int marker)
+{
+    setFieldItemMarker(*ListBox13, land, marker);
+}
+
+void GraphsPage::setFieldFlag(const QString& land, bool flagged)
+{
+    setFieldItemFlag(*ListBox13, land, flagged);
+}
+
+void GraphsPage::recolourField(const QString& land, const QColor& top, const QColor& bottom)
+{
+    recolourFieldItem(*ListBox13, land, top, bottom);
+}
+
+void GraphsPage::choosePeriodQuietly(size_t index)
+{
+    if (QRadioButton* radio = index < periodRadioButtons.size() ? periodRadioButtons[index] : nullptr) {
+        const QSignalBlocker quiet(radio);
+        radio->setChecked(true);
+    }
+}
+
+void GraphsPage::setMenuAction(const QString& name, std::function<void()> action)
+{
+    menus->setAction(name, std::move(action));
+}
+
+double GraphsPage::chartClickTime() const
+{
+    return cursor->dChartClickTime;
+}
+
+bool GraphsPage::nightBandsWanted() const
+{
+    const auto& wanted = charts->painterState.nightBandsWanted;
+    return wanted && wanted();
+}
+
+bool GraphsPage::flowLegendShown() const
+{
+    return charts->chartRegs3->legendShown();
+}
+
+void GraphsPage::setFlowLegendShown(bool shown)
+{
+    charts->chartRegs3->setLegendShown(shown);
+    charts->chartRegs3->replot();
+}
+
+void GraphsPage::showVpdEntry()
+{
+    mnuShowVPD->setVisible(true);
 }
 
 void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)

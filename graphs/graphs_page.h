@@ -110,6 +110,27 @@ public:
     // once the settings file is open, and again whenever a field's graphs are prepared.
     void restoreOptionSettings();
 
+    // The field list beside the charts: shown or hidden; filled with these fields, `selected` current (the
+    // farm rows of another screen); a field's colour marker, review flag and deficit colours.
+    void showFieldList(bool shown);
+    void listFields(const QStringList& fields, const QString& selected);
+    void setFieldMarker(const QString& land, int marker);
+    void setFieldFlag(const QString& land, bool flagged);
+    void recolourField(const QString& land, const QColor& top, const QColor& bottom);
+    // Ticks a load period of the field list (0 to 5, as "quickviewdays" names them) without loading anything.
+    void choosePeriodQuietly(size_t index);
+    // A chart menu entry answered by another screen.
+    void setMenuAction(const QString& name, std::function<void()> action);
+    // The time at the last mouse-down on a depth chart or menu opening.
+    double chartClickTime() const;
+    // Whether night bands are drawn under the charts.
+    bool nightBandsWanted() const;
+    // The legend of the crop factor chart, shown or hidden (and whether it shows now).
+    bool flowLegendShown() const;
+    void setFlowLegendShown(bool shown);
+    // The "VPD Readings" entry of the charts' menu.
+    void showVpdEntry();
+
     // Item roles of the field list: the tag number (0 = heading) and the field's name.
     static constexpr int TagRole = FieldListRoles::TagRole;
     static constexpr int FieldRole = FieldListRoles::FieldRole;
@@ -264,6 +285,11 @@ Q_SIGNALS:
     void cropFactorsRequested();
     // A field capacity was changed on the charts: the recommendation strip is out of date.
     void fieldCapacityChanged();
+    // The field list's marker was double-clicked, or its review flag clicked.
+    void fieldMarkerDoubleClicked(const QString& land, int marker);
+    void fieldFlagClicked(const QString& land, bool flagged);
+    // The comment mark of the top soil chart was clicked.
+    void commentMarkClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -71,6 +71,10 @@ RainDetailCharts::RainDetailCharts(ProgramServices& services, AanbevelingsListPa
     connect(&page, &AanbevelingsListPage::rainDetailLeft, this, &RainDetailCharts::lblshowflowdetailmousemleave);
 }
 
+RainDetailCharts::RainDetailCharts(ProgramServices& services, AanbevelingsListPage& page)
+    : RainDetailCharts(services, page, *page.listView())
+{}
+
 void RainDetailCharts::lblshowflowdetailmousementer(const QString& groep, const QString& plaas, const QString& land,
                                                     const QString& column, int sensor)
 {

@@ -24,6 +24,7 @@ class RainDetailCharts : public QObject {
 public:
     // The chart opens over the page's list, from its lower edge up.
     RainDetailCharts(ProgramServices& services, AanbevelingsListPage& page, AanbevelingsListView& list);
+    RainDetailCharts(ProgramServices& services, AanbevelingsListPage& page);
 
     // The mouse came onto a value (land is the block name on a block row), or left it.
     void lblshowflowdetailmousementer(const QString& groep, const QString& plaas, const QString& land,

@@ -1,7 +1,10 @@
 #include "recommendations/recommendation_list_page.h"
 
+#include "recommendations/follow_up_rows.h"
 #include "recommendations/recommendations_list.h"
 #include "ui/program_services.h"
+
+#include <QScrollBar>
 
 namespace ovira {
 
@@ -12,6 +15,37 @@ void AanbevelingsListPage::attachList(AanbevelingsListView* list)
         onCell(kind, row, cell, rect);
     };
     list->onRow = [this](ListMouse kind, int row) { onRow(kind, row); };
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &AanbevelingsListPage::listScrolled);
+}
+
+QRect AanbevelingsListPage::listRect() const
+{
+    return {m_list->mapTo(this, QPoint(0, 0)), m_list->size()};
+}
+
+int AanbevelingsListPage::probeCardWidth() const
+{
+    return m_list->width();
+}
+
+QStringList AanbevelingsListPage::listedFields() const
+{
+    QStringList fields;
+    for (const ListRow& row : m_list->aanbevelings()->rows())
+        if (row.kind == RowKind::Field && row.field())
+            fields << row.field()->land;
+    return fields;
+}
+
+void AanbevelingsListPage::showRowMarker(const QString& groep, const QString& plaas, const QString& land, int marker)
+{
+    setRowMarker(*m_list->aanbevelings(), groep, plaas, land, marker);
+}
+
+void AanbevelingsListPage::showIssueDismissal(MemoryDatabase& db, bool mayEditData, const QString& groep,
+                                              const QString& plaas, const QString& land, qint64 id, bool dismissed)
+{
+    answerIssueDismissal(*m_list->aanbevelings(), db, mayEditData, groep, plaas, land, id, dismissed);
 }
 
 void AanbevelingsListPage::onRow(ListMouse kind, int index)

@@ -4,10 +4,12 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace ovira {
 
 class AanbevelingsListView;
+class MemoryDatabase;
 class ProgramServices;
 struct ListCell;
 enum class ListMouse;
@@ -20,7 +22,22 @@ class AanbevelingsListPage : public TabPage {
 public:
     using TabPage::TabPage;
 
+    // Where the list lies in the page: the quick-view cards open over it, as wide as probeCardWidth.
+    QRect listRect() const;
+    virtual int probeCardWidth() const;
+    // The list's rows, for the tools that open over them (the rain detail charts).
+    AanbevelingsListView* listView() const { return m_list; }
+    // The fields of the list, in its order.
+    QStringList listedFields() const;
+    // A field's colour marker changed: its row of that farm shows it.
+    void showRowMarker(const QString& groep, const QString& plaas, const QString& land, int marker);
+    // The service answered a dismissal of a field's assistant issue (see answerIssueDismissal).
+    void showIssueDismissal(MemoryDatabase& db, bool mayEditData, const QString& groep, const QString& plaas,
+                            const QString& land, qint64 id, bool dismissed);
+
 Q_SIGNALS:
+    // The list scrolled: whatever lies over its rows no longer matches them.
+    void listScrolled();
     // A field row was double-clicked: open its moisture graphs.
     void fieldGraphsRequested(const QString& groep, const QString& plaas, const QString& land);
     // The photo mark of a field: its newest photo.

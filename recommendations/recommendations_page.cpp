@@ -1,28 +1,31 @@
 #include "recommendations/recommendations_page.h"
 
+#include "recommendations/recommendations_list.h"
+#include "ui/hint_events.h"
+#include "ui/list_pictures.h"
+#include "ui/menu_popup.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
-#include "recommendations/recommendations_list.h"
-#include "ui/list_pictures.h"
 #include "ui/wait/tfrm_wait.h"
-#include "ui/hint_events.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QMetaMethod>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
-#include <QTimer>
-#include <QToolButton>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -239,6 +242,74 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     TabControl14->addTab(tbWSList, u"Dashboard"_s);
     TabControl14->setMaximumHeight(0);
     column->addWidget(TabControl14);
+
+    lblPlaasnaam->installEventFilter(this);
+    connect(cbFilterBirdsEye, &QCheckBox::toggled, this, &RecommendationsPage::birdsEyeFilterToggled);
+    connect(btnStartReporting, &QPushButton::clicked, this, &RecommendationsPage::reportsRequested);
+    connect(imgAccuracy, &QPushButton::clicked, this, &RecommendationsPage::accuracyRequested);
+    connect(btnShowArchiveFields, &QPushButton::clicked, this, &RecommendationsPage::archiveFieldsRequested);
+    connect(btnAanbevelingsHistory, &QPushButton::clicked, this, &RecommendationsPage::savedRecommendationsRequested);
+    connect(mnuPrintCombined, &QAction::triggered, this, &RecommendationsPage::printCombinedRequested);
+    connect(mnuPrintSeperatePages, &QAction::triggered, this, &RecommendationsPage::printSeparatePagesRequested);
+    connect(mnuAutoReloadRecommendations, &QAction::triggered, this, &RecommendationsPage::autoReloadToggled);
+}
+
+void RecommendationsPage::setFarmTitle(const QString& title)
+{
+    lblPlaasnaam->setText(title);
+}
+
+bool RecommendationsPage::birdsEyeFilterOn() const
+{
+    return !cbFilterBirdsEye->isHidden() && cbFilterBirdsEye->isChecked();
+}
+
+void RecommendationsPage::setBirdsEyeFilterQuietly(bool on)
+{
+    const QSignalBlocker quiet(cbFilterBirdsEye);
+    cbFilterBirdsEye->setVisible(on);
+    cbFilterBirdsEye->setChecked(on);
+}
+
+void RecommendationsPage::showBirdsEyeFilter()
+{
+    cbFilterBirdsEye->show();
+}
+
+void RecommendationsPage::showReportsButton()
+{
+    btnStartReporting->show();
+}
+
+void RecommendationsPage::setReportsEnabled(bool enabled)
+{
+    btnStartReporting->setEnabled(enabled);
+}
+
+void RecommendationsPage::setAccuracyShown(bool shown)
+{
+    imgAccuracy->setVisible(shown);
+}
+
+void RecommendationsPage::setAutoReloadChecked(bool checked)
+{
+    mnuAutoReloadRecommendations->setChecked(checked);
+}
+
+void RecommendationsPage::popUpPrintOptions(const QPoint& globalPos)
+{
+    popUpMenu(*popPrintOptions, globalPos);
+}
+
+void RecommendationsPage::setWeatherPanel(QWidget* panel)
+{
+    delete layout()->replaceWidget(TabControl14, panel); // the old item is ours to free
+    TabControl14->hide();
+}
+
+int RecommendationsPage::probeCardWidth() const
+{
+    return pnlAanbevelings->width();
 }
 
 void RecommendationsPage::setServices(ProgramServices* services)
@@ -542,6 +613,10 @@ bool RecommendationsPage::eventFilter(QObject* watched, QEvent* event)
     // The day columns share the panel's width; they follow it when the window is resized.
     if (watched == pnlAanbevelings && event->type() == QEvent::Resize)
         relayoutColumns();
+    if (watched == lblPlaasnaam && event->type() == QEvent::MouseButtonDblClick) {
+        Q_EMIT farmTitleDoubleClicked(lblPlaasnaam);
+        return true;
+    }
     return TabPage::eventFilter(watched, event);
 }
 

@@ -87,6 +87,26 @@ public:
     // The columns as last laid out; the rows built later use them.
     const ListGeometry& geometry() const;
 
+    // The farm's name over the list (empty once the user signed out).
+    void setFarmTitle(const QString& title);
+    // The birds-eye filter: on while it shows and is ticked. Set quietly (shown and ticked, or hidden and
+    // unticked), so that no reload follows; shown when a load offers it.
+    bool birdsEyeFilterOn() const;
+    void setBirdsEyeFilterQuietly(bool on);
+    void showBirdsEyeFilter();
+    // "Reports" shows once the reports can be made, and is off while a farm loads; "Show Accuracy Analysis" is for
+    // users who may edit data.
+    void showReportsButton();
+    void setReportsEnabled(bool enabled);
+    void setAccuracyShown(bool shown);
+    // The tick of the five-minute automatic reload in the reload button's menu.
+    void setAutoReloadChecked(bool checked);
+    // The print options, popped up at a point of the screen.
+    void popUpPrintOptions(const QPoint& globalPos);
+    // The weather panel takes the place below the list.
+    void setWeatherPanel(QWidget* panel);
+    int probeCardWidth() const override;
+
     // The area whose forecast the weather panel's spray conditions show (last area header or forecast day).
     QString sFireDangerArea;
 
@@ -127,6 +147,17 @@ Q_SIGNALS:
     void listDrawn();
     // An area header was built: its area's forecast is the one the spray conditions show.
     void fireDangerAreaSet(const QString& area);
+    // The farm's title was double-clicked (it steps the farm's colour).
+    void farmTitleDoubleClicked(QWidget* title);
+    void birdsEyeFilterToggled(bool on);
+    // The buttons and menu entries of the bar over the list.
+    void reportsRequested();
+    void accuracyRequested();
+    void archiveFieldsRequested();
+    void savedRecommendationsRequested();
+    void printCombinedRequested();
+    void printSeparatePagesRequested();
+    void autoReloadToggled();
 
 protected:
     void listRowsChanged() override { applyFilter(); }

@@ -206,6 +206,11 @@ void RainReportView::imgExportFlowReportYearlyClick()
     saveAndOpen(request, window(), [text](const QString& path) { return writeTextUtf8(path, text); });
 }
 
+bool RainReportView::showsMonthlySummary() const
+{
+    return tabMonthly->isVisible();
+}
+
 } // namespace ovira
 
 #include "moc_rain_report_view.cpp"

@@ -28,6 +28,9 @@ class RainReportView : public QWidget {
 public:
     RainReportView(ProgramServices& services, QWidget* parent = nullptr);
 
+    // Whether the monthly rain and flow summary is what shows.
+    bool showsMonthlySummary() const;
+
     QTabWidget* tabFlowReports = nullptr;
     QWidget* tabMonthly = nullptr;
     QListWidget* lbFlowMeterData = nullptr;

@@ -26,6 +26,8 @@ public:
     QToolButton* btnClose = nullptr;
 
     void openOn(QWidget* page);
+    IrrigationRecordsPage* irrigations() const { return tabIrrigations; }
+    AgentNotesPage* agentNotes() const { return tabAgentNotes; }
     // Where the drawer begins from the top of the page it covers; the shell sets it below the page's button bar, so
     // the bar stays whole and usable while the drawer is open.
     std::function<int()> top;

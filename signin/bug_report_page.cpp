@@ -236,6 +236,11 @@ void BugReportPage::resetSubmitButton()
     btnSubmitReport->setEnabled(true);
 }
 
+QString BugReportPage::feedbackText() const
+{
+    return wwMemoEdit1->toPlainText();
+}
+
 } // namespace ovira
 
 #include "moc_bug_report_page.cpp"

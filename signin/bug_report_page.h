@@ -40,6 +40,8 @@ public:
     // Header "Report Problem" and its "?" picture: remembers the page to return to, then fills the page from
     // the stored draft and address. The main window shows the page on pageRequested.
     void btnReportBugClick(Tab activePage);
+    // The draft as typed, kept for the next start.
+    QString feedbackText() const;
     void btnSubmitReportClick();
     void btnFeedbackCancelClick();
 

@@ -374,6 +374,38 @@ void FarmList::lblplaasnaamclick(const QString& tagString)
     }
 }
 
+QListWidgetItem* FarmList::farmItem(const QString& groep, const QString& plaas) const
+{
+    const QString tag = groep + u" - "_s + plaas;
+    for (int row = 0; row < m_shell.lbPlase->count(); ++row)
+        if (m_shell.lbPlase->item(row)->data(TagStringRole).toString().compare(tag, Qt::CaseInsensitive) == 0)
+            return m_shell.lbPlase->item(row);
+    return nullptr;
+}
+
+bool FarmList::holdsFarm(const QString& groep, const QString& plaas) const
+{
+    return farmItem(groep, plaas) != nullptr;
+}
+
+void FarmList::selectFarm(const QString& groep, const QString& plaas)
+{
+    if (QListWidgetItem* entry = farmItem(groep, plaas))
+        m_shell.lbPlase->setCurrentItem(entry);
+}
+
+QList<QPair<QString, QString>> FarmList::farms() const
+{
+    QList<QPair<QString, QString>> farms;
+    for (int i = 0; i < m_shell.lbPlase->count(); ++i) {
+        const QListWidgetItem* item = m_shell.lbPlase->item(i);
+        if (item->data(TagStringRole).toString().compare(u"HEADER"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        farms.append({item->data(GroepRole).toString(), item->data(PlaasRole).toString()});
+    }
+    return farms;
+}
+
 void FarmList::btnAnderPlaasClick()
 {
     if (m_shell.activeTab() == Tab::tabMap || m_shell.activeTab() == Tab::tabHome)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -47,6 +49,11 @@ public:
     // Opens the farm named "groep - plaas" (a dashboard row's text), whatever the search box held.
     void lblplaasnaamclick(const QString& tagString);
     void btnAnderPlaasClick();
+    // Whether the list holds that farm, and makes its entry the current one (without opening it).
+    bool holdsFarm(const QString& groep, const QString& plaas) const;
+    void selectFarm(const QString& groep, const QString& plaas);
+    // Every farm of the list, in its order (client database, farm), headings left out.
+    QList<QPair<QString, QString>> farms() const;
     // Steps the current farm's colour; the heading that was double-clicked takes it too.
     void lblPlaasnaamDblClick(QWidget* heading);
 
@@ -68,6 +75,7 @@ Q_SIGNALS:
     void fieldSetupRequested();
 
 private:
+    QListWidgetItem* farmItem(const QString& groep, const QString& plaas) const;
     void lbPlaseClick(QListWidgetItem* item, bool hideAtOnce);
     void LoginReplyFailed();
     void applySearch();

@@ -78,6 +78,8 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     setTranslatableAccessibleName(lbMetric, u"Units"_s);
     lbMetric->hide();
     form->addRow(QString(), lbMetric);
+    connect(lbLanguage, &QListWidget::itemClicked, this, &LoginPage::languageClicked);
+    connect(lbMetric, &QListWidget::itemClicked, this, &LoginPage::unitsClicked);
 
     lblVersion = new QLabel(box);
     lblVersion->setTextFormat(Qt::PlainText);
@@ -103,6 +105,38 @@ void LoginPage::selectLanguage(const QString& text)
         }
     }
     lbLanguage->setCurrentItem(chosen);
+}
+
+void LoginPage::showLogInTab()
+{
+    tcLoginScreen->setCurrentWidget(tabLoginMain);
+}
+
+void LoginPage::showVersion(const QString& version)
+{
+    setTranslatableText(lblVersion, u"Ovira version: "_s, version);
+}
+
+void LoginPage::selectUnits(const QString& imperial)
+{
+    for (int row = 0; row < lbMetric->count(); ++row) {
+        QListWidgetItem* item = lbMetric->item(row);
+        const bool chosen = item->data(Qt::UserRole).toString() == imperial;
+        if (chosen)
+            lbMetric->setCurrentItem(item);
+        item->setSelected(chosen);
+    }
+}
+
+void LoginPage::focusUserName()
+{
+    edtUsername->setFocus();
+}
+
+void LoginPage::fillLogIn(const QString& user, const QString& password)
+{
+    edtUsername->setText(user);
+    edtPassword->setText(password);
 }
 
 } // namespace ovira

@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 
@@ -18,6 +19,14 @@ public:
 
     // Selects the language item whose English text this is, or the first when none has it.
     void selectLanguage(const QString& text);
+    // The log-in's own tab (not its settings), the program's version under it, and the stored log-in typed in with
+    // the focus on the user name.
+    void showLogInTab();
+    void showVersion(const QString& version);
+    void fillLogIn(const QString& user, const QString& password);
+    void focusUserName();
+    // Marks the units item whose value ("0" metric, "1" imperial) is this one as chosen.
+    void selectUnits(const QString& imperial);
 
     QStackedWidget* tcLoginScreen = nullptr;
     QWidget* tabLoginMain = nullptr;
@@ -30,6 +39,11 @@ public:
     QListWidget* lbLanguage = nullptr;
     QListWidget* lbMetric = nullptr;
     QLabel* lblVersion = nullptr;
+
+Q_SIGNALS:
+    // A language or a system of units was clicked.
+    void languageClicked(QListWidgetItem* item);
+    void unitsClicked(QListWidgetItem* item);
 };
 
 } // namespace ovira

@@ -149,6 +149,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     Button3->setFixedWidth(std::max(220, Button3->sizeHint().width()));
     Button3->hide();
     row->addWidget(Button3);
+    connect(Button3, &QPushButton::clicked, this, &TemperaturesPage::coldUnitsRequested);
     btnZoomSoilCharts = new QPushButton(bar);
     btnZoomSoilCharts->setObjectName(u"btnZoomSoilCharts"_s);
     btnZoomSoilCharts->hide();
@@ -581,6 +582,11 @@ void TemperaturesPage::Image22Click()
     ShowChartControls(false);
     clipboard->setPixmap(Panel25->grab());
     ShowChartControls(true);
+}
+
+void TemperaturesPage::offerColdUnits()
+{
+    Button3->show();
 }
 
 } // namespace ovira

@@ -65,6 +65,8 @@ public:
     void ShowChartControls(bool visible);
     // What the header's Print prints: the whole page, its heading naming the field above the charts.
     QRect rectSoilTemps() const { return rect(); }
+    // Shows "Cold Units && Growing Degree Days", once the Cold Units page is there to answer it.
+    void offerColdUnits();
 
     QPushButton* btnExportTemperatures = nullptr;
     QProgressBar* aniExportSoilTemp = nullptr;
@@ -90,6 +92,7 @@ Q_SIGNALS:
     void helpRequested(const QString& keyword);
     // A chart load's reply was drawn: the shell shows the page.
     void showRequested();
+    void coldUnitsRequested();
 
 private:
     void buildCharts();

@@ -14,10 +14,12 @@
 #include "weather/forecast_lists.h"
 #include "weather/weather_tiles.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -25,13 +27,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStyle>
-#include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -748,6 +749,24 @@ void WeatherPanel::LoadVoorspellingExport(const QByteArray& reply, bool ok, cons
         return;
     }
     OpenWithShell(path);
+}
+
+void WeatherPanel::shut()
+{
+    floatmakelistbox14size->stop();
+    setPanelHeight(0);
+}
+
+void WeatherPanel::showSprayConditions()
+{
+    chooseTab(tabWSSprayConditions);
+}
+
+int WeatherPanel::periodIndex() const
+{
+    // The station charts put their period box into the panel (station_pages).
+    const auto* combo = findChild<QComboBox*>(u"cmbzoomdae"_s);
+    return combo ? combo->currentIndex() : -1;
 }
 
 } // namespace ovira

@@ -72,6 +72,12 @@ public:
     int panelHeight() const { return m_height; }
     // Sets the height at once, as a drag or the animation does; the height rule runs.
     void setPanelHeight(int height);
+    // Stops the panel's slide and shuts it (a farm load starts with it shut).
+    void shut();
+    // Shows the spray conditions tab.
+    void showSprayConditions();
+    // The period chosen on the station charts (-1 while they are not there).
+    int periodIndex() const;
     // Animates the height to end over durationMs after delayMs.
     void animateHeightTo(int end, int durationMs = 300, int delayMs = 0);
     bool isAnimating() const;

@@ -43,8 +43,8 @@ LanguageAndUnits::LanguageAndUnits(ProgramServices& services, LoginPage& loginPa
                                    QObject* parent)
     : QObject(parent), m_services(services), m_loginPage(loginPage), m_mainWindow(mainWindow)
 {
-    connect(loginPage.lbLanguage, &QListWidget::itemClicked, this, &LanguageAndUnits::lbLanguageItemClick);
-    connect(loginPage.lbMetric, &QListWidget::itemClicked, this, &LanguageAndUnits::lbMetricItemClick);
+    connect(&loginPage, &LoginPage::languageClicked, this, &LanguageAndUnits::lbLanguageItemClick);
+    connect(&loginPage, &LoginPage::unitsClicked, this, &LanguageAndUnits::lbMetricItemClick);
 }
 
 void LanguageAndUnits::LoadThisLanguage(const QString& code, TfrmWait* window, std::function<void()> done)
@@ -118,14 +118,7 @@ void LanguageAndUnits::LoadMetricSystem()
     SignInState& state = m_services.signIn();
     state.sLengthUnit = imperial ? u"in"_s : u"mm"_s;
     state.sImperial = imperial ? u"1"_s : u"0"_s;
-    QListWidget* list = m_loginPage.lbMetric;
-    for (int row = 0; row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
-        const bool chosen = item->data(Qt::UserRole).toString() == state.sImperial;
-        if (chosen)
-            list->setCurrentItem(item);
-        item->setSelected(chosen);
-    }
+    m_loginPage.selectUnits(state.sImperial);
 }
 
 void LanguageAndUnits::lbMetricItemClick(QListWidgetItem* item)

@@ -19,14 +19,6 @@ namespace {
 
 constexpr int kCountdownSeconds = 5;
 
-void replaceLastLine(QPlainTextEdit* memo, const QString& line)
-{
-    QTextCursor cursor(memo->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(line);
-}
-
 QString closingText(int seconds)
 {
     return u"Program closing in "_s + QString::number(seconds) + u" seconds..."_s;
@@ -35,7 +27,7 @@ QString closingText(int seconds)
 // The language is not loaded yet at start-up, so these end messages are plain.
 void endWithNewRelease(TfrmWait& window, const std::function<void()>& finished)
 {
-    window.Memo1->appendPlainText(u"Please open Ovira again..."_s);
+    window.addLine(u"Please open Ovira again..."_s);
     window.Label1->setText(u"Please open Ovira again"_s);
     ShowPlainMessage(u"Please open Ovira again"_s, finished, &window);
 }
@@ -51,17 +43,17 @@ void endWithoutRelease(TfrmWait& window, const QString& webAddress, const std::f
 // Counts down in the memo's last line, one step per timer tick, so the window keeps painting meanwhile.
 void closeAfterCountdown(TfrmWait& window, int stepMs, const std::function<void()>& then)
 {
-    window.Memo1->appendPlainText(closingText(kCountdownSeconds));
+    window.addLine(closingText(kCountdownSeconds));
     auto* timer = new QTimer(&window);
     timer->setInterval(stepMs);
     QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, then, left = kCountdownSeconds]() mutable {
         if (--left > 0) {
-            replaceLastLine(window.Memo1, closingText(left));
+            window.replaceLastLine(closingText(left));
             return;
         }
         timer->stop();
         timer->deleteLater();
-        replaceLastLine(window.Memo1, u"Program Restarting"_s);
+        window.replaceLastLine(u"Program Restarting"_s);
         then();
     });
     timer->start();
@@ -72,7 +64,7 @@ void growForFtp(TfrmWait& window)
 {
     window.resize(window.width(), 480);
     window.move(window.x(), window.y() - 200);
-    window.Memo1->setFixedHeight(200);
+    window.setLinesHeight(200);
 }
 
 } // namespace
@@ -96,13 +88,13 @@ void KryUpdate(TfrmWait& window, const UpdateJob& job, std::function<void()> fin
 {
     window.resize(window.width(), 380);
     window.ProgressBar1->hide();
-    window.Memo1->show();
+    window.showLines();
 
     auto thread =
         std::make_shared<TMyThreadSelfUpdate>(*job.client, UpdateFiles(job.programPath), job.fallback, job.webAddress);
     // Every step below runs only while the window, the thread's receiver, still exists.
     TfrmWait* w = &window;
-    thread->events.memoLine = [w](const QString& line) { w->Memo1->appendPlainText(line); };
+    thread->events.memoLine = [w](const QString& line) { w->addLine(line); };
     thread->events.fallingBackToFtp = [w] { growForFtp(*w); };
     thread->events.httpProgress = [w](qint64 bytes) { idhttpwork(*w, bytes); };
     thread->events.ftpProgress = [w](qint64 bytes) { idFTP1Work(*w, bytes); };

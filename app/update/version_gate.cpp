@@ -103,7 +103,7 @@ void VersionGate::showFailedTry(int failures)
     const QString text = translated(u"Problem with connection. Retrying... attempt "_s) + QString::number(failures) +
                          u" of "_s + QString::number(kVersionTries);
     m_wait->Label1->setText(text);
-    m_wait->Memo1->appendPlainText(text);
+    m_wait->addLine(text);
 }
 
 void VersionGate::decide(const VersionCheck& check)
@@ -130,10 +130,10 @@ void VersionGate::startUpdate(const QString& latest)
 {
     const QString own = QString::fromLatin1(kProgramVersion);
     m_wait->Label1->setText(u"Latest version is: "_s + latest + u"\n"_s + u"Your Version: "_s + own);
-    m_wait->Memo1->appendPlainText(u"Latest version is: "_s + latest);
-    m_wait->Memo1->appendPlainText(u"Your version is: "_s + own);
-    m_wait->Memo1->appendPlainText(u"Attempting automatic update"_s);
-    m_wait->Memo1->appendPlainText(u"You can also download Ovira at: "_s + m_services.NetHTTPClient1().serviceRoot());
+    m_wait->addLine(u"Latest version is: "_s + latest);
+    m_wait->addLine(u"Your version is: "_s + own);
+    m_wait->addLine(u"Attempting automatic update"_s);
+    m_wait->addLine(u"You can also download Ovira at: "_s + m_services.NetHTTPClient1().serviceRoot());
 
     const QPointer<VersionGate> gate(this);
     KryUpdate(*m_wait, updateJobFor(m_services, m_programPath), [gate] {

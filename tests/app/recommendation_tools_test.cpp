@@ -237,6 +237,32 @@ TEST_F(RecommendationToolsTest, EveryReloadPathAsksForTheFarmAgainExceptFromTheM
     EXPECT_EQ(requestsTo(kRecommendationToolsRecommendations), 0);
 }
 
+// A double-click on the farm's title steps the colour of the farm shown, and asks for no list again.
+TEST_F(RecommendationToolsTest, ADoubleClickOnTheFarmsTitleStepsTheFarmsColour)
+{
+    ASSERT_TRUE(services->signIn().bMayEditFields);
+    window->showNormal();
+    window->resize(1366, 768);
+    QLabel* title = page()->lblPlaasnaam;
+    ASSERT_TRUE(test::processEventsUntil([title] { return title->width() > 20; }));
+    service.clearJournal();
+    const QPoint at(10, title->height() / 2);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                      QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, QPointF(at), QPointF(title->mapToGlobal(at)), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    }
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/setNextColor.php"_s, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QList<standin::JournalEntry> steps = service.journalFor(u"/actcode/apps/setNextColor.php"_s);
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_EQ(steps[0].value(u"groepnaam"_s), farm().groepnaam);
+    EXPECT_EQ(steps[0].value(u"plaasnaam"_s), farm().plaasnaam);
+    EXPECT_EQ(requestsTo(kRecommendationToolsRecommendations), 0);
+}
+
 TEST_F(RecommendationToolsTest, SavedDatesAndASavedDayAreListedInThePlaceOfTheRecommendations)
 {
     service.clearJournal();

@@ -2,6 +2,7 @@
 #include "temperatures/temperatures_page.h"
 #include "tests/app/signed_in_window.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,25 @@ TEST_F(TemperaturesShellTest, MoistureGraphsGoesBackWithoutALoadAndColdUnitsOpen
     ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
     EXPECT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
     ASSERT_TRUE(test::finishRequests(pool));
+}
+
+// The Temperatures page's period follows the one chosen on the weather panel's station charts, whose items stand at
+// the same positions.
+TEST_F(TemperaturesShellTest, TheTemperaturesTakeThePeriodChosenOnTheStationCharts)
+{
+    auto* stationPeriod = window->recommendationsPage()->findChild<QComboBox*>(u"cmbzoomdae"_s);
+    ASSERT_NE(stationPeriod, nullptr);
+    QComboBox* period = window->temperaturesPage()->cmbZoomDaeSoilTemp;
+    const int chosen = (period->currentIndex() + 2) % std::min(period->count(), stationPeriod->count());
+    ASSERT_NE(chosen, period->currentIndex());
+    stationPeriod->setCurrentIndex(chosen);
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    openGraphs(service.sampleData().farms.first().fields.first());
+    window->btnSoilTemp->click();
+    ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabSoilTemps; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(period->currentIndex(), chosen);
 }
 
 } // namespace

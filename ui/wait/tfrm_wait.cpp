@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace ovira {
@@ -85,6 +86,29 @@ void TfrmWait::paintEvent(QPaintEvent*)
     painter.drawPath(drop);
     painter.drawText(QRect(62, 0, width() - 70, kLogoHeight), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("Hydrovale"));
+}
+
+void TfrmWait::showLines()
+{
+    Memo1->show();
+}
+
+void TfrmWait::setLinesHeight(int height)
+{
+    Memo1->setFixedHeight(height);
+}
+
+void TfrmWait::addLine(const QString& line)
+{
+    Memo1->appendPlainText(line);
+}
+
+void TfrmWait::replaceLastLine(const QString& line)
+{
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(line);
 }
 
 } // namespace ovira

@@ -16,6 +16,11 @@ public:
 
     void setStatus(const QString& text);
     QString status() const;
+    // The memo of the self-update's steps: shown (as high as asked), a line added, its last line replaced.
+    void showLines();
+    void setLinesHeight(int height);
+    void addLine(const QString& line);
+    void replaceLastLine(const QString& line);
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
