@@ -9,8 +9,8 @@
 // with the program's cheap date and number paths, and bare QCustomPlots of the ten
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
 // QT_QPA_PLATFORM says otherwise. At the end, what the process holds after the loads and after a switch to a field of
-// a fortnight's readings; "--allocator-defaults" (first) runs the same with glibc's allocator as it comes, beside the
-// program's own settings.
+// a fortnight's readings, and once settled; "--no-reuse" (first) runs the same without the storage the program hands
+// from one load to the next, glibc's allocator as it comes, to show the reuse's time and memory side by side.
 
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
@@ -35,7 +35,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -332,14 +331,7 @@ private:
 
 int run(int argc, char** argv)
 {
-    // "--allocator-defaults" leaves the allocator as glibc sets it, to show what the program's own settings cost.
-    const bool allocatorDefaults = argc > 1 && std::strcmp(argv[1], "--allocator-defaults") == 0;
-    if (allocatorDefaults) {
-        --argc;
-        ++argv;
-    } else {
-        bench::keepFreedMemory(); // as the program does at its start
-    }
+    const char* reuse = bench::storageReuseAsAsked(argc, argv);
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -365,7 +357,7 @@ int run(int argc, char** argv)
             if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
                 bench.measure(*twoProbes, days, minutes);
     // What the kept memory costs: the process after every load above, which ran on the page's own workers.
-    std::printf("\nallocator: %s\n", allocatorDefaults ? "glibc's defaults" : "the program's settings");
+    std::printf("\nstorage reuse: %s\n", reuse);
     std::printf("memory after the loads: %.0f MiB resident, %.0f MiB at the peak\n", bench::processMemoryMiB("VmRSS"),
                 bench::processMemoryMiB("VmHWM"));
     bench.switchToSmall(*twoProbes);
