@@ -41,15 +41,13 @@ size_t shelfBound();
 } // namespace spare
 
 // A container emptied with its room kept; false when it cannot keep its room (a shared QList).
-template <class T>
-bool emptyKeepingRoom(std::vector<T>& v)
+template <class T> bool emptyKeepingRoom(std::vector<T>& v)
 {
     v.clear();
     return true;
 }
 
-template <class T>
-bool emptyKeepingRoom(QList<T>& v)
+template <class T> bool emptyKeepingRoom(QList<T>& v)
 {
     // Only a list no one else holds keeps its room when emptied; a shared one would be copied first.
     if (!v.isDetached())
@@ -58,21 +56,18 @@ bool emptyKeepingRoom(QList<T>& v)
     return true;
 }
 
-template <class T>
-size_t roomOf(const std::vector<T>& v)
+template <class T> size_t roomOf(const std::vector<T>& v)
 {
     return v.capacity();
 }
 
-template <class T>
-size_t roomOf(const QList<T>& v)
+template <class T> size_t roomOf(const QList<T>& v)
 {
     return size_t(v.capacity());
 }
 
 // Emptied containers of one kind, for containers of about the same sizes in the next load. Thread-safe.
-template <class Container>
-class SpareContainers final : public spare::Shelf {
+template <class Container> class SpareContainers final : public spare::Shelf {
 public:
     // An emptied container with room for `count` elements: the smallest kept that is large enough, or a new one.
     Container take(size_t count)
@@ -96,9 +91,8 @@ public:
     Container takeLargest()
     {
         const std::lock_guard lock(m_guard);
-        const auto largest = std::max_element(m_kept.begin(), m_kept.end(), [](const Container& a, const Container& b) {
-            return roomOf(a) < roomOf(b);
-        });
+        const auto largest = std::max_element(
+            m_kept.begin(), m_kept.end(), [](const Container& a, const Container& b) { return roomOf(a) < roomOf(b); });
         if (largest == m_kept.end())
             return {};
         Container taken = std::move(*largest);
