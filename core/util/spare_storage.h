@@ -79,12 +79,7 @@ public:
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
             if (roomOf(*it) >= count && (best == m_kept.end() || roomOf(*it) < roomOf(*best)))
                 best = it;
-        if (best == m_kept.end())
-            return {};
-        Container taken = std::move(*best);
-        m_kept.erase(best);
-        m_bytes -= bytesOf(taken);
-        return taken;
+        return takeOut(best);
     }
 
     // The largest kept, for a container whose size is known only as it is filled.
@@ -93,12 +88,7 @@ public:
         const std::lock_guard lock(m_guard);
         const auto largest = std::max_element(
             m_kept.begin(), m_kept.end(), [](const Container& a, const Container& b) { return roomOf(a) < roomOf(b); });
-        if (largest == m_kept.end())
-            return {};
-        Container taken = std::move(*largest);
-        m_kept.erase(largest);
-        m_bytes -= bytesOf(taken);
-        return taken;
+        return takeOut(largest);
     }
 
     // Keeps `container`'s room for a later take, within the bound for the load at hand; frees it otherwise.
@@ -131,6 +121,17 @@ public:
     }
 
 private:
+    // Called with m_guard held; `kept` may be the end: nothing kept fits.
+    Container takeOut(typename std::vector<Container>::iterator kept)
+    {
+        if (kept == m_kept.end())
+            return {};
+        Container taken = std::move(*kept);
+        m_kept.erase(kept);
+        m_bytes -= bytesOf(taken);
+        return taken;
+    }
+
     static size_t bytesOf(const Container& c) { return roomOf(c) * sizeof(typename Container::value_type); }
 
     std::mutex m_guard;
