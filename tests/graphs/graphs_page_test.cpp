@@ -1082,6 +1082,16 @@ std::vector<std::string> shownLoad(GraphsPage& page, int storedRows)
                             std::to_string(s.pointCount()) + " " + std::to_string(times) + " " +
                             std::to_string(values));
         }
+    // And the rows the cursor read-outs come from.
+    const GraphReadouts& readouts = page.cursor->readouts();
+    double soil = 0, depth = 0;
+    for (const GraphReadouts::Soil& row : readouts.soil)
+        soil += row.time + row.tb + row.to;
+    for (const GraphReadouts::Depth& row : readouts.depth)
+        depth += row.time + row.d[0] + row.p[5] + row.stamp.text().size();
+    shown.push_back("read-outs " + std::to_string(readouts.soil.size()) + " " + std::to_string(soil) + " " +
+                    std::to_string(readouts.crop.size()) + " " + std::to_string(readouts.eto.size()) + " " +
+                    std::to_string(readouts.depth.size()) + " " + std::to_string(depth));
     return shown;
 }
 
