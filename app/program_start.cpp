@@ -3,7 +3,6 @@
 #include "app/program_font.h"
 #include "app/tfrm_main.h"
 #include "app/update/version_gate.h"
-#include "core/util/memory_reuse.h"
 #include "ui/freed_memory_return.h"
 #include "ui/modal_on_top.h"
 #include "ui/program_services.h"
@@ -17,7 +16,6 @@ namespace ovira {
 
 void prepareProgramProcess()
 {
-    keepFreedMemoryForReuse();
     // Numbers and dates are converted by the program's own rules, never the desktop's locale.
     QLocale::setDefault(QLocale::c());
     // Debug lines (one per request among them) only when asked for: QT_LOGGING_RULES overrides this rule.

@@ -39,7 +39,6 @@ void bareLoad(const QByteArray& body, bench::BareTable& table, std::vector<QStri
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     bench::StandInServices stand;

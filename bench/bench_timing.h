@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/util/spare_storage.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
-
-#include "core/util/memory_reuse.h"
 
 namespace ovira::bench {
 
@@ -24,16 +25,17 @@ template <typename F> double medianMs(int runs, F&& work)
     return times[times.size() / 2];
 }
 
-// Keeps the memory a run frees for the next run instead of handing it back to the system. A reply of many megabytes
-// is otherwise read into pages fresh from the system on one run and into kept ones on the next, as the allocator's
-// history decides, and on a virtual machine a fresh page costs more than reading what goes into it: the program's
-// and the bare figures then measure that history rather than the work. For benches that read large replies.
-// The program does the same at its start (prepareProgramProcess). OVIRA_ALLOCATOR_DEFAULTS=1 in the environment
-// leaves the allocator as glibc sets it, to show what the setting does to a figure.
-inline void keepFreedMemory()
+// "--no-reuse" as the first argument (taken off here): the program keeps no storage of a load for the next one, so
+// the figures show glibc's allocator as it comes beside the program's. Says which it is.
+inline const char* storageReuseAsAsked(int& argc, char**& argv)
 {
-    if (qEnvironmentVariableIntValue("OVIRA_ALLOCATOR_DEFAULTS") != 1)
-        keepFreedMemoryForReuse();
+    if (argc > 1 && std::strcmp(argv[1], "--no-reuse") == 0) {
+        --argc;
+        ++argv;
+        spare::setKeeping(false);
+        return "no storage kept between loads (glibc's allocator as it comes)";
+    }
+    return "the program's: a load's storage kept for the next one";
 }
 
 // A memory figure of this process from /proc/self/status ("VmRSS" resident now, "VmHWM" its peak), in MiB.

@@ -17,6 +17,7 @@
 #include "core/convert/dates.h"
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/graph_tables.h"
+#include "core/util/spare_storage.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
 #include "standin/graph_reply.h"
@@ -289,7 +290,6 @@ private:
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,13 +4,15 @@
 // actions on), and then the "All readings" button to its frame. For each, the longest main-thread step (the longest
 // time the window could not answer), and the time from the reply's arrival to the first frame: the request to the
 // frame less the same post on its own, measured in the same run. Then the longest step of choosing 365 days to show
-// and of a drag pan on the top-soil chart, as the mouse gives it.
+// and of a drag pan on the top-soil chart, as the mouse gives it. Beside the first load's times, the process's page
+// faults up to its first frame and up to its readings in the tables: a page touched for the first time costs more
+// than what is written on it, so they tell what a load takes fresh from the system.
 // Beside them, in the same run, the floor: RapidJSON reading every stamp and value of the bytes into plain columns
 // with the program's cheap date and number paths, and bare QCustomPlots of the ten
 // charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
 // QT_QPA_PLATFORM says otherwise. At the end, what the process holds after the loads and after a switch to a field of
-// a fortnight's readings; "--allocator-defaults" (first) runs the same with glibc's allocator as it comes, beside the
-// program's own settings.
+// a fortnight's readings, and once settled; "--no-reuse" (first) runs the same without the storage the program hands
+// from one load to the next, glibc's allocator as it comes, to show the reuse's time and memory side by side.
 
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
@@ -32,10 +34,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -66,6 +69,12 @@ void print(const char* what, const Spread& s)
     std::printf("    %-52s %8.1f ms  (%.1f .. %.1f)\n", what, s.median, s.low, s.high);
 }
 
+// Page faults of the whole process (every thread, fresh pages first touched among them).
+void printCount(const char* what, const Spread& s)
+{
+    std::printf("    %-52s %8.0f     (%.0f .. %.0f)\n", what, s.median, s.low, s.high);
+}
+
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
@@ -93,6 +102,7 @@ public:
             if (painted && !done) {
                 done = true;
                 ms = timer.nsecsElapsed() / 1e6;
+                faults = minorFaults() - faultsAtStart;
             }
         };
     }
@@ -102,8 +112,17 @@ public:
         painted = done = false;
         ms = -1;
     }
+    void startCounting() { faultsAtStart = minorFaults(); }
+    // The process's page faults so far, to tell those of a load.
+    static long minorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
     bool done = false;
     double ms = -1;
+    long faults = 0, faultsAtStart = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -166,7 +185,8 @@ public:
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
 
-        std::vector<double> posts, floorParses, frames, loads, loadStalls, alls, allStalls, zoomStalls, panStalls, bare;
+        std::vector<double> loadFaults, frameFaults, posts, floorParses, frames, loads, loadStalls, alls, allStalls,
+            zoomStalls, panStalls, bare;
         int barePoints = 0;
         bench::BareCharts bareCharts;
         for (int run = 0; run < kRuns; ++run) {
@@ -184,6 +204,7 @@ public:
             settle();
             loaded = false;
             app.takeLongest();
+            firstFrame->startCounting();
             timer.start();
             page->LandSelect();
             // LandSelect emptied the charts, painting what they held before; the next paint with data is the load's.
@@ -193,7 +214,9 @@ public:
             QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
             loads.push_back(msSince(timer));
+            loadFaults.push_back(double(FirstFrame::minorFaults() - firstFrame->faultsAtStart));
             frames.push_back(firstFrame->done ? firstFrame->ms : loads.back());
+            frameFaults.push_back(double(firstFrame->faults));
             loadStalls.push_back(app.takeLongest());
             if (!page->bGraphDataLoaded || !firstFrame->done)
                 std::printf("the page did not draw the reply\n");
@@ -240,6 +263,8 @@ public:
         print("first load: request to the first painted frame", spreadOf(frames));
         print("first load: reply to the first painted frame (less the post)", spreadOf(fromReply));
         print("first load: request to the readings in the tables", spreadOf(loads));
+        printCount("first load: page faults to the first frame", spreadOf(frameFaults));
+        printCount("first load: page faults to the readings in the tables", spreadOf(loadFaults));
         print("first load: longest main-thread step", spreadOf(loadStalls));
         print("\"All readings\": click to the painted frame", spreadOf(alls));
         print("\"All readings\": longest main-thread step", spreadOf(allStalls));
@@ -332,14 +357,7 @@ private:
 
 int run(int argc, char** argv)
 {
-    // "--allocator-defaults" leaves the allocator as glibc sets it, to show what the program's own settings cost.
-    const bool allocatorDefaults = argc > 1 && std::strcmp(argv[1], "--allocator-defaults") == 0;
-    if (allocatorDefaults) {
-        --argc;
-        ++argv;
-    } else {
-        bench::keepFreedMemory(); // as the program does at its start
-    }
+    const char* reuse = bench::storageReuseAsAsked(argc, argv);
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -365,7 +383,7 @@ int run(int argc, char** argv)
             if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
                 bench.measure(*twoProbes, days, minutes);
     // What the kept memory costs: the process after every load above, which ran on the page's own workers.
-    std::printf("\nallocator: %s\n", allocatorDefaults ? "glibc's defaults" : "the program's settings");
+    std::printf("\nstorage reuse: %s\n", reuse);
     std::printf("memory after the loads: %.0f MiB resident, %.0f MiB at the peak\n", bench::processMemoryMiB("VmRSS"),
                 bench::processMemoryMiB("VmHWM"));
     bench.switchToSmall(*twoProbes);

@@ -162,7 +162,6 @@ void report(const char* what, double ms, int paints)
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if ((!platform.isEmpty() && platform != "xcb") || qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("list_hover_gui_bench needs an X display (DISPLAY set, platform xcb): run it as\n"

@@ -77,7 +77,6 @@ void measure(const char* name, SetupGridModel& model, SetupGridView& view,
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -20,7 +20,6 @@ using namespace Qt::StringLiterals;
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     QApplication app(argc, argv);
     standin::StandIn service;
     const standin::Script list = service.script(u"/actcode/apps/quotegetlist.php"_s);

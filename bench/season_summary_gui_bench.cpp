@@ -127,7 +127,6 @@ double bareReplot(const std::vector<SeasonLines>& seasons, QSize top, QSize bott
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

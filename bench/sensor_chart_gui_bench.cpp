@@ -53,7 +53,6 @@ void bareDraw(bench::BareSensorReply r, bench::BareChart& bare)
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory();
     bench::offscreenUnlessTold();
     bench::TimedApplication app(argc, argv);
     bench::StandInServices stand;

@@ -42,7 +42,6 @@ QByteArray monthOfRecords(const QDateTime& now)
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

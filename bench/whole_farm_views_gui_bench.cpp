@@ -56,7 +56,6 @@ void paintTiles(QWidget& window, const std::shared_ptr<const BirdsEyeReply>& rea
 
 int run(int argc, char** argv)
 {
-    bench::keepFreedMemory(); // as the program does at its start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::TimedApplication app(argc, argv);

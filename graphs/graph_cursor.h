@@ -31,7 +31,11 @@ public:
     GraphCursor(MoistureCharts& charts, Context context, QObject* parent = nullptr);
 
     // The rows of the newest load.
-    void setReadouts(GraphReadouts readouts) { m_rows = std::move(readouts); }
+    void setReadouts(GraphReadouts readouts)
+    {
+        m_rows.handOn();
+        m_rows = std::move(readouts);
+    }
     const GraphReadouts& readouts() const { return m_rows; }
 
     // The right-hand read-out for a pointer at `pos` on one of the four right-hand charts.

@@ -1,5 +1,6 @@
 #include "graphs/graph_thread.h"
 
+#include "core/util/spare_storage.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -20,9 +21,10 @@ void TMyThreadGrafieke::Execute()
     if (!result.transportOk)
         qCInfo(lcGraphThread) << "graph data not received:" << result.error;
     m_result.replyBytes = result.transportOk ? result.body.size() : 0;
+    // The storage earlier loads left is kept only as far as this one needs it.
+    spare::startLoad(size_t(m_result.replyBytes));
     // Reading and writing a season of readings are the slow parts; both stay off the main thread.
-    m_result.reply = std::make_shared<const GrafiekeReply>(
-        parseGrafiekeReply(result.transportOk ? result.body : QByteArray()));
+    m_result.reply = shareGrafiekeReply(parseGrafiekeReply(result.transportOk ? result.body : QByteArray()));
     if (GrafiekeRead)
         GrafiekeRead(*m_result.reply);
     synchronize([this, read = m_result] { GrafiekeAlmostDone(read); });

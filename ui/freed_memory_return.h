@@ -14,9 +14,9 @@ namespace ovira {
 class RequestPool;
 
 // Gives the memory that loads freed back to the system once the program has settled: no request running, and no
-// key or mouse input, for a while after new work ran. Loads in quick succession still reuse what the one before
-// freed (the allocator keeps it, see keepFreedMemoryForReuse); an idle program does not sit on the pages of a large
-// load it no longer shows. The hand-back runs on a thread of its own, so the window never waits for it.
+// key or mouse input, for a while after new work ran. Loads in quick succession still reuse the storage the one
+// before left (core/util/spare_storage.h); an idle program does not sit on the pages of a large load it no longer
+// shows. The hand-back runs on a thread of its own, so the window never waits for it.
 class FreedMemoryReturn : public QObject {
     Q_OBJECT
 public:

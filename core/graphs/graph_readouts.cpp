@@ -1,5 +1,7 @@
 #include "core/graphs/graph_readouts.h"
 
+#include "core/util/spare_storage.h"
+
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/graphs/graph_reply.h"
@@ -109,14 +111,45 @@ GraphReadouts GraphReadouts::read(MemoryDatabase& db, const QString& groepnaam, 
     return out;
 }
 
+namespace {
+
+// Read-out rows of loads gone by, for the next load's: a season's rows are a few hundred fresh pages otherwise.
+template <class Row> SpareContainers<std::vector<Row>>& spareRows()
+{
+    static SpareContainers<std::vector<Row>> spare;
+    return spare;
+}
+
+template <class Row> void takeRoom(std::vector<Row>& rows, size_t count)
+{
+    if (rows.capacity() < count)
+        rows = spareRows<Row>().take(count);
+    rows.reserve(count);
+}
+
+} // namespace
+
+void GraphReadouts::handOn()
+{
+    spareRows<Soil>().give(std::move(soil));
+    spareRows<Crop>().give(std::move(crop));
+    spareRows<Eto>().give(std::move(eto));
+    spareRows<Depth>().give(std::move(depth));
+    soil.clear();
+    crop.clear();
+    eto.clear();
+    depth.clear();
+    stages.clear();
+}
+
 GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
 {
     // The reader hands every row over in time order.
     GraphReadouts out;
     using K = GrafiekeRecord::Key;
-    out.soil.reserve(reply.records.size());
-    out.crop.reserve(reply.records.size());
-    out.eto.reserve(reply.eto.size());
+    takeRoom(out.soil, reply.records.size());
+    takeRoom(out.crop, reply.records.size());
+    takeRoom(out.eto, reply.eto.size());
     out.stages.reserve(reply.cropStages.size());
     for (const GrafiekeRecord& r : reply.records) {
         const auto& v = r.values;
@@ -131,7 +164,7 @@ GraphReadouts GraphReadouts::fromReply(const GrafiekeReply& reply)
     for (const StampedText& stage : reply.cropStages)
         out.stages.push_back({stage.ts.days, stage.text});
     if (!reply.currentProbe.trimmed().isEmpty()) {
-        out.depth.reserve(reply.firstProbeRows.size());
+        takeRoom(out.depth, reply.firstProbeRows.size());
         for (const DepthReading& row : reply.firstProbeRows) {
             Depth d{row.ts.days, row.ts.text, {}, {}, {}};
             for (size_t i = 0; i < 6; ++i) {

@@ -72,6 +72,8 @@ public:
     std::optional<QString> stageOn(double time) const;
 
     bool isEmpty() const { return soil.empty() && depth.empty(); }
+    // Leaves every row, handing the rows' storage to the next load's read-outs (core/util/spare_storage.h).
+    void handOn();
 
     std::vector<Soil> soil;
     std::vector<Crop> crop;

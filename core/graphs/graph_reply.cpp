@@ -3,6 +3,7 @@
 #include "core/convert/colours.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
+#include "core/util/spare_storage.h"
 
 #include <QUrl>
 
@@ -14,6 +15,19 @@
 namespace ovira {
 
 namespace {
+
+// The row storage of a reply no one holds any longer, for the next one read.
+SpareContainers<std::vector<GrafiekeRecord>>& spareRecords()
+{
+    static SpareContainers<std::vector<GrafiekeRecord>> spare;
+    return spare;
+}
+
+SpareContainers<std::vector<DepthReading>>& spareReadings()
+{
+    static SpareContainers<std::vector<DepthReading>> spare;
+    return spare;
+}
 
 constexpr int depthCount = 6;
 
@@ -429,6 +443,8 @@ public:
         // are: room for as many rows at once spares the list its copies as it grows.
         if (m_section != Records) {
             std::vector<DepthReading>& out = m_section == FirstProbe ? firstProbe : m_section == Ec ? ec : secondProbe;
+            if (out.capacity() < records.size())
+                out = spareReadings().take(records.size());
             out.reserve(records.size());
         }
         return Use::Take;
@@ -742,9 +758,10 @@ void readReply(GrafiekeReply& reply, BulkSections* bulk)
 GrafiekeReply parseGrafiekeReply(const QByteArray& body)
 {
     {
-        // The usual reply: its lists made into rows as it is parsed.
+        // The usual reply: its lists made into rows as it is parsed, in the rows of an earlier reply.
         GrafiekeReply reply;
         BulkSections bulk(reply);
+        bulk.records = spareRecords().takeLargest();
         reply.document = JsonDocument::parseWith(body, bulk);
         if (reply.document.isValid() && !bulk.probeNamedLikeAList()) {
             readReply(reply, &bulk);
@@ -755,6 +772,16 @@ GrafiekeReply parseGrafiekeReply(const QByteArray& body)
     reply.document = JsonDocument::parse(body);
     readReply(reply, nullptr);
     return reply;
+}
+
+std::shared_ptr<const GrafiekeReply> shareGrafiekeReply(GrafiekeReply&& reply)
+{
+    return {new GrafiekeReply(std::move(reply)), [](const GrafiekeReply* shared) {
+                std::unique_ptr<GrafiekeReply> read(const_cast<GrafiekeReply*>(shared));
+                spareRecords().give(std::move(read->records));
+                for (std::vector<DepthReading>* rows : {&read->firstProbeRows, &read->secondProbeRows, &read->ecRows})
+                    spareReadings().give(std::move(*rows));
+            }};
 }
 
 } // namespace ovira

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +142,9 @@ struct GrafiekeReply {
 };
 
 // Reads a graph reply. Never throws; safe on any thread. Series come out in time order whatever the reply's.
+// The rows go into the storage an earlier shared reply left (shareGrafiekeReply), emptied.
 GrafiekeReply parseGrafiekeReply(const QByteArray& body);
+// The reply, shared; when the last holder lets it go, its row storage is kept for the next reply read.
+std::shared_ptr<const GrafiekeReply> shareGrafiekeReply(GrafiekeReply&& reply);
 
 } // namespace ovira

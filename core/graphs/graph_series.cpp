@@ -15,6 +15,12 @@
 namespace ovira {
 
 using namespace Qt::StringLiterals;
+
+SpareContainers<std::vector<double>>& sparePointStorage()
+{
+    static SpareContainers<std::vector<double>> spare;
+    return spare;
+}
 using tablerows::readRows;
 using tablerows::valueOf;
 
@@ -28,6 +34,10 @@ struct SoilValues {
 // Room for a point per row in every run a row may add to, so the runs of a large reply grow without copies.
 void reserve(std::initializer_list<PointRun*> runs, size_t rows)
 {
+    for (PointRun* run : runs)
+        for (std::vector<double>* storage : {&run->times, &run->values})
+            if (storage->capacity() < rows && storage->empty())
+                *storage = sparePointStorage().take(rows);
     for (PointRun* run : runs) {
         run->times.reserve(rows);
         run->values.reserve(rows);

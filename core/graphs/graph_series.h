@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/spare_storage.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -30,6 +32,10 @@ struct PointRun {
     size_t size() const { return times.size(); }
     bool empty() const { return times.empty(); }
 };
+
+// The times and values of runs a chart has taken over and let go, for the runs of the next load (see
+// core/util/spare_storage.h).
+SpareContainers<std::vector<double>>& sparePointStorage();
 
 // Points that each carry a colour (ARGB) of their own.
 struct ColouredRun : PointRun {

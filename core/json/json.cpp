@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 
 #include "core/util/reply_text.h"
+#include "core/util/spare_storage.h"
 
 // RapidJSON's 16-byte scans (RAPIDJSON_SSE2) are left out: the replies' strings are short and their white space
 // rare, so the scans cost more than they save, and every source that includes RapidJSON (the benches' floors too)
@@ -74,7 +75,7 @@ using detail::JsonTree;
 
 // A season of 10-minute readings is a reply of some 40 MB and a tree as large again; memory fresh from the system
 // costs more to touch than the parse itself, so the arrays of the last large tree are kept for the next one.
-class KeptArrays {
+class KeptArrays final : public spare::Shelf {
 public:
     static KeptArrays& shared()
     {
@@ -82,9 +83,25 @@ public:
         return kept;
     }
 
+    // Once the program has settled, or for a load far smaller than the tree kept.
+    void keepWithin(size_t bytes) override
+    {
+        std::unique_ptr<char[]> text;
+        std::vector<JsonNode> nodes;
+        const std::lock_guard lock(m_guard);
+        if (m_textCapacity + m_nodes.capacity() * sizeof(JsonNode) <= bytes)
+            return;
+        text = std::move(m_text);
+        m_textCapacity = 0;
+        nodes = std::move(m_nodes);
+        m_nodes = {};
+    }
+
     void keep(std::unique_ptr<char[]>& text, size_t capacity, std::vector<JsonNode>& nodes)
     {
         const std::lock_guard lock(m_guard);
+        if (capacity + nodes.capacity() * sizeof(JsonNode) > spare::shelfBound())
+            return;
         if (capacity >= kWorthKeeping && capacity > m_textCapacity) {
             m_text = std::move(text);
             m_textCapacity = capacity;

@@ -43,6 +43,12 @@ bool MemoryDatabase::connectReadingsOnly()
 {
     if (!openOwn())
         return false;
+    try {
+        // A season of readings is handed to the main thread as the very bytes written, not a copy of them.
+        m_db.holdInOneBlock();
+    } catch (const sql::Error& e) {
+        qCInfo(lcMemory) << "readings written the usual way:" << e.what();
+    }
     m_readingsOnly = true;
     createReadings({});
     return true;
@@ -62,7 +68,7 @@ void MemoryDatabase::createReadings(const QString& schema)
 sql::Image MemoryDatabase::readingsImage()
 {
     try {
-        return m_db.serialize(m_readingsOnly ? "main" : kReadingsSchema);
+        return m_readingsOnly ? m_db.takeImage() : m_db.serialize(kReadingsSchema);
     } catch (const sql::Error&) {
         reportFailure(u"serialize"_s);
         return {};

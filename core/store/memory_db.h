@@ -32,8 +32,8 @@ public:
     bool connect();
     // Opens a new database holding nothing but the graph readings tables, empty, for one thread to fill.
     bool connectReadingsOnly();
-    // A copy of the graph readings tables and their rows, to hand to replaceReadings; empty (and reported) when it
-    // could not be made.
+    // The graph readings tables and their rows, to hand to replaceReadings; empty (and reported) when they could not
+    // be had. A database of the readings only hands over its own bytes and is closed.
     sql::Image readingsImage();
     // Puts the readings of `image` in place of this database's, in one step: readers see all of the old rows or all
     // of the new ones. Not within a transaction. False (and reported) when it failed; the readings tables are then

@@ -1,5 +1,7 @@
 #include "core/store/sqlite.h"
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace ovira::sql {
@@ -200,10 +202,19 @@ void Database::open(const QString& path, Threads threads)
 
 void Database::close()
 {
-    if (m_db) {
+    if (!m_db)
+        return;
+    if (std::exchange(m_heldInOneBlock, false)) {
+        unsigned char* block = sqlite3_serialize(m_db, "main", nullptr, SQLITE_SERIALIZE_NOCOPY);
+        // A connection kept open by a statement still reads the block: it is left to it rather than freed.
+        if (sqlite3_close(m_db) == SQLITE_OK)
+            sqlite3_free(block);
+        else
+            sqlite3_close_v2(m_db);
+    } else {
         sqlite3_close_v2(m_db);
-        m_db = nullptr;
     }
+    m_db = nullptr;
 }
 
 void Database::execute(std::string_view sql)
@@ -238,6 +249,51 @@ Image Database::serialize(const char* schema)
     image.m_bytes.reset(sqlite3_serialize(m_db, schema, &size, 0));
     if (!image.m_bytes)
         throw Error("serialize: out of memory");
+    image.m_size = size;
+    return image;
+}
+
+void Database::holdInOneBlock()
+{
+    if (!m_db)
+        throw Error("hold on a closed database");
+    // The first block is small; SQLite doubles it as the schema grows (a large block grows in place).
+    constexpr sqlite3_int64 kFirstBlock = 64 << 10;
+    auto* block = static_cast<unsigned char*>(sqlite3_malloc64(kFirstBlock));
+    if (!block)
+        throw Error("hold: out of memory");
+    // Without FREEONCLOSE the block stays ours when the connection closes; what it grew into is asked back then.
+    if (sqlite3_deserialize(m_db, "main", block, 0, kFirstBlock, SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+        sqlite3_free(block);
+        fail(m_db, "hold");
+    }
+    m_heldInOneBlock = true;
+    // Its journal stays in memory too; and as every page written is copied into the block, a few pages of cache do
+    // (a larger cache is only a second copy of the pages, on fresh memory at every load).
+    execute("PRAGMA journal_mode=MEMORY");
+    execute("PRAGMA cache_size=64");
+}
+
+Image Database::takeImage()
+{
+    if (!m_db)
+        throw Error("take on a closed database");
+    if (!m_heldInOneBlock) {
+        Image copy = serialize("main");
+        close();
+        return copy;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* block = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!block || sqlite3_close(m_db) != SQLITE_OK) {
+        Image copy = serialize("main");
+        close();
+        return copy;
+    }
+    m_db = nullptr;
+    m_heldInOneBlock = false;
+    Image image;
+    image.m_bytes.reset(block);
     image.m_size = size;
     return image;
 }

@@ -109,6 +109,12 @@ public:
 
     // A copy of one schema ("main" or an attached one) as an image; throws Error.
     Image serialize(const char* schema = "main");
+    // Keeps the main schema, empty now, in one block of SQLite's memory that grows as it is written, so that
+    // takeImage can hand its bytes on without copying them. Throws Error.
+    void holdInOneBlock();
+    // The main schema's bytes as an image, and the connection closed. Taken whole when held in one block and
+    // nothing is left open on the connection, a copy otherwise. Throws Error.
+    Image takeImage();
     // Puts the image in place of everything an attached schema holds, in one step that frees what it held; the
     // schema keeps the image and may grow it. Not inside a transaction. Throws Error (the image is freed).
     void deserialize(const char* schema, Image image);
@@ -118,6 +124,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    bool m_heldInOneBlock = false; // the block is then the connection's to free, not SQLite's
 };
 
 // Commits when committed explicitly; rolls back when left any other way.

@@ -145,3 +145,31 @@ TEST_F(MemoryDatabaseTest, ALoadThatFailsRollsBackWholeAndItsStatementsStayInert
     EXPECT_EQ(count(u"select count(*) from tblComments"_s), 0);
     EXPECT_EQ(faults.size(), 1);
 }
+
+// Readings written on a worker's own database are handed over as its own bytes: many pages' worth (past the first
+// block and the few pages of cache) comes back whole, the schema they went into still takes more rows, and a second
+// hand-over replaces the first.
+TEST_F(MemoryDatabaseTest, ReadingsWrittenApartArriveWholeAndStayWritable)
+{
+    ASSERT_TRUE(db.connect());
+    const auto written = [](int rows, double value) {
+        MemoryDatabase readings;
+        EXPECT_TRUE(readings.connectReadingsOnly());
+        BatchInsert insert(readings, u"tblETo"_s, {u"Land"_s, u"DatumTyd"_s, u"LTEto"_s});
+        for (int i = 0; i < rows; ++i)
+            insert.row({u"field"_s, QString::number(100000 + i), value});
+        EXPECT_TRUE(insert.commit());
+        return readings.readingsImage();
+    };
+    ASSERT_TRUE(db.replaceReadings(written(40000, 1.5)));
+    EXPECT_EQ(count(u"select count(*) from tblETo where LTEto = 1.5"_s), 40000);
+    EXPECT_EQ(count(u"select count(distinct DatumTyd) from tblETo"_s), 40000);
+    ASSERT_TRUE(
+        db.exec(u"insert into tblETo (Land, DatumTyd, LTEto) select Land, DatumTyd || 'b', 2 from tblETo"_s, {}));
+    EXPECT_EQ(count(u"select count(*) from tblETo"_s), 80000);
+
+    ASSERT_TRUE(db.replaceReadings(written(3, 4.0)));
+    EXPECT_EQ(count(u"select count(*) from tblETo where LTEto = 4"_s), 3);
+    EXPECT_EQ(count(u"select count(*) from tblETo"_s), 3);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}

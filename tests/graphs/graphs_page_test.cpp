@@ -3,10 +3,12 @@
 
 #include "core/convert/dates.h"
 #include "core/graphs/graph_tables.h"
+#include "core/util/spare_storage.h"
 #include "graphs/chart_menus.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
+#include "standin/graph_reply.h"
 #include "standin/graph_scripts.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
@@ -37,6 +39,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace ovira;
@@ -1060,6 +1063,73 @@ TEST_F(GraphsPageTest, AOneReadingSpikeOrDipStaysVisibleWhenAllReadingsAreShown)
             }
         EXPECT_TRUE(drawn);
     }
+}
+
+// What the page shows of a load: every chart's series with their point counts and sums, and the stored rows.
+std::vector<std::string> shownLoad(GraphsPage& page, int storedRows)
+{
+    std::vector<std::string> shown{"rows " + std::to_string(storedRows)};
+    for (TimeChart* chart : page.charts->all())
+        for (int i = 0; i < chart->seriesCount(); ++i) {
+            const ChartSeries& s = *chart->series(i);
+            double times = 0, values = 0;
+            for (int p = 0; p < s.pointCount(); ++p) {
+                times += s.timeAt(p);
+                if (!std::isnan(s.valueAt(p)))
+                    values += s.valueAt(p);
+            }
+            shown.push_back(chart->objectName().toStdString() + " " + s.legendTitle().toStdString() + " " +
+                            std::to_string(s.pointCount()) + " " + std::to_string(times) + " " +
+                            std::to_string(values));
+        }
+    // And the rows the cursor read-outs come from.
+    const GraphReadouts& readouts = page.cursor->readouts();
+    double soil = 0, depth = 0;
+    for (const GraphReadouts::Soil& row : readouts.soil)
+        soil += row.time + row.tb + row.to;
+    for (const GraphReadouts::Depth& row : readouts.depth)
+        depth += row.time + row.d[0] + row.p[5] + row.stamp.text().size();
+    shown.push_back("read-outs " + std::to_string(readouts.soil.size()) + " " + std::to_string(soil) + " " +
+                    std::to_string(readouts.crop.size()) + " " + std::to_string(readouts.eto.size()) + " " +
+                    std::to_string(readouts.depth.size()) + " " + std::to_string(depth));
+    return shown;
+}
+
+// A load takes over the storage of the one before (rows, series, plot points): whatever it held never shows again.
+// A long season, then a fortnight, a reply that cannot be read, and the season again, each as a fresh program
+// draws it.
+TEST_F(GraphsPageTest, ALoadShowsOnlyItsOwnReadingsWhateverTheLoadBeforeLeft)
+{
+    const standin::Field* large = field(true);
+    const standin::Field* small = field(true, standin::GraphQuirk::None, 1);
+    ASSERT_TRUE(large && small);
+    const QByteArray largeReply = standin::graphReply(*large, 120);
+    const QByteArray smallReply = standin::graphReply(*small, 14);
+    service.answer(kGraphScript, [&](const standin::JournalEntry& request) {
+        return standin::jsonReply(request.value(u"field"_s) == large->land ? largeReply : smallReply);
+    });
+    const auto load = [this](const standin::Field& f) {
+        open(f);
+        return shownLoad(*page, rowsOf(f.land));
+    };
+
+    // As drawn with nothing kept from one load to the next.
+    spare::setKeeping(false);
+    const auto largeAlone = load(*large);
+    const auto smallAlone = load(*small);
+    spare::setKeeping(true);
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    ASSERT_NE(smallAlone, largeAlone);
+
+    EXPECT_EQ(load(*large), largeAlone);
+    EXPECT_EQ(load(*large), largeAlone);
+    EXPECT_EQ(load(*small), smallAlone);
+    failGraphsOf(*small, standin::Fault::Garbage);
+    load(*small);
+    EXPECT_FALSE(page->bGraphDataLoaded);
+    service.clearFaults();
+    EXPECT_EQ(load(*large), largeAlone);
+    EXPECT_EQ(load(*small), smallAlone);
 }
 
 } // namespace

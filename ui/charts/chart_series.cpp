@@ -2,6 +2,8 @@
 
 #include "ui/charts/time_chart.h"
 
+#include "core/graphs/graph_series.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -188,6 +190,9 @@ void ChartSeries::setData(SeriesData data)
         graphPlot->setData(std::move(data.plotPoints));
         colours = data.colours.size() == count ? std::move(data.colours) : std::vector<QColor>();
         labels = data.labels.size() == count ? std::move(data.labels) : std::vector<QString>();
+        // The plot draws its own points: the run's go to the next load's runs.
+        sparePointStorage().give(std::move(data.times));
+        sparePointStorage().give(std::move(data.values));
         return;
     }
     const size_t count = std::min(data.times.size(), data.values.size());

@@ -36,6 +36,12 @@ struct PlotPoints {
     std::optional<QCPRange> values;
 };
 
+// The points of plot containers no chart holds any longer, for the containers of the next load (see
+// core/util/spare_storage.h).
+SpareContainers<QVector<QCPGraphData>>& sparePlotPoints();
+// A plot container holding `points`, whose storage goes to sparePlotPoints when the last holder lets it go.
+QSharedPointer<QCPGraphDataContainer> plotContainerOf(const QVector<QCPGraphData>& points);
+
 inline void preparePlotPoints(PointRun& run)
 {
     const size_t count = run.times.size();
@@ -43,7 +49,8 @@ inline void preparePlotPoints(PointRun& run)
         return;
     // Filled from one point, then written in place: the plot's point type is made by a call into its library,
     // which per point costs more than the filling.
-    QVector<QCPGraphData> points(static_cast<qsizetype>(count), QCPGraphData(0, 0));
+    QVector<QCPGraphData> points = sparePlotPoints().take(count);
+    points.resize(static_cast<qsizetype>(count), QCPGraphData(0, 0));
     QCPGraphData* point = points.data();
     ValueSpan span;
     for (size_t i = 0; i < count; ++i) {
@@ -54,10 +61,7 @@ inline void preparePlotPoints(PointRun& run)
         point[i].value = run.values[i];
         span.add(run.values[i]);
     }
-    auto container = QSharedPointer<QCPGraphDataContainer>::create();
-    // Shared, not copied: the container takes the storage as it is.
-    container->set(points, true);
-    run.plotPoints = std::make_shared<PlotPoints>(PlotPoints{std::move(container), span.range()});
+    run.plotPoints = std::make_shared<PlotPoints>(PlotPoints{plotContainerOf(points), span.range()});
 }
 
 // The same, taking the run's points over, for runs made to be handed to a chart once: a year of 10-minute readings

@@ -1,0 +1,76 @@
+#include "core/util/spare_storage.h"
+
+#include <atomic>
+
+namespace ovira::spare {
+
+namespace {
+
+// A load's rows and points together take a few times its reply; this many replies' worth is kept of each kind.
+constexpr size_t kRepliesKept = 4;
+// Small loads keep at least this much: a fortnight's storage is not worth giving back.
+constexpr size_t kLeastKept = size_t(2) << 20;
+
+struct Shelves {
+    std::mutex guard;
+    std::vector<Shelf*> all;
+    std::atomic<size_t> replyBytes{0};
+    std::atomic<bool> keeping{true};
+
+    static Shelves& instance()
+    {
+        static Shelves shelves;
+        return shelves;
+    }
+};
+
+void keepEachWithin(size_t bytes)
+{
+    Shelves& shelves = Shelves::instance();
+    const std::lock_guard lock(shelves.guard);
+    for (Shelf* shelf : shelves.all)
+        shelf->keepWithin(bytes);
+}
+
+} // namespace
+
+Shelf::Shelf()
+{
+    Shelves& shelves = Shelves::instance();
+    const std::lock_guard lock(shelves.guard);
+    shelves.all.push_back(this);
+}
+
+Shelf::~Shelf()
+{
+    Shelves& shelves = Shelves::instance();
+    const std::lock_guard lock(shelves.guard);
+    std::erase(shelves.all, this);
+}
+
+size_t shelfBound()
+{
+    if (!Shelves::instance().keeping)
+        return 0;
+    return std::max(kLeastKept, kRepliesKept * Shelves::instance().replyBytes.load());
+}
+
+void startLoad(size_t replyBytes)
+{
+    Shelves::instance().replyBytes = replyBytes;
+    keepEachWithin(shelfBound());
+}
+
+void setKeeping(bool keep)
+{
+    Shelves::instance().keeping = keep;
+    if (!keep)
+        releaseAll();
+}
+
+void releaseAll()
+{
+    keepEachWithin(0);
+}
+
+} // namespace ovira::spare
