@@ -1,9 +1,9 @@
 // A channel unit's chart with the stand-in's 370,000 readings since 2018: reading the reply and drawing it
 // (loadChartPS plus the first full paint), beside a bare program doing the same work the simplest fast way (a
 // RapidJSON document read into plain vectors, handed to a plain QCustomPlot with the same graphs at the same size and
-// painted), then one pan of four weeks back and its repaint. Both sides run on memory the allocator keeps between runs
-// (keepFreedMemory). Last, the longest main-thread step while a unit chosen as the list chooses it loads. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// painted), then one pan of four weeks back and its repaint. Both sides run with the allocator as it comes. Last, the
+// longest main-thread step while a unit chosen as the list chooses it loads. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_chart.h"
 #include "bench/bare_reads.h"
