@@ -51,7 +51,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRuns = 5;
-constexpr int kSettleMs = 1000; // quiet before the freed memory goes back; the program waits five seconds
+constexpr int kSettleMs = 5000; // quiet before the kept and freed memory go back, as in the program
 const QString kScript = u"/actcode/apps/getgrafieke.php"_s;
 
 struct Spread {
