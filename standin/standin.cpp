@@ -44,6 +44,7 @@
 #include "standin/signin_scripts.h"
 #include "standin/update_scripts.h"
 
+#include <algorithm>
 #include <httplib.h>
 
 #include <QHash>
@@ -115,7 +116,18 @@ JournalEntry entryFor(const httplib::Request& req)
 void setReply(httplib::Response& res, const Reply& reply)
 {
     res.status = reply.status;
-    res.set_content(reply.body.constData(), size_t(reply.body.size()), reply.contentType.toStdString());
+    // A large reply (a season of readings is tens of megabytes) is sent from its own bytes rather than copied
+    // into the response first, so what a bench times is the transfer, not this service's copy.
+    constexpr qsizetype kSentInPlace = 64 * 1024;
+    if (reply.body.size() < kSentInPlace) {
+        res.set_content(reply.body.constData(), size_t(reply.body.size()), reply.contentType.toStdString());
+        return;
+    }
+    res.set_content_provider(size_t(reply.body.size()), reply.contentType.toStdString(),
+                             [body = reply.body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 const size_t left = size_t(body.size()) - std::min(offset, size_t(body.size()));
+                                 return sink.write(body.constData() + offset, std::min(length, left));
+                             });
 }
 
 void setText(httplib::Response& res, int status, const QByteArray& text)
