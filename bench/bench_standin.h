@@ -41,6 +41,19 @@ struct StandInServices {
         const HttpResult reply = client.postForm(client.url(script), form);
         return reply.isHttpOk() ? reply.body : QByteArray();
     }
+
+    // The size of a graph reply, received as the graph load receives it: into room an earlier reply gave back,
+    // given back once done.
+    qsizetype postAsGraphLoad(const QString& script, const FormFields& form)
+    {
+        const HttpClient& client = services->NetHTTPClient1();
+        RequestOptions options;
+        options.bodyInKeptRoom = true;
+        HttpResult reply = client.postForm(client.url(script), form, options);
+        const qsizetype size = reply.isHttpOk() ? reply.body.size() : 0;
+        spareReplyBodies().give(std::move(reply.body));
+        return size;
+    }
 };
 
 } // namespace ovira::bench

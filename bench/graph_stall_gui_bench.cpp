@@ -190,10 +190,11 @@ public:
         int barePoints = 0;
         bench::BareCharts bareCharts;
         for (int run = 0; run < kRuns; ++run) {
-            // The post on its own: what the reply's transfer costs before the program has it.
+            // The post on its own, received as the load receives it: what the reply's transfer costs before the
+            // program has it.
             QElapsedTimer timer;
             timer.start();
-            if (stand.post(kScript, {{u"username"_s, u"demo"_s}}).size() != bytes.size())
+            if (stand.postAsGraphLoad(kScript, {{u"username"_s, u"demo"_s}}) != bytes.size())
                 std::printf("the post alone did not bring the reply\n");
             posts.push_back(msSince(timer));
             floorParses.push_back(floorReadMs(bytes));

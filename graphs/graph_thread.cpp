@@ -15,8 +15,10 @@ using namespace Qt::StringLiterals;
 void TMyThreadGrafieke::Execute()
 {
     const FormFields fields = grafiekeForm(*this, grafiekeRequestId());
-    const HttpResult result = client->postForm(WhichURL(client->url(QString::fromLatin1(grafiekeScript(bHistory)))),
-                                               fields);
+    RequestOptions options;
+    options.bodyInKeptRoom = true;
+    HttpResult result =
+        client->postForm(WhichURL(client->url(QString::fromLatin1(grafiekeScript(bHistory)))), fields, options);
     m_result.transportOk = result.transportOk;
     if (!result.transportOk)
         qCInfo(lcGraphThread) << "graph data not received:" << result.error;
@@ -30,6 +32,8 @@ void TMyThreadGrafieke::Execute()
     synchronize([this, read = m_result] { GrafiekeAlmostDone(read); });
     if (bWriteReadings)
         m_result.readings = std::make_shared<GraphReadings>(writeGraphReadings(token, *m_result.reply));
+    // Read; its room is the next reply's.
+    spareReplyBodies().give(std::move(result.body));
 }
 
 void TMyThreadGrafieke::Synchronized()

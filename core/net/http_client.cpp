@@ -128,8 +128,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
         }
         // The announced length is room taken once, rather than the body growing by copies (a graph reply of tens
         // of megabytes copied several times over, on fresh pages each time).
-        if (!transfer->skipBody && !transfer->options->sink && announced > 0)
+        if (!transfer->skipBody && !transfer->options->sink && announced > 0) {
+            if (transfer->options->bodyInKeptRoom && transfer->body->isEmpty())
+                *transfer->body = spareReplyBodies().take(size_t(announced));
             transfer->body->reserve(transfer->body->size() + qsizetype(announced));
+        }
     }
     if (transfer->skipBody)
         return bytes;
@@ -230,6 +233,12 @@ struct HttpClient::Shared {
     }
     static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Shared*>(user)->locks[data].unlock(); }
 };
+
+SpareContainers<QByteArray>& spareReplyBodies()
+{
+    static SpareContainers<QByteArray> kept;
+    return kept;
+}
 
 HttpClient::HttpClient(QString serviceRoot, QString userAgent)
     : m_serviceRoot(std::move(serviceRoot)), m_userAgent(std::move(userAgent)),

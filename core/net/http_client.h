@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/form.h"
+#include "core/util/spare_storage.h"
 #include "core/version.h"
 
 #include <QByteArray>
@@ -46,7 +47,13 @@ struct RequestOptions {
     std::function<bool(const char* data, qsizetype size)> sink;
     // A reply kept in HttpResult::body that grows past this fails as a transport failure; a sink keeps its own rule.
     qint64 maxReplyBytes = kDefaultMaxReplyBytes;
+    // A reply of announced length is received into room an earlier reply gave back (spareReplyBodies), for large
+    // replies whose receiver gives the body back once read.
+    bool bodyInKeptRoom = false;
 };
+
+// The rooms large replies were received into, given back by their receivers for the next such reply.
+SpareContainers<QByteArray>& spareReplyBodies();
 
 // One part of a multipart post: a text field, or a file when fileName is set.
 struct MultipartPart {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include <algorithm>
@@ -56,12 +57,25 @@ template <class T> bool emptyKeepingRoom(QList<T>& v)
     return true;
 }
 
+inline bool emptyKeepingRoom(QByteArray& v)
+{
+    if (!v.isDetached())
+        return false;
+    v.resize(0);
+    return true;
+}
+
 template <class T> size_t roomOf(const std::vector<T>& v)
 {
     return v.capacity();
 }
 
 template <class T> size_t roomOf(const QList<T>& v)
+{
+    return size_t(v.capacity());
+}
+
+inline size_t roomOf(const QByteArray& v)
 {
     return size_t(v.capacity());
 }

@@ -514,6 +514,47 @@ TEST_F(RequestsTest, AReplyOverTheSizeCapFailsAndKeepsNothing)
     EXPECT_EQ(written, big.size());
 }
 
+TEST_F(RequestsTest, AReplyReceivedIntoKeptRoomIsExactlyItsOwn)
+{
+    QByteArray next;
+    service.answer(u"/actcode/apps/getgrafieke.php"_s, [&next](const auto&) { return Reply{200, next}; });
+    RequestOptions options;
+    options.bodyInKeptRoom = true;
+    const auto receive = [&](const QByteArray& reply, Fault fault = {}) {
+        next = reply;
+        service.setFault(u"/actcode/apps/getgrafieke.php"_s, fault);
+        return client->postForm(client->url(u"/actcode/apps/getgrafieke.php"_s), {}, options);
+    };
+
+    HttpResult large = receive(QByteArray(300000, 'a'));
+    ASSERT_TRUE(large.isHttpOk()) << qPrintable(large.error);
+    EXPECT_EQ(large.body, QByteArray(300000, 'a'));
+    const char* room = large.body.constData();
+    spareReplyBodies().give(std::move(large.body));
+
+    // A shorter reply goes into the room the longer one left, with nothing of it after its own end.
+    HttpResult shorter = receive(QByteArray(120000, 'b'));
+    ASSERT_TRUE(shorter.isHttpOk());
+    EXPECT_EQ(shorter.body, QByteArray(120000, 'b'));
+    EXPECT_EQ(shorter.body.constData(), room);
+    spareReplyBodies().give(std::move(shorter.body));
+
+    // A reply of no announced length is received as ever, leaving the room kept; one that fails half-way lets the
+    // room it took go with its bytes, and the next reply is whole all the same.
+    HttpResult unsized = receive(QByteArray(90000, 'c'), {Fault::Unsized});
+    ASSERT_TRUE(unsized.isHttpOk());
+    EXPECT_EQ(unsized.body, QByteArray(90000, 'c'));
+    EXPECT_NE(unsized.body.constData(), room);
+    const HttpResult cut = receive(QByteArray(200000, 'd'), {Fault::Truncated});
+    EXPECT_FALSE(cut.transportOk);
+    EXPECT_TRUE(cut.body.isEmpty());
+    HttpResult again = receive(QByteArray(250000, 'e'));
+    ASSERT_TRUE(again.isHttpOk());
+    EXPECT_EQ(again.body, QByteArray(250000, 'e'));
+
+    spare::releaseAll();
+}
+
 TEST_F(RequestsTest, ARequestWritesNoDebugLineUnlessAskedFor)
 {
     QStringList log;
