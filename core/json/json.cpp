@@ -87,14 +87,19 @@ public:
     void keepWithin(size_t bytes) override
     {
         std::unique_ptr<char[]> text;
+        size_t textBytes = 0;
         std::vector<JsonNode> nodes;
-        const std::lock_guard lock(m_guard);
-        if (m_textCapacity + m_nodes.capacity() * sizeof(JsonNode) <= bytes)
-            return;
-        text = std::move(m_text);
-        m_textCapacity = 0;
-        nodes = std::move(m_nodes);
-        m_nodes = {};
+        {
+            const std::lock_guard lock(m_guard);
+            if (m_textCapacity + m_nodes.capacity() * sizeof(JsonNode) <= bytes)
+                return;
+            text = std::move(m_text);
+            textBytes = std::exchange(m_textCapacity, 0);
+            nodes = std::move(m_nodes);
+            m_nodes = {};
+        }
+        spare::givePagesBack(text.get(), textBytes);
+        spare::givePagesBack(nodes.data(), nodes.capacity() * sizeof(JsonNode));
     }
 
     void keep(std::unique_ptr<char[]>& text, size_t capacity, std::vector<JsonNode>& nodes)

@@ -1,6 +1,12 @@
 #include "core/util/spare_storage.h"
 
 #include <atomic>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace ovira::spare {
 
@@ -71,6 +77,20 @@ void setKeeping(bool keep)
 void releaseAll()
 {
     keepEachWithin(0);
+}
+
+void givePagesBack(const void* data, size_t bytes)
+{
+#if defined(__linux__)
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(data) + bytes) & ~(page - 1);
+    if (data && to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 } // namespace ovira::spare

@@ -39,6 +39,11 @@ public:
 // How much a shelf may keep for the load at hand: a few loads' worth of what its reply holds.
 size_t shelfBound();
 
+// Gives the whole pages within [data, data + bytes) back to the system, their contents lost, before the storage is
+// freed. Freed storage that joins the free end of a worker's heap would otherwise stay resident: trimming reaches
+// only the main heap's end.
+void givePagesBack(const void* data, size_t bytes);
+
 } // namespace spare
 
 // A container emptied with its room kept; false when it cannot keep its room (a shared QList).
@@ -63,6 +68,21 @@ inline bool emptyKeepingRoom(QByteArray& v)
         return false;
     v.resize(0);
     return true;
+}
+
+template <class T> const void* dataOf(const std::vector<T>& v)
+{
+    return v.data();
+}
+
+template <class T> const void* dataOf(const QList<T>& v)
+{
+    return v.constData();
+}
+
+inline const void* dataOf(const QByteArray& v)
+{
+    return v.constData();
 }
 
 template <class T> size_t roomOf(const std::vector<T>& v)
@@ -132,6 +152,8 @@ public:
                 m_kept.pop_back();
             }
         }
+        for (const Container& c : freed)
+            spare::givePagesBack(dataOf(c), bytesOf(c));
     }
 
 private:
