@@ -7,9 +7,10 @@
 // the page's showGraphs, which prepares the series (on the worker in the program), hands them to the charts and
 // paints each chart once. Then what follows the first frame: the readings written (writeGraphReadings, on the worker)
 // and put in place (the rest of LoadGraphs, on the main thread). Then a mouse move with the page's read-outs and a
-// pan of the ten charts. Both sides run with the allocator keeping freed memory for reuse, as the program does from
-// its start. The figures are medians of the runs, beside the first run of each case (for the first case of the process,
-// the first load after start, on fresh memory). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// pan of the ten charts. The program's side keeps a load's storage for the next one, as the program does
+// ("--no-reuse" first: nothing kept, glibc's allocator as it comes); the floor keeps nothing. The figures are medians
+// of the runs, beside the first run of each case (for the first case of the process, the first load after start, on
+// fresh memory). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
@@ -197,8 +198,12 @@ public:
             QApplication::processEvents();
             counter.replots = counter.paints = 0;
 
+            // As the worker reads it: storage the last load left is kept within what this one needs, and the read
+            // rows are shared, so that they are handed to the next load once let go.
             timer.start();
-            const GrafiekeReply reply = parseGrafiekeReply(bytes);
+            spare::startLoad(size_t(bytes.size()));
+            const std::shared_ptr<const GrafiekeReply> shared = shareGrafiekeReply(parseGrafiekeReply(bytes));
+            const GrafiekeReply& reply = *shared;
             parses.push_back(msSince(timer));
             timer.start();
             page.showGraphs(reply, token);
@@ -292,7 +297,9 @@ int run(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const char* reuse = bench::storageReuseAsAsked(argc, argv);
     QApplication app(argc, argv);
+    std::printf("storage reuse: %s\n", reuse);
     const auto sample = standin::SampleData::generate();
     const standin::Field* twoProbes = bench::firstTwoProbeField(sample);
     if (!twoProbes) {

@@ -23,8 +23,10 @@ void TMyThreadGrafieke::Execute()
     if (!result.transportOk)
         qCInfo(lcGraphThread) << "graph data not received:" << result.error;
     m_result.replyBytes = result.transportOk ? result.body.size() : 0;
-    // The storage earlier loads left is kept only as far as this one needs it.
-    spare::startLoad(size_t(m_result.replyBytes));
+    // The storage earlier loads left is kept only as far as this one needs it; a request that brought nothing
+    // leaves it for the next, most often the same field asked again.
+    if (result.transportOk)
+        spare::startLoad(size_t(m_result.replyBytes));
     // Reading and writing a season of readings are the slow parts; both stay off the main thread.
     m_result.reply = shareGrafiekeReply(parseGrafiekeReply(result.transportOk ? result.body : QByteArray()));
     if (GrafiekeRead)
