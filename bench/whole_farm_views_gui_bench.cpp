@@ -12,6 +12,7 @@
 #include "core/dashboards/birds_eye_reply.h"
 #include "core/dashboards/hourly_overview.h"
 #include "core/json/json.h"
+#include "core/util/spare_storage.h"
 #include "dashboards/big_screen.h"
 #include "dashboards/birds_eye_tiles.h"
 #include "standin/birds_eye_scripts.h"
@@ -66,13 +67,19 @@ int run(int argc, char** argv)
     standin::BirdsEyeShape shape;
     shape.days = 56;
     const QByteArray birdsEye = standin::birdsEyeReply(farm, shape);
-    // The reply reader alone, the largest share of the read on the worker.
+    // The reply reader alone, the largest share of the read on the worker, on the storage kept for a load of this
+    // size as the worker's read has it.
+    spare::startLoad(size_t(birdsEye.size()));
     const double readerMs = bench::medianMs(9, [&] { const JsonDocument document = JsonDocument::parse(birdsEye); });
     std::printf("birds-eye reply parsed alone by the reply reader: %.1f ms (median of 9)\n", readerMs);
 
+    // As the worker reads it: the reader's storage the last large reply left is kept for a load of this size.
+    const auto readAsTheWorker = [&birdsEye] {
+        spare::startLoad(size_t(birdsEye.size()));
+        return std::make_shared<BirdsEyeReply>(parseBirdsEyeReply(birdsEye));
+    };
     std::shared_ptr<const BirdsEyeReply> read;
-    const double readMs =
-        bench::medianMs(5, [&] { read = std::make_shared<BirdsEyeReply>(parseBirdsEyeReply(birdsEye)); });
+    const double readMs = bench::medianMs(5, [&] { read = readAsTheWorker(); });
 
     QWidget window;
     window.resize(1600, 1000);
@@ -108,7 +115,7 @@ int run(int argc, char** argv)
     }
 
     const double wholeMs = bench::medianMs(5, [&] {
-        paintTiles(window, std::make_shared<BirdsEyeReply>(parseBirdsEyeReply(birdsEye)));
+        paintTiles(window, readAsTheWorker());
     });
     double bareReadMs = 0;
     const double bareMs = bench::medianMs(5, [&] {

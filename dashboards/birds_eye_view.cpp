@@ -1,5 +1,6 @@
 #include "dashboards/birds_eye_view.h"
 
+#include "core/util/spare_storage.h"
 #include "ui/net/report_thread.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -192,9 +193,13 @@ void BirdsEyeView::imgBirdsEyeViewClick()
     thread->sUserAgent = services.NetHTTPClient1().userAgent();
     thread->abortFlag = services.NetHTTPClient1().abortFlag();
     thread->httpOptions = m_options;
-    // Read on the worker: a farm of many fields at 56 days is a large reply.
+    // Read on the worker: a farm of many fields at 56 days is a large reply, read into the reader's storage the
+    // last large reply left.
     auto reply = std::make_shared<BirdsEyeReply>();
-    thread->readReply = [reply](const QByteArray& body) { *reply = parseBirdsEyeReply(body); };
+    thread->readReply = [reply](const QByteArray& body) {
+        spare::startLoad(size_t(body.size()));
+        *reply = parseBirdsEyeReply(body);
+    };
     const SessionStamp stamp = state.stamp();
     thread->stillWanted = [this, token, stamp] {
         return m_loads.isNewest(token) && m_services->signIn().isCurrent(stamp, StampScope::Farm);
