@@ -7,6 +7,9 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace ovira::bench {
 
 namespace {
@@ -31,8 +34,16 @@ std::string_view textAt(const rapidjson::Value& object, const char* key)
 
 std::shared_ptr<const BirdsEyeReply> bareBirdsEyeRead(const QByteArray& body)
 {
-    rapidjson::Document doc;
+    // The document's memory is kept for the next read, as the program's reader keeps its arrays: the next
+    // document's pool starts with room for all that the last one took.
+    static std::vector<char> room;
+    static size_t lastTaken = 0;
+    if (room.size() < std::max(lastTaken, size_t(64 * 1024)))
+        room.resize(std::max(lastTaken + lastTaken / 8, size_t(64 * 1024)));
+    rapidjson::MemoryPoolAllocator<> pool(room.data(), room.size());
+    rapidjson::Document doc(&pool);
     doc.Parse(body.constData(), size_t(body.size()));
+    lastTaken = pool.Size();
     auto reply = std::make_shared<BirdsEyeReply>();
     const auto fields = doc.FindMember("fields");
     if (fields == doc.MemberEnd() || !fields->value.IsObject())

@@ -1,9 +1,11 @@
-// The whole-farm views on a farm of 200 fields. The birds-eye view at 56 days: the reply read (on the worker in
-// the program) and, apart, the main-thread work from the read reply to the first visible tiles painted with their
-// charts (target under 300 ms), with the longest step the window waits on; then reply to painted whole, beside a bare program that reads the reply with
-// RapidJSON's own document and member look-ups into the same series and paints them with the same tiles. The full-screen hourly overview: reading its reply (on the worker) and the
-// main-thread work of one refresh after it, rows set and painted (target under one frame, 16 ms). Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// The whole-farm views on a farm of 200 fields. The birds-eye view at 56 days: the reply read on a worker thread, as
+// the program reads it, and, apart, the main-thread work from the read reply to the first visible tiles painted with
+// their charts (target under 300 ms), with the longest step the window waits on; then reply to painted whole, beside
+// a bare program that reads the reply on the same worker with RapidJSON's own document (its memory kept for the next
+// read, as the program's reader keeps its arrays) and member look-ups into the same series, and paints them with the
+// same tiles. The full-screen hourly overview: reading its reply (on the worker) and the main-thread work of one
+// refresh after it, rows set and painted (target under one frame, 16 ms). Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_reads.h"
 #include "bench/bench_registry.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QThreadPool>
 
 #include <QElapsedTimer>
 
@@ -67,17 +70,34 @@ int run(int argc, char** argv)
     standin::BirdsEyeShape shape;
     shape.days = 56;
     const QByteArray birdsEye = standin::birdsEyeReply(farm, shape);
-    // The reply reader alone, the largest share of the read on the worker, on the storage kept for a load of this
-    // size as the worker's read has it.
-    spare::startLoad(size_t(birdsEye.size()));
-    const double readerMs = bench::medianMs(9, [&] { const JsonDocument document = JsonDocument::parse(birdsEye); });
+    // Both reads run on one worker thread kept for the run, as the program's pool threads are, so that what a read
+    // keeps or frees is on the worker's heap and the tiles are painted from the main thread's, as in the program.
+    QThreadPool worker;
+    worker.setMaxThreadCount(1);
+    worker.setExpiryTimeout(-1);
+    const auto onWorker = [&worker](auto read) {
+        decltype(read()) result;
+        worker.start([&] { result = read(); });
+        worker.waitForDone();
+        return result;
+    };
+    // As the worker reads it: the reader's storage the last large reply left is kept for a load of this size.
+    const auto readAsTheWorker = [&birdsEye, &onWorker] {
+        return onWorker([&birdsEye] {
+            spare::startLoad(size_t(birdsEye.size()));
+            return std::make_shared<const BirdsEyeReply>(parseBirdsEyeReply(birdsEye));
+        });
+    };
+    // The reply reader alone, the largest share of the read, on the worker and on the storage kept for a load of
+    // this size as the worker's read has it.
+    const double readerMs = bench::medianMs(9, [&] {
+        onWorker([&birdsEye] {
+            spare::startLoad(size_t(birdsEye.size()));
+            return JsonDocument::parse(birdsEye).isValid();
+        });
+    });
     std::printf("birds-eye reply parsed alone by the reply reader: %.1f ms (median of 9)\n", readerMs);
 
-    // As the worker reads it: the reader's storage the last large reply left is kept for a load of this size.
-    const auto readAsTheWorker = [&birdsEye] {
-        spare::startLoad(size_t(birdsEye.size()));
-        return std::make_shared<BirdsEyeReply>(parseBirdsEyeReply(birdsEye));
-    };
     std::shared_ptr<const BirdsEyeReply> read;
     const double readMs = bench::medianMs(5, [&] { read = readAsTheWorker(); });
 
@@ -121,7 +141,7 @@ int run(int argc, char** argv)
     const double bareMs = bench::medianMs(5, [&] {
         QElapsedTimer clock;
         clock.start();
-        const auto bare = bench::bareBirdsEyeRead(birdsEye);
+        const auto bare = onWorker([&birdsEye] { return bench::bareBirdsEyeRead(birdsEye); });
         bareReadMs = clock.nsecsElapsed() / 1e6;
         paintTiles(window, bare);
     });
