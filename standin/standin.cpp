@@ -210,9 +210,11 @@ void StandIn::Private::handle(const httplib::Request& req, httplib::Response& re
         std::lock_guard lock(stallMutex);
         answeredBefore = answered.value(entry.path);
     }
+    // The fault is taken before the request shows in the journal: a test that waits for this request and then
+    // sends another must not see the later one take this one's fault.
+    const Fault fault = takeFault(entry);
     record(entry);
 
-    const Fault fault = takeFault(entry);
     switch (fault.kind) {
     case Fault::Refuse:
         // httplib cannot drop an accepted connection before replying; a chunked body that fails at once makes the
