@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -109,20 +111,14 @@ public:
         if (count == 0)
             return {};
         const std::lock_guard lock(m_guard);
-        auto best = m_kept.end();
-        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-            if (roomOf(*it) >= count && (best == m_kept.end() || roomOf(*it) < roomOf(*best)))
-                best = it;
-        return takeOut(best);
+        return takeOut(m_kept.lower_bound(count));
     }
 
     // The largest kept, for a container whose size is known only as it is filled.
     Container takeLargest()
     {
         const std::lock_guard lock(m_guard);
-        const auto largest = std::max_element(
-            m_kept.begin(), m_kept.end(), [](const Container& a, const Container& b) { return roomOf(a) < roomOf(b); });
-        return takeOut(largest);
+        return takeOut(m_kept.empty() ? m_kept.end() : std::prev(m_kept.end()));
     }
 
     // Keeps `container`'s room for a later take, within the bound for the load at hand; frees it otherwise.
@@ -136,7 +132,7 @@ public:
         if (m_bytes + bytes > spare::shelfBound())
             return; // freed here, outside nothing that waits
         m_bytes += bytes;
-        m_kept.push_back(std::move(given));
+        m_kept.emplace(roomOf(given), std::move(given));
     }
 
     void keepWithin(size_t bytes) override
@@ -144,12 +140,11 @@ public:
         std::vector<Container> freed;
         {
             const std::lock_guard lock(m_guard);
-            std::sort(m_kept.begin(), m_kept.end(),
-                      [](const Container& a, const Container& b) { return roomOf(a) < roomOf(b); });
             while (!m_kept.empty() && m_bytes > bytes) {
-                m_bytes -= bytesOf(m_kept.back());
-                freed.push_back(std::move(m_kept.back()));
-                m_kept.pop_back();
+                const auto largest = std::prev(m_kept.end());
+                m_bytes -= bytesOf(largest->second);
+                freed.push_back(std::move(largest->second));
+                m_kept.erase(largest);
             }
         }
         for (const Container& c : freed)
@@ -157,12 +152,14 @@ public:
     }
 
 private:
+    using Kept = std::multimap<size_t, Container>; // by room, so that a take finds its fit without a scan
+
     // Called with m_guard held; `kept` may be the end: nothing kept fits.
-    Container takeOut(typename std::vector<Container>::iterator kept)
+    Container takeOut(typename Kept::iterator kept)
     {
         if (kept == m_kept.end())
             return {};
-        Container taken = std::move(*kept);
+        Container taken = std::move(kept->second);
         m_kept.erase(kept);
         m_bytes -= bytesOf(taken);
         return taken;
@@ -171,7 +168,7 @@ private:
     static size_t bytesOf(const Container& c) { return roomOf(c) * sizeof(typename Container::value_type); }
 
     std::mutex m_guard;
-    std::vector<Container> m_kept;
+    Kept m_kept;
     size_t m_bytes = 0;
 };
 
