@@ -3,6 +3,7 @@
 
 #include "core/convert/dates.h"
 #include "core/graphs/graph_tables.h"
+#include "core/net/http_client.h"
 #include "core/util/spare_storage.h"
 #include "graphs/chart_menus.h"
 #include "graphs/graph_cursor.h"
@@ -1130,6 +1131,25 @@ TEST_F(GraphsPageTest, ALoadShowsOnlyItsOwnReadingsWhateverTheLoadBeforeLeft)
     service.clearFaults();
     EXPECT_EQ(load(*large), largeAlone);
     EXPECT_EQ(load(*small), smallAlone);
+}
+
+TEST_F(GraphsPageTest, ARequestThatBringsNothingLeavesTheKeptStorageForTheNextLoad)
+{
+    const standin::Field* f = field(true);
+    ASSERT_TRUE(f);
+    const QByteArray reply = standin::graphReply(*f, 365); // over the least every kind of storage keeps
+    service.answer(kGraphScript, [&](const standin::JournalEntry&) { return standin::jsonReply(reply); });
+    spare::setKeeping(true);
+    open(*f);
+    ASSERT_TRUE(page->bGraphDataLoaded);
+
+    // A refused request sends no length, so it takes nothing kept; it must not let the kept storage go either.
+    failGraphsOf(*f, standin::Fault::Refuse);
+    open(*f);
+    ASSERT_FALSE(page->bGraphDataLoaded);
+    service.clearFaults();
+    EXPECT_GE(spareReplyBodies().take(size_t(reply.size())).capacity(), reply.size());
+    spare::releaseAll();
 }
 
 } // namespace
