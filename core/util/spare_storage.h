@@ -48,24 +48,24 @@ void givePagesBack(const void* data, size_t bytes);
 
 } // namespace spare
 
-// A container emptied with its room kept; false when it cannot keep its room (a shared QList).
+// Qt's implicitly shared containers (QList, QByteArray): several may hold one block of storage.
+template <class C>
+concept SharedQtContainer = requires(const C& c) {
+    c.isDetached();
+    c.capacity();
+    c.constData();
+};
+
+// A container emptied with its room kept; false when it cannot keep its room (a shared Qt container).
 template <class T> bool emptyKeepingRoom(std::vector<T>& v)
 {
     v.clear();
     return true;
 }
 
-template <class T> bool emptyKeepingRoom(QList<T>& v)
+template <SharedQtContainer C> bool emptyKeepingRoom(C& v)
 {
-    // Only a list no one else holds keeps its room when emptied; a shared one would be copied first.
-    if (!v.isDetached())
-        return false;
-    v.resize(0);
-    return true;
-}
-
-inline bool emptyKeepingRoom(QByteArray& v)
-{
+    // Only a container no one else holds keeps its room when emptied; a shared one would be copied first.
     if (!v.isDetached())
         return false;
     v.resize(0);
@@ -77,12 +77,7 @@ template <class T> const void* dataOf(const std::vector<T>& v)
     return v.data();
 }
 
-template <class T> const void* dataOf(const QList<T>& v)
-{
-    return v.constData();
-}
-
-inline const void* dataOf(const QByteArray& v)
+template <SharedQtContainer C> const void* dataOf(const C& v)
 {
     return v.constData();
 }
@@ -92,12 +87,7 @@ template <class T> size_t roomOf(const std::vector<T>& v)
     return v.capacity();
 }
 
-template <class T> size_t roomOf(const QList<T>& v)
-{
-    return size_t(v.capacity());
-}
-
-inline size_t roomOf(const QByteArray& v)
+template <SharedQtContainer C> size_t roomOf(const C& v)
 {
     return size_t(v.capacity());
 }
