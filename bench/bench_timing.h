@@ -30,8 +30,10 @@ template <typename F> double medianMs(int runs, F&& work)
 inline const char* storageReuseAsAsked(int& argc, char**& argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--no-reuse") == 0) {
+        // The program's name stays first: Qt names the run (and its temporary folders) after it.
+        for (int i = 1; i < argc; ++i)
+            argv[i] = argv[i + 1];
         --argc;
-        ++argv;
         spare::setKeeping(false);
         return "no storage kept between loads (glibc's allocator as it comes)";
     }
