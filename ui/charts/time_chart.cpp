@@ -56,6 +56,9 @@ private:
 TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTicker)
 {
     setBackground(Qt::white);
+    // A replot draws the chart's buffers at once and leaves the painting to the window's next pass, so charts
+    // redrawn together are painted and shown in one pass rather than each on its own.
+    setPlottingHint(QCP::phImmediateRefresh, false);
     setInteractions({});
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
