@@ -149,11 +149,8 @@ void CalibrationPanel::preview(double factor)
     if (!services || !shown)
         return;
     MoistureCharts& charts = *m_page.charts;
-    std::vector<std::unique_ptr<ChartUpdate>> holds;
-    for (TimeChart* chart : {charts.chartRegs1, charts.chartRegs2, charts.chartRegs3})
-        holds.push_back(std::make_unique<ChartUpdate>(*chart));
-    for (TimeChart* chart : charts.depthCharts)
-        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+    const ChartUpdates soilHold({charts.chartRegs1, charts.chartRegs2, charts.chartRegs3});
+    const ChartUpdates depthHold(charts.depthCharts);
     const CalibrationCurves curves = readCalibrationCurves(services->memory(), shown->groep, shown->plaas,
                                                            shown->land, m_page.sCurrentProbe, factor);
     if (ChartSeries* top = charts.chartRegs1->findSeries(u"tekorte"_s))

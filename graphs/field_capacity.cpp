@@ -148,11 +148,9 @@ int FieldCapacityTools::depthOf(const TimeChart& chart) const
 void FieldCapacityTools::DoMouseMoveShift(TimeChart& chart, QPointF pos)
 {
     const auto& depths = m_page.charts->depthCharts;
-    std::vector<std::unique_ptr<ChartUpdate>> holds;
-    for (TimeChart* depth : depths) {
-        holds.push_back(std::make_unique<ChartUpdate>(*depth));
+    ChartUpdates hold(depths);
+    for (TimeChart* depth : depths)
         removeSeriesTitled(*depth, u"tempo"_s);
-    }
     // The reading at the pointer's time: the six charts are built alike, so one series and point position
     // addresses the same probe and time on each.
     const double t = chart.xAxis->pixelToCoord(pos.x());
@@ -181,7 +179,7 @@ void FieldCapacityTools::DoMouseMoveShift(TimeChart& chart, QPointF pos)
         line.setData(SeriesData{{range.lower, range.upper}, {y, y}, {}, {}});
     }
     m_preview = preview;
-    holds.clear();
+    hold.release();
     m_page.cursor->DoMouseMoveLeft(chart, pos);
 }
 

@@ -768,14 +768,19 @@ void GraphsPage::loadField(const SessionStamp& field)
     }
     cbAnalyzeIrrigation->show();
     lblCaption->setText(field.land);
-    forgetField();
-    // The lower charts go back to their first views; what was asked of them for the last field is dropped.
-    menus->clearRememberedEntry();
-    views->backToFirstViews();
-    charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
+    {
+        // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared
+        // alone had redrawn every reading of the last field.
+        const ChartUpdates hold(charts->all());
+        forgetField();
+        // The lower charts go back to their first views; what was asked of them for the last field is dropped.
+        menus->clearRememberedEntry();
+        views->backToFirstViews();
+        charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
+        if (m_view)
+            m_view->SetViewEndDate(today() + 7);
+    }
     AniIndicator8->show();
-    if (m_view)
-        m_view->SetViewEndDate(today() + 7);
 
     auto thread = std::make_shared<TMyThreadGrafieke>();
     thread->sUser = state.sCurrentUser;
@@ -822,9 +827,7 @@ void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, 
     SignInState& state = m_services->signIn();
     bGraphDataLoaded = false;
     // Everything below repaints each chart once, at the end.
-    std::vector<std::unique_ptr<ChartUpdate>> holds;
-    for (TimeChart* chart : charts->all())
-        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+    const ChartUpdates hold(charts->all());
     charts->detachPainters();
 
     // What the reply said is taken up to where it could be read, as the loader stores its rows.
@@ -976,9 +979,7 @@ void GraphsPage::cmbzoomdaeChange()
         // The period and the fitted values are drawn together, once: a full season replotted for each held the
         // window. Each chart is then drawn in an event of its own: every reading of a year of 10-minute readings
         // drawn on all ten at once held the window past 50 ms.
-        std::vector<std::unique_ptr<ChartUpdate>> holds;
-        for (TimeChart* chart : charts->all())
-            holds.push_back(std::make_unique<ChartUpdate>(*chart, TimeChart::Replot::Queued));
+        const ChartUpdates hold(charts->all(), TimeChart::Replot::Queued);
         if (!applyPeriodChoice())
             return;
         // A longer period would otherwise show its lines cut off at the shorter period's value range.

@@ -276,9 +276,7 @@ void GraphsPage::MenuItem2Click(const QString& entryText)
     const auto choice = periodFromEntry(entryText, cursor->dChartClickTime);
     if (!choice || !m_view)
         return;
-    std::vector<std::unique_ptr<ChartUpdate>> holds;
-    for (TimeChart* chart : charts->all())
-        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+    const ChartUpdates hold(charts->all());
     {
         const QSignalBlocker quiet(cmbZoomdaeGrafieke);
         cmbZoomdaeGrafieke->setCurrentIndex(cmbZoomdaeGrafieke->findText(QString::number(choice->days)));

@@ -186,6 +186,7 @@ double MoistureCharts::topSoilShare(double skedDiepte, double maksDiepte)
 
 void MoistureCharts::clearForLoad(int viewLength)
 {
+    const ChartUpdates hold(all());
     chartRegs3->setTitle(translated(u"ETc (Usage / ETo)"_s));
     chartregs4->setTitle(translated(u"Daily ETo"_s));
     // The lower charts go back to their first views, whatever view the last field left on them.
@@ -200,11 +201,8 @@ void MoistureCharts::clearForLoad(int viewLength)
         ticker->setStep(0);
         ticker->setFormat(lower == chartRegs3 ? 2 : 1, lower == chartRegs3, lower != chartRegs3);
     }
-    for (TimeChart* chart : all()) {
-        ChartUpdate hold(*chart);
+    for (TimeChart* chart : all())
         chart->clearSeries();
-    }
-    ChartUpdate hold(*chartregs4);
     for (auto [title, colour] : {std::pair{u"LTEto"_s, 0xFF0D60F4u}, std::pair{u"Actual"_s, 0xFF2AE851u},
                                  std::pair{u"Forecast"_s, 0xFFFF0202u}}) {
         ChartSeries& s = chartregs4->addSeries(SeriesKind::Line, title, argb(colour));
@@ -229,9 +227,7 @@ void MoistureCharts::preparePlotPoints(MoistureChartData& data)
 
 void MoistureCharts::showgrafieke(MoistureChartData data, const MoistureBuildInputs& in)
 {
-    std::vector<std::unique_ptr<ChartUpdate>> holds;
-    for (TimeChart* chart : all())
-        holds.push_back(std::make_unique<ChartUpdate>(*chart));
+    ChartUpdates hold(all());
     for (TimeChart* chart : all())
         if (chart != chartregs4)
             chart->clearSeries();
@@ -346,7 +342,7 @@ void MoistureCharts::showgrafieke(MoistureChartData data, const MoistureBuildInp
     m_sked = in.skedDiepte;
     m_maks = in.maksDiepte;
     ResetGraphAxes();
-    holds.clear();
+    hold.release();
     bChartsReady = true;
 }
 

@@ -400,6 +400,49 @@ TEST_F(GraphsPageTest, APeriodChangeDrawsEachChartOnce)
     }
 }
 
+// A load starts with the charts emptied and drawn once: the last field's readings are not drawn again on the way.
+// Drawn, the charts are painted with the window's next pass: none is left unpainted.
+TEST_F(GraphsPageTest, ALoadStartsWithEmptyChartsDrawnOnceAndEndsWithEveryChartPainted)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        std::map<const QObject*, int> paints;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints[watched];
+            return false;
+        }
+    } counter;
+    std::map<const TimeChart*, int> replots;
+    for (TimeChart* chart : page->charts->all()) {
+        chart->installEventFilter(&counter);
+        QObject::connect(chart, &QCustomPlot::beforeReplot, chart, [&replots, chart] { ++replots[chart]; });
+    }
+
+    const standin::Field* next = field(true);
+    ASSERT_TRUE(next);
+    choose(*next);
+    page->LandSelect();
+    for (TimeChart* chart : page->charts->all()) {
+        const std::string name = chart->objectName().toStdString();
+        EXPECT_EQ(replots[chart], 1) << name << " drawn as the load started";
+        for (int i = 0; i < chart->seriesCount(); ++i)
+            EXPECT_EQ(chart->series(i)->pointCount(), 0)
+                << name << " still shows " << chart->series(i)->title().toStdString();
+    }
+
+    ASSERT_TRUE(test::finishRequests(pool));
+    QApplication::processEvents();
+    ASSERT_TRUE(page->bGraphDataLoaded);
+    for (TimeChart* chart : page->charts->all()) {
+        const std::string name = chart->objectName().toStdString();
+        EXPECT_GE(counter.paints[chart], 1) << name << " never painted";
+        EXPECT_GE(replots[chart], 2) << name << " not drawn with the reply";
+    }
+}
+
 TEST_F(GraphsPageTest, AnArchivedSeasonAsksTheHistoryScriptAndShowsAllItsReadings)
 {
     const standin::Field* f = field(false);

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -225,6 +226,25 @@ public:
 private:
     QPointer<TimeChart> chart;
     TimeChart::Replot when;
+};
+
+// Holds the repaint of several charts for the life of a scope, so each is drawn once, at its end.
+class ChartUpdates {
+public:
+    template <typename Charts>
+    explicit ChartUpdates(const Charts& charts, TimeChart::Replot when = TimeChart::Replot::Now)
+    {
+        for (TimeChart* chart : charts)
+            holds.push_back(std::make_unique<ChartUpdate>(*chart, when));
+    }
+    explicit ChartUpdates(std::initializer_list<TimeChart*> charts, TimeChart::Replot when = TimeChart::Replot::Now)
+        : ChartUpdates(std::vector<TimeChart*>(charts), when)
+    {}
+    // Draws the charts now rather than at the end of the scope.
+    void release() { holds.clear(); }
+
+private:
+    std::vector<std::unique_ptr<ChartUpdate>> holds;
 };
 
 } // namespace ovira
