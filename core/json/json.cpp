@@ -82,6 +82,8 @@ public:
         static KeptArrays kept;
         return kept;
     }
+    KeptArrays() { list(); }
+    ~KeptArrays() override { unlist(); }
 
     // Once the program has settled, or for a load far smaller than the tree kept.
     void keepWithin(size_t bytes) override

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -40,18 +42,28 @@ void keepEachWithin(size_t bytes)
 
 } // namespace
 
-Shelf::Shelf()
+void Shelf::list()
 {
     Shelves& shelves = Shelves::instance();
     const std::lock_guard lock(shelves.guard);
     shelves.all.push_back(this);
+    m_listed = true;
 }
 
-Shelf::~Shelf()
+void Shelf::unlist()
 {
     Shelves& shelves = Shelves::instance();
     const std::lock_guard lock(shelves.guard);
     std::erase(shelves.all, this);
+    m_listed = false;
+}
+
+Shelf::~Shelf()
+{
+    if (m_listed) {
+        std::fputs("a spare storage shelf was destroyed while still listed\n", stderr);
+        std::abort();
+    }
 }
 
 size_t shelfBound()

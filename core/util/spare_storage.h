@@ -27,15 +27,26 @@ void releaseAll();
 // With false, nothing is kept from now on: what the benches show beside the program's figures.
 void setKeeping(bool keep);
 
-// What every kind of spare storage does; kinds register themselves once, as they are made.
+// What every kind of spare storage does. A load starting or the program settling reaches every listed shelf from
+// whichever thread it runs on, so a shelf is listed only while it is whole: the most-derived class (which is final)
+// lists itself as the last step of its constructor and unlists itself as the first step of its destructor.
 class Shelf {
 public:
-    Shelf();
-    virtual ~Shelf();
     Shelf(const Shelf&) = delete;
     Shelf& operator=(const Shelf&) = delete;
     // Keeps no more than `bytes`, letting the largest go first.
     virtual void keepWithin(size_t bytes) = 0;
+
+protected:
+    Shelf() = default;
+    // Aborts when the shelf is still listed: it would be reached half torn down.
+    virtual ~Shelf();
+    void list();
+    // Waits for any walk of the shelves under way: once it returns, nothing reaches this shelf.
+    void unlist();
+
+private:
+    bool m_listed = false;
 };
 
 // How much a shelf may keep for the load at hand: a few loads' worth of what its reply holds.
@@ -55,6 +66,21 @@ concept SharedQtContainer = requires(const C& c) {
     c.capacity();
     c.constData();
 };
+
+// Room freed at the front of a Qt container's block (after an erase from the front), which lies before constData()
+// yet counts in capacity().
+inline qsizetype freeSpaceAtFront(const QByteArray& v)
+{
+    // QByteArray offers its data pointer only in a non-const form; reading it detaches nothing.
+    return const_cast<QByteArray&>(v).data_ptr().freeSpaceAtBegin();
+}
+
+template <class T> qsizetype freeSpaceAtFront(const QList<T>& v)
+{
+    // Qt 6.4's QList does not offer its data pointer, which is all it holds.
+    static_assert(sizeof(QList<T>) == sizeof(QArrayDataPointer<T>));
+    return reinterpret_cast<const QArrayDataPointer<T>&>(v).freeSpaceAtBegin();
+}
 
 // A container emptied with its room kept; false when it cannot keep its room (a shared Qt container).
 template <class T> bool emptyKeepingRoom(std::vector<T>& v)
@@ -87,14 +113,18 @@ template <class T> size_t roomOf(const std::vector<T>& v)
     return v.capacity();
 }
 
+// The room a Qt container has is what follows its data: the only part of its block given back or reused.
 template <SharedQtContainer C> size_t roomOf(const C& v)
 {
-    return size_t(v.capacity());
+    return size_t(v.capacity() - freeSpaceAtFront(v));
 }
 
 // Emptied containers of one kind, for containers of about the same sizes in the next load. Thread-safe.
 template <class Container> class SpareContainers final : public spare::Shelf {
 public:
+    SpareContainers() { list(); }
+    ~SpareContainers() override { unlist(); }
+
     // An emptied container with room for `count` elements: the smallest kept that is large enough, or a new one.
     Container take(size_t count)
     {
