@@ -19,13 +19,21 @@ Statement::Statement(Database& db, std::string_view sql) : m_db(&db)
 {
     if (!db.handle())
         throw Error("statement on a closed database");
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
         fail(db.handle(), "prepare");
+    }
+    if (m_stmt)
+        ++db.m_openStatements;
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        --m_db->m_openStatements;
+    }
 }
 
 Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
@@ -283,6 +291,10 @@ Image Database::takeImage()
         close();
         return copy;
     }
+    // The readings' writer finishes its statements before it hands the block on; were one still open, the
+    // connection could not close and the block would be neither handed on nor ever freed.
+    if (m_openStatements > 0)
+        throw Error("take: a statement is still open");
     sqlite3_int64 size = 0;
     unsigned char* block = sqlite3_serialize(m_db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
     if (!block || sqlite3_close(m_db) != SQLITE_OK) {

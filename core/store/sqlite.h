@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -112,8 +113,9 @@ public:
     // Keeps the main schema, empty now, in one block of SQLite's memory that grows as it is written, so that
     // takeImage can hand its bytes on without copying them. Throws Error.
     void holdInOneBlock();
-    // The main schema's bytes as an image, and the connection closed. Taken whole when held in one block and
-    // nothing is left open on the connection, a copy otherwise. Throws Error.
+    // The main schema's bytes as an image, and the connection closed. Taken whole when held in one block, a copy
+    // otherwise. A statement still open reads the block, so then nothing is taken and the connection stays as it
+    // is. Throws Error.
     Image takeImage();
     // Puts the image in place of everything an attached schema holds, in one step that frees what it held; the
     // schema keeps the image and may grow it. Not inside a transaction. Throws Error (the image is freed).
@@ -123,8 +125,10 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class Statement;
     sqlite3* m_db = nullptr;
     bool m_heldInOneBlock = false; // the block is then the connection's to free, not SQLite's
+    std::atomic<int> m_openStatements{0};
 };
 
 // Commits when committed explicitly; rolls back when left any other way.

@@ -1,6 +1,9 @@
 #include "core/store/load_transaction.h"
 #include "core/store/memory_db.h"
 #include "core/store/memory_schema.h"
+#include "core/store/sqlite.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +175,50 @@ TEST_F(MemoryDatabaseTest, ReadingsWrittenApartArriveWholeAndStayWritable)
     EXPECT_EQ(count(u"select count(*) from tblETo where LTEto = 4"_s), 3);
     EXPECT_EQ(count(u"select count(*) from tblETo"_s), 3);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+// A readings database is handed on as the block it was written into; a statement still open on it reads that block,
+// so the hand-over waits for it, and nothing of SQLite's memory stays behind once all of it is gone.
+TEST(ReadingsHandOverTest, AStatementStillOpenHoldsTheHandOverAndNothingIsKeptForever)
+{
+    const sqlite3_int64 before = sqlite3_memory_used();
+    {
+        sql::Database db;
+        db.open(u":memory:"_s, sql::Database::Threads::One);
+        db.holdInOneBlock();
+        db.execute("create table t (v text)");
+        {
+            sql::Transaction write(db);
+            auto insert = db.prepare("insert into t (v) values (?)");
+            for (int i = 0; i < 2000; ++i)
+                insert.bind(1, QString(200, QChar(u'a' + i % 26))).exec(), insert.reset();
+            write.commit();
+        }
+        {
+            sql::Statement open = db.prepare("select count(*) from t");
+            EXPECT_THROW(db.takeImage(), sql::Error);
+            // The connection is as it was, and its statement reads on.
+            EXPECT_TRUE(db.isOpen());
+            if (db.isOpen()) {
+                ASSERT_TRUE(open.step());
+                EXPECT_EQ(open.integer(0), 2000);
+            }
+        }
+        if (!db.isOpen()) {
+            EXPECT_EQ(sqlite3_memory_used(), before); // a block left behind shows here
+            return;
+        }
+        sql::Image image = db.takeImage();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_GT(image.size(), 400000);
+
+        sql::Database reader;
+        reader.open(u":memory:"_s, sql::Database::Threads::One);
+        reader.execute("attach ':memory:' as readings");
+        reader.deserialize("readings", std::move(image));
+        auto count = reader.prepare("select count(*) from readings.t");
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), 2000);
+    }
+    EXPECT_EQ(sqlite3_memory_used(), before);
 }
