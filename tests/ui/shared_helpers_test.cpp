@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace ovira;
@@ -63,6 +64,22 @@ TEST(SharedHelpers, MessagesAreTranslatedOnExactMatchAndShownAsPlainText)
     EXPECT_EQ(wait->size(), QSize(371, 247));
     delete wait;
     languageDictionary().clear();
+}
+
+TEST(SharedHelpers, TheWaitingWindowStandsOverTheProgramsWindowWhereverThatIs)
+{
+    QWidget window;
+    window.setGeometry(QRect(520, 330, 700, 450));
+    window.show();
+    ASSERT_TRUE(test::processEventsUntil([&window] { return window.isVisible(); }));
+    std::unique_ptr<TfrmWait> wait(LoadWaitForm(u"Loading, please wait..."_s, &window));
+    EXPECT_LE((wait->geometry().center() - window.frameGeometry().center()).manhattanLength(), 2);
+
+    // Moved since, the window is followed the next time it waits.
+    wait->hide();
+    window.move(60, 40);
+    wait->show();
+    EXPECT_LE((wait->geometry().center() - window.frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST(SharedHelpers, TheProposedFileNameStaysInTheDownloadFolder)

@@ -48,8 +48,19 @@ TfrmWait::TfrmWait(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWind
     Label1->setStyleSheet(QStringLiteral("color: #ffffff; padding-bottom: 12px;"));
     layout->addWidget(Label1);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmWait::showEvent(QShowEvent* event)
+{
+    // Over the program's window, wherever that stands; the screen's centre only for a window of no owner.
+    QRect over;
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        over = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isValid())
+        move(over.center() - rect().center());
+    QWidget::showEvent(event);
 }
 
 void TfrmWait::setStatus(const QString& text)
