@@ -4,6 +4,9 @@
 #include <QMutexLocker>
 #include <QStringList>
 
+#include <future>
+#include <memory>
+
 Q_LOGGING_CATEGORY(lcSettings, "ovira.settings")
 
 namespace ovira {
@@ -116,9 +119,8 @@ QString SettingsStore::storedUserName()
     }
 }
 
-QString SettingsStore::passwordOf(const QString& account)
+QString SettingsStore::passwordOf(const QString& account, QMutexLocker<QMutex>& lock)
 {
-    // Called with the lock held.
     if (account.isEmpty())
         return {};
     // What was written or read this run is known without asking the credential store again.
@@ -126,13 +128,24 @@ QString SettingsStore::passwordOf(const QString& account)
         return m_sessionPassword;
     if (!m_secrets)
         return {};
-    // After what was handed to the store before: it answers in order, on one thread at a time.
-    waitForSecrets();
-    const std::optional<QString> stored = m_secrets->readSecret(account);
+    // Asked on the store's own thread after what was handed to it before; the settings stay free meanwhile, since
+    // a store that hangs may take seconds to answer.
+    auto answer = std::make_shared<std::promise<std::optional<QString>>>();
+    std::future<std::optional<QString>> asked = answer->get_future();
+    toSecrets([account, answer](SecretStore& secrets) { answer->set_value(secrets.readSecret(account)); });
+    const quint64 changesBefore = m_passwordChanges;
+    lock.unlock();
+    const std::optional<QString> stored = asked.get();
+    lock.relock();
+    // A password written while the store was asked is newer than its answer.
+    if (account == m_sessionAccount)
+        return m_sessionPassword;
     if (!stored)
         return {}; // no answer is not "no password": the next read asks again
-    m_sessionAccount = account;
-    m_sessionPassword = *stored;
+    if (changesBefore == m_passwordChanges) {
+        m_sessionAccount = account;
+        m_sessionPassword = *stored;
+    }
     return *stored;
 }
 
@@ -140,7 +153,7 @@ QString SettingsStore::ReadSetting(const QString& name)
 {
     QMutexLocker lock(&m_mutex);
     if (name == QLatin1String("password"))
-        return passwordOf(storedUserName());
+        return passwordOf(storedUserName(), lock);
     if (name == QLatin1String("username"))
         return storedUserName();
     if (const auto known = m_values.constFind(name); known != m_values.constEnd())
@@ -245,6 +258,7 @@ bool SettingsStore::writePassword(const QString& user, const QString& password)
         return false;
     m_sessionAccount = account;
     m_sessionPassword = password;
+    ++m_passwordChanges;
     if (!m_secrets)
         return false;
     if (password.isEmpty())
@@ -257,7 +271,7 @@ bool SettingsStore::writePassword(const QString& user, const QString& password)
 QString SettingsStore::readPassword(const QString& user)
 {
     QMutexLocker lock(&m_mutex);
-    return passwordOf(user.toLower());
+    return passwordOf(user.toLower(), lock);
 }
 
 void SettingsStore::deleteAllSettings()
@@ -268,6 +282,7 @@ void SettingsStore::deleteAllSettings()
         toSecrets([account](SecretStore& secrets) { secrets.removeSecret(account); });
     m_sessionAccount.clear();
     m_sessionPassword.clear();
+    ++m_passwordChanges;
     m_unsavedUserName.reset();
     m_values.clear();
     try {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 
 #include <condition_variable>
@@ -48,7 +49,8 @@ public:
     bool isOpen() const;
 
     // A missing key, or one that cannot be read, is empty text. "username" reads back in lower case;
-    // "password" is the remembered password of that user. Values once read or written are kept in memory.
+    // "password" is the remembered password of that user; the credential store is asked for it with the other
+    // settings free meanwhile. Values once read or written are kept in memory.
     QString ReadSetting(const QString& name);
     // Replaces the key's row; a write that fails keeps the row it had. False when it failed. A user name the
     // file refuses still counts for the rest of this run, so that what is read back is the user signed in.
@@ -83,10 +85,11 @@ private:
     void createTables();
     void checkColumns();
     QString storedUserName();
-    QString passwordOf(const QString& account);
+    // Lets go of the lock while the credential store is asked, and holds it again before it returns.
+    QString passwordOf(const QString& account, QMutexLocker<QMutex>& lock);
     void writeFailed();
 
-    // Hands a write or removal to the credential store's own thread.
+    // Hands a job to the credential store's own thread.
     void toSecrets(std::function<void(SecretStore&)> job);
 
     // The credential store's jobs, done in order on a thread started at the first one.
@@ -107,6 +110,8 @@ private:
     // The password of this run, so that a missing credential store does not sign the user out.
     QString m_sessionAccount;
     QString m_sessionPassword;
+    // Counts the passwords written or forgotten, so that an answer of the store asked before one is not kept.
+    quint64 m_passwordChanges = 0;
     // The user name of this run when the file would not take it.
     std::optional<QString> m_unsavedUserName;
     std::function<void()> m_writeFailureReport;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@ public:
     std::optional<QString> readSecret(const QString& account) override
     {
         ++reads;
+        if (holdReads) {
+            // A store that does not answer until the test lets it, as a hung secret service.
+            readAsked.release();
+            holdReads->tryAcquire(1, 30000);
+        }
         if (unanswered > 0) {
             --unanswered; // as a read that timed out
             return std::nullopt;
@@ -35,6 +41,8 @@ public:
     QHash<QString, QString> secrets;
     int unanswered = 0;
     int reads = 0;
+    QSemaphore* holdReads = nullptr;
+    QSemaphore readAsked;
 };
 
 class SettingsStoreTest : public ::testing::Test {
@@ -170,6 +178,48 @@ TEST_F(SettingsStoreTest, ACredentialStoreThatGaveNoAnswerIsAskedAgain)
     // An answer is kept for the run.
     EXPECT_EQ(store.ReadSetting(u"password"_s), u"s3cret"_s);
     EXPECT_EQ(secrets.reads, 2);
+}
+
+// While a password read waits for a credential store that does not answer, another thread's settings reads and
+// writes go on; once the store answers, the password comes back, unless one written meanwhile is newer.
+TEST_F(SettingsStoreTest, ACredentialStoreThatHangsHoldsNoOtherSetting)
+{
+    for (const bool writtenMeanwhile : {false, true}) {
+        SCOPED_TRACE(writtenMeanwhile ? "a password written meanwhile" : "nothing written meanwhile");
+        FakeSecrets hung;
+        SettingsStore settings(&hung);
+        settings.open(dir.filePath(u"hung.s3db"_s));
+        settings.WriteSetting(u"username"_s, u"demo"_s);
+        settings.WriteSetting(u"imperial"_s, u"1"_s);
+        hung.secrets.insert(u"demo"_s, u"s3cret"_s);
+        QSemaphore hold;
+        hung.holdReads = &hold;
+
+        QString password;
+        std::thread signIn([&] { password = settings.ReadSetting(u"password"_s); });
+        const bool asked = hung.readAsked.tryAcquire(1, 10000);
+
+        QSemaphore othersDone;
+        QString imperial;
+        std::thread worker([&] {
+            imperial = settings.ReadSetting(u"imperial"_s);
+            settings.WriteSetting(u"counter"_s, u"1"_s);
+            if (writtenMeanwhile)
+                settings.writePassword(u"demo"_s, u"newer"_s);
+            othersDone.release();
+        });
+        const bool othersWentOn = othersDone.tryAcquire(1, 10000);
+        hold.release(10);
+        worker.join();
+        signIn.join();
+
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(othersWentOn) << "a settings read waited for the credential store";
+        EXPECT_EQ(imperial, u"1"_s);
+        const QString expected = writtenMeanwhile ? u"newer"_s : u"s3cret"_s;
+        EXPECT_EQ(password, expected);
+        EXPECT_EQ(settings.ReadSetting(u"password"_s), expected);
+    }
 }
 
 TEST_F(SettingsStoreTest, ATableWithoutItsColumnsMakesTheFileUnreadable)
