@@ -82,7 +82,7 @@ protected:
     // Whether a click at `pos` of `widget` reaches it, as a user would see to it: the newsletter the sign-in shows
     // (whenever its page comes) is closed first, and nothing moves any more. A slow machine may still be sliding
     // the farm pane shut, or have a width still to lay out: either moves what is under the pointer.
-    bool reachable(QWidget* widget, const QPoint& pos, int timeoutMs = 10000)
+    bool reachable(QWidget* widget, const QPoint& pos, int timeoutMs = kWaitCeilingMs)
     {
         std::optional<QPoint> last;
         return processEventsUntil(

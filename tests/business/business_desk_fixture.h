@@ -97,7 +97,7 @@ protected:
     {
         if (!answerQuestion(QMessageBox::Yes))
             return QStringLiteral("(no question)");
-        processEventsUntil([] { return shownMessage() != nullptr; }, 15000);
+        processEventsUntil([] { return shownMessage() != nullptr; });
         const QString text = messageText();
         closeMessages();
         return text;

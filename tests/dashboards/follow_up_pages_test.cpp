@@ -55,7 +55,7 @@ protected:
         test::finishRequests(pool);
         pool.shutdown(5000);
     }
-    bool settled() { return test::processEventsUntil([this] { return marks->pendingPosts() == 0; }, 20000); }
+    bool settled() { return test::processEventsUntil([this] { return marks->pendingPosts() == 0; }); }
     QStringList posted(const QString& name)
     {
         QStringList values;
@@ -157,7 +157,7 @@ TEST_F(FollowUpTest, TheFlagTogglesAndTheViewedDotPostsToTheBirdsEyeScript)
     marks->imgChangeSmartie(field);
     marks->imgChangeSmartie(field);
     EXPECT_EQ(viewed, 2) << "the dot turns blue at once, also when it was blue";
-    ASSERT_TRUE(service.waitForRequests(kBirdsEye, 2, 10000));
+    ASSERT_TRUE(service.waitForRequests(kBirdsEye, 2, test::kWaitCeilingMs));
     const standin::JournalEntry post = service.journalFor(kBirdsEye).first();
     EXPECT_EQ(post.value(u"updateviewed"_s), u"1"_s);
     EXPECT_EQ(post.value(u"plaasnaam"_s), farm->plaasnaam);
@@ -170,7 +170,7 @@ TEST_F(FollowUpTest, TheCardsStripOffersTheOtherMarkersOnce)
     rectangle->setGeometry(0, 0, 1100, 600);
     QuickViewCard& card =
         *CreateQuickView(*services, rectangle, {farm->groepnaam, farm->plaasnaam, field.land, u"fieldsummary"_s});
-    ASSERT_TRUE(test::processEventsUntil([&] { return !card.waiting(); }, 20000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !card.waiting(); }));
     card.setMarker(1);
     QWidget* strip = card.openMarkerStrip();
     ASSERT_NE(strip, nullptr);
@@ -277,7 +277,8 @@ TEST_F(AssistantTest, TheIndexShowsEachAnswer)
 TEST_F(AssistantTest, OnlyTheNewestIndexDraws)
 {
     AssistantPage page(*services, mainWindow.get());
-    // The first click stalls and reaches the script last: it gets two farms, the newer click none.
+    // The first click is held until the second has been answered, so it reaches the script last: it gets two farms,
+    // the newer click none.
     auto calls = std::make_shared<std::atomic<int>>(0);
     const standin::SampleData* data = &service.sampleData();
     service.answer(kAssistant, [calls, data](const standin::JournalEntry&) {
@@ -285,9 +286,9 @@ TEST_F(AssistantTest, OnlyTheNewestIndexDraws)
                                                                             ? standin::AssistantVariant::NoWarnings
                                                                             : standin::AssistantVariant::TwoFarms)};
     });
-    service.setFault(kAssistant, {standin::Fault::Stall, 1, 800});
+    service.setFault(kAssistant, {standin::Fault::Reorder, 1, test::kWaitCeilingMs});
     page.tabInteligenceClick();
-    ASSERT_TRUE(service.waitForRequests(kAssistant, 1, 5000));
+    ASSERT_TRUE(service.waitForRequests(kAssistant, 1, test::kWaitCeilingMs));
     page.tabInteligenceClick();
     ASSERT_TRUE(test::finishRequests(pool));
     ASSERT_EQ(calls->load(), 2);
@@ -524,9 +525,9 @@ TEST_F(OverviewTest, NewestLoadWinsAndEmptiesTheList)
         return standin::Reply{200, ++*calls == 1 ? QByteArray(R"({"G":{"Quick Farm":{"A":"blue"}}})")
                                                  : QByteArray(R"({"G":{"Slow Farm":{"A":"green"}}})")};
     });
-    service.setFault(kOverview, {standin::Fault::Reorder, 1, 20000});
+    service.setFault(kOverview, {standin::Fault::Reorder, 1, test::kWaitCeilingMs});
     page->tbOneViewMonitorClick();
-    ASSERT_TRUE(service.waitForRequests(kOverview, 1, 5000));
+    ASSERT_TRUE(service.waitForRequests(kOverview, 1, test::kWaitCeilingMs));
     page->tbOneViewMonitorClick();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(page->list()->shownTexts(), (QStringList{u"G"_s, u"QUICK FARM"_s}));
@@ -612,7 +613,7 @@ TEST_F(OverviewTest, CropFactorControlsPostThroughTheSetterWhenEditingFinishes)
     const QRect factor = page->list()->factorRect(entry);
     EXPECT_EQ(factor.left(), OverviewTiles::kTilesLeft + 20) << "the factor stands where the reply put it";
     test::leftClick(page->list()->viewport(), centre(entry, 1));
-    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kSetValue, 1, test::kWaitCeilingMs));
     const standin::JournalEntry check = service.journalFor(kSetValue).first();
     EXPECT_EQ(check.value(u"plaasnaam"_s), u"Plaas B"_s) << "as received, not upper case";
     EXPECT_EQ(check.value(u"land"_s), u"L2"_s);
@@ -626,7 +627,7 @@ TEST_F(OverviewTest, CropFactorControlsPostThroughTheSetterWhenEditingFinishes)
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_EQ(service.journalFor(u"/actcode/apps/accSetValue.php"_s).size(), 0) << "nothing per key";
     test::pressKey(editor, Qt::Key_Return);
-    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/accSetValue.php"_s, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/accSetValue.php"_s, 1, test::kWaitCeilingMs));
     test::finishRequests(pool);
     EXPECT_TRUE(test::shownMessages().isEmpty()) << test::messageText().toStdString();
 }

@@ -34,8 +34,6 @@ protected:
         state.sCurrentUser = QStringLiteral("demo");
         state.sCurrentPassword = QStringLiteral("demo");
         list = new ProbeMonitorList(*services, mainWindow.get());
-        list->requestOptions.connectTimeoutMs = 2000;
-        list->requestOptions.responseTimeoutMs = 2000;
         auto* layout = new QVBoxLayout(mainWindow.get());
         layout->addWidget(list);
         mainWindow->resize(1400, 700);
@@ -55,7 +53,7 @@ protected:
         int done = 0;
         auto counting = QObject::connect(list, &ProbeMonitorList::listDone, [&done] { ++done; });
         list->btnProbesMonitorClick();
-        const bool ok = processEventsUntil([&] { return done > 0 && finishRequests(pool, 50); }, 30000);
+        const bool ok = processEventsUntil([&] { return done > 0 && finishRequests(pool, 50); });
         QObject::disconnect(counting);
         return ok;
     }

@@ -11,8 +11,12 @@
 
 namespace ovira::test {
 
+// How long a test waits for something it needs before it gives up: far above any real wait, also on a machine slowed
+// by a sanitizer or by other builds, since a wait returns as soon as its event comes.
+inline constexpr int kWaitCeilingMs = 60000;
+
 // Lets queued result steps run until the condition holds or the time is up.
-inline bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+inline bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs = kWaitCeilingMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -26,7 +30,7 @@ inline bool processEventsUntil(const std::function<bool()>& condition, int timeo
 
 // Lets every request of the pool end and its result steps run, also the requests those steps start; false
 // when work is still running at the ceiling. For tests that check what a late reply did not change.
-inline bool finishRequests(RequestPool& pool, int timeoutMs = 30000)
+inline bool finishRequests(RequestPool& pool, int timeoutMs = kWaitCeilingMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
@@ -45,7 +49,7 @@ inline bool finishRequests(RequestPool& pool, int timeoutMs = 30000)
 
 // Runs the application's event loop as the program does; true when the program ended by itself (exit code
 // 0) before the ceiling.
-inline bool programEndsWithin(int ceilingMs = 20000)
+inline bool programEndsWithin(int ceilingMs = kWaitCeilingMs)
 {
     bool timedOut = false;
     QTimer ceiling;

@@ -24,8 +24,12 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +78,7 @@ protected:
     {
         const qsizetype before = service.journalFor(kScript).size();
         page->PrepareSoilGraphs();
-        ASSERT_TRUE(service.waitForRequests(kScript, int(before) + 1, 10000));
+        ASSERT_TRUE(service.waitForRequests(kScript, int(before) + 1, test::kWaitCeilingMs));
         ASSERT_TRUE(test::finishRequests(pool));
     }
     // A reply of our own for the field's probe.
@@ -245,16 +249,19 @@ TEST_F(TemperaturesPageTest, TheFitPadsTheViewsSpanOutwardAndKeepsAFixedRangeOve
 
 TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsWithTheLast)
 {
-    // The first answer comes long after the second has been drawn, even on a busy machine.
-    standin::Fault slow;
-    slow.kind = standin::Fault::Stall;
-    slow.delayMs = 6000;
-    slow.times = 1;
-    service.setFault(kScript, slow);
+    // The first load's answer is held until the second has been drawn, however slow the machine. It is told by its
+    // place in the journal: the second request may reach the script first.
+    auto firstHeld = std::make_shared<QSemaphore>();
+    service.answer(kScript, [this, firstHeld, script = service.script(kScript)](const standin::JournalEntry& e) {
+        if (e.value(u"id"_s) == service.journalFor(kScript).value(0).value(u"id"_s))
+            firstHeld->tryAcquire(1, test::kWaitCeilingMs);
+        return script(e);
+    });
+    const auto release = qScopeGuard([firstHeld] { firstHeld->release(); });
     const QString realProbe = probe;
     probe = u"P-none"_s; // the first load asks for a probe with no readings
     page->PrepareSoilGraphs();
-    ASSERT_TRUE(service.waitForRequests(kScript, 1, 10000));
+    ASSERT_TRUE(service.waitForRequests(kScript, 1, test::kWaitCeilingMs));
     probe = realProbe;
     page->PrepareSoilGraphs();
     EXPECT_EQ(page->outstandingLoads(), 2);
@@ -262,7 +269,8 @@ TEST_F(TemperaturesPageTest, OnlyTheNewestOfOverlappingLoadsDrawsAndTheWaitEndsW
     ASSERT_EQ(shown, 1);
     EXPECT_GT(page->soilchart1->series(0)->pointCount(), 0);
     EXPECT_EQ(mainWindow->findChildren<TfrmWait*>().size(), 1);
-    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 0; }, 30000));
+    firstHeld->release();
+    ASSERT_TRUE(test::processEventsUntil([this] { return page->outstandingLoads() == 0; }));
     // The slow, older reply did not replace the newer charts.
     EXPECT_EQ(shown, 1);
     EXPECT_GT(page->soilchart1->series(0)->pointCount(), 0);

@@ -54,7 +54,6 @@ protected:
         action.refusedMessage = u"Problem deleting readings"_s;
         action.connectionMessage = u"Problem with connection"_s;
         action.reloadAfter = ReloadAfter::Always;
-        action.options.responseTimeoutMs = 400;
         return action;
     }
 
@@ -111,8 +110,10 @@ TEST_F(WriteActionsTest, ADestructivePostIsSentOnceEvenAfterATimeOutWhileASetter
     for (const int tries : {1, 5}) {
         SCOPED_TRACE(tries);
         service.clearJournal();
-        service.setFault(kWriteScript, Fault{.kind = Fault::Stall, .delayMs = 2000});
+        // Stalled until the stand-in stops: only the time-out ends each try, however slow the machine.
+        service.setFault(kWriteScript, Fault{.kind = Fault::Stall});
         WriteAction action = deleteAction();
+        action.options.responseTimeoutMs = 400;
         action.tries = tries;
         const Run result = run(std::move(action));
         EXPECT_EQ(result.outcome, WriteOutcome::NoConnection);
