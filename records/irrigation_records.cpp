@@ -332,9 +332,13 @@ void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, co
 {
     // Kinds other than the two amounts (notes, and kinds this program does not know) are free text.
     const RecordKind kind = recordKindOf(tipe).value_or(RecordKind::Note);
+    // The question comes back only once the message is closed: opened at once it would cover the message and
+    // take the keys, leaving the user a dialog that seems not to answer.
     auto askAgain = [this, dte, tipe, typed](const QString& message) {
-        ShowMessageTranslated(message, {}, window());
-        askEdit(dte, dte, tipe, typed);
+        ShowMessageTranslated(message, [page = QPointer(this), dte, tipe, typed] {
+            if (page)
+                page->askEdit(dte, dte, tipe, typed);
+        }, window());
     };
     if (typed.trimmed().isEmpty()) {
         askAgain(u"Nothing entered"_s);
@@ -352,12 +356,13 @@ void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, co
     action.scriptPath = QString::fromLatin1(kCaptureScript);
     action.fields = editEntryForm(recordsCredentials(m_services, *shown), shown->land, value->trimmed(), dte, randomId());
     action.stillWanted = wantedWhileSignedIn(m_services);
-    action.done = [this, askAgain](WriteOutcome outcome, const HttpResult&) {
+    action.done = [this, askAgain](WriteOutcome outcome, const HttpResult& result) {
         if (outcome == WriteOutcome::Sukses) {
             m_services.sStatusText().set(u"Done"_s);
             return;
         }
-        askAgain(outcome == WriteOutcome::Refused ? u"Problem Capturing"_s : u"Problem with connection"_s);
+        askAgain(outcome == WriteOutcome::Refused ? u"Problem Capturing"_s
+                                                  : requestFailureText(result, u"Problem with connection"_s));
     };
     action.reload = [this] { mnuViewIrrigataionsManualClick(); };
     action.reloadAfter = ReloadAfter::Sukses;

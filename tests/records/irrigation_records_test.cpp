@@ -1,19 +1,25 @@
 #include "core/convert/dates.h"
+#include "core/net/requests.h"
 #include "core/util/csv_writer.h"
 #include "records/irrigation_records.h"
 #include "tests/records/records_fixture.h"
+#include "tests/support/gui/mouse_clicks.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -171,25 +177,56 @@ TEST_F(IrrigationRecordsTest, AnEditSendsTheEntrysTimeAndReloads)
     EXPECT_EQ(texts().first(), u"2025/01/06 07:30: 14.5"_s);
 }
 
-TEST_F(IrrigationRecordsTest, ARefusedOrUnreadableEditAsksAgainWithTheTypedText)
+// The message of a failed edit is shown alone and takes the keys; the question comes back, with what was typed,
+// only once the message is closed.
+TEST_F(IrrigationRecordsTest, AFailedEditSaysWhyAloneAndAsksAgainOnceTheMessageIsClosed)
 {
+    struct Case {
+        QString typed;
+        std::optional<standin::Fault::Kind> fault; // only a typed number is sent
+        QString message;
+    } const cases[] = {
+        {u"abc"_s, {}, u"Please enter a number"_s},
+        {u"  "_s, {}, u"Nothing entered"_s},
+        {u"14"_s, standin::Fault::Garbage, u"Problem Capturing"_s},
+        {u"14"_s, standin::Fault::Refuse, u"Problem with connection"_s},
+        {u"14"_s, standin::Fault::Http500, QString::fromLatin1(kServiceProblem)},
+    };
     ASSERT_NO_FATAL_FAILURE(load());
-    page->sendEdit(u"2025/01/09 18:00"_s, u"Rainfall"_s, u"a lot"_s);
-    EXPECT_EQ(test::messageText(), u"Please enter a number"_s);
-    EXPECT_EQ(page->editDialog()->textValue(), u"a lot"_s);
-    test::closeMessages();
-    page->editDialog()->reject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        service.clearJournal();
+        if (c.fault)
+            service.setFault(test::kCapture, {*c.fault, 1});
+        auto* edit = rowWidget(0)->findChild<QToolButton*>(u"editIcon"_s);
+        ASSERT_TRUE(edit);
+        test::leftClick(edit, edit->rect().center());
+        QInputDialog* dialog = page->editDialog();
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        auto* line = dialog->findChild<QLineEdit*>();
+        ASSERT_TRUE(line);
+        line->selectAll();
+        QTest::keyClicks(line, c.typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([] { return !test::messageText().isEmpty(); }));
+        EXPECT_EQ(test::messageText(), c.message);
+        EXPECT_EQ(service.journalFor(test::kCapture).size(), c.fault ? 1 : 0);
+        // Nothing over the message: it is the window that takes the keys.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(page->editDialog() && page->editDialog()->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), test::shownMessage());
+        EXPECT_EQ(test::shownMessages().size(), 1);
 
-    // The service knows no entry at that time: nothing changed, and the text is offered again.
-    page->sendEdit(u"1999/01/01 00:00"_s, u"Note"_s, u"checked, ok"_s);
-    ASSERT_TRUE(waitFor(test::kCapture, 1));
-    ASSERT_TRUE(test::processEventsUntil([] { return !test::messageText().isEmpty(); }));
-    EXPECT_EQ(test::messageText(), u"Problem Capturing"_s);
-    EXPECT_EQ(last(test::kCapture).value(u"irr"_s), u"checked, ok"_s);
-    ASSERT_TRUE(page->editDialog());
-    EXPECT_EQ(page->editDialog()->textValue(), u"checked, ok"_s);
-    page->editDialog()->reject();
-    EXPECT_EQ(service.journalFor(test::kList).size(), 1);
+        QTest::keyClick(test::shownMessage(), Qt::Key_Return);
+        ASSERT_TRUE(test::processEventsUntil([this] { return page->editDialog() && page->editDialog()->isVisible(); }));
+        EXPECT_EQ(test::shownMessage(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), page->editDialog());
+        EXPECT_EQ(page->editDialog()->textValue(), c.typed);
+        page->editDialog()->reject();
+        QCoreApplication::processEvents();
+    }
+    // Nothing was changed, so the list was not read again.
+    EXPECT_EQ(service.journalFor(test::kList).size(), 0);
 }
 
 TEST_F(IrrigationRecordsTest, TheFormCapturesAtTheChartTimeAndReloadsTheList)
