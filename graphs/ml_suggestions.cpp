@@ -74,6 +74,15 @@ std::shared_ptr<TMyThreadPostOnly> fieldPost(GraphsPage& page, const QString& sc
 
 const QString kSuggestionScript = u"/actcode/apps/ml_vwk.php"_s;
 
+// A suggestion is the field's: it is set for the probe chosen in the probe menu, and for the field's own probe
+// while none single is chosen. Unlike a level set on the charts, it needs no choice between two probes first.
+QString suggestionProbe(const GraphsPage& page)
+{
+    const QString shown = page.sShownProbe.trimmed();
+    return shown.isEmpty() || shown.compare(u"all probes"_s, Qt::CaseInsensitive) == 0 ? page.sCurrentProbe
+                                                                                        : page.sShownProbe;
+}
+
 } // namespace
 
 MLSuggestions::MLSuggestions(GraphsPage& page) : QObject(&page), m_page(page)
@@ -241,15 +250,11 @@ void MLSuggestions::postFeedback(int depth, const QString& reason)
 
 void MLSuggestions::imgMLYes1Click(int depth)
 {
-    if (!chooseSingleProbe(m_page))
-        return;
     accept(depth, false, {});
 }
 
 void MLSuggestions::imgMLYesAllClick()
 {
-    if (!chooseSingleProbe(m_page))
-        return;
     rectMLVWKAll->hide();
     QList<int> depths;
     for (int i = 0; i < 6; ++i)
@@ -286,7 +291,7 @@ void MLSuggestions::accept(int depth, bool quiet, std::function<void(bool)> next
     removeLine(int(i));
     const double v = roundHalfEven(double(suggested[i]), 6);
     FieldCapacityPost post;
-    post.probe = m_page.sShownProbe;
+    post.probe = suggestionProbe(m_page);
     post.depth = depth;
     post.vwk = formatNumber(v);
     const auto onField = stillOnField(m_page);

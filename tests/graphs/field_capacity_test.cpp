@@ -593,17 +593,10 @@ TEST_F(SuggestionsTest, AcceptAllGoesInDepthOrderAndReportsOnlyWhatTheServiceToo
     EXPECT_EQ(messageText(), u"Error saving. Please try again.\nNot saved for depth: 5"_s);
 }
 
-TEST_F(SuggestionsTest, AcceptingOneDepthRoundsItsValueAndNeedsASingleProbe)
+TEST_F(SuggestionsTest, AcceptingOneDepthRoundsItsValue)
 {
     ASSERT_NO_FATAL_FAILURE(openWith(standin::SuggestionKind::Possible));
     page->LoadMLFieldCapacity(R"({"result":{"3":{"confirmed":"12.3"}}})");
-    page->sShownProbe = u"all probes"_s;
-    page->suggestions->accepts[2]->click();
-    ASSERT_TRUE(waitForMessage());
-    EXPECT_EQ(messageText(), u"Select a single probe first"_s);
-    closeMessages();
-    EXPECT_FALSE(page->suggestions->boxes[2]->isHidden());
-
     service.clearJournal();
     page->sShownProbe.clear();
     page->suggestions->accepts[2]->click();
@@ -622,6 +615,53 @@ TEST_F(SuggestionsTest, AcceptingOneDepthRoundsItsValueAndNeedsASingleProbe)
     page->suggestions->SetMLVWKNo(3, 11);
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_TRUE(service.journal().isEmpty());
+}
+
+// On a field of two probes a suggestion is set for the probe chosen in the probe menu, and for the field's own
+// probe while no single one is chosen; no probe has to be chosen first.
+TEST_F(SuggestionsTest, OnATwoProbeFieldASuggestionIsSetForTheProbeShownOrTheFieldsOwn)
+{
+    const standin::SampleData& data = service.sampleData();
+    const standin::Field* two = nullptr;
+    for (const standin::Farm* farm : data.farmsOf(data.user(u"demo"_s)->ownFarms))
+        for (const standin::Field& f : farm->fields)
+            if (!two && f.probes.size() == 2 && standin::graphQuirkOf(data, f) == standin::GraphQuirk::None &&
+                standin::suggestionKindOf(data, f) == standin::SuggestionKind::Possible)
+                two = &f;
+    ASSERT_TRUE(two);
+    struct Case {
+        QString shown;
+        QString posted;
+        bool all; // "Accept all", else the tick of depth 2
+    } const cases[] = {
+        {QString(), two->probes[0], false},
+        {QString(), two->probes[0], true},
+        {u"All probes"_s, two->probes[0], true},
+        {two->probes[1], two->probes[1], false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.shown + u" / "_s + (c.all ? u"all"_s : u"one"_s)).toStdString());
+        ASSERT_NO_FATAL_FAILURE(open(*two));
+        ASSERT_TRUE(test::processEventsUntil([this] { return !page->suggestions->rectMLVWKAll->isHidden(); }));
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_EQ(page->sCurrentProbe, two->probes[0]);
+        ASSERT_FALSE(page->sSecondProbe.isEmpty());
+        page->sShownProbe = c.shown;
+        service.clearJournal();
+        (c.all ? page->suggestions->imgMLYesAll : page->suggestions->accepts[1])->click();
+        ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kMl).size() == (c.all ? 2 : 1); }));
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(shownMessage(), nullptr);
+        const auto posts = service.journalFor(kSetVwk);
+        ASSERT_EQ(posts.size(), c.all ? 2 : 1);
+        for (const standin::JournalEntry& post : posts)
+            EXPECT_EQ(post.value(u"probe"_s), c.posted);
+        EXPECT_EQ(posts[0].value(u"diepte"_s), u"2"_s);
+        EXPECT_EQ(posts[0].value(u"vwk"_s), u"12.5"_s);
+        EXPECT_TRUE(page->suggestions->boxes[1]->isHidden());
+        // The probe menu's choice stays as the user left it.
+        EXPECT_EQ(page->sShownProbe, c.shown);
+    }
 }
 
 TEST_F(SuggestionsTest, AutomaticSimulationDrawsThePastWhileItsEntryIsTicked)
