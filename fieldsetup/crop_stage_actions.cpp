@@ -241,7 +241,8 @@ FormFields TMyThreadCopygewasfaktore::form() const
 
 void TMyThreadCopygewasfaktore::Execute()
 {
-    m_result = client->postForm(url, form());
+    const FormFields fields = form();
+    m_result = retryRequest([&] { return client->postForm(url, fields); }, kCopyTries);
     if (!m_result.transportOk)
         qCInfo(lcCropStages) << "no answer from" << addressForLog(url) << m_result.error;
 }

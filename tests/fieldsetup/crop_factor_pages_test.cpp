@@ -675,6 +675,42 @@ TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnIt
     EXPECT_EQ(stored(land(1)).size(), stored(land(0)).size());
 }
 
+// A copy whose post fails is tried again at once, five tries in all; the item tells whether one went through.
+TEST_F(CropStageActionsTest, AFailedCopyIsTriedUpToFiveTimes)
+{
+    openList();
+    openTable(land(0));
+    const struct {
+        standin::Fault::Kind kind;
+        int failures;
+        QColor colour;
+    } cases[] = {
+        {standin::Fault::Refuse, 4, QColor(0xFF008000u)},
+        {standin::Fault::Http500, 4, QColor(0xFF008000u)},
+        {standin::Fault::Refuse, 5, QColor(0xFFFF0000u)},
+    };
+    int target = 1;
+    for (const auto& c : cases) {
+        const QString field = land(target++);
+        SCOPED_TRACE(field.toStdString());
+        const QList<standin::SetupValues> before = stored(field);
+        service.clearJournal();
+        service.setFault(kCropFactorPagesCopy, {c.kind, c.failures, 0, {}, 307, u"landnuut"_s, field});
+        actions->CropFactorFieldnameDragDrop(u"dupliseer"_s, listItem(field));
+        ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+        ASSERT_TRUE(processEventsUntil([&] { return listItem(field)->foreground().color() != QColor(0xFFFFA500u); }));
+        EXPECT_EQ(listItem(field)->foreground().color(), c.colour);
+        const auto posts = service.journalFor(kCropFactorPagesCopy);
+        ASSERT_EQ(posts.size(), std::min(c.failures + 1, 5));
+        for (const standin::JournalEntry& post : posts)
+            EXPECT_EQ(post.value(u"landnuut"_s), field);
+        if (c.failures < 5)
+            EXPECT_EQ(stored(field).size(), stored(land(0)).size());
+        else
+            EXPECT_EQ(stored(field), before);
+    }
+}
+
 TEST_F(CropStageActionsTest, SteppingThroughTheFieldsShowsTheNewestTable)
 {
     openList();
