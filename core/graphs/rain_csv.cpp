@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 QString rainReadingsCsv(const QString& field, const std::vector<double>& times, const std::vector<double>& values)
 {
-    CsvWriter csv;
+    CsvWriter csv(u',', CsvWriter::Quoting::Every);
     csv.addText(u"Field:"_s).addText(field).endRow();
     csv.addText(u"Date"_s).addText(u"Rain in MM"_s).endRow();
     long long millionths = 0;

@@ -68,11 +68,11 @@ bool CsvWriter::isPlainNumber(QStringView text)
     return at == text.size();
 }
 
-QString CsvWriter::textField(QStringView text, QChar separator)
+QString CsvWriter::textField(QStringView text, QChar separator, Quoting quoting)
 {
     // A plain number ("-33.9") cannot run as a formula; marking it would turn it into text in the sheet.
     QString field = startsAsFormula(text) && !isPlainNumber(text) ? QString(QChar(u'\'') + text) : text.toString();
-    if (!needsQuotes(field, separator))
+    if (quoting == Quoting::AsNeeded && !needsQuotes(field, separator))
         return field;
     field.replace(u'"', QStringLiteral("\"\""));
     return QChar(u'"') + field + QChar(u'"');
@@ -80,20 +80,20 @@ QString CsvWriter::textField(QStringView text, QChar separator)
 
 CsvWriter& CsvWriter::addText(QStringView text)
 {
-    addField(textField(text, separator));
+    addField(textField(text, separator, quoting));
     return *this;
 }
 
 CsvWriter& CsvWriter::addNumber(double value)
 {
-    addField(std::isfinite(value) ? formatNumber(value) : QString());
+    addNumberField(std::isfinite(value) ? formatNumber(value) : QString());
     return *this;
 }
 
 CsvWriter& CsvWriter::addNumberText(QStringView text)
 {
     if (isPlainNumber(text))
-        addField(text);
+        addNumberField(text.toString());
     else
         addText(text);
     return *this;
@@ -116,6 +116,12 @@ void CsvWriter::addRawRow(QStringView line)
 QByteArray CsvWriter::bytes() const
 {
     return QByteArrayLiteral("\xEF\xBB\xBF") + rows.toUtf8();
+}
+
+// A number holds no quote, separator or line end: quoted, it only gains the quotes around it.
+void CsvWriter::addNumberField(const QString& number)
+{
+    addField(quoting == Quoting::Every ? QChar(u'"') + number + QChar(u'"') : number);
 }
 
 void CsvWriter::addField(QStringView field)

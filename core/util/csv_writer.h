@@ -15,8 +15,15 @@ namespace ovira {
 // came, whether added as text or with addNumberText; anything else addNumberText holds goes in as text.
 class CsvWriter {
 public:
+    // AsNeeded quotes only a field that must be; Every quotes each field, numbers too, for files whose readers
+    // expect every value in quotes.
+    enum class Quoting { AsNeeded, Every };
+
     // Sheets made for one spreadsheet program's locale may want ";" between fields.
-    explicit CsvWriter(QChar separator = u',') : separator(separator) {}
+    explicit CsvWriter(QChar separator = u',', Quoting quoting = Quoting::AsNeeded)
+        : separator(separator), quoting(quoting)
+    {
+    }
 
     CsvWriter& addText(QStringView text);
     // Not finite (NaN, infinities) gives an empty field.
@@ -33,13 +40,15 @@ public:
     QByteArray bytes() const;
 
     // One field as it is written.
-    static QString textField(QStringView text, QChar separator = u',');
+    static QString textField(QStringView text, QChar separator = u',', Quoting quoting = Quoting::AsNeeded);
     static bool isPlainNumber(QStringView text);
 
 private:
     void addField(QStringView field);
+    void addNumberField(const QString& number);
 
     QChar separator;
+    Quoting quoting;
     QString rows;
     QString row;
     bool rowStarted = false;

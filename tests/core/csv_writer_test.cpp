@@ -105,6 +105,18 @@ TEST(CsvWriterTest, RowsEndInCrLfAndTheBytesAreUtf8WithAMark)
     EXPECT_EQ(csv.text().toUtf8(), expected.sliced(3));
 }
 
+// Every field quoted, numbers and empty fields too; a formula is still marked, inside its quotes.
+TEST(CsvWriterTest, EveryFieldQuotedKeepsFormulasMarked)
+{
+    CsvWriter csv(u',', CsvWriter::Quoting::Every);
+    csv.addText(u"Rain"_s).addText(u"=SUM(A1)"_s).addText(u"say \"hi\""_s).addText(u"-5"_s);
+    csv.endRow();
+    csv.addNumber(-2.5).addNumber(std::nan("")).addNumberText(u"1e3"_s).addNumberText(u"+5"_s).addText(QString());
+    csv.endRow();
+    EXPECT_EQ(csv.text(), u"\"Rain\",\"'=SUM(A1)\",\"say \"\"hi\"\"\",\"-5\"\r\n"
+                          "\"-2.5\",\"\",\"1e3\",\"'+5\",\"\"\r\n"_s);
+}
+
 } // namespace
 
 // A file as the service sent it: only cells that would run as formulas are marked, every other byte stays.

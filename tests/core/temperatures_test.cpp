@@ -69,16 +69,16 @@ TEST(RainCsv, ReadingsAboveZeroAndADecimalTotal)
                        timeAt("2026/05/04 08:30")};
     const Values values{0.1, 0, 0.2, 12.5};
     EXPECT_EQ(rainReadingsCsv(u"Navel, \"Block\" 1"_s, times, values),
-              u"Field:,\"Navel, \"\"Block\"\" 1\"\r\n"
-              "Date,Rain in MM\r\n"
-              "2026/05/01 08:00:00,0.1\r\n"
-              "2026/05/03 08:00:00,0.2\r\n"
-              "2026/05/04 08:30:00,12.5\r\n"
-              "Total for period,12.8\r\n"_s);
+              u"\"Field:\",\"Navel, \"\"Block\"\" 1\"\r\n"
+              "\"Date\",\"Rain in MM\"\r\n"
+              "\"2026/05/01 08:00:00\",\"0.1\"\r\n"
+              "\"2026/05/03 08:00:00\",\"0.2\"\r\n"
+              "\"2026/05/04 08:30:00\",\"12.5\"\r\n"
+              "\"Total for period\",\"12.8\"\r\n"_s);
     EXPECT_EQ(rainReadingsCsv(u"=Dry"_s, {timeAt("2026/05/01 08:00")}, {0}),
-              u"Field:,'=Dry\r\nDate,Rain in MM\r\nTotal for period,0\r\n"_s);
+              u"\"Field:\",\"'=Dry\"\r\n\"Date\",\"Rain in MM\"\r\n\"Total for period\",\"0\"\r\n"_s);
     EXPECT_EQ(rainReadingsCsv(u"F"_s, times, {0.1, 0.2, 0, 0}).section(u"\r\n"_s, -2, -2),
-              u"Total for period,0.3"_s);
+              u"\"Total for period\",\"0.3\""_s);
     EXPECT_EQ(rainReadingsFileName(u"Block 1/2: \"North\""_s, u"20260514"_s), u"Rain Block 1 2   North  20260514.csv"_s);
 }
 

@@ -70,9 +70,9 @@ TEST_F(GraphExportsTest, RainReadingsGoToACsvFileOrSayThereAreNone)
     EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
               u"Rain "_s + opened->land + u' ' + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".csv"_s);
     const QByteArray bytes = saveAs(dialog, u"rain"_s, u"rain.csv"_s);
-    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "Field:," + opened->land.toUtf8() +
-                         "\r\nDate,Rain in MM\r\n2026/05/01 08:00:00,0.1\r\n2026/05/03 08:00:00,0.2\r\n"
-                         "Total for period,0.3\r\n");
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "\"Field:\",\"" + opened->land.toUtf8() +
+                         "\"\r\n\"Date\",\"Rain in MM\"\r\n\"2026/05/01 08:00:00\",\"0.1\"\r\n"
+                         "\"2026/05/03 08:00:00\",\"0.2\"\r\n\"Total for period\",\"0.3\"\r\n");
     EXPECT_TRUE(test::messageText().startsWith(u"Saved file to: "_s));
     test::closeMessages();
 
