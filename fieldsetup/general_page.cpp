@@ -101,9 +101,14 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
     chart.picture = u"charticon"_s;
     SetupColumn name = generalColumn(u"land"_s, SetupCellKind::Label, 138, u"Field name"_s,
                                      Qt::AlignLeft | Qt::AlignVCenter, u"Double click to change color of fieldname"_s);
-    SetupColumn crop =
-        generalColumn(u"gewas"_s, SetupCellKind::Edit, 50, u"Current Crop"_s, Qt::AlignLeft | Qt::AlignVCenter,
-                      translated(u"Click to load other cropfactors"_s));
+    SetupColumn crop = generalColumn(u"gewas"_s, SetupCellKind::Edit, 50, u"Current Crop"_s,
+                                     Qt::AlignLeft | Qt::AlignVCenter, kGroupHint);
+    // The crop-factor sets open from the blue "load" in the heading, not from the caption or the crop cells; the
+    // graphs' overlay has no chooser to open.
+    if (rowButtons) {
+        crop.headingLink = translated(u"load"_s);
+        crop.headingLinkHint = translated(u"Click to load other cropfactors"_s);
+    }
     SetupColumn area = generalColumn(u"gebied"_s, SetupCellKind::Combo, 100, u"Forecast"_s,
                                      Qt::AlignLeft | Qt::AlignVCenter, translated(u"Request a new forecast area"_s));
     area.choices = areas;
@@ -155,6 +160,7 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
             if (c.kind != SetupCellKind::Button && c.kind != SetupCellKind::Icon)
                 row.values.insert(c.key, item.member(c.key.toStdString()).text());
         row.colours.insert(u"land"_s, markerColour(item.member("kleur").text()));
+        row.prompts.insert(u"gewas"_s, translated(u"Crop"_s));
         // A forecast area that is no choice is still shown as the field's.
         const QString fieldArea = row.values.value(u"gebied"_s);
         if (!fieldArea.isEmpty() && !areas.contains(fieldArea))
@@ -385,17 +391,19 @@ GeneralPageActions* installGeneralPage(FieldSetupPage& page, ProgramServices& se
                              index.data(SetupGridModel::KeyRole).toString() == u"land"_s)
                              actions->nextColour(index.row());
                      });
-    // The heading's crop caption leads to the crop factors; the forecast heading's picture asks for a new area.
+    // The crop heading's "load" leads to the crop factors; the forecast heading's picture asks for a new area.
+    QObject::connect(page.lbFieldSetup, &SetupGridView::headingLinkClicked, actions, [&page](const QString& key) {
+        if (page.shownPage() != SetupPageId::General || key != u"gewas"_s)
+            return;
+        if (page.openCropFactorSets)
+            page.openCropFactorSets();
+        else
+            page.lbFieldSetupMenuClick(SetupPageId::Cropfactors);
+    });
     QObject::connect(page.lbFieldSetup->horizontalHeader(), &QHeaderView::sectionClicked, actions,
                      [&page, &services](int section) {
-                         if (page.shownPage() != SetupPageId::General || section >= page.model->columns().size())
-                             return;
-                         const QString key = page.model->columns()[section].key;
-                         if (key == u"gewas"_s && page.openCropFactorSets)
-                             page.openCropFactorSets();
-                         else if (key == u"gewas"_s)
-                             page.lbFieldSetupMenuClick(SetupPageId::Cropfactors);
-                         else if (key == u"gebied"_s)
+                         if (page.shownPage() == SetupPageId::General && section < page.model->columns().size() &&
+                             page.model->columns()[section].key == u"gebied"_s)
                              RequestForecastAreaclick(services, &page);
                      });
     return actions;

@@ -19,7 +19,8 @@ class ProgramServices;
 QColor markerColour(const QString& word);
 
 // The General page: one row per field of "lande". The crop column takes what the grid's width leaves, at least
-// 50; the rename, copy, archive and delete buttons only where rowButtons holds (not in the graphs overlay).
+// 50; the rename, copy, archive and delete buttons and the crop heading's "load" only where rowButtons holds (not
+// in the graphs overlay).
 SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool rowButtons,
                                  const QDate& today = QDate::currentDate());
 

@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolButton>
 
 namespace ovira {
 
@@ -27,6 +29,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRowHeight = 25;
+
+// A heading link is 30 wide, or as wide as its text in another language needs.
+int headingLinkWidth(const QFont& font, const QString& text)
+{
+    return std::max(30, QFontMetrics(font).horizontalAdvance(text) + 6);
+}
 const QColor kUnsavedFill(0xFF, 0xE0, 0xE0);
 const QColor kClickBlue(0xFF0000FFu);
 // A date editor's property: the user set or picked its day.
@@ -566,6 +574,10 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
         if (!keyword.isEmpty())
             Q_EMIT helpRequested(keyword);
     });
+    // The heading links stay at their headings' right ends as the columns widen and the page scrolls sideways.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &SetupGridView::placeHeadingLinks);
+    connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, &SetupGridView::placeHeadingLinks);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &SetupGridView::placeHeadingLinks);
     // A help heading shows the hand over it.
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setMouseTracking(true);
@@ -606,6 +618,9 @@ int SetupGridView::contentWidth(int column) const
         widest = std::max(widest, heading.horizontalAdvance(line) + 6);
     if (!declared.headingPicture.isEmpty())
         widest += 24;
+    // A link stands at the heading's right end, a little apart from the caption.
+    if (!declared.headingLink.isEmpty())
+        widest += headingLinkWidth(horizontalHeader()->font(), declared.headingLink) + 8;
     // A row of headings wraps between words: each word has to fit the column whole.
     const QFontMetrics headings(SetupGridDelegate::headingsFont(font()));
     for (int r = 0; r < m_model->rowCountOf(); ++r) {
@@ -725,6 +740,66 @@ void SetupGridView::layOut()
                               return c.caption.isEmpty();
                           });
     horizontalHeader()->setVisible(!textOnly);
+    makeHeadingLinks();
+}
+
+QToolButton* SetupGridView::headingLink(const QString& key) const
+{
+    return m_headingLinks.value(key);
+}
+
+void SetupGridView::makeHeadingLinks()
+{
+    QStringList wanted;
+    for (const SetupColumn& column : m_model->columns())
+        if (!column.headingLink.isEmpty())
+            wanted << column.key + u'\n' + column.headingLink + u'\n' + column.headingLinkHint;
+    QStringList made;
+    for (auto it = m_headingLinks.cbegin(); it != m_headingLinks.cend(); ++it)
+        if (it.value())
+            made << it.key() + u'\n' + it.value()->text() + u'\n' + it.value()->toolTip();
+    wanted.sort();
+    made.sort();
+    if (wanted != made) {
+        // Later: the link may be the one whose click made the page anew.
+        for (const QPointer<QToolButton>& link : std::as_const(m_headingLinks))
+            if (link) {
+                link->hide();
+                link->deleteLater();
+            }
+        m_headingLinks.clear();
+        for (const SetupColumn& column : m_model->columns()) {
+            if (column.headingLink.isEmpty())
+                continue;
+            auto* link = new QToolButton(horizontalHeader()->viewport());
+            link->setObjectName(u"headingLink_"_s + column.key);
+            link->setText(column.headingLink);
+            link->setToolTip(column.headingLinkHint);
+            link->setAccessibleDescription(column.headingLinkHint);
+            link->setAutoRaise(true);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setFont(horizontalHeader()->font());
+            link->setStyleSheet(u"QToolButton { color: #0000FF; border: none; background: transparent; padding: 0; }"_s);
+            connect(link, &QToolButton::clicked, this, [this, key = column.key] { Q_EMIT headingLinkClicked(key); });
+            m_headingLinks.insert(column.key, link);
+        }
+    }
+    placeHeadingLinks();
+}
+
+void SetupGridView::placeHeadingLinks()
+{
+    QHeaderView* header = horizontalHeader();
+    for (auto it = m_headingLinks.cbegin(); it != m_headingLinks.cend(); ++it) {
+        QToolButton* link = it.value();
+        const int column = m_model->columnOf(it.key());
+        if (!link || column < 0)
+            continue;
+        const int width = headingLinkWidth(link->font(), link->text());
+        const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+        link->setGeometry(right - width - 2, 0, width, header->height());
+        link->setVisible(header->isVisible() && !isColumnHidden(column));
+    }
 }
 
 void SetupGridView::finishEditing()

@@ -2,9 +2,12 @@
 
 #include "fieldsetup/setup_grid_model.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+class QToolButton;
 
 namespace ovira {
 
@@ -69,9 +72,14 @@ public:
     // Starts editing a cell the way a click does (for the keyboard and for tests).
     void editCell(int row, const QString& key);
 
+    // The link in the heading of the column of that key, while the page has one.
+    QToolButton* headingLink(const QString& key) const;
+
 Q_SIGNALS:
     // A heading with a help keyword was clicked, over the grid or in a row of headings.
     void helpRequested(const QString& keyword);
+    // The link in the heading of the column of that key was clicked.
+    void headingLinkClicked(const QString& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +88,9 @@ protected:
 
 private:
     void layOut();
+    // The heading links of the page's columns, made anew with its columns and kept at their headings' right ends.
+    void makeHeadingLinks();
+    void placeHeadingLinks();
     // The width a column's heading and shown values need.
     int contentWidth(int column) const;
     // The width an open date editor needs to show a whole day beside its button.
@@ -87,6 +98,7 @@ private:
 
     SetupGridModel* m_model;
     SetupGridDelegate* m_delegate;
+    QHash<QString, QPointer<QToolButton>> m_headingLinks;
 };
 
 } // namespace ovira

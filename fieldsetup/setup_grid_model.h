@@ -144,6 +144,8 @@ struct SetupColumn {
     QString helpKeyword;          // its heading opens the help of this keyword (blue, hand cursor)
     QString headingHint;          // the heading's own hint; "Click for help on this" for a help heading
     QString headingPicture;       // a picture in the heading beside its caption; the heading is then clicked
+    QString headingLink;          // a blue link at the heading's right end, clicked on its own (not the heading)
+    QString headingLinkHint;
     int highest = 0;              // number boxes: whole numbers from 0 to this; 0 takes any number to 5000
     bool link = false;            // buttons: drawn as coloured text with a hand cursor, as a label that is clicked
     bool fills = false;           // takes what the other columns leave: it gives up what they widen to their content

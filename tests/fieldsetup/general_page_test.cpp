@@ -6,10 +6,12 @@
 
 #include <QDateEdit>
 #include <QDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +117,54 @@ TEST_F(GeneralPageTest, WidthsDatesAndFailuresOfTheBuilder)
         EXPECT_EQ(failed.rows.first().kind, SetupRowKind::Failure);
         EXPECT_EQ(failed.rows.first().text, u"Problem with data. Does this database have any fields set up yet?"_s);
     }
+}
+
+// The crop heading carries a blue "load" at its right end: that link, not the caption, opens the crop-factor sets.
+// The crop cells prompt "Crop" while empty and share the group's hint.
+TEST_F(GeneralPageTest, TheCropHeadingsBlueLoadOpensTheCropFactorSets)
+{
+    int opened = 0;
+    page->openCropFactorSets = [&opened] { ++opened; };
+    page->show();
+    openGeneral();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    SetupGridView* grid = page->lbFieldSetup;
+    QHeaderView* header = grid->horizontalHeader();
+    const int crop = page->model->columnOf(u"gewas"_s);
+    QToolButton* load = grid->headingLink(u"gewas"_s);
+    ASSERT_NE(load, nullptr);
+    EXPECT_TRUE(load->isVisible());
+    EXPECT_EQ(load->text(), u"load"_s);
+    EXPECT_EQ(load->toolTip(), u"Click to load other cropfactors"_s);
+    EXPECT_EQ(load->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(load->palette().color(QPalette::ButtonText), QColor(0xFF0000FFu));
+    // At the heading's right end, within it, and clear of the caption.
+    const int right = header->sectionViewportPosition(crop) + header->sectionSize(crop);
+    EXPECT_LE(load->geometry().right(), right);
+    EXPECT_GE(load->geometry().left(), right - 40);
+    int caption = 0;
+    const QFontMetrics headingFont(page->model->headerData(crop, Qt::Horizontal, Qt::FontRole).value<QFont>());
+    for (const QString& line : page->model->headerData(crop, Qt::Horizontal, Qt::DisplayRole).toString().split(u'\n'))
+        caption = std::max(caption, headingFont.horizontalAdvance(line));
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    EXPECT_GE(load->geometry().left(), header->sectionViewportPosition(crop) + margin + caption);
+    // Only the one column has a link.
+    EXPECT_EQ(grid->headingLink(u"landgroep"_s), nullptr);
+
+    // A click on the caption opens nothing; one on the link opens the sets.
+    windowClick(header->viewport(), QPoint(header->sectionViewportPosition(crop) + 10, header->height() / 2));
+    EXPECT_EQ(opened, 0);
+    windowClick(load, load->rect().center());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(page->model->headerData(crop, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              page->model->index(0, page->model->columnOf(u"landgroep"_s)).data(Qt::ToolTipRole).toString());
+    EXPECT_EQ(page->model->index(0, crop).data(SetupGridModel::PromptRole).toString(), u"Crop"_s);
+
+    // Nor has the graphs' overlay, which has no chooser to open.
+    EXPECT_TRUE(generalPageRows("{\"lande\":[]}", 1200, false).columns[crop].headingLink.isEmpty());
+    // Another page has no link in its heading.
+    open(SetupPageId::ProbesSummary, 2);
+    EXPECT_EQ(grid->headingLink(u"gewas"_s), nullptr);
 }
 
 TEST_F(GeneralPageTest, RenameIsCheckedAndThePageFollowsTheService)
