@@ -542,6 +542,14 @@ void StationPages::clearCharts()
         chart->replotChart();
 }
 
+void StationPages::clearStation()
+{
+    clearCharts();
+    days->setDays({});
+    cbWSRawDataDate->clear();
+    hours->setHours({});
+}
+
 void StationPages::clearFigures()
 {
     for (QLabel* label : {lblWSLastTemp, lblWSLastHum, lblWSLastRadiation, lblWSLastTemp24, lblWSLastWindSpeed,
@@ -568,7 +576,9 @@ void StationPages::loadWeatherstation(const QByteArray& reply)
     const QDateTime now = QDateTime::currentDateTime();
     const std::optional<StationReply> parsed = parseStationReply(reply, now);
     if (!parsed) {
-        // The charts and figures were emptied as the request went out; the caption says why they stay so.
+        // The pages were emptied as the request went out; the caption says why they stay so, and no station is left
+        // for the Detail page to ask for.
+        m_panel.forgetStation();
         m_panel.Label110->setText(translated(u"Problem getting data, please try again"_s));
         return;
     }
@@ -685,7 +695,12 @@ void StationPages::showPanel(bool temperatureSeen)
 
 void StationPages::loadwsHourlyReadings(const QByteArray& reply)
 {
-    hours->setHours(parseStationHours(reply).value_or(QList<StationHour>()));
+    std::optional<QList<StationHour>> read = parseStationHours(reply);
+    // The day's "Loading" line goes either way; an empty table after a failed load is not taken for a day without
+    // readings.
+    if (!read)
+        m_panel.Label110->setText(translated(u"Problem getting data, please try again"_s));
+    hours->setHours(std::move(read).value_or(QList<StationHour>()));
 }
 
 void StationPages::cbWSRawDataDateChange()
@@ -794,7 +809,7 @@ void StationPages::exportEnded(bool ok, bool dropped)
 StationPages* installStationPages(WeatherPanel& panel, ViewWindow& view)
 {
     auto* pages = new StationPages(panel, view, &panel);
-    panel.clearWeatherstation = [pages] { pages->clearCharts(); };
+    panel.clearWeatherstation = [pages] { pages->clearStation(); };
     panel.loadWeatherstation = [pages](const QByteArray& reply) { pages->loadWeatherstation(reply); };
     panel.loadwsHourlyReadings = [pages](const QByteArray& reply) { pages->loadwsHourlyReadings(reply); };
     panel.exportEnded = [pages](bool ok, bool dropped) { pages->exportEnded(ok, dropped); };

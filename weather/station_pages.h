@@ -57,6 +57,9 @@ public:
     void loadwsHourlyReadings(const QByteArray& reply);
     // Empties the station charts and the Unit page's small charts.
     void clearCharts();
+    // Empties everything of the station shown (charts, figures, Daily Data, Detail's days and hours) as another
+    // station or the station list is asked for.
+    void clearStation();
     // The panel's height changed: the charts share the new height and the view ends at today + 7 days again.
     void panelResized();
     void unitPageReset();

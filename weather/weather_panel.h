@@ -45,7 +45,7 @@ public:
     std::function<QString()> selectedRecommendationsField;
     // The Recommendations page is the main page.
     std::function<bool()> recommendationsActive;
-    // Empties the station charts of the station pages.
+    // Empties the station pages: what they showed belonged to the station before.
     std::function<void()> clearWeatherstation;
     // The station pages' readers of a station's data and of one day's hours.
     std::function<void(const QByteArray&)> loadWeatherstation;
@@ -107,6 +107,8 @@ public:
 
     // The station of the station pages (`TagString` of `lbWSHourlyData`).
     QString stationKey() const { return m_stationKey; }
+    // No station is shown any more (its load failed).
+    void forgetStation() { m_stationKey.clear(); }
     // The field the weather is shown for (sent as "ws" by the data export).
     QString currentField() const;
     // The rename box while it is open.
