@@ -121,6 +121,13 @@ FieldSetupOverlay::FieldSetupOverlay(ProgramServices& services, FieldSetupPage& 
             m_actions.adjustDaysIn(*model, index.row(), table());
     });
     connect(&page, &FieldSetupPage::pageShown, this, &FieldSetupOverlay::pageShown);
+    connect(&page, &FieldSetupPage::pageFailed, this, [this](SetupPageId page) {
+        if (isVisible() && m_waitingFor == page) {
+            m_waitingFor.reset();
+            showSetupLoadFailure(*model);
+            place();
+        }
+    });
     // A chart picture opens that field's graphs (which hides the overlay), as on the Field Setup page.
     connect(m_setters, &SetupSetters::fieldGraphsRequested, &page, &FieldSetupPage::fieldGraphsRequested);
     connect(lbfieldsetupgrafiek, &SetupGridView::helpRequested, &page, &FieldSetupPage::helpRequested);
@@ -176,7 +183,7 @@ void FieldSetupOverlay::loadCFInGrafieke()
                  if (number != m_loadNumber || !stillWanted() || tcGraphsFieldSetup->currentIndex() != kCropFactorsTab)
                      return;
                  if (!result.isHttpOk()) {
-                     ShowMessageTranslated(u"Problem getting data"_s);
+                     showSetupLoadFailure(*model);
                      return;
                  }
                  if (QListWidgetItem* entry = m_page.menuEntry(SetupPageId::Cropfactors))

@@ -6,6 +6,7 @@
 #include "fieldsetup/setup_grid.h"
 #include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_setters.h"
+#include "ui/failure_message.h"
 #include "ui/list_pictures.h"
 #include "ui/net/post_once.h"
 #include "ui/net/value_setter.h"
@@ -267,12 +268,20 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                          return;
                      }
                      if (!result.isHttpOk()) {
-                         ShowMessageTranslated(u"Problem getting data"_s);
+                         showSetupLoadFailure(*model);
+                         Q_EMIT pageFailed(page);
                          return;
                      }
                      showReply(page, stagesField, groep, plaas, result.body);
                  });
     });
+}
+
+void showSetupLoadFailure(SetupGridModel& model)
+{
+    const QString text = u"Problem getting data"_s;
+    model.showMessage(SetupRowKind::Failure, translated(text));
+    ShowFailureMessage(text);
 }
 
 bool FieldSetupPage::stillWanted(const QString& groep, const QString& plaas,

@@ -35,6 +35,9 @@ struct SetupPagePlace {
 
 // The Field Setup page: the menu of topics on the left, and one setup grid that shows the topic chosen for the
 // selected farm. Every page load runs on a worker after the farm's pending writes; the newest page or farm wins.
+// A setup page's load failed: its rows say so in place of the loading row, and a message says it once.
+void showSetupLoadFailure(SetupGridModel& model);
+
 class FieldSetupPage : public TabPage {
     Q_OBJECT
 public:
@@ -96,6 +99,8 @@ public:
 Q_SIGNALS:
     // A page's rows are in the grid (the graphs' overlay shows them too).
     void pageShown(SetupPageId page);
+    // A page's load failed: the grid says so in place of its loading row (the overlay's does too).
+    void pageFailed(SetupPageId page);
     void archiveRequested(const QString& land);
     void fieldGraphsRequested(const QString& land);
     // A help heading of a page here or in the graphs' overlay: the help page of the keyword ("fastermore" opens

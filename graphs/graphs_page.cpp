@@ -15,6 +15,7 @@
 #include "graphs/moisture_charts.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
+#include "ui/failure_message.h"
 #include "ui/flow_layout.h"
 #include "ui/net/posting_threads.h"
 #include "ui/program_services.h"
@@ -943,6 +944,10 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         forgetField();
         if (reply.isComplete())
             charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
+        // Empty charts are never taken for a field without readings: a request that failed, or a reply that is no
+        // graph data, says so. A field read whole that has no probes is no failure.
+        if (reply.reached < GrafiekeReply::Reached::NoProbeList)
+            ShowFailureMessage(u"Problem getting data, please try again"_s, this);
     }
     suggestions->afterLoad(bGraphDataLoaded);
     Q_EMIT graphsLoaded(bGraphDataLoaded);

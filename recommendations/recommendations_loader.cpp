@@ -20,6 +20,12 @@ namespace {
 
 const QString kProblemWithRecommendations = u"Problem with recommendations. Please try again."_s;
 
+// The page's title once a load of the farm has ended without a list, as it reads over a list.
+QString farmTitle(const SessionStamp& farm)
+{
+    return translated(u"Recommendations: "_s) + (farm.groep + u" - "_s + farm.plaas).toUpper();
+}
+
 } // namespace
 
 QPair<QString, QString> storedCredentials(ProgramServices& services)
@@ -141,8 +147,7 @@ void RecommendationsLoader::recommendationsDone(quint64 load, const SessionStamp
         return;
     }
     if (!response.reply) {
-        endLoad(load);
-        Q_EMIT failed(u"Problem with recommendations received. Please try again."_s);
+        loadFailed(load, stamp, u"Problem with recommendations received. Please try again."_s);
         return;
     }
     const RecommendationsReply& reply = *response.reply;
@@ -152,14 +157,14 @@ void RecommendationsLoader::recommendationsDone(quint64 load, const SessionStamp
         state.bMayEditFields = *reply.mayEditFields;
     switch (reply.outcome) {
     case Outcome::Denied:
+        Q_EMIT titleChanged(farmTitle(stamp));
         Q_EMIT denied();
         endLoad(load);
         return;
     case Outcome::NotJson:
     case Outcome::NoSukses:
     case Outcome::NotSukses:
-        endLoad(load);
-        Q_EMIT failed(reply.message);
+        loadFailed(load, stamp, reply.message);
         return;
     case Outcome::FieldUnreadable:
     case Outcome::Loaded:
@@ -171,8 +176,7 @@ void RecommendationsLoader::recommendationsDone(quint64 load, const SessionStamp
     if (reply.outcome != Outcome::Loaded ||
         !loadRecommendations(m_services.memory(), stamp.groep, stamp.plaas, reply, std::move(written))) {
         qCWarning(lcRecommendations) << "recommendations not loaded; the tables keep their rows";
-        endLoad(load);
-        Q_EMIT failed(kProblemWithRecommendations);
+        loadFailed(load, stamp, kProblemWithRecommendations);
         return;
     }
     m_listSource = response.listSource;
@@ -249,6 +253,13 @@ void RecommendationsLoader::rainDone(bool reload, const SessionStamp& stamp, con
     Q_EMIT listReady();
     m_listSource.reset();
     Q_EMIT reportsEnabledChanged(true);
+}
+
+void RecommendationsLoader::loadFailed(quint64 load, const SessionStamp& stamp, const QString& message)
+{
+    endLoad(load);
+    Q_EMIT titleChanged(farmTitle(stamp));
+    Q_EMIT failed(message);
 }
 
 void RecommendationsLoader::endLoad(quint64 load)

@@ -101,6 +101,8 @@ private:
     void startRain(quint64 load, bool reload);
     void rainDone(bool reload, const SessionStamp& stamp, const RainResponse& response);
     void endLoad(quint64 load);
+    // A load that brought no recommendations: its "Loading" title gives way to the farm's, and the failure is said.
+    void loadFailed(quint64 load, const SessionStamp& stamp, const QString& message);
     bool isLatest(quint64 load) const { return load == m_load; }
 
     ProgramServices& m_services;

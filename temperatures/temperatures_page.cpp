@@ -13,6 +13,7 @@
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/view_window.h"
+#include "ui/failure_message.h"
 #include "ui/list_pictures.h"
 #include "ui/printing/area_printer.h"
 #include "ui/program_services.h"
@@ -363,11 +364,13 @@ void TemperaturesPage::startRequest(bool download, const SessionStamp& field, co
         self->m_services->sStatusText().set(
             translated(received ? u"Data received, please wait..."_s : u"Problem with connection"_s));
         // A failed connection, like a reply that cannot be read, still opens the page on the field, with empty
-        // charts: nothing of the field shown before stays under this one's heading. The failure is said, so the
+        // charts: nothing of the field shown before stays under this one's heading. Either failure is said, so the
         // empty charts are not taken for a field without readings.
         self->LoadSoilTemp(reply, token);
         if (!received)
-            ShowMessageTranslated(u"Problem with connection"_s, {}, self);
+            ShowFailureMessage(u"Problem with connection"_s, self);
+        else if (!reply.received)
+            ShowFailureMessage(u"Problem with data received, please try again."_s, self);
     };
     m_services->sStatusText().set(translated(u"Getting data from server, please wait..."_s));
     thread->Start(this, m_services->pool());

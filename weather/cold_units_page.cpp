@@ -6,6 +6,7 @@
 #include "ui/charts/series_colours.h"
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
+#include "ui/failure_message.h"
 #include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -329,7 +330,7 @@ void ColdUnitsView::startRequest(std::shared_ptr<TMyThreadColdUnits> request, st
             return;
         if (!ok) {
             // What the page showed stays; only the user learns the load failed.
-            ShowMessageTranslated(u"Problem with connection"_s, {}, this);
+            ShowFailureMessage(u"Problem with connection"_s, this);
             return;
         }
         LoadColdUnitsCharts(reply, compare, toHeat, loadHeat, newest, firstMonth);
@@ -423,6 +424,12 @@ void ColdUnitsView::LoadColdUnitsCharts(const QByteArray& body, bool bCompare, b
                                         const std::vector<Target>& targets, int firstMonth)
 {
     const ColdUnitsReply reply = readColdUnitsReply(body);
+    if (!reply.readable) {
+        // As after a failed post: what the page showed stays, and empty charts are not taken for a season without
+        // cold units.
+        ShowFailureMessage(u"Problem with data received, please try again."_s, this);
+        return;
+    }
     const auto wanted = [&targets](const ColdUnitsPanel& panel) {
         return std::any_of(targets.begin(), targets.end(), [&panel](const Target& t) { return t.panel == &panel; });
     };

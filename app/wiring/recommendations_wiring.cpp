@@ -17,6 +17,7 @@
 #include "recommendations/saved_recommendations.h"
 #include "signin/farm_list.h"
 #include "signin/sign_in.h"
+#include "ui/failure_message.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
@@ -52,7 +53,7 @@ void wireRecommendations(Wiring& w)
     QObject::connect(loader, &RecommendationsLoader::rainReady, page, draw);
     QWidget* window = w.owner();
     QObject::connect(loader, &RecommendationsLoader::failed, window,
-                     [window](const QString& message) { ShowMessageTranslated(message, {}, window); });
+                     [window](const QString& message) { ShowFailureMessage(message, window); });
     QObject::connect(loader, &RecommendationsLoader::preparing, window, [shell, page] {
         page->clearList();
         shell->ShowTab(Tab::tabAanbevelings);

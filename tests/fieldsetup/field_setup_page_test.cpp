@@ -460,14 +460,16 @@ TEST_F(FieldSetupPageTest, TheCropfactorsFieldListOpensEachFieldsStages)
     EXPECT_EQ(service.journalFor(kFieldSetupPageGetPage).last().value(u"f"_s), field(1).land);
 }
 
-TEST_F(FieldSetupPageTest, AFailedLoadKeepsTheLoadingRowAndSaysSo)
+// A failed load leaves no "Loading" row behind: the row says what went wrong, and a message says it once.
+TEST_F(FieldSetupPageTest, AFailedLoadReplacesTheLoadingRowAndSaysSo)
 {
     service.setFault(kFieldSetupPageGetPage, {standin::Fault::Http500});
     page->lbFieldSetupMenuClick(SetupPageId::General);
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
-    EXPECT_EQ(messageText(), u"Problem getting data"_s);
+    EXPECT_EQ(shownMessages(), QStringList{u"Problem getting data"_s});
     ASSERT_EQ(page->model->rowCountOf(), 1);
-    EXPECT_EQ(page->model->row(0).text, u"Loading: General"_s);
+    EXPECT_EQ(page->model->row(0).kind, SetupRowKind::Failure);
+    EXPECT_EQ(page->model->row(0).text, u"Problem getting data"_s);
 }
 
 TEST_F(FieldSetupPageTest, TheGridShowsEveryKindOfCellWithoutAWidgetPerCell)

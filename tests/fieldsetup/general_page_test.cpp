@@ -210,6 +210,25 @@ TEST_F(GeneralPageTest, RenameIsCheckedAndThePageFollowsTheService)
     EXPECT_EQ(shownFields(), storedFields());
 }
 
+// A rename while the whole service fails says its own failure; the reload after it, failing too, leaves no loading
+// row and stacks no second message over the first.
+TEST_F(GeneralPageTest, ARenameWhileTheServiceFailsSaysSoOnce)
+{
+    openGeneral();
+    ASSERT_EQ(shownFields(), storedFields());
+    service.setFault(u"*"_s, {standin::Fault::Http500});
+    actions->rename(0);
+    QInputDialog* dialog = openDialog<QInputDialog>(u"renamePanel"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(u"North block"_s);
+    dialog->accept();
+    waitForLoad(2);
+    ASSERT_EQ(page->model->rowCountOf(), 1);
+    EXPECT_EQ(page->model->row(0).kind, SetupRowKind::Failure);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMessages(), QStringList{u"The service had a problem, please try again later"_s});
+}
+
 TEST_F(GeneralPageTest, AStalledCopyIsSentOnceAndItsButtonWaits)
 {
     openGeneral();

@@ -2,6 +2,7 @@
 #include "graphs/moisture_charts.h"
 #include "tests/graphs/graphs_page_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
 #include "ui/charts/time_chart.h"
 
 #include <QAction>
@@ -84,6 +85,9 @@ TEST_F(ChartMenuPopupTest, TheLowerChartsMenuStaysShutWithNothingToOfferAndOpens
     service.setFault(test::kGraphScript, {standin::Fault::Http500});
     ASSERT_NO_FATAL_FAILURE(open(*first));
     service.clearFaults();
+    // The failure is said; the user sends its message away.
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    test::closeMessages();
     expectNoMenuOnTheLowerCharts("after a failed load");
 
     ASSERT_NO_FATAL_FAILURE(open(*first));

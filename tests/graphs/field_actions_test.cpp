@@ -147,6 +147,9 @@ TEST_F(FieldActionsTest, AFailedLoadLeavesNothingOfTheFieldBeforeToActOn)
         failGraphsOf(*failing, kind);
         ASSERT_NO_FATAL_FAILURE(open(*failing));
         ASSERT_FALSE(page->bGraphDataLoaded);
+        // The failure is said; the user sends its message away before trying the field's actions.
+        ASSERT_TRUE(test::processEventsUntil([] { return shownMessage() != nullptr; }));
+        closeMessages();
 
         // What the user sees of the field: no probes, no details, white backgrounds, no captions.
         EXPECT_EQ(page->shownField(), nullptr);

@@ -12,6 +12,7 @@
 #include "standin/graph_reply.h"
 #include "standin/graph_scripts.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
@@ -1193,6 +1194,32 @@ TEST_F(GraphsPageTest, ARequestThatBringsNothingLeavesTheKeptStorageForTheNextLo
     service.clearFaults();
     EXPECT_GE(spareReplyBodies().take(size_t(reply.size())).capacity(), reply.size());
     spare::releaseAll();
+}
+
+// Empty charts after a failed load are never taken for a field without readings: the failure is said, once, however
+// the request failed. A field read whole that has no probes is no failure.
+TEST_F(GraphsPageTest, AFailedLoadSaysSoOnce)
+{
+    const standin::Field* f = field(true);
+    const standin::Field* withoutProbes = field(false, standin::GraphQuirk::WithoutProbeList);
+    ASSERT_TRUE(f && withoutProbes);
+    const QString failed = u"Problem getting data, please try again"_s;
+    for (const standin::Fault::Kind kind : {standin::Fault::Http500, standin::Fault::Garbage, standin::Fault::Empty,
+                                            standin::Fault::Truncated, standin::Fault::Refuse}) {
+        SCOPED_TRACE(int(kind));
+        failGraphsOf(*f, kind);
+        ASSERT_NO_FATAL_FAILURE(open(*f));
+        EXPECT_FALSE(page->bGraphDataLoaded);
+        ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
+        EXPECT_EQ(test::shownMessages(), QStringList{failed});
+        test::closeShownMessages();
+    }
+    service.clearFaults();
+    ASSERT_NO_FATAL_FAILURE(open(*withoutProbes));
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    EXPECT_TRUE(page->bGraphDataLoaded);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::shownMessages().isEmpty());
 }
 
 } // namespace

@@ -301,7 +301,9 @@ TEST_F(TemperaturesPageTest, AFailedLoadOpensThePageOnTheFieldWithEmptyChartsAnd
     EXPECT_EQ(services->sStatusText().get(), u"Data received, please wait..."_s);
 }
 
-TEST_F(TemperaturesPageTest, AnUnreadableReplyOpensThePageOnTheFieldWithEmptyCharts)
+// A reply that cannot be read opens the page like a failed connection, and says so: its empty charts are not those of
+// a field without readings.
+TEST_F(TemperaturesPageTest, AnUnreadableReplyOpensThePageOnTheFieldWithEmptyChartsAndSaysSo)
 {
     load();
     ASSERT_GT(page->soilchart1->series(0)->pointCount(), 0);
@@ -310,7 +312,8 @@ TEST_F(TemperaturesPageTest, AnUnreadableReplyOpensThePageOnTheFieldWithEmptyCha
         page->lblsoiltempheading->clear();
         service.setFault(kScript, standin::Fault{kind});
         load();
-        EXPECT_EQ(test::shownMessage(), nullptr) << kind;
+        EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with data received, please try again."_s}) << kind;
+        test::closeMessages();
         EXPECT_EQ(shown, ++opens) << kind;
         EXPECT_EQ(page->lblsoiltempheading->text(), land) << kind;
         EXPECT_EQ(pointsDrawn(), 0) << kind;

@@ -251,18 +251,30 @@ TEST_F(ColdUnitsPageTest, OnlyTheNewestLoadOfAPanelDrawsAndTheIndicatorWaitsForT
     EXPECT_TRUE(page->aniColdUnits->isHidden());
 }
 
+// A load that fails, or whose reply cannot be read, says so and keeps what the page showed.
 TEST_F(ColdUnitsPageTest, AFailedLoadSaysSoAndKeepsWhatThePageShowed)
 {
+    struct Case {
+        standin::Fault::Kind fault;
+        QString message;
+        int posts;
+    };
+    const Case cases[] = {{standin::Fault::Refuse, u"Problem with connection"_s, TMyThreadColdUnits::kTries},
+                          {standin::Fault::Garbage, u"Problem with data received, please try again."_s, 1}};
     openAndWait();
-    service.clearJournal();
-    service.setFault(kColdUnits, {standin::Fault::Refuse});
-    page->btnReloadColdUnitsClick();
-    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 30000));
-    EXPECT_EQ(test::messageText(), u"Problem with connection"_s);
-    EXPECT_EQ(service.journalFor(kColdUnits).size(), TMyThreadColdUnits::kTries);
-    EXPECT_EQ(page->cold.daily->seriesCount(), 3);
-    EXPECT_EQ(page->heat.daily->seriesCount(), 2);
-    EXPECT_TRUE(page->aniColdUnits->isHidden());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        service.clearJournal();
+        service.setFault(kColdUnits, {c.fault});
+        page->btnReloadColdUnitsClick();
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 30000));
+        EXPECT_EQ(test::shownMessages(), QStringList{c.message});
+        EXPECT_EQ(service.journalFor(kColdUnits).size(), c.posts);
+        EXPECT_EQ(page->cold.daily->seriesCount(), 3);
+        EXPECT_EQ(page->heat.daily->seriesCount(), 2);
+        EXPECT_TRUE(page->aniColdUnits->isHidden());
+        test::closeShownMessages();
+    }
 }
 
 TEST_F(ColdUnitsPageTest, AFieldListThatCannotBeReadOrLacksTheFieldLeavesNothingToCompare)

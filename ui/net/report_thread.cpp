@@ -55,9 +55,10 @@ void TMyThreadReport::Execute()
                 return true;
             };
             const HttpResult result = threadHTTP.postForm(WhichURL(threadHTTP.url(script)), MyPostData, options);
+            // An error status is kept too: the service answered, so the failure is its own, not the connection's.
+            m_status = result.status;
             if (result.transportOk) {
                 m_reply = std::move(body);
-                m_status = result.status;
                 break;
             }
             qCInfo(lcReportThread) << "report try" << tried + 1 << "failed:" << result.error;

@@ -54,7 +54,8 @@ public:
     void useActionOptions() { httpOptions = optionsOf(MyAction); }
     // How many tries the last run made, for tests.
     int triesMade() const { return m_tries.load(); }
-    // The HTTP status of the completed try; 0 when none completed. Read it in the result step.
+    // The HTTP status the last try was answered with, an error status included; 0 when no answer came. Read it in the
+    // result step.
     long replyStatus() const { return m_status; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "ui/net/write_actions.h"
 
 #include "core/net/requests.h"
+#include "ui/failure_message.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -42,10 +43,11 @@ void WriteActionThread::Synchronized()
 {
     release();
     const WriteOutcome outcome = writeOutcome(m_result);
+    // The reload after a failed write may fail as well: the write's message is the one the user reads.
     if (outcome == WriteOutcome::Refused && !action.refusedMessage.isEmpty())
-        ShowMessageTranslated(action.refusedMessage);
+        ShowFailureMessage(action.refusedMessage);
     if (outcome == WriteOutcome::NoConnection && !action.connectionMessage.isEmpty())
-        ShowMessageTranslated(requestFailureText(m_result, action.connectionMessage));
+        ShowFailureMessage(requestFailureText(m_result, action.connectionMessage));
     if (action.done)
         action.done(outcome, m_result);
     const bool reload = action.reloadAfter == ReloadAfter::Always
