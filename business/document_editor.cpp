@@ -139,6 +139,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     auto* details = new QVBoxLayout(GroupBox1);
     lblQuoteNumber = new QLabel(GroupBox1);
     lblQuoteNumber->setObjectName(u"lblQuoteNumber"_s);
+    lblQuoteNumber->setTextFormat(Qt::PlainText); // the number comes from the service
     QFont big = lblQuoteNumber->font();
     big.setPointSize(14);
     lblQuoteNumber->setFont(big);
@@ -147,6 +148,8 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     lblQuoteDate->setTextFormat(Qt::PlainText); // the date comes from the service
     setTranslatableToolTip(lblQuoteDate, u"Click to reset quotation date to today"_s);
     lblQuoteInvoice = new QLabel(GroupBox1);
+    lblQuoteInvoice->setObjectName(u"lblQuoteInvoice"_s);
+    lblQuoteInvoice->setTextFormat(Qt::PlainText); // the invoice or waybill number comes from the service
     btnDeleteOrder = new QPushButton(QString(u'\u2298'), GroupBox1);
     btnDeleteOrder->setObjectName(u"btnDeleteOrder"_s);
     btnDeleteOrder->setFixedSize(30, 30);

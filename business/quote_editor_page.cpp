@@ -53,8 +53,12 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     nameRow->addWidget(imgChangeClientName);
     client->addLayout(nameRow);
     lblQuoteUser = new QLabel(clientGroup);
+    lblQuoteUser->setObjectName(u"lblQuoteUser"_s);
     lblQuoteStatus = new QLabel(clientGroup);
     lblQuoteStatus->setObjectName(u"lblQuoteStatus"_s);
+    // The user and the status are the service's words.
+    for (QLabel* l : {lblQuoteUser, lblQuoteStatus})
+        l->setTextFormat(Qt::PlainText);
     client->addWidget(lblQuoteUser);
     client->addWidget(lblQuoteStatus);
     (new QVBoxLayout(tabQuotesMain))->addWidget(clientGroup);

@@ -37,6 +37,7 @@ WeatherStationChooser::WeatherStationChooser(ProgramServices& services, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     lblSelectWeatherstation = new QLabel(this);
+    lblSelectWeatherstation->setTextFormat(Qt::PlainText); // it names the field as the service does
     QFont title = lblSelectWeatherstation->font();
     title.setPixelSize(15);
     lblSelectWeatherstation->setFont(title);

@@ -862,6 +862,39 @@ TEST_F(QuotesDeskTest, AFailedDateResetOrDeleteSaysSoAndNeverShowsWhatCameInstea
     EXPECT_LE(box->text().size(), 403);
 }
 
+// A quote's number, status, invoice and maker are the service's words: shown letter for letter, never as markup.
+TEST_F(QuotesDeskTest, TheQuotesOwnWordsShowLetterForLetter)
+{
+    const standin::Script before = service.script(kQuoteAddQuote);
+    service.answer(kQuoteAddQuote, [before](const standin::JournalEntry& r) {
+        standin::Reply reply = before(r);
+        if (r.value(u"action"_s) != u"load"_s)
+            return reply;
+        // The header comes first in the reply: the first of each member is the quote's own.
+        const std::pair<const char*, const char*> words[] = {{"user", "<b>Jan</b> & Co"},
+                                                             {"status", "<i>booked</i>"},
+                                                             {"invoiceNumber", "<img src=x>INV-7"}};
+        for (const auto& [name, value] : words) {
+            const QByteArray key = QByteArray("\"") + name + "\":\"";
+            const qsizetype at = reply.body.indexOf(key);
+            const qsizetype end = reply.body.indexOf('"', at + key.size());
+            if (at >= 0 && end >= 0)
+                reply.body.replace(at + key.size(), end - at - key.size(), value);
+        }
+        return reply;
+    });
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    EXPECT_EQ(editor()->lblQuoteUser->text(), u"Created by: <b>Jan</b> & Co"_s);
+    EXPECT_EQ(editor()->lblQuoteStatus->text(), u"CURRENT STATUS: <I>BOOKED</I>"_s);
+    EXPECT_EQ(editor()->lblQuoteInvoice->text(), u"Invoice: <img src=x>INV-7"_s);
+    EXPECT_EQ(editor()->lblQuoteNumber->text(), u"Quote #: "_s + kNewQuote);
+    const QuoteEditorPage* e = editor();
+    for (const QLabel* label : std::initializer_list<const QLabel*>{e->lblQuoteUser, e->lblQuoteStatus,
+                                                                    e->lblQuoteInvoice, e->lblQuoteNumber,
+                                                                    e->lblQuoteDate, e->lblXeroClientCanInvoice})
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 // The service reset the date, but its reply came cut inside the date: no day it never gave is shown.
 TEST_F(QuotesDeskTest, ADateResetWhoseReplyCameCutShowsNoPartOfADate)
 {

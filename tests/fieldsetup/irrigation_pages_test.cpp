@@ -141,6 +141,9 @@ TEST_F(WeatherStationChooserTest, LinkingOneFieldSendsTheStationAsReceivedAndSho
     EXPECT_EQ(asked[1].value(u"kw"_s), u"det"_s);
     EXPECT_EQ(asked[1].value(u"ws"_s), current);
     EXPECT_EQ(chooser->lbWeatherstationdetail->currentItem()->text(), current.toUpper());
+    // The heading names the field as the service does, letter for letter.
+    EXPECT_TRUE(chooser->lblSelectWeatherstation->text().endsWith(field(0).land));
+    EXPECT_EQ(chooser->lblSelectWeatherstation->textFormat(), Qt::PlainText);
 
     // Another station picked from the list, linked to the field.
     QListWidgetItem* ceres = chooser->lbWeatherstationdetail->findItems(u"DE DOORNS"_s, Qt::MatchExactly).value(0);
