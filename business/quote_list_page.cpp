@@ -152,7 +152,19 @@ QString QuoteListPage::prepareLoad(const QString& currentUser, const QList<QPair
     }
     cbQuoteClient->setCurrentIndex(-1);
     AniIndicator7->show();
+    emptyCurrentAndRecent();
     return cbFilterQuotesForUser->currentText();
+}
+
+void QuoteListPage::emptyCurrentAndRecent()
+{
+    std::vector<BusinessRow> kept;
+    for (int i = 0; i < quotes->rowCount(); ++i) {
+        const BusinessRow& row = quotes->rowAt(i);
+        if (row.group == int(QuoteBucket::Older) || row.group == int(QuoteBucket::Deleted))
+            kept.push_back(row);
+    }
+    quotes->setRows(std::move(kept));
 }
 
 void QuoteListPage::forgetConsultant()
@@ -166,7 +178,7 @@ void QuoteListPage::stopBusy()
     AniIndicator7->hide();
 }
 
-void QuoteListPage::loadquotelist(const QByteArray& body, const QString& currentUser)
+bool QuoteListPage::loadquotelist(const QByteArray& body, const QString& currentUser)
 {
     stopBusy();
     const QuoteListReply reply = readQuoteList(body);
@@ -189,14 +201,8 @@ void QuoteListPage::loadquotelist(const QByteArray& body, const QString& current
             rows.push_back(rowOf(q));
         quotes->setRows(std::move(rows));
     } else {
-        // A reply without quotes empties the current and recent lists; older and deleted ones stay.
-        std::vector<BusinessRow> kept;
-        for (int i = 0; i < quotes->rowCount(); ++i) {
-            const BusinessRow& row = quotes->rowAt(i);
-            if (row.group == int(QuoteBucket::Older) || row.group == int(QuoteBucket::Deleted))
-                kept.push_back(row);
-        }
-        quotes->setRows(std::move(kept));
+        // A reply without quotes leaves the current and recent lists empty; older and deleted ones stay.
+        emptyCurrentAndRecent();
     }
     if (reply.stockItems)
         lbStockItemToCapture = *reply.stockItems;
@@ -212,6 +218,7 @@ void QuoteListPage::loadquotelist(const QByteArray& body, const QString& current
                     cbCaptureWarehousesIndex = int(i);
         }
     }
+    return reply.readable;
 }
 
 void QuoteListPage::openWhatIsOnPanel()

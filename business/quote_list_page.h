@@ -30,14 +30,15 @@ public:
     enum ClientRole { GroepRole = Qt::UserRole + 1, PlaasRole };
 
     // Steps before a "list" request: the consultant filter gets the signed-in user when empty, the farm choice is
-    // refilled from `farms` with none selected. The lists keep their rows until a reply replaces them, so a failed
-    // request leaves them as they were. Returns the consultant to ask for.
+    // refilled from `farms` with none selected, and the current and recent lists are emptied, so a request that
+    // fails never leaves another consultant's quotes under the one chosen. Returns the consultant to ask for.
     QString prepareLoad(const QString& currentUser, const QList<QPair<QString, QString>>& farms);
     // A new sign-in: the consultant chosen belongs to the user before; the next load starts from the new user.
     void forgetConsultant();
-    // The "list" reply; a part the reply lacks leaves its controls as they are.
-    void loadquotelist(const QByteArray& reply, const QString& currentUser);
-    // The list request failed: the busy indicator stops, the lists keep what they hold.
+    // The "list" reply; a part the reply lacks leaves its controls as they are. False when the reply is no list at
+    // all (garbage, empty or cut off).
+    bool loadquotelist(const QByteArray& reply, const QString& currentUser);
+    // The list request failed: the busy indicator stops; the current and recent lists stay empty.
     void stopBusy();
 
     // The panel of what is on a quote, below the top of the page; null while none shows.
@@ -73,6 +74,8 @@ Q_SIGNALS:
 
 private:
     BusinessList* addList(const QString& caption, QuoteBucket bucket, QWidget** page = nullptr);
+    // Empties the current and recent lists; older and deleted quotes stay until a reply brings others.
+    void emptyCurrentAndRecent();
 
     QFrame* m_panel = nullptr;
     QListWidget* m_panelList = nullptr;

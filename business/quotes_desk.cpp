@@ -186,7 +186,8 @@ QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
 
     m_replies.setFailure([this](const BusinessResult& r) { failed(r); });
     m_replies.setStep(u"loadquotelist"_s, [this](const BusinessResult& r) {
-        tabQuotesList->loadquotelist(r.body, m_services.signIn().sCurrentUser);
+        if (!tabQuotesList->loadquotelist(r.body, m_services.signIn().sCurrentUser))
+            ShowMessageTranslated(u"Problem with connection"_s);
     });
     m_replies.setStep(u"loadquotedetails"_s, [this](const BusinessResult& r) { loadquotedetails(r); });
     m_replies.setStep(u"documentDeleted"_s, [this](const BusinessResult& r) {
@@ -454,8 +455,12 @@ void QuotesDesk::write(BusinessRequest request, const QString& mergeKey)
 void QuotesDesk::failed(const BusinessResult& result)
 {
     const QString action = result.request.sAction;
-    if (action.compare(u"list"_s, Qt::CaseInsensitive) == 0)
+    if (action.compare(u"list"_s, Qt::CaseInsensitive) == 0) {
+        // The current and recent lists were emptied when the request left and stay so.
         tabQuotesList->stopBusy();
+        ShowMessageTranslated(u"Problem with connection"_s);
+        return;
+    }
     if (action.compare(u"delete"_s, Qt::CaseInsensitive) == 0)
         deleteAnswered(result.request.sQuoteNr);
     if (!isWrite(action))

@@ -36,6 +36,7 @@ QuoteListReply readQuoteList(const QByteArray& reply)
     const JsonValue root = doc.root();
     if (!root.isObject())
         return out;
+    out.readable = true;
     out.consultants = memberTexts(root.member("consultants"));
     out.quotes = readObjects<QuoteSummary>(root, "q", [](const JsonValue& q, std::vector<QuoteSummary>& list) {
         list.push_back({textOf(q, "klient1"), textOf(q, "dte"), textOf(q, "qnr"), textOf(q, "invoice"),

@@ -33,6 +33,7 @@ struct WarehouseChoice {
 
 // The "list" reply. A part that is missing or not an object stays nullopt, so its controls keep what they hold.
 struct QuoteListReply {
+    bool readable = false; // the reply is a JSON object; garbage, an empty or a cut reply is not
     std::optional<QStringList> consultants;
     std::optional<std::vector<QuoteSummary>> quotes;
     std::optional<std::vector<StockChoice>> stockItems;

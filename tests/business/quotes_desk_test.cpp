@@ -168,19 +168,45 @@ TEST_F(QuotesDeskTest, TheListAsksForTheSignedInConsultantAndSortsFifteenHundred
     EXPECT_EQ(list()->cbCaptureWarehouses.size(), 3u);
 }
 
-TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTopAndAFailedListKeepsTheRows)
+TEST_F(QuotesDeskTest, AConsultantMissingFromTheReplyStaysChosenAtTheTop)
 {
     ASSERT_NO_FATAL_FAILURE(loadListFor(u"gone"_s));
     EXPECT_EQ(list()->cbFilterQuotesForUser->itemText(0), u"gone"_s);
     EXPECT_EQ(list()->cbFilterQuotesForUser->currentIndex(), 0);
     EXPECT_EQ(list()->quotes->rowCount(), 0); // "gone" has no quotes: the stand-in answers for the consultant
+}
 
-    list()->cbFilterQuotesForUser->setCurrentText(u"demo"_s);
-    ASSERT_NO_FATAL_FAILURE(loadList());
-    service.setFault(kQuoteList, {.kind = standin::Fault::Refuse});
-    ASSERT_NO_FATAL_FAILURE(loadList());
-    EXPECT_EQ(list()->quotes->rowCount(), standin::kListedQuotes);
-    EXPECT_FALSE(list()->AniIndicator7->isVisible());
+// Head office chooses another consultant and refreshes, and the list request fails: none of the quotes shown before
+// stays under the new name as if they were that consultant's current or recent quotes, and the failure is said.
+TEST_F(QuotesDeskTest, AFailedReloadForAnotherConsultantEmptiesTheCurrentAndRecentQuotesAndSaysSo)
+{
+    const BusinessList* emptied[] = {list()->lbExistingQuotes, list()->lbInvoicedQuotes};
+    const BusinessList* kept[] = {list()->lbInvoicedQuotesOld, list()->lbExistingQuotesDeleted};
+    standin::Fault::Kind kinds[std::size(test::kBadReplies) + 1] = {standin::Fault::Refuse};
+    std::copy(std::begin(test::kBadReplies), std::end(test::kBadReplies), kinds + 1);
+    for (const standin::Fault::Kind kind : kinds) {
+        list()->cbFilterQuotesForUser->setCurrentText(u"demo"_s);
+        ASSERT_NO_FATAL_FAILURE(loadList());
+        ASSERT_GT(emptied[0]->visibleRows(), 0);
+        int olderRows[2];
+        for (int i = 0; i < 2; ++i)
+            olderRows[i] = kept[i]->visibleRows();
+
+        service.setFault(kQuoteList, {.kind = kind, .times = 1});
+        list()->cbFilterQuotesForUser->setCurrentText(u"agent1"_s);
+        ASSERT_NO_FATAL_FAILURE(loadList());
+        EXPECT_EQ(service.journalFor(kQuoteList).constLast().value(u"consultant"_s), u"agent1"_s) << kind;
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; })) << kind;
+        EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s}) << kind;
+        test::closeMessages();
+        EXPECT_EQ(list()->cbFilterQuotesForUser->currentText(), u"agent1"_s) << kind;
+        for (const BusinessList* l : emptied)
+            EXPECT_EQ(l->visibleRows(), 0) << kind;
+        // Older and deleted quotes are not reloaded by a refresh of the current list.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(kept[i]->visibleRows(), olderRows[i]) << kind;
+        EXPECT_FALSE(list()->AniIndicator7->isVisible()) << kind;
+    }
 }
 
 // A consultant chosen by one user is not asked for the next: after a new sign-in the list asks for the new user.
