@@ -434,10 +434,7 @@ void ClientPagesActions::DownloadKMLClick()
                  request.filter = u"KML files (*.kml *.KML)"_s;
                  request.pathFor = [](const QString& chosen) { return withExtension(chosen, u".kml"_s); };
                  const QByteArray body = result.body;
-                 saveAndOpen(request, &m_page, [body](const QString& path) {
-                     QFile file(path);
-                     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
-                 });
+                 saveAndOpen(request, &m_page, [body](const QString& path) { return writeFileBytes(path, body); });
              });
 }
 

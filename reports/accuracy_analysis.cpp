@@ -2,6 +2,7 @@
 
 #include "core/net/requests.h"
 #include "core/session/sign_in_state.h"
+#include "core/util/files.h"
 #include "ui/net/post_once.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -9,7 +10,6 @@
 #include "ui/wait/tfrm_wait.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,10 +49,7 @@ void imgAccuracyClick(ProgramServices& services, QWidget* page)
                      return chosen.contains(u".pdf"_s) ? chosen : chosen + u".pdf"_s;
                  };
                  const QByteArray pdf = result.body;
-                 saveAndOpen(request, owner, [pdf](const QString& path) {
-                     QFile file(path);
-                     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(pdf) == pdf.size();
-                 });
+                 saveAndOpen(request, owner, [pdf](const QString& path) { return writeFileBytes(path, pdf); });
              });
 }
 

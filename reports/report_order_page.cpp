@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -279,10 +278,7 @@ void ReportOrderPage::ReportPdfDone(const QByteArray& reply, long status, const 
     request.filter = u"PDF Documents (*.pdf)"_s;
     request.pathFor = [](const QString& chosen) { return withExtension(chosen, u".pdf"_s); };
     request.open = open;
-    saveAndOpen(request, this, [reply](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(reply) == reply.size();
-    });
+    saveAndOpen(request, this, [reply](const QString& path) { return writeFileBytes(path, reply); });
 }
 
 bool ReportOrderPage::scheduleShown() const

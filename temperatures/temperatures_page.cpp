@@ -6,6 +6,8 @@
 #include "core/session/sign_in_state.h"
 #include "core/temperatures/temperatures_request.h"
 #include "core/thread/my_thread.h"
+#include "core/util/csv_writer.h"
+#include "core/util/files.h"
 #include "core/util/text.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/linked_charts.h"
@@ -26,7 +28,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -457,12 +458,9 @@ void TemperaturesPage::SaveSoilTemp(const QByteArray& body, const QString& land)
         return chosen.contains(u".csv"_s) ? chosen : chosen + u".csv"_s;
     };
     QPointer<TemperaturesPage> self = this;
+    // The file opens in a spreadsheet: no cell of the service's may run there as a formula.
     saveAndOpen(
-        request, this,
-        [body](const QString& path) {
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
-        },
+        request, this, [csv = neutraliseFormulaCells(body)](const QString& path) { return writeFileBytes(path, csv); },
         [self](SaveOutcome outcome, const QString&) {
             if (self && outcome == SaveOutcome::Failed)
                 ShowPlainMessage(u"Could not save file. Ensure it is not already open then try again"_s, {}, self);

@@ -3,6 +3,7 @@
 #include "core/net/form.h"
 #include "core/net/requests.h"
 #include "core/session/sign_in_state.h"
+#include "core/util/csv_writer.h"
 #include "core/util/files.h"
 #include "core/util/text.h"
 #include "ui/list_pictures.h"
@@ -26,7 +27,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStyle>
@@ -741,8 +741,8 @@ void WeatherPanel::LoadVoorspellingExport(const QByteArray& reply, bool ok, cons
         ShowMessageTranslated(u"Could not write to drive, please check permissions"_s, {}, window());
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply) != reply.size() || !file.commit()) {
+    // The file opens in a spreadsheet: no cell of the service's may run there as a formula.
+    if (!writeFileBytes(path, neutraliseFormulaCells(reply))) {
         ShowPlainMessage(u"Could not save file to "_s + QDir::toNativeSeparators(path) +
                              u". Please ensure the file is not currently open then try agian"_s,
                          {}, window());

@@ -47,12 +47,8 @@ bool writeFileBytes(const QString& path, const QByteArray& data)
 
 bool writeTextUtf8(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    return file.commit();
+    // A write cut short (a full disk) reports no error of its own: only the count it wrote shows it.
+    return writeFileBytes(path, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
 }
 
 } // namespace ovira

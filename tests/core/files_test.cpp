@@ -1,4 +1,5 @@
 #include "core/util/files.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace ovira;
 
@@ -103,6 +106,29 @@ TEST_F(FilesTest, WritesUtf8WithByteOrderMark)
     // Writing again replaces the file.
     ASSERT_TRUE(writeTextUtf8(pathOf("rain.csv"), "x"));
     EXPECT_EQ(readBytes("rain.csv"), "\xEF\xBB\xBFx");
+}
+
+// Every save of a whole file goes through these two: a write that fails half-way, as on a full disk, leaves the
+// file that was there as it was, and no part of the new one beside it.
+TEST_F(FilesTest, AWriteThatFailsHalfWayLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = "Date,D1\r\n2026/03/01 10:00,18.5\r\n";
+    const QByteArray large(64 * 1024, 'x');
+    const std::pair<const char*, std::function<bool(const QString&)>> writes[] = {
+        {"bytes", [&](const QString& path) { return writeFileBytes(path, large); }},
+        {"text", [&](const QString& path) { return writeTextUtf8(path, QString::fromLatin1(large)); }},
+    };
+    for (const auto& [what, write] : writes) {
+        writeBytes("export.csv", old);
+        bool written = true;
+        {
+            const test::FileSizeLimit full(4096);
+            written = write(pathOf("export.csv"));
+        }
+        EXPECT_FALSE(written) << what;
+        EXPECT_EQ(readBytes("export.csv"), old) << what;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"export.csv"}) << what;
+    }
 }
 
 TEST_F(FilesTest, FailedWriteLeavesNothingBehind)

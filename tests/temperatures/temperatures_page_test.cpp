@@ -5,6 +5,8 @@
 #include "core/util/text.h"
 #include "standin/graph_scripts.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/formula_cells.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/test_tmp.h"
@@ -359,6 +361,51 @@ TEST_F(TemperaturesPageTest, ExportSavesTheServicesFileAddingCsvWhereTheNameLack
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.saved;
         EXPECT_TRUE(file.readAll().startsWith("Date,D1,D2"));
     }
+}
+
+// The saved file is opened in a spreadsheet: cells that would run there as formulas are marked, every number and
+// every other byte stays as received.
+TEST_F(TemperaturesPageTest, TheExportedFileRunsNoCellAsAFormulaAndAFailedWriteKeepsTheOldFile)
+{
+    service.answer(kScript, [](const standin::JournalEntry&) {
+        return standin::Reply{200, test::formulaCellsFile(false), "text/csv"};
+    });
+    const QString path = QDir(dir.path()).filePath(u"temps.csv"_s);
+    const auto askWhere = [this] {
+        page->btnExportTemperaturesClick();
+        test::processEventsUntil([this] { return mainWindow->findChild<QFileDialog*>() != nullptr; });
+        return mainWindow->findChild<QFileDialog*>();
+    };
+    const auto choose = [&path](QFileDialog* dialog) {
+        Q_EMIT dialog->fileSelected(path);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        delete dialog;
+    };
+    const auto saved = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    QFileDialog* dialog = askWhere();
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog);
+    test::expectFormulaCellsSaved(saved());
+    EXPECT_EQ(test::shownMessage(), nullptr);
+
+    // A write that fails half-way, as on a full disk, says so and leaves the file saved before.
+    const QByteArray before = saved();
+    service.answer(kScript, [](const standin::JournalEntry&) {
+        return standin::Reply{200, "Date,D1\r\n" + QByteArray(64 * 1024, '1') + "\r\n", "text/csv"};
+    });
+    dialog = askWhere();
+    ASSERT_NE(dialog, nullptr);
+    {
+        const test::FileSizeLimit full(rlim_t(before.size()) + 100);
+        choose(dialog);
+    }
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Could not save file. Ensure it is not already open then try again"_s);
+    const QByteArray after = saved();
+    EXPECT_TRUE(after == before) << after.left(60).toStdString();
 }
 
 TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControls)

@@ -4,6 +4,7 @@
 #include "core/session/sign_in_state.h"
 #include "standin/weather_scripts.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/formula_cells.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
 
@@ -625,6 +626,26 @@ TEST_F(WeatherPanelTest, SprayExportWritesTheReplyUnderASafeNameOrNothingWhenThe
         written.close();
         EXPECT_EQ(opened.paths.size(), 1) << kind;
     }
+}
+
+// The saved file is opened in a spreadsheet: cells that would run there as formulas are marked, every number and
+// every other byte stays as received.
+TEST_F(WeatherPanelTest, TheSprayFileRunsNoCellAsAFormula)
+{
+    const standin::Script before = service.script(kWeatherPanelStation);
+    service.answer(kWeatherPanelStation, [before](const standin::JournalEntry& r) {
+        return r.value(u"downloadspray"_s).isEmpty() ? before(r)
+                                                     : standin::Reply{200, test::formulaCellsFile(false), "text/csv"};
+    });
+    panel->setForecastArea(u"Rivierplaas"_s);
+    panel->imgSprayConditionsExportClick();
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QString path = panel->sprayExportPath(u"Rivierplaas"_s);
+    EXPECT_EQ(opened.paths, QStringList{path});
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    test::expectFormulaCellsSaved(written.readAll());
 }
 
 } // namespace
