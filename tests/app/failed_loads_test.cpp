@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QListWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -52,24 +51,6 @@ TEST_F(FailedLoadsTest, AFailedReloadOfTheRecommendationsLeavesNoLoadingTitle)
         EXPECT_TRUE(title->text().contains((farm.groepnaam + u" - "_s + farm.plaasnaam).toUpper()));
         closeShownMessages();
     }
-}
-
-// A report the service failed to make (an error page) is the service's failure, not the connection's.
-TEST_F(FailedLoadsTest, AReportAnsweredWithAnErrorPageSaysTheReportCouldNotBeCreated)
-{
-    window->showNormal();
-    click(u"btnStartReporting"_s);
-    click(u"Create new report"_s);
-    auto* fields = window->findChild<QListWidget*>(u"lbReportFieldName"_s);
-    ASSERT_NE(fields, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return fields->isVisible() && fields->count() > 0; }));
-    fields->item(0)->setCheckState(Qt::Checked);
-    ASSERT_TRUE(finishRequests(pool));
-    service.setFault(u"/actcode/reporting/report2.php"_s, {Fault::Http500});
-    click(u"btnReports2"_s);
-    ASSERT_TRUE(processEventsUntil([] { return !shownMessages().isEmpty(); }));
-    EXPECT_EQ(shownMessages(), QStringList{u"The report could not be created, please try again later"_s});
-    EXPECT_EQ(service.journalFor(u"/actcode/reporting/report2.php"_s).size(), 1);
 }
 
 } // namespace

@@ -70,6 +70,18 @@ protected:
         windowClick(button, button->rect().center());
     }
 
+    // A new report ordered for the farm's first field, ready to run.
+    void orderReportOfFirstField()
+    {
+        click(u"btnStartReporting"_s);
+        click(u"Create new report"_s);
+        auto* fields = window->findChild<QListWidget*>(u"lbReportFieldName"_s);
+        ASSERT_NE(fields, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return fields->isVisible() && fields->count() > 0; }));
+        fields->item(0)->setCheckState(Qt::Checked);
+        ASSERT_TRUE(finishRequests(pool));
+    }
+
     // Runs the report as ordered and waits for its message; false when none showed.
     bool runAndWaitForMessage(qsizetype sentBefore)
     {
@@ -83,13 +95,7 @@ protected:
 // was sent away; the next file the service sends still opens its save dialog.
 TEST_P(ReportMessagesTest, EveryFailedRunSaysSoAndTheNextSaveDialogOpens)
 {
-    click(u"btnStartReporting"_s);
-    click(u"Create new report"_s);
-    auto* fields = window->findChild<QListWidget*>(u"lbReportFieldName"_s);
-    ASSERT_NE(fields, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return fields->isVisible() && fields->count() > 0; }));
-    fields->item(0)->setCheckState(Qt::Checked);
-    ASSERT_TRUE(finishRequests(pool));
+    ASSERT_NO_FATAL_FAILURE(orderReportOfFirstField());
 
     service.setFault(u"*"_s, {Fault::Empty});
     for (int run = 0; run < 3; ++run) {
@@ -106,6 +112,18 @@ TEST_P(ReportMessagesTest, EveryFailedRunSaysSoAndTheNextSaveDialogOpens)
     ASSERT_TRUE(processEventsUntil([] { return shownFileDialog() != nullptr; }));
     EXPECT_EQ(service.journalFor(kAccuracy).size(), 1);
     shownFileDialog()->reject();
+}
+
+// A report the service failed to make (an error page) is the service's failure, not the connection's; it is sent once.
+TEST_P(ReportMessagesTest, AReportAnsweredWithAnErrorPageSaysTheReportCouldNotBeCreated)
+{
+    ASSERT_NO_FATAL_FAILURE(orderReportOfFirstField());
+    service.setFault(kReport2, {Fault::Http500});
+    ASSERT_TRUE(runAndWaitForMessage(0));
+    EXPECT_EQ(shownMessages(), QStringList{kReportFailed});
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kReport2).size(), 1);
+    dismiss(shownMessage(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOfClosingAMessage, ReportMessagesTest,
