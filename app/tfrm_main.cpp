@@ -278,7 +278,6 @@ void TfrmMain::buildHeader()
     btnWhatsNew = headerButton(pnlHeader, layout, u"btnWhatsNew"_s, u"New"_s, u"Show New Features"_s);
     btnPrepareGrafieke = headerButton(pnlHeader, layout, u"btnPrepareGrafieke"_s, u"Moisture Graphs"_s);
     btnSensorData = headerButton(pnlHeader, layout, u"btnSensorData"_s, u"Sensor Data"_s);
-    imgBirdsEyeView = headerButton(pnlHeader, layout, u"imgBirdsEyeView"_s, u"Birds Eye View"_s);
     pnlGraphRecommendations = new QWidget(pnlHeader);
     pnlGraphRecommendations->setObjectName(u"pnlGraphRecommendations"_s);
     // Seven day blocks that can still be read; the header's buttons give way first.
@@ -430,7 +429,6 @@ void TfrmMain::ShowTab(Tab tab)
     btnLandOpstelling->setVisible(signIn().bMayEditFields && is({tabLandOpstellings, tabAanbevelings, tabGraphs}));
     btnViewGoogleMap->setVisible(tab == tabAanbevelings);
     btnweatherstation->setVisible(tab == tabAanbevelings);
-    imgBirdsEyeView->show();
     btnImportOldDatabase->hide();
     btnAnderPlaas->setVisible(tab != tabGraphs);
     btnSoilTemp->setVisible(is({tabGraphs, tabColdUnits}));
@@ -554,6 +552,7 @@ void TfrmMain::slideFarmPaneOpen()
     m_farmPaneSlide->setStartValue(0);
     m_farmPaneSlide->setEndValue(250);
     m_farmPaneSlide->start();
+    Q_EMIT m_events->farmPaneOpening();
 }
 
 void TfrmMain::makeRoomForPage()

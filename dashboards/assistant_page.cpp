@@ -91,6 +91,13 @@ void AssistantPage::tabInteligenceClick()
              });
 }
 
+void AssistantPage::forgetUser()
+{
+    ++m_load;
+    lbInteligence->clear();
+    setCaption(translated(u"Assistant"_s));
+}
+
 void AssistantPage::LoadInteligence(const QByteArray& reply)
 {
     lbInteligence->setUpdatesEnabled(false);

@@ -26,6 +26,8 @@ public:
     void AssistantDismissClick(const QString& groep, const QString& plaas, const QString& land, qint64 id);
 
     QString caption() const { return m_caption; }
+    // The user signed out: their issues and count go, and a load still on its way draws nothing.
+    void forgetUser();
 
     QLabel* title = nullptr;
     QListWidget* lbInteligence = nullptr;

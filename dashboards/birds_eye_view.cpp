@@ -147,6 +147,9 @@ void BirdsEyeView::imgBirdsEyeViewClick()
     if (!m_services)
         return;
     ProgramServices& services = *m_services;
+    // The view is of one farm: without one there is nothing to ask for, and the page would only say it failed.
+    if (services.signIn().sCurrentGroep.isEmpty() || services.signIn().sCurrentPlaas.isEmpty())
+        return;
     const int columns = birdsEyeColumns(services.ReadSetting(kColumnsSetting));
     QString days = services.ReadSetting(kDaysSetting);
     if (days.isEmpty())

@@ -30,7 +30,8 @@ public:
 
     void setServices(ProgramServices* services) { m_services = services; }
 
-    // Opens or reloads the view (also the radio buttons and check boxes of the page).
+    // Opens or reloads the view of the current farm (also the radio buttons and check boxes of the page); without a
+    // current farm it does nothing.
     void imgBirdsEyeViewClick();
     // Builds the tiles of a reply read on the worker.
     void LoadBirdsEye2(std::shared_ptr<const BirdsEyeReply> reply);

@@ -101,6 +101,7 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
     const std::array<QString, 5> names{u"imgViewedBlue"_s, u"imgViewedGreen"_s, u"imgViewedYellow"_s,
                                        u"imgViewedOrange"_s, u"imgViewedRed"_s};
     for (size_t i = 0; i < dots.size(); ++i) {
+        m_legendHints[i] = dots[i].second;
         legend[i] = new LegendDot(dots[i].first, dots[i].second, lblOneViewHeader);
         legend[i]->setObjectName(names[i]);
         inHeader->addWidget(legend[i]);
@@ -183,6 +184,16 @@ void OverviewPage::tbOneViewMonitorClick(bool fromPage)
                  else
                      OneViewFailed();
              });
+}
+
+void OverviewPage::forgetUser()
+{
+    ++m_load;
+    delete m_wait;
+    delete m_catcher;
+    lbOneView->clearRows();
+    for (size_t i = 0; i < legend.size(); ++i)
+        legend[i]->setToolTip(plainHint(m_legendHints[i]));
 }
 
 void OverviewPage::OneViewFailed()

@@ -41,6 +41,8 @@ public:
     // OneViewDone / OneViewFailed of one load.
     void OneViewDone(const QByteArray& reply, OverviewQuestion question, bool fromPage = false);
     void OneViewFailed();
+    // The user signed out: their tiles, card and legend hints go, and a load still on its way draws nothing.
+    void forgetUser();
 
     OverviewQuestion question() const { return m_question; }
     OverviewTiles* list() const { return lbOneView; }
@@ -77,6 +79,8 @@ private:
     QPointer<TfrmWait> m_wait;
     QPointer<QWidget> m_catcher;
     QPointer<QuickViewCard> m_card;
+    // The legend's own hints, which a reply's may replace.
+    std::array<QString, 5> m_legendHints;
 };
 
 } // namespace ovira

@@ -47,11 +47,9 @@ ArchivedSeasons::ArchivedSeasons(ProgramServices& services, RecommendationsPage&
         if (seasonAndField.size() == 2)
             Q_EMIT seasonChartsRequested(seasonAndField.at(0), seasonAndField.at(1));
     });
-    // Any new drawing of the recommendations takes the list's place back and drops a list still on its way.
-    connect(page.lbAanbevelings->aanbevelings(), &QAbstractItemModel::modelReset, this, [this] {
-        ++m_loads;
-        showList(false);
-    });
+    // A load of the recommendations the user started since takes the list's place back and drops a list still on
+    // its way; one started before is drawn behind the archives.
+    connect(&page, &RecommendationsPage::listCleared, this, [this] { ++m_loads; });
 }
 
 void ArchivedSeasons::showList(bool archives)

@@ -11,8 +11,8 @@ class CellRowsList;
 class ProgramServices;
 class RecommendationsPage;
 
-// "Show Archives": the farm's archived seasons, listed in the place of the recommendations until the list is
-// drawn again. A season's chart icon asks for its graphs with the season and field kept as two values.
+// "Show Archives": the farm's archived seasons, listed in the place of the recommendations until the user loads them
+// again. A season's chart icon asks for its graphs with the season and field kept as two values.
 class ArchivedSeasons : public QObject {
     Q_OBJECT
 public:

@@ -183,6 +183,13 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     menuTexts();
     connect(popReloadRecommendations, &QMenu::aboutToShow, this, menuTexts);
     connect(popPrintOptions, &QMenu::aboutToShow, this, menuTexts);
+    // The birds-eye view is of the farm whose list this is: it shows once a farm's list is drawn.
+    imgBirdsEyeView = new QPushButton(top);
+    imgBirdsEyeView->setObjectName(u"imgBirdsEyeView"_s);
+    setTranslatableText(imgBirdsEyeView, u"Birds Eye View"_s);
+    setTranslatableToolTip(imgBirdsEyeView, u"Get a bird's eye view over all fields!"_s);
+    imgBirdsEyeView->hide();
+    bar->addWidget(imgBirdsEyeView);
     cbFilterBirdsEye = new QCheckBox(top);
     cbFilterBirdsEye->setObjectName(u"cbFilterBirdsEye"_s);
     setTranslatableText(cbFilterBirdsEye, u"Birds Eye View"_s);
@@ -244,6 +251,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     column->addWidget(TabControl14);
 
     lblPlaasnaam->installEventFilter(this);
+    connect(imgBirdsEyeView, &QPushButton::clicked, this, &RecommendationsPage::birdsEyeViewRequested);
     connect(cbFilterBirdsEye, &QCheckBox::toggled, this, &RecommendationsPage::birdsEyeFilterToggled);
     connect(btnStartReporting, &QPushButton::clicked, this, &RecommendationsPage::reportsRequested);
     connect(imgAccuracy, &QPushButton::clicked, this, &RecommendationsPage::accuracyRequested);
@@ -340,6 +348,10 @@ void RecommendationsPage::clearList()
     lbAanbevelings->aanbevelings()->reset({}, geometry());
     FilterRecommendations->hide();
     imgSplitRecommendations->hide();
+    imgBirdsEyeView->hide();
+    if (m_inPlace)
+        showInListPlace(nullptr);
+    Q_EMIT listCleared();
 }
 
 void RecommendationsPage::showListMessage(const QString& text)
@@ -368,7 +380,9 @@ void RecommendationsPage::LoadAanbevelingsList(const FarmListSource* source)
     const QString G = signIn.sCurrentGroep;
     const QString P = signIn.sCurrentPlaas;
 
-    lblPlaasnaam->setText(translated(u"Recommendations: "_s) + (G + u" - "_s + P).toUpper());
+    // A list the user put in the recommendations' place since this load began keeps its place and its title.
+    if (!m_inPlace)
+        lblPlaasnaam->setText(translated(u"Recommendations: "_s) + (G + u" - "_s + P).toUpper());
     signIn.sCurrentView = u"recommendations"_s;
     Q_EMIT farmPaneCloseRequested();
 
@@ -387,6 +401,8 @@ void RecommendationsPage::LoadAanbevelingsList(const FarmListSource* source)
     AanbevelingsBuild build = buildAanbevelingsRows(m_services->memory(), in, source);
 
     setPageControls(build.pageControls());
+    if (m_inPlace)
+        showInListPlace(m_inPlace);
 
     // One reset: the old rows go whole and nothing is painted half built.
     lbAanbevelings->setUpdatesEnabled(false);
@@ -398,6 +414,7 @@ void RecommendationsPage::LoadAanbevelingsList(const FarmListSource* source)
 
     if (build.noFields)
         setTitleColour(0xFF000000);
+    imgBirdsEyeView->setVisible(!G.isEmpty() && !P.isEmpty());
     Q_EMIT listDrawn();
 }
 
@@ -444,6 +461,7 @@ qreal RecommendationsPage::splitArrowAngle() const
 
 void RecommendationsPage::showInListPlace(QWidget* list)
 {
+    m_inPlace = list;
     for (QWidget* child : pnlAanbevelings->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setVisible(list ? child == list : child == lbAanbevelings);
     if (list) {

@@ -58,7 +58,8 @@ public:
     // The arrow's angle: 90 while every field's blocks are listed, 270 otherwise.
     qreal splitArrowAngle() const;
     // Shows one list in the place of the recommendations (null: the recommendations themselves) and hides the
-    // others; the search box and the split arrow act on the recommendations only.
+    // others; the search box and the split arrow act on the recommendations only. The list keeps its place until
+    // a load of the recommendations begins (clearList): a load that began before it draws behind it.
     void showInListPlace(QWidget* list);
 
     // A field's colour marker changed elsewhere (0 to 5): its quick-view picture follows.
@@ -114,6 +115,7 @@ public:
     QProgressBar* AniIndicator9 = nullptr;
     QLabel* Label37 = nullptr;
     QLineEdit* FilterRecommendations = nullptr;
+    QPushButton* imgBirdsEyeView = nullptr; // shown while a farm's list is drawn
     QCheckBox* cbFilterBirdsEye = nullptr;
     QPushButton* btnShowArchiveFields = nullptr;
     QPushButton* btnStartReporting = nullptr; // "Reports": off while a farm loads
@@ -145,6 +147,10 @@ Q_SIGNALS:
     void farmPaneCloseRequested();
     // The list was drawn anew (the current view is the recommendations now).
     void listDrawn();
+    // The list was emptied and takes its place back: a load begins, or the user changed.
+    void listCleared();
+    // imgBirdsEyeView: the birds-eye view of the farm shown.
+    void birdsEyeViewRequested();
     // An area header was built: its area's forecast is the one the spray conditions show.
     void fireDangerAreaSet(const QString& area);
     // The farm's title was double-clicked (it steps the farm's colour).
@@ -174,6 +180,7 @@ private:
     SplitArrow* m_splitArrow = nullptr;
     QPointer<TfrmWait> m_splitWait; // while the split view is drawn again
     QWidget* m_topBar = nullptr;
+    QPointer<QWidget> m_inPlace; // the list shown in the recommendations' place, if any
     bool m_pressOnPage = false;
     QStringList m_dayLabels;
     bool m_built = false;

@@ -52,12 +52,9 @@ SavedRecommendations::SavedRecommendations(ProgramServices& services, Recommenda
     page.pnlAanbevelings->layout()->addWidget(m_list);
     connect(m_list, &CellRowsList::lineClicked, this,
             [this](const QVariant& date) { lbitemAanbHistory(date.toString()); });
-    // Any drawing of the recommendations (a reload, another farm) takes the place back and drops a reply on its way.
-    connect(page.lbAanbevelings->aanbevelings(), &QAbstractItemModel::modelReset, this, [this] {
-        ++m_loads;
-        if (!m_list->isHidden())
-            m_page.showInListPlace(nullptr);
-    });
+    // A load of the recommendations the user started since (a reload, another farm, another user) takes the place
+    // back and drops a reply on its way; one started before is drawn behind the saved days.
+    connect(&page, &RecommendationsPage::listCleared, this, [this] { ++m_loads; });
 }
 
 void SavedRecommendations::request(const QString& date, std::function<void(const QByteArray*)> shown)

@@ -12,7 +12,7 @@ class ProgramServices;
 class RecommendationsPage;
 
 // The recommendations the service kept on earlier days: the list of saved dates, and one date's rows, shown in
-// the place of the recommendations until the list is drawn again. A reply that arrives after a reload, a farm
+// the place of the recommendations until the user loads them again. A reply that arrives after a reload, a farm
 // change or a newer request of its own is dropped.
 class SavedRecommendations : public QObject {
     Q_OBJECT

@@ -343,6 +343,9 @@ void wireFollowUp(Wiring& w)
         if (!*loadedThisTurn && monitor->currentTab() == MonitorTab::Overview)
             overview->tbOneViewMonitorClick();
     });
+    // What the service told one user about their farms is not the next user's.
+    QObject::connect(&w.events, &ShellEvents::signedOut, assistant, &AssistantPage::forgetUser);
+    QObject::connect(&w.events, &ShellEvents::signedOut, overview, &OverviewPage::forgetUser);
     WiringShell* shell = &w.shell;
     QObject::connect(overview, &OverviewPage::loadFinished, window, [shell] {
         shell->closeFarmPane();
@@ -402,12 +405,12 @@ void wireWholeFarmViews(Wiring& w)
     WiringShell* shell = &w.shell;
     QWidget* window = w.owner();
     ProgramServices* services = &w.services;
-    // The birds-eye view: opened from the header, back to the recommendations filtered to the flagged fields.
+    // The birds-eye view: opened from the farm's recommendations, back to them filtered to the flagged fields.
     BirdsEyeView* birdsEye = w.page<BirdsEyeViewPage>(Tab::tabBirdsEyeView)->view;
     birdsEye->setServices(services);
-    QObject::connect(shell->imgBirdsEyeView, &QPushButton::clicked, birdsEye, &BirdsEyeView::imgBirdsEyeViewClick);
-    QObject::connect(birdsEye, &BirdsEyeView::pageRequested, window, [shell] { shell->ShowTab(Tab::tabBirdsEyeView); });
     auto* list = w.page<RecommendationsPage>(Tab::tabAanbevelings);
+    QObject::connect(list, &RecommendationsPage::birdsEyeViewRequested, birdsEye, &BirdsEyeView::imgBirdsEyeViewClick);
+    QObject::connect(birdsEye, &BirdsEyeView::pageRequested, window, [shell] { shell->ShowTab(Tab::tabBirdsEyeView); });
     QObject::connect(birdsEye, &BirdsEyeView::recommendationsRequested, window, [shell, list] {
         // Ticked without its handler, so the farm loads once, with "birdseye" = "1".
         list->setBirdsEyeFilterQuietly(true);

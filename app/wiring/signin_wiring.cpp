@@ -1,6 +1,7 @@
 #include "app/wiring/signin_wiring.h"
 
 #include "app/wiring/wiring.h"
+#include "dashboards/dashboard_pages.h"
 #include "graphs/field_photos.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
@@ -91,11 +92,16 @@ void wirePhotos(Wiring& w)
                                                       const QString& photo, const QString& time) {
                          *slideUpPhoto = showSlideUpPhoto(window, *services, photo, time);
                      });
-    // The photo lies over the whole window but belongs to the list it came from: another page closes it at once.
-    QObject::connect(&w.events, &ShellEvents::pageChanged, window, [slideUpPhoto] {
+    // The photo lies over the whole window but belongs to the list it came from: another page, another tab of the
+    // Probe Monitor (the Interactive results' rows have photos too) or the farm pane opening closes it at once.
+    const auto closePhoto = [slideUpPhoto] {
         if (*slideUpPhoto)
             (*slideUpPhoto)->imgfree(0);
-    });
+    };
+    QObject::connect(&w.events, &ShellEvents::pageChanged, window, closePhoto);
+    QObject::connect(w.page<ProbeMonitorPage>(Tab::tabProbesMonitor), &ProbeMonitorPage::currentTabChanged, window,
+                     closePhoto);
+    QObject::connect(&w.events, &ShellEvents::farmPaneOpening, window, closePhoto);
 }
 
 } // namespace ovira

@@ -255,6 +255,11 @@ void wireRecords(Wiring& w)
         const QString view = state->sCurrentView;
         return view.isEmpty() ? u"graphs"_s : view;
     };
+    // Both act on the field drawn: they go as the next field starts to load, and its graphs bring them back.
+    QObject::connect(graphs, &GraphsPage::fieldLoading, drawer, [btnShowIrrigations, imgAgentNotesShow] {
+        btnShowIrrigations->hide();
+        imgAgentNotesShow->hide();
+    });
     QObject::connect(graphs, &GraphsPage::graphsLoaded, drawer,
                      [state, graphs, notes, btnShowIrrigations, imgAgentNotesShow](bool drawn) {
                          btnShowIrrigations->setVisible(drawn && graphs->bHasComments);

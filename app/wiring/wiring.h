@@ -59,6 +59,8 @@ Q_SIGNALS:
     void bigScreenRequested();
     // Another page became the active one.
     void pageChanged(ovira::Tab tab);
+    // The farm pane slides open over the page's left side.
+    void farmPaneOpening();
 };
 
 // What the wiring of the pages may use of the main window: its pages, its header and farm pane, and the few
@@ -108,7 +110,6 @@ public:
     QPushButton* btnWhatsNew = nullptr;
     QPushButton* btnPrepareGrafieke = nullptr;
     QPushButton* btnSensorData = nullptr;
-    QPushButton* imgBirdsEyeView = nullptr;
     QWidget* pnlGraphRecommendations = nullptr;
     QLineEdit* edtQuickFindLastReading = nullptr;
     QPushButton* imgReportBug = nullptr;

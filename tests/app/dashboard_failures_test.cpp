@@ -181,7 +181,12 @@ TEST_F(DashboardFailuresTest, EveryDashboardRequestShowsItsFailureForAnErrorPage
          [&] { window->graphsPage()->downloadRawReadings(); }, message,
          u"No raw readings were received for this field."_s},
         {"birds-eye view", u"/actcode/reporting/birdseyeview2.php"_s, 5, problemGettingData,
-         [&] { window->imgBirdsEyeView->click(); }, [&] { return birdsEye->lbBirdsEye->message(); }},
+         [&] {
+             // Pressed where it stands: on the farm's recommendations.
+             window->ShowTab(Tab::tabAanbevelings);
+             window->recommendationsPage()->imgBirdsEyeView->click();
+         },
+         [&] { return birdsEye->lbBirdsEye->message(); }},
         {"season summary", u"/actcode/apps/getgrafieke.php"_s, 1, u"Problem with data received"_s,
          [&] { window->graphsPage()->menus->entry(u"mnuSummariseSeasons"_s)->trigger(); }, message},
         {"full-screen hourly overview", u"/actcode/apps/getaanbevelings.php"_s, 1,

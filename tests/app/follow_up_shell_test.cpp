@@ -1,3 +1,4 @@
+#include "dashboards/assistant_page.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/overview_page.h"
 #include "dashboards/overview_tiles.h"
@@ -6,15 +7,18 @@
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_rows.h"
 #include "signin/newsletter.h"
+#include "signin/sign_in.h"
 #include "signed_in_window.h"
 #include "standin/follow_up_scripts.h"
 #include "tests/support/gui/message_boxes.h"
 
 #include <QListWidget>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include "tests/support/gui/mouse_clicks.h"
 #include "tests/support/gui/window_mouse.h"
+#include "ui/hint_events.h"
 #include "ui/pictures/overlays.h"
 
 using namespace ovira;
@@ -223,6 +227,47 @@ TEST_F(FollowUpShellTest, AViewedTileOpensItsFieldOnceAndAFarmNotListedOpensNoth
     EXPECT_EQ(graphs.first().value(u"field"_s), row.tiles[0].land);
     EXPECT_EQ(window->graphsPage()->ListBox13->count(), int(row.tiles.size()));
     test::closeMessages();
+}
+
+// What the Assistant and the Overview told one user is not the next user's: after a sign-out and another user's
+// sign-in, before that user asks them anything, the tab says "Assistant" and the legend its own hints.
+TEST_F(FollowUpShellTest, TheAssistantsCountAndTheLegendsHintsGoWithTheUserWhoSignsOut)
+{
+    ProbeMonitorPage* monitor = window->probeMonitorPage();
+    auto* overview = monitor->findChild<OverviewPage*>();
+    auto* assistant = monitor->findChild<AssistantPage*>();
+    ASSERT_TRUE(overview && assistant);
+    const auto assistantTab = [monitor] {
+        return monitor->tcProbEMonitor->tabText(monitor->tcProbEMonitor->indexOf(monitor->tab(MonitorTab::Assistant)));
+    };
+    const std::array<QString, 5> ownHints{u"Viewed today"_s, u"Viewed in past 7 days"_s, u"Viewed in past 14 days"_s,
+                                          u"Viewed in past 30 days"_s, u"Not viewed in less than 30 days"_s};
+    window->showAssistant();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(assistantTab(), u"Assistant (2)"_s);
+    overview->tbOneViewMonitorClick();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(overview->legend[0]->toolTip(), plainHint(u"Seen today"_s));
+    ASSERT_GT(overview->list()->reply().rows(), 0);
+
+    window->signInFlow()->LogOutOfOvira();
+    service.clearJournal();
+    int reloads = 0;
+    QObject counting;
+    QObject::connect(window->farmList(), &FarmList::reloadFinished, &counting, [&reloads] { ++reloads; });
+    window->loginPage()->edtUsername->setText(u"viewer"_s);
+    window->loginPage()->edtPassword->setText(u"viewer"_s);
+    window->loginPage()->btnSave->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return reloads > 0; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(service.journalFor(u"/actcode/apps/assistDisplay.php"_s).isEmpty());
+    ASSERT_TRUE(service.journalFor(u"/actcode/apps/calcOneView.php"_s).isEmpty());
+
+    EXPECT_EQ(assistantTab(), u"Assistant"_s);
+    EXPECT_EQ(assistant->lbInteligence->count(), 0);
+    for (size_t i = 0; i < ownHints.size(); ++i)
+        EXPECT_EQ(overview->legend[i]->toolTip(), plainHint(ownHints[i])) << i;
+    EXPECT_EQ(overview->list()->reply().rows(), 0);
 }
 
 // The Overview the sign-in brings up: each farm's tiles end inside the list as it is shown, with no sideways scroll,

@@ -156,4 +156,38 @@ TEST_F(GraphsHeaderTest, TheFieldStepButtonsStayPutWhenAFieldBringsItsButtons)
     ASSERT_TRUE(test::finishRequests(pool));
 }
 
+// "Notes, Irrigations, Rainfall" and "Agent Notes" act on the field drawn: they go as soon as the next field starts to
+// load, slow as its readings may be, and come back with its graphs.
+TEST_F(GraphsHeaderTest, TheDrawnFieldsNotesButtonsGoAsTheNextFieldStartsToLoad)
+{
+    services->signIn().bMayEditData = true;
+    ASSERT_TRUE(openFieldWithComments());
+    const auto* notes = page()->findChild<QPushButton*>(u"btnShowIrrigations"_s);
+    const auto* agentNotes = page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s);
+    ASSERT_TRUE(notes && agentNotes);
+    ASSERT_TRUE(notes->isVisibleTo(page()) && agentNotes->isVisibleTo(page()));
+    const SessionStamp* shown = page()->shownField();
+    ASSERT_NE(shown, nullptr);
+    // The farm's first and fourth fields draw (its second and third bring no readings).
+    const QList<standin::Field>& fields = service.sampleData().farms.first().fields;
+    const standin::Field* next = &fields.at(shown->land == fields.at(3).land ? 0 : 3);
+
+    const QString graphs = u"/actcode/apps/getgrafieke.php"_s;
+    service.setFault(
+        graphs,
+        {.kind = standin::Fault::Stall, .times = 1, .delayMs = 1500, .whenField = u"field"_s, .whenValue = next->land});
+    service.clearJournal();
+    bool loaded = false;
+    auto done = QObject::connect(page(), &GraphsPage::graphsLoaded, [&loaded](bool) { loaded = true; });
+    Q_EMIT window->recommendationsPage()->fieldGraphsRequested(next->groepnaam, next->plaasnaam, next->land);
+    ASSERT_TRUE(service.waitForRequests(graphs, 1, 10000));
+    EXPECT_FALSE(notes->isVisibleTo(page()));
+    EXPECT_FALSE(agentNotes->isVisibleTo(page()));
+
+    ASSERT_TRUE(test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool));
+    QObject::disconnect(done);
+    EXPECT_TRUE(agentNotes->isVisibleTo(page()));
+    EXPECT_EQ(notes->isVisibleTo(page()), page()->bHasComments);
+}
+
 } // namespace

@@ -9,9 +9,15 @@
 #include "tests/support/gui/window_mouse.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+
+#include <functional>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -115,6 +121,62 @@ TEST_F(InteractiveSearchShellTest, AResultsPhotoUnitHeadingAndAreaHeaderDoWhatTh
     ASSERT_GE(area, 0);
     list->onRow(ListMouse::Click, area);
     EXPECT_EQ(window->activeTab(), Tab::tabMap);
+}
+
+// A result's photo lies over the whole window but belongs to the Interactive tab: another tab of the Probe Monitor, or
+// the farm pane sliding open ("Other farm" pressed from the keyboard), takes it away.
+TEST_F(InteractiveSearchShellTest, AResultsPhotoGoesWithItsTabAndWhenTheFarmPaneOpens)
+{
+    services->WriteSetting(u"filter farm"_s, u";Rietvlei"_s);
+    InteractiveSearchPage* interactive = loadResults();
+    ASSERT_NE(interactive, nullptr);
+    ProbeMonitorPage* monitor = window->probeMonitorPage();
+    AanbevelingsListView* list = interactive->lbInteractiveResults;
+    int photoRow = -1;
+    ListCell photo;
+    for (int i = 0; i < list->aanbevelings()->rowCount() && photoRow < 0; ++i)
+        for (const ListCell& cell : list->cellsOf(i))
+            if (cell.action == CellAction::Photo) {
+                photoRow = i;
+                photo = cell;
+            }
+    ASSERT_GE(photoRow, 0);
+    // The photo covers the window's controls: the keyboard reaches them, through the window as the platform does.
+    const auto keyOn = [this](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        target->setFocus();
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"another tab",
+         [&] {
+             keyOn(monitor->tcProbEMonitor->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+             EXPECT_NE(monitor->currentTab(), MonitorTab::Interactive);
+         }},
+        {"the farm pane opens",
+         [&] {
+             keyOn(window->btnAnderPlaas, Qt::Key_Space);
+             EXPECT_FALSE(window->Panel2->isHidden());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        monitor->showTab(MonitorTab::Interactive);
+        ASSERT_TRUE(test::finishRequests(pool));
+        list->onCell(ListMouse::Click, photoRow, photo, {});
+        QPointer<QWidget> shown;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            if (auto* picture = window->findChild<QWidget*>(u"imgSlideUpPhoto"_s))
+                shown = picture->parentWidget();
+            return shown && shown->isVisible() && shown->y() == 0;
+        }));
+        window->activateWindow();
+        c.leave();
+        EXPECT_TRUE(test::processEventsUntil([&] { return shown.isNull(); }));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
 }
 
 // A screen reader reaches the painted results as the mouse does: the "Unit" heading, found by its name and

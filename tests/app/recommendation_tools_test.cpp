@@ -335,6 +335,37 @@ TEST_F(RecommendationToolsTest, ASavedListThatArrivesAfterAReloadOrAnotherFarmIs
     EXPECT_EQ(savedRows(), QStringList{u"Unable to get list of saved recommendations. Please try again later."_s});
 }
 
+// The user's last choice wins: History pressed while the farm's recommendations are still on their way stays when they
+// arrive, under its own title; the list is drawn behind it, and a reload brings it back.
+TEST_F(RecommendationToolsTest, HistoryPressedWhileTheFarmLoadsStaysWhenItsRecommendationsArrive)
+{
+    service.setFault(kRecommendationToolsRecommendations, {standin::Fault::Stall, 1, 1500});
+    int drawn = 0;
+    QObject counting;
+    QObject::connect(page(), &RecommendationsPage::listDrawn, &counting, [&drawn] { ++drawn; });
+    window->KryAanbevelings(farm().groepnaam, farm().plaasnaam);
+    ASSERT_TRUE(service.waitForRequests(kRecommendationToolsRecommendations, 1, 10000));
+    page()->btnAanbevelingsHistory->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return drawn > 0; }, 20000));
+    ASSERT_TRUE(test::finishRequests(pool));
+
+    EXPECT_TRUE(saved()->isVisible());
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_TRUE(page()->lblPlaasnaam->text().startsWith(u"Saved Recommendations for: "_s))
+        << page()->lblPlaasnaam->text().toStdString();
+    EXPECT_TRUE(page()->FilterRecommendations->isHidden());
+    const QStringList dates = savedRows();
+    ASSERT_GT(dates.size(), 1);
+    EXPECT_EQ(dates.first(), u"Date of recommendations"_s);
+    EXPECT_GT(list()->aanbevelings()->rowCount(), 0);
+
+    window->reloadRecommendations();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_FALSE(saved()->isVisible());
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_TRUE(page()->lblPlaasnaam->text().startsWith(u"Recommendations: "_s));
+}
+
 // An error page or noise with a success status is a failed list, not dates to click: a click on what shows posts
 // nothing back as "db". A saved day answered so shows the failure line alone.
 TEST_F(RecommendationToolsTest, ASavedListOrDayThatIsNoTextGivesTheFailureLine)

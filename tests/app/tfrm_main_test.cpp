@@ -214,7 +214,6 @@ TEST_F(MainWindowTest, ShowTabSetsTheHeaderForEachPage)
             !window->pnlGraphRecommendations->isHidden()};
         EXPECT_EQ(actual, c.visible) << "page " << static_cast<int>(c.tab);
         EXPECT_TRUE(window->btnWeervoorspelling->isHidden());
-        EXPECT_FALSE(window->imgBirdsEyeView->isHidden());
     }
     // Without the field-edit right there is no Field Setup button; in archive mode no strip.
     services->signIn().bMayEditFields = false;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace ovira::test {
@@ -240,7 +241,7 @@ TEST_F(WholeFarmViewsTest, ASeasonSummaryShowsNothingOfTheFieldBefore)
 
 TEST_F(WholeFarmViewsTest, BirdsEyeRecommendationsTicksTheFilterAndLoadsOnce)
 {
-    window->imgBirdsEyeView->click();
+    window->recommendationsPage()->imgBirdsEyeView->click();
     EXPECT_EQ(window->activeTab(), Tab::tabBirdsEyeView);
     BirdsEyeView* view = window->birdsEyeViewPage()->view;
     ASSERT_TRUE(processEventsUntil([&] { return !view->lbBirdsEye->tiles().empty(); }, 20000));
@@ -257,7 +258,7 @@ TEST_F(WholeFarmViewsTest, BirdsEyeRecommendationsTicksTheFilterAndLoadsOnce)
 
 TEST_F(WholeFarmViewsTest, ATilesFlagAndViewedDotAreSavedAsTheFieldsMarks)
 {
-    window->imgBirdsEyeView->click();
+    window->recommendationsPage()->imgBirdsEyeView->click();
     BirdsEyeView* view = window->birdsEyeViewPage()->view;
     ASSERT_TRUE(processEventsUntil([&] { return !view->lbBirdsEye->tiles().empty(); }, 20000));
     ASSERT_TRUE(finishRequests(pool));
@@ -288,6 +289,58 @@ TEST_F(WholeFarmViewsTest, ATilesFlagAndViewedDotAreSavedAsTheFieldsMarks)
     }, 10000));
     ASSERT_TRUE(finishRequests(pool));
     EXPECT_TRUE(shownMessages().isEmpty()) << qPrintable(messageText());
+}
+
+class BirdsEyeBeforeAFarmTest : public WholeFarmViewsTest {
+protected:
+    bool opensFirstFarm() const override { return false; }
+};
+
+// The birds-eye view is of one farm: it is offered on that farm's recommendations, with its hint, and nowhere before a
+// farm is open or once a sign-in failed; whatever reaches the view without a farm asks the service nothing.
+TEST_F(BirdsEyeBeforeAFarmTest, TheBirdsEyeViewIsOfferedOnlyOnAnOpenFarmsRecommendations)
+{
+    const QString script = u"/actcode/reporting/birdseyeview2.php"_s;
+    const auto offered = [this] {
+        QStringList where;
+        for (const QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text() == u"Birds Eye View"_s)
+                where << button->objectName();
+        return where;
+    };
+    for (const Tab tab : {Tab::tabHome, Tab::tabProbesMonitor, Tab::tabAanbevelings}) {
+        window->ShowTab(tab);
+        EXPECT_EQ(offered(), QStringList{}) << "page " << static_cast<int>(tab);
+    }
+    service.clearJournal();
+    window->birdsEyeViewPage()->view->imgBirdsEyeViewClick();
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(script).isEmpty());
+    EXPECT_NE(window->activeTab(), Tab::tabBirdsEyeView);
+
+    const standin::Farm& farm = firstFarm();
+    ASSERT_NO_FATAL_FAILURE(openFarm(farm));
+    RecommendationsPage* page = window->recommendationsPage();
+    EXPECT_EQ(offered(), QStringList{u"imgBirdsEyeView"_s});
+    EXPECT_EQ(page->imgBirdsEyeView->toolTip(), u"Get a bird's eye view over all fields!"_s);
+    page->imgBirdsEyeView->click();
+    EXPECT_EQ(window->activeTab(), Tab::tabBirdsEyeView);
+    ASSERT_TRUE(finishRequests(pool));
+    const QList<standin::JournalEntry> posted = service.journalFor(script);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].value(u"groepnaam"_s), farm.groepnaam);
+    EXPECT_EQ(posted[0].value(u"plaasnaam"_s), farm.plaasnaam);
+    EXPECT_EQ(offered(), QStringList{});
+
+    // A sign-in that fails leaves no farm open, and nothing to offer the view of.
+    window->loginPage()->edtUsername->setText(u"refused"_s);
+    window->loginPage()->edtPassword->setText(u"refused"_s);
+    window->loginPage()->btnSave->click();
+    ASSERT_TRUE(processEventsUntil([] { return !shownMessages().isEmpty(); }));
+    closeMessages();
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(page->imgBirdsEyeView->isHidden());
+    EXPECT_EQ(offered(), QStringList{});
 }
 
 } // namespace
