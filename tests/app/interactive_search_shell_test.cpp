@@ -6,6 +6,7 @@
 #include "weather/weather_panel.h"
 #include "core/store/memory_db.h"
 #include "signed_in_window.h"
+#include "tests/app/list_photos.h"
 #include "tests/support/gui/window_mouse.h"
 
 #include <QAccessible>
@@ -132,15 +133,8 @@ TEST_F(InteractiveSearchShellTest, AResultsPhotoGoesWithItsTabAndWhenTheFarmPane
     ASSERT_NE(interactive, nullptr);
     ProbeMonitorPage* monitor = window->probeMonitorPage();
     AanbevelingsListView* list = interactive->lbInteractiveResults;
-    int photoRow = -1;
-    ListCell photo;
-    for (int i = 0; i < list->aanbevelings()->rowCount() && photoRow < 0; ++i)
-        for (const ListCell& cell : list->cellsOf(i))
-            if (cell.action == CellAction::Photo) {
-                photoRow = i;
-                photo = cell;
-            }
-    ASSERT_GE(photoRow, 0);
+    const auto photo = test::firstCellOf(list, CellAction::Photo);
+    ASSERT_TRUE(photo);
     // The photo covers the window's controls: the keyboard reaches them, through the window as the platform does.
     const auto keyOn = [this](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         target->setFocus();
@@ -165,13 +159,9 @@ TEST_F(InteractiveSearchShellTest, AResultsPhotoGoesWithItsTabAndWhenTheFarmPane
         SCOPED_TRACE(c.what);
         monitor->showTab(MonitorTab::Interactive);
         ASSERT_TRUE(test::finishRequests(pool));
-        list->onCell(ListMouse::Click, photoRow, photo, {});
-        QPointer<QWidget> shown;
-        ASSERT_TRUE(test::processEventsUntil([&] {
-            if (auto* picture = window->findChild<QWidget*>(u"imgSlideUpPhoto"_s))
-                shown = picture->parentWidget();
-            return shown && shown->isVisible() && shown->y() == 0;
-        }));
+        list->onCell(ListMouse::Click, photo->first, photo->second, {});
+        const QPointer<QWidget> shown = test::photoSlidUp(window.get());
+        ASSERT_TRUE(shown);
         window->activateWindow();
         c.leave();
         EXPECT_TRUE(test::processEventsUntil([&] { return shown.isNull(); }));
@@ -271,15 +261,9 @@ TEST_F(InteractiveSearchWithoutFarmTest, TheUnitHeadingDoesNothingBeforeAFarmIsO
     InteractiveSearchPage* interactive = loadResults();
     ASSERT_NE(interactive, nullptr);
     AanbevelingsListView* list = interactive->lbInteractiveResults;
-    int unitRow = -1;
-    ListCell unit;
-    for (int i = 0; i < list->aanbevelings()->rowCount() && unitRow < 0; ++i)
-        for (const ListCell& cell : list->cellsOf(i))
-            if (cell.action == CellAction::UnitSwitch) {
-                unitRow = i;
-                unit = cell;
-            }
-    ASSERT_GE(unitRow, 0);
+    const auto unitCell = test::firstCellOf(list, CellAction::UnitSwitch);
+    ASSERT_TRUE(unitCell);
+    const auto& [unitRow, unit] = *unitCell;
     // The newsletter the sign-in brought up is closed as a user would, so the click reaches the list.
     if (auto* close = window->findChild<QPushButton*>(u"btnCloseNewsletter"_s); close && close->isVisible())
         close->click();

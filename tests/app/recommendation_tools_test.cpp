@@ -5,6 +5,7 @@
 #include "recommendations/recommendations_pdf.h"
 #include "recommendations/saved_recommendations.h"
 #include "standin/recommendation_tool_scripts.h"
+#include "tests/app/list_photos.h"
 #include "tests/app/signed_in_window.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/window_mouse.h"
@@ -399,24 +400,13 @@ TEST_F(RecommendationToolsTest, ARowsPhotoGoesWhenAnotherPageIsShown)
 {
     if (auto* close = window->findChild<QPushButton*>(u"btnCloseNewsletter"_s); close && close->isVisible())
         close->click();
-    const AanbevelingsModel* model = list()->aanbevelings();
-    int row = -1;
-    ListCell photo;
-    for (int i = 0; i < model->rowCount() && row < 0; ++i)
-        for (const ListCell& cell : list()->cellsOf(i))
-            if (cell.action == CellAction::Photo) {
-                row = i;
-                photo = cell;
-            }
-    ASSERT_GE(row, 0);
-    list()->scrollTo(model->index(row));
-    test::windowClick(list()->viewport(), list()->cellRect(row, photo).center());
-    QPointer<QWidget> shown;
-    ASSERT_TRUE(test::processEventsUntil([&] {
-        if (auto* picture = window->findChild<QWidget*>(u"imgSlideUpPhoto"_s))
-            shown = picture->parentWidget();
-        return shown && shown->isVisible() && shown->y() == 0;
-    }));
+    const auto photo = test::firstCellOf(list(), CellAction::Photo);
+    ASSERT_TRUE(photo);
+    const auto& [row, cell] = *photo;
+    list()->scrollTo(list()->aanbevelings()->index(row));
+    test::windowClick(list()->viewport(), list()->cellRect(row, cell).center());
+    const QPointer<QWidget> shown = test::photoSlidUp(window.get());
+    ASSERT_TRUE(shown);
 
     window->activateWindow();
     QTest::keyClick(window->windowHandle(), Qt::Key_F3);
