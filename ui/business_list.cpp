@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace ovira {
@@ -45,7 +46,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {100, BusinessList::kRowHeight};
+        // As wide as the columns' texts need: a view narrower than that scrolls sideways rather than cut them.
+        return {std::max(100, m_list->neededWidth()), BusinessList::kRowHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -115,6 +117,8 @@ protected:
         QFont bold = font();
         bold.setBold(true);
         p.setFont(bold);
+        // The captions move sideways with the rows.
+        p.translate(-m_list->horizontalScrollBar()->value(), 0);
         for (int i = 0; i < m_captions.size(); ++i) {
             // The first caption sits left, the others centred, as the rows' own cells mostly do.
             const Qt::Alignment align = i == 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
@@ -145,6 +149,8 @@ BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList head
     setAlternatingRowColors(true);
     setViewportMargins(0, kRowHeight, 0, 0);
     m_heading = new BusinessListHeading(m_headings, this, this);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_heading, qOverload<>(&QWidget::update));
     installPaintedItemsAccessibility(staticMetaObject);
     const auto rowsChanged = [this] { paintedItemsChanged(this); };
     connect(m_filter, &QAbstractItemModel::modelReset, this, rowsChanged);
@@ -255,6 +261,8 @@ int BusinessList::columnWidth() const
 void BusinessList::setColumnWeights(const QList<int>& weights)
 {
     m_weights = weights;
+    // The rows' width follows the columns' needs.
+    scheduleDelayedItemsLayout();
     viewport()->update();
     fitHeading();
 }
@@ -275,6 +283,8 @@ void BusinessList::setColumnsToContent(const QList<int>& leastWidths)
 void BusinessList::fitWeightsToContent()
 {
     constexpr int kAir = 16;
+    // What a text cannot do without: the four pixels the painter keeps on each side, and a little more.
+    constexpr int kTextAir = 10;
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics heading(bold), plain(font());
@@ -284,7 +294,7 @@ void BusinessList::fitWeightsToContent()
         // A caption wraps at its blanks: its longest word is what it cannot do without.
         int need = 0;
         for (const QString& word : m_headings.at(column).split(u' ', Qt::SkipEmptyParts))
-            need = std::max(need, heading.horizontalAdvance(word) + kAir);
+            need = std::max(need, heading.horizontalAdvance(word) + kTextAir);
         int width = std::max(m_leastWidths.value(column), heading.horizontalAdvance(m_headings.at(column)) + kAir);
         for (int row = 0; row < visibleRows(); ++row) {
             const std::vector<BusinessCell>& cells = visibleRow(row).cells;
@@ -293,9 +303,9 @@ void BusinessList::fitWeightsToContent()
             const BusinessCell& cell = cells[size_t(column)];
             // An empty cell shows its prompt, which is as much its text.
             const QString& shown = cell.text.isEmpty() ? cell.prompt : cell.text;
-            const int text = plain.horizontalAdvance(shown) + kAir + (cell.picture.isEmpty() ? 0 : kPictureWidth);
-            width = std::max(width, text);
-            need = std::max(need, text);
+            const int picture = cell.picture.isEmpty() ? 0 : kPictureWidth;
+            width = std::max(width, plain.horizontalAdvance(shown) + kAir + picture);
+            need = std::max(need, plain.horizontalAdvance(shown) + kTextAir + picture);
         }
         weights << width;
         m_needs << need;
@@ -310,9 +320,9 @@ std::pair<int, int> BusinessList::columnSpan(int column) const
         return {column * w, w};
     }
     // Columns sized to content: where the view is narrower than their weights, every column first gets the width
-    // its texts need and the rest is shared by what the weights ask beyond that; only a view narrower than the
-    // texts themselves squeezes them all alike.
-    const int total = viewport()->width();
+    // its texts need and the rest is shared by what the weights ask beyond that; a view narrower than the texts
+    // themselves scrolls sideways over them.
+    const int total = std::max(viewport()->width(), neededWidth());
     qint64 weights = 0, needs = 0, extra = 0;
     for (int i = 0; i < m_weights.size(); ++i) {
         const int weight = std::max(0, m_weights.at(i));
@@ -329,12 +339,18 @@ std::pair<int, int> BusinessList::columnSpan(int column) const
         }
         if (total >= weights || needs == 0)
             return int(total * weight / std::max<qint64>(1, weights));
-        if (total >= needs)
-            return int(need + (total - needs) * (weight - need) / std::max<qint64>(1, extra));
-        return int(total * need / needs);
+        return int(need + (total - needs) * (weight - need) / std::max<qint64>(1, extra));
     };
     const int left = edge(column);
     return {left, edge(column + 1) - left};
+}
+
+int BusinessList::neededWidth() const
+{
+    int needs = 0;
+    for (int i = 0; i < m_weights.size(); ++i)
+        needs += std::min(std::max(0, m_weights.at(i)), std::max(0, m_needs.value(i)));
+    return needs;
 }
 
 int BusinessList::columnAt(int x) const
@@ -361,7 +377,7 @@ BusinessList::Hit BusinessList::hitAt(const QPoint& pos) const
     const QModelIndex index = indexAt(pos);
     if (!index.isValid())
         return {};
-    const int cell = columnAt(pos.x());
+    const int cell = columnAt(pos.x() + horizontalOffset());
     const BusinessRow& row = visibleRow(index.row());
     if (cell < 0 || cell >= int(row.cells.size()))
         return {};

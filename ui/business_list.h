@@ -82,7 +82,9 @@ public:
     // Columns in proportion to what they show, the widest of heading and rows, each at least its weight in pixels;
     // kept so whenever the rows change.
     void setColumnsToContent(const QList<int>& leastWidths);
-    // A column's left edge and width in the viewport.
+    // What the columns' texts need side by side; a narrower view scrolls sideways.
+    int neededWidth() const;
+    // A column's left edge and width in the rows, which scroll sideways under the viewport.
     std::pair<int, int> columnSpan(int column) const;
     int visibleRows() const { return m_filter->rowCount(); }
     const BusinessRow& visibleRow(int row) const;

@@ -134,6 +134,7 @@ Cuts cutTexts(QWidget* w)
 struct ScreenSize {
     QSize size;
     const char* name;
+    bool farmPane = false; // the farm list stands open beside the lists
 };
 
 // The business lists in the main window on a screen of the given size, in the program's own font.
@@ -179,6 +180,18 @@ public:
         QObject::connect(accounts(), &AccountsListView::listsLoaded, &counting, [&loaded] { ++loaded; });
         window->btnAccounting->click();
         ASSERT_TRUE(test::processEventsUntil([&] { return loaded > 0; }, 60000));
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+
+    // "Other farm" brings the farm list back beside the page when opening the page shut it.
+    void openFarmPane()
+    {
+        ASSERT_TRUE(
+            test::processEventsUntil([this] { return window->Panel2->isHidden() || window->Panel2->width() == 250; }));
+        if (window->Panel2->isHidden())
+            window->btnAnderPlaas->click();
+        ASSERT_TRUE(
+            test::processEventsUntil([this] { return window->Panel2->isVisible() && window->Panel2->width() == 250; }));
         ASSERT_NO_FATAL_FAILURE(settle());
     }
 
@@ -295,6 +308,8 @@ TEST_P(BusinessColumnsTest, NoHeadingOrCellTextOfTheBusinessListsIsCut)
         SCOPED_TRACE(c.name);
         const QList<QWidget*> lists = c.open(*this);
         ASSERT_FALSE(HasFatalFailure());
+        if (GetParam().farmPane)
+            ASSERT_NO_FATAL_FAILURE(openFarmPane());
         for (QWidget* list : lists) {
             ASSERT_TRUE(list->isVisible()) << list->objectName().toStdString();
             const Cuts cuts = cutTexts(list);
@@ -305,7 +320,9 @@ TEST_P(BusinessColumnsTest, NoHeadingOrCellTextOfTheBusinessListsIsCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BusinessColumnsTest,
-                         ::testing::Values(ScreenSize{{1366, 768}, "1366x768"}, ScreenSize{{1920, 1080}, "1920x1080"}),
+                         ::testing::Values(ScreenSize{{1366, 768}, "1366x768"},
+                                           ScreenSize{{1366, 768}, "1366x768_farm_pane_open", true},
+                                           ScreenSize{{1920, 1080}, "1920x1080"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
