@@ -71,7 +71,7 @@ std::pair<QRectF, QRectF> tileParts(const QRectF& box, bool split)
 OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(u"lbOneView"_s);
-    installPaintedItemsAccessibility(staticMetaObject);
+    installPaintedItemsAccessibility(staticMetaObject, this);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);

@@ -363,7 +363,7 @@ AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent),
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 forgetLayouts(topLeft.row(), bottomRight.row());
             });
-    installPaintedItemsAccessibility(staticMetaObject);
+    installPaintedItemsAccessibility(staticMetaObject, this);
     // What a screen reader finds follows the rows.
     const auto rowsChanged = [this] {
         m_accessKept = false;
@@ -454,6 +454,24 @@ void AanbevelingsListView::pressPaintedItem(int index)
     const ListCell cell = cellsOf(item.row).at(size_t(item.cell));
     if (cell.action != CellAction::None && !cell.disabled && onCell)
         onCell(ListMouse::Click, item.row, cell, cellRect(item.row, cell));
+}
+
+QString AanbevelingsListView::paintedItemOpenAction(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell >= 0 || !onRow)
+        return {};
+    const ListRow& row = m_model->row(item.row);
+    if (row.kind != RowKind::Field || !row.field() || row.field()->land.trimmed().isEmpty())
+        return {};
+    return languageDictionary().translate(u"Open graphs"_s);
+}
+
+void AanbevelingsListView::openPaintedItem(int index)
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell < 0 && onRow)
+        onRow(ListMouse::DoubleClick, item.row);
 }
 
 void AanbevelingsListView::forgetLayouts(int first, int last)

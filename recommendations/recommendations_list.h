@@ -77,6 +77,9 @@ public:
     QString paintedItemDescription(int index) const override;
     bool paintedItemPressable(int index) const override;
     void pressPaintedItem(int index) override;
+    // A field's row opens its graphs on a double-click, so its item offers that too.
+    QString paintedItemOpenAction(int index) const override;
+    void openPaintedItem(int index) override;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

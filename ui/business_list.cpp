@@ -151,7 +151,7 @@ BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList head
     m_heading = new BusinessListHeading(m_headings, this, this);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_heading, qOverload<>(&QWidget::update));
-    installPaintedItemsAccessibility(staticMetaObject);
+    installPaintedItemsAccessibility(staticMetaObject, this);
     const auto rowsChanged = [this] { paintedItemsChanged(this); };
     connect(m_filter, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, rowsChanged);

@@ -29,14 +29,25 @@ public:
 
     QStringList actionNames() const override
     {
-        if (!isValid() || !itemsOf(m_widget)->paintedItemPressable(m_index))
+        if (!isValid())
             return {};
-        return {pressAction()};
+        PaintedItems* items = itemsOf(m_widget);
+        QStringList names;
+        if (items->paintedItemPressable(m_index))
+            names << pressAction();
+        if (const QString open = items->paintedItemOpenAction(m_index); !open.isEmpty())
+            names << open;
+        return names;
     }
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction() && isValid() && itemsOf(m_widget)->paintedItemPressable(m_index))
-            itemsOf(m_widget)->pressPaintedItem(m_index);
+        if (!isValid())
+            return;
+        PaintedItems* items = itemsOf(m_widget);
+        if (actionName == pressAction() && items->paintedItemPressable(m_index))
+            items->pressPaintedItem(m_index);
+        else if (!actionName.isEmpty() && actionName == items->paintedItemOpenAction(m_index))
+            items->openPaintedItem(m_index);
     }
 
     bool isValid() const override
@@ -150,7 +161,7 @@ QAccessibleInterface* paintedItemsFactory(const QString& className, QObject* obj
 
 } // namespace
 
-void installPaintedItemsAccessibility(const QMetaObject& type)
+void installPaintedItemsAccessibility(const QMetaObject& type, QWidget* built)
 {
     static const bool installed = [] {
         QAccessible::installFactory(paintedItemsFactory);
@@ -158,6 +169,14 @@ void installPaintedItemsAccessibility(const QMetaObject& type)
     }();
     Q_UNUSED(installed);
     paintedItemsClasses().insert(QString::fromLatin1(type.className()));
+    forgetEarlyAccessibleInterface(built);
+}
+
+void forgetEarlyAccessibleInterface(QWidget* built)
+{
+    // Asking makes one when none was given out yet; either way the one kept is let go.
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(built))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
 }
 
 QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const QRect& rect)
@@ -167,7 +186,7 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
 
 WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
 {
-    installPaintedItemsAccessibility(staticMetaObject);
+    installPaintedItemsAccessibility(staticMetaObject, this);
 }
 
 void paintedItemsChanged(QWidget* widget)

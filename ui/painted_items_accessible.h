@@ -32,12 +32,26 @@ public:
         return false;
     }
     virtual void pressPaintedItem(int index) { Q_UNUSED(index); }
+    // What a double-click on an item does, offered as a second action under this name (none when empty).
+    virtual QString paintedItemOpenAction(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
+    virtual void openPaintedItem(int index) { Q_UNUSED(index); }
 };
 
 // Gives widgets of the class `type` (a QWidget that is also PaintedItems) their painted items' accessibility;
 // calling it again for a class does nothing. Assistive technology may ask about any object, also one being made or
 // taken down, so the factory goes by the class name Qt hands it and never casts an object of another class.
-void installPaintedItemsAccessibility(const QMetaObject& type);
+// Called from the constructor of `type` with the widget being built, which also loses whatever a screen reader was
+// given for it before (see forgetEarlyAccessibleInterface).
+void installPaintedItemsAccessibility(const QMetaObject& type, QWidget* built);
+
+// A screen reader that listens asks about a widget while it is still being built (an item view announces its model
+// as its base class sets it): it then gets, and keeps, the interface of that base class. Called from the widget's
+// own constructor, this drops it, so the next question gets the widget's own.
+void forgetEarlyAccessibleInterface(QWidget* built);
 
 // For widgets that scroll: the rect of an item in a viewport's coordinates, as the widget's own.
 QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const QRect& rect);

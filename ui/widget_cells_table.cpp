@@ -1,5 +1,7 @@
 #include "ui/widget_cells_table.h"
 
+#include "ui/painted_items_accessible.h"
+
 #include "ui/accessible_leaf.h"
 
 #include <QAccessible>
@@ -167,6 +169,7 @@ WidgetCellsTable::WidgetCellsTable(QWidget* parent) : QTableWidget(parent)
         return true;
     }();
     Q_UNUSED(installed);
+    forgetEarlyAccessibleInterface(this);
 }
 
 void setCellPressable(QTableWidgetItem* item, bool pressable)

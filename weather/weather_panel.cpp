@@ -84,6 +84,8 @@ WeatherPanel::WeatherPanel(ProgramServices& services, QWidget* parent) : QWidget
     TabControl14->setObjectName(u"TabControl14"_s);
     TabControl14->setTabPosition(QTabWidget::South);
     TabControl14->setDocumentMode(true);
+    // A tab is reached with Tab, and a click on one takes the focus there too, as the arrow keys then step on.
+    TabControl14->tabBar()->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(TabControl14);
     buildPages();
 
@@ -553,6 +555,8 @@ void WeatherPanel::TabControl14Resize()
     m_height = h;
     Splitter7->setVisible(h > 0);
     TabControl14->tabBar()->setVisible(h > kDetailsHeight);
+    // Tab passes over the pages while their tabs are hidden: focus given to a hidden tab bar goes nowhere.
+    TabControl14->setFocusPolicy(h > kDetailsHeight ? Qt::StrongFocus : Qt::NoFocus);
     chrtWSRadiation24->setVisible(h > kDetailsHeight);
     TabControl14->setFixedHeight(h);
     TabControl14->setVisible(h > 0);

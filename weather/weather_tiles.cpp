@@ -37,7 +37,7 @@ WeatherTileList::WeatherTileList(QWidget* parent) : QWidget(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    installPaintedItemsAccessibility(staticMetaObject);
+    installPaintedItemsAccessibility(staticMetaObject, this);
 }
 
 void WeatherTileList::clear()

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace ovira::test {
+
+// A screen reader listening from before the window is built. Through AT-SPI Qt tells it of objects as they come,
+// and it asks for each one's accessible interface, an item view's already while its base class sets the model;
+// offscreen Qt tells no one, so this reader asks as each widget is given a child, which happens at the same stage.
+class ListeningScreenReader : public QObject {
+public:
+    ListeningScreenReader() { qApp->installEventFilter(this); }
+    ~ListeningScreenReader() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched->isWidgetType())
+            QAccessible::queryAccessibleInterface(watched);
+        return false;
+    }
+};
+
+namespace access_detail {
+
+inline QString describe(const QWidget* widget)
+{
+    QString what = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        what += u" \"" + widget->objectName() + u'"';
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+        what += u" showing \"" + button->text() + u'"';
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (!up->objectName().isEmpty() && !up->objectName().startsWith(u"qt_")) {
+            what += u" in " + up->objectName();
+            break;
+        }
+    return what;
+}
+
+inline bool pressable(QAccessibleInterface* iface)
+{
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+inline bool named(QAccessibleInterface* iface)
+{
+    return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+// A widget a click acts on: a button, a tab bar, or one that shows the pointing hand over it.
+inline bool actsOnClick(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor);
+}
+
+// A control the keyboard must reach.
+inline bool isControl(const QWidget* widget)
+{
+    return actsOnClick(widget) || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// Part of another control (a combo box's edit, a spin box's edit, a scroll bar's arrows): that control answers.
+inline bool partOfAnother(const QWidget* widget)
+{
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up))
+            return true;
+    return widget->objectName().startsWith(u"qt_");
+}
+
+} // namespace access_detail
+
+// What a screen reader or a keyboard user cannot do in `root` as it shows now, one line a finding: a visible control
+// a click acts on without an accessible name or a press, a text field without a name, a control Tab never reaches,
+// and a painted item (a row's cell, a tile) a press acts on without a name. Read through Qt's accessibility
+// interfaces of the real widgets, as a screen reader reads them.
+inline QStringList accessFindings(QWidget* root)
+{
+    using namespace access_detail;
+    QStringList findings;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (!widget->isVisible() || !widget->isEnabled() || partOfAnother(widget) || widget->size().isEmpty())
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (qobject_cast<QTabBar*>(widget)) {
+            for (int i = 0; iface && i < iface->childCount(); ++i) {
+                QAccessibleInterface* tab = iface->child(i);
+                if (tab && tab->role() == QAccessible::PageTab && (!named(tab) || !pressable(tab)))
+                    findings << describe(widget) + u": tab " + QString::number(i) + u" has no name or press";
+            }
+        } else if (actsOnClick(widget)) {
+            if (!named(iface))
+                findings << describe(widget) + u": acts on a click but has no accessible name";
+            if (!pressable(iface))
+                findings << describe(widget) + u": acts on a click but has no accessible press";
+        } else if (isControl(widget) && !qobject_cast<QAbstractItemView*>(widget) && !named(iface)) {
+            findings << describe(widget) + u": a text field without an accessible name";
+        }
+        if (isControl(widget) && !(widget->focusPolicy() & Qt::TabFocus))
+            findings << describe(widget) + u": Tab never reaches it";
+        // Items drawn by the widget itself, told as children without an object of their own.
+        for (int i = 0; iface && i < iface->childCount(); ++i) {
+            QAccessibleInterface* item = iface->child(i);
+            if (!item || item->object() || item->state().invisible)
+                continue;
+            if (pressable(item) && !named(item))
+                findings << describe(widget) + u": item " + QString::number(i) + u" is pressed but has no name";
+        }
+    }
+    return findings;
+}
+
+} // namespace ovira::test
