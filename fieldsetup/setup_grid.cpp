@@ -743,6 +743,14 @@ void SetupGridView::layOut()
     makeHeadingLinks();
 }
 
+SetupGridView::~SetupGridView()
+{
+    // The header and scroll bar outlive this part of the view, and hiding them as the window closes emits their
+    // signals: nothing may reach the links' placing then.
+    horizontalHeader()->disconnect(this);
+    horizontalScrollBar()->disconnect(this);
+}
+
 QToolButton* SetupGridView::headingLink(const QString& key) const
 {
     return m_headingLinks.value(key);

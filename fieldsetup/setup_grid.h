@@ -64,6 +64,7 @@ class SetupGridView : public QTableView {
     Q_OBJECT
 public:
     explicit SetupGridView(SetupGridModel* model, QWidget* parent = nullptr);
+    ~SetupGridView() override;
 
     SetupGridModel* gridModel() const { return m_model; }
     SetupGridDelegate* gridDelegate() const { return m_delegate; }
