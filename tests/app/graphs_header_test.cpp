@@ -1,6 +1,7 @@
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
+#include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/window_mouse.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,8 @@ protected:
             Q_EMIT window->recommendationsPage()->fieldGraphsRequested(field.groepnaam, field.plaasnaam, field.land);
             const bool ready = test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool);
             QObject::disconnect(done);
+            // A field whose reply brings no graph data says so; the user closes the message and goes on.
+            test::closeShownMessages();
             if (ready && page()->bHasComments)
                 return true;
         }
