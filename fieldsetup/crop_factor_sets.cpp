@@ -5,7 +5,7 @@
 #include "fieldsetup/field_setup_page.h"
 #include "fieldsetup/setup_grid.h"
 #include "ui/ask_yes_no.h"
-#include "ui/charts/qcustomplot_include.h"
+#include "ui/charts/chart_plot.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -177,7 +177,7 @@ CropFactorSetChooser::CropFactorSetChooser(ProgramServices& services, FieldSetup
     RoundRect1 = new SetHandle(*this, this);
     body->addWidget(RoundRect1);
     auto* chartColumn = new QVBoxLayout;
-    chrtCropFactorDetails = new QCustomPlot(this);
+    chrtCropFactorDetails = new ChartPlot(this);
     chrtCropFactorDetails->setObjectName(u"chrtCropFactorDetails"_s);
     chrtCropFactorDetails->setStyleSheet(u"border: 4px solid #c0c0c0; border-radius: 9px;"_s);
     chrtCropFactorDetails->plotLayout()->insertRow(0);

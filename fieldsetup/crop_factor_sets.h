@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class QCustomPlot;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,6 +20,7 @@ class QMimeData;
 
 namespace ovira {
 
+class ChartPlot;
 class FieldSetupPage;
 class ProgramServices;
 
@@ -69,7 +69,7 @@ public:
     QLineEdit* searchThisDatabase = nullptr;
     QLineEdit* searchSaved = nullptr;
     QFrame* RoundRect1 = nullptr;
-    QCustomPlot* chrtCropFactorDetails = nullptr;
+    ChartPlot* chrtCropFactorDetails = nullptr;
     QPushButton* rectDeleteSavedCropfactor = nullptr;
     QPushButton* btnHideChangeCropFactor = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "core/util/files.h"
 #include "core/util/text.h"
+#include "ui/charts/chart_plot.h"
 #include "ui/charts/legend_row.h"
 #include "ui/charts/qcustomplot_include.h"
 #include "ui/program_services.h"
@@ -132,7 +133,8 @@ void RainReportView::showRainReport(const QByteArray& body)
 
 void RainReportView::drawChart()
 {
-    m_chart = new QCustomPlot(lbFlowMeterChart);
+    auto* chart = new ChartPlot(lbFlowMeterChart);
+    m_chart = chart;
     m_chart->setObjectName(u"rainReportChart"_s);
     lbFlowMeterChart->layout()->addWidget(m_chart);
     m_chart->setBackground(Qt::white);
@@ -185,7 +187,7 @@ void RainReportView::drawChart()
     m_chart->legend->setVisible(columns > 1);
     // At the top under the subtitle, in a row of its own where it covers no bar.
     placeLegendInRow(*m_chart, 2);
-    m_chart->replot();
+    chart->replot();
 }
 
 void RainReportView::imgExportFlowReportYearlyClick()

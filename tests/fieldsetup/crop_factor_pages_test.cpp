@@ -23,7 +23,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabWidget>
-#include "ui/charts/qcustomplot_include.h"
+#include "ui/charts/chart_plot.h"
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>

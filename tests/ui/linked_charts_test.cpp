@@ -120,8 +120,9 @@ TEST_F(LinkedChartFit, PlotsStartAtOneXWhateverTheirValueLabels)
     // Short labels on one chart, long ones on the other, whichever lays out first.
     charts[0]->addSeries(SeriesKind::Line, u"short"_s, Qt::blue).setData({{1, 2}, {0, 5}, {}, {}});
     charts[1]->addSeries(SeriesKind::Line, u"long"_s, Qt::red).setData({{1, 2}, {-250000, 250000}, {}, {}});
+    // Shown: a chart out of sight is not drawn, so it is not laid out either.
     for (auto& chart : charts) {
-        chart->setViewport(QRect(0, 0, 600, 200));
+        chart->show();
         group.addChart(chart.get());
     }
     group.applyView(2, 1);

@@ -146,8 +146,9 @@ TEST(DateTicker, ClockAndMonthLabelsReadTheirOwnFormat)
 
 TEST_F(TimeChartTest, TimeLabelsAtTheChartsEdgesAreLeftOutRatherThanCut)
 {
-    // Midnights at both ends of the axis: their labels would stand half outside the chart.
-    chart->setViewport(QRect(0, 0, 800, 400));
+    // Midnights at both ends of the axis: their labels would stand half outside the chart. Shown, since a chart
+    // out of sight is not drawn.
+    chart->show();
     chart->setTimeWindow(at("2026/06/20 00:00:00"), 7);
     chart->dateTicker().setIncrement(1);
     chart->replotChart();

@@ -482,7 +482,15 @@ TEST_F(StationPagesTest, TableCellsAreNeverCut)
 TEST_F(StationPagesTest, UnitPageChartsReadClockTimesAndMonths)
 {
     load(u"WS4100"_s);
-    // The page is not on screen here: the charts get a size of their own, and a first drawing lays them out.
+    // A chart out of sight is not drawn: the unit page is brought on screen. The charts then get a size of their
+    // own, and a first drawing lays them out.
+    for (QWidget* w = pages->chrtTempsLast24; w; w = w->parentWidget())
+        if (panel->TabControl14->indexOf(w) >= 0)
+            panel->TabControl14->setCurrentWidget(w);
+    mainWindow->show();
+    ASSERT_TRUE(test::processEventsUntil([this] {
+        return !panel->isAnimating() && pages->chrtTempsLast24->isVisible() && pages->chrtWSRainYears->isVisible();
+    }));
     for (TimeChart* chart : {pages->chrtTempsLast24, pages->chrtWSRainYears}) {
         chart->resize(500, 150);
         chart->setViewport(QRect(0, 0, 500, 150));

@@ -42,7 +42,7 @@ private:
 };
 
 SoilChartColumn::SoilChartColumn(QWidget* parent, std::function<double()> now)
-    : QCustomPlot(parent), clock(now ? std::move(now) : std::function<double()>(nowAsDays))
+    : ChartPlot(parent), clock(now ? std::move(now) : std::function<double()>(nowAsDays))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setInteractions({});
@@ -59,12 +59,11 @@ SoilChartColumn::SoilChartColumn(QWidget* parent, std::function<double()> now)
 
 SoilChartColumn::~SoilChartColumn() = default;
 
-void SoilChartColumn::resizeEvent(QResizeEvent*)
+void SoilChartColumn::drawForNewSize()
 {
     // The base draws the plot at once for a new size, and a new plot has a drawing queued already: a column shown
     // for the first time was drawn twice, and a card's two columns of a year of hourly records held the window
     // past 50 ms in one step. Queued, the column is drawn once, in an event of its own, before it is painted.
-    setViewport(rect());
     replot(rpQueuedReplot);
 }
 

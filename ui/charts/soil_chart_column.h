@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/graphs/graph_series.h"
-#include "ui/charts/qcustomplot_include.h"
+#include "ui/charts/chart_plot.h"
 
 #include <QColor>
 #include <QString>
@@ -17,7 +17,7 @@ class DateTicker;
 // The compact soil charts of the quick-view card and the birds-eye tiles: one plot holding several small charts
 // one under the other, each its own axis rect with a day-count time axis, an inverted value axis (deeper is
 // lower) and the night hours shaded. They only show data: the plot lets every mouse event through.
-class SoilChartColumn : public QCustomPlot {
+class SoilChartColumn : public ChartPlot {
 public:
     // `now` gives the clock as a day count for the night bands.
     explicit SoilChartColumn(QWidget* parent = nullptr, std::function<double()> now = {});
@@ -51,7 +51,7 @@ public:
 
 protected:
     // Drawn once for a new size, in an event of its own (see the .cpp).
-    void resizeEvent(QResizeEvent* event) override;
+    void drawForNewSize() override;
 
 private:
     friend class SoilNightBands;

@@ -53,7 +53,7 @@ private:
     TimeChart& chart;
 };
 
-TimeChart::TimeChart(QWidget* parent) : QCustomPlot(parent), ticker(new DateTicker)
+TimeChart::TimeChart(QWidget* parent) : ChartPlot(parent), ticker(new DateTicker)
 {
     setBackground(Qt::white);
     // A replot draws the chart's buffers at once and leaves the painting to the window's next pass, so charts
@@ -433,7 +433,11 @@ void TimeChart::requestOverlay()
         this,
         [this] {
             overlayPending = false;
-            crosshairLayer->replot();
+            // A chart out of sight draws its crosshair with the rest when it is shown.
+            if (drawable())
+                crosshairLayer->replot();
+            else
+                replot();
         },
         Qt::QueuedConnection);
 }

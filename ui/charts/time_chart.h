@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/charts/chart_plot.h"
 #include "ui/charts/chart_series.h"
 #include "ui/charts/date_axis.h"
 
@@ -30,7 +31,7 @@ enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 // The plot every time chart of the program is built on: a day-count time axis, left and right value
 // axes, a registry of series by position, painters under the series and a crosshair layer that a mouse
 // move repaints on its own. Screens configure it; they do not subclass it.
-class TimeChart : public QCustomPlot {
+class TimeChart : public ChartPlot {
     Q_OBJECT
 public:
     using Painter = std::function<void(QCPPainter&, const TimeChart&)>;

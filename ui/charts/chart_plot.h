@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/charts/qcustomplot_include.h"
+
+namespace ovira {
+
+// The plot every chart of the program is drawn on. A plot that cannot be seen (hidden, or laid out to no size)
+// is not drawn: a paint buffer of no size has no painter. It is drawn once, when it is shown at a size.
+class ChartPlot : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit ChartPlot(QWidget* parent = nullptr);
+
+    // Stands in for QCustomPlot's own, also for the drawing it queues (which it asks for by name).
+    Q_SLOT void replot(QCustomPlot::RefreshPriority priority = QCustomPlot::rpRefreshHint);
+    // Shown, on a shown window, at a size.
+    bool drawable() const { return isVisible() && width() > 0 && height() > 0; }
+    // A drawing asked for while the plot could not be seen, still to come.
+    bool drawingPending() const { return pending; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // How a new size is drawn: at once, painted on the window's next pass, unless a plot wants otherwise.
+    virtual void drawForNewSize() { replot(rpQueuedRefresh); }
+
+private:
+    bool pending = false;
+};
+
+} // namespace ovira
