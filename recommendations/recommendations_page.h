@@ -61,6 +61,8 @@ public:
     // others; the search box and the split arrow act on the recommendations only. The list keeps its place until
     // a load of the recommendations begins (clearList): a load that began before it draws behind it.
     void showInListPlace(QWidget* list);
+    // Whether a list the user chose (History, Archives) stands in the recommendations' place: it keeps its title.
+    bool showsAnotherList() const { return m_inPlace != nullptr; }
 
     // A field's colour marker changed elsewhere (0 to 5): its quick-view picture follows.
     void setFieldMarker(const QString& land, int marker);

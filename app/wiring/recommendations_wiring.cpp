@@ -66,7 +66,11 @@ void wireRecommendations(Wiring& w)
         page->clearList();
         page->setFarmTitle(QString());
     });
-    QObject::connect(loader, &RecommendationsLoader::titleChanged, page, &RecommendationsPage::setFarmTitle);
+    // A load that began before the user put History or Archives in the list's place ends behind it, title and all.
+    QObject::connect(loader, &RecommendationsLoader::titleChanged, page, [page](const QString& title) {
+        if (!page->showsAnotherList())
+            page->setFarmTitle(title);
+    });
     QObject::connect(loader, &RecommendationsLoader::titleColourChanged, page, &RecommendationsPage::setTitleColour);
     QObject::connect(loader, &RecommendationsLoader::birdsEyeFilterShown, page,
                      &RecommendationsPage::showBirdsEyeFilter);

@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
@@ -365,6 +368,25 @@ TEST_F(RecommendationToolsTest, HistoryPressedWhileTheFarmLoadsStaysWhenItsRecom
     EXPECT_FALSE(saved()->isVisible());
     EXPECT_TRUE(list()->isVisible());
     EXPECT_TRUE(page()->lblPlaasnaam->text().startsWith(u"Recommendations: "_s));
+}
+
+// A load that fails late, behind History, says so and leaves History its place and its title.
+TEST_F(RecommendationToolsTest, HistoryPressedWhileTheFarmLoadsKeepsItsTitleWhenTheLoadFails)
+{
+    service.answer(kRecommendationToolsRecommendations, [](const standin::JournalEntry&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return standin::Reply{500, "<html><body>Internal Server Error</body></html>", "text/html"};
+    });
+    window->KryAanbevelings(farm().groepnaam, farm().plaasnaam);
+    ASSERT_TRUE(service.waitForRequests(kRecommendationToolsRecommendations, 1, 10000));
+    page()->btnAanbevelingsHistory->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    test::closeShownMessages();
+
+    EXPECT_TRUE(saved()->isVisible());
+    EXPECT_TRUE(page()->lblPlaasnaam->text().startsWith(u"Saved Recommendations for: "_s))
+        << page()->lblPlaasnaam->text().toStdString();
 }
 
 // An error page or noise with a success status is a failed list, not dates to click: a click on what shows posts
