@@ -1,6 +1,7 @@
 #include "records/rain_report_view.h"
 #include "temperatures/temperatures_page.h"
 #include "tests/app/signed_in_window.h"
+#include "tests/app/station_tile.h"
 #include "tests/support/gui/empty_paint_warnings.h"
 #include "weather/cold_units_page.h"
 #include "weather/weather_panel.h"
@@ -40,13 +41,7 @@ TEST_F(ChartDrawingTest, OpeningTheChartPagesDrawsNoChartWithoutASize)
 
     // A weather station's charts.
     WeatherPanel* weather = window->findChild<WeatherPanel*>();
-    ASSERT_TRUE(test::processEventsUntil([weather] { return weather->ListBox18->count() > 0 && !weather->isAnimating(); }));
-    int station = 0;
-    while (station < weather->ListBox18->count() && !weather->ListBox18->tile(station).isStation())
-        ++station;
-    ASSERT_LT(station, weather->ListBox18->count());
-    Q_EMIT weather->ListBox18->tileClicked(station);
-    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/getweerstasie.php"_s, 1, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::clickFirstStationTile(weather, service));
     ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating(); }));
 

@@ -4,6 +4,7 @@
 #include "reports/report_page.h"
 #include "temperatures/temperatures_page.h"
 #include "tests/app/signed_in_window.h"
+#include "tests/app/station_tile.h"
 #include "ui/charts/qcustomplot_include.h"
 #include "ui/charts/time_chart.h"
 #include "weather/cold_units_page.h"
@@ -91,13 +92,7 @@ protected:
 TEST_F(WeatherPagesAt1366Test, TheUnitPagesChartsAreReadableAndItsLegendsWhole)
 {
     WeatherPanel* weather = panel();
-    ASSERT_TRUE(test::processEventsUntil([weather] { return weather->ListBox18->count() > 0 && !weather->isAnimating(); }));
-    int station = 0;
-    while (station < weather->ListBox18->count() && !weather->ListBox18->tile(station).isStation())
-        ++station;
-    ASSERT_LT(station, weather->ListBox18->count());
-    Q_EMIT weather->ListBox18->tileClicked(station);
-    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/getweerstasie.php"_s, 1, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::clickFirstStationTile(weather, service));
     ASSERT_TRUE(test::finishRequests(pool));
     ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating() && weather->panelHeight() == 300; }));
 
