@@ -8,6 +8,7 @@
 #include "core/util/text.h"
 #include "ui/list_pictures.h"
 #include "ui/net/post_once.h"
+#include "ui/pressable_widget.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -124,6 +125,7 @@ void WeatherPanel::buildStrip()
     lblResizeWSArea->setStyleSheet(u"color: grey"_s);
     lblResizeWSArea->setText(translated(u"Expand"_s));
     lblResizeWSArea->installEventFilter(this);
+    makePressable(lblResizeWSArea, [this] { lblResizeWSAreaClick(); });
     row->addWidget(lblResizeWSArea);
     Label110 = plainLabel(Splitter7, u"Label110"_s);
     Label110->setAlignment(Qt::AlignCenter);

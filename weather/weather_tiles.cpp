@@ -5,6 +5,7 @@
 #include "ui/shared_helpers.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,7 @@ WeatherTileList::WeatherTileList(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -44,6 +46,7 @@ void WeatherTileList::clear()
 {
     m_tiles.clear();
     m_iconHover = -1;
+    m_current = 0;
     updateGeometry();
     update();
     paintedItemsChanged(this);
@@ -82,6 +85,57 @@ QString WeatherTileList::paintedItemName(int index) const
 QString WeatherTileList::paintedItemDescription(int index) const
 {
     return translated(m_tiles[index].data.hint());
+}
+
+void WeatherTileList::pressPaintedItem(int index)
+{
+    Q_EMIT tileClicked(index);
+}
+
+QString WeatherTileList::paintedItemOpenAction(int index) const
+{
+    return m_tiles[index].mayRename ? translated(u"Change display name"_s) : QString();
+}
+
+void WeatherTileList::openPaintedItem(int index)
+{
+    if (m_tiles[index].mayRename)
+        Q_EMIT renameClicked(index);
+}
+
+void WeatherTileList::keyPressEvent(QKeyEvent* event)
+{
+    if (count() == 0)
+        return QWidget::keyPressEvent(event);
+    const int columns = qMax(1, Columns);
+    int next = m_current;
+    switch (event->key()) {
+    case Qt::Key_Left: next = m_current - 1; break;
+    case Qt::Key_Right: next = m_current + 1; break;
+    case Qt::Key_Up: next = m_current - columns; break;
+    case Qt::Key_Down: next = m_current + columns; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: Q_EMIT tileClicked(qMin(m_current, count() - 1)); return;
+    default: return QWidget::keyPressEvent(event);
+    }
+    if (next < 0 || next >= count())
+        return;
+    m_current = next;
+    update();
+}
+
+void WeatherTileList::focusInEvent(QFocusEvent* event)
+{
+    m_current = qBound(0, m_current, qMax(0, count() - 1));
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void WeatherTileList::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 QRect WeatherTileList::tileRect(int index) const
@@ -248,6 +302,11 @@ void WeatherTileList::paintEvent(QPaintEvent* event)
         painter.setOpacity(stale ? 0.5 : 1.0);
         painter.drawText(summaryBox(i), kSummaryFlags, shownSummary(i));
         painter.setOpacity(1.0);
+        if (i == m_current && hasFocus()) {
+            painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect).adjusted(2.5, 2.5, -2.5, -2.5));
+        }
     }
 }
 

@@ -11,7 +11,9 @@ namespace ovira {
 
 // The Dashboard's tiles (`ListBox18`): one painted tile per station or unit, 38 high, in a grid of `Columns`
 // columns. A stale tile is red and struck out behind a warning sign. Weather stations carry a rename icon when
-// the user may edit data. A screen reader finds one item per tile, named by its caption and what it shows.
+// the user may edit data. A screen reader finds one item per tile, named by its caption and what it shows, pressed
+// as a click on it, with the rename icon's "Change display name" as a second action. Tab reaches the list, the
+// arrows move between its tiles and Space or Enter presses the one framed.
 class WeatherTileList : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
@@ -48,6 +50,12 @@ public:
     QRect paintedItemRect(int index) const override { return tileRect(index); }
     QString paintedItemName(int index) const override;
     QString paintedItemDescription(int index) const override;
+    bool paintedItemPressable(int) const override { return true; }
+    void pressPaintedItem(int index) override;
+    QString paintedItemOpenAction(int index) const override;
+    void openPaintedItem(int index) override;
+    // The tile the keyboard is on, framed while the list has the focus.
+    int currentTile() const { return m_current; }
 
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
@@ -63,6 +71,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Tile {
@@ -77,6 +88,7 @@ private:
 
     QList<Tile> m_tiles;
     int m_iconHover = -1;
+    int m_current = 0;
 };
 
 } // namespace ovira

@@ -221,6 +221,7 @@ void wireLastReadings(Wiring& w)
 
     QObject::connect(routes, &FieldRoutes::lastReadingsWanted, page, &LastReadingsPage::findNumber);
     QLineEdit* quickFind = shell->edtQuickFindLastReading;
+    setTranslatableAccessibleName(quickFind, u"Quick search last readings of a probe"_s);
     new QuickFindFilter(quickFind,
                         [routes, quickFind] { routes->findLastReadings(quickFind->text(), LastReadingsReturn::None); });
     auto* graphs = w.page<GraphsPage>(Tab::tabGraphs);

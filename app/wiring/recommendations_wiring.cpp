@@ -18,10 +18,13 @@
 #include "signin/farm_list.h"
 #include "signin/sign_in.h"
 #include "ui/failure_message.h"
+#include "ui/pressable_widget.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 namespace ovira {
 
@@ -34,6 +37,11 @@ void wireRecommendations(Wiring& w)
     QObject::connect(page, &RecommendationsPage::KryAanbevelings, &w.events,
                      &ShellEvents::farmRecommendationsRequested);
     page->setServices(&w.services);
+    // The split arrow is painted and the reload button's click is not its menu: both are made buttons a screen
+    // reader can press and, the arrow, one the keyboard reaches.
+    setTranslatableAccessibleName(page->imgSplitRecommendations, u"Show the blocks of split fields"_s);
+    makePressable(page->imgSplitRecommendations, [page] { page->imgSplitRecommendationsclick(); });
+    makePressable(page->btnLoadAanbevelings, [page] { page->btnLoadAanbevelings->click(); });
     auto* loader = new RecommendationsLoader(w.services, w.owner());
     w.recommendations = loader;
     WiringShell* shell = &w.shell;

@@ -90,8 +90,7 @@ TEST_F(ScreenReaderTest, TheRecommendationsListTellsItsCellsAndARowOpensItsGraph
     settle();
 }
 
-// Enabled once every control it lists has its name, press and place in the Tab chain.
-TEST_F(ScreenReaderTest, DISABLED_EveryControlOfTheRecommendationsHasANameAPressAndATabStop)
+TEST_F(ScreenReaderTest, EveryControlOfTheRecommendationsHasANameAPressAndATabStop)
 {
     settle();
     const QStringList findings = test::accessFindings(window.get());

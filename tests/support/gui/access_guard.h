@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace ovira::test {
@@ -56,6 +57,33 @@ inline bool pressable(QAccessibleInterface* iface)
 {
     QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
     return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+// What stands for a click on this widget: a check box's or radio button's toggle, or the "show menu" of a tool
+// button whose click only opens its menu; else the press.
+inline bool pressableAsClicked(const QWidget* widget, QAccessibleInterface* iface)
+{
+    if (pressable(iface))
+        return true;
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions)
+        return false;
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (button && button->isCheckable() && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        return true;
+    const auto* tool = qobject_cast<const QToolButton*>(widget);
+    return tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup &&
+           actions->actionNames().contains(QAccessibleActionInterface::showMenuAction());
+}
+
+// The items a widget draws itself (tiles, a row's cells), told as children without an object of their own.
+inline QList<QAccessibleInterface*> paintedItems(QAccessibleInterface* iface)
+{
+    QList<QAccessibleInterface*> items;
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* item = iface->child(i); item && !item->object() && !item->state().invisible)
+            items << item;
+    return items;
 }
 
 inline bool named(QAccessibleInterface* iface)
@@ -109,24 +137,26 @@ inline QStringList accessFindings(QWidget* root)
                 if (tab && tab->role() == QAccessible::PageTab && (!named(tab) || !pressable(tab)))
                     findings << describe(widget) + u": tab " + QString::number(i) + u" has no name or press";
             }
+        } else if (actsOnClick(widget) && !paintedItems(iface).isEmpty()) {
+            // A list of tiles is judged by its tiles: a click acts on the tile under it.
+            const QList<QAccessibleInterface*> tiles = paintedItems(iface);
+            for (int i = 0; i < tiles.size(); ++i)
+                if (!named(tiles[i]) || !pressable(tiles[i]))
+                    findings << describe(widget) + u": tile " + QString::number(i) + u" has no name or press";
         } else if (actsOnClick(widget)) {
             if (!named(iface))
                 findings << describe(widget) + u": acts on a click but has no accessible name";
-            if (!pressable(iface))
+            if (!pressableAsClicked(widget, iface))
                 findings << describe(widget) + u": acts on a click but has no accessible press";
         } else if (isControl(widget) && !qobject_cast<QAbstractItemView*>(widget) && !named(iface)) {
             findings << describe(widget) + u": a text field without an accessible name";
         }
         if (isControl(widget) && !(widget->focusPolicy() & Qt::TabFocus))
             findings << describe(widget) + u": Tab never reaches it";
-        // Items drawn by the widget itself, told as children without an object of their own.
-        for (int i = 0; iface && i < iface->childCount(); ++i) {
-            QAccessibleInterface* item = iface->child(i);
-            if (!item || item->object() || item->state().invisible)
-                continue;
-            if (pressable(item) && !named(item))
+        const QList<QAccessibleInterface*> items = paintedItems(iface);
+        for (int i = 0; i < items.size(); ++i)
+            if (pressable(items[i]) && !named(items[i]))
                 findings << describe(widget) + u": item " + QString::number(i) + u" is pressed but has no name";
-        }
     }
     return findings;
 }
