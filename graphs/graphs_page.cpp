@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,6 +46,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -99,6 +101,41 @@ protected:
     }
 };
 
+// The field's name in a place of its own width, so that what follows it on the bar (the period buttons) stays
+// where the pointer found it from field to field; a longer name ends in "..." and is whole in its tool tip.
+class FieldCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), int(alignment()), shownText());
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            if (shownText() != text())
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+private:
+    QString shownText() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+};
+
+// About 24 letters of the caption's font: most fields' names whole.
+int fieldCaptionWidth(const QFont& font)
+{
+    return QFontMetrics(font).averageCharWidth() * 24;
+}
+
 constexpr int kFieldListWidth = 220;
 
 QString englishCaption(const QAbstractButton* button)
@@ -131,13 +168,14 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
         return row;
     };
     QHBoxLayout* bar = group();
-    lblCaption = new QLabel(this);
+    lblCaption = new FieldCaption(this);
     lblCaption->setObjectName(u"lblCaption"_s);
     lblCaption->setTextFormat(Qt::PlainText);
     QFont captionFont = lblCaption->font();
     captionFont.setBold(true);
     captionFont.setPointSize(captionFont.pointSize() + 2);
     lblCaption->setFont(captionFont);
+    lblCaption->setFixedWidth(fieldCaptionWidth(captionFont));
     bar->addWidget(lblCaption);
     AniIndicator8 = new QProgressBar(this);
     AniIndicator8->setObjectName(u"AniIndicator8"_s);

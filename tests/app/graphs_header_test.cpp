@@ -159,6 +159,40 @@ TEST_F(GraphsHeaderTest, TheFieldStepButtonsStayPutWhenAFieldBringsItsButtons)
     ASSERT_TRUE(test::finishRequests(pool));
 }
 
+// The period buttons stand where the pointer found them whatever the length of the next field's name: a second click
+// at the same place asks for the same period, never the one beside it.
+TEST_F(GraphsHeaderTest, TheQuickPeriodButtonsStayPutFromFieldToField)
+{
+    const QList<standin::Field>& fields = service.sampleData().farms.first().fields;
+    const auto byLength = [](const standin::Field& a, const standin::Field& b) { return a.land.size() < b.land.size(); };
+    const standin::Field& shortest = *std::min_element(fields.begin(), fields.end(), byLength);
+    const standin::Field& longest = *std::max_element(fields.begin(), fields.end(), byLength);
+    ASSERT_GE(longest.land.size(), shortest.land.size() + 6);
+    for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1180, 732)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        window->resize(size);
+        QList<QList<QPoint>> places;
+        for (const standin::Field* field : {&shortest, &longest, &shortest}) {
+            bool loaded = false;
+            auto done = QObject::connect(page(), &GraphsPage::graphsLoaded, [&loaded](bool) { loaded = true; });
+            Q_EMIT window->recommendationsPage()->fieldGraphsRequested(field->groepnaam, field->plaasnaam, field->land);
+            ASSERT_TRUE(test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool));
+            QObject::disconnect(done);
+            test::closeShownMessages();
+            for (int level = 0; level < 4; ++level)
+                QApplication::processEvents();
+            ASSERT_EQ(page()->lblCaption->text(), field->land);
+            QList<QPoint> at;
+            for (const QPushButton* button : page()->quickPeriodButtons)
+                at << button->mapTo(window.get(), button->rect().center());
+            at << page()->cmbZoomdaeGrafieke->mapTo(window.get(), QPoint(0, 0));
+            places << at;
+        }
+        EXPECT_EQ(places[1], places[0]) << longest.land.toStdString() << " after " << shortest.land.toStdString();
+        EXPECT_EQ(places[2], places[1]);
+    }
+}
+
 // "Notes, Irrigations, Rainfall" and "Agent Notes" act on the field drawn: they go as soon as the next field starts to
 // load, slow as its readings may be, and come back with its graphs.
 TEST_F(GraphsHeaderTest, TheDrawnFieldsNotesButtonsGoAsTheNextFieldStartsToLoad)
