@@ -1,7 +1,9 @@
 # Lists the suites of a test program and writes one CTest test a suite: `<name>.<Suite>`, running the
 # program with `--gtest_filter=<Suite>.*`. Run after every link of the program.
 #
-#   cmake -DPROGRAM=... -DNAME=... -DOUTPUT=... -P discover_suites.cmake
+#   cmake -DPROGRAM=... -DNAME=... -DOUTPUT=... [-DLAUNCHER=...] -P discover_suites.cmake
+#
+# With LAUNCHER, each suite runs as `LAUNCHER PROGRAM --gtest_filter=...`.
 #
 # The tests take their properties from `ovira_suite_properties`, set by the file that includes OUTPUT.
 #
@@ -19,6 +21,10 @@ endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+set(launcher "")
+if(LAUNCHER)
+    set(launcher "\"${LAUNCHER}\" ")
+endif()
 set(script "")
 set(count 0)
 foreach(line IN LISTS lines)
@@ -27,7 +33,7 @@ foreach(line IN LISTS lines)
     if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( .*)?$")
         set(suite "${CMAKE_MATCH_1}")
         string(APPEND script
-            "add_test([=[${NAME}.${suite}]=] \"${PROGRAM}\" [=[--gtest_filter=${suite}.*]=])\n"
+            "add_test([=[${NAME}.${suite}]=] ${launcher}\"${PROGRAM}\" [=[--gtest_filter=${suite}.*]=])\n"
             "set_tests_properties([=[${NAME}.${suite}]=] PROPERTIES \${ovira_suite_properties})\n")
         math(EXPR count "${count} + 1")
     endif()
