@@ -308,6 +308,13 @@ void BirdsEyeTile::mousePressEvent(QMouseEvent* event)
         Q_EMIT flagClicked();
 }
 
+void BirdsEyeTile::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The first press changed the mark already: the double-click's second press is no second change.
+    if (event->button() != Qt::LeftButton)
+        QWidget::mouseDoubleClickEvent(event);
+}
+
 void BirdsEyeTile::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();

@@ -1,5 +1,6 @@
 #include "dashboards/overview_tiles.h"
 
+#include "ui/click_sequence.h"
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
@@ -72,6 +73,8 @@ OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(u"lbOneView"_s);
     installPaintedItemsAccessibility(staticMetaObject, this);
+    // A double-click acts once, on the rows its first press found.
+    m_clicks = new ClickSequence(viewport());
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -163,6 +166,7 @@ void OverviewTiles::relayout()
     if (m_editorEntry >= 0)
         m_editor->setGeometry(factorRect(m_editorEntry));
     viewport()->update();
+    m_clicks->shownChanged();
     m_accessKept = false;
     paintedItemsChanged(this);
 }
@@ -583,11 +587,12 @@ void OverviewTiles::mousePressEvent(QMouseEvent* event)
 
 void OverviewTiles::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The first press did what a click does; only a farm's row, still the row that press found, does more.
+    if (event->button() != Qt::LeftButton || !m_clicks->secondPressOnSame())
+        return;
     const Hit hit = hitAt(event->position().toPoint());
     if (hit.entry >= 0 && hit.part == Hit::Row && m_entries[size_t(hit.entry)].kind == Entry::Farm)
         Q_EMIT farmDoubleClicked(m_entries[size_t(hit.entry)].group, m_entries[size_t(hit.entry)].farm);
-    else
-        mousePressEvent(event);
 }
 
 void OverviewTiles::mouseMoveEvent(QMouseEvent* event)

@@ -16,6 +16,8 @@ class QLineEdit;
 
 namespace ovira {
 
+class ClickSequence;
+
 // The Overview's list: one painted row per farm under a header per client database, its tiles laid from x 200 and
 // hit-tested, so a farm of 200 fields costs no widgets. It also lists the questions to choose from, or one line.
 // A screen reader finds each row by its text and, after a farm's row, each of its tiles by its field; pressing a
@@ -126,6 +128,7 @@ private:
     QString m_filter;
     QLineEdit* m_editor = nullptr;
     int m_editorEntry = -1;
+    ClickSequence* m_clicks = nullptr;
     // Pictures of the tiles as painted now: the five dots, and the rounded tiles keyed by their colours (whole
     // tiles by the top colour, split ones by both), all of one size.
     std::array<QPixmap, 5> m_dots;

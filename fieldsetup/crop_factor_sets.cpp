@@ -300,6 +300,8 @@ void CropFactorSetChooser::KiesGewasfaktorThisDatabaseclick(QListWidgetItem* ite
         return;
     const QString name = item->text();
     const QString list = item->data(kListRole).toString();
+    m_askedName = name;
+    m_askedList = list;
     clearChart(QString());
     chrtCropFactorDetails->replot();
     m_deletable = list == u"Saved"_s ? name : QString();
@@ -428,8 +430,10 @@ void CropFactorSetChooser::landnaamDragDrop(const QString& land)
 bool CropFactorSetChooser::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease && (watched == lbThisDatabaseCrops || watched == lbSavedCropfactors)) {
+        // Only a key that chose another set asks for it: Escape ending a drag, a modifier or the like asks nothing.
         auto* list = static_cast<QListWidget*>(watched);
-        if (!list->selectedItems().isEmpty())
+        const QListWidgetItem* item = list->selectedItems().isEmpty() ? nullptr : list->selectedItems().first();
+        if (item && (item->text() != m_askedName || item->data(kListRole).toString() != m_askedList))
             KiesGewasfaktorThisDatabaseclick(list->selectedItems().first());
         return false;
     }
@@ -453,6 +457,10 @@ bool CropFactorSetChooser::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (!m_setName.isEmpty() && !landAt(drag->position().toPoint()).isEmpty()) {
             drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else if (type == QEvent::DragEnter) {
+            // Taken wherever it enters (another column, an empty row): Qt tells a grid that ignored the enter nothing
+            // more of the drag. Each move then says where it may drop.
             drag->accept();
         } else {
             drag->ignore();

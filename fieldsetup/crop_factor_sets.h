@@ -87,6 +87,9 @@ private:
     QString m_setName;
     QString m_setList;
     QString m_deletable;
+    // The set asked for last, drawn or still on its way.
+    QString m_askedName;
+    QString m_askedList;
     int m_listNumber = 0;
     int m_setNumber = 0;
 };

@@ -645,11 +645,16 @@ bool CropStageActions::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
+        const bool handle = drag->mimeData()->hasFormat(QString::fromLatin1(CropTableHandle::kMimeType));
         QListWidgetItem* item = list->itemAt(drag->position().toPoint());
         unbold();
-        if (drag->mimeData()->hasFormat(QString::fromLatin1(CropTableHandle::kMimeType)) && acceptsDrop(item)) {
+        if (handle && acceptsDrop(item)) {
             setBold(item, true);
             drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else if (handle && type == QEvent::DragEnter) {
+            // A handle's drag is taken wherever it enters (an empty row, the table's own field): Qt tells a list that
+            // ignored the enter nothing more of the drag. Each move then says where it may drop.
             drag->accept();
         } else {
             drag->ignore();

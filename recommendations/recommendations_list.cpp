@@ -1,5 +1,6 @@
 #include "recommendations/recommendations_list.h"
 
+#include "ui/click_sequence.h"
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
 #include "core/i18n/language_dictionary.h"
@@ -344,6 +345,13 @@ AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent),
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     setSpacing(0);
+    // A double-click acts once, on the rows its first press found.
+    m_clicks = new ClickSequence(viewport());
+    const auto shownChanged = [this] { m_clicks->shownChanged(); };
+    connect(m_model, &QAbstractItemModel::modelReset, m_clicks, shownChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, m_clicks, shownChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_clicks, shownChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, m_clicks, shownChanged);
     // Rows that move or go end the hover first, while the old rows are still there to be told.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearHover(); });
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { clearHover(); });
@@ -625,14 +633,14 @@ void AanbevelingsListView::mousePressEvent(QMouseEvent* event)
 
 void AanbevelingsListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && m_clicks->releaseEndsClick())
         dispatch(ListMouse::Click, event->position().toPoint());
     event->accept();
 }
 
 void AanbevelingsListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && m_clicks->secondPressOnSame())
         dispatch(ListMouse::DoubleClick, event->position().toPoint());
     event->accept();
 }

@@ -11,6 +11,8 @@
 
 namespace ovira {
 
+class ClickSequence;
+
 // The rows of a recommendation list. Each row carries its field, client database and farm, so a
 // handler never has to find a row again by its text.
 class AanbevelingsModel : public QAbstractListModel {
@@ -121,6 +123,7 @@ private:
     AanbevelingsModel* m_model;
     mutable std::vector<RowLayout> m_layouts;
     mutable quint64 m_layoutsLanguage = 0; // the dictionary's revision the kept rows were translated in
+    ClickSequence* m_clicks = nullptr;
     int m_hoverRow = -1;
     int m_hoverCell = -1;
     ListCell m_hoverTarget;

@@ -1,5 +1,6 @@
 #include "ui/cell_rows_list.h"
 
+#include "ui/click_sequence.h"
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 
@@ -66,6 +67,8 @@ CellRowsList::CellRowsList(QWidget* parent) : QListView(parent), m_model(new QSt
 {
     setModel(m_model);
     setItemDelegate(new CellRowsDelegate(this));
+    // The release of a double-click's second press is no second click.
+    m_clicks = new ClickSequence(viewport());
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -192,7 +195,7 @@ void CellRowsList::mouseMoveEvent(QMouseEvent* event)
 void CellRowsList::mouseReleaseEvent(QMouseEvent* event)
 {
     QListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !m_clicks->releaseEndsClick())
         return;
     const auto [row, cell] = pictureAt(event->position().toPoint());
     if (row >= 0)

@@ -10,6 +10,8 @@ class QStandardItemModel;
 
 namespace ovira {
 
+class ClickSequence;
+
 // One cell of a row: a text of a given width, or a picture centred in its width that acts on a click.
 struct RowCell {
     QString text;
@@ -57,6 +59,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    ClickSequence* m_clicks = nullptr;
     struct Row {
         Kind kind = Kind::Line;
         QString text;

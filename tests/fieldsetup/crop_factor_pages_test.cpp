@@ -511,10 +511,11 @@ TEST_F(CropStageActionsTest, EachHandleDraggedOntoAnotherFieldAsksItsOwnQuestion
     const auto centreOf = [list](const QString& field) {
         return list->visualItemRect(list->findItems(field, Qt::MatchExactly).value(0)).center();
     };
-    // Onto the table's own field nothing is accepted or asked.
+    // Onto the table's own field nothing is asked: the drag is taken as it enters, but no move there may drop.
     const std::unique_ptr<QMimeData> copy(actions->handleCopy->mimeData());
     const DragOutcome own = dragOnto(list->viewport(), centreOf(land(0)), *copy);
-    EXPECT_FALSE(own.entered || own.moved || own.dropped);
+    EXPECT_TRUE(own.entered);
+    EXPECT_FALSE(own.moved || own.dropped);
     EXPECT_EQ(shownMessage(), nullptr);
 
     struct Case {

@@ -296,7 +296,13 @@ protected:
         QApplication::sendEvent(list()->viewport(), &event);
     }
     void click(int row, const ListCell& cell) { mouse(QEvent::MouseButtonRelease, row, cell); }
-    void doubleClick(int row, const ListCell& cell) { mouse(QEvent::MouseButtonDblClick, row, cell); }
+    // As the platform delivers one: a click, then the second press and its release.
+    void doubleClick(int row, const ListCell& cell)
+    {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            mouse(type, row, cell);
+    }
 
     QTemporaryDir dir;
     RequestPool pool;
