@@ -231,9 +231,10 @@ void ColdUnitsView::PrepareColdUnitsGraphs()
 {
     const int half = (height() - Panel38->height()) / 2;
     cold.box->setFixedHeight(std::max(half, 120));
-    const int a = half / 2;
+    // The months' bars read at a third of a half; the day-by-day lines, with their title, legend and dates, need
+    // the rest (at half each their plot was some 70 pixels high on a 768-pixel screen).
     for (ColdUnitsPanel* panel : {&cold, &heat})
-        panel->monthly->setFixedHeight(std::max(int(a / 1.15), 60));
+        panel->monthly->setFixedHeight(std::max(half * 32 / 100, 60));
     if (btnCompareColdUnits) {
         const int right = cold.daily->width() - 8;
         btnCompareColdUnits->adjustSize();

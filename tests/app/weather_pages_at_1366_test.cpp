@@ -172,6 +172,30 @@ TEST_F(WeatherPagesAt1366Test, TheColdUnitsLegendsStandClearOfTheBars)
         }
 }
 
+// Each season's day-by-day lines get a plot a user can read, the months' bars below them keep theirs, and the two
+// halves fit the page.
+TEST_F(WeatherPagesAt1366Test, TheColdUnitsDailyChartsAreReadable)
+{
+    window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
+    window->ShowTab(Tab::tabSoilTemps);
+    ASSERT_TRUE(test::finishRequests(pool));
+    window->temperaturesPage()->Button3->click();
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
+    ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    auto* page = window->findChild<ColdUnitsView*>();
+    ASSERT_TRUE(page);
+    for (ColdUnitsPanel* half : {&page->cold, &page->heat}) {
+        draw(half->daily);
+        draw(half->monthly);
+        SCOPED_TRACE(half->daily->title().toStdString());
+        EXPECT_GE(half->daily->height(), 150);
+        EXPECT_GE(half->daily->axisRect()->height(), 100);
+        EXPECT_GE(half->monthly->axisRect()->height(), 50);
+        EXPECT_TRUE(page->rect().contains(QRect(half->box->mapTo(page, QPoint(0, 0)), half->box->size())));
+    }
+}
+
 TEST_F(WeatherPagesAt1366Test, TheAnnualRainLegendStandsClearOfTheBars)
 {
     auto* rain = window->findChild<RainReportView*>();
