@@ -1,6 +1,5 @@
 #include "tests/support/gui/window_guard.h"
 #include "tests/support/test_tmp.h"
-#include "ui/modal_on_top.h"
 
 #include <QApplication>
 
@@ -15,22 +14,15 @@ int main(int argc, char** argv)
     ovira::test::useBuildTempFolder();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && !(argc > 1 && QByteArray(argv[1]).startsWith("--gtest_list"))) {
-        std::fputs("xinput_tests needs an X server: run it under xvfb-run -a\n", stderr);
-        return 2;
-    }
-    // Listing the tests needs no display.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        // Listing the tests needs no display; running them does.
         ::testing::InitGoogleTest(&argc, argv);
+        if (!::testing::GTEST_FLAG(list_tests)) {
+            std::fputs("xinput_tests needs an X server: run it under xvfb-run -a\n", stderr);
+            return 2;
+        }
         return RUN_ALL_TESTS();
     }
     QApplication app(argc, argv);
-    ovira::installModalsOnTop();
-    ::testing::InitGoogleTest(&argc, argv);
-    auto* guard = new ovira::test::WindowGuard;
-    ::testing::UnitTest::GetInstance()->listeners().Append(guard);
-    const int result = RUN_ALL_TESTS();
-    ::testing::UnitTest::GetInstance()->listeners().Release(guard);
-    delete guard;
-    return result;
+    return ovira::test::runGuardedTests(argc, argv);
 }

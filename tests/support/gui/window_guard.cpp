@@ -1,6 +1,7 @@
 #include "tests/support/gui/window_guard.h"
 
 #include "ui/menu_popup.h"
+#include "ui/modal_on_top.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -158,6 +159,18 @@ bool WindowGuard::eventFilter(QObject* watched, QEvent* event)
             m_findings << u"a menu opened with nothing to offer: "_s + describe(widget);
     }
     return false;
+}
+
+int runGuardedTests(int& argc, char** argv)
+{
+    installModalsOnTop();
+    ::testing::InitGoogleTest(&argc, argv);
+    auto* guard = new WindowGuard;
+    ::testing::UnitTest::GetInstance()->listeners().Append(guard);
+    const int result = RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Release(guard);
+    delete guard;
+    return result;
 }
 
 } // namespace ovira::test

@@ -51,4 +51,8 @@ private:
 // The guard the test program runs under, once main() has made it.
 WindowGuard* windowGuard();
 
+// Runs the program's tests in its Qt application as the program runs (an open message stays over what shows after
+// it), each also failing when it leaves a window the user would never see; returns the tests' exit code.
+int runGuardedTests(int& argc, char** argv);
+
 } // namespace ovira::test
