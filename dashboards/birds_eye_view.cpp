@@ -110,8 +110,15 @@ BirdsEyeView::BirdsEyeView(QWidget* parent) : QWidget(parent), m_options(TMyThre
         m_services->WriteSetting(kDaysSetting, days);
         imgBirdsEyeViewClick();
     };
-    connect(rbBirdsEyeShort, &QRadioButton::clicked, this, [chooseDays] { chooseDays(u"14"_s); });
-    connect(rbBirdsEyeLong, &QRadioButton::clicked, this, [chooseDays] { chooseDays(u"56"_s); });
+    // The choice itself, not the click: the arrow keys and a screen reader's toggle choose as a click does.
+    connect(rbBirdsEyeShort, &QRadioButton::toggled, this, [chooseDays](bool on) {
+        if (on)
+            chooseDays(u"14"_s);
+    });
+    connect(rbBirdsEyeLong, &QRadioButton::toggled, this, [chooseDays](bool on) {
+        if (on)
+            chooseDays(u"56"_s);
+    });
     const auto showSetting = [this](const QString& key, bool on) {
         if (!m_services)
             return;
@@ -154,7 +161,12 @@ void BirdsEyeView::imgBirdsEyeViewClick()
     QString days = services.ReadSetting(kDaysSetting);
     if (days.isEmpty())
         days = u"14"_s;
-    (days == u"14"_s ? rbBirdsEyeShort : rbBirdsEyeLong)->setChecked(true);
+    {
+        // Shows the stored choice without choosing it again (which would reload).
+        QRadioButton* stored = days == u"14"_s ? rbBirdsEyeShort : rbBirdsEyeLong;
+        const QSignalBlocker quiet(stored);
+        stored->setChecked(true);
+    }
 
     // The boxes show the stored choices without running their handlers (which would reload).
     const auto showStored = [&services](QCheckBox* box, const QString& key, const QString& fallback) {

@@ -1,11 +1,18 @@
+#include "dashboards/birds_eye_tiles.h"
+#include "dashboards/birds_eye_view.h"
+#include "dashboards/dashboard_pages.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
 #include "recommendations/recommendations_rows.h"
 #include "signed_in_window.h"
 #include "tests/support/gui/access_guard.h"
+#include "ui/net/report_thread.h"
+#include "weather/weather_tiles.h"
 
 #include <QAccessible>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -35,6 +42,11 @@ protected:
             if (QAccessibleInterface* child = parent->child(i); child && is(child->text(QAccessible::Name)))
                 return child;
         return nullptr;
+    }
+
+    static QStringList actionsOf(QAccessibleInterface* iface)
+    {
+        return iface && iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList{};
     }
 
 private:
@@ -95,6 +107,77 @@ TEST_F(ScreenReaderTest, EveryControlOfTheRecommendationsHasANameAPressAndATabSt
     settle();
     const QStringList findings = test::accessFindings(window.get());
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+}
+
+// The page's controls that are no plain buttons do by a press, and by Space or Enter, what a click does.
+TEST_F(ScreenReaderTest, ThePagesPaintedControlsArePressedByAScreenReaderAndTheKeyboard)
+{
+    settle();
+    window->activateWindow();
+    RecommendationsPage* page = window->recommendationsPage();
+    bool& split = services->signIn().bSplitView;
+    const bool splitBefore = split;
+
+    // The split arrow: pressed by a screen reader, then by Space once Tab brought the focus to it.
+    QWidget* arrow = page->imgSplitRecommendations;
+    ASSERT_TRUE(arrow->isVisible());
+    QAccessibleInterface* arrowIface = QAccessible::queryAccessibleInterface(arrow);
+    ASSERT_TRUE(actionsOf(arrowIface).contains(QAccessibleActionInterface::pressAction()));
+    arrowIface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::processEventsUntil([&] { return split != splitBefore; }));
+    settle();
+    window->activateWindow();
+    arrow->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::processEventsUntil([&] { return arrow->hasFocus(); }));
+    QTest::keyClick(arrow, Qt::Key_Space);
+    ASSERT_TRUE(test::processEventsUntil([&] { return split == splitBefore; }));
+    settle();
+
+    // The reload button reloads when pressed and opens its menu on "show menu".
+    QAccessibleInterface* reload = QAccessible::queryAccessibleInterface(page->btnLoadAanbevelings);
+    EXPECT_TRUE(actionsOf(reload).contains(QAccessibleActionInterface::showMenuAction()));
+    int reloads = 0;
+    auto counting = QObject::connect(page, &RecommendationsPage::KryAanbevelings, [&reloads] { ++reloads; });
+    reload->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QObject::disconnect(counting);
+    EXPECT_EQ(reloads, 1);
+    settle();
+
+    // A weather tile is pressed as a click on it; the keyboard walks the tiles and Enter presses the one it is on.
+    auto* tiles = window->findChild<WeatherTileList*>(u"ListBox18"_s);
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_GE(tiles->count(), 2);
+    QList<int> clicked;
+    auto pressed = QObject::connect(tiles, &WeatherTileList::tileClicked, [&clicked](int i) { clicked << i; });
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tiles);
+    const QList<QAccessibleInterface*> items = test::access_detail::paintedItems(list);
+    ASSERT_EQ(items.size(), tiles->count());
+    items[1]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    tiles->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tiles, Qt::Key_Right);
+    QTest::keyClick(tiles, Qt::Key_Return);
+    QObject::disconnect(pressed);
+    EXPECT_EQ(clicked, (QList<int>{1, 1}));
+    settle();
+}
+
+// Choosing 56 days the way a screen reader does (a toggle, no click) reloads the birds-eye view for 56 days.
+TEST_F(ScreenReaderTest, TheBirdsEyeDaysChosenByAScreenReaderReload)
+{
+    window->recommendationsPage()->imgBirdsEyeView->click();
+    BirdsEyeView* view = window->birdsEyeViewPage()->view;
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view->lbBirdsEye->tiles().empty(); }, 20000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(view->rbBirdsEyeShort->isChecked());
+    service.clearJournal();
+
+    QAccessibleInterface* longer = QAccessible::queryAccessibleInterface(view->rbBirdsEyeLong);
+    ASSERT_TRUE(actionsOf(longer).contains(QAccessibleActionInterface::toggleAction()));
+    longer->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(view->rbBirdsEyeLong->isChecked());
+    ASSERT_TRUE(service.waitForRequests(QString::fromLatin1(kBirdsEyeScript), 1, 10000)) << "no reload followed";
+    EXPECT_EQ(services->ReadSetting(u"birdeye days"_s), u"56"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
 }
 
 TEST_F(ScreenReaderTest, TabLeavesTheRecommendationsList)
