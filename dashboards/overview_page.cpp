@@ -9,6 +9,7 @@
 #include "ui/net/post_once.h"
 #include "ui/net/value_setter.h"
 #include "ui/pictures/overlays.h"
+#include "ui/pressable_widget.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
@@ -44,6 +45,7 @@ public:
     {
         setFixedSize(21, 21);
         setToolTip(plainHint(hint));
+        setAccessibleName(plainHint(hint));
     }
 
 protected:
@@ -77,6 +79,7 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
     lblOneViewHeader->setToolTip(translated(u"Click for more options"_s));
     lblOneViewHeader->setProperty("tagNumber", 0);
     lblOneViewHeader->installEventFilter(this);
+    makePressable(lblOneViewHeader, [this] { lblOneViewHeaderClick(); });
     lblOneViewHeader->setMinimumHeight(60);
     // A long question is cut by the page's width; it must not widen the window.
     lblOneViewHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -111,6 +114,7 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
     filter = new QLineEdit(this);
     filter->setObjectName(u"sbOneView"_s);
     filter->setPlaceholderText(translated(u"Filter clients"_s));
+    filter->setAccessibleName(filter->placeholderText());
     filter->setClearButtonEnabled(true);
     layout->addWidget(filter);
     lbOneView = new OverviewTiles(this);

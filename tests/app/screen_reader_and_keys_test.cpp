@@ -180,6 +180,18 @@ TEST_F(ScreenReaderTest, TheBirdsEyeDaysChosenByAScreenReaderReload)
     ASSERT_TRUE(test::finishRequests(pool));
 }
 
+TEST_F(ScreenReaderTest, EveryControlOfTheBirdsEyeViewAndTheOverviewHasANameAPressAndATabStop)
+{
+    window->recommendationsPage()->imgBirdsEyeView->click();
+    BirdsEyeView* view = window->birdsEyeViewPage()->view;
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view->lbBirdsEye->tiles().empty(); }, 20000));
+    settle();
+    EXPECT_EQ(test::accessFindings(window.get()).join(u'\n'), QString()) << "on the birds-eye view";
+    window->ShowTab(Tab::tabProbesMonitor);
+    settle();
+    EXPECT_EQ(test::accessFindings(window.get()).join(u'\n'), QString()) << "on the Overview";
+}
+
 TEST_F(ScreenReaderTest, TabLeavesTheRecommendationsList)
 {
     settle();
