@@ -55,6 +55,14 @@ template <typename Page> TabPage* makePage(QWidget* parent)
     return new Page(parent);
 }
 
+// The place of the graphs' strip in the header: seven day blocks that can still be read. A least width the layout
+// weighs, not one it must keep, so a window narrower than the whole header takes from the strip as well.
+class StripHolder : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return {7 * 48, 0}; }
+};
+
 } // namespace
 
 TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(parent), m_services(services)
@@ -255,6 +263,9 @@ void TfrmMain::buildHeader()
     pnlHeader = new QWidget(this);
     pnlHeader->setObjectName(u"pnlHeader"_s);
     pnlHeader->setFixedHeight(33);
+    // The header fits the window it is in: where its buttons and strip want more, they give way (the widest first)
+    // rather than widening the window past the screen.
+    pnlHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(pnlHeader);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(2);
@@ -278,10 +289,8 @@ void TfrmMain::buildHeader()
     btnWhatsNew = headerButton(pnlHeader, layout, u"btnWhatsNew"_s, u"New"_s, u"Show New Features"_s);
     btnPrepareGrafieke = headerButton(pnlHeader, layout, u"btnPrepareGrafieke"_s, u"Moisture Graphs"_s);
     btnSensorData = headerButton(pnlHeader, layout, u"btnSensorData"_s, u"Sensor Data"_s);
-    pnlGraphRecommendations = new QWidget(pnlHeader);
+    pnlGraphRecommendations = new StripHolder(pnlHeader);
     pnlGraphRecommendations->setObjectName(u"pnlGraphRecommendations"_s);
-    // Seven day blocks that can still be read; the header's buttons give way first.
-    pnlGraphRecommendations->setMinimumWidth(7 * 48);
     layout->addWidget(pnlGraphRecommendations, 1);
     edtQuickFindLastReading = new QLineEdit(pnlHeader);
     edtQuickFindLastReading->setObjectName(u"edtQuickFindLastReading"_s);

@@ -1,6 +1,7 @@
 #include "recommendations/recommendations_page.h"
 
 #include "recommendations/recommendations_list.h"
+#include "ui/flow_layout.h"
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/menu_popup.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +113,7 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     column->setSpacing(0);
 
     auto* top = new QWidget(this);
-    auto* bar = new QHBoxLayout(top);
+    auto* bar = new FlowLayout(top);
     bar->setContentsMargins(6, 4, 6, 4);
     lblPlaasnaam = new TitleLabel(top);
     lblPlaasnaam->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -142,7 +142,6 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     Label37->setTextFormat(Qt::PlainText);
     Label37->hide();
     bar->addWidget(Label37);
-    bar->addStretch(1);
     // The ways to the list's tools; the click of the reload button itself reloads, its arrow opens the menu.
     btnLoadAanbevelings = new QToolButton(top);
     btnLoadAanbevelings->setObjectName(u"btnLoadAanbevelings"_s);
@@ -224,6 +223,10 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     FilterRecommendations->hide();
     connect(FilterRecommendations, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     bar->addWidget(FilterRecommendations);
+    // The farm's title goes whole before the tools, which keep to the right, on a line of their own where the
+    // page has no room for both.
+    for (int i = bar->indexOf(btnLoadAanbevelings); i < bar->count(); ++i)
+        bar->itemAt(i)->setAlignment(Qt::AlignRight);
     column->addWidget(top);
     m_topBar = top;
 

@@ -35,11 +35,11 @@ int FlowLayout::heightForWidth(int width) const
 
 QSize FlowLayout::minimumSize() const
 {
-    // As narrow as the widest item; the height follows the width through heightForWidth.
+    // As narrow as the widest item can be; the height follows the width through heightForWidth.
     QSize size;
     for (const QLayoutItem* item : items)
         if (!item->isEmpty())
-            size = size.expandedTo(item->sizeHint());
+            size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -65,6 +65,12 @@ void FlowLayout::setGeometry(const QRect& rect)
     arrange(rect, true);
 }
 
+// An item wider than a whole line is given the line, if it can be that narrow.
+int FlowLayout::itemWidth(const QLayoutItem* item, int lineWidth)
+{
+    return std::max(std::min(item->sizeHint().width(), lineWidth), item->minimumSize().width());
+}
+
 // Fills lines from the left; returns the height used. With `place` the items are given their places.
 int FlowLayout::arrange(const QRect& rect, bool place) const
 {
@@ -80,7 +86,7 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
             const QLayoutItem* item = items[end];
             if (item->isEmpty())
                 continue;
-            const int width = item->sizeHint().width();
+            const int width = itemWidth(item, area.width());
             if (used > 0 && used + gap + width > area.width())
                 break;
             used += (used > 0 ? gap : 0) + width;
@@ -97,7 +103,7 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
                     x += std::max(area.width() - used, 0);
                     pushedRight = true;
                 }
-                const QSize size = item->sizeHint();
+                const QSize size(itemWidth(item, area.width()), item->sizeHint().height());
                 item->setGeometry(QRect(QPoint(x, top + (height - size.height()) / 2), size));
                 x += size.width() + gap;
             }

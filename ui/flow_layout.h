@@ -6,8 +6,9 @@
 namespace ovira {
 
 // Lays its items out like words of a text: each at its preferred size, as many on a line as fit, the rest on
-// the next line, so no caption is ever squeezed. Items added with Qt::AlignRight share the free room of their
-// line before them. Lines are as high as their highest item; items are centred in them.
+// the next line, so no caption is ever squeezed (an item wider than a whole line that can be narrower is given
+// the line). Items added with Qt::AlignRight share the free room of their line before them. Lines are as high as
+// their highest item; items are centred in them.
 class FlowLayout : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 6);
@@ -26,6 +27,7 @@ public:
 
 private:
     int arrange(const QRect& rect, bool place) const;
+    static int itemWidth(const QLayoutItem* item, int lineWidth);
 
     QList<QLayoutItem*> items;
 };

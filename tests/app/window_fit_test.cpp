@@ -1,0 +1,190 @@
+#include "app/program_font.h"
+#include "dashboards/dashboard_pages.h"
+#include "recommendations/interactive_search_page.h"
+#include "recommendations/recommendations_page.h"
+#include "tests/app/signed_in_window.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ovira {
+namespace {
+
+struct WindowSize {
+    QSize size;
+    const char* name;
+};
+
+// The signed-in main window in the program's own font, at the size it opens with.
+class WindowFitTest : public test::SignedInWindowTest {
+protected:
+    void SetUp() override
+    {
+        QApplication::setFont(programFont());
+        SignedInWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        window->showNormal();
+        window->resize(windowSize());
+        ASSERT_TRUE(test::processEventsUntil([this] { return window->size() == windowSize(); }));
+    }
+
+    virtual QSize windowSize() const { return {1180, 732}; }
+
+    void TearDown() override
+    {
+        SignedInWindowTest::TearDown();
+        QApplication::setFont(m_font);
+    }
+
+    RecommendationsPage* page() const { return window->recommendationsPage(); }
+
+    // The farm with the longest "client database - farm" of the sample.
+    const standin::Farm& longestNamedFarm() const
+    {
+        const standin::Farm* longest = nullptr;
+        for (const standin::Farm& farm : service.sampleData().farms)
+            if (!longest || farm.groepnaam.size() + farm.plaasnaam.size() >
+                                longest->groepnaam.size() + longest->plaasnaam.size())
+                longest = &farm;
+        return *longest;
+    }
+
+    // Lays the window out as it now stands, the farm pane's slide ended.
+    void layOut()
+    {
+        ASSERT_TRUE(test::processEventsUntil([this] {
+            for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
+                if (slide->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
+    // What of the title the user cannot read: its text against the room it has, and the room against the page.
+    // The window is laid out as it stands, without handling any reply meanwhile.
+    std::string titleCut() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QLabel* title = page()->lblPlaasnaam;
+        const int needed = title->fontMetrics().horizontalAdvance(title->text());
+        const int room = title->contentsRect().width();
+        const int right = title->mapTo(page(), QPoint(title->width(), 0)).x();
+        if (!title->isVisible() || needed > room || right > page()->width())
+            return u"\"%1\" needs %2, has %3 (ends at %4 of %5)"_s.arg(title->text())
+                .arg(needed)
+                .arg(room)
+                .arg(right)
+                .arg(page()->width())
+                .toStdString();
+        return {};
+    }
+
+    const QFont m_font = QApplication::font();
+};
+
+// The same window on two common screens as well.
+class ScreensFitTest : public WindowFitTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    QSize windowSize() const override { return GetParam().size; }
+};
+
+TEST_P(ScreensFitTest, TheRecommendationsTitleNamesTheWholeFarmWithThePaneOpenOrShut)
+{
+    const standin::Farm& farm = longestNamedFarm();
+    ASSERT_NO_FATAL_FAILURE(openFarm(farm));
+    const QString name = (farm.groepnaam + u" - "_s + farm.plaasnaam).toUpper();
+    const auto pane = [this](bool open) {
+        if (open)
+            window->slideFarmPaneOpen();
+        else
+            window->closeFarmPane();
+        layOut();
+    };
+    // While the farm loads and once it is listed; the list, once drawn, shuts the pane.
+    for (const bool paneOpen : {false, true}) {
+        SCOPED_TRACE(paneOpen ? "farm pane open" : "farm pane shut");
+        pane(paneOpen);
+        service.setFault(u"/actcode/apps/getaanbevelings.php"_s, {standin::Fault::Stall, 1, 1500});
+        window->reloadRecommendations();
+        ASSERT_TRUE(page()->lblPlaasnaam->text().startsWith(u"Loading: "_s));
+        EXPECT_EQ(titleCut(), "") << GetParam().name;
+        ASSERT_TRUE(test::finishRequests(pool));
+        pane(paneOpen);
+        EXPECT_EQ(page()->lblPlaasnaam->text(), u"Recommendations: "_s + name);
+        EXPECT_EQ(titleCut(), "") << GetParam().name;
+    }
+    // Over its saved recommendations.
+    for (const bool paneOpen : {false, true}) {
+        SCOPED_TRACE(paneOpen ? "farm pane open" : "farm pane shut");
+        page()->btnAanbevelingsHistory->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        pane(paneOpen);
+        ASSERT_TRUE(page()->lblPlaasnaam->text().startsWith(u"Saved Recommendations for: "_s));
+        EXPECT_EQ(titleCut(), "") << GetParam().name;
+    }
+}
+
+// Every page, each with the farm pane open and shut, in the default window: the header's buttons and the graphs'
+// strip fit the window they are in, and nothing on the page asks the window to grow.
+TEST_F(WindowFitTest, NoPageWidensTheWindowOrAsksForMoreThanItsWidth)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    const auto fits = [this](const char* where) {
+        layOut();
+        EXPECT_EQ(window->width(), 1180) << where;
+        EXPECT_LE(window->minimumSizeHint().width(), 1180) << where;
+        // The header's controls side by side, none over another or past the window's edge.
+        QList<QWidget*> shown;
+        for (QWidget* w : window->pnlHeader->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown << w;
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QWidget* w = shown[i];
+            const int next = i + 1 < shown.size() ? shown[i + 1]->x() : window->pnlHeader->width();
+            EXPECT_LE(w->x() + w->width(), next) << where << ": " << w->objectName().toStdString();
+        }
+    };
+    for (const bool paneOpen : {false, true}) {
+        SCOPED_TRACE(paneOpen ? "farm pane open" : "farm pane shut");
+        const auto pane = [&] {
+            if (paneOpen)
+                window->slideFarmPaneOpen();
+            else
+                window->closeFarmPane();
+        };
+        window->btnAanbevelingsClick();
+        ASSERT_TRUE(test::finishRequests(pool));
+        pane();
+        fits("recommendations");
+        ASSERT_NO_FATAL_FAILURE(openGraphs(farm.fields.first()));
+        ASSERT_FALSE(window->pnlGraphRecommendations->isHidden());
+        pane();
+        fits("graphs");
+        for (int i = 0; i < kTabCount; ++i) {
+            const Tab tab = static_cast<Tab>(i);
+            if (tab == Tab::tabLogin || tab == Tab::tabBigScreen)
+                continue;
+            window->ShowTab(tab);
+            pane();
+            fits(qPrintable(u"page %1"_s.arg(i)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreensFitTest,
+                         ::testing::Values(WindowSize{{1180, 732}, "1180x732"}, WindowSize{{1366, 768}, "1366x768"},
+                                           WindowSize{{1920, 1080}, "1920x1080"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ovira
