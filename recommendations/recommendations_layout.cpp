@@ -370,19 +370,20 @@ void probeCell(std::vector<ListCell>& cells, const FieldData& f)
         battery = u"batteryearly"_s;
         hint = f.foutiefbattery2;
     }
-    // A battery mark goes under the reading's time, not behind it: the time takes the top line and the picture
-    // the strip below, so neither covers the other.
-    constexpr qreal kBatteryTop = 16;
+    // A battery mark goes under the reading's time, not behind it: the time takes the top and the picture the
+    // strip below, so neither covers the other. A time of date and hour keeps its two lines over a lower strip.
+    const bool never = f.laasgemeet.compare(u"1970/01/01h"_s, Qt::CaseInsensitive) == 0;
+    const QString time = never ? u"---"_s : f.laasgemeet;
+    const bool twoLines = time.trimmed().contains(u' ');
+    const qreal batteryTop = twoLines ? 19 : 16;
     if (!battery.isEmpty()) {
-        ListCell b = picture(QRectF(161, kBatteryTop, 50, kAanbRowHeight - kBatteryTop), battery);
+        ListCell b = picture(QRectF(161, batteryTop, 50, kAanbRowHeight - batteryTop), battery);
         b.opacity = 0.5;
         b.pictureMargins = QMarginsF(13, 0, 13, 1);
         cells.push_back(b);
     }
-    const bool never = f.laasgemeet.compare(u"1970/01/01h"_s, Qt::CaseInsensitive) == 0;
-    ListCell text = label(161, 0, 50, battery.isEmpty() ? kAanbRowHeight : kBatteryTop,
-                          never ? u"---"_s : f.laasgemeet, kCentre, 11);
-    text.wrap = battery.isEmpty();
+    ListCell text = label(161, 0, 50, battery.isEmpty() ? kAanbRowHeight : batteryTop, time, kCentre, 11);
+    text.wrap = battery.isEmpty() || twoLines;
     text.opacity = 0.9;
     text.hitTest = true;
     text.tagText = f.probe1;

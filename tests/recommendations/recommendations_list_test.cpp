@@ -922,7 +922,8 @@ TEST_F(RecommendationsListTest, AtEveryWindowWidthTheTextsFitInsideTheListWithou
     }
 }
 
-// A low or ageing battery is marked under the last reading's time: no stroke of the time falls on the picture.
+// A low or ageing battery is marked under the last reading's time: no stroke of the time falls on the picture, and
+// a time of date and hour shows both.
 TEST_F(RecommendationsListTest, TheBatteryMarkStandsBelowTheLastReadingsTime)
 {
     fillRietvlei();
@@ -930,7 +931,10 @@ TEST_F(RecommendationsListTest, TheBatteryMarkStandsBelowTheLastReadingsTime)
         const char* column;
         const char* picture;
         const char* time;
-    } cases[] = {{"foutiefbattery", "batterylow", "5h"}, {"foutiefbattery2", "batteryearly", "2026/12/13"}};
+    } cases[] = {{"foutiefbattery", "batterylow", "5h"},
+                 {"foutiefbattery2", "batteryearly", "2026/12/13"},
+                 {"foutiefbattery", "batterylow", "2026/12/16 14:00"},
+                 {"foutiefbattery2", "batteryearly", "2026/12/16 14:00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         db().exec(u"update tblAanbevelings set foutiefbattery = ?, foutiefbattery2 = ?"_s, {u"0"_s, u"0"_s});
@@ -949,6 +953,8 @@ TEST_F(RecommendationsListTest, TheBatteryMarkStandsBelowTheLastReadingsTime)
         EXPECT_GT(inkPixels(ink), 0);
         EXPECT_EQ(inkPixels(ink.copy(battery->rect.marginsRemoved(battery->pictureMargins).toAlignedRect())), 0);
         EXPECT_FALSE(time->clipped);
+        EXPECT_FALSE(time->elide);
+        EXPECT_TRUE(textFits(*time));
     }
 }
 
