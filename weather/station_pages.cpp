@@ -502,11 +502,21 @@ void StationPages::placeRadiationChart()
 void StationPages::layOutStationCharts()
 {
     // Five equal charts fill the box's height; below a readable height each they keep that height and the box
-    // scrolls. The width always follows the box.
-    const int each = std::max(kLowestStationChart, rectWSGraphs->viewport()->height() / 5);
+    // scrolls. The chart that writes the dates under its plot has their room on top, so its legend and plot are
+    // as high as the others'. The width always follows the box.
+    const auto datesRoom = [](const TimeChart* chart) {
+        const QCPAxis* axis = chart->xAxis;
+        return axis->tickLabels()
+                   ? QFontMetrics(axis->tickLabelFont()).height() + axis->tickLabelPadding() + axis->tickLengthOut()
+                   : 0;
+    };
+    int dates = 0;
+    for (const TimeChart* chart : charts)
+        dates += datesRoom(chart);
+    const int each = std::max(kLowestStationChart, (rectWSGraphs->viewport()->height() - dates) / 5);
     for (TimeChart* chart : charts)
-        chart->setFixedHeight(each);
-    rectWSGraphs->widget()->setFixedHeight(each * 5);
+        chart->setFixedHeight(each + datesRoom(chart));
+    rectWSGraphs->widget()->setFixedHeight(each * 5 + dates);
 }
 
 void StationPages::panelResized()

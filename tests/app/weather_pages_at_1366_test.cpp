@@ -133,6 +133,36 @@ TEST_F(WeatherPagesAt1366Test, TheUnitPagesChartsAreReadableAndItsLegendsWhole)
     expectLegendWholeAndClearOfBars(past);
 }
 
+// Opened from Daily Data, the Graphs tab keeps its 400 pixels: each chart still names its series whole, within the
+// chart and clear of its plot.
+TEST_F(WeatherPagesAt1366Test, TheStationGraphsLegendsAreWholeAt400Pixels)
+{
+    WeatherPanel* weather = panel();
+    ASSERT_NO_FATAL_FAILURE(test::clickFirstStationTile(weather, service));
+    ASSERT_TRUE(test::finishRequests(pool));
+    weather->chooseTab(weather->tabWSDailyData);
+    ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating() && weather->panelHeight() == 400; }));
+    weather->chooseTab(weather->tabWSGraphs);
+    ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating(); }));
+    ASSERT_EQ(weather->panelHeight(), 400);
+    for (const char* name : {"chrtAVA", "chrtTemp", "chrtHum", "chrtWind", "chrtRain"}) {
+        TimeChart* plot = chart(QString::fromLatin1(name));
+        ASSERT_TRUE(plot && plot->isVisible()) << name;
+        draw(plot);
+        SCOPED_TRACE(name);
+        const QList<QRect> entries = legendEntries(plot);
+        ASSERT_FALSE(entries.isEmpty());
+        const QRect visible = plot->visibleRegion().boundingRect();
+        for (int i = 0; i < entries.size(); ++i) {
+            EXPECT_TRUE(visible.contains(entries[i])) << i;
+            // As high as a line of its text, the dates chart's too.
+            EXPECT_GE(entries[i].height(), QFontMetrics(plot->legend->font()).height()) << i;
+            EXPECT_FALSE(entries[i].intersects(plot->axisRect()->rect())) << i;
+        }
+        EXPECT_GE(plot->axisRect()->height(), 40);
+    }
+}
+
 TEST_F(WeatherPagesAt1366Test, TheRefreshButtonCoversNoTextOfTheFirstTile)
 {
     WeatherPanel* weather = panel();
