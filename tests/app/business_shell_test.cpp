@@ -71,14 +71,7 @@ protected:
         ASSERT_TRUE(test::processEventsUntil([&] { return desk()->tabAddQuote->openQuote() == qnr; }));
         ASSERT_NO_FATAL_FAILURE(settle());
         // The page as it stands once the farm list has ended its slide.
-        ASSERT_TRUE(test::processEventsUntil([this] {
-            for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
-                if (slide->state() == QAbstractAnimation::Running)
-                    return false;
-            return true;
-        }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(layOutSlidesEnded());
     }
 };
 

@@ -103,6 +103,19 @@ protected:
             timeoutMs);
     }
 
+    // The window laid out as it now stands, once the farm pane has ended its slide.
+    void layOutSlidesEnded()
+    {
+        ASSERT_TRUE(processEventsUntil([this] {
+            for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
+                if (slide->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
     // Loads a farm's recommendations and returns once the list is drawn and every request has ended.
     void openFarm(const standin::Farm& farm)
     {
@@ -130,17 +143,20 @@ protected:
     std::unique_ptr<TfrmMain> window;
 };
 
-// The signed-in window as it stands on a 1366x768 screen, in the program's own font; the font goes back after.
+// The signed-in window as it stands on a 1366x768 screen (or the size a test gives), in the program's own font;
+// the font goes back after.
 class SignedInWindowAt1366Test : public SignedInWindowTest {
 protected:
+    virtual QSize windowSize() const { return {1366, 768}; }
+
     void SetUp() override
     {
         QApplication::setFont(programFont());
         SignedInWindowTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         window->showNormal();
-        window->resize(1366, 768);
-        ASSERT_TRUE(processEventsUntil([this] { return window->size() == QSize(1366, 768); }));
+        window->resize(windowSize());
+        ASSERT_TRUE(processEventsUntil([this] { return window->size() == windowSize(); }));
     }
 
     void TearDown() override

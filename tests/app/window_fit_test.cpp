@@ -1,16 +1,11 @@
-#include "app/program_font.h"
-#include "dashboards/dashboard_pages.h"
-#include "recommendations/interactive_search_page.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
 
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,25 +18,9 @@ struct WindowSize {
 };
 
 // The signed-in main window in the program's own font, at the size it opens with.
-class WindowFitTest : public test::SignedInWindowTest {
+class WindowFitTest : public test::SignedInWindowAt1366Test {
 protected:
-    void SetUp() override
-    {
-        QApplication::setFont(programFont());
-        SignedInWindowTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        window->showNormal();
-        window->resize(windowSize());
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->size() == windowSize(); }));
-    }
-
-    virtual QSize windowSize() const { return {1180, 732}; }
-
-    void TearDown() override
-    {
-        SignedInWindowTest::TearDown();
-        QApplication::setFont(m_font);
-    }
+    QSize windowSize() const override { return {1180, 732}; }
 
     RecommendationsPage* page() const { return window->recommendationsPage(); }
 
@@ -54,19 +33,6 @@ protected:
                                 longest->groepnaam.size() + longest->plaasnaam.size())
                 longest = &farm;
         return *longest;
-    }
-
-    // Lays the window out as it now stands, the farm pane's slide ended.
-    void layOut()
-    {
-        ASSERT_TRUE(test::processEventsUntil([this] {
-            for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
-                if (slide->state() == QAbstractAnimation::Running)
-                    return false;
-            return true;
-        }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
     }
 
     // What of the title the user cannot read: its text against the room it has, and the room against the page.
@@ -88,7 +54,6 @@ protected:
         return {};
     }
 
-    const QFont m_font = QApplication::font();
 };
 
 // The same window on two common screens as well.
@@ -107,7 +72,7 @@ TEST_P(ScreensFitTest, TheRecommendationsTitleNamesTheWholeFarmWithThePaneOpenOr
             window->slideFarmPaneOpen();
         else
             window->closeFarmPane();
-        layOut();
+        layOutSlidesEnded();
     };
     // While the farm loads and once it is listed; the list, once drawn, shuts the pane.
     for (const bool paneOpen : {false, true}) {
@@ -139,7 +104,7 @@ TEST_F(WindowFitTest, NoPageWidensTheWindowOrAsksForMoreThanItsWidth)
 {
     const standin::Farm& farm = service.sampleData().farms.first();
     const auto fits = [this](const char* where) {
-        layOut();
+        layOutSlidesEnded();
         EXPECT_EQ(window->width(), 1180) << where;
         EXPECT_LE(window->minimumSizeHint().width(), 1180) << where;
         // The header's controls side by side, none over another or past the window's edge.
