@@ -99,8 +99,9 @@ protected:
         panel->setPanelHeight(height);
         ASSERT_TRUE(test::processEventsUntil([this] {
             const QWidget* box = pages->rectWSGraphs->viewport();
-            return pages->chrtRain->isVisible() && pages->chrtRain->width() == box->width() &&
-                   pages->chrtRain->height() == std::max(70, box->height() / 5);
+            const int dates = pages->chrtRain->height() - pages->chrtAVA->height();
+            return pages->chrtRain->isVisible() && pages->chrtRain->width() == box->width() && dates > 0 &&
+                   pages->chrtAVA->height() == std::max(70, (box->height() - dates) / 5);
         }));
     }
 
@@ -421,16 +422,25 @@ TEST_F(StationPagesTest, StationChartsShareTheBoxHeightAndFillItsWidth)
         panel->resize(size.width(), panel->height());
         showGraphs(size.height());
         QWidget* box = pages->rectWSGraphs->viewport();
-        const int each = std::max(70, box->height() / 5);
+        // The four charts without dates are equally high; the rain chart has its dates' room on top, so that its
+        // plot is as high as theirs.
+        const int each = pages->chrtAVA->height();
         int y = 0;
         for (TimeChart* chart : pages->charts) {
-            EXPECT_EQ(chart->height(), each) << chart->objectName().toStdString();
+            SCOPED_TRACE(chart->objectName().toStdString());
+            if (chart != pages->chrtRain)
+                EXPECT_EQ(chart->height(), each);
+            chart->replot();
+            EXPECT_NEAR(chart->axisRect()->height(), pages->chrtAVA->axisRect()->height(), 2);
             EXPECT_EQ(chart->y(), y);
             EXPECT_EQ(chart->width(), box->width());
-            y += each;
+            y += chart->height();
         }
-        // Tall enough, all five show at once; too low, the box scrolls.
-        EXPECT_EQ(pages->rectWSGraphs->verticalScrollBar()->maximum() > 0, box->height() / 5 < 70);
+        // Tall enough, all five show at once and fill the box; too low, each keeps 70 pixels and the box scrolls.
+        const bool scrolls = pages->rectWSGraphs->verticalScrollBar()->maximum() > 0;
+        EXPECT_EQ(scrolls, each == 70);
+        if (!scrolls)
+            EXPECT_NEAR(y, box->height(), 4);
     }
 }
 
