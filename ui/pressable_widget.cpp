@@ -82,7 +82,9 @@ public:
 
 QAccessibleInterface* pressableFactory(const QString&, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !presses().contains(object))
+    // Asked for objects still being built or already going: only the address is looked at before it is known to be
+    // one of ours, which are widgets.
+    if (!object || !presses().contains(object))
         return nullptr;
     return new PressableAccessible(static_cast<QWidget*>(object));
 }
