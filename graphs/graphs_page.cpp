@@ -184,6 +184,10 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     AniIndicator8->setTextVisible(false);
     AniIndicator8->hide();
     bar->addWidget(AniIndicator8);
+    // The name and the busy bar keep one width, the bar shown or not: nothing after them moves while a field loads.
+    bar->setSpacing(6);
+    bar->addStretch(1);
+    bar->parentWidget()->setFixedWidth(lblCaption->width() + bar->spacing() + AniIndicator8->width());
     bar = group();
 
     auto* daysLabel = new QLabel(this);

@@ -164,13 +164,16 @@ TEST_F(GraphsHeaderTest, TheFieldStepButtonsStayPutWhenAFieldBringsItsButtons)
 TEST_F(GraphsHeaderTest, TheQuickPeriodButtonsStayPutFromFieldToField)
 {
     const QList<standin::Field>& fields = service.sampleData().farms.first().fields;
-    const auto byLength = [](const standin::Field& a, const standin::Field& b) { return a.land.size() < b.land.size(); };
+    const auto byLength = [](const standin::Field& a, const standin::Field& b) {
+        return a.land.size() < b.land.size();
+    };
     const standin::Field& shortest = *std::min_element(fields.begin(), fields.end(), byLength);
     const standin::Field& longest = *std::max_element(fields.begin(), fields.end(), byLength);
     ASSERT_GE(longest.land.size(), shortest.land.size() + 6);
     for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), QSize(1180, 732)}) {
         SCOPED_TRACE(std::to_string(size.width()));
         window->resize(size);
+        ASSERT_TRUE(test::processEventsUntil([&] { return window->size() == size; }));
         QList<QList<QPoint>> places;
         for (const standin::Field* field : {&shortest, &longest, &shortest}) {
             bool loaded = false;
@@ -179,13 +182,22 @@ TEST_F(GraphsHeaderTest, TheQuickPeriodButtonsStayPutFromFieldToField)
             ASSERT_TRUE(test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool));
             QObject::disconnect(done);
             test::closeShownMessages();
-            for (int level = 0; level < 4; ++level)
-                QApplication::processEvents();
             ASSERT_EQ(page()->lblCaption->text(), field->land);
+            // Where they stand once the window is still and the bar's nested layouts have taken the new name.
             QList<QPoint> at;
-            for (const QPushButton* button : page()->quickPeriodButtons)
-                at << button->mapTo(window.get(), button->rect().center());
-            at << page()->cmbZoomdaeGrafieke->mapTo(window.get(), QPoint(0, 0));
+            QList<QPoint> before;
+            ASSERT_TRUE(test::processEventsUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                before = std::exchange(at, {});
+                for (const QPushButton* button : page()->quickPeriodButtons)
+                    at << button->mapTo(window.get(), button->rect().center());
+                at << page()->cmbZoomdaeGrafieke->mapTo(window.get(), QPoint(0, 0));
+                // The farm pane may still be sliding shut: that moves the whole page, whatever the name.
+                for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
+                    if (slide->state() == QAbstractAnimation::Running)
+                        return false;
+                return at == before;
+            }));
             places << at;
         }
         EXPECT_EQ(places[1], places[0]) << longest.land.toStdString() << " after " << shortest.land.toStdString();

@@ -70,6 +70,20 @@ protected:
         return rects;
     }
 
+    // The first field's cold units, opened from the temperatures page as the user does, with its reply drawn.
+    void openColdUnits(ColdUnitsView*& page)
+    {
+        window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
+        window->ShowTab(Tab::tabSoilTemps);
+        ASSERT_TRUE(test::finishRequests(pool));
+        window->temperaturesPage()->Button3->click();
+        ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
+        ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
+        ASSERT_TRUE(test::finishRequests(pool));
+        page = window->findChild<ColdUnitsView*>();
+        ASSERT_TRUE(page);
+    }
+
     static void expectLegendWholeAndClearOfBars(QCustomPlot* plot)
     {
         SCOPED_TRACE(plot->objectName().toStdString());
@@ -141,7 +155,8 @@ TEST_F(WeatherPagesAt1366Test, TheStationGraphsLegendsAreWholeAt400Pixels)
     ASSERT_NO_FATAL_FAILURE(test::clickFirstStationTile(weather, service));
     ASSERT_TRUE(test::finishRequests(pool));
     weather->chooseTab(weather->tabWSDailyData);
-    ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating() && weather->panelHeight() == 400; }));
+    ASSERT_TRUE(
+        test::processEventsUntil([weather] { return !weather->isAnimating() && weather->panelHeight() == 400; }));
     weather->chooseTab(weather->tabWSGraphs);
     ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating(); }));
     ASSERT_EQ(weather->panelHeight(), 400);
@@ -182,15 +197,8 @@ TEST_F(WeatherPagesAt1366Test, TheRefreshButtonCoversNoTextOfTheFirstTile)
 
 TEST_F(WeatherPagesAt1366Test, TheColdUnitsLegendsStandClearOfTheBars)
 {
-    window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
-    window->ShowTab(Tab::tabSoilTemps);
-    ASSERT_TRUE(test::finishRequests(pool));
-    window->temperaturesPage()->Button3->click();
-    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
-    ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
-    ASSERT_TRUE(test::finishRequests(pool));
-    auto* page = window->findChild<ColdUnitsView*>();
-    ASSERT_TRUE(page);
+    ColdUnitsView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openColdUnits(page));
     for (ColdUnitsPanel* half : {&page->cold, &page->heat})
         for (TimeChart* plot : {half->daily, half->monthly}) {
             ASSERT_GT(plot->seriesCount(), 1);
@@ -206,15 +214,8 @@ TEST_F(WeatherPagesAt1366Test, TheColdUnitsLegendsStandClearOfTheBars)
 // halves fit the page.
 TEST_F(WeatherPagesAt1366Test, TheColdUnitsDailyChartsAreReadable)
 {
-    window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
-    window->ShowTab(Tab::tabSoilTemps);
-    ASSERT_TRUE(test::finishRequests(pool));
-    window->temperaturesPage()->Button3->click();
-    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
-    ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
-    ASSERT_TRUE(test::finishRequests(pool));
-    auto* page = window->findChild<ColdUnitsView*>();
-    ASSERT_TRUE(page);
+    ColdUnitsView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openColdUnits(page));
     for (ColdUnitsPanel* half : {&page->cold, &page->heat}) {
         draw(half->daily);
         draw(half->monthly);
