@@ -67,6 +67,8 @@ protected:
         QAbstractButton* button = nullptr;
         ASSERT_TRUE(processEventsUntil([&] { return (button = shownButton(window.get(), captionOrName)); }))
             << captionOrName.toStdString();
+        // The page's bar may still be laying its tools out on a slow machine: the click waits until they stand still.
+        ASSERT_TRUE(reachable(button, button->rect().center())) << captionOrName.toStdString();
         windowClick(button, button->rect().center());
     }
 
