@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QEvent>
 #include <QLineEdit>
 #include <QObject>
@@ -91,9 +92,17 @@ inline bool named(QAccessibleInterface* iface)
     return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
 }
 
+// A chart is a figure read by pointing at it (its points, axes and legend), not a control.
+inline bool isChart(const QWidget* widget)
+{
+    return widget->inherits("QCustomPlot");
+}
+
 // A widget a click acts on: a button, a tab bar, or one that shows the pointing hand over it.
 inline bool actsOnClick(const QWidget* widget)
 {
+    if (isChart(widget))
+        return false;
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) ||
            (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor);
 }
@@ -106,9 +115,12 @@ inline bool isControl(const QWidget* widget)
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
 }
 
-// Part of another control (a combo box's edit, a spin box's edit, a scroll bar's arrows): that control answers.
+// Part of another control (a combo box's edit, a spin box's edit, a table's header, a scroll bar's arrows): that
+// control answers.
 inline bool partOfAnother(const QWidget* widget)
 {
+    if (qobject_cast<const QHeaderView*>(widget))
+        return true;
     for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
         if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up))
             return true;
@@ -157,6 +169,23 @@ inline QStringList accessFindings(QWidget* root)
         for (int i = 0; i < items.size(); ++i)
             if (pressable(items[i]) && !named(items[i]))
                 findings << describe(widget) + u": item " + QString::number(i) + u" is pressed but has no name";
+    }
+    // Tab in reading order: of two stops that follow each other in the Tab chain within one parent, the second
+    // standing wholly above the first in the same column sends the keyboard back up the page.
+    QList<QWidget*> stops;
+    for (QWidget* at = root->nextInFocusChain(); at && at != root && stops.size() < 5000; at = at->nextInFocusChain())
+        if (root->isAncestorOf(at) && at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus) &&
+            !partOfAnother(at) && !at->size().isEmpty())
+            stops << at;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QWidget* before = stops[i - 1];
+        const QWidget* after = stops[i];
+        if (before->parentWidget() != after->parentWidget())
+            continue;
+        const QRect was = before->geometry();
+        const QRect now = after->geometry();
+        if (now.bottom() < was.top() && now.left() < was.right() && was.left() < now.right())
+            findings << describe(after) + u": Tab comes to it from " + describe(before) + u", below it";
     }
     return findings;
 }
