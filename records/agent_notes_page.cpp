@@ -7,6 +7,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,8 @@ QToolButton* pictureButton(const QString& picture, const QString& hint, const QS
     button->setIcon(QIcon(LoadResourceImage(picture, QSize(14, 14))));
     button->setIconSize(QSize(14, 14));
     button->setToolTip(translated(hint));
+    // It shows a picture only: its hint is what a screen reader calls it.
+    setTranslatableAccessibleName(button, hint);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -90,6 +93,7 @@ void AgentNotesPage::rebuild()
     inside->addWidget(heading);
     newNoteMemo = new QPlainTextEdit(panel);
     newNoteMemo->setObjectName(u"newNoteMemo"_s);
+    heading->setBuddy(newNoteMemo);
     inside->addWidget(newNoteMemo, 1);
     newNoteSave = saveButton(panel);
     inside->addWidget(newNoteSave);
@@ -192,10 +196,12 @@ void AgentNotesPage::btnEditAgentNote(QWidget* card)
     editor->setStyleSheet(u"#noteEditor { background: "_s + QString::fromLatin1(kSkyBlue) + u"; }"_s);
     auto* column = new QVBoxLayout(editor);
     column->setContentsMargins(5, 5, 5, 5);
+    // Made in reading order, which Tab follows: the revert icon over the memo.
+    QToolButton* undo = pictureButton(u"undoicon"_s, u"Revert to original"_s, u"revertNote"_s, editor);
     auto* memo = new QPlainTextEdit(original, editor);
     memo->setObjectName(u"editMemo"_s);
     memo->setMinimumHeight(60);
-    QToolButton* undo = pictureButton(u"undoicon"_s, u"Revert to original"_s, u"revertNote"_s, editor);
+    setTranslatableAccessibleName(memo, u"Edit this note"_s);
     auto* top = new QHBoxLayout;
     top->addStretch(1);
     top->addWidget(undo);

@@ -54,6 +54,8 @@ CreateArchivePage::CreateArchivePage(QWidget* parent) : TabPage(u"Create Archive
         edit->setMaximumWidth(400);
         auto* label = new QLabel(tabMaakRugsteun);
         setTranslatableText(label, caption);
+        // The caption names the field to a screen reader.
+        label->setBuddy(edit);
         form->addRow(label, edit);
     };
     field(edtArchiveLand, "edtArchiveLand", u"Field to archive:"_s);

@@ -44,6 +44,7 @@ MapPage::MapPage(QWidget* parent) : TabPage(u"Map"_s, parent)
     Image21->setFlat(true);
     Image21->setCursor(Qt::PointingHandCursor);
     setTranslatableToolTip(Image21, u"Click to copy this chart to clipboard"_s);
+    setTranslatableAccessibleName(Image21, u"Copy this chart to clipboard"_s);
     connect(Image21, &QPushButton::clicked, this, &MapPage::Image21Click);
     top->addWidget(Image21);
     layout->addLayout(top);

@@ -4,10 +4,13 @@
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 namespace ovira {
@@ -47,6 +50,13 @@ public:
                 x += cell.width;
             }
         }
+        // The keyboard's row, where Space or Enter acts.
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(m_list);
+            focus.rect = r.adjusted(1, 1, -1, -1);
+            m_list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_list);
+        }
         painter->restore();
     }
 
@@ -74,6 +84,11 @@ CellRowsList::CellRowsList(QWidget* parent) : QListView(parent), m_model(new QSt
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    installPaintedItemsAccessibility(staticMetaObject, this);
+    // What a screen reader finds follows the rows.
+    const auto rowsChanged = [this] { paintedItemsChanged(this); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
 }
 
 void CellRowsList::clearRows()
@@ -182,6 +197,88 @@ int CellRowsList::linkAt(const QPoint& pos) const
 {
     const int row = indexAt(pos).row();
     return row >= 0 && m_rows.at(row).link ? row : -1;
+}
+
+int CellRowsList::pictureOf(int row) const
+{
+    const Row& r = m_rows.at(row);
+    if (r.kind != Kind::Row)
+        return -1;
+    for (int i = 0; i < int(r.cells.size()); ++i)
+        if (!r.cells[size_t(i)].picture.isEmpty())
+            return i;
+    return -1;
+}
+
+void CellRowsList::pressRow(int row)
+{
+    if (m_rows.at(row).link)
+        Q_EMIT lineClicked(m_rows.at(row).tag);
+    else if (pictureOf(row) >= 0)
+        Q_EMIT pictureClicked(m_rows.at(row).tag);
+}
+
+int CellRowsList::paintedItemCount() const
+{
+    return rowCount();
+}
+
+QRect CellRowsList::paintedItemRect(int index) const
+{
+    return viewportRectInWidget(this, viewport(), visualRect(m_model->index(index, 0)));
+}
+
+QString CellRowsList::paintedItemName(int index) const
+{
+    // A row is read by the words its cells show, in reading order.
+    const Row& row = m_rows.at(index);
+    QStringList words;
+    for (const RowCell& cell : row.cells)
+        if (!cell.text.trimmed().isEmpty())
+            words << cell.text.trimmed();
+    return row.cells.empty() ? row.text.trimmed() : words.join(u", ");
+}
+
+QString CellRowsList::paintedItemDescription(int index) const
+{
+    const int picture = pictureOf(index);
+    return picture >= 0 ? m_rows.at(index).cells.at(size_t(picture)).hint : QString();
+}
+
+bool CellRowsList::paintedItemPressable(int index) const
+{
+    return acts(index);
+}
+
+void CellRowsList::pressPaintedItem(int index)
+{
+    if (index < rowCount())
+        pressRow(index);
+}
+
+void CellRowsList::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentIndex().row();
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && event->modifiers() == Qt::NoModifier && row >= 0 && row < rowCount() && acts(row)) {
+        pressRow(row);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void CellRowsList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QListView::currentChanged(current, previous);
+    // The item view tells a screen reader the row as its own child number; here the rows come after the widgets.
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+        const int widgets = list ? list->childCount() - paintedItemCount() : 0;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(widgets + current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void CellRowsList::mouseMoveEvent(QMouseEvent* event)

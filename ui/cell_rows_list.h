@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/painted_items_accessible.h"
+
 #include <QListView>
 #include <QString>
 #include <QVariant>
@@ -24,7 +26,9 @@ struct RowCell {
 
 // A list of plain lines, headings and rows of cells laid side by side from the left. The rows are painted, not
 // built from child labels, and each row keeps its own values (tag), so a click never reads them back from text.
-class CellRowsList : public QListView {
+// A screen reader finds each row as one item, read by what it shows; a row a click acts on (a link line, a row with
+// a picture) is pressed as that click, and Space or Enter on the keyboard's current row does the same.
+class CellRowsList : public QListView, public PaintedItems {
     Q_OBJECT
 public:
     explicit CellRowsList(QWidget* parent = nullptr);
@@ -48,12 +52,21 @@ public:
 
     static constexpr int kRowHeight = 26;
 
+    int paintedItemCount() const override;
+    QRect paintedItemRect(int index) const override;
+    QString paintedItemName(int index) const override;
+    QString paintedItemDescription(int index) const override;
+    bool paintedItemPressable(int index) const override;
+    void pressPaintedItem(int index) override;
+
 Q_SIGNALS:
     // The picture cell of a row was clicked; tag is the row's.
     void pictureClicked(const QVariant& tag);
     void lineClicked(const QVariant& tag);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -69,6 +82,11 @@ private:
     };
     friend class CellRowsDelegate;
     void append(Row row);
+    // The row's picture cell, the one a click on the row acts on, or -1.
+    int pictureOf(int row) const;
+    bool acts(int row) const { return m_rows.at(row).link || pictureOf(row) >= 0; }
+    // What a click on the row's link or picture does.
+    void pressRow(int row);
     // Row and cell of a picture under pos, or {-1, -1}.
     std::pair<int, int> pictureAt(const QPoint& pos) const;
     // Row and cell of a text cell under pos whose text does not fit its width, or {-1, -1}.
