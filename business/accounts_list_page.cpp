@@ -135,6 +135,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     spdReloadAccountTransactions->setObjectName(u"spdReloadAccountTransactions"_s);
     spdReloadAccountTransactions->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     setTranslatableToolTip(spdReloadAccountTransactions, u"Reload accounting transactions"_s);
+    setTranslatableAccessibleName(spdReloadAccountTransactions, u"Reload accounting transactions"_s);
     top->addWidget(title);
     top->addStretch(1);
     top->addWidget(spdReloadAccountTransactions);
@@ -179,6 +180,9 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     imgExportAccountsList->setIconSize(QSize(32, 32));
     imgExportAccountsList->setAutoRaise(true);
     setTranslatableToolTip(imgExportAccountsList, u"Export to Excel"_s);
+    setTranslatableAccessibleName(imgExportAccountsList, u"Export to Excel"_s);
+    untilLabel->setBuddy(cbAccInvoiceUntil);
+    consultantLabel->setBuddy(cbconsultant);
     for (QWidget* w : std::initializer_list<QWidget*>{untilLabel, cbAccInvoiceUntil, consultantLabel, cbconsultant,
                                                       SpeedButton8})
         choices->addWidget(w);
@@ -186,6 +190,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     choices->addWidget(imgExportAccountsList);
     SearchBox3 = new QLineEdit(tabInvoicing);
     setTranslatableText(SearchBox3, u"Search..."_s);
+    setTranslatableAccessibleName(SearchBox3, u"Search"_s);
     SearchBox3->setClearButtonEnabled(true);
     {
         QFont f = SearchBox3->font();
@@ -231,10 +236,12 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     cbNewInvoiceDate->setMinimumWidth(110);
     btnAccInvDateMany = new QPushButton(Panel34);
     setTranslatableText(btnAccInvDateMany, u"Update Invoice Dates"_s);
+    dateLabel->setBuddy(cbNewInvoiceDate);
     auto* commentLabel = new QLabel(Panel34);
     setTranslatableText(commentLabel, u"New Comment:"_s);
     Edit5 = new QLineEdit(Panel34);
     setTranslatableText(Edit5, u"New Comment for all selected"_s);
+    commentLabel->setBuddy(Edit5);
     btnAccCommentMany = new QPushButton(Panel34);
     setTranslatableText(btnAccCommentMany, u"Update Comments"_s);
     btnExportAccountsToExcel = new QPushButton(Panel34);

@@ -89,6 +89,7 @@ CaptureStockPage::CaptureStockPage(ProgramServices& services, QWidget* parent)
     auto* items = new QVBoxLayout;
     edtSearch = new QLineEdit(this);
     setTranslatableText(edtSearch, u"Search for item"_s);
+    setTranslatableAccessibleName(edtSearch, u"Search for item"_s);
     edtSearch->setClearButtonEnabled(true);
     lbStockItemToCapture = new QListWidget(this);
     lbStockItemToCapture->setObjectName(u"lbStockItemToCapture"_s);

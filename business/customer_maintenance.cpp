@@ -66,9 +66,11 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     Image20->setIconSize(QSize(32, 32));
     Image20->setAutoRaise(true);
     setTranslatableToolTip(Image20, u"Export to Excel"_s);
+    setTranslatableAccessibleName(Image20, u"Export to Excel"_s);
 
     SearchBox17 = new QLineEdit(this);
     setTranslatableText(SearchBox17, u"Filter Clients"_s);
+    setTranslatableAccessibleName(SearchBox17, u"Filter Clients"_s);
     SearchBox17->setClearButtonEnabled(true);
     m_customers = new QStringListModel(this);
     m_filter = new QSortFilterProxyModel(this);
@@ -80,6 +82,7 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     lbCustomerMaintSelect->setSelectionMode(QAbstractItemView::SingleSelection);
     lbCustomerMaintSelect->setMinimumSize(495, 123);
     lbCustomerMaintSelect->setStyleSheet(u"QListView { border: 2px solid #3060c0; }"_s);
+    Label112->setBuddy(lbCustomerMaintSelect);
 
     lbCustomerMaintenance = new QTableWidget(0, 2, this);
     lbCustomerMaintenance->horizontalHeader()->hide();
@@ -102,6 +105,7 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     edtMaintenanceReason->setMaxLength(20);
     edtMaintenanceReason->setAlignment(Qt::AlignCenter);
     setTranslatableText(edtMaintenanceReason, u"Reason to switch?"_s);
+    setTranslatableAccessibleName(edtMaintenanceReason, u"Reason to switch?"_s);
     switchRow->addWidget(switchLabel);
     switchRow->addWidget(edtMaintenanceReason, 1);
     lblSwitchAccount->hide();

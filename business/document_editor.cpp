@@ -6,6 +6,7 @@
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/named_button.h"
+#include "ui/pressable_widget.h"
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
@@ -115,8 +116,18 @@ private:
 
 void ClickLabel::setClickable(bool clickable)
 {
+    if (clickable && !m_pressable) {
+        // The keyboard and a screen reader press it as the mouse clicks it.
+        m_pressable = true;
+        makePressable(this, [this] {
+            if (m_clickable)
+                Q_EMIT clicked();
+        });
+    }
     m_clickable = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_pressable)
+        setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -143,6 +154,13 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     QFont big = lblQuoteNumber->font();
     big.setPointSize(14);
     lblQuoteNumber->setFont(big);
+    // Made before the date: Tab goes as the eye reads, the number's row with its delete, then the date.
+    btnDeleteOrder = new QPushButton(QString(u'\u2298'), GroupBox1);
+    btnDeleteOrder->setObjectName(u"btnDeleteOrder"_s);
+    btnDeleteOrder->setFixedSize(30, 30);
+    btnDeleteOrder->setStyleSheet(u"color: #E53935; font-weight: bold; font-size: 18px;"_s);
+    setTranslatableToolTip(btnDeleteOrder, u"Delete"_s);
+    setTranslatableAccessibleName(btnDeleteOrder, u"Delete this quote"_s);
     lblQuoteDate = new ClickLabel(GroupBox1);
     lblQuoteDate->setObjectName(u"lblQuoteDate"_s);
     lblQuoteDate->setTextFormat(Qt::PlainText); // the date comes from the service
@@ -150,11 +168,6 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     lblQuoteInvoice = new QLabel(GroupBox1);
     lblQuoteInvoice->setObjectName(u"lblQuoteInvoice"_s);
     lblQuoteInvoice->setTextFormat(Qt::PlainText); // the invoice or waybill number comes from the service
-    btnDeleteOrder = new QPushButton(QString(u'\u2298'), GroupBox1);
-    btnDeleteOrder->setObjectName(u"btnDeleteOrder"_s);
-    btnDeleteOrder->setFixedSize(30, 30);
-    btnDeleteOrder->setStyleSheet(u"color: #E53935; font-weight: bold; font-size: 18px;"_s);
-    setTranslatableToolTip(btnDeleteOrder, u"Delete"_s);
     auto* numberRow = new QHBoxLayout;
     numberRow->addWidget(lblQuoteNumber, 1);
     numberRow->addWidget(btnDeleteOrder);
@@ -167,6 +180,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     edtQuotePONumber = new QLineEdit(GroupBox1);
     edtQuotePONumber->setObjectName(u"edtQuotePONumber"_s);
     setTranslatableText(edtQuotePONumber, u"Purchase Order Number"_s);
+    poLabel->setBuddy(edtQuotePONumber);
     poRow->addWidget(poLabel);
     poRow->addWidget(edtQuotePONumber, 1);
     details->addLayout(poRow);
@@ -176,6 +190,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     setTranslatableText(Label51, u"Stock Items:"_s);
     stockSearch = new QLineEdit(this);
     setTranslatableText(stockSearch, u"Search"_s);
+    setTranslatableAccessibleName(stockSearch, u"Search"_s);
     stockSearch->setClearButtonEnabled(true);
     lbQuoteItems = new QListWidget(this);
     lbQuoteItems->setObjectName(u"lbQuoteItems"_s);
@@ -187,6 +202,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     edtQuoteQty = new QLineEdit(this);
     edtQuoteQty->setObjectName(u"edtQuoteQty"_s);
     setTranslatableText(edtQuoteQty, u"Quantity"_s);
+    setTranslatableAccessibleName(edtQuoteQty, u"Quantity"_s);
     Button21 = namedButton(u"Add to quote"_s, this, "Button21");
     Button21->setStyleSheet(u"QPushButton { background: #43A047; color: white; padding: 4px 12px; }"_s);
     addRow->addWidget(edtQuoteQty, 1);

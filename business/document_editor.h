@@ -37,6 +37,7 @@ protected:
 
 private:
     bool m_clickable = false;
+    bool m_pressable = false;
 };
 
 // What a document's lines allow: a locked quote or a submitted order shows no installed column, no delete

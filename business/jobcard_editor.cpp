@@ -97,7 +97,8 @@ QTableWidget* table(QWidget* parent, const QString& name)
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
     t->setSelectionMode(QAbstractItemView::NoSelection);
-    t->setFocusPolicy(Qt::NoFocus);
+    // Tab comes to the table and goes on through the edits and buttons of its cells (tabThroughCellWidgets).
+    t->setTabKeyNavigation(false);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont bold = t->horizontalHeader()->font();
     bold.setBold(true);
@@ -231,7 +232,8 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     // Each address: its caption and what it is for on one line, the choice below.
     const auto addressRow = [&](const QString& caption, const QString& detail, QComboBox*& combo, const QString& name) {
         auto* captions = new QHBoxLayout;
-        captions->addWidget(label(caption, this, 0, true));
+        QLabel* c = label(caption, this, 0, true);
+        captions->addWidget(c);
         QLabel* d = label(detail, this);
         d->setStyleSheet(u"color: gray;"_s);
         captions->addWidget(d, 1);
@@ -241,6 +243,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         combo->setMinimumWidth(250);
         combo->setMaximumWidth(450);
         combo->setMaxVisibleItems(16);
+        c->setBuddy(combo);
         column->addWidget(combo);
     };
     addressRow(u"Pickup Address:"_s, u"Address where courier needs to pick up the parcels"_s, cbJCcollectPickup,
@@ -254,11 +257,15 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         a->addWidget(label(u"Please enter your physical address for the courier:"_s, rectCreateAddress, 25));
         edtJCName = edit(rectCreateAddress, u"edtJCName"_s, u"Name For This Address: Eg. Office"_s);
         edtJCContact = edit(rectCreateAddress, u"edtJCContact"_s, u"Contact person at this address"_s);
+        // These fields have no caption beside them: their prompt is what they ask for.
+        setTranslatableAccessibleName(edtJCName, u"Name For This Address"_s);
+        setTranslatableAccessibleName(edtJCContact, u"Contact person at this address"_s);
         a->addWidget(edtJCName);
         a->addWidget(edtJCContact);
         for (int i = 0; i < 5; ++i) {
             edtJCAddress[i] = edit(rectCreateAddress, u"edtJCAddress"_s + QString::number(i + 1),
                                    u"Address Line "_s + QString::number(i + 1));
+            setTranslatableAccessibleName(edtJCAddress[i], u"Address Line "_s + QString::number(i + 1));
             a->addWidget(edtJCAddress[i]);
         }
         btnJCSaveAddress = greenButton(u"Save Address"_s, rectCreateAddress, u"btnJCSaveAddress"_s);
@@ -280,6 +287,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         const auto row = [&](int r, const QString& caption, QLineEdit* e) {
             QLabel* c = label(caption, rectJCAddItem);
             c->setStyleSheet(u"color: white;"_s);
+            c->setBuddy(e);
             g->addWidget(c, r, 0);
             g->addWidget(e, r, 1);
         };
@@ -357,10 +365,14 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         }
         sizes->addStretch(1);
         g->addLayout(sizes, 0, 1);
+        dims->setBuddy(edtJCParcelW);
+        setTranslatableAccessibleName(edtJCParcelH, u"Height"_s);
+        setTranslatableAccessibleName(edtJCParcelL, u"Length"_s);
         QLabel* weight = label(u"Weight in KG:"_s, rectJCParcels);
         weight->setStyleSheet(u"color: white;"_s);
         g->addWidget(weight, 1, 0);
         edtJCParcelWeight = edit(rectJCParcels, u"edtJCParcelWeight"_s, u"Weight in kg, eg: 5"_s);
+        weight->setBuddy(edtJCParcelWeight);
         edtJCParcelWeight->setMaximumWidth(260);
         g->addWidget(edtJCParcelWeight, 1, 1);
         auto* buttons = new QHBoxLayout;
@@ -391,6 +403,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         c->addWidget(title);
         memJCComment = new QPlainTextEdit(rectJCComment);
         memJCComment->setObjectName(u"memJCComment"_s);
+        title->setBuddy(memJCComment);
         memJCComment->installEventFilter(this);
         c->addWidget(memJCComment, 1);
     }
@@ -591,6 +604,7 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
                 continue;
             }
             QLineEdit* e = cell(itemValue(item, col.field), col.field, col.centred);
+            setTranslatableAccessibleName(e, col.heading);
             e->setPlaceholderText(col.prompt.isEmpty() ? QString() : translated(col.prompt));
             if (col.hint)
                 e->setToolTip(plainHint(e->text()));
@@ -604,6 +618,7 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
             lbJCItems->setCellWidget(r, c, e);
         }
     }
+    tabThroughCellWidgets(lbJCItems);
     QList<int> least;
     for (const Column& col : columns)
         least << col.width;
@@ -632,6 +647,7 @@ void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& num
         const QString values[] = {p.parcelcnt, p.sizedisplay, p.volumeactual, p.volumetric};
         for (int c = 0; c < 4; ++c) {
             QLineEdit* e = cell(values[c], columns[size_t(c)].field, true);
+            setTranslatableAccessibleName(e, columns[size_t(c)].heading);
             if (c >= 2) {
                 e->setToolTip(weightHint);
                 const bool billed = (c == 2) == p.billActual;
@@ -646,6 +662,7 @@ void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& num
             lbJCParcels->setCellWidget(r, 4, del);
         }
     }
+    tabThroughCellWidgets(lbJCParcels);
 }
 
 QLineEdit* JobCardEditor::itemCell(int row, const QString& field) const

@@ -102,6 +102,7 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
         cbJCAgent->setMaxVisibleItems(16);
         cbJCAgent->setMinimumWidth(180);
         agent->addWidget(cbJCAgent);
+        caption->setBuddy(cbJCAgent);
         rectJCSearch->hide();
         top->addWidget(rectJCSearch);
         top->addStretch(1);
@@ -134,8 +135,11 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
     {
         auto* c = new QVBoxLayout(tabJCSearch);
         auto* top = new QHBoxLayout;
-        top->addWidget(title(u"Search Job Cards"_s, tabJCSearch));
+        QLabel* searchTitle = title(u"Search Job Cards"_s, tabJCSearch);
+        top->addWidget(searchTitle);
         edtJCSearch = new QLineEdit(tabJCSearch);
+        // The page's title names the field: its prompt is only an example.
+        searchTitle->setBuddy(edtJCSearch);
         edtJCSearch->setObjectName(u"edtJCSearch"_s);
         edtJCSearch->setPlaceholderText(translated(u"eg. GE01234, AC123432"_s));
         edtJCSearch->setMinimumWidth(260);

@@ -48,6 +48,7 @@ OrderEditorPage::OrderEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     lblQuoteDate->setClickable(false);
     lblQuoteDate->setToolTip(QString());
     setTranslatableToolTip(btnDeleteOrder, u"Delete this order"_s);
+    setTranslatableAccessibleName(btnDeleteOrder, u"Delete this order"_s);
     setTranslatableText(Button21, u"Add to order"_s);
     edtQuoteQty->setAlignment(Qt::AlignCenter);
     setTranslatableText(Label51, u"Stock Items"_s);

@@ -113,6 +113,7 @@ BusinessList* QuoteListPage::addList(const QString& caption, QuoteBucket bucket,
     auto* layout = new QVBoxLayout(page);
     auto* search = new QLineEdit(page);
     search->setPlaceholderText(translated(u"Search..."_s));
+    setTranslatableAccessibleName(search, u"Search"_s);
     search->setClearButtonEnabled(true);
     const QStringList headings{translated(u"Client name"_s), translated(u"Date"_s), translated(u"Quote #"_s),
                                translated(u"Value (Excl VAT)"_s), translated(u"Status"_s)};

@@ -38,6 +38,7 @@ StockQueryPage::StockQueryPage(ProgramServices& services, QWidget* parent) : QWi
     auto* search = new QHBoxLayout;
     edtStockQueryNumber = new QLineEdit(this);
     edtStockQueryNumber->setPlaceholderText(translated(u"Enter serial number"_s));
+    setTranslatableAccessibleName(edtStockQueryNumber, u"Enter serial number"_s);
     edtStockQueryNumber->setFont(large);
     edtStockQueryNumber->setAlignment(Qt::AlignCenter);
     search->addWidget(edtStockQueryNumber, 1);
@@ -58,18 +59,24 @@ StockQueryPage::StockQueryPage(ProgramServices& services, QWidget* parent) : QWi
 
     gbMailStockMovement = new QGroupBox(translated(u"Email Stock Movement"_s), this);
     auto* mail = new QHBoxLayout(gbMailStockMovement);
-    mail->addWidget(new QLabel(translated(u"Item Code:"_s), gbMailStockMovement));
+    auto* codeCaption = new QLabel(translated(u"Item Code:"_s), gbMailStockMovement);
+    mail->addWidget(codeCaption);
     edtStockMovementItemCode = new QLineEdit(gbMailStockMovement);
+    codeCaption->setBuddy(edtStockMovementItemCode);
     edtStockMovementItemCode->setPlaceholderText(translated(u"Item Code"_s));
     edtStockMovementItemCode->setFont(large);
     edtStockMovementItemCode->setAlignment(Qt::AlignCenter);
     mail->addWidget(edtStockMovementItemCode);
-    mail->addWidget(new QLabel(translated(u"From date:"_s), gbMailStockMovement));
+    auto* dateCaption = new QLabel(translated(u"From date:"_s), gbMailStockMovement);
+    mail->addWidget(dateCaption);
     dteStockMovementMail = new QDateEdit(QDate::currentDate(), gbMailStockMovement);
+    dateCaption->setBuddy(dteStockMovementMail);
     dteStockMovementMail->setCalendarPopup(true);
     mail->addWidget(dteStockMovementMail);
-    mail->addWidget(new QLabel(translated(u"Warehouse:"_s), gbMailStockMovement));
+    auto* warehouseCaption = new QLabel(translated(u"Warehouse:"_s), gbMailStockMovement);
+    mail->addWidget(warehouseCaption);
     cbStockMovementWarehouse = new QComboBox(gbMailStockMovement);
+    warehouseCaption->setBuddy(cbStockMovementWarehouse);
     cbStockMovementWarehouse->setMaxVisibleItems(20);
     cbStockMovementWarehouse->setMinimumWidth(160);
     mail->addWidget(cbStockMovementWarehouse);

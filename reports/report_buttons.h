@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -12,5 +15,9 @@ QPushButton* reportGreenButton(const QString& text, int width, QWidget* parent);
 
 // A width for a control that is never narrower than the design width nor than what its text needs.
 int atLeastItsHint(const QWidget* control, int designWidth);
+
+// A label that acts as a link: a click on it, a screen reader's press and Space or Enter once Tab reached it run
+// `action`.
+void makeLinkLabel(QLabel* label, std::function<void()> action);
 
 } // namespace ovira

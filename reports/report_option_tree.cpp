@@ -51,6 +51,8 @@ QLineEdit* lineEdit(const QString& text, const QString& prompt, const QString& h
 {
     auto* e = new QLineEdit(text);
     e->setPlaceholderText(translated(prompt));
+    // It stands in its row without a caption of its own: its prompt says what it asks for.
+    e->setAccessibleName(e->placeholderText());
     if (!hint.isEmpty())
         e->setToolTip(translated(hint));
     return e;
@@ -76,7 +78,6 @@ ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
     header()->setStretchLastSection(true);
     setColumnWidth(0, kCaptionWidth);
 
@@ -85,6 +86,8 @@ ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
     dteReportStart = dates->place(dateEdit(reportStartFor(today)), 100);
     dates->place(new QLabel(translated(u"to"_s)), 20);
     dteReportEnd = dates->place(dateEdit(today), 100);
+    dteReportStart->setAccessibleName(translated(u"Report start date"_s));
+    dteReportEnd->setAccessibleName(translated(u"Report end date"_s));
     cbReportAutoDates =
         dates->place(box(u"Seasonal Crops - full season"_s, false,
                          u"Run report from planting date to today for each field on its own (seasonal crops)"_s),
@@ -131,6 +134,7 @@ ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
     auto* cold = new RowControls;
     dteRepColdunits = cold->place(dateEdit(QDate(2022, 4, 1)), 110);
     dteRepColdunits->setToolTip(translated(u"Season start date"_s));
+    dteRepColdunits->setAccessibleName(dteRepColdunits->toolTip());
     tvReportColdUnits = addRow(u"Cold Units"_s, cold);
     auto* heat = new RowControls;
     edtRepHeatUnitsBaseTemp =

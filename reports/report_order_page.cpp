@@ -58,28 +58,6 @@ QLabel* linkLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-// A click on a label, which has no clicked signal of its own.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QLabel* label, std::function<void()> action) : QObject(label), m_action(std::move(action))
-    {
-        label->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            m_action();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 void forEachField(QListWidget* list, const std::function<void(QListWidgetItem*)>& step)
 {
     for (int i = 0; i < list->count(); ++i)
@@ -110,9 +88,9 @@ ReportOrderPage::ReportOrderPage(ProgramServices& services, QWidget* parent)
     Label75->setGeometry(336, 20, 160, 18);
     Label76 = linkLabel(u"Invert Selection"_s, heading);
     Label76->setGeometry(336, 40, 160, 18);
-    new ClickFilter(Label74, [this] { Label74Click(); });
-    new ClickFilter(Label75, [this] { Label75Click(); });
-    new ClickFilter(Label76, [this] { Label76Click(); });
+    makeLinkLabel(Label74, [this] { Label74Click(); });
+    makeLinkLabel(Label75, [this] { Label75Click(); });
+    makeLinkLabel(Label76, [this] { Label76Click(); });
     auto* headingLayout = new QHBoxLayout(heading);
     headingLayout->setContentsMargins(0, 8, 8, 8);
     headingLayout->addStretch();

@@ -1,6 +1,7 @@
 #include "reports/report_page.h"
 
 #include "reports/report_list_page.h"
+#include "reports/report_buttons.h"
 #include "reports/report_order_page.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -23,6 +24,11 @@ ReportPage::ReportPage(QWidget* parent) : TabPage(u"Reports"_s, parent)
     Label96->setFont(titleFont);
     Label96->setCursor(Qt::PointingHandCursor);
     Label96->setToolTip(translated(u"Show list of reports"_s));
+    // As its hint says: a click, or a press once Tab reached it, brings the report list back.
+    makeLinkLabel(Label96, [this] {
+        if (tabREportsList)
+            TabControl8->setCurrentWidget(tabREportsList);
+    });
     layout->addWidget(Label96);
     TabControl8 = new QStackedWidget(this);
     layout->addWidget(TabControl8, 1);

@@ -177,6 +177,16 @@ void setCellPressable(QTableWidgetItem* item, bool pressable)
     item->setData(kPressableRole, pressable);
 }
 
+void tabThroughCellWidgets(QTableWidget* table)
+{
+    QWidget* before = table;
+    for (const Cell& cell : cellsOf(table))
+        if (cell.widget && (cell.widget->focusPolicy() & Qt::TabFocus)) {
+            QWidget::setTabOrder(before, cell.widget);
+            before = cell.widget;
+        }
+}
+
 } // namespace ovira
 
 #include "moc_widget_cells_table.cpp"
