@@ -6,6 +6,7 @@
 #include "core/thread/my_thread.h"
 #include "sensors/sensor_chart.h"
 #include "ui/program_services.h"
+#include "ui/translation.h"
 #include "ui/wrapping_button.h"
 
 #include <QEvent>
@@ -201,6 +202,7 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
     edtSearchSensors = new QLineEdit(Panel42);
     edtSearchSensors->setObjectName(u"edtSearchSensors"_s);
     edtSearchSensors->setPlaceholderText(u"Search Sensors"_s);
+    setTranslatableAccessibleName(edtSearchSensors, u"Search Sensors"_s);
     edtSearchSensors->setClearButtonEnabled(true);
     AniIndicator14 = new QProgressBar(Panel42);
     AniIndicator14->setObjectName(u"AniIndicator14"_s);

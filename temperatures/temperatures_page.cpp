@@ -17,6 +17,7 @@
 #include "ui/charts/view_window.h"
 #include "ui/failure_message.h"
 #include "ui/list_pictures.h"
+#include "ui/pressable_widget.h"
 #include "ui/printing/area_printer.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -176,6 +177,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     Image22->setIconSize(QSize(20, 20));
     Image22->setIcon(QIcon(LoadResourceImage(u"copychart"_s, QSize(20, 20), devicePixelRatioF())));
     setTranslatableToolTip(Image22, u"Click to copy this chart to clipboard"_s);
+    setTranslatableAccessibleName(Image22, u"Copy this chart to clipboard"_s);
     row->addWidget(Image22);
     root->addWidget(bar);
 
@@ -185,6 +187,7 @@ TemperaturesPage::TemperaturesPage(QWidget* parent) : TabPage(u"Temperatures"_s,
     lblWhydoesSoilTemperaturesMatter->setStyleSheet(u"color: #0000FF;"_s);
     lblWhydoesSoilTemperaturesMatter->setCursor(Qt::PointingHandCursor);
     lblWhydoesSoilTemperaturesMatter->installEventFilter(this);
+    makePressable(lblWhydoesSoilTemperaturesMatter, [this] { lblWhydoesSoilTemperaturesMatterClick(); });
     lblWhydoesSoilTemperaturesMatter->setProperty(kLeftOffPrints, true);
     root->addWidget(lblWhydoesSoilTemperaturesMatter, 0, Qt::AlignHCenter);
 
@@ -280,8 +283,13 @@ void TemperaturesPage::placeButtons()
 bool TemperaturesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lblWhydoesSoilTemperaturesMatter && event->type() == QEvent::MouseButtonRelease)
-        Q_EMIT helpRequested(u"soiltemps"_s);
+        lblWhydoesSoilTemperaturesMatterClick();
     return TabPage::eventFilter(watched, event);
+}
+
+void TemperaturesPage::lblWhydoesSoilTemperaturesMatterClick()
+{
+    Q_EMIT helpRequested(u"soiltemps"_s);
 }
 
 std::pair<SessionStamp, std::function<bool()>> TemperaturesPage::currentField()

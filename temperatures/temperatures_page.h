@@ -59,6 +59,8 @@ public:
     void Button26Click(TimeChart* chart);
     // Copies a picture of the three charts, without their buttons and cursor lines, to the clipboard.
     void Image22Click();
+    // "Why does this matter?": the help page on soil temperatures.
+    void lblWhydoesSoilTemperaturesMatterClick();
     // Read-outs of every shown series at `time`.
     void showReadouts(double time);
     // Hides (false) or shows again the buttons and cursor lines for a picture of the charts.

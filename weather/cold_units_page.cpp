@@ -10,6 +10,7 @@
 #include "ui/list_pictures.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QApplication>
@@ -131,8 +132,10 @@ void ColdUnitsView::buildTopBar()
     Panel38->setFixedHeight(35);
     auto* bar = new QHBoxLayout(Panel38);
     bar->setContentsMargins(8, 4, 8, 4);
-    bar->addWidget(new QLabel(translated(u"Start of year:"_s), Panel38));
+    auto* startCaption = new QLabel(translated(u"Start of year:"_s), Panel38);
+    bar->addWidget(startCaption);
     dteColdUnitsStart = new QDateEdit(Panel38);
+    startCaption->setBuddy(dteColdUnitsStart);
     dteColdUnitsStart->setDisplayFormat(u"yyyy/MM/dd"_s);
     dteColdUnitsStart->setCalendarPopup(true);
     bar->addWidget(dteColdUnitsStart);
@@ -145,8 +148,10 @@ void ColdUnitsView::buildTopBar()
     cbBaseTemp->addItem(QString());
     cbBaseTemp->setCurrentText(u"10"_s);
     bar->addWidget(cbBaseTemp);
-    bar->addWidget(new QLabel(translated(u"Cold Units Model:"_s), Panel38));
+    auto* modelCaption = new QLabel(translated(u"Cold Units Model:"_s), Panel38);
+    bar->addWidget(modelCaption);
     cbColdUnitsModel = new QComboBox(Panel38);
+    modelCaption->setBuddy(cbColdUnitsModel);
     cbColdUnitsModel->addItems({u"Infruitec"_s, u"Richardson (Stepped)"_s, u"Richardson (0 - 7.2)"_s, u"Utah"_s});
     bar->addWidget(cbColdUnitsModel);
     btnReloadColdUnits = new QPushButton(translated(u"Reload"_s), Panel38);
@@ -173,13 +178,17 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     panel.compareBar->setFixedHeight(24);
     auto* bar = new QHBoxLayout(panel.compareBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(new QLabel(translated(u"View:"_s), panel.compareBar));
+    auto* viewCaption = new QLabel(translated(u"View:"_s), panel.compareBar);
+    bar->addWidget(viewCaption);
     panel.view = new QComboBox(panel.compareBar);
+    viewCaption->setBuddy(panel.view);
     panel.view->addItems({u"Cold Units"_s, u"Growing Degree Days"_s});
     panel.view->setCurrentIndex(isCold ? 0 : 1);
     bar->addWidget(panel.view);
-    bar->addWidget(new QLabel(translated(u"Field:"_s), panel.compareBar));
+    auto* fieldCaption = new QLabel(translated(u"Field:"_s), panel.compareBar);
+    bar->addWidget(fieldCaption);
     panel.field = new QComboBox(panel.compareBar);
+    fieldCaption->setBuddy(panel.field);
     panel.field->setMaxVisibleItems(20);
     panel.field->setMinimumContentsLength(30);
     bar->addWidget(panel.field);
@@ -193,6 +202,8 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     panel.copy->setIconSize(QSize(24, 24));
     panel.copy->setIcon(QIcon(LoadResourceImage(u"copychart"_s, QSize(24, 24), devicePixelRatioF())));
     panel.copy->setToolTip(translated(u"Click to copy this chart to clipboard"_s));
+    setTranslatableAccessibleName(panel.copy, isCold ? u"Copy the Cold Units chart to clipboard"_s
+                                                     : u"Copy the Growing Degree Days chart to clipboard"_s);
     top->addWidget(panel.copy, 0, Qt::AlignRight);
     layout->addLayout(top);
 

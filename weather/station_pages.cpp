@@ -341,16 +341,20 @@ void StationPages::buildDayPages()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     auto* strip = new QHBoxLayout;
-    strip->addWidget(caption(page, u"Select Date To View Raw Readings"_s, false));
+    QLabel* dayCaption = caption(page, u"Select Date To View Raw Readings"_s, false);
+    strip->addWidget(dayCaption);
     SpeedButton15 = new QPushButton(page);
     SpeedButton15->setObjectName(u"SpeedButton15"_s);
     SpeedButton15->setIcon(page->style()->standardIcon(QStyle::SP_MediaSeekBackward));
+    setTranslatableAccessibleName(SpeedButton15, u"Previous day"_s);
     cbWSRawDataDate = new QComboBox(page);
     cbWSRawDataDate->setObjectName(u"cbWSRawDataDate"_s);
     cbWSRawDataDate->setMinimumWidth(120);
+    dayCaption->setBuddy(cbWSRawDataDate);
     SpeedButton12 = new QPushButton(page);
     SpeedButton12->setObjectName(u"SpeedButton12"_s);
     SpeedButton12->setIcon(page->style()->standardIcon(QStyle::SP_MediaSeekForward));
+    setTranslatableAccessibleName(SpeedButton12, u"Next day"_s);
     strip->addWidget(SpeedButton15);
     strip->addWidget(cbWSRawDataDate);
     strip->addWidget(SpeedButton12);
@@ -378,7 +382,9 @@ void StationPages::buildGraphsPage()
     row->setContentsMargins(2, 0, 2, 0);
     sbEindDat = new QScrollBar(Qt::Horizontal, strip);
     sbEindDat->setObjectName(u"sbEindDat"_s);
-    sbEindDat->setCursor(Qt::PointingHandCursor);
+    // Dragged like any scroll bar, and moved with the arrow keys once Tab is on it.
+    sbEindDat->setFocusPolicy(Qt::StrongFocus);
+    setTranslatableAccessibleName(sbEindDat, u"End date of the charts"_s);
     lblcrosshair = new QLabel(sbEindDat);
     lblcrosshair->setObjectName(u"lblcrosshair"_s);
     lblcrosshair->setTextFormat(Qt::PlainText);

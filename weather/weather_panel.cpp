@@ -85,8 +85,10 @@ WeatherPanel::WeatherPanel(ProgramServices& services, QWidget* parent) : QWidget
     TabControl14->setObjectName(u"TabControl14"_s);
     TabControl14->setTabPosition(QTabWidget::South);
     TabControl14->setDocumentMode(true);
-    // A tab is reached with Tab, and a click on one takes the focus there too, as the arrow keys then step on.
-    TabControl14->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    // The tab bar is a Tab stop of its own, after the pages it stands below (placeTabsAfterPages): as the tab
+    // widget's focus proxy, Tab would come to it where the widget stands in the chain, before the pages.
+    TabControl14->setFocusProxy(nullptr);
+    TabControl14->setFocusPolicy(Qt::NoFocus);
     column->addWidget(TabControl14);
     buildPages();
 
@@ -235,6 +237,7 @@ QWidget* WeatherPanel::buildForecastPage(QWidget* page, QLabel*& disclaimer, For
     disclaimer->setFixedHeight(kDisclaimerHeight);
     disclaimer->setCursor(Qt::PointingHandCursor);
     disclaimer->installEventFilter(this);
+    makePressable(disclaimer, [this, shown = disclaimer] { showDisclaimer(shown); });
     row->addWidget(disclaimer, 1);
     if (withExport) {
         strip->setObjectName(u"Rectangle17"_s);
@@ -556,15 +559,32 @@ void WeatherPanel::TabControl14Resize()
         h = kUnitHeight;
     m_height = h;
     Splitter7->setVisible(h > 0);
-    TabControl14->tabBar()->setVisible(h > kDetailsHeight);
-    // Tab passes over the pages while their tabs are hidden: focus given to a hidden tab bar goes nowhere.
-    TabControl14->setFocusPolicy(h > kDetailsHeight ? Qt::StrongFocus : Qt::NoFocus);
+    const bool tabsShown = h > kDetailsHeight;
+    const bool tabsWereHidden = TabControl14->tabBar()->isHidden();
+    TabControl14->tabBar()->setVisible(tabsShown);
+    // Tab reaches the tabs while they show, and a click on one takes the focus there, as the arrow keys then step
+    // on; Tab passes over them while hidden: focus given to a hidden tab bar goes nowhere.
+    TabControl14->tabBar()->setFocusPolicy(tabsShown ? Qt::StrongFocus : Qt::NoFocus);
+    if (tabsShown && tabsWereHidden)
+        placeTabsAfterPages();
     chrtWSRadiation24->setVisible(h > kDetailsHeight);
     TabControl14->setFixedHeight(h);
     TabControl14->setVisible(h > 0);
     if (stationChartsResized)
         stationChartsResized();
     m_inHeightRule = false;
+}
+
+void WeatherPanel::placeTabsAfterPages()
+{
+    // Made before the pages' controls, the tab bar would come first in the chain.
+    QTabBar* tabs = TabControl14->tabBar();
+    QWidget* last = nullptr;
+    for (QWidget* at = tabs->nextInFocusChain(); at != TabControl14 && at != tabs; at = at->nextInFocusChain())
+        if (at->focusPolicy() != Qt::NoFocus && TabControl14->isAncestorOf(at) && !tabs->isAncestorOf(at))
+            last = at;
+    if (last)
+        QWidget::setTabOrder(last, tabs);
 }
 
 void WeatherPanel::floatmakelistbox14sizeFinish()
@@ -672,13 +692,18 @@ bool WeatherPanel::eventFilter(QObject* watched, QEvent* event)
         FloatAnimation8->start();
     } else if ((watched == lblFireDisclaimer || watched == lblsprayconditionsdisclaimer) &&
                type == QEvent::MouseButtonRelease) {
-        ShowMessageTranslated(static_cast<QLabel*>(watched)->text(), {}, window());
+        showDisclaimer(static_cast<QLabel*>(watched));
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 // ---- Forecasts
+
+void WeatherPanel::showDisclaimer(const QLabel* disclaimer)
+{
+    ShowMessageTranslated(disclaimer->text(), {}, window());
+}
 
 int WeatherPanel::forecastPanelHeight(const QLabel* disclaimer) const
 {

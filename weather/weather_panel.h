@@ -162,6 +162,10 @@ private:
     void WeatherStationDone(WeatherKind kind, quint64 number, const QByteArray& reply, bool ok);
     QProgressBar* busyIndicator(QWidget* over);
     void noStations();
+    // The tabs stand below the pages: Tab comes to them after the shown page's last control, as the panel is read.
+    void placeTabsAfterPages();
+    // A click on a forecast's disclaimer, or its press, shows it whole.
+    void showDisclaimer(const QLabel* disclaimer);
     int forecastPanelHeight(const QLabel* disclaimer) const;
 
     ProgramServices& m_services;
