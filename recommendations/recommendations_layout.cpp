@@ -28,6 +28,14 @@ constexpr int kCentre = 0x0084;             // Qt::AlignCenter
 constexpr int kTopCentre = 0x0004 | 0x0020; // Qt::AlignHCenter | Qt::AlignTop
 constexpr int kRight = 0x0002 | 0x0080;     // Qt::AlignRight | Qt::AlignVCenter
 
+// A day of the column header: its label's size, and the THI and VPD boxes under it, kept from the day's edges
+// and from each other, with their values' size and the air either side of a value.
+constexpr int kDayLabelPx = 12;
+constexpr int kDayBoxPx = 10;
+constexpr qreal kDayInset = 2;
+constexpr qreal kDayBoxGap = 2;
+constexpr qreal kDayBoxPadding = 2;
+
 quint32 colourOr(const QString& text, quint32 fallback)
 {
     const auto colour = parseArgb(QStringView(text));
@@ -138,32 +146,30 @@ void columnHeaderCells(std::vector<ListCell>& cells, const ColumnHeaderData& h, 
         const DayMeasure& vpd = h.vpd[k];
         if (!thi.shown() && !vpd.shown()) {
             // A narrow day puts its date under its weekday rather than cutting the label.
-            ListCell day = label(x, 1, W, 38, h.dayLabels[k]);
+            ListCell day = label(x, 1, W, 38, h.dayLabels[k], kCentre, kDayLabelPx);
             day.wrap = true;
             cells.push_back(day);
             continue;
         }
-        // The label moves up and a strip along its bottom holds the two boxes.
+        // The label moves up and a strip along its bottom holds the two boxes, side by side with a gap between.
         const qreal labelHeight = 32;
-        cells.push_back(label(x, 6, W, labelHeight, h.dayLabels[k], kTopCentre));
+        cells.push_back(label(x, 6, W, labelHeight, h.dayLabels[k], kTopCentre, kDayLabelPx));
         const qreal stripHeight = roundHalfEven(labelHeight / 5 * 2);
-        const QRectF strip(x + 2, 6 + labelHeight - stripHeight, W - 4, stripHeight);
+        const QRectF strip(x + kDayInset, 6 + labelHeight - stripHeight, W - 2 * kDayInset, stripHeight);
+        const qreal boxWidth = thi.shown() && vpd.shown() ? (strip.width() - kDayBoxGap) / 2 : strip.width();
         if (thi.shown()) {
-            ListCell b = label(strip.x(), strip.y(), strip.width(), strip.height(), thi.value, kCentre, 10);
+            ListCell b = label(strip.x(), strip.y(), boxWidth, strip.height(), thi.value, kCentre, kDayBoxPx);
             b.fill = colourOr(thi.fill, kDefaultBoxFill);
             b.textColour = colourOr(thi.textColour, kBlack);
             b.radius = 3;
             b.corners = kAllCorners;
             b.hint = thi.level;
             b.hitTest = true;
-            // The VPD box covers the strip's right half; the THI value keeps to the part left showing.
-            if (vpd.shown())
-                b.textMargins = QMarginsF(0, 0, roundHalfEven(W / 2), 0);
             cells.push_back(b);
         }
         if (vpd.shown()) {
-            const qreal w = thi.shown() ? roundHalfEven(W / 2) : strip.width();
-            ListCell b = label(strip.right() - w, strip.y(), w, strip.height(), vpd.value, kCentre, 10);
+            ListCell b =
+                label(strip.right() - boxWidth, strip.y(), boxWidth, strip.height(), vpd.value, kCentre, kDayBoxPx);
             b.fill = colourOr(vpd.fill, kDefaultBoxFill);
             b.textColour = colourOr(vpd.textColour, kBlack);
             b.radius = 3;
@@ -695,6 +701,29 @@ std::vector<ListCell> layoutRow(const ListRow& row, const ListGeometry& geometry
     for (ListCell& cell : cells)
         fitText(cell);
     return cells;
+}
+
+int columnHeaderDayWidth(const ColumnHeaderData& h)
+{
+    ListCell labelText;
+    labelText.fontPx = kDayLabelPx;
+    ListCell boxText;
+    boxText.fontPx = kDayBoxPx;
+    const QFontMetricsF labelMetrics(cellFont(labelText));
+    const QFontMetricsF boxMetrics(cellFont(boxText));
+    qreal widest = kMinDayWidth;
+    for (int k = 0; k < 7; ++k) {
+        const DayMeasure& thi = h.thi[k];
+        const DayMeasure& vpd = h.vpd[k];
+        qreal box = 0;
+        for (const DayMeasure* m : {&thi, &vpd})
+            if (m->shown())
+                box = std::max(box, boxMetrics.horizontalAdvance(m->value) + 2 * kDayBoxPadding);
+        const qreal boxes = thi.shown() && vpd.shown() ? 2 * box + kDayBoxGap : box;
+        widest = std::max({widest, labelMetrics.horizontalAdvance(h.dayLabels[k]) + 2 * kDayInset,
+                           boxes + 2 * kDayInset});
+    }
+    return int(std::ceil(widest));
 }
 
 QFont cellFont(const ListCell& cell)

@@ -73,6 +73,10 @@ struct ListCell {
 // The cells of a row, back to front; rowWidth is the width the row is drawn in.
 std::vector<ListCell> layoutRow(const ListRow& row, const ListGeometry& geometry, int rowWidth);
 
+// The narrowest day column in which each day of the column header shows its label on one line at its size and
+// its THI and VPD boxes side by side, each value whole.
+int columnHeaderDayWidth(const ColumnHeaderData& header);
+
 // The topmost hit-testable cell under a point of the row; -1 when there is none.
 int hitTestCell(const std::vector<ListCell>& cells, const QPointF& point);
 

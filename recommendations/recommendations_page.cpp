@@ -624,7 +624,7 @@ void RecommendationsPage::relayoutColumns()
     if (!m_built || g.panelWidth == width)
         return;
     g.panelWidth = width;
-    g.dayWidth = dayColumnWidth(width, g.weekly, g.volume);
+    g.dayWidth = dayColumnWidth(width, g.weekly, g.volume, g.minDayWidth);
     model->setGeometry(g);
     lbAanbevelings->doItemsLayout();
 }

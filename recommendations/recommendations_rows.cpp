@@ -1,5 +1,7 @@
 #include "recommendations/recommendations_rows.h"
 
+#include "recommendations/recommendations_layout.h"
+
 #include "ui/shared_helpers.h"
 #include "core/convert/colours.h"
 #include "core/convert/numbers.h"
@@ -587,12 +589,12 @@ int ListGeometry::rowContentRight() const
            (volume ? kVolumeWidth : 0);
 }
 
-int dayColumnWidth(int panelWidth, bool weekly, bool volume)
+int dayColumnWidth(int panelWidth, bool weekly, bool volume, int minimum)
 {
     double w = roundHalfEven((panelWidth - (weekly ? 719.0 : 599.0)) / 7.0);
     if (volume)
         w = roundHalfEven(w - 40.0 / 7.0);
-    return std::max(kMinDayWidth, int(w));
+    return std::max({kMinDayWidth, minimum, int(w)});
 }
 
 quint32 deficitColour(const QString& deficit, const QString& irrigation, const QString& colourColumn)
@@ -721,6 +723,9 @@ AanbevelingsBuild buildAanbevelingsRows(MemoryDatabase& db, const AanbevelingsIn
         if (!columnHeaderAdded) {
             out.rows.push_back(columnHeader(in, text));
             columnHeaderAdded = true;
+            out.geometry.minDayWidth = columnHeaderDayWidth(std::get<ColumnHeaderData>(out.rows.back().data));
+            out.geometry.dayWidth = dayColumnWidth(in.panelWidth, out.geometry.weekly, out.geometry.volume,
+                                                   out.geometry.minDayWidth);
         }
         const QString group = all ? groep + u" - "_s + plaas + u" - "_s + field.landgroep : field.landgroep;
         if (group != previousGroup) {

@@ -28,10 +28,11 @@ inline constexpr int kWeeklyWidth = 40;
 inline constexpr int kVolumeWidth = 40;
 
 // Width of one day column for a panel of that width. The fixed columns take 599 pixels, 719 with
-// the weekly columns; the volume column takes 40 more from the seven days. Never below a legible
-// minimum, so that a narrow panel scrolls instead of drawing columns of no width.
-int dayColumnWidth(int panelWidth, bool weekly, bool volume);
+// the weekly columns; the volume column takes 40 more from the seven days. Never below `minimum` (what the
+// column header's days need, at least a legible kMinDayWidth), so that a narrow panel scrolls instead of
+// drawing days too narrow for their labels.
 inline constexpr int kMinDayWidth = 30;
+int dayColumnWidth(int panelWidth, bool weekly, bool volume, int minimum = kMinDayWidth);
 
 // The fill of a deficit box: red when the irrigation is below the deficit, else green for a
 // deficit of 0 or more and blue below 0 (green while either is not a number); a colour column
@@ -54,6 +55,8 @@ inline bool hiddenValue(const QString& value)
 struct ListGeometry {
     int panelWidth = 0;
     int dayWidth = 0;
+    // The narrowest day in which the column header's label and boxes fit whole.
+    int minDayWidth = kMinDayWidth;
     bool weekly = false;
     bool volume = false;
     int firstDayX = kFirstDayX;

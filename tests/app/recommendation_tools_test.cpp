@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
@@ -711,7 +712,11 @@ TEST_F(RecommendationToolsTest, AClickOnAValueWhoseChartShowsOpensTheAnnualRepor
     });
     ASSERT_TRUE(total);
     const auto& [row, cell] = *total;
+    layOutSlidesEnded();
     list()->scrollTo(list()->aanbevelings()->index(row));
+    // A window too narrow for every column scrolls the list sideways to the one clicked.
+    QScrollBar* sideways = list()->horizontalScrollBar();
+    sideways->setValue(sideways->value() + std::max(0, list()->cellRect(row, cell).right() - list()->viewport()->width()));
     const QPoint at = list()->cellRect(row, cell).center();
     // Nothing moves under the pointer any more (the farm pane closes after the list loads).
     std::optional<QPoint> last;

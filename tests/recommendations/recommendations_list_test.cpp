@@ -441,7 +441,10 @@ TEST_F(RecommendationsListTest, ColumnAndAreaHeaders)
     const auto vpd = withText(header, u"1.2"_s);
     ASSERT_TRUE(thi && vpd);
     EXPECT_EQ(thi->fill, 0xFFFF0000u);
-    EXPECT_EQ(vpd->rect.width(), qRound(W / 2.0));
+    // Side by side, two pixels apart, each half of the strip.
+    EXPECT_EQ(vpd->rect.width(), (W - 6) / 2.0);
+    EXPECT_EQ(thi->rect.width(), vpd->rect.width());
+    EXPECT_EQ(vpd->rect.left() - thi->rect.right(), 2);
     EXPECT_EQ(vpd->action, CellAction::VpdHelp);
     EXPECT_EQ(withText(header, kDays[0])->rect.top(), 6);
     EXPECT_EQ(withText(header, kDays[1])->rect.top(), 1);
