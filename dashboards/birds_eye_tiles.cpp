@@ -3,9 +3,11 @@
 #include "core/convert/numbers.h"
 #include "ui/charts/soil_chart_column.h"
 #include "ui/hint_events.h"
+#include "ui/shared_helpers.h"
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -151,8 +153,11 @@ BirdsEyeTile::BirdsEyeTile(std::shared_ptr<const BirdsEyeReply> reply, size_t in
                            QWidget* parent)
     : QWidget(parent), m_reply(std::move(reply)), m_index(index), m_display(display)
 {
+    installPaintedItemsAccessibility(staticMetaObject, this);
     m_comment = field().comment;
     m_smiley = field().smiley;
+    // Tab comes to the tile; a click on its charts leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_marks = new BirdsEyeTileMarks(*this);
@@ -173,8 +178,38 @@ void BirdsEyeTile::setComment(const QString& comment)
 
 void BirdsEyeTile::setSmiley(const QString& smiley)
 {
+    const bool shown = !m_smiley.isEmpty();
     m_smiley = smiley;
     m_marks->update(dotRect());
+    if (shown != !m_smiley.isEmpty())
+        paintedItemsChanged(this);
+}
+
+QString BirdsEyeTile::paintedItemName(int index) const
+{
+    return field().name + u": "_s + translated(index == 0 ? u"Review flag"_s : u"Viewed"_s);
+}
+
+QString BirdsEyeTile::paintedItemDescription(int index) const
+{
+    return index == 0 ? m_comment : QString();
+}
+
+void BirdsEyeTile::pressPaintedItem(int index)
+{
+    if (index == 0)
+        Q_EMIT flagClicked();
+    else if (!m_smiley.isEmpty())
+        Q_EMIT dotClicked();
+}
+
+void BirdsEyeTile::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        Q_EMIT flagClicked();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 int BirdsEyeTile::depthColumnWidth() const
@@ -293,6 +328,14 @@ void BirdsEyeTile::paintEvent(QPaintEvent*)
 void BirdsEyeTile::paintMarks(QPainter& p) const
 {
     paintFlag(p, flagRect(), !m_comment.isEmpty());
+    // Where Space acts while the keyboard is on the tile.
+    if (hasFocus()) {
+        p.save();
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(flagRect().adjusted(0, 0, -1, -1));
+        p.restore();
+    }
     if (!m_smiley.isEmpty())
         paintDot(p, dotRect(), dotColour(viewedDotPicture(m_smiley)));
 }
@@ -338,6 +381,8 @@ bool BirdsEyeTile::event(QEvent* event)
         return true;
     if (event->type() == QEvent::Leave && m_wide)
         widenDepths(false);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        m_marks->update(flagRect());
     return QWidget::event(event);
 }
 

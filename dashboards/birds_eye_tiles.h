@@ -2,6 +2,7 @@
 
 #include "core/dashboards/birds_eye_reply.h"
 #include "ui/charts/soil_chart_column.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -24,7 +25,9 @@ struct BirdsEyeDisplay {
 // One field of the birds-eye view, painted: the fill, the outline, the name in its colour, the review flag and the
 // viewed dot. Its charts are at most two widgets, made when the tile first comes into view: the depth column (six
 // charts, widening while the pointer is over it) and one column of the top-soil, bottom-soil and ETc charts.
-class BirdsEyeTile : public QWidget {
+// A screen reader finds the flag and the dot by the tile's field and presses them as a click; Tab stops at the tile
+// and Space or Enter turns its flag.
+class BirdsEyeTile : public QWidget, public PaintedItems {
     Q_OBJECT
 public:
     BirdsEyeTile(std::shared_ptr<const BirdsEyeReply> reply, size_t index, const BirdsEyeDisplay& display,
@@ -50,6 +53,14 @@ public:
     QRect dotRect() const { return {width() - 25, 5, 20, 20}; }
     QRect nameRect() const { return {5, 5, width() - 10, 20}; }
 
+    // The flag, then the viewed dot while it shows.
+    int paintedItemCount() const override { return m_smiley.isEmpty() ? 1 : 2; }
+    QRect paintedItemRect(int index) const override { return index == 0 ? flagRect() : dotRect(); }
+    QString paintedItemName(int index) const override;
+    QString paintedItemDescription(int index) const override;
+    bool paintedItemPressable(int) const override { return true; }
+    void pressPaintedItem(int index) override;
+
 Q_SIGNALS:
     void flagClicked();
     void dotClicked();
@@ -59,6 +70,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 

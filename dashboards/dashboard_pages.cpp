@@ -3,6 +3,7 @@
 #include "dashboards/big_screen.h"
 #include "dashboards/birds_eye_view.h"
 #include "dashboards/season_summary_view.h"
+#include "ui/pressable_widget.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -49,6 +50,7 @@ BigScreenPage::BigScreenPage(QWidget* parent) : TabPage(u"Overview"_s, parent)
     big.setPixelSize(15);
     lblBigScreenStatus->setFont(big);
     lblBigScreenStatus->installEventFilter(this);
+    makePressable(lblBigScreenStatus, [this] { Q_EMIT titleClicked(); });
     auto* corner = new QWidget(title);
     auto* cornerColumn = new QVBoxLayout(corner);
     cornerColumn->setContentsMargins(0, 0, 0, 0);

@@ -55,7 +55,9 @@ EmailReadingsPage::EmailReadingsPage(ProgramServices& services, QWidget* parent)
     dteEmailStartDate->setDisplayFormat(u"yyyy/MM/dd"_s);
     dteEmailStartDate->setCalendarPopup(true);
     dteEmailStartDate->setFixedWidth(185);
-    form->addRow(caption(this, u"Start Date:"_s), dteEmailStartDate);
+    QLabel* startCaption = caption(this, u"Start Date:"_s);
+    startCaption->setBuddy(dteEmailStartDate);
+    form->addRow(startCaption, dteEmailStartDate);
 
     cbEmailRawFiles = new QCheckBox(this);
     cbEmailRawFiles->setObjectName(u"cbEmailRawFiles"_s);

@@ -32,6 +32,7 @@ LastReadingsList::LastReadingsList(QWidget* parent) : QAbstractScrollArea(parent
     QFont compact = font();
     compact.setPixelSize(11);
     setFont(compact);
+    installPaintedItemsAccessibility(staticMetaObject, this);
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -47,6 +48,7 @@ void LastReadingsList::clearRows()
     m_contentWidth = 0;
     updateScrollRange();
     viewport()->update();
+    rowsChanged();
 }
 
 void LastReadingsList::append(Row row)
@@ -55,6 +57,7 @@ void LastReadingsList::append(Row row)
     m_contentHeight += row.height;
     m_contentWidth = std::max(m_contentWidth, widthOf(row.cells));
     m_rows.push_back(std::move(row));
+    m_accessKept = false;
 }
 
 void LastReadingsList::addTitle(const QString& text, int height)
@@ -81,6 +84,75 @@ void LastReadingsList::finishRows()
 {
     updateScrollRange();
     viewport()->update();
+    rowsChanged();
+}
+
+void LastReadingsList::rowsChanged()
+{
+    m_accessKept = false;
+    paintedItemsChanged(this);
+}
+
+const std::vector<LastReadingsList::AccessItem>& LastReadingsList::accessItems() const
+{
+    if (m_accessKept)
+        return m_accessItems;
+    m_accessItems.clear();
+    for (int row = 0; row < rowCount(); ++row) {
+        m_accessItems.push_back({row, -1});
+        const Row& r = m_rows[size_t(row)];
+        if (r.kind != Kind::Row)
+            continue;
+        for (int cell = 0; cell < int(r.cells.size()); ++cell)
+            if (r.cells[size_t(cell)].link != LastSentLink::None)
+                m_accessItems.push_back({row, cell});
+    }
+    m_accessKept = true;
+    return m_accessItems;
+}
+
+int LastReadingsList::paintedItemCount() const
+{
+    return int(accessItems().size());
+}
+
+QRect LastReadingsList::paintedItemRect(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const QRect rect = item.cell >= 0
+                           ? cellRect(item.row, item.cell)
+                           : QRect(-horizontalScrollBar()->value(), top(item.row) - verticalScrollBar()->value(),
+                                   std::max(viewport()->width(), m_contentWidth), heightOf(item.row));
+    return viewportRectInWidget(this, viewport(), rect);
+}
+
+QString LastReadingsList::paintedItemName(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    const Row& r = m_rows.at(size_t(item.row));
+    if (item.cell >= 0)
+        return r.cells.at(size_t(item.cell)).text;
+    if (r.cells.empty())
+        return r.text;
+    QStringList texts;
+    for (const Cell& cell : r.cells)
+        texts << cell.text;
+    return texts.join(u", ");
+}
+
+bool LastReadingsList::paintedItemPressable(int index) const
+{
+    return accessItems().at(size_t(index)).cell >= 0;
+}
+
+void LastReadingsList::pressPaintedItem(int index)
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (item.cell < 0)
+        return;
+    // A copy: the search it starts empties the rows.
+    const Cell pressed = cellsOf(item.row).at(size_t(item.cell));
+    Q_EMIT cellClicked(pressed.text, pressed.link);
 }
 
 int LastReadingsList::heightOf(int row) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dashboards/last_readings_reply.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
@@ -12,7 +13,8 @@ namespace ovira {
 // The Find Last Readings list: section titles, column headings, plain lines and rows of cells laid side by side
 // from the left, each kind with its own height. Rows are painted, only those in view, so thousands of readings
 // scroll as lightly as a few; a row keeps its cells' texts, so a click never reads them back from a control.
-class LastReadingsList : public QAbstractScrollArea {
+// A screen reader reads each line by its text, and after a row each cell a click acts on, whose press is that click.
+class LastReadingsList : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:
     enum class Kind { Title, Heading, Line, Row };
@@ -48,6 +50,12 @@ public:
 
     static constexpr int kRowHeight = 22;
 
+    int paintedItemCount() const override;
+    QRect paintedItemRect(int index) const override;
+    QString paintedItemName(int index) const override;
+    bool paintedItemPressable(int index) const override;
+    void pressPaintedItem(int index) override;
+
 Q_SIGNALS:
     // A clickable cell was clicked: its text as received and what it opens.
     void cellClicked(const QString& text, ovira::LastSentLink link);
@@ -72,11 +80,22 @@ private:
     // Row and cell of a clickable cell under pos, or {-1, -1}.
     std::pair<int, int> linkAt(const QPoint& pos) const;
     int top(int row) const { return m_tops.at(size_t(row)); }
+    // The rows have changed: what a screen reader walks is laid out again when next asked.
+    void rowsChanged();
+
+    // A row (cell -1) or one of its cells a click acts on, as a screen reader walks them.
+    struct AccessItem {
+        int row = -1;
+        int cell = -1;
+    };
+    const std::vector<AccessItem>& accessItems() const;
 
     std::vector<Row> m_rows;
     std::vector<int> m_tops; // each row's top in content coordinates
     int m_contentHeight = 0;
     int m_contentWidth = 0;
+    mutable std::vector<AccessItem> m_accessItems;
+    mutable bool m_accessKept = false;
 };
 
 } // namespace ovira

@@ -139,6 +139,7 @@ LastReadingsPage::LastReadingsPage(ProgramServices& services, QWidget* parent) :
     imgCheckVoltChanges->setIcon(QIcon(LoadResourceImage(u"batterylow"_s, QSize(34, 34), devicePixelRatioF())));
     imgCheckVoltChanges->setCursor(Qt::PointingHandCursor);
     setTranslatableToolTip(imgCheckVoltChanges, u"When was batteries replaced?"_s);
+    setTranslatableAccessibleName(imgCheckVoltChanges, u"When was batteries replaced?"_s);
     btnReturnToFieldSetup = greenButton(Panel20, u"btnReturnToFieldSetup"_s, u"Return to field setup"_s, 0);
     btnReturnToRecommendations = greenButton(Panel20, u"btnReturnToRecommendations"_s, u"Back to Recommendations"_s, 0);
     btnBackToGraphs = greenButton(Panel20, u"btnBackToGraphs"_s, u"Back to Graphs"_s, 0);

@@ -38,14 +38,20 @@ const std::array<QString, 5> kQuestions{
     u"Are your fields too wet or too dry currently?"_s, u"Which fields are up to date?"_s,
     u"Cropfactor Adjust Dashboard"_s};
 
+// A legend dot's hint, which is also what a screen reader reads it as.
+void setLegendHint(QWidget* dot, const QString& hint)
+{
+    dot->setToolTip(plainHint(hint));
+    dot->setAccessibleName(hint);
+}
+
 // One dot of the legend.
 class LegendDot : public QWidget {
 public:
     LegendDot(const QString& picture, const QString& hint, QWidget* parent) : QWidget(parent), m_picture(picture)
     {
         setFixedSize(21, 21);
-        setToolTip(plainHint(hint));
-        setAccessibleName(plainHint(hint));
+        setLegendHint(this, hint);
     }
 
 protected:
@@ -197,7 +203,7 @@ void OverviewPage::forgetUser()
     delete m_catcher;
     lbOneView->clearRows();
     for (size_t i = 0; i < legend.size(); ++i)
-        legend[i]->setToolTip(plainHint(m_legendHints[i]));
+        setLegendHint(legend[i], m_legendHints[i]);
 }
 
 void OverviewPage::OneViewFailed()
@@ -218,7 +224,7 @@ void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question
     if (tiles) {
         for (size_t i = 0; i < legend.size(); ++i)
             if (!reply.legend[i].isEmpty())
-                legend[i]->setToolTip(plainHint(reply.legend[i]));
+                setLegendHint(legend[i], reply.legend[i]);
     }
     lbOneView->showReply(std::move(reply), question);
     // The load that follows the sign-in leaves the farm pane open for the first choice of a farm.

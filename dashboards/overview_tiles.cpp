@@ -3,6 +3,7 @@
 #include "ui/click_sequence.h"
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
+#include "ui/painted_items_accessible.h"
 #include "ui/shared_helpers.h"
 
 #include <QHelpEvent>
@@ -176,15 +177,21 @@ const std::vector<OverviewTiles::AccessItem>& OverviewTiles::accessItems() const
     if (m_accessKept)
         return m_accessItems;
     m_accessItems.clear();
-    const bool tiles = m_question != OverviewQuestion::CropFactor;
+    const bool checks = m_question == OverviewQuestion::CropFactor;
     for (const int entry : m_shown) {
         m_accessItems.push_back({entry, -1});
         const Entry& e = m_entries[size_t(entry)];
-        if (e.kind != Entry::Farm || !tiles)
+        if (e.kind != Entry::Farm)
             continue;
-        const int count = int(m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles.size());
-        for (int t = 0; t < count; ++t)
-            m_accessItems.push_back({entry, t});
+        const OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+        const int count = int(farm.tiles.size());
+        // In the order they stand: a crop-factor row's factor box stands among its check boxes.
+        for (int t = 0; t <= count; ++t) {
+            if (checks && farm.factor && t == farm.factorAt)
+                m_accessItems.push_back({entry, -1, true});
+            if (t < count)
+                m_accessItems.push_back({entry, t});
+        }
     }
     m_accessKept = true;
     return m_accessItems;
@@ -198,7 +205,9 @@ int OverviewTiles::paintedItemCount() const
 QRect OverviewTiles::paintedItemRect(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
-    const QRect rect = item.tile < 0 ? rowRect(item.entry) : tileRect(item.entry, item.tile);
+    const QRect rect = item.factor     ? factorRect(item.entry)
+                       : item.tile < 0 ? rowRect(item.entry)
+                                       : tileRect(item.entry, item.tile);
     return viewportRectInWidget(this, viewport(), rect);
 }
 
@@ -206,6 +215,9 @@ QString OverviewTiles::paintedItemName(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Entry& e = m_entries[size_t(item.entry)];
+    if (item.factor)
+        return e.text + u": CF Adjust "_s +
+               m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].factor.value_or(QString());
     if (item.tile < 0)
         return e.text;
     const OverviewTile& t = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)];
@@ -216,14 +228,27 @@ bool OverviewTiles::paintedItemPressable(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Entry::Kind kind = m_entries[size_t(item.entry)].kind;
-    return item.tile >= 0 || kind == Entry::Question || kind == Entry::Farm;
+    return item.factor || item.tile >= 0 || kind == Entry::Question || kind == Entry::Farm;
+}
+
+std::optional<bool> OverviewTiles::paintedItemChecked(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    if (m_question != OverviewQuestion::CropFactor || item.factor || item.tile < 0)
+        return std::nullopt;
+    const Entry& e = m_entries[size_t(item.entry)];
+    return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)].checked;
 }
 
 void OverviewTiles::pressPaintedItem(int index)
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Entry e = m_entries[size_t(item.entry)];
-    if (item.tile >= 0)
+    if (item.factor)
+        openFactorEditor(item.entry);
+    else if (item.tile >= 0 && m_question == OverviewQuestion::CropFactor)
+        toggleCheck(item.entry, item.tile);
+    else if (item.tile >= 0)
         Q_EMIT tileClicked(e.group, e.farm, item.tile);
     else if (e.kind == Entry::Question)
         Q_EMIT questionChosen(e.number, e.text);
@@ -570,13 +595,9 @@ void OverviewTiles::mousePressEvent(QMouseEvent* event)
     case Hit::Tile:
         Q_EMIT tileClicked(e.group, e.farm, hit.tile);
         break;
-    case Hit::Check: {
-        OverviewTile& t = tile(e.group, e.farm, hit.tile);
-        t.checked = !t.checked;
-        viewport()->update();
-        Q_EMIT checkToggled(e.group, e.farm, hit.tile, t.checked);
+    case Hit::Check:
+        toggleCheck(hit.entry, hit.tile);
         break;
-    }
     case Hit::Factor:
         openFactorEditor(hit.entry);
         break;
@@ -622,6 +643,19 @@ void OverviewTiles::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void OverviewTiles::toggleCheck(int entry, int t)
+{
+    const Entry e = m_entries[size_t(entry)];
+    OverviewTile& box = tile(e.group, e.farm, t);
+    box.checked = !box.checked;
+    viewport()->update();
+    const std::vector<AccessItem>& items = accessItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].entry == entry && items[i].tile == t && !items[i].factor)
+            paintedItemCheckChanged(this, int(i));
+    Q_EMIT checkToggled(e.group, e.farm, t, box.checked);
+}
+
 void OverviewTiles::openFactorEditor(int entry)
 {
     const Entry& e = m_entries[size_t(entry)];
@@ -632,6 +666,7 @@ void OverviewTiles::openFactorEditor(int entry)
         closeFactorEditor();
     m_editorEntry = entry;
     m_editor->setText(*farm.factor);
+    m_editor->setAccessibleName(e.text + u": CF Adjust"_s);
     m_editor->setGeometry(factorRect(entry));
     m_editor->show();
     m_editor->setFocus();

@@ -20,8 +20,9 @@ class ClickSequence;
 
 // The Overview's list: one painted row per farm under a header per client database, its tiles laid from x 200 and
 // hit-tested, so a farm of 200 fields costs no widgets. It also lists the questions to choose from, or one line.
-// A screen reader finds each row by its text and, after a farm's row, each of its tiles by its field; pressing a
-// question or a tile does what a click does, pressing a farm's row what its double-click does.
+// A screen reader finds each row by its text and, after a farm's row, each of its tiles (or crop-factor check boxes
+// and factor box) by its field; pressing a question, a tile, a check box or a factor box does what a click does,
+// pressing a farm's row what its double-click does.
 class OverviewTiles : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:
@@ -77,6 +78,7 @@ public:
     QString paintedItemName(int index) const override;
     bool paintedItemPressable(int index) const override;
     void pressPaintedItem(int index) override;
+    std::optional<bool> paintedItemChecked(int index) const override;
 
 Q_SIGNALS:
     void questionChosen(int number, const QString& text);
@@ -110,11 +112,14 @@ private:
     const QPixmap& roundedTile(const OverviewTile& tile, const QSize& size);
     void openFactorEditor(int entry);
     void closeFactorEditor();
+    // A crop-factor check box clicked or pressed: ticked or cleared, and the change handed on.
+    void toggleCheck(int entry, int tile);
 
-    // A shown entry (tile -1) or one of its tiles, as a screen reader walks them.
+    // A shown entry (tile -1) or one of its tiles, check boxes or its factor box, as a screen reader walks them.
     struct AccessItem {
         int entry = -1;
         int tile = -1;
+        bool factor = false;
     };
     const std::vector<AccessItem>& accessItems() const;
 

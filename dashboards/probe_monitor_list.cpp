@@ -159,6 +159,7 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     button->setIcon(QIcon(LoadResourceImage(picture, QSize(27, 27), parent->devicePixelRatioF())));
     button->setIconSize(QSize(27, 27));
     setTranslatableToolTip(button, hint);
+    setTranslatableAccessibleName(button, hint);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

@@ -62,8 +62,10 @@ SeasonSummaryView::SeasonSummaryView(QWidget* parent) : QWidget(parent)
     bar->setPalette(white);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 4, 20, 4);
-    row->addWidget(new QLabel(translated(u"Start date:"_s), bar));
+    auto* startCaption = new QLabel(translated(u"Start date:"_s), bar);
+    row->addWidget(startCaption);
     dteSeasonStartDate = new QDateEdit(bar);
+    startCaption->setBuddy(dteSeasonStartDate);
     dteSeasonStartDate->setObjectName(u"dteSeasonStartDate"_s);
     dteSeasonStartDate->setDisplayFormat(u"yyyy/MM/dd"_s);
     dteSeasonStartDate->setCalendarPopup(true);

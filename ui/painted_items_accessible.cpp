@@ -77,7 +77,21 @@ public:
         const QRect r = itemsOf(m_widget)->paintedItemRect(m_index);
         return {m_widget->mapToGlobal(r.topLeft()), r.size()};
     }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::Role role() const override
+    {
+        return isValid() && itemsOf(m_widget)->paintedItemChecked(m_index) ? QAccessible::CheckBox
+                                                                           : QAccessible::ListItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = AccessibleLeaf::state();
+        if (isValid())
+            if (const std::optional<bool> checked = itemsOf(m_widget)->paintedItemChecked(m_index)) {
+                s.checkable = true;
+                s.checked = *checked;
+            }
+        return s;
+    }
 
 private:
     QPointer<QWidget> m_widget;
@@ -194,6 +208,22 @@ void paintedItemsChanged(QWidget* widget)
     if (!widget || !QAccessible::isActive())
         return;
     QAccessibleEvent event(widget, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}
+
+void paintedItemCheckChanged(QWidget* widget, int index)
+{
+    const PaintedItems* items = widget ? itemsOf(widget) : nullptr;
+    if (!items || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(widget);
+    // The items follow the widget's own children.
+    QAccessibleInterface* item = list ? list->child(list->childCount() - items->paintedItemCount() + index) : nullptr;
+    if (!item)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(item, changed);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace ovira {
@@ -32,6 +34,12 @@ public:
         return false;
     }
     virtual void pressPaintedItem(int index) { Q_UNUSED(index); }
+    // An item painted as a check box says whether it is ticked (none: no check box); its press toggles it.
+    virtual std::optional<bool> paintedItemChecked(int index) const
+    {
+        Q_UNUSED(index);
+        return std::nullopt;
+    }
     // What a double-click on an item does, offered as a second action under this name (none when empty).
     virtual QString paintedItemOpenAction(int index) const
     {
@@ -70,5 +78,7 @@ public:
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed).
 void paintedItemsChanged(QWidget* widget);
+// Tells assistive technology that the painted check box `index` of `widget` was ticked or cleared.
+void paintedItemCheckChanged(QWidget* widget, int index);
 
 } // namespace ovira
