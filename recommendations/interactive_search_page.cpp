@@ -8,7 +8,9 @@
 #include "recommendations/recommendations_loader.h"
 #include "recommendations/recommendations_rows.h"
 #include "ui/program_services.h"
+#include "ui/painted_items_accessible.h"
 #include "ui/shared_helpers.h"
+#include "ui/tick_list.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QCheckBox>
@@ -76,9 +78,13 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
     // Long captions are cut rather than widening the main window.
     Label145->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     input->addWidget(Label145);
-    lbInteractiveInput = new QListWidget;
+    // The options side by side, as many as the width holds, so the usual few all lie in view on a small screen.
+    lbInteractiveInput = new WidgetRowsList;
     lbInteractiveInput->setObjectName(u"lbInteractiveInput"_s);
     lbInteractiveInput->setSelectionMode(QAbstractItemView::NoSelection);
+    lbInteractiveInput->setFlow(QListView::LeftToRight);
+    lbInteractiveInput->setWrapping(true);
+    lbInteractiveInput->setResizeMode(QListView::Adjust);
     input->addWidget(lbInteractiveInput, 1);
     auto* buttons = new QHBoxLayout;
     cbInteractiveForecast = new QCheckBox(translated(u"Only show the first weather forecast"_s));
@@ -154,7 +160,8 @@ void InteractiveSearchPage::tabInteractiveClick()
                  LoadWaitForm(translated(u"Loading available filters"_s), window()), {});
 }
 
-void InteractiveSearchPage::addOption(const QString& key, const QString& caption, const QStringList& values)
+QWidget* InteractiveSearchPage::addOption(const QString& key, const QString& caption, const QStringList& values,
+                                          QWidget* tabAfter)
 {
     auto* item = new QListWidgetItem(caption);
     item->setData(kTagRole, key);
@@ -172,6 +179,7 @@ void InteractiveSearchPage::addOption(const QString& key, const QString& caption
     auto* search = new QLineEdit(row);
     search->setObjectName(u"search "_s + key);
     search->setPlaceholderText(translated(u"Search..."_s));
+    search->setAccessibleName(caption);
     search->setGeometry(150, 0, 200, 22);
     auto* invert = new QPushButton(translated(u"Invert"_s), search);
     invert->setObjectName(u"invert "_s + key);
@@ -182,8 +190,9 @@ void InteractiveSearchPage::addOption(const QString& key, const QString& caption
     invert->setGeometry(200 - 45, 1, 45, 20);
     search->setTextMargins(0, 0, 45, 0);
 
-    auto* list = new QListWidget(row);
+    auto* list = new TickList(row);
     list->setObjectName(u"values "_s + key);
+    list->setAccessibleName(caption);
     list->setProperty("optionKey", key);
     list->setGeometry(150, 22, 200, kOptionHeight - 22);
     const QStringList saved = SplitSemicolon(m_services.ReadSetting(settingOf(key)));
@@ -193,12 +202,14 @@ void InteractiveSearchPage::addOption(const QString& key, const QString& caption
         valueItem->setCheckState(saved.contains(value) ? Qt::Checked : Qt::Unchecked);
     }
     connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { loadInteractiveCount(); });
-    connect(search, &QLineEdit::textChanged, list, [list](const QString& text) {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setHidden(!list->item(i)->text().contains(text, Qt::CaseInsensitive));
-    });
+    connect(search, &QLineEdit::textChanged, list, &TickList::showMatching);
     connect(invert, &QPushButton::clicked, this, [this, list] { lblInteractiveInvertMyLBClick(list); });
     lbInteractiveInput->setItemWidget(item, row);
+    // The row joins the window only now, at the end of its Tab chain: it goes back where it is read.
+    QWidget::setTabOrder(tabAfter, search);
+    QWidget::setTabOrder(search, invert);
+    QWidget::setTabOrder(invert, list);
+    return list;
 }
 
 void InteractiveSearchPage::loadInteractiveFilters(const QString& reply)
@@ -209,6 +220,7 @@ void InteractiveSearchPage::loadInteractiveFilters(const QString& reply)
     const JsonDocument document = JsonDocument::parse(body);
     const JsonValue root = document.root();
     const JsonValue options = root.isObject() ? root.exactMember("options") : JsonValue();
+    QWidget* lastTabStop = lbInteractiveInput;
     if (options.isObject()) {
         for (const JsonValue option : options) {
             // Values that cannot be read leave the option with those read so far.
@@ -220,11 +232,13 @@ void InteractiveSearchPage::loadInteractiveFilters(const QString& reply)
                         break;
                     values << value.text();
                 }
-            addOption(option.name(), option.text(), values);
+            lastTabStop = addOption(option.name(), option.text(), values, lastTabStop);
         }
     } else {
         qCInfo(lcInteractive) << "the filter options could not be read";
     }
+    QWidget::setTabOrder(lastTabStop, cbInteractiveForecast);
+    QWidget::setTabOrder(cbInteractiveForecast, btnInteractiveLoad);
     lbInteractiveInput->setUpdatesEnabled(true);
     loadinteractive(false);
 }

@@ -74,7 +74,8 @@ Q_SIGNALS:
 private:
     void startRequest(const QString& action, const QStringList& lines, QPointer<TfrmWait> wait,
                       std::function<bool()> wanted);
-    void addOption(const QString& key, const QString& caption, const QStringList& values);
+    // Adds an option after `tabAfter` in the Tab chain; returns its last Tab stop.
+    QWidget* addOption(const QString& key, const QString& caption, const QStringList& values, QWidget* tabAfter);
     void showResultsMessage(const QString& text);
     template <typename Widget> Widget* optionChild(const QString& name) const;
 

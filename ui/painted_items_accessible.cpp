@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -201,6 +202,15 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
 WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
 {
     installPaintedItemsAccessibility(staticMetaObject, this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !viewport()->isAncestorOf(now))
+            return;
+        for (int i = 0; i < count(); ++i)
+            if (QWidget* row = itemWidget(item(i)); row && (row == now || row->isAncestorOf(now))) {
+                scrollToItem(item(i));
+                return;
+            }
+    });
 }
 
 void paintedItemsChanged(QWidget* widget)

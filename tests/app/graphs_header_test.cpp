@@ -5,6 +5,7 @@
 #include "tests/support/gui/window_mouse.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>

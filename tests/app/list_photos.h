@@ -21,6 +21,15 @@ inline std::optional<std::pair<int, ListCell>> firstCellOf(const AanbevelingsLis
     return std::nullopt;
 }
 
+// The first field row of a recommendations list that names its field, or -1.
+inline int firstFieldRow(const AanbevelingsModel& model)
+{
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (const ListRow& r = model.row(row); r.kind == RowKind::Field && r.field() && !r.field()->land.isEmpty())
+            return row;
+    return -1;
+}
+
 // The photo a row's camera mark slides up over the window, once it has reached the window's top; null when none came.
 inline QPointer<QWidget> photoSlidUp(const QWidget* window)
 {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/painted_items_accessible.h"
+
+#include <QListWidget>
+
+namespace ovira {
+
+// A list of values to tick, each with its own box. A screen reader reads the values shown with their ticks and
+// presses one to tick or untick it, as a click on its box does; Space does the same for the keyboard's current value.
+class TickList : public QListWidget, public PaintedItems {
+    Q_OBJECT
+public:
+    explicit TickList(QWidget* parent = nullptr);
+
+    // Shows only the values that hold `text` (any case); an empty text shows them all.
+    void showMatching(const QString& text);
+
+    int paintedItemCount() const override;
+    QRect paintedItemRect(int index) const override;
+    QString paintedItemName(int index) const override;
+    bool paintedItemPressable(int index) const override;
+    void pressPaintedItem(int index) override;
+    std::optional<bool> paintedItemChecked(int index) const override;
+
+private:
+    // The index-th value shown; hidden ones are not read out.
+    QListWidgetItem* shownItem(int index) const;
+};
+
+} // namespace ovira
