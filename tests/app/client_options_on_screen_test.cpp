@@ -4,6 +4,7 @@
 #include "tests/app/field_setup_window.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/window_mouse.h"
+#include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
 #include <QFileDialog>

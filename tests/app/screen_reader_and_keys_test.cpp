@@ -4,8 +4,7 @@
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
 #include "recommendations/recommendations_rows.h"
-#include "signed_in_window.h"
-#include "tests/support/gui/access_guard.h"
+#include "screen_reader_window.h"
 #include "ui/net/report_thread.h"
 #include "weather/weather_tiles.h"
 
@@ -19,20 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The signed-in window, built while a screen reader listens, read through the accessibility of its own widgets.
-class ScreenReaderTest : public test::SignedInWindowTest {
+class ScreenReaderTest : public test::ScreenReaderWindowTest {
 protected:
-    void SetUp() override
-    {
-        m_reader = std::make_unique<test::ListeningScreenReader>();
-        SignedInWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        SignedInWindowTest::TearDown();
-        m_reader.reset();
-    }
-
     AanbevelingsListView* recommendations() const { return window->recommendationsPage()->lbAanbevelings; }
 
     // The first child of `parent` with that name, or null.
@@ -48,9 +35,6 @@ protected:
     {
         return iface && iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList{};
     }
-
-private:
-    std::unique_ptr<test::ListeningScreenReader> m_reader;
 };
 
 TEST_F(ScreenReaderTest, TheRecommendationsListTellsItsCellsAndARowOpensItsGraphs)
@@ -99,6 +83,26 @@ TEST_F(ScreenReaderTest, TheRecommendationsListTellsItsCellsAndARowOpensItsGraph
     row->actionInterface()->doAction(open);
     QObject::disconnect(opened);
     EXPECT_EQ(graphs, QStringList{land});
+    settle();
+}
+
+// An assistant issue's "Dismiss", read as a cell of its row and pressed by a screen reader, asks to dismiss that
+// issue as its click does.
+TEST_F(ScreenReaderTest, AnAssistantIssuesDismissIsPressedAsItsClick)
+{
+    settle();
+    ASSERT_TRUE(services->signIn().bMayEditData) << "the sample's user may edit: the issues offer Dismiss";
+    AanbevelingsListView* list = recommendations();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    QAccessibleInterface* dismiss = childNamed(view, [](const QString& name) { return name == u"Dismiss"_s; });
+    ASSERT_NE(dismiss, nullptr) << "no Dismiss is read on the list";
+    ASSERT_TRUE(actionsOf(dismiss).contains(QAccessibleActionInterface::pressAction()));
+    QList<qint64> asked;
+    auto counting = QObject::connect(window->recommendationsPage(), &RecommendationsPage::assistantDismissRequested,
+                                     [&asked](const QString&, const QString&, const QString&, qint64 id) { asked << id; });
+    dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QObject::disconnect(counting);
+    ASSERT_EQ(asked.size(), 1);
     settle();
 }
 
@@ -200,6 +204,31 @@ TEST_F(ScreenReaderTest, TabLeavesTheRecommendationsList)
     ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::focusWidget() == recommendations(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), recommendations()) << "Tab stays in the list";
+}
+
+// Every page of the signed-in window and every page of the Probe Monitor, as it first shows: each control a click
+// acts on has a name and a press, each text field a name, and Tab reaches every control in reading order.
+TEST_F(ScreenReaderTest, EveryPageOfTheSignedInWindowHasANameAPressAndATabStop)
+{
+    settle();
+    QStringList findings;
+    const auto look = [&](const QString& where) {
+        settle();
+        for (const QString& finding : test::accessFindings(window.get()))
+            findings << where + u": " + finding;
+    };
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        window->ShowTab(static_cast<Tab>(tab));
+        look(u"page "_s + QString::number(tab));
+    }
+    window->ShowTab(Tab::tabProbesMonitor);
+    auto* monitor = window->findChild<ProbeMonitorPage*>();
+    ASSERT_NE(monitor, nullptr);
+    for (int tab = 0; tab <= static_cast<int>(MonitorTab::CheckTelvanes); ++tab) {
+        monitor->showTab(static_cast<MonitorTab>(tab));
+        look(u"monitor page "_s + QString::number(tab));
+    }
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 } // namespace

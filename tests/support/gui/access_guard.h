@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QStringList>
 #include <QTabBar>
 #include <QTextEdit>
@@ -77,12 +78,15 @@ inline bool pressableAsClicked(const QWidget* widget, QAccessibleInterface* ifac
            actions->actionNames().contains(QAccessibleActionInterface::showMenuAction());
 }
 
-// The items a widget draws itself (tiles, a row's cells), told as children without an object of their own.
+// The items a widget draws itself (tiles, a row's cells), told as children without an object of their own; a table's
+// headers are read as headers, not pressed.
 inline QList<QAccessibleInterface*> paintedItems(QAccessibleInterface* iface)
 {
     QList<QAccessibleInterface*> items;
     for (int i = 0; iface && i < iface->childCount(); ++i)
-        if (QAccessibleInterface* item = iface->child(i); item && !item->object() && !item->state().invisible)
+        if (QAccessibleInterface* item = iface->child(i); item && !item->object() && !item->state().invisible &&
+                                                           item->role() != QAccessible::ColumnHeader &&
+                                                           item->role() != QAccessible::RowHeader)
             items << item;
     return items;
 }
@@ -103,8 +107,13 @@ inline bool actsOnClick(const QWidget* widget)
 {
     if (isChart(widget))
         return false;
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) ||
-           (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor);
+    const auto handOver = [](const QWidget* w) {
+        return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+    };
+    // A list shows its hand over its viewport, where its rows are.
+    const auto* list = qobject_cast<const QAbstractItemView*>(widget);
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) || handOver(widget) ||
+           (list && handOver(list->viewport()));
 }
 
 // A control the keyboard must reach.
@@ -127,11 +136,39 @@ inline bool partOfAnother(const QWidget* widget)
     return widget->objectName().startsWith(u"qt_");
 }
 
+// The widgets a screen reader reaches walking down the accessibility tree from the windows `widgets` stand in (a
+// window of its own, such as a popup, is one the reader lists beside the program's main window).
+inline QSet<const QObject*> reachedByReader(const QList<QWidget*>& widgets)
+{
+    QSet<const QObject*> reached;
+    QList<QAccessibleInterface*> todo;
+    QSet<QWidget*> windows;
+    for (QWidget* widget : widgets)
+        if (QWidget* window = widget->window(); !windows.contains(window)) {
+            windows.insert(window);
+            todo << QAccessible::queryAccessibleInterface(window);
+        }
+    while (!todo.isEmpty() && reached.size() < 100000) {
+        QAccessibleInterface* at = todo.takeLast();
+        if (!at)
+            continue;
+        if (at->object() && reached.contains(at->object()))
+            continue;
+        if (at->object())
+            reached.insert(at->object());
+        for (int i = 0; i < at->childCount(); ++i)
+            if (QAccessibleInterface* child = at->child(i); child && child->object())
+                todo << child;
+    }
+    return reached;
+}
+
 } // namespace access_detail
 
 // What a screen reader or a keyboard user cannot do in `root` as it shows now, one line a finding: a visible control
-// a click acts on without an accessible name or a press, a text field without a name, a control Tab never reaches,
-// and a painted item (a row's cell, a tile) a press acts on without a name. Read through Qt's accessibility
+// the accessibility tree does not lead to, a control a click acts on without an accessible name or a press, a text
+// field without a name, a control Tab never reaches, a Tab stop out of reading order, and a painted item (a row's
+// cell, a tile) a press acts on without a name. Read through Qt's accessibility
 // interfaces of the real widgets, as a screen reader reads them.
 inline QStringList accessFindings(QWidget* root)
 {
@@ -139,10 +176,13 @@ inline QStringList accessFindings(QWidget* root)
     QStringList findings;
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
+    const QSet<const QObject*> reached = reachedByReader(widgets);
     for (QWidget* widget : std::as_const(widgets)) {
         if (!widget->isVisible() || !widget->isEnabled() || partOfAnother(widget) || widget->size().isEmpty())
             continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (isControl(widget) && !reached.contains(widget))
+            findings << describe(widget) + u": a screen reader never reaches it";
         if (qobject_cast<QTabBar*>(widget)) {
             for (int i = 0; iface && i < iface->childCount(); ++i) {
                 QAccessibleInterface* tab = iface->child(i);
@@ -155,7 +195,7 @@ inline QStringList accessFindings(QWidget* root)
             for (int i = 0; i < tiles.size(); ++i)
                 if (!named(tiles[i]) || !pressable(tiles[i]))
                     findings << describe(widget) + u": tile " + QString::number(i) + u" has no name or press";
-        } else if (actsOnClick(widget)) {
+        } else if (actsOnClick(widget) && !qobject_cast<QAbstractItemView*>(widget)) {
             if (!named(iface))
                 findings << describe(widget) + u": acts on a click but has no accessible name";
             if (!pressableAsClicked(widget, iface))
