@@ -44,6 +44,9 @@ void CropFactorAdjustEdit::follow()
     }
     m_saved = m_page.model->extra(kKey);
     setText(m_saved);
+    // Read by the heading it stands in.
+    const int column = m_page.model->columnOf(u"cf_factor"_s);
+    setAccessibleName(m_page.model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().simplified());
     setStyleSheet({});
     show();
     place();

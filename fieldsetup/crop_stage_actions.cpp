@@ -68,8 +68,14 @@ CropTableHandle::CropTableHandle(const QString& tag, const QStringList& captions
     : QFrame(parent), m_tag(tag)
 {
     setObjectName(u"handle_"_s + tag);
-    setCursor(Qt::PointingHandCursor);
+    // It is dragged onto a field's name, not clicked: the hand that grabs, not the one that points.
+    setCursor(Qt::OpenHandCursor);
     setToolTip(translated(hint));
+    QStringList names;
+    for (const QString& caption : captions)
+        names << translated(caption);
+    setAccessibleName(names.join(u", "_s));
+    setAccessibleDescription(translated(hint));
     setFixedHeight(30);
     setStyleSheet(u"ovira--CropTableHandle { background: %1; border-radius: 4px; }"_s.arg(fill.name()));
     for (const QString& caption : captions) {

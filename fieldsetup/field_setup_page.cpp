@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,7 +47,9 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     ListBox5->setObjectName(u"ListBox5"_s);
     ListBox5->setFixedWidth(201);
     ListBox5->setSelectionMode(QAbstractItemView::NoSelection);
-    ListBox5->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the menu; the arrow keys move along its entries and Enter or Space opens one, as a click does.
+    ListBox5->setFocusPolicy(Qt::StrongFocus);
+    ListBox5->installEventFilter(this);
     ListBox5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(ListBox5);
 
@@ -92,6 +95,22 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
         if (item)
             openCropStages(item->text());
     });
+}
+
+bool FieldSetupPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBox5 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = ListBox5->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && item) {
+            if (item->data(kPageRole).isValid())
+                lbFieldSetupMenuClick(SetupPageId(item->data(kPageRole).toInt()));
+            else if (item == menuEntry(SetupPageId::NewField) && btnNewField)
+                btnNewField->click();
+            return true;
+        }
+    }
+    return TabPage::eventFilter(watched, event);
 }
 
 void FieldSetupPage::buildMenu()

@@ -116,6 +116,9 @@ Q_SIGNALS:
     // A page is being opened: whatever belongs to the page shown before (the calculators drawer) closes.
     void pageOpening(SetupPageId page);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<QPointer<QWidget>> m_belowGrid;
     void buildMenu();

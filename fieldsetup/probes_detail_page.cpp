@@ -160,6 +160,7 @@ void ProbeResets::addHeaders(const SetupPagePlace& place)
             quick->setIcon(QIcon(LoadResourceImage(u"iconquickview"_s, QSize(35, 25))));
             quick->setIconSize(QSize(33, 21));
             quick->setToolTip(translated(u"Quick view"_s));
+            quick->setAccessibleName(translated(u"Quick view"_s) + u" "_s + land);
             quick->setCursor(Qt::PointingHandCursor);
             quick->setFixedSize(35, 25);
             connect(quick, &QToolButton::clicked, this, [quickView = place.quickView, land, quick] {
@@ -169,6 +170,8 @@ void ProbeResets::addHeaders(const SetupPagePlace& place)
         }
         auto* lengths = new QComboBox(header);
         lengths->setObjectName(u"lengthBox"_s);
+        // Named by the button before it, whose length it holds.
+        lengths->setAccessibleName(translated(u"Change probe length:"_s).remove(u':').trimmed());
         lengths->addItems(probeLengthChoices());
         lengths->setMaxVisibleItems(20);
         lengths->setCurrentIndex(-1);
