@@ -46,13 +46,7 @@ TEST_F(ChartDrawingTest, OpeningTheChartPagesDrawsNoChartWithoutASize)
     ASSERT_TRUE(test::processEventsUntil([weather] { return !weather->isAnimating(); }));
 
     // The temperatures and the cold units.
-    window->signIn().sCurrentLand = farm.fields.first().land;
-    window->ShowTab(Tab::tabSoilTemps);
-    ASSERT_NO_FATAL_FAILURE(settle());
-    window->temperaturesPage()->Button3->click();
-    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
-    ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
-    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_NO_FATAL_FAILURE(openColdUnits());
 
     // A rain gauge's year, then the graphs once more.
     auto* rain = window->findChild<RainReportView*>();

@@ -8,6 +8,7 @@
 #include "signin/farm_list.h"
 #include "signin/login_page.h"
 #include "signin/newsletter.h"
+#include "temperatures/temperatures_page.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/services_fixture.h"
 #include "ui/wait/tfrm_wait.h"
@@ -138,6 +139,18 @@ protected:
         const bool ready = processEventsUntil([&] { return drawn; }) && finishRequests(pool);
         QObject::disconnect(done);
         ASSERT_TRUE(ready);
+    }
+
+    // The first field's cold units, opened from its temperatures as the user does, with the reply drawn.
+    void openColdUnits()
+    {
+        window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
+        window->ShowTab(Tab::tabSoilTemps);
+        ASSERT_NO_FATAL_FAILURE(settle());
+        window->temperaturesPage()->Button3->click();
+        ASSERT_TRUE(service.waitForRequests(QStringLiteral("/actcode/apps/coldunits.php"), 1, 10000));
+        ASSERT_TRUE(processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
+        ASSERT_NO_FATAL_FAILURE(settle());
     }
 
     std::unique_ptr<TfrmMain> window;

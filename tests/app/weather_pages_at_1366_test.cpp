@@ -70,16 +70,10 @@ protected:
         return rects;
     }
 
-    // The first field's cold units, opened from the temperatures page as the user does, with its reply drawn.
+    // The first field's cold units, with its reply drawn.
     void openColdUnits(ColdUnitsView*& page)
     {
-        window->signIn().sCurrentLand = service.sampleData().farms.first().fields.first().land;
-        window->ShowTab(Tab::tabSoilTemps);
-        ASSERT_TRUE(test::finishRequests(pool));
-        window->temperaturesPage()->Button3->click();
-        ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/coldunits.php"_s, 1, 10000));
-        ASSERT_TRUE(test::processEventsUntil([this] { return window->activeTab() == Tab::tabColdUnits; }));
-        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_NO_FATAL_FAILURE(SignedInWindowAt1366Test::openColdUnits());
         page = window->findChild<ColdUnitsView*>();
         ASSERT_TRUE(page);
     }

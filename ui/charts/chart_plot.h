@@ -6,6 +6,8 @@ namespace ovira {
 
 // The plot every chart of the program is drawn on. A plot that cannot be seen (hidden, or laid out to no size)
 // is not drawn: a paint buffer of no size has no painter. It is drawn once, when it is shown at a size.
+// Whatever its ticker, the labels along a level axis never stand on each other: once the plot is laid out, only
+// every second (third, ...) label is drawn where their measured widths would not fit side by side.
 class ChartPlot : public QCustomPlot {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ protected:
     virtual void drawForNewSize() { replot(rpQueuedRefresh); }
 
 private:
+    void spaceLevelLabels();
+
     bool pending = false;
 };
 

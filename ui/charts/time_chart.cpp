@@ -10,6 +10,13 @@
 
 namespace ovira {
 
+namespace {
+
+// Blank pixels between a corner read-out and the legend.
+constexpr int kLegendGap = 6;
+
+} // namespace
+
 // Runs the chart's painters on the layer under the grid and the series.
 class ChartUnderlay : public QCPLayerable {
 public:
@@ -517,13 +524,16 @@ QRect TimeChart::cornerTextRect(Corner corner) const
     const int y = bottom ? plotArea.bottom() - size.height() : plotArea.top() + 2;
     const QRect box(QPoint(x, y), size);
     // The legend lies over the plot's top-right corner: the read-out goes to its left, or past its lower edge
-    // (a read-out at the top) or above it (at the bottom) where the plot is too narrow for that.
+    // (a read-out at the top) or above it (at the bottom) where the plot is too narrow for that, a clear gap away so
+    // the two read apart.
     const QRect key = legend->visible() ? legend->outerRect() : QRect();
-    if (key.isEmpty() || !box.intersects(key))
+    if (key.isEmpty() || !box.adjusted(-kLegendGap, -kLegendGap, kLegendGap, kLegendGap).intersects(key))
         return box;
-    if (const QRect beside = box.translated(key.left() - 2 - box.right(), 0); beside.left() >= plotArea.left() + 3)
+    if (const QRect beside = box.translated(key.left() - kLegendGap - 1 - box.right(), 0);
+        beside.left() >= plotArea.left() + 3)
         return beside;
-    return bottom ? box.translated(0, key.top() - 2 - box.bottom()) : box.translated(0, key.bottom() + 2 - box.top());
+    return bottom ? box.translated(0, key.top() - kLegendGap - 1 - box.bottom())
+                  : box.translated(0, key.bottom() + kLegendGap + 1 - box.top());
 }
 
 QPixmap TimeChart::picture(int width, int height)
