@@ -42,11 +42,28 @@ QRect labelRect(const QCPAxis* axis, double tick, const QString& text)
     return {x, y, width, metrics.height()};
 }
 
-// Every pair of labels of a chart's level axes that stand closer than a clear gap, as "text|text"; empty when each
+// Every pair of labels of a chart's axes that stand closer than a clear gap (side by side along a level axis; one
+// over the other along an upright one, where lines that do not meet read apart), as "text|text"; empty when each
 // label reads on its own.
 std::string crowdedLabels(const QCustomPlot* plot)
 {
     QStringList crowded;
+    for (QCPAxis* axis : plot->axisRect()->axes(QCPAxis::atLeft | QCPAxis::atRight)) {
+        if (!axis->visible() || !axis->tickLabels())
+            continue;
+        const double lineHeight = QFontMetricsF(axis->tickLabelFont()).height();
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        std::optional<std::pair<double, QString>> previous;
+        for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+            if (labels[i].isEmpty())
+                continue;
+            const double at = axis->coordToPixel(ticks[i]);
+            if (previous && std::abs(at - previous->first) < lineHeight + 1)
+                crowded << previous->second + u'|' + labels[i];
+            previous = std::pair{at, labels[i]};
+        }
+    }
     for (QCPAxis* axis : plot->axisRect()->axes(QCPAxis::atBottom | QCPAxis::atTop)) {
         if (!axis->visible() || !axis->tickLabels())
             continue;
@@ -149,7 +166,7 @@ TEST_P(ChartLayoutTest, TheAnalysisReadOutKeepsClearOfTheLegend)
 }
 
 // The weather station's charts: the rain chart's days under the five charts read one by one.
-TEST_P(ChartLayoutTest, TheWeatherStationsDatesStandApart)
+TEST_P(ChartLayoutTest, TheWeatherStationsDatesAndValuesStandApart)
 {
     auto* weather = window->findChild<WeatherPanel*>();
     ASSERT_NO_FATAL_FAILURE(test::clickFirstStationTile(weather, service));
@@ -204,7 +221,7 @@ TEST_P(ChartLayoutTest, TheDailyRainDetailsDatesStandApart)
 }
 
 // Both seasons' day-by-day charts and monthly bars of the Cold Units page.
-TEST_P(ChartLayoutTest, TheColdUnitsDatesStandApart)
+TEST_P(ChartLayoutTest, TheColdUnitsDatesAndValuesStandApart)
 {
     ASSERT_NO_FATAL_FAILURE(openColdUnits());
     auto* page = window->findChild<ColdUnitsView*>();

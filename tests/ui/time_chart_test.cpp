@@ -747,7 +747,7 @@ TEST_F(TimeChartTest, AClickOnAPointNamesItsSeriesAndIndex)
 }
 
 // The value labels show what the ticks are: a step of 0.25 is never labelled "0.2" and "0.3", and a fixed step
-// is kept while it leaves a readable number of ticks.
+// is kept while it leaves a readable number of ticks (their labels thinned where they would meet).
 TEST_F(TimeChartTest, ValueLabelsNeverRoundTheirTicksAway)
 {
     auto* ticker = new ValueTicker(1, true, false);
@@ -763,8 +763,14 @@ TEST_F(TimeChartTest, ValueLabelsNeverRoundTheirTicksAway)
             const QVector<double> ticks = chart->yAxis->tickVector();
             const QVector<QString> labels = chart->yAxis->tickVectorLabels();
             ASSERT_FALSE(ticks.isEmpty());
+            // Ticks too close for a label each keep every second (third, ...) one.
+            int shown = 0;
             for (qsizetype i = 0; i < ticks.size(); ++i)
-                EXPECT_NEAR(labels[i].toDouble(), ticks[i], 1e-9) << labels[i].toStdString();
+                if (!labels[i].isEmpty()) {
+                    ++shown;
+                    EXPECT_NEAR(labels[i].toDouble(), ticks[i], 1e-9) << labels[i].toStdString();
+                }
+            EXPECT_GE(shown, 2);
             if (step > 0 && top < 2) {
                 EXPECT_NEAR(ticks[1] - ticks[0], 0.1, 1e-9);
             }

@@ -47,17 +47,19 @@ void spaceLabels(QCPAxis& axis)
     for (qsizetype i = 2; even && i < ticks.size(); ++i)
         even = std::abs(ticks[i] - ticks[i - 1] - step) <= step * 1e-6;
     const QFontMetricsF metrics(axis.tickLabelFont());
+    // Along a level axis a label takes its text's width, along an upright one its line's height.
+    const bool upright = axis.orientation() == Qt::Vertical;
     std::vector<PlacedLabel> labels;
     for (qsizetype i = 0; i < ticks.size(); ++i)
         if (!texts[i].isEmpty())
-            labels.push_back({axis.coordToPixel(ticks[i]), metrics.horizontalAdvance(texts[i]),
+            labels.push_back({axis.coordToPixel(ticks[i]), upright ? metrics.height() : metrics.horizontalAdvance(texts[i]),
                               even ? qint64(std::llround(ticks[i] / step)) : qint64(i), i});
     if (labels.size() < 2)
         return;
-    // A figure's width between two labels, so they read as two.
-    const double gap = std::max(4.0, metrics.horizontalAdvance(QLatin1Char('0')));
+    // A figure's width between two labels side by side, so they read as two; lines above each other need less.
+    const double gap = upright ? 2.0 : std::max(4.0, metrics.horizontalAdvance(QLatin1Char('0')));
     const double lineHeight = metrics.height();
-    const double rotation = axis.tickLabelRotation();
+    const double rotation = upright ? 0.0 : axis.tickLabelRotation();
     const auto apart = [&](const PlacedLabel& a, const PlacedLabel& b) {
         return standApart(a, b, gap, lineHeight, rotation);
     };
@@ -97,13 +99,13 @@ ChartPlot::ChartPlot(QWidget* parent) : QCustomPlot(parent)
     connect(this, &QCustomPlot::afterReplot, this, [this] { pending = false; });
     // Every drawing lays the plot out first (the screen's, a picture's, the printer's); only then are the labels'
     // places known.
-    connect(this, &QCustomPlot::afterLayout, this, &ChartPlot::spaceLevelLabels);
+    connect(this, &QCustomPlot::afterLayout, this, &ChartPlot::spaceAxisLabels);
 }
 
-void ChartPlot::spaceLevelLabels()
+void ChartPlot::spaceAxisLabels()
 {
     for (QCPAxisRect* rect : axisRects())
-        for (QCPAxis* axis : rect->axes(QCPAxis::atBottom | QCPAxis::atTop))
+        for (QCPAxis* axis : rect->axes())
             spaceLabels(*axis);
 }
 

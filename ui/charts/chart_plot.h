@@ -27,7 +27,7 @@ protected:
     virtual void drawForNewSize() { replot(rpQueuedRefresh); }
 
 private:
-    void spaceLevelLabels();
+    void spaceAxisLabels();
 
     bool pending = false;
 };
