@@ -4,6 +4,7 @@
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/painted_items_accessible.h"
+#include "ui/painted_items_keys.h"
 #include "ui/shared_helpers.h"
 
 #include <QHelpEvent>
@@ -86,6 +87,8 @@ OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
     m_editor->hide();
     // Posted once the edit finishes, never per key.
     connect(m_editor, &QLineEdit::editingFinished, this, &OverviewTiles::closeFactorEditor);
+    // The arrows walk the questions, rows, tiles, check boxes and factor boxes; Space or Enter presses one.
+    new PaintedItemsKeys(this);
 }
 
 void OverviewTiles::clearRows()

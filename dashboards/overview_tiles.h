@@ -22,7 +22,8 @@ class ClickSequence;
 // hit-tested, so a farm of 200 fields costs no widgets. It also lists the questions to choose from, or one line.
 // A screen reader finds each row by its text and, after a farm's row, each of its tiles (or crop-factor check boxes
 // and factor box) by its field; pressing a question, a tile, a check box or a factor box does what a click does,
-// pressing a farm's row what its double-click does.
+// pressing a farm's row what its double-click does. The keyboard walks the same items with the arrows and presses
+// them with Space or Enter.
 class OverviewTiles : public QAbstractScrollArea, public PaintedItems {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include "ui/cell_rows_list.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
