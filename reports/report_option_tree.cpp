@@ -2,6 +2,7 @@
 
 #include "reports/report_buttons.h"
 #include "ui/shared_helpers.h"
+#include "ui/widget_rows_view.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -73,6 +74,8 @@ constexpr int kCaptionWidth = 330;
 
 ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
 {
+    // A screen reader walks the rows' ticks and the boxes, dates and edits beside them, row by row.
+    installWidgetRowsAccessibility(staticMetaObject, this);
     setObjectName(u"TreeView4"_s);
     setColumnCount(2);
     setHeaderHidden(true);
@@ -171,10 +174,13 @@ QTreeWidgetItem* ReportOptionTree::addRow(const QString& caption, QWidget* contr
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Checked);
     item->setSizeHint(0, QSize(kCaptionWidth, 28));
-    if (controls)
+    if (controls) {
+        // Read as the row it stands in: the same boxes stand in more than one row.
+        controls->setAccessibleName(item->text(0));
         setItemWidget(item, 1, controls);
-    else
+    } else {
         item->setFirstColumnSpanned(true); // a long caption (VPD) may run over the empty controls column
+    }
     return item;
 }
 

@@ -7,6 +7,7 @@
 #include "reports/report_schedule.h"
 #include "ui/net/report_thread.h"
 #include "ui/program_services.h"
+#include "ui/tick_list.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QCheckBox>
@@ -29,10 +30,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The farm's fields in four columns of tick boxes.
-class FieldTickList : public QListWidget {
+// The farm's fields in four columns of tick boxes, each ticked by a screen reader's press as by a click.
+class FieldTickList : public TickList {
 public:
-    explicit FieldTickList(QWidget* parent = nullptr) : QListWidget(parent)
+    explicit FieldTickList(QWidget* parent = nullptr) : TickList(parent)
     {
         setObjectName(u"lbReportFieldName"_s);
         setFlow(QListView::LeftToRight);
@@ -46,7 +47,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         setGridSize(QSize(std::max(80, (event->size().width() - 24) / 4), 22));
-        QListWidget::resizeEvent(event);
+        TickList::resizeEvent(event);
     }
 };
 

@@ -1,12 +1,12 @@
 #include "ui/painted_items_accessible.h"
 
 #include "ui/accessible_leaf.h"
+#include "ui/widget_rows_view.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QPointer>
-#include <QSet>
+#include <QHash>
 #include <QWidget>
 #include <QWindow>
 
@@ -156,35 +156,38 @@ private:
     mutable std::vector<QAccessible::Id> m_itemIds;
 };
 
-// Class names of the widgets whose items are painted; read and written on the main thread only.
-QSet<QString>& paintedItemsClasses()
+// The interface each registered class's widgets get, by class name; read and written on the main thread only.
+QHash<QString, AccessibleMaker>& registeredClasses()
 {
-    static QSet<QString> names;
-    return names;
+    static QHash<QString, AccessibleMaker> makers;
+    return makers;
 }
 
-QAccessibleInterface* paintedItemsFactory(const QString& className, QObject* object)
+QAccessibleInterface* registeredClassesFactory(const QString& className, QObject* object)
 {
-    if (!object || !paintedItemsClasses().contains(className))
-        return nullptr;
+    const AccessibleMaker make = object ? registeredClasses().value(className) : nullptr;
     // Qt names the object's own class (or one it derives from) here, so it is a widget of a registered class.
-    auto* widget = static_cast<QWidget*>(object);
-    if (!itemsOf(widget))
-        return nullptr;
-    return new PaintedItemsWidgetAccessible(widget);
+    return make ? make(static_cast<QWidget*>(object)) : nullptr;
 }
 
 } // namespace
 
-void installPaintedItemsAccessibility(const QMetaObject& type, QWidget* built)
+void installAccessibleClass(const QMetaObject& type, QWidget* built, AccessibleMaker make)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(paintedItemsFactory);
+        QAccessible::installFactory(registeredClassesFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    paintedItemsClasses().insert(QString::fromLatin1(type.className()));
+    registeredClasses().insert(QString::fromLatin1(type.className()), make);
     forgetEarlyAccessibleInterface(built);
+}
+
+void installPaintedItemsAccessibility(const QMetaObject& type, QWidget* built)
+{
+    installAccessibleClass(type, built, [](QWidget* widget) -> QAccessibleInterface* {
+        return itemsOf(widget) ? new PaintedItemsWidgetAccessible(widget) : nullptr;
+    });
 }
 
 void forgetEarlyAccessibleInterface(QWidget* built)
@@ -202,15 +205,7 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
 WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
 {
     installPaintedItemsAccessibility(staticMetaObject, this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || !viewport()->isAncestorOf(now))
-            return;
-        for (int i = 0; i < count(); ++i)
-            if (QWidget* row = itemWidget(item(i)); row && (row == now || row->isAncestorOf(now))) {
-                scrollToItem(item(i));
-                return;
-            }
-    });
+    scrollToFocusedRowWidgets(this);
 }
 
 void paintedItemsChanged(QWidget* widget)

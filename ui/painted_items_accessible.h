@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAccessibleInterface;
 class QWidget;
 
 namespace ovira {
@@ -49,11 +50,18 @@ public:
     virtual void openPaintedItem(int index) { Q_UNUSED(index); }
 };
 
-// Gives widgets of the class `type` (a QWidget that is also PaintedItems) their painted items' accessibility;
-// calling it again for a class does nothing. Assistive technology may ask about any object, also one being made or
-// taken down, so the factory goes by the class name Qt hands it and never casts an object of another class.
-// Called from the constructor of `type` with the widget being built, which also loses whatever a screen reader was
-// given for it before (see forgetEarlyAccessibleInterface).
+// Makes the accessible interface of a widget of a registered class (null: Qt's own).
+using AccessibleMaker = QAccessibleInterface* (*)(QWidget* widget);
+
+// Gives widgets of the class `type` the interface `make` builds; registering a class again replaces its maker.
+// Assistive technology may ask about any object, also one being made or taken down, so the factory goes by the
+// class name Qt hands it and never casts an object of another class. Called from the constructor of `type` with the
+// widget being built, which also loses whatever a screen reader was given for it before
+// (see forgetEarlyAccessibleInterface).
+void installAccessibleClass(const QMetaObject& type, QWidget* built, AccessibleMaker make);
+
+// Gives widgets of the class `type` (a QWidget that is also PaintedItems) their painted items' accessibility, as
+// installAccessibleClass does.
 void installPaintedItemsAccessibility(const QMetaObject& type, QWidget* built);
 
 // A screen reader that listens asks about a widget while it is still being built (an item view announces its model

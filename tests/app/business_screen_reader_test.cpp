@@ -9,17 +9,21 @@
 #include "business/quote_list_page.h"
 #include "business/quotes_desk.h"
 #include "reports/report_list_page.h"
+#include "reports/report_option_tree.h"
 #include "reports/report_order_page.h"
 #include "reports/report_page.h"
 #include "signed_in_window.h"
 #include "tests/support/gui/access_guard.h"
+#include "tests/support/gui/message_boxes.h"
 #include "ui/business_list.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace ovira;
@@ -230,6 +234,156 @@ TEST_F(BusinessScreenReaderTest, TheReportsTitleBringsTheReportListBackByClickPr
     ASSERT_TRUE(test::processEventsUntil([&] { return title->hasFocus(); }));
     QTest::keyClick(title, Qt::Key_Space);
     EXPECT_TRUE(test::processEventsUntil(listShown)) << "Space";
+}
+
+// The first node below `from`, depth first, that a screen reader reads with this name and role.
+QAccessibleInterface* readerNode(QWidget* from, const QString& name, QAccessible::Role role)
+{
+    const std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find =
+        [&](QAccessibleInterface* node, int depth) -> QAccessibleInterface* {
+        if (!node || depth > 20 || node->state().invisible)
+            return nullptr;
+        if (node->role() == role && node->text(QAccessible::Name) == name)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = find(node->child(i), depth + 1))
+                return found;
+        return nullptr;
+    };
+    return find(QAccessible::queryAccessibleInterface(from), 0);
+}
+
+// A screen reader's action on `node`; false when it offers none of that name.
+bool act(QAccessibleInterface* node, const QString& action)
+{
+    QAccessibleActionInterface* actions = node ? node->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
+}
+
+// What a screen reader reads walking down `from`: the names of the tick boxes, dates and edits, in its order.
+QStringList readControls(QWidget* from)
+{
+    QStringList names;
+    const std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (!node || depth > 20 || node->state().invisible)
+            return;
+        const QAccessible::Role role = node->role();
+        if (role == QAccessible::CheckBox || role == QAccessible::SpinBox || role == QAccessible::EditableText)
+            names << node->text(QAccessible::Name);
+        if (role == QAccessible::SpinBox)
+            return;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(from), 0);
+    return names;
+}
+
+// The report options are read row by row: a row's tick by its caption, then the boxes, dates and edits of its
+// row. A screen reader's presses tick and untick them as clicks do: the field, the options and the run pressed so
+// reach the order the service receives, and a row's tick turned while the schedule shows saves the schedule.
+TEST_F(BusinessScreenReaderTest, AScreenReaderReadsTheReportOptionsRowByRowAndTicksThemAsAClickDoes)
+{
+    settle();
+    Q_EMIT window->recommendationsPage()->reportsRequested();
+    settle();
+    reports()->tabREportsList->btnCreateNewReport->click();
+    settle();
+    ReportOrderPage* order = reports()->TabItem5;
+    ReportOptionTree* tree = order->TreeView4;
+    ASSERT_TRUE(test::processEventsUntil([&] { return tree->isVisible() && order->lbReportFieldName->count() > 0; }));
+
+    const QString simulation = u"Add Ovira Simulation for the period of the report"_s;
+    const QStringList expected{u"Report Date Range"_s,
+                               u"Report start date"_s,
+                               u"Report end date"_s,
+                               u"Seasonal Crops - full season"_s,
+                               u"Topsoil Chart"_s,
+                               simulation,
+                               u"Auger Report Dots"_s,
+                               u"Bottomsoil Chart"_s,
+                               simulation,
+                               u"Auger Report Dots"_s,
+                               u"ETc Chart"_s,
+                               u"ETo Chart"_s,
+                               u"Depth Charts"_s,
+                               u"Soil Temperatures Charts"_s,
+                               u"Count Hours Below (eg. 10)"_s,
+                               u"Count Hours Above (eg: 30)"_s,
+                               u"Canopy and Outside Temperature Chart"_s,
+                               u"Canopy Hours Below (eg. 10)"_s,
+                               u"Canopy Hours Above (eg: 30)"_s,
+                               u"Humidity Chart"_s,
+                               u"Humidity Hours Below (eg. 10)"_s,
+                               u"Humidity Hours Above (eg: 30)"_s,
+                               u"EC Sensor"_s,
+                               u"Flowmeter"_s,
+                               u"Show only monthly totals (instead of each irrigation)"_s,
+                               u"Rain Gauge"_s,
+                               u"Show only monthly totals (instead of each irrigation/rainfall)"_s,
+                               u"VPD Chart (Summary levels can be set by the VPD sensor setup)"_s,
+                               u"Cold Units"_s,
+                               u"Season start date"_s,
+                               u"Heat Units"_s,
+                               u"Base temperature"_s,
+                               u"Comments for the period"_s,
+                               u"Photos for the period"_s};
+    EXPECT_EQ(readControls(tree).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+
+    const QString field = order->lbReportFieldName->item(0)->text();
+    ASSERT_TRUE(act(readerNode(order->lbReportFieldName, field, QAccessible::CheckBox),
+                    QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(act(readerNode(tree, u"Auger Report Dots"_s, QAccessible::CheckBox),
+                    QAccessibleActionInterface::toggleAction()));
+    ASSERT_TRUE(act(readerNode(tree, u"Seasonal Crops - full season"_s, QAccessible::CheckBox),
+                    QAccessibleActionInterface::toggleAction()));
+    QAccessibleInterface* etc = readerNode(tree, u"ETc Chart"_s, QAccessible::CheckBox);
+    ASSERT_TRUE(etc && etc->state().checkable && etc->state().checked);
+    ASSERT_TRUE(act(etc, QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(etc->state().checked);
+    // What the user sees.
+    EXPECT_EQ(order->tickedFields(), QStringList{field});
+    EXPECT_FALSE(tree->cbReportTopsoilAuger->isChecked());
+    EXPECT_TRUE(tree->cbReportBottomsoilAuger->isChecked());
+    EXPECT_TRUE(tree->cbReportAutoDates->isChecked());
+    EXPECT_EQ(tree->tvReportETC->checkState(0), Qt::Unchecked);
+
+    const QString report2 = u"/actcode/reporting/report2.php"_s;
+    // The service fails it, so no save dialog follows; the order is sent all the same.
+    service.setFault(report2, {standin::Fault::Http500});
+    ASSERT_TRUE(
+        act(QAccessible::queryAccessibleInterface(order->btnReports2), QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    test::closeMessages();
+    service.clearFaults();
+    ASSERT_EQ(service.journalFor(report2).size(), 1);
+    const standin::JournalEntry sent = service.journalFor(report2).first();
+    EXPECT_EQ(sent.value(u"fieldname1"_s), field);
+    EXPECT_EQ(sent.value(u"augerdotstop"_s), u"0"_s);
+    EXPECT_EQ(sent.value(u"augerdotsbottom"_s), u"1"_s);
+    EXPECT_EQ(sent.value(u"automaticdates"_s), u"1"_s);
+    EXPECT_FALSE(sent.hasField(u"etc"_s));
+    EXPECT_EQ(sent.value(u"eto"_s), u"1"_s);
+
+    const QString schedule = u"/actcode/apps/reportsSchedule.php"_s;
+    ASSERT_TRUE(act(QAccessible::queryAccessibleInterface(order->btnReportSchedule),
+                    QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(test::processEventsUntil([&] { return order->scheduleShown(); }));
+    ASSERT_TRUE(service.waitForRequests(schedule, 1, 10000));
+    settle();
+    // The loaded schedule set the options; the press turns the row from where that left it.
+    const qsizetype before = service.journalFor(schedule).size();
+    const bool ecWas = tree->tvReportEC->checkState(0) == Qt::Checked;
+    ASSERT_TRUE(
+        act(readerNode(tree, u"EC Sensor"_s, QAccessible::CheckBox), QAccessibleActionInterface::pressAction()));
+    ASSERT_TRUE(service.waitForRequests(schedule, int(before) + 1, 10000));
+    const standin::JournalEntry saved = service.journalFor(schedule).last();
+    EXPECT_EQ(saved.value(u"action"_s), u"saveschedule"_s);
+    EXPECT_EQ(saved.hasField(u"ec"_s), !ecWas);
+    settle();
 }
 
 } // namespace

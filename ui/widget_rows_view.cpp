@@ -1,0 +1,407 @@
+#include "ui/widget_rows_view.h"
+
+#include "ui/accessible_leaf.h"
+#include "ui/painted_items_accessible.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QPointer>
+#include <QTableView>
+#include <QTreeView>
+
+#include <optional>
+#include <vector>
+
+namespace ovira {
+
+namespace {
+
+// Where a child stands among a view's cells.
+struct Place {
+    enum Kind { Corner, ColumnHeader, RowHeader, Cell };
+    Kind kind = Cell;
+    int section = -1;  // a header's section
+    QModelIndex index; // a cell's
+};
+
+// A cell holding a widget, with its place among the view's children.
+struct WidgetCell {
+    int child = -1;
+    QModelIndex index;
+    QWidget* widget = nullptr;
+};
+
+QHeaderView* headerOf(const QAbstractItemView* view, Qt::Orientation orientation)
+{
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return orientation == Qt::Horizontal ? tree->header() : nullptr;
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return orientation == Qt::Horizontal ? table->horizontalHeader() : table->verticalHeader();
+    return nullptr;
+}
+
+// The view's cells in the order Qt numbers them for assistive technology (and so in its focus notices): a table's
+// header row and header column, a tree's header row, then row by row as the view shows them; a tree's rows are
+// those it lays out (children of expanded rows, no hidden rows), a list's are its model's rows in its one column.
+class CellLayout {
+public:
+    explicit CellLayout(const QAbstractItemView* view) : m_view(view)
+    {
+        const QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (!model)
+            return;
+        const QModelIndex root = view->rootIndex();
+        m_columnHeader = headerOf(view, Qt::Horizontal) ? 1 : 0;
+        m_rowHeader = headerOf(view, Qt::Vertical) ? 1 : 0;
+        if (const auto* tree = qobject_cast<const QTreeView*>(view)) {
+            m_columns = model->columnCount(root);
+            for (int row = 0; row < model->rowCount(root); ++row)
+                if (!tree->isRowHidden(row, root)) {
+                    for (QModelIndex at = model->index(row, 0, root); at.isValid(); at = tree->indexBelow(at))
+                        m_rows.push_back(at);
+                    break;
+                }
+            return;
+        }
+        if (qobject_cast<const QTableView*>(view)) {
+            m_columns = model->columnCount(root);
+        } else {
+            m_columns = 1;
+            if (const auto* list = qobject_cast<const QListView*>(view))
+                m_firstColumn = list->modelColumn();
+        }
+        for (int row = 0; row < model->rowCount(root); ++row)
+            m_rows.push_back(model->index(row, 0, root));
+    }
+
+    int count() const { return (int(m_rows.size()) + m_columnHeader) * width(); }
+
+    std::optional<Place> at(int child) const
+    {
+        if (child < 0 || child >= count())
+            return std::nullopt;
+        const int row = child / width() - m_columnHeader;
+        const int column = child % width() - m_rowHeader;
+        if (row < 0 && column < 0)
+            return Place{Place::Corner};
+        if (row < 0)
+            return Place{Place::ColumnHeader, column};
+        if (column < 0)
+            return Place{Place::RowHeader, row};
+        return Place{Place::Cell, -1, m_rows[size_t(row)].siblingAtColumn(m_firstColumn + column)};
+    }
+
+    int childOf(const QModelIndex& index) const
+    {
+        const QModelIndex first = index.siblingAtColumn(0);
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            if (m_rows[row] == first)
+                return (int(row) + m_columnHeader) * width() + index.column() - m_firstColumn + m_rowHeader;
+        return -1;
+    }
+
+    std::vector<WidgetCell> widgetCells() const
+    {
+        std::vector<WidgetCell> cells;
+        for (int child = 0; child < count(); ++child)
+            if (const std::optional<Place> place = at(child); place && place->kind == Place::Cell)
+                if (QWidget* widget = m_view->indexWidget(place->index))
+                    cells.push_back({child, place->index, widget});
+        return cells;
+    }
+
+    // The cell whose widget is `widget` or holds it.
+    std::optional<WidgetCell> widgetCellHolding(const QObject* widget) const
+    {
+        for (const WidgetCell& cell : widgetCells())
+            if (cell.widget == widget || cell.widget->isAncestorOf(qobject_cast<const QWidget*>(widget)))
+                return cell;
+        return std::nullopt;
+    }
+
+private:
+    int width() const { return m_columns + m_rowHeader; }
+
+    const QAbstractItemView* m_view;
+    std::vector<QModelIndex> m_rows; // each row's first column
+    int m_columns = 0;
+    int m_firstColumn = 0;
+    int m_columnHeader = 0;
+    int m_rowHeader = 0;
+};
+
+bool tickable(const QModelIndex& index)
+{
+    return (index.flags() & Qt::ItemIsUserCheckable) && index.data(Qt::CheckStateRole).isValid();
+}
+
+// A header section or an item cell: it has no object of its own and finds its place in the view each time.
+class ViewPartAccessible : public AccessibleLeaf {
+public:
+    ViewPartAccessible(QAbstractItemView* view, int child) : AccessibleLeaf(view), m_view(view), m_child(child) {}
+
+    bool isValid() const override { return place().has_value(); }
+
+    QStringList actionNames() const override
+    {
+        return tickableHere() ? QStringList{pressAction(), toggleAction()} : QStringList{};
+    }
+    void doAction(const QString& actionName) override
+    {
+        if ((actionName != pressAction() && actionName != toggleAction()) || !tickableHere())
+            return;
+        // What a click on the item's box does (QStyledItemDelegate::editorEvent).
+        const QModelIndex index = place()->index;
+        const auto now = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+        const Qt::CheckState next = (index.flags() & Qt::ItemIsUserTristate) ? Qt::CheckState((now + 1) % 3)
+                                    : now == Qt::Checked                     ? Qt::Unchecked
+                                                                             : Qt::Checked;
+        m_view->model()->setData(index, next, Qt::CheckStateRole);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const std::optional<Place> at = place();
+        if (!at || (t != QAccessible::Name && t != QAccessible::Description))
+            return {};
+        if (at->kind != Place::Cell) {
+            if (at->kind == Place::Corner || t != QAccessible::Name)
+                return {};
+            const Qt::Orientation orientation = at->kind == Place::ColumnHeader ? Qt::Horizontal : Qt::Vertical;
+            return m_view->model()->headerData(at->section, orientation).toString();
+        }
+        const QString hint = at->index.data(Qt::ToolTipRole).toString();
+        QString name = at->index.data(Qt::AccessibleTextRole).toString();
+        if (name.isEmpty())
+            name = at->index.data(Qt::DisplayRole).toString().trimmed();
+        if (name.isEmpty())
+            name = hint;
+        if (t == QAccessible::Name)
+            return name;
+        return hint != name ? hint : QString();
+    }
+
+    QRect rect() const override
+    {
+        const std::optional<Place> at = place();
+        if (!at || at->kind == Place::Corner)
+            return {};
+        if (at->kind == Place::Cell) {
+            const QRect r = m_view->visualRect(at->index);
+            return {m_view->viewport()->mapToGlobal(r.topLeft()), r.size()};
+        }
+        QHeaderView* header = headerOf(m_view, at->kind == Place::ColumnHeader ? Qt::Horizontal : Qt::Vertical);
+        if (!header || header->isHidden())
+            return {};
+        const int from = header->sectionViewportPosition(at->section);
+        const QRect r = header->orientation() == Qt::Horizontal
+                            ? QRect(from, 0, header->sectionSize(at->section), header->height())
+                            : QRect(0, from, header->width(), header->sectionSize(at->section));
+        return {header->viewport()->mapToGlobal(r.topLeft()), r.size()};
+    }
+
+    QAccessible::Role role() const override
+    {
+        const std::optional<Place> at = place();
+        if (!at)
+            return QAccessible::NoRole;
+        switch (at->kind) {
+        case Place::ColumnHeader:
+            return QAccessible::ColumnHeader;
+        case Place::Corner:
+        case Place::RowHeader:
+            return QAccessible::RowHeader;
+        case Place::Cell:
+            break;
+        }
+        if (tickable(at->index))
+            return QAccessible::CheckBox;
+        if (qobject_cast<const QTreeView*>(m_view))
+            return QAccessible::TreeItem;
+        return qobject_cast<const QTableView*>(m_view) ? QAccessible::Cell : QAccessible::ListItem;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = AccessibleLeaf::state();
+        const std::optional<Place> at = place();
+        if (!at)
+            return s;
+        if (at->kind != Place::Cell) {
+            QHeaderView* header = headerOf(m_view, at->kind == Place::RowHeader ? Qt::Vertical : Qt::Horizontal);
+            if (!header || header->isHidden() || (at->kind != Place::Corner && header->isSectionHidden(at->section)))
+                s.invisible = true;
+            return s;
+        }
+        const QModelIndex& index = at->index;
+        if (hidden(index))
+            s.invisible = true;
+        else if (!m_view->viewport()->rect().intersects(m_view->visualRect(index)))
+            s.offscreen = true;
+        if (!(index.flags() & Qt::ItemIsEnabled))
+            s.disabled = true;
+        if (tickable(index)) {
+            s.checkable = true;
+            s.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        }
+        s.focusable = m_view->focusPolicy() != Qt::NoFocus;
+        s.focused = m_view->hasFocus() && m_view->currentIndex() == index;
+        if ((index.flags() & Qt::ItemIsSelectable) && m_view->selectionMode() != QAbstractItemView::NoSelection) {
+            s.selectable = true;
+            s.selected = m_view->selectionModel() && m_view->selectionModel()->isSelected(index);
+        }
+        return s;
+    }
+
+private:
+    // Where this child stands now; none once the view is gone or a widget took its cell.
+    std::optional<Place> place() const
+    {
+        if (!m_view || !m_view->model())
+            return std::nullopt;
+        std::optional<Place> at = CellLayout(m_view).at(m_child);
+        if (at && at->kind == Place::Cell && m_view->indexWidget(at->index))
+            return std::nullopt;
+        return at;
+    }
+
+    bool tickableHere() const
+    {
+        const std::optional<Place> at = place();
+        return at && at->kind == Place::Cell && tickable(at->index) && (at->index.flags() & Qt::ItemIsEnabled) &&
+               m_view->isEnabled();
+    }
+
+    bool hidden(const QModelIndex& index) const
+    {
+        if (const auto* tree = qobject_cast<const QTreeView*>(m_view))
+            return tree->isColumnHidden(index.column());
+        if (const auto* table = qobject_cast<const QTableView*>(m_view))
+            return table->isRowHidden(index.row()) || table->isColumnHidden(index.column());
+        const auto* list = qobject_cast<const QListView*>(m_view);
+        return list && list->isRowHidden(index.row());
+    }
+
+    QPointer<QAbstractItemView> m_view;
+    int m_child;
+};
+
+QAccessible::Role viewRole(const QAbstractItemView* view)
+{
+    if (qobject_cast<const QTreeView*>(view))
+        return QAccessible::Tree;
+    return qobject_cast<const QTableView*>(view) ? QAccessible::Table : QAccessible::List;
+}
+
+class WidgetRowsViewAccessible : public QAccessibleWidget {
+public:
+    explicit WidgetRowsViewAccessible(QAbstractItemView* view) : QAccessibleWidget(view, viewRole(view)) {}
+    ~WidgetRowsViewAccessible() override
+    {
+        for (QAccessible::Id id : m_partIds)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return CellLayout(view()).count(); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::optional<Place> at = CellLayout(view()).at(index);
+        if (!at)
+            return nullptr;
+        if (at->kind == Place::Cell)
+            if (QWidget* widget = view()->indexWidget(at->index))
+                return QAccessible::queryAccessibleInterface(widget);
+        // Made once per place and kept while the view lives, as the accessibility cache expects.
+        if (int(m_partIds.size()) <= index)
+            m_partIds.resize(size_t(index) + 1, 0);
+        QAccessible::Id& id = m_partIds[size_t(index)];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new ViewPartAccessible(view(), index));
+        return QAccessible::accessibleInterface(id);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (!child->object()) {
+            for (size_t i = 0; i < m_partIds.size(); ++i)
+                if (m_partIds[i] && QAccessible::accessibleInterface(m_partIds[i]) == child)
+                    return child->isValid() ? int(i) : -1;
+            return -1;
+        }
+        for (const WidgetCell& cell : CellLayout(view()).widgetCells())
+            if (cell.widget == child->object())
+                return cell.child;
+        return -1;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        QAbstractItemView* v = view();
+        if (!v)
+            return nullptr;
+        const CellLayout cells(v);
+        if (QWidget* focused = QApplication::focusWidget(); focused && v->viewport()->isAncestorOf(focused)) {
+            const std::optional<WidgetCell> cell = cells.widgetCellHolding(focused);
+            return cell ? child(cell->child) : nullptr;
+        }
+        if (v->hasFocus() && v->currentIndex().isValid())
+            return child(cells.childOf(v->currentIndex()));
+        return nullptr;
+    }
+
+private:
+    QAbstractItemView* view() const { return qobject_cast<QAbstractItemView*>(object()); }
+
+    mutable std::vector<QAccessible::Id> m_partIds;
+};
+
+// Tells assistive technology that an item's tick changed, as Qt tells it of a check box's.
+void tellTickChanged(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!QAccessible::isActive() || !tickable(index))
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    QAccessibleInterface* item = iface ? iface->child(CellLayout(view).childOf(index)) : nullptr;
+    if (!item || item->object())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(item, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* built)
+{
+    installAccessibleClass(type, built, [](QWidget* view) -> QAccessibleInterface* {
+        return new WidgetRowsViewAccessible(static_cast<QAbstractItemView*>(view));
+    });
+    if (QAbstractItemModel* model = built->model())
+        QObject::connect(model, &QAbstractItemModel::dataChanged, built,
+                         [built](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                             if (topLeft == bottomRight && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+                                 tellTickChanged(built, topLeft);
+                         });
+    scrollToFocusedRowWidgets(built);
+}
+
+void scrollToFocusedRowWidgets(QAbstractItemView* view)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, view, [view](QWidget*, QWidget* now) {
+        if (!now || !view->viewport()->isAncestorOf(now))
+            return;
+        if (const std::optional<WidgetCell> cell = CellLayout(view).widgetCellHolding(now))
+            view->scrollTo(cell->index);
+    });
+}
+
+} // namespace ovira

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMetaObject>
+
+class QAbstractItemView;
+
+namespace ovira {
+
+// An item view (tree, table or list) with widgets set into its rows (setItemWidget, setIndexWidget): Qt tells a
+// screen reader of such a view's items only, so the check boxes, dates and edits of its rows would never be reached.
+// This gives views of the class `type` (a QAbstractItemView) accessible children laid out as Qt lays out a view's
+// cells (a header's sections first, then row by row), where a cell that holds a widget is that widget, so a screen
+// reader walks the rows' items and widgets in the rows' order, and the view's own notices (the current cell) still
+// name the right child. An item is read by its accessible text, else its text, else its hint; one with a tick box
+// is read with its tick, and a screen reader's press or toggle ticks or unticks it as a click on its box does.
+// A row's widget taking the focus (Tab) scrolls its row into view.
+// Called from the constructor of `type`, once its model is set, with the view being built (see
+// installAccessibleClass).
+void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* built);
+
+// Scrolls `view` to the row of a widget set into it whenever that widget, or one inside it, takes the focus.
+void scrollToFocusedRowWidgets(QAbstractItemView* view);
+
+} // namespace ovira
