@@ -2,6 +2,7 @@
 
 #include "core/setup/calculators.h"
 #include "ui/shared_helpers.h"
+#include "ui/wrapping_button.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,25 +27,10 @@ QLabel* question(const QString& text, QWidget* parent)
     return label;
 }
 
-// The drawer is narrow: a long choice breaks between words onto more lines.
-QString wrapped(const QString& text, int width = 30)
-{
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
-            lines << line;
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : u" "_s) + word;
-    }
-    lines << line;
-    return lines.join(u'\n');
-}
-
+// The drawer is narrow: a long choice breaks between words where the drawer's room ends.
 QRadioButton* choice(const QString& name, const QString& text, QWidget* parent)
 {
-    auto* radio = new QRadioButton(wrapped(translated(text)), parent);
+    auto* radio = new WrappingRadioButton(translated(text), parent);
     radio->setObjectName(name);
     return radio;
 }

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,8 @@ constexpr int kPageRole = Qt::UserRole + 1;
 const QColor kChosen(0xFF0000FFu);
 const QColor kCoral(0xFFFF7F50u);
 const QColor kMidnightBlue(0xFF191970u);
+// The fewest rows the Cropfactors field list keeps room for when its fields are more than it shows.
+constexpr int kFieldListFewestRows = 5;
 
 bool isClientEntry(SetupPageId page)
 {
@@ -57,7 +61,6 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     column->setContentsMargins(0, 0, 0, 0);
     lbFieldNAmes = new QListWidget(this);
     lbFieldNAmes->setObjectName(u"lbFieldNAmes"_s);
-    lbFieldNAmes->setFixedHeight(300);
     lbFieldNAmes->setAlternatingRowColors(true);
     lbFieldNAmes->hide();
     column->addWidget(lbFieldNAmes);
@@ -95,6 +98,23 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
         if (item)
             openCropStages(item->text());
     });
+}
+
+void FieldSetupPage::fitFieldList()
+{
+    // As tall as its fields need, up to a quarter of the page, beyond which it scrolls: the crop-stage table under it
+    // takes the rest.
+    const int row = lbFieldNAmes->count() > 0 ? lbFieldNAmes->sizeHintForRow(0) : lbFieldNAmes->fontMetrics().height();
+    const int frame = 2 * lbFieldNAmes->frameWidth();
+    const int needed = int(std::max(1, lbFieldNAmes->count())) * row + frame;
+    const int cap = std::max(kFieldListFewestRows * row + frame, height() / 4);
+    lbFieldNAmes->setFixedHeight(std::min(needed, cap));
+}
+
+void FieldSetupPage::resizeEvent(QResizeEvent* event)
+{
+    fitFieldList();
+    TabPage::resizeEvent(event);
 }
 
 bool FieldSetupPage::eventFilter(QObject* watched, QEvent* event)
@@ -337,6 +357,7 @@ void FieldSetupPage::showReply(SetupPageId page, const QString& stagesField, con
         const QSignalBlocker quiet(lbFieldNAmes);
         lbFieldNAmes->clear();
         lbFieldNAmes->addItems(setupReplyFields(reply));
+        fitFieldList();
     }
     setters->setFarm(groep, plaas);
     const auto builder = m_builders.constFind(int(page));

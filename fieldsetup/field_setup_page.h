@@ -118,8 +118,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitFieldList();
     QList<QPointer<QWidget>> m_belowGrid;
     void buildMenu();
     void recolourMenu(SetupPageId chosen);

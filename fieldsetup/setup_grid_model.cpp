@@ -445,6 +445,9 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
         return QIcon(LoadResourceImage(m_page.columns[section].headingPicture, QSize(20, 20)));
     if (role == Qt::FontRole)
         return headingFont(m_page.columns[section]);
+    // A heading's link stands at its right end; the caption keeps to the left, clear of it.
+    if (role == Qt::TextAlignmentRole && !m_page.columns[section].headingLink.isEmpty())
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && !m_page.columns[section].headingHint.isEmpty())
         return m_page.columns[section].headingHint;
     if (role == Qt::ToolTipRole && !m_page.columns[section].helpKeyword.isEmpty())

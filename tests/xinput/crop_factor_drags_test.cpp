@@ -47,7 +47,8 @@ protected:
 };
 
 // The crop-stage table's handles dragged straight up from under the table onto a field's name in the list above. The
-// path enters the list over rows that take no drop (empty rows, the table's own field) before it reaches the field.
+// list is only as tall as its fields need, up to a few rows, and scrolls beyond: scrolled so that the table's own
+// field is its bottom row, the path enters the list over a row that takes no drop before it reaches the field.
 class CropStageHandleDragTest : public CropFactorDragsTest {
 protected:
     void SetUp() override
@@ -74,7 +75,10 @@ protected:
         for (int value = list->verticalScrollBar()->maximum(); value >= 0 && list->itemAt(bottom) != ownItem; --value)
             list->verticalScrollBar()->setValue(value);
         ASSERT_EQ(list->itemAt(bottom), ownItem);
-        target = list->item(list->row(ownItem) - 3)->text();
+        // A field three rows up, shown whole: the path crosses two others on its way.
+        QListWidgetItem* above = list->item(list->row(ownItem) - 3);
+        ASSERT_TRUE(list->viewport()->rect().contains(list->visualItemRect(above))) << "the list shows too few fields";
+        target = above->text();
         settle();
     }
 
