@@ -12,6 +12,7 @@
 #include "ui/net/value_setter.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/widget_rows_view.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -47,7 +48,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    ListBox5 = new QListWidget(this);
+    ListBox5 = new ItemsAndWidgetsList(this);
     ListBox5->setObjectName(u"ListBox5"_s);
     ListBox5->setFixedWidth(201);
     ListBox5->setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,6 +1,7 @@
 #include "fieldsetup/setup_grid.h"
 
 #include "ui/list_pictures.h"
+#include "ui/widget_rows_view.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -583,6 +584,8 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     horizontalHeader()->setMouseTracking(true);
     horizontalHeader()->viewport()->installEventFilter(this);
     viewport()->installEventFilter(this);
+    // A screen reader reads the grid's cells and the widgets set into its rows and over its headings.
+    installWidgetRowsAccessibility(staticMetaObject, this);
 }
 
 bool SetupGridView::eventFilter(QObject* watched, QEvent* event)

@@ -345,6 +345,13 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         if (row.hints.contains(column.key))
             return plainHint(row.hints.value(column.key));
         return column.hint.isEmpty() ? QVariant() : QVariant(column.hint);
+    case Qt::AccessibleTextRole:
+        // A tick box or a picture shows no text: a screen reader reads its column's heading, else its hint.
+        if (kind == SetupCellKind::Check || kind == SetupCellKind::Icon) {
+            const QString heading = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+            return heading.isEmpty() ? data(index, Qt::ToolTipRole) : QVariant(heading);
+        }
+        return {};
     case Qt::TextAlignmentRole:
         return int(column.alignment);
     case Qt::ForegroundRole:

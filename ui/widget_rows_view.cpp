@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -307,11 +308,17 @@ public:
                 QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return CellLayout(view()).count(); }
+    int childCount() const override { return CellLayout(view()).count() + int(placedWidgets().size()); }
 
     QAccessibleInterface* child(int index) const override
     {
-        const std::optional<Place> at = CellLayout(view()).at(index);
+        const CellLayout cells(view());
+        if (index >= cells.count()) {
+            const std::vector<QWidget*> placed = placedWidgets();
+            const size_t at = size_t(index - cells.count());
+            return at < placed.size() ? QAccessible::queryAccessibleInterface(placed[at]) : nullptr;
+        }
+        const std::optional<Place> at = cells.at(index);
         if (!at)
             return nullptr;
         if (at->kind == Place::Cell)
@@ -336,9 +343,14 @@ public:
                     return child->isValid() ? int(i) : -1;
             return -1;
         }
-        for (const WidgetCell& cell : CellLayout(view()).widgetCells())
+        const CellLayout cells(view());
+        for (const WidgetCell& cell : cells.widgetCells())
             if (cell.widget == child->object())
                 return cell.child;
+        const std::vector<QWidget*> placed = placedWidgets();
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (placed[i] == child->object())
+                return cells.count() + int(i);
         return -1;
     }
 
@@ -359,6 +371,29 @@ public:
 
 private:
     QAbstractItemView* view() const { return qobject_cast<QAbstractItemView*>(object()); }
+
+    // Widgets a view places over its cells or headings by hand rather than into a cell (a heading's link, say),
+    // told after the cells.
+    std::vector<QWidget*> placedWidgets() const
+    {
+        std::vector<QWidget*> placed;
+        QAbstractItemView* v = view();
+        if (!v)
+            return placed;
+        std::vector<QWidget*> surfaces{v->viewport()};
+        for (QHeaderView* header : v->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+            surfaces.push_back(header->viewport());
+        const std::vector<WidgetCell> inCells = CellLayout(v).widgetCells();
+        for (QWidget* surface : surfaces)
+            for (QWidget* widget : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const bool inCell = std::any_of(inCells.begin(), inCells.end(),
+                                                [widget](const WidgetCell& cell) { return cell.widget == widget; });
+                if (!inCell && !widget->isWindow() && !widget->objectName().startsWith(u"qt_") &&
+                    widget->isVisibleTo(v))
+                    placed.push_back(widget);
+            }
+        return placed;
+    }
 
     mutable std::vector<QAccessible::Id> m_partIds;
 };
@@ -404,4 +439,12 @@ void scrollToFocusedRowWidgets(QAbstractItemView* view)
     });
 }
 
+ItemsAndWidgetsList::ItemsAndWidgetsList(QWidget* parent) : QListWidget(parent)
+{
+    installWidgetRowsAccessibility(staticMetaObject, this);
+    scrollToFocusedRowWidgets(this);
+}
+
 } // namespace ovira
+
+#include "moc_widget_rows_view.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QListWidget>
 #include <QMetaObject>
 
 class QAbstractItemView;
@@ -20,5 +21,13 @@ void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* 
 
 // Scrolls `view` to the row of a widget set into it whenever that widget, or one inside it, takes the focus.
 void scrollToFocusedRowWidgets(QAbstractItemView* view);
+
+// A list of items, some of whose rows hold a widget (a button among the entries), that a screen reader reads item by
+// item and widget by widget.
+class ItemsAndWidgetsList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ItemsAndWidgetsList(QWidget* parent = nullptr);
+};
 
 } // namespace ovira
