@@ -182,8 +182,10 @@ void ProbeResets::addHeaders(const SetupPagePlace& place)
         } buttons[] = {{"reset600", "Reset to 600mm defaults", "600"},
                        {"reset800", "Reset to 800mm defaults", "800"},
                        {"changeLength", "Change probe length:", "changelength"}};
+        QWidget* lastButton = nullptr;
         for (const auto& b : buttons) {
             auto* button = new QPushButton(translated(QString::fromLatin1(b.caption)), header);
+            lastButton = button;
             button->setObjectName(QString::fromLatin1(b.name));
             button->setFixedHeight(25);
             connect(button, &QPushButton::clicked, this,
@@ -194,6 +196,8 @@ void ProbeResets::addHeaders(const SetupPagePlace& place)
         }
         lengths->setFixedHeight(25);
         line->addWidget(lengths);
+        // Made before the buttons it stands after: Tab comes to it after them, as the line reads.
+        QWidget::setTabOrder(lastButton, lengths);
         line->addStretch(1);
         grid->setIndexWidget(model.index(r, 0), header);
     }

@@ -239,10 +239,11 @@ void wireRecords(Wiring& w)
     QObject::connect(graphs, &GraphsPage::fieldLoading, drawer, &QWidget::hide);
 
     // The page's own buttons into the drawer, on the page's bar.
-    auto* btnShowIrrigations = new QPushButton(translated(u"Notes, Irrigations, Rainfall"_s), graphs);
-    btnShowIrrigations->setObjectName(u"btnShowIrrigations"_s);
+    // Made in the order they stand in, which is the order Tab comes to them.
     auto* imgAgentNotesShow = new QPushButton(translated(u"Agent Notes"_s), graphs);
     imgAgentNotesShow->setObjectName(u"imgAgentNotesShow"_s);
+    auto* btnShowIrrigations = new QPushButton(translated(u"Notes, Irrigations, Rainfall"_s), graphs);
+    btnShowIrrigations->setObjectName(u"btnShowIrrigations"_s);
     graphs->addBarButtons({imgAgentNotesShow, btnShowIrrigations});
     btnShowIrrigations->hide();
     imgAgentNotesShow->hide();

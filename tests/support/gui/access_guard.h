@@ -211,7 +211,8 @@ inline QStringList accessFindings(QWidget* root)
                 findings << describe(widget) + u": item " + QString::number(i) + u" is pressed but has no name";
     }
     // Tab in reading order: of two stops that follow each other in the Tab chain within one parent, the second
-    // standing wholly above the first in the same column sends the keyboard back up the page.
+    // standing wholly above the first in the same column sends the keyboard back up the page, and wholly left of it
+    // in the same line back along the line.
     QList<QWidget*> stops;
     for (QWidget* at = root->nextInFocusChain(); at && at != root && stops.size() < 5000; at = at->nextInFocusChain())
         if (root->isAncestorOf(at) && at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus) &&
@@ -226,6 +227,8 @@ inline QStringList accessFindings(QWidget* root)
         const QRect now = after->geometry();
         if (now.bottom() < was.top() && now.left() < was.right() && was.left() < now.right())
             findings << describe(after) + u": Tab comes to it from " + describe(before) + u", below it";
+        else if (now.right() < was.left() && now.top() < was.bottom() && was.top() < now.bottom())
+            findings << describe(after) + u": Tab comes to it from " + describe(before) + u", to its right";
     }
     return findings;
 }
