@@ -68,6 +68,11 @@ public:
                 }
             return;
         }
+        // A table's or a list's rows are its model's, reached by number: a grid of thousands of rows is not
+        // walked at every question a screen reader asks.
+        m_model = model;
+        m_root = root;
+        m_rowCount = model->rowCount(root);
         if (qobject_cast<const QTableView*>(view)) {
             m_columns = model->columnCount(root);
         } else {
@@ -75,11 +80,9 @@ public:
             if (const auto* list = qobject_cast<const QListView*>(view))
                 m_firstColumn = list->modelColumn();
         }
-        for (int row = 0; row < model->rowCount(root); ++row)
-            m_rows.push_back(model->index(row, 0, root));
     }
 
-    int count() const { return (int(m_rows.size()) + m_columnHeader) * width(); }
+    int count() const { return (rowCount() + m_columnHeader) * width(); }
 
     std::optional<Place> at(int child) const
     {
@@ -93,15 +96,20 @@ public:
             return Place{Place::ColumnHeader, column};
         if (column < 0)
             return Place{Place::RowHeader, row};
-        return Place{Place::Cell, -1, m_rows[size_t(row)].siblingAtColumn(m_firstColumn + column)};
+        return Place{Place::Cell, -1, rowStart(row).siblingAtColumn(m_firstColumn + column)};
     }
 
     int childOf(const QModelIndex& index) const
     {
         const QModelIndex first = index.siblingAtColumn(0);
+        const auto placed = [&](int row) {
+            return (row + m_columnHeader) * width() + index.column() - m_firstColumn + m_rowHeader;
+        };
+        if (m_model)
+            return first.isValid() && first.model() == m_model && first.parent() == m_root ? placed(first.row()) : -1;
         for (size_t row = 0; row < m_rows.size(); ++row)
             if (m_rows[row] == first)
-                return (int(row) + m_columnHeader) * width() + index.column() - m_firstColumn + m_rowHeader;
+                return placed(int(row));
         return -1;
     }
 
@@ -126,9 +134,14 @@ public:
 
 private:
     int width() const { return m_columns + m_rowHeader; }
+    int rowCount() const { return m_model ? m_rowCount : int(m_rows.size()); }
+    QModelIndex rowStart(int row) const { return m_model ? m_model->index(row, 0, m_root) : m_rows[size_t(row)]; }
 
     const QAbstractItemView* m_view;
-    std::vector<QModelIndex> m_rows; // each row's first column
+    std::vector<QModelIndex> m_rows; // a tree's rows as it lays them out, each row's first column
+    const QAbstractItemModel* m_model = nullptr; // a table's or a list's, whose rows go by number
+    QModelIndex m_root;
+    int m_rowCount = 0;
     int m_columns = 0;
     int m_firstColumn = 0;
     int m_columnHeader = 0;
@@ -344,9 +357,12 @@ public:
             return -1;
         }
         const CellLayout cells(view());
-        for (const WidgetCell& cell : cells.widgetCells())
-            if (cell.widget == child->object())
-                return cell.child;
+        if (const QModelIndex cell = cellOf(child->object()); cell.isValid())
+            return cells.childOf(cell);
+        // A cell's widget out of sight stands nowhere: look for it among the cells.
+        if (const std::optional<WidgetCell> cell = cells.widgetCellHolding(child->object());
+            cell && cell->widget == child->object())
+            return cell->child;
         const std::vector<QWidget*> placed = placedWidgets();
         for (size_t i = 0; i < placed.size(); ++i)
             if (placed[i] == child->object())
@@ -372,6 +388,17 @@ public:
 private:
     QAbstractItemView* view() const { return qobject_cast<QAbstractItemView*>(object()); }
 
+    // The cell `object` is set into, found where it stands rather than by asking every cell; invalid for another.
+    QModelIndex cellOf(const QObject* object) const
+    {
+        QAbstractItemView* v = view();
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        if (!v || !widget || widget->parentWidget() != v->viewport())
+            return {};
+        const QModelIndex at = v->indexAt(widget->geometry().center());
+        return at.isValid() && v->indexWidget(at) == widget ? at : QModelIndex();
+    }
+
     // Widgets a view places over its cells or headings by hand rather than into a cell (a heading's link, say),
     // told after the cells.
     std::vector<QWidget*> placedWidgets() const
@@ -383,15 +410,11 @@ private:
         std::vector<QWidget*> surfaces{v->viewport()};
         for (QHeaderView* header : v->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
             surfaces.push_back(header->viewport());
-        const std::vector<WidgetCell> inCells = CellLayout(v).widgetCells();
         for (QWidget* surface : surfaces)
-            for (QWidget* widget : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                const bool inCell = std::any_of(inCells.begin(), inCells.end(),
-                                                [widget](const WidgetCell& cell) { return cell.widget == widget; });
-                if (!inCell && !widget->isWindow() && !widget->objectName().startsWith(u"qt_") &&
+            for (QWidget* widget : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!cellOf(widget).isValid() && !widget->isWindow() && !widget->objectName().startsWith(u"qt_") &&
                     widget->isVisibleTo(v))
                     placed.push_back(widget);
-            }
         return placed;
     }
 
