@@ -109,6 +109,8 @@ protected:
     // The questions, from the header by Space, and the one named `text` chosen by the arrows and Enter.
     void chooseQuestion(const QString& text)
     {
+        // The Overview's own first answer in, so it does not take the questions' place under the arrows.
+        settle();
         ASSERT_NO_FATAL_FAILURE(activate());
         overview->lblOneViewHeader->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(test::processEventsUntil([&] { return overview->lblOneViewHeader->hasFocus(); }));
@@ -117,8 +119,12 @@ protected:
             return !list->entries().empty() && list->entries().front().kind == OverviewTiles::Entry::Question;
         }));
         ASSERT_NO_FATAL_FAILURE(tabToList());
-        for (int moves = 0; moves < 8 && framedText() != text; ++moves)
+        // The frame follows the arrow once the list has drawn; a slow machine may take a moment.
+        for (int moves = 0; moves < 8; ++moves) {
+            if (test::processEventsUntil([&] { return framedText() == text; }, 300))
+                break;
             key(Qt::Key_Down);
+        }
         ASSERT_EQ(framedText().toStdString(), text.toStdString()) << "Down never comes to the question";
         key(Qt::Key_Return);
         settle();
