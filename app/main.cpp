@@ -2,7 +2,9 @@
 #include "ui/store/keychain_secret_store.h"
 #include "app/tfrm_main.h"
 #include "app/program_start.h"
+#include "app/start_up_probe.h"
 #include "core/paths/app_paths.h"
+#include "signin/login_page.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,6 +27,7 @@ bool browserSandboxRefusesToStart(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    ovira::startUpProbeBegin();
     ovira::prepareProgramProcess();
     QApplication app(argc, argv);
     ovira::prepareProgramApplication();
@@ -52,6 +55,7 @@ int main(int argc, char* argv[])
                                     std::make_unique<ovira::KeychainSecretStore>());
     ovira::TfrmMain window(services);
     ovira::wireProgramWindow(window, services);
+    ovira::startUpProbeWatch(window.loginPage()->edtUsername);
     window.FormCreate();
     const int result = app.exec();
     services.shutdown();

@@ -1,19 +1,22 @@
 // Cold start to a painted log-in window: from starting a process until the log-in's user name box has been
-// painted, with the process's peak memory at that moment. Each run is a fresh process: the program, started as
-// app/main.cpp starts it (no stored log-in, the version gate asked of a stand-in), and beside it, in the same run
-// and from the same executable (so with the same libraries loaded), a bare program doing the same work the
-// simplest fast way: one GET of the version, then a window with a user name, a password and a button. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise. Beside each, the longest main-thread step until the
-// window was painted; then, for the program, the longest main-thread step from a log-in set off on the painted
-// window (its check on its way) until every page past the log-in is made, and the time that took: what the user
-// waits through while the waiting indicator should keep turning.
+// painted, with the process's peak and resident memory at that moment. Each run is a fresh process of each of:
+// - the program's own executable (app/ovira), started as a user starts it (no stored log-in, the version gate asked
+//   of a stand-in), told by OVIRA_EXIT_AFTER_LOGIN_PAINT to print its figures and end once the box is painted;
+// - the floor, bench/start_up_floor: the same log-in window content with one GET of the version, linked to Qt
+//   Widgets and libcurl alone, so it maps only the libraries that window needs;
+// - the program's start-up run from inside this bench (which maps every library of the program, as app/ovira
+//   does), which then also times a log-in set off on the painted window: the longest main-thread step until every
+//   page past the log-in is made, and the time that took (what the user waits through while the waiting indicator
+//   should keep turning), and the longest main-thread step until the window was painted.
+// Each process's time is split into what came before main (loading and relocating its libraries, their static
+// set-up) and main's own time to the painted box. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 
 #include "app/program_start.h"
 #include "app/tfrm_main.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/timed_application.h"
-#include "core/net/http_client.h"
 #include "signin/login_page.h"
 #include "standin/standin.h"
 #include "ui/program_services.h"
@@ -21,12 +24,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFormLayout>
-#include <QLabel>
+#include <QFile>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -116,30 +116,16 @@ int runProgram(int argc, char** argv, const QString& folder, const QString& root
     return result;
 }
 
-int runBare(int argc, char** argv, const QString& root)
-{
-    bench::TimedApplication app(argc, argv);
-    const HttpClient client(root);
-    if (!client.get(client.url(u"/viewerversion.php"_s)).isHttpOk())
-        return 1;
-    QMainWindow window;
-    window.resize(1180, 732);
-    auto* form = new QWidget(&window);
-    auto* layout = new QFormLayout(form);
-    auto* user = new QLineEdit(form);
-    auto* password = new QLineEdit(form);
-    password->setEchoMode(QLineEdit::Password);
-    layout->addRow(u"User name"_s, user);
-    layout->addRow(u"Password"_s, password);
-    layout->addRow(new QPushButton(u"Log in"_s, form));
-    layout->addRow(new QLabel(u"Ovira version: 3 February 2025"_s, form));
-    window.setCentralWidget(form);
-    PaintedWatch watch(user, app);
-    window.showMaximized();
-    return app.exec();
-}
+// Figures of one fresh process, from its start until it said it had painted.
+struct Start {
+    double ms = 0;     // from starting the process
+    double mainMs = 0; // from main's first line
+    double hwm = 0;    // peak memory, MiB
+    double rss = 0;    // resident memory, MiB
+};
 
-struct Run {
+// What the in-bench start adds.
+struct InBench {
     double ms = 0;
     double mib = 0;
     double paintStepMs = 0; // the longest main-thread step until painted
@@ -147,23 +133,53 @@ struct Run {
     double laterMs = 0;     // until every page is made
 };
 
-// One fresh process of the kind, timed until it says it has painted.
-bool startOnce(const QString& kind, const QString& folder, const QString& root, Run* run)
+// Starts the process and reads its output until its first line; the time to that line, and the whole output once
+// it has ended.
+bool runUntilFirstLine(QProcess& process, const QString& program, const QStringList& arguments, double* ms,
+                       QList<QByteArray>* lines)
 {
-    QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    // The bench program's own file, which picks this bench by the first argument.
-    process.start(QCoreApplication::applicationFilePath(), {u"start_up_gui_bench"_s, u"--child"_s, kind, folder, root});
+    process.start(program, arguments);
     QByteArray out;
     while (!out.contains('\n') && process.waitForReadyRead(60000))
         out += process.readAllStandardOutput();
-    run->ms = timer.nsecsElapsed() / 1e6;
+    *ms = timer.nsecsElapsed() / 1e6;
     process.waitForFinished(60000);
     out += process.readAllStandardOutput();
-    const QList<QByteArray> lines = out.trimmed().split('\n');
+    *lines = out.trimmed().split('\n');
+    return out.contains('\n');
+}
+
+// A process that prints "painted <ms since main> <VmHWM> <VmRSS>": the program's executable or the floor.
+bool startExecutable(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                     Start* start)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QList<QByteArray> lines;
+    if (!runUntilFirstLine(process, program, arguments, &start->ms, &lines))
+        return false;
+    const QList<QByteArray> painted = lines.value(0).split(' ');
+    if (painted.size() != 4 || painted[0] != "painted")
+        return false;
+    start->mainMs = painted[1].toDouble();
+    start->hwm = painted[2].toDouble();
+    start->rss = painted[3].toDouble();
+    return true;
+}
+
+// The program's start-up run from inside this bench, with the log-in that follows.
+bool startInBench(const QString& folder, const QString& root, InBench* run)
+{
+    QProcess process;
+    QList<QByteArray> lines;
+    // The bench program's own file, which picks this bench by the first argument.
+    if (!runUntilFirstLine(process, QCoreApplication::applicationFilePath(),
+                           {u"start_up_gui_bench"_s, u"--child"_s, u"program"_s, folder, root}, &run->ms, &lines))
+        return false;
     const QList<QByteArray> painted = lines.value(0).split(' ');
     const QList<QByteArray> later = lines.value(1).split(' ');
     if (painted.size() != 3 || painted[0] != "painted" || later.size() != 3 || later[0] != "later")
@@ -175,17 +191,48 @@ bool startOnce(const QString& kind, const QString& folder, const QString& root, 
     return true;
 }
 
-double median(std::vector<double> values)
+struct Spread {
+    double least, median, most;
+};
+
+Spread spread(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {values.front(), values[values.size() / 2], values.back()};
 }
 
 // "median (least .. most)" of the runs.
-void printSpread(const char* what, std::vector<double> values)
+void printSpread(const char* what, const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    std::printf("  %-8s %7.1f ms (%.1f .. %.1f)\n", what, values[values.size() / 2], values.front(), values.back());
+    const Spread s = spread(values);
+    std::printf("  %-26s %7.1f ms (%.1f .. %.1f)\n", what, s.median, s.least, s.most);
+}
+
+// One column of figures of the starts: "median (least)".
+void printStarts(const char* what, const std::vector<Start>& starts)
+{
+    std::vector<double> ms, before, inMain, hwm, rss;
+    for (const Start& s : starts) {
+        ms.push_back(s.ms);
+        before.push_back(s.ms - s.mainMs);
+        inMain.push_back(s.mainMs);
+        hwm.push_back(s.hwm);
+        rss.push_back(s.rss);
+    }
+    std::printf("  %-20s", what);
+    for (const std::vector<double>* column : {&ms, &before, &inMain, &hwm, &rss}) {
+        const Spread s = spread(*column);
+        std::printf(" %7.1f (%6.1f)", s.median, s.least);
+    }
+    std::printf("\n");
+}
+
+double medianOf(const std::vector<Start>& starts, double Start::*figure)
+{
+    std::vector<double> values;
+    for (const Start& s : starts)
+        values.push_back(s.*figure);
+    return spread(values).median;
 }
 
 } // namespace
@@ -194,53 +241,77 @@ int run(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
-        const QString folder = QString::fromLocal8Bit(argv[3]);
-        const QString root = QString::fromLocal8Bit(argv[4]);
-        return qstrcmp(argv[2], "program") == 0 ? runProgram(1, argv, folder, root) : runBare(1, argv, root);
-    }
+    if (argc == 5 && qstrcmp(argv[1], "--child") == 0)
+        return runProgram(1, argv, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     QCoreApplication app(argc, argv);
+    // The program's executable and the floor's, from the build folder this bench is in.
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString program = here + u"/../app/ovira"_s;
+    const QString floor = here + u"/start_up_floor"_s;
     standin::StandIn service;
     QTemporaryDir folder;
     if (!service.start() || !folder.isValid()) {
         std::fprintf(stderr, "cannot start the stand-in\n");
         return 1;
     }
-    // The stand-in answers on a thread of its own, so the children reach it while this process waits on them.
-    std::vector<double> ms[2], mib[2], paintSteps[2], laterSteps, later;
-    const QString kinds[2] = {u"program"_s, u"bare"_s};
-    for (int i = 0; i <= kRuns; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            Run run;
-            if (!startOnce(kinds[k], folder.path(), service.rootUrl(), &run)) {
-                std::fprintf(stderr, "the %s did not paint its log-in window\n", qPrintable(kinds[k]));
-                return 1;
-            }
-            // The first start of each fills the disk caches; it is not counted.
-            if (i > 0) {
-                ms[k].push_back(run.ms);
-                mib[k].push_back(run.mib);
-                paintSteps[k].push_back(run.paintStepMs);
-                if (k == 0) {
-                    laterSteps.push_back(run.laterStepMs);
-                    later.push_back(run.laterMs);
-                }
-            }
-        }
+    // The program's data folder names the stand-in as its service.
+    QFile rootFile(folder.filePath(u"service-root.txt"_s));
+    if (!rootFile.open(QIODevice::WriteOnly) || rootFile.write(service.rootUrl().toUtf8() + '\n') < 0) {
+        std::fprintf(stderr, "cannot write the service root\n");
+        return 1;
     }
-    const double programMs = median(ms[0]), bareMs = median(ms[1]);
-    const double programMiB = median(mib[0]), bareMiB = median(mib[1]);
-    std::printf("cold start to a painted log-in window, median of %d starts\n", kRuns);
-    const auto [programLeast, programMost] = std::minmax_element(ms[0].begin(), ms[0].end());
-    const auto [bareLeast, bareMost] = std::minmax_element(ms[1].begin(), ms[1].end());
-    std::printf("  program %7.1f ms %6.1f MiB  (%.1f .. %.1f ms)\n", programMs, programMiB, *programLeast, *programMost);
-    std::printf("  bare    %7.1f ms %6.1f MiB  (%.1f .. %.1f ms)\n", bareMs, bareMiB, *bareLeast, *bareMost);
-    std::printf("  ratio   %7.2fx     %6.2fx\n", programMs / bareMs, programMiB / bareMiB);
-    std::printf("longest main-thread step until the log-in window is painted\n");
-    printSpread("program", paintSteps[0]);
-    printSpread("bare", paintSteps[1]);
-    std::printf("from a log-in set off on the painted window until every page past the log-in is made (the bare\n"
-                "window has none to make)\n");
+    rootFile.close();
+    QProcessEnvironment programEnvironment = QProcessEnvironment::systemEnvironment();
+    programEnvironment.insert(u"OVIRA_EXIT_AFTER_LOGIN_PAINT"_s, u"1"_s);
+    programEnvironment.insert(u"OVIRA_DATA_DIR"_s, folder.path());
+    // As root the program refuses to start its browser's sandbox; the log-in window uses no browser.
+    programEnvironment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    // The stand-in answers on a thread of its own, so the children reach it while this process waits on them.
+    std::vector<Start> programStarts, floorStarts;
+    std::vector<double> inBenchMs, inBenchMiB, inBenchPaintSteps, laterSteps, later;
+    for (int i = 0; i <= kRuns; ++i) {
+        Start programStart, floorStart;
+        InBench inBench;
+        if (!startExecutable(program, {}, programEnvironment, &programStart)) {
+            std::fprintf(stderr, "%s did not paint its log-in window\n", qPrintable(program));
+            return 1;
+        }
+        if (!startExecutable(floor, {service.rootUrl()}, QProcessEnvironment::systemEnvironment(), &floorStart)) {
+            std::fprintf(stderr, "%s did not paint its log-in window\n", qPrintable(floor));
+            return 1;
+        }
+        if (!startInBench(folder.path(), service.rootUrl(), &inBench)) {
+            std::fprintf(stderr, "the start inside the bench did not paint its log-in window\n");
+            return 1;
+        }
+        // The first start of each fills the disk caches; it is not counted.
+        if (i == 0)
+            continue;
+        programStarts.push_back(programStart);
+        floorStarts.push_back(floorStart);
+        inBenchMs.push_back(inBench.ms);
+        inBenchMiB.push_back(inBench.mib);
+        inBenchPaintSteps.push_back(inBench.paintStepMs);
+        laterSteps.push_back(inBench.laterStepMs);
+        later.push_back(inBench.laterMs);
+    }
+    std::printf("cold start to a painted log-in window, %d fresh processes each: median (least)\n", kRuns);
+    std::printf("  %-20s %16s %16s %16s %16s %16s\n", "", "process ms", "before main ms", "in main ms", "VmHWM MiB",
+                "VmRSS MiB");
+    printStarts("program (app/ovira)", programStarts);
+    printStarts("floor", floorStarts);
+    std::printf("  ratio of the medians: time %.2fx, before main %.2fx, in main %.2fx, VmHWM %.2fx, VmRSS %.2fx\n",
+                medianOf(programStarts, &Start::ms) / medianOf(floorStarts, &Start::ms),
+                (medianOf(programStarts, &Start::ms) - medianOf(programStarts, &Start::mainMs)) /
+                    (medianOf(floorStarts, &Start::ms) - medianOf(floorStarts, &Start::mainMs)),
+                medianOf(programStarts, &Start::mainMs) / medianOf(floorStarts, &Start::mainMs),
+                medianOf(programStarts, &Start::hwm) / medianOf(floorStarts, &Start::hwm),
+                medianOf(programStarts, &Start::rss) / medianOf(floorStarts, &Start::rss));
+    std::printf("the program's start-up run inside this bench (every library of the program mapped), VmHWM %.1f MiB\n",
+                spread(inBenchMiB).median);
+    printSpread("until painted", inBenchMs);
+    printSpread("longest main-thread step", inBenchPaintSteps);
+    std::printf("from a log-in set off on the painted window until every page past the log-in is made\n");
     printSpread("longest main-thread step", laterSteps);
     printSpread("until made", later);
     service.stop();
