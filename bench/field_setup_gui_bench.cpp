@@ -1,28 +1,39 @@
 // A Field Setup page: from the page reply to the painted grid (reading the reply, filling the model, laying out and
 // painting the first screen) for 800 and 3,200 fields, beside a bare program doing the same work the simplest fast
-// way (RapidJSON into rows of texts, dates made readable with the program's cheap path, columns sized to their
-// texts, a QTableView painted): a page of the reply's own columns,
-// and the Soil Details page as the program builds it (its sums and colours included). Then, on 200 fields,
-// scrolling through it a screen at a time with a paint each. Runs on the offscreen platform unless a display is
-// given.
+// way: the reply read straight off its bytes (no copy, no document) into rows of texts, each member put in its
+// column by an index made once, dates made readable with the program's cheap path, each column sized to its widest
+// text and caption as the program measures them, and only the viewport of a plain QTableView painted. Two pages: one
+// of the reply's own columns, and Soil Details as the program builds it, its colours (the marker's, the layers'
+// sums) and greyed capacities on both sides. The two sides take turns; "--side program" or "--side bare" runs one
+// alone, for its memory. Then, on 200 fields, scrolling through it a screen at a time with a paint each. Runs on the
+// offscreen platform unless a display is given.
 
 #include "bench/bare_reads.h"
-#include "bench/bare_table.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
+#include "core/convert/numbers.h"
+#include "core/net/value_setting.h"
 #include "fieldsetup/setup_grid.h"
+#include "fieldsetup/setup_page_parts.h"
 #include "fieldsetup/setup_pages.h"
 #include "fieldsetup/soil_crop_pages.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDate>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace field_setup_gui_bench {
 
@@ -86,29 +97,253 @@ SetupPageContent soilPage(const QByteArray& reply)
     return page;
 }
 
-// The bare program: the rows read with RapidJSON into texts in the columns' order, the date column (if any) made
-// readable the cheap way the program does, the columns sized to their widest text (each distinct text measured
-// once), and painted by a plain table view.
-void bareLoad(const QByteArray& reply, const std::vector<const char*>& columns, int dateColumn,
-              bench::BareTable& table, QImage& canvas)
-{
-    const int count = int(columns.size());
-    std::vector<std::vector<QString>> rows = bench::bareSetupRead(reply, columns, dateColumn);
-    // Each column as wide as its widest text, each distinct text measured once.
-    const QFontMetrics metrics(table.view.font());
-    QHash<QString, int> widths;
-    std::vector<int> widest(size_t(count), 0);
-    for (const std::vector<QString>& row : rows)
-        for (int c = 0; c < count; ++c) {
-            const QString& text = row[size_t(c)];
-            if (text.isEmpty())
-                continue;
-            auto known = widths.constFind(text);
-            if (known == widths.cend())
-                known = widths.insert(text, metrics.horizontalAdvance(text));
-            widest[size_t(c)] = std::max(widest[size_t(c)], *known);
+// The bare program's grid: rows of texts under the page's captions, check boxes where the page has them, and the
+// text colours and greyed cells the page gives; painted by a plain table view set up as the program's grid is
+// (rows 25 high, no grid lines, no row numbers, bold captions), and only its viewport painted, as the program's.
+class BareGridModel : public QAbstractTableModel {
+public:
+    struct Page {
+        bench::BareRows rows;
+        QStringList captions;      // one per shown column; a row may hold more texts than are shown
+        std::vector<bool> checks;  // by column
+        std::vector<QRgb> colours; // by cell (row * columns + column), 0 for the view's own; empty when none
+        std::vector<bool> greyed;  // by cell; empty when none
+    };
+
+    void setPage(Page page)
+    {
+        beginResetModel();
+        m_page = std::move(page);
+        endResetModel();
+    }
+    const Page& page() const { return m_page; }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_page.rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_page.captions.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const size_t c = size_t(index.column());
+        const QString& text = m_page.rows[size_t(index.row())][c];
+        const size_t cell = size_t(index.row()) * size_t(m_page.captions.size()) + c;
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_page.checks[c] ? QVariant() : QVariant(text);
+        case Qt::CheckStateRole:
+            return m_page.checks[c] ? QVariant(int(text == u"1"_s ? Qt::Checked : Qt::Unchecked)) : QVariant();
+        case Qt::ForegroundRole:
+            return cell < m_page.colours.size() && m_page.colours[cell] ? QVariant(QColor::fromRgba(m_page.colours[cell]))
+                                                                        : QVariant();
+        default:
+            return {};
         }
-    table.show(std::move(rows), count, canvas, widest);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const size_t cell = size_t(index.row()) * size_t(m_page.captions.size()) + size_t(index.column());
+        return cell < m_page.greyed.size() && m_page.greyed[cell] ? Qt::NoItemFlags : Qt::ItemIsEnabled;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(m_page.captions.value(section))
+                                                                        : QVariant();
+    }
+
+private:
+    Page m_page;
+};
+
+struct BareGrid {
+    BareGridModel model;
+    QTableView view;
+
+    BareGrid(int width, int height)
+    {
+        view.verticalHeader()->hide();
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(25);
+        view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        QFont bold = view.horizontalHeader()->font();
+        bold.setBold(true);
+        view.horizontalHeader()->setFont(bold);
+        view.setShowGrid(false);
+        view.setAlternatingRowColors(true);
+        view.setWordWrap(false);
+        view.setModel(&model);
+        view.resize(width, height);
+        view.show();
+    }
+};
+
+// Each column's widest text, its caption's included. In a font whose digits are all as wide, also beside each
+// other and beside the characters around them, texts that differ only in their digits ("Block 12", "Block 57")
+// are as wide as each other: one text of each such shape is measured, as the program measures its columns.
+class ShapeWidths {
+public:
+    explicit ShapeWidths(const QFont& font) : m_metrics(font), m_unrounded(font)
+    {
+        const QFontMetricsF& f = m_unrounded;
+        const qreal pair = f.horizontalAdvance(u"00"_s);
+        for (char16_t d = u'0'; d <= u'9' && m_alike; ++d)
+            for (char16_t e = u'0'; e <= u'9' && m_alike; ++e)
+                m_alike = f.horizontalAdvance(QString(QChar(d)) + QChar(e)) == pair;
+    }
+
+    // The width of a text's shape, measured the first time the shape comes.
+    int of(const QString& text)
+    {
+        shapeOf(text);
+        if (const auto known = m_widths.constFind(m_shape); known != m_widths.cend())
+            return *known;
+        const int width = m_metrics.horizontalAdvance(m_shape);
+        m_widths.insert(m_shape, width);
+        return width;
+    }
+
+private:
+    void shapeOf(const QString& text)
+    {
+        m_shape = text;
+        if (!m_alike)
+            return;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 0x20 || c > 0x7e) {
+                m_shape = text;
+                return;
+            }
+            if (c < u'0' || c > u'9')
+                continue;
+            m_shape[i] = u'0';
+            const bool fits = (i == 0 || isDigit(text[i - 1]) || alikeBeside(text[i - 1].unicode(), true)) &&
+                              (i + 1 == text.size() || isDigit(text[i + 1]) ||
+                               alikeBeside(text[i + 1].unicode(), false));
+            if (!fits) {
+                m_shape = text;
+                return;
+            }
+        }
+    }
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    // Every digit kerned alike before (or after) the character; asked once per character.
+    bool alikeBeside(char16_t c, bool digitAfter)
+    {
+        if (c >= 128)
+            return false;
+        qint8& known = (digitAfter ? m_before : m_after)[c];
+        if (known == 0) {
+            const auto pair = [&](char16_t d) {
+                return m_unrounded.horizontalAdvance(digitAfter ? QString(QChar(c)) + QChar(d)
+                                                                : QString(QChar(d)) + QChar(c));
+            };
+            known = 1;
+            for (char16_t d = u'1'; d <= u'9' && known == 1; ++d)
+                known = pair(d) == pair(u'0') ? 1 : -1;
+        }
+        return known == 1;
+    }
+
+    QFontMetrics m_metrics;
+    QFontMetricsF m_unrounded;
+    bool m_alike = true;
+    std::array<qint8, 128> m_before{};
+    std::array<qint8, 128> m_after{};
+    QHash<QString, int> m_widths;
+    QString m_shape;
+};
+
+// The Soil Details page's looks: the field in its marker's colour, each layer's capacity coloured by whether its
+// parts (rock not counted) add up, and the capacities greyed where they are worked out by the service.
+void soilLooks(BareGridModel::Page& page, const std::vector<const char*>& keys)
+{
+    const auto at = [&keys](std::string_view key) {
+        return size_t(std::find_if(keys.begin(), keys.end(), [key](const char* k) { return key == k; }) - keys.begin());
+    };
+    const size_t columns = size_t(page.captions.size());
+    const size_t land = at("land"), kleur = at("kleur"), automatic = at("whc_auto"), top = at("whc_top"),
+                 bottom = at("whc_bottom");
+    const size_t parts[2][3] = {{at("soil_sand"), at("soil_clay"), at("soil_silt")},
+                                {at("soil_sand_b"), at("soil_clay_b"), at("soil_silt_b")}};
+    page.colours.assign(page.rows.size() * columns, 0);
+    page.greyed.assign(page.rows.size() * columns, false);
+    for (size_t r = 0; r < page.rows.size(); ++r) {
+        const std::vector<QString>& row = page.rows[r];
+        QRgb* colours = &page.colours[r * columns];
+        colours[land] = setupMarkerColour(row[kleur]).rgba();
+        for (int layer = 0; layer < 2; ++layer) {
+            double sum = 0;
+            for (const size_t part : parts[layer])
+                sum += parseNumber(row[part]).value_or(0);
+            // To six digits, as the check is written.
+            std::array<char, 32> text;
+            const auto written =
+                std::to_chars(text.data(), text.data() + text.size(), sum, std::chars_format::general, 6);
+            std::from_chars(text.data(), written.ptr, sum);
+            colours[layer ? bottom : top] = whcCheckColour(sum);
+        }
+        if (row[automatic] == u"1"_s)
+            page.greyed[r * columns + top] = page.greyed[r * columns + bottom] = true;
+    }
+}
+
+// The bare program: the rows read straight off the reply's bytes into texts in the columns' order (the date column,
+// if any, made readable the cheap way the program does), the page's looks, the columns sized to their widest text
+// and caption (one text of each shape measured) or their declared width, and the viewport painted.
+void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int dateColumn,
+              const QList<SetupColumn>& declared, bool soil, BareGrid& grid, QImage& canvas)
+{
+    BareGridModel::Page page;
+    page.rows = bench::bareSetupRead(reply, keys, dateColumn);
+    const qsizetype count = declared.size();
+    page.checks.resize(size_t(count));
+    for (qsizetype c = 0; c < count; ++c) {
+        page.captions << declared[c].caption;
+        page.checks[size_t(c)] = declared[c].kind == SetupCellKind::Check;
+    }
+    if (soil)
+        soilLooks(page, keys);
+    std::vector<int> widest(size_t(count), 0);
+    {
+        ShapeWidths texts(grid.view.font());
+        std::vector<const QString*> last(size_t(count), nullptr);
+        for (const std::vector<QString>& row : page.rows)
+            for (size_t c = 0; c < size_t(count); ++c) {
+                const QString& text = row[c];
+                // Rows one after another often repeat a value.
+                if (page.checks[c] || text.isEmpty() || (last[c] && *last[c] == text))
+                    continue;
+                last[c] = &text;
+                widest[c] = std::max(widest[c], texts.of(text) + 12);
+            }
+    }
+    const QFontMetrics heading(grid.view.horizontalHeader()->font());
+    for (qsizetype c = 0; c < count; ++c)
+        widest[size_t(c)] = std::max({widest[size_t(c)], heading.horizontalAdvance(declared[c].caption) + 6,
+                                      declared[c].width});
+    grid.model.setPage(std::move(page));
+    for (qsizetype c = 0; c < count; ++c)
+        grid.view.setColumnWidth(int(c), widest[size_t(c)]);
+    grid.view.doItemsLayout();
+    grid.view.viewport()->render(&canvas);
+}
+
+// The columns a page declares: Soil Details as the program declares them; the plain setup page one column per
+// member, named by it, at least 50 wide, as the program lays out a page of the reply's own columns.
+QList<SetupColumn> declaredColumns(const QByteArray& reply, SetupPageContent (*build)(const QByteArray&),
+                                   const std::vector<const char*>& keys)
+{
+    QList<SetupColumn> columns = build(reply).columns;
+    const bool raw = build != soilDetailsPage;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        if (raw) {
+            columns[c].key = columns[c].caption = QString::fromLatin1(keys[size_t(c)]);
+            columns[c].width = 50;
+        }
+    return columns;
 }
 
 } // namespace
@@ -119,20 +354,26 @@ int run(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    // "--side program" or "--side bare" runs that side alone, so that the memory figures are its own.
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype sideAt = arguments.indexOf(u"--side"_s);
+    const QString side = sideAt > 0 ? arguments.value(sideAt + 1) : u"both"_s;
+    const bool program = side != u"bare"_s, bare = side != u"program"_s;
     {
         SetupGridModel model;
         SetupGridView view(&model);
         view.resize(1000, 600);
         view.show();
         QImage canvas(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        bench::BareTable bare(1000, 600);
-        QImage bareCanvas(bare.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        // One page of each size: its reply, how the program builds it, and the bare program's columns.
+        BareGrid grid(1000, 600);
+        QImage bareCanvas(grid.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        // One page of each size: its reply, how the program builds it, and the bare program's members (the
+        // columns', then any the page's looks read).
         struct Page {
             const char* name;
             QByteArray (*reply)(int fields);
             SetupPageContent (*build)(const QByteArray& reply);
-            std::vector<const char*> columns;
+            std::vector<const char*> keys;
             int dateColumn;
         };
         const Page pages[] = {
@@ -142,24 +383,48 @@ int run(int argc, char** argv)
              5},
             {"Soil Details page", soilDetailsReply, soilDetailsPage,
              {"land", "whc_auto", "whc_top", "whc_bottom", "soil_sand", "soil_clay", "soil_silt", "soil_rock",
-              "soil_sand_b", "soil_clay_b", "soil_silt_b", "soil_rock_b"},
+              "soil_sand_b", "soil_clay_b", "soil_silt_b", "soil_rock_b", "kleur"},
              -1},
         };
+        std::printf("sides run: %s (\"--side program\" or \"--side bare\" for one alone, with its own memory)\n",
+                    qPrintable(side));
         for (const Page& page : pages) {
             for (const int fields : {800, 3200}) {
                 const QByteArray reply = page.reply(fields);
-                const double programMs = bench::medianMs(9, [&] {
-                    model.setPage(page.build(reply));
-                    view.viewport()->render(&canvas);
-                });
-                const double bareMs = bench::medianMs(
-                    9, [&] { bareLoad(reply, page.columns, page.dateColumn, bare, bareCanvas); });
-                std::printf("%4d-field %s, reply to painted grid: program %.2f ms  bare %.2f ms  ratio %.2f "
-                            "(medians of 9)\n",
-                            fields, page.name, programMs, bareMs, programMs / bareMs);
+                const QList<SetupColumn> declared = declaredColumns(reply, page.build, page.keys);
+                // The two sides take turns, so that a busy moment of the machine falls on both alike.
+                std::vector<double> programTimes, bareTimes;
+                for (int run = 0; run < 9; ++run) {
+                    if (program)
+                        programTimes.push_back(bench::medianMs(1, [&] {
+                            model.setPage(page.build(reply));
+                            view.viewport()->render(&canvas);
+                        }));
+                    if (bare)
+                        bareTimes.push_back(bench::medianMs(1, [&] {
+                            bareLoad(reply, page.keys, page.dateColumn, declared,
+                                     page.build == soilDetailsPage, grid, bareCanvas);
+                        }));
+                }
+                const auto median = [](std::vector<double> times) {
+                    std::sort(times.begin(), times.end());
+                    return times.empty() ? 0.0 : times[times.size() / 2];
+                };
+                const double programMs = median(programTimes), bareMs = median(bareTimes);
+                std::printf("%4d-field %s, reply to painted grid (medians of 9):", fields, page.name);
+                if (program)
+                    std::printf("  program %.2f ms", programMs);
+                if (bare)
+                    std::printf("  bare %.2f ms", bareMs);
+                if (program && bare)
+                    std::printf("  ratio %.2f", programMs / bareMs);
+                std::printf("; resident %.1f MiB, peak %.1f MiB\n", bench::processMemoryMiB("VmRSS"),
+                            bench::processMemoryMiB("VmHWM"));
             }
         }
     }
+    if (side != u"both"_s)
+        return 0;
 
     const QByteArray reply = soilPageReply(200);
     SetupGridModel model;
