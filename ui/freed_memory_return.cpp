@@ -7,13 +7,18 @@
 
 namespace ovira {
 
-FreedMemoryReturn::FreedMemoryReturn(RequestPool& pool, QObject* parent, int settleMs, std::function<void()> giveBack)
-    : QObject(parent), m_pool(pool), m_giveBack(std::move(giveBack)), m_handled(pool.started())
+FreedMemoryReturn::FreedMemoryReturn(RequestPool& pool, QObject* parent, FreedMemoryTiming timing,
+                                     std::function<void()> giveBack, std::function<bool()> underPressure)
+    : QObject(parent), m_pool(pool), m_giveBack(std::move(giveBack)), m_underPressure(std::move(underPressure)),
+      m_handled(pool.started())
 {
     m_wait.setSingleShot(true);
-    m_wait.setInterval(settleMs);
+    m_wait.setInterval(timing.quietMs);
     connect(&m_wait, &QTimer::timeout, this, &FreedMemoryReturn::settled);
     m_wait.start();
+    m_pressureCheck.setInterval(timing.pressureCheckMs);
+    connect(&m_pressureCheck, &QTimer::timeout, this, &FreedMemoryReturn::checkPressure);
+    m_pressureCheck.start();
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -48,6 +53,22 @@ void FreedMemoryReturn::settled()
         m_wait.start();
         return;
     }
+    handBack(started);
+    m_wait.start();
+}
+
+void FreedMemoryReturn::checkPressure()
+{
+    // The system needs the memory more than the next load does: it goes back now, input or work running or not.
+    // The files are read only while there is something to give back.
+    const quint64 started = m_pool.started();
+    if (started == m_handled || m_working.load() || !m_underPressure())
+        return;
+    handBack(started);
+}
+
+void FreedMemoryReturn::handBack(quint64 started)
+{
     m_handled = started;
     if (m_worker.joinable())
         m_worker.join(); // ended: m_working is clear
@@ -56,7 +77,6 @@ void FreedMemoryReturn::settled()
         m_giveBack();
         m_working = false;
     });
-    m_wait.start();
 }
 
 } // namespace ovira
