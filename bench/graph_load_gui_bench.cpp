@@ -1,23 +1,30 @@
-// A graph load of a two-probe field on the Moisture Graphs page, from reply bytes to the first painted frame, for one,
-// four and six years (and six months) of hourly readings, beside its floor measured in the same run: RapidJSON's
-// reader on the same bytes with the program's flags, every stamp and value read as a time and a number into plain
-// column vectors with the program's cheap date and number paths (and, for reference, the same parse dropping every
-// value), and bare QCustomPlots of the ten charts' sizes drawing the same line points. The program's
-// path is taken in order on one thread: the reply read (parseGrafiekeReply, on the graph worker in the program), then
-// the page's showGraphs, which prepares the series (on the worker in the program), hands them to the charts and
-// paints each chart once. Then what follows the first frame: the readings written (writeGraphReadings, on the worker)
-// and put in place (the rest of LoadGraphs, on the main thread). Then a mouse move with the page's read-outs and a
-// pan of the ten charts. The program's side keeps a load's storage for the next one, as the program does
-// ("--no-reuse" first: nothing kept, glibc's allocator as it comes); the floor keeps nothing. The figures are medians
-// of the runs, beside the first run of each case (for the first case of the process, the first load after start, on
-// fresh memory). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// A graph load of a two-probe field on the Moisture Graphs page, from reply bytes to the first painted frame, for six
+// months, one, four and six years of hourly readings ("6m", "1y", "4y", "6y", or a number of days), beside its floor
+// measured in the same state: RapidJSON's reader on the same bytes with the program's flags, every stamp and value
+// read as a time and a number into plain column vectors with the program's cheap date and number paths (and, for
+// reference, the same parse dropping every value), and bare QCustomPlots of the ten charts' sizes drawing the same line
+// points. The program's path is taken in order on one thread: the reply read (parseGrafiekeReply, on the graph worker
+// in the program), then the page's showGraphs, which prepares the series (on the worker in the program), hands them to
+// the charts and paints each chart once. Then what follows the first frame: the readings written (writeGraphReadings,
+// on the worker) and put in place (the rest of LoadGraphs, on the main thread). The program's FreedMemoryReturn is in
+// place at its real setting, as in the program.
+// Run as it is, it prints one table: each case in each state (bench/graph_states.h), program against floor, with the
+// memory held, beside the same with "--no-reuse" (nothing kept between loads, glibc's allocator as it comes).
+//   graph_load_gui_bench [6m 6y]              quick succession and fresh processes, about a minute
+//   graph_load_gui_bench --quiet 6m 6y        the same and a minute idle before each quiet-state load (8 minutes)
+//   graph_load_gui_bench [--no-reuse] --worker quick 6y   one state's worker alone: its details, then its rows
+//   graph_load_gui_bench [--no-reuse] --fresh 6y program  the first load after start (and "floor" for its floor)
+// The quick worker also gives a mouse move with the page's read-outs and a pan of the ten charts after its last case.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/graph_bench_floor.h"
+#include "bench/graph_states.h"
 #include "core/convert/dates.h"
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/graph_tables.h"
+#include "core/util/memory_reuse.h"
 #include "core/util/spare_storage.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
@@ -25,6 +32,7 @@
 #include "standin/sample_data.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
+#include "ui/freed_memory_return.h"
 #include "ui/program_services.h"
 
 #include <QApplication>
@@ -158,28 +166,90 @@ public:
                     soil->height(), kRuns);
     }
 
-    void measure(const standin::Field& field, int days)
+    // The times of one load of the page, in milliseconds.
+    struct LoadTimes {
+        double parse = 0, frame = 0, write = 0, place = 0;
+        int replots = 0, paints = 0;
+        double toFrame() const { return parse + frame; }
+    };
+
+    // One load of `bytes` for `field` over 28 days shown, as the program makes it after a click on the field.
+    LoadTimes loadOnce(const standin::Field& field, const QByteArray& bytes)
     {
         SignInState& state = services.signIn();
         state.sCurrentGroep = field.groepnaam;
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
+        // The last load's request ends and its result is let through, outside the timing.
+        silent.endAll();
+        pool.waitForDone(30000);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+
+        page.LandSelect();
+        const LoadToken token{page.loads().last(), field.groepnaam, field.plaasnaam, field.land};
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        counter.replots = counter.paints = 0;
+
+        // As the worker reads it: storage the last load left is kept within what this one needs, and the read
+        // rows are shared, so that they are handed to the next load once let go.
+        LoadTimes t;
+        QElapsedTimer timer;
+        timer.start();
+        spare::startLoad(size_t(bytes.size()));
+        const std::shared_ptr<const GrafiekeReply> shared = shareGrafiekeReply(parseGrafiekeReply(bytes));
+        const GrafiekeReply& reply = *shared;
+        t.parse = msSince(timer);
+        timer.start();
+        page.showGraphs(reply, token);
+        // The resizes and paint requests it left behind, up to the painted frame.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        t.frame = msSince(timer);
+        t.replots = counter.replots;
+        t.paints = counter.paints;
+
+        timer.start();
+        GraphReadings readings = writeGraphReadings(token, reply);
+        t.write = msSince(timer);
+        timer.start();
+        page.LoadGraphs(reply, token, nullptr, &readings);
+        t.place = msSince(timer);
+        if (!page.bGraphDataLoaded)
+            std::printf("  the page did not load the reply\n");
+        return t;
+    }
+
+    // The floor in the state the process is in: the read of the bytes into columns and the bare charts drawing the
+    // page's lines.
+    double floorOnce(const QByteArray& bytes)
+    {
+        const double read = bench::floorReadMs(bytes);
+        int points = 0;
+        const double draw = bareCharts.draw(*page.charts, points);
+        bareCharts.clear();
+        return read + draw;
+    }
+
+    void setReply(const standin::Field& field, int days)
+    {
         standin::GraphReplyShape shape;
         shape.days = days;
-        const QByteArray bytes = standin::graphReply(field, shape);
+        bytes = standin::graphReply(field, shape);
         page.cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
         page.cmbzoomdaeChange();
+    }
 
+    // Quick succession: the runs of a case one after the other, each beside its floor; prints the details and returns
+    // the medians of the program's reply to the first frame and of the floor.
+    std::pair<double, double> measure(const standin::Field& field, int days)
+    {
+        setReply(field, days);
         std::vector<double> floorParses, floorReads, floorDraws, parses, frames, writes, places;
         bench::FloorColumns columns;
         int points = 0, replots = 0, paints = 0;
         for (int run = 0; run < kRuns; ++run) {
-            // The last run's request ends and its result is let through, outside the timing.
-            silent.endAll();
-            pool.waitForDone(30000);
-            QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
-
             std::vector<char> text(bytes.begin(), bytes.end());
             text.resize(text.size() + 4, '\0');
             QElapsedTimer timer;
@@ -192,39 +262,17 @@ public:
             bench::floorRead(again, columns);
             floorReads.push_back(msSince(timer));
 
-            page.LandSelect();
-            const LoadToken token{page.loads().last(), field.groepnaam, field.plaasnaam, field.land};
-            QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
-            counter.replots = counter.paints = 0;
-
-            // As the worker reads it: storage the last load left is kept within what this one needs, and the read
-            // rows are shared, so that they are handed to the next load once let go.
-            timer.start();
-            spare::startLoad(size_t(bytes.size()));
-            const std::shared_ptr<const GrafiekeReply> shared = shareGrafiekeReply(parseGrafiekeReply(bytes));
-            const GrafiekeReply& reply = *shared;
-            parses.push_back(msSince(timer));
-            timer.start();
-            page.showGraphs(reply, token);
-            // The resizes and paint requests it left behind, up to the painted frame.
-            QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
-            frames.push_back(msSince(timer));
-            replots = counter.replots;
-            paints = counter.paints;
-
-            timer.start();
-            GraphReadings readings = writeGraphReadings(token, reply);
-            writes.push_back(msSince(timer));
-            timer.start();
-            page.LoadGraphs(reply, token, nullptr, &readings);
-            places.push_back(msSince(timer));
-            if (!page.bGraphDataLoaded)
-                std::printf("  the page did not load the reply\n");
+            const LoadTimes t = loadOnce(field, bytes);
+            parses.push_back(t.parse);
+            frames.push_back(t.frame);
+            writes.push_back(t.write);
+            places.push_back(t.place);
+            replots = t.replots;
+            paints = t.paints;
 
             floorDraws.push_back(bareCharts.draw(*page.charts, points));
         }
+        bareCharts.clear();
         const double floor = median(floorReads) + median(floorDraws);
         const double parseFloor = median(floorParses) + median(floorDraws);
         const double toFrame = median(parses) + median(frames);
@@ -239,13 +287,87 @@ public:
         std::printf("  %-52s %9.1f ms\n", "reply to the first painted frame", toFrame);
         std::printf("  reply to first frame / floor = %.2f (against the parse that drops every value %.2f)\n",
                     toFrame / floor, toFrame / parseFloor);
-        // The first run of the case: for the first case of the process, the first load after start, on memory fresh
-        // from the system ("graph_load_gui_bench 2190" gives it for six years).
         std::printf("  %-52s %9.1f ms (floor %.1f ms)\n", "first run: reply to the first painted frame",
                     parses.front() + frames.front(), floorReads.front() + floorDraws.front());
         std::printf("  %-52s %9.1f ms\n", "then: readings written (writeGraphReadings, worker)", median(writes));
         std::printf("  %-52s %9.1f ms\n", "then: readings put in place (LoadGraphs, main)", median(places));
         std::printf("  chart paint events per first frame: %d, full replots: %d\n", paints, replots);
+        return {toFrame, floor};
+    }
+
+    // What the process holds with the last load shown, after a switch to a fortnight's field, and once settled: the
+    // program's hand-back at the end of its quiet time, made here rather than waited for. The peak is that since the
+    // caller restarted it.
+    bench::HeldMemory heldAfter(const standin::Field& field)
+    {
+        bench::HeldMemory held;
+        held.shown = bench::residentMiB();
+        standin::GraphReplyShape shape;
+        shape.days = 14;
+        loadOnce(field, standin::graphReply(field, shape));
+        silent.endAll();
+        pool.waitForDone(30000);
+        QApplication::processEvents();
+        held.switched = bench::residentMiB();
+        returnFreedMemory();
+        held.settled = bench::residentMiB();
+        held.peak = bench::processMemoryMiB("VmHWM");
+        return held;
+    }
+
+    // Quick succession: the case's runs, then one more load from a peak restarted, whose memory the row gives.
+    bench::StateRow quickRow(const QString& name, const standin::Field& field, int days)
+    {
+        const auto [program, floor] = measure(field, days);
+        bench::restartPeak();
+        loadOnce(field, bytes);
+        return {name.toLatin1(), bench::LoadState::Quick, program, floor, heldAfter(field)};
+    }
+
+    // After a quiet minute: a load of the case (the field the user was reading), a minute idle and the floor, a
+    // minute idle and the program's load; the program's FreedMemoryReturn does what its setting says meanwhile.
+    bench::StateRow quietRow(const QString& name, const standin::Field& field, int days)
+    {
+        setReply(field, days);
+        loadOnce(field, bytes);
+        idle(bench::kQuietStateMs);
+        const double floor = floorOnce(bytes);
+        idle(bench::kQuietStateMs);
+        bench::restartPeak();
+        const double program = loadOnce(field, bytes).toFrame();
+        std::printf("%d days after a quiet minute: reply to the first painted frame %.1f ms, floor %.1f ms\n", days,
+                    program, floor);
+        return {name.toLatin1(), bench::LoadState::Quiet, program, floor, heldAfter(field)};
+    }
+
+    // The first load after start.
+    bench::StateRow freshRow(const QString& name, const standin::Field& field, int days)
+    {
+        setReply(field, days);
+        bench::restartPeak();
+        const LoadTimes t = loadOnce(field, bytes);
+        std::printf("%d days, the first load after start: read %.1f ms, to the painted frame %.1f ms\n", days, t.parse,
+                    t.frame);
+        return {name.toLatin1(), bench::LoadState::Fresh, t.toFrame(), -1, heldAfter(field)};
+    }
+
+    // The lines the page draws for a case, for a floor in a process of its own.
+    bool saveLines(const standin::Field& field, int days, const QString& file)
+    {
+        setReply(field, days);
+        loadOnce(field, bytes);
+        return bench::BareCharts::save(bench::BareCharts::linesOf(*page.charts), file);
+    }
+
+    const QByteArray& reply() const { return bytes; }
+
+    // The event loop runs and nothing else happens, as in a program whose user reads what it shows.
+    static void idle(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
     // With the last load shown over 28 days: mouse moves with the page's read-outs (the cursor lines on all ten
@@ -289,7 +411,22 @@ private:
     GraphsPage page;
     ChartCounter counter;
     bench::BareCharts bareCharts;
+    // As in the program: what the loads freed goes back once the program has settled.
+    FreedMemoryReturn memoryReturn{pool};
+    QByteArray bytes;
 };
+
+constexpr char kName[] = "graph_load_gui_bench";
+
+// A case by its name ("6y") or its number of days; 0 for neither.
+int daysOf(const QString& name)
+{
+    static const std::pair<const char*, int> named[] = {{"6m", 182}, {"1y", 365}, {"4y", 1461}, {"6y", 2190}};
+    for (const auto& [n, days] : named)
+        if (name == QLatin1String(n))
+            return days;
+    return name.toInt();
+}
 
 } // namespace
 
@@ -298,6 +435,18 @@ int run(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const char* reuse = bench::storageReuseAsAsked(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::StateArgs args = bench::stateArgsOf(argc, argv);
+    if (args.cases.isEmpty())
+        args.cases = QStringList{u"6m"_s, u"1y"_s, u"4y"_s, u"6y"_s};
+    for (const QString& c : args.cases)
+        if (daysOf(c) <= 0) {
+            std::printf("no case is named %s: 6m, 1y, 4y, 6y or a number of days\n", qPrintable(c));
+            return 2;
+        }
+    if (!args.worker)
+        return bench::driveStates(kName, args);
+
     QApplication app(argc, argv);
     std::printf("storage reuse: %s\n", reuse);
     const auto sample = standin::SampleData::generate();
@@ -306,16 +455,34 @@ int run(int argc, char** argv)
         std::printf("the sample data has no field with two probes\n");
         return 1;
     }
-    // "graph_load_gui_bench 1461" measures one case only.
-    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    const QString& first = args.cases.front();
+    if (*args.worker == bench::LoadState::Fresh && args.freshFloor) {
+        standin::GraphReplyShape shape;
+        shape.days = daysOf(first);
+        bench::printRow(bench::freshFloorRow(kName, first, standin::graphReply(*twoProbes, shape)));
+        return 0;
+    }
     PageBench bench;
+    if (!args.linesFile.isEmpty())
+        return bench.saveLines(*twoProbes, daysOf(first), args.linesFile) ? 0 : 1;
+    if (*args.worker == bench::LoadState::Fresh) {
+        bench::printRow(bench.freshRow(first, *twoProbes, daysOf(first)));
+        return 0;
+    }
     bench.header();
-    int last = 0;
-    for (int days : {182, 365, 1461, 2190})
-        if (!only || days == only)
-            bench.measure(*twoProbes, last = days);
-    if (last)
-        bench.cursorAndPan(last);
+    std::vector<bench::StateRow> rows;
+    for (const QString& c : args.cases)
+        rows.push_back(*args.worker == bench::LoadState::Quiet ? bench.quietRow(c, *twoProbes, daysOf(c))
+                                                                : bench.quickRow(c, *twoProbes, daysOf(c)));
+    if (*args.worker == bench::LoadState::Quick) {
+        // The last case shown again for the mouse and the pan.
+        bench.setReply(*twoProbes, daysOf(args.cases.back()));
+        bench.loadOnce(*twoProbes, bench.reply());
+        bench.cursorAndPan(daysOf(args.cases.back()));
+    }
+    std::printf("\n");
+    for (const bench::StateRow& r : rows)
+        bench::printRow(r);
     return 0;
 }
 

@@ -1,25 +1,33 @@
 // The Moisture Graphs page as the user meets it, for a two-probe field with six and twelve months of hourly and of
-// 10-minute readings: the graph request answered by a stand-in with the prepared reply, through the page's own
-// LandSelect, worker and result steps, to the first painted frame and on to the readings in the tables (the page's
-// actions on), and then the "All readings" button to its frame. For each, the longest main-thread step (the longest
-// time the window could not answer), and the time from the reply's arrival to the first frame: the request to the
-// frame less the same post on its own, measured in the same run. Then the longest step of choosing 365 days to show
-// and of a drag pan on the top-soil chart, as the mouse gives it. Beside the first load's times, the process's page
-// faults up to its first frame and up to its readings in the tables: a page touched for the first time costs more
-// than what is written on it, so they tell what a load takes fresh from the system.
-// Beside them, in the same run, the floor: RapidJSON reading every stamp and value of the bytes into plain columns
-// with the program's cheap date and number paths, and bare QCustomPlots of the ten
-// charts' sizes drawing the same line points (one graph per line, the same pen widths). 1366x768, offscreen unless
-// QT_QPA_PLATFORM says otherwise. At the end, what the process holds after the loads and after a switch to a field of
-// a fortnight's readings, and once settled; "--no-reuse" (first) runs the same without the storage the program hands
-// from one load to the next, glibc's allocator as it comes, to show the reuse's time and memory side by side.
+// 10-minute readings ("6m-hourly", "1y-hourly", "6m-10min", "1y-10min"): the graph request answered by a stand-in
+// with the prepared reply, through the page's own LandSelect, worker and result steps, to the first painted frame and
+// on to the readings in the tables (the page's actions on), and then the "All readings" button to its frame. For
+// each, the longest main-thread step (the longest time the window could not answer), and the time from the reply's
+// arrival to the first frame: the request to the frame less the same post on its own, measured in the same process.
+// Then the longest step of choosing 365 days to show and of a drag pan on the top-soil chart, as the mouse gives it.
+// Beside the first load's times, the process's page faults up to its first frame and up to its readings in the
+// tables: a page touched for the first time costs more than what is written on it, so they tell what a load takes
+// fresh from the system.
+// Beside them, the floor: RapidJSON reading every stamp and value of the bytes into plain columns with the program's
+// cheap date and number paths, and bare QCustomPlots of the ten charts' sizes drawing the same line points (one graph
+// per line, the same pen widths). 1366x768, offscreen unless QT_QPA_PLATFORM says otherwise. The program's
+// FreedMemoryReturn is in place at its real setting, as in the program.
+// Run as it is, it prints one table: the first load of each case in each state (bench/graph_states.h), reply to the
+// first frame against the floor, with the memory held, beside the same with "--no-reuse" (nothing kept from one load
+// to the next, glibc's allocator as it comes).
+//   graph_stall_gui_bench [1y-hourly 1y-10min]        quick succession and fresh processes
+//   graph_stall_gui_bench --quiet 6m-hourly           the same and a minute idle before each quiet-state load
+//   graph_stall_gui_bench [--no-reuse] --worker quick 1y-10min   one state's worker alone: the details, then rows
+//   graph_stall_gui_bench [--no-reuse] --fresh 1y-10min program  the first load after start ("floor": its floor)
 
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
 #include "bench/bench_standin.h"
 #include "bench/graph_bench_floor.h"
+#include "bench/graph_states.h"
 #include "bench/timed_application.h"
 #include "core/convert/dates.h"
+#include "core/util/memory_reuse.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
 #include "standin/graph_reply.h"
@@ -51,7 +59,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRuns = 5;
-constexpr int kSettleMs = 5000; // quiet before the kept and freed memory go back, as in the program
 const QString kScript = u"/actcode/apps/getgrafieke.php"_s;
 
 struct Spread {
@@ -78,18 +85,6 @@ void printCount(const char* what, const Spread& s)
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
-}
-
-// The floor read of the reply (every stamp and value into plain columns), timed without its padded copy.
-double floorReadMs(const QByteArray& bytes)
-{
-    std::vector<char> text(bytes.begin(), bytes.end());
-    text.resize(text.size() + 4, '\0');
-    bench::FloorColumns columns;
-    QElapsedTimer timer;
-    timer.start();
-    bench::floorRead(text, columns);
-    return msSince(timer);
 }
 
 // Tells the end of the first event in which the top-soil chart was painted with data: the first frame of a load.
@@ -164,13 +159,14 @@ public:
         page->show();
         QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this](bool) { loaded = true; });
         firstFrame = std::make_unique<FirstFrame>(app, *page->charts->chartRegs1);
-        // As the program has it: what the loads freed goes back once the page has settled (sooner here).
-        memoryReturn = std::make_unique<FreedMemoryReturn>(services.pool(), nullptr, kSettleMs);
+        // As the program has it: what the loads freed goes back once the program has settled.
+        memoryReturn = std::make_unique<FreedMemoryReturn>(services.pool());
         QApplication::processEvents();
         return true;
     }
 
-    void measure(const standin::Field& field, int days, int minutes)
+    // The case's reply, answered from now on, for `field`, 28 days shown.
+    QByteArray setReply(const standin::Field& field, int days, int minutes)
     {
         standin::GraphReplyShape shape;
         shape.days = days;
@@ -184,47 +180,80 @@ public:
         state.sCurrentGroep = field.groepnaam;
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
+        page->cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+        page->cmbzoomdaeChange();
+        return bytes;
+    }
+
+    struct FirstLoad {
+        double frame = 0, load = 0, frameFaults = 0, loadFaults = 0, stall = 0;
+    };
+
+    // A load as a click on a field starts it, after a settled page: the request to the first painted frame and to
+    // the readings in the tables.
+    FirstLoad firstLoad()
+    {
+        settle();
+        loaded = false;
+        app.takeLongest();
+        firstFrame->startCounting();
+        QElapsedTimer timer;
+        timer.start();
+        page->LandSelect();
+        // LandSelect emptied the charts, painting what they held before; the next paint with data is the load's.
+        firstFrame->start(timer);
+        while (!loaded && timer.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        FirstLoad f;
+        f.load = msSince(timer);
+        f.loadFaults = double(FirstFrame::minorFaults() - firstFrame->faultsAtStart);
+        f.frame = firstFrame->done ? firstFrame->ms : f.load;
+        f.frameFaults = double(firstFrame->faults);
+        f.stall = app.takeLongest();
+        if (!page->bGraphDataLoaded || !firstFrame->done)
+            std::printf("the page did not draw the reply\n");
+        return f;
+    }
+
+    // The post on its own, received as the load receives it: what the reply's transfer costs before the program has
+    // it.
+    double postAlone(const QByteArray& bytes)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (stand.postAsGraphLoad(kScript, {{u"username"_s, u"demo"_s}}) != bytes.size())
+            std::printf("the post alone did not bring the reply\n");
+        return msSince(timer);
+    }
+
+    // Quick succession: prints the details of the case's runs; returns the medians of the first load's reply to the
+    // first frame and of the floor.
+    std::pair<double, double> measure(const standin::Field& field, int days, int minutes)
+    {
+        const QByteArray bytes = setReply(field, days, minutes);
 
         std::vector<double> loadFaults, frameFaults, posts, floorParses, frames, loads, loadStalls, alls, allStalls,
             zoomStalls, panStalls, bare;
         int barePoints = 0;
-        bench::BareCharts bareCharts;
         for (int run = 0; run < kRuns; ++run) {
-            // The post on its own, received as the load receives it: what the reply's transfer costs before the
-            // program has it.
-            QElapsedTimer timer;
-            timer.start();
-            if (stand.postAsGraphLoad(kScript, {{u"username"_s, u"demo"_s}}) != bytes.size())
-                std::printf("the post alone did not bring the reply\n");
-            posts.push_back(msSince(timer));
-            floorParses.push_back(floorReadMs(bytes));
+            posts.push_back(postAlone(bytes));
+            floorParses.push_back(bench::floorReadMs(bytes));
 
-            // The first load, as a click on a field starts it, after a settled page.
             page->cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
             page->cmbzoomdaeChange();
-            settle();
-            loaded = false;
-            app.takeLongest();
-            firstFrame->startCounting();
-            timer.start();
-            page->LandSelect();
-            // LandSelect emptied the charts, painting what they held before; the next paint with data is the load's.
-            firstFrame->start(timer);
-            while (!loaded && timer.elapsed() < 120000)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
-            loads.push_back(msSince(timer));
-            loadFaults.push_back(double(FirstFrame::minorFaults() - firstFrame->faultsAtStart));
-            frames.push_back(firstFrame->done ? firstFrame->ms : loads.back());
-            frameFaults.push_back(double(firstFrame->faults));
-            loadStalls.push_back(app.takeLongest());
-            if (!page->bGraphDataLoaded || !firstFrame->done)
-                std::printf("the page did not draw the reply\n");
+            const FirstLoad first = firstLoad();
+            loads.push_back(first.load);
+            loadFaults.push_back(first.loadFaults);
+            frames.push_back(first.frame);
+            frameFaults.push_back(first.frameFaults);
+            loadStalls.push_back(first.stall);
 
             // "All readings", clicked from the event loop.
             settle();
             app.takeLongest();
+            QElapsedTimer timer;
             timer.start();
             QMetaObject::invokeMethod(page->quickPeriodButtons.back(), &QPushButton::click, Qt::QueuedConnection);
             QCoreApplication::sendPostedEvents();
@@ -273,10 +302,83 @@ public:
         print("a drag pan then: longest main-thread step", spreadOf(panStalls));
         print("floor: RapidJSON reading every stamp and value into columns", spreadOf(floorParses));
         print("floor: bare QCustomPlots drawing the same lines", spreadOf(bare));
+        bareCharts.clear();
+        return {spreadOf(fromReply).median, spreadOf(floorParses).median + spreadOf(bare).median};
     }
 
-    // A switch to a field of a fortnight's hourly readings after the large loads, through the same path; what the
-    // process holds once that load has settled.
+    // What the process holds with the last load shown, after a switch to a fortnight's field, and once settled: the
+    // program's hand-back at the end of its quiet time, made here rather than waited for. The peak is that since the
+    // caller restarted it.
+    bench::HeldMemory heldAfter(const standin::Field& field)
+    {
+        bench::HeldMemory held;
+        settle();
+        held.shown = bench::residentMiB();
+        switchToSmall(field);
+        held.switched = bench::residentMiB();
+        returnFreedMemory();
+        held.settled = bench::residentMiB();
+        held.peak = bench::processMemoryMiB("VmHWM");
+        return held;
+    }
+
+    // Quick succession: the case's runs, then one more first load from a peak restarted, whose memory the row gives.
+    bench::StateRow quickRow(const QString& name, const standin::Field& field, int days, int minutes)
+    {
+        const auto [program, floor] = measure(field, days, minutes);
+        setReply(field, days, minutes);
+        bench::restartPeak();
+        firstLoad();
+        return {name.toLatin1(), bench::LoadState::Quick, program, floor, heldAfter(field)};
+    }
+
+    // After a quiet minute: a load of the case (the field the user was reading), a minute idle and the floor, a
+    // minute idle and the program's load; the program's FreedMemoryReturn does what its setting says meanwhile. The
+    // post alone is taken after the load, warm, as in quick succession.
+    bench::StateRow quietRow(const QString& name, const standin::Field& field, int days, int minutes)
+    {
+        const QByteArray bytes = setReply(field, days, minutes);
+        firstLoad();
+        settle();
+        quietFor(bench::kQuietStateMs);
+        int points = 0;
+        const double floor = bench::floorReadMs(bytes) + bareCharts.draw(*page->charts, points);
+        bareCharts.clear();
+        setReply(field, days, minutes);
+        settle();
+        quietFor(bench::kQuietStateMs);
+        bench::restartPeak();
+        const FirstLoad first = firstLoad();
+        const double post = postAlone(bytes);
+        std::printf("%s after a quiet minute: request to the first painted frame %.1f ms (post %.1f ms), %.0f page "
+                    "faults; floor %.1f ms\n",
+                    qPrintable(name), first.frame, post, first.frameFaults, floor);
+        return {name.toLatin1(), bench::LoadState::Quiet, first.frame - post, floor, heldAfter(field)};
+    }
+
+    // The first load after start; the post alone after it.
+    bench::StateRow freshRow(const QString& name, const standin::Field& field, int days, int minutes)
+    {
+        const QByteArray bytes = setReply(field, days, minutes);
+        bench::restartPeak();
+        const FirstLoad first = firstLoad();
+        const double post = postAlone(bytes);
+        std::printf("%s, the first load after start: request to the first painted frame %.1f ms (post %.1f ms), %.0f "
+                    "page faults\n",
+                    qPrintable(name), first.frame, post, first.frameFaults);
+        return {name.toLatin1(), bench::LoadState::Fresh, first.frame - post, -1, heldAfter(field)};
+    }
+
+    // The lines the page draws for a case, for a floor in a process of its own.
+    bool saveLines(const standin::Field& field, int days, int minutes, const QString& file)
+    {
+        setReply(field, days, minutes);
+        firstLoad();
+        return bench::BareCharts::save(bench::BareCharts::linesOf(*page->charts), file);
+    }
+
+    // A switch to a field of a fortnight's hourly readings after the large loads, through the same path, to the
+    // load settled.
     void switchToSmall(const standin::Field& field)
     {
         standin::GraphReplyShape shape;
@@ -296,7 +398,7 @@ public:
         QApplication::processEvents();
     }
 
-    // Waits past the quiet time after which the freed memory goes back, and for the hand-back itself.
+    // The event loop runs and nothing else happens, as in a program whose user reads what it shows.
     void quietFor(int ms)
     {
         QElapsedTimer timer;
@@ -349,10 +451,27 @@ private:
     std::unique_ptr<GraphsPage> page;
     std::unique_ptr<FirstFrame> firstFrame;
     std::unique_ptr<FreedMemoryReturn> memoryReturn;
+    bench::BareCharts bareCharts;
     std::mutex replyGuard;
     QByteArray replyBytes;
     bool loaded = false;
 };
+
+constexpr char kName[] = "graph_stall_gui_bench";
+
+struct Case {
+    const char* name;
+    int days, minutes;
+};
+constexpr Case kCases[] = {{"6m-hourly", 182, 60}, {"1y-hourly", 365, 60}, {"6m-10min", 182, 10}, {"1y-10min", 365, 10}};
+
+const Case* caseNamed(const QString& name)
+{
+    for (const Case& c : kCases)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
 
 } // namespace
 
@@ -360,37 +479,58 @@ int run(int argc, char** argv)
 {
     const char* reuse = bench::storageReuseAsAsked(argc, argv);
     bench::offscreenUnlessTold();
-    bench::TimedApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::StateArgs args = bench::stateArgsOf(argc, argv);
+    if (args.cases.isEmpty())
+        for (const Case& c : kCases)
+            args.cases << QLatin1String(c.name);
+    for (const QString& c : args.cases)
+        if (!caseNamed(c)) {
+            std::printf("no case is named %s: 6m-hourly, 1y-hourly, 6m-10min or 1y-10min\n", qPrintable(c));
+            return 2;
+        }
+    if (!args.worker)
+        return bench::driveStates(kName, args);
+
+    bench::TimedApplication app(argc, argv);
+    std::printf("storage reuse: %s\n", reuse);
     const auto sample = standin::SampleData::generate();
     const standin::Field* twoProbes = bench::firstTwoProbeField(sample);
     if (!twoProbes) {
         std::printf("the sample data has no field with two probes\n");
         return 1;
     }
+    const Case& first = *caseNamed(args.cases.front());
+    if (*args.worker == bench::LoadState::Fresh && args.freshFloor) {
+        standin::GraphReplyShape shape;
+        shape.days = first.days;
+        shape.minutes = first.minutes;
+        bench::printRow(bench::freshFloorRow(kName, args.cases.front(), standin::graphReply(*twoProbes, shape)));
+        return 0;
+    }
     PageBench bench(app);
     if (!bench.start()) {
         std::printf("the stand-in or the databases could not be started\n");
         return 1;
     }
+    if (!args.linesFile.isEmpty())
+        return bench.saveLines(*twoProbes, first.days, first.minutes, args.linesFile) ? 0 : 1;
+    if (*args.worker == bench::LoadState::Fresh) {
+        bench::printRow(bench.freshRow(args.cases.front(), *twoProbes, first.days, first.minutes));
+        return 0;
+    }
     std::printf("The Moisture Graphs page at 1366x768 (%s), medians of %d runs with the lowest and highest in "
                 "brackets\n",
                 qPrintable(QApplication::platformName()), kRuns);
-    // "graph_stall_gui_bench 10 365" measures one case only.
-    const int onlyMinutes = argc > 1 ? std::atoi(argv[1]) : 0;
-    const int onlyDays = argc > 2 ? std::atoi(argv[2]) : 0;
-    for (const int minutes : {60, 10})
-        for (const int days : {182, 365})
-            if ((!onlyMinutes || minutes == onlyMinutes) && (!onlyDays || days == onlyDays))
-                bench.measure(*twoProbes, days, minutes);
-    // What the kept memory costs: the process after every load above, which ran on the page's own workers.
-    std::printf("\nstorage reuse: %s\n", reuse);
-    std::printf("memory after the loads: %.0f MiB resident, %.0f MiB at the peak\n", bench::processMemoryMiB("VmRSS"),
-                bench::processMemoryMiB("VmHWM"));
-    bench.switchToSmall(*twoProbes);
-    std::printf("memory after a switch to a fortnight's field: %.0f MiB resident\n", bench::processMemoryMiB("VmRSS"));
-    bench.quietFor(kSettleMs + 2000);
-    std::printf("memory once the page has settled: %.0f MiB resident\n", bench::processMemoryMiB("VmRSS"));
+    std::vector<bench::StateRow> rows;
+    for (const QString& name : args.cases) {
+        const Case& c = *caseNamed(name);
+        rows.push_back(*args.worker == bench::LoadState::Quiet ? bench.quietRow(name, *twoProbes, c.days, c.minutes)
+                                                                : bench.quickRow(name, *twoProbes, c.days, c.minutes));
+    }
+    std::printf("\n");
+    for (const bench::StateRow& r : rows)
+        bench::printRow(r);
     return 0;
 }
 
