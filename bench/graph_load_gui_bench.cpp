@@ -180,11 +180,7 @@ public:
         state.sCurrentGroep = field.groepnaam;
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
-        // The last load's request ends and its result is let through, outside the timing.
-        silent.endAll();
-        pool.waitForDone(30000);
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
+        endRequests();
 
         page.LandSelect();
         const LoadToken token{page.loads().last(), field.groepnaam, field.plaasnaam, field.land};
@@ -305,9 +301,7 @@ public:
         standin::GraphReplyShape shape;
         shape.days = 14;
         loadOnce(field, standin::graphReply(field, shape));
-        silent.endAll();
-        pool.waitForDone(30000);
-        QApplication::processEvents();
+        endRequests();
         held.switched = bench::residentMiB();
         returnFreedMemory();
         held.settled = bench::residentMiB();
@@ -330,13 +324,18 @@ public:
     {
         setReply(field, days);
         loadOnce(field, bytes);
+        endRequests();
         idle(bench::kQuietStateMs);
         const double floor = floorOnce(bytes);
+        endRequests();
         idle(bench::kQuietStateMs);
+        // What the program kept through the minute: less than it held once the hand-back came.
+        const double kept = bench::residentMiB();
         bench::restartPeak();
         const double program = loadOnce(field, bytes).toFrame();
-        std::printf("%d days after a quiet minute: reply to the first painted frame %.1f ms, floor %.1f ms\n", days,
-                    program, floor);
+        std::printf("%d days after a quiet minute: reply to the first painted frame %.1f ms, floor %.1f ms; %.0f MiB "
+                    "resident before the load\n",
+                    days, program, floor, kept);
         return {name.toLatin1(), bench::LoadState::Quiet, program, floor, heldAfter(field)};
     }
 
@@ -360,6 +359,16 @@ public:
     }
 
     const QByteArray& reply() const { return bytes; }
+
+    // The page's requests, which the silent service holds, end and their results are let through: the program
+    // idles only once no request runs.
+    void endRequests()
+    {
+        silent.endAll();
+        pool.waitForDone(30000);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
 
     // The event loop runs and nothing else happens, as in a program whose user reads what it shows.
     static void idle(int ms)

@@ -347,12 +347,14 @@ public:
         setReply(field, days, minutes);
         settle();
         quietFor(bench::kQuietStateMs);
+        // What the program kept through the minute: less than it held once the hand-back came.
+        const double kept = bench::residentMiB();
         bench::restartPeak();
         const FirstLoad first = firstLoad();
         const double post = postAlone(bytes);
         std::printf("%s after a quiet minute: request to the first painted frame %.1f ms (post %.1f ms), %.0f page "
-                    "faults; floor %.1f ms\n",
-                    qPrintable(name), first.frame, post, first.frameFaults, floor);
+                    "faults; floor %.1f ms; %.0f MiB resident before the load\n",
+                    qPrintable(name), first.frame, post, first.frameFaults, floor, kept);
         return {name.toLatin1(), bench::LoadState::Quiet, first.frame - post, floor, heldAfter(field)};
     }
 
