@@ -33,6 +33,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 namespace field_setup_gui_bench {
@@ -184,14 +185,7 @@ struct BareGrid {
 // are as wide as each other: one text of each such shape is measured, as the program measures its columns.
 class ShapeWidths {
 public:
-    explicit ShapeWidths(const QFont& font) : m_metrics(font), m_unrounded(font)
-    {
-        const QFontMetricsF& f = m_unrounded;
-        const qreal pair = f.horizontalAdvance(u"00"_s);
-        for (char16_t d = u'0'; d <= u'9' && m_alike; ++d)
-            for (char16_t e = u'0'; e <= u'9' && m_alike; ++e)
-                m_alike = f.horizontalAdvance(QString(QChar(d)) + QChar(e)) == pair;
-    }
+    explicit ShapeWidths(const QFont& font) : m_metrics(font), m_unrounded(font), m_facts(factsOf(font)) {}
 
     // The width of a text's shape, measured the first time the shape comes.
     int of(const QString& text)
@@ -208,7 +202,7 @@ private:
     void shapeOf(const QString& text)
     {
         m_shape = text;
-        if (!m_alike)
+        if (!m_facts.alike)
             return;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
@@ -234,7 +228,7 @@ private:
     {
         if (c >= 128)
             return false;
-        qint8& known = (digitAfter ? m_before : m_after)[c];
+        qint8& known = (digitAfter ? m_facts.before : m_facts.after)[c];
         if (known == 0) {
             const auto pair = [&](char16_t d) {
                 return m_unrounded.horizontalAdvance(digitAfter ? QString(QChar(c)) + QChar(d)
@@ -247,11 +241,29 @@ private:
         return known == 1;
     }
 
+    // What is known of a font's digits, asked once per font for the run, as the program keeps it.
+    struct Facts {
+        bool alike = true;
+        std::array<qint8, 128> before{}; // per character: 0 not asked yet, 1 alike, -1 not
+        std::array<qint8, 128> after{};
+    };
+    static Facts& factsOf(const QFont& font)
+    {
+        static std::map<QString, Facts> fonts;
+        const auto [at, added] = fonts.try_emplace(font.key());
+        if (added) {
+            const QFontMetricsF f(font);
+            const qreal pair = f.horizontalAdvance(u"00"_s);
+            for (char16_t d = u'0'; d <= u'9' && at->second.alike; ++d)
+                for (char16_t e = u'0'; e <= u'9' && at->second.alike; ++e)
+                    at->second.alike = f.horizontalAdvance(QString(QChar(d)) + QChar(e)) == pair;
+        }
+        return at->second;
+    }
+
     QFontMetrics m_metrics;
     QFontMetricsF m_unrounded;
-    bool m_alike = true;
-    std::array<qint8, 128> m_before{};
-    std::array<qint8, 128> m_after{};
+    Facts& m_facts;
     QHash<QString, int> m_widths;
     QString m_shape;
 };
@@ -294,7 +306,7 @@ void soilLooks(BareGridModel::Page& page, const std::vector<const char*>& keys)
 // if any, made readable the cheap way the program does), the page's looks, the columns sized to their widest text
 // and caption (one text of each shape measured) or their declared width, and the viewport painted.
 void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int dateColumn,
-              const QList<SetupColumn>& declared, bool soil, BareGrid& grid, QImage& canvas)
+              const QList<SetupColumn>& declared, bool soil, bool raw, BareGrid& grid, QImage& canvas)
 {
     BareGridModel::Page page;
     page.rows = bench::bareSetupRead(reply, keys, dateColumn);
@@ -307,6 +319,8 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int
     if (soil)
         soilLooks(page, keys);
     std::vector<int> widest(size_t(count), 0);
+    // A page of the reply's own columns declares each as wide as its longest text by its count of characters.
+    std::vector<qsizetype> longest(size_t(count), 0);
     {
         ShapeWidths texts(grid.view.font());
         std::vector<const QString*> last(size_t(count), nullptr);
@@ -314,16 +328,21 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int
             for (size_t c = 0; c < size_t(count); ++c) {
                 const QString& text = row[c];
                 // Rows one after another often repeat a value.
-                if (page.checks[c] || text.isEmpty() || (last[c] && *last[c] == text))
+                if (text.isEmpty() || (last[c] && *last[c] == text))
                     continue;
                 last[c] = &text;
-                widest[c] = std::max(widest[c], texts.of(text) + 12);
+                longest[c] = std::max(longest[c], text.size());
+                if (!page.checks[c])
+                    widest[c] = std::max(widest[c], texts.of(text) + 12);
             }
     }
     const QFontMetrics heading(grid.view.horizontalHeader()->font());
-    for (qsizetype c = 0; c < count; ++c)
-        widest[size_t(c)] = std::max({widest[size_t(c)], heading.horizontalAdvance(declared[c].caption) + 6,
-                                      declared[c].width});
+    for (qsizetype c = 0; c < count; ++c) {
+        const int least = raw ? std::clamp(int(std::max(longest[size_t(c)], declared[c].caption.size() + 2)) * 8 + 14,
+                                           50, 280)
+                              : declared[c].width;
+        widest[size_t(c)] = std::max({widest[size_t(c)], heading.horizontalAdvance(declared[c].caption) + 6, least});
+    }
     grid.model.setPage(std::move(page));
     for (qsizetype c = 0; c < count; ++c)
         grid.view.setColumnWidth(int(c), widest[size_t(c)]);
@@ -332,7 +351,7 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int
 }
 
 // The columns a page declares: Soil Details as the program declares them; the plain setup page one column per
-// member, named by it, at least 50 wide, as the program lays out a page of the reply's own columns.
+// member, named by it, its width left to the bare program's count of its characters.
 QList<SetupColumn> declaredColumns(const QByteArray& reply, SetupPageContent (*build)(const QByteArray&),
                                    const std::vector<const char*>& keys)
 {
@@ -341,7 +360,7 @@ QList<SetupColumn> declaredColumns(const QByteArray& reply, SetupPageContent (*b
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (raw) {
             columns[c].key = columns[c].caption = QString::fromLatin1(keys[size_t(c)]);
-            columns[c].width = 50;
+            columns[c].width = 0;
         }
     return columns;
 }
@@ -403,7 +422,8 @@ int run(int argc, char** argv)
                     if (bare)
                         bareTimes.push_back(bench::medianMs(1, [&] {
                             bareLoad(reply, page.keys, page.dateColumn, declared,
-                                     page.build == soilDetailsPage, grid, bareCanvas);
+                                     page.build == soilDetailsPage, page.build != soilDetailsPage, grid,
+                                     bareCanvas);
                         }));
                 }
                 const auto median = [](std::vector<double> times) {

@@ -114,19 +114,16 @@ class TextWidths {
 public:
     explicit TextWidths(const QFont& font) : m_metrics(font), m_unrounded(font), m_digits(digitFacts(font)) {}
 
+    // Texts are looked up by their shape (their digits as zeros, where that is as wide): a page of thousands of
+    // distinct names and numbers keeps a few shapes, not a copy of each text.
     int of(const QString& text)
     {
-        // Rows one after another often repeat a value: that is compared before anything is looked up.
-        if (text == m_last)
-            return m_lastWidth;
-        m_last = text;
-        if (const auto known = m_widths.constFind(text); known != m_widths.cend())
-            return m_lastWidth = *known;
-        const QString alike = digitsAsZero(text);
-        const int width = alike.isEmpty() || alike == text ? m_metrics.horizontalAdvance(text) : of(alike);
-        m_widths.insert(text, width);
-        m_last = text;
-        return m_lastWidth = width;
+        const QString& shape = digitsAsZero(text) ? m_shape : text;
+        if (const auto known = m_widths.constFind(shape); known != m_widths.cend())
+            return *known;
+        const int width = m_metrics.horizontalAdvance(shape);
+        m_widths.insert(shape, width);
+        return width;
     }
 
 private:
@@ -176,33 +173,40 @@ private:
         return known == 1;
     }
 
-    // The text with each digit a zero, when that is known to be as wide; empty when it is not.
-    QString digitsAsZero(const QString& text)
+    // The text with each digit a zero into m_shape, when that is known to be as wide and the text has a digit.
+    bool digitsAsZero(const QString& text)
     {
         if (!m_digits.alike)
-            return {};
-        QString zeros = text;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-                return {};
-            if (!c.isDigit())
+            return false;
+        bool digits = false;
+        const qsizetype size = text.size();
+        const QChar* chars = text.constData();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = chars[i].unicode();
+            if (c < 0x20 || c > 0x7e)
+                return false;
+            if (c < u'0' || c > u'9')
                 continue;
-            zeros[i] = u'0';
-            if (i > 0 && !text[i - 1].isDigit() && !alikeBeside(text[i - 1], true))
-                return {};
-            if (i + 1 < text.size() && !text[i + 1].isDigit() && !alikeBeside(text[i + 1], false))
-                return {};
+            if (!digits) {
+                // Written over in place: the buffer is kept from text to text.
+                m_shape.resize(size);
+                std::copy(chars, chars + size, m_shape.data());
+                digits = true;
+            }
+            m_shape.data()[i] = u'0';
+            if (i > 0 && !chars[i - 1].isDigit() && !alikeBeside(chars[i - 1], true))
+                return false;
+            if (i + 1 < size && !chars[i + 1].isDigit() && !alikeBeside(chars[i + 1], false))
+                return false;
         }
-        return zeros;
+        return digits;
     }
 
     QFontMetrics m_metrics;
     QFontMetricsF m_unrounded;
     DigitFacts& m_digits;
     QHash<QString, int> m_widths;
-    QString m_last;
-    int m_lastWidth = 0;
+    QString m_shape;
 };
 
 } // namespace
@@ -609,34 +613,31 @@ bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
     return QTableView::eventFilter(watched, event);
 }
 
-int SetupGridView::contentWidth(int column) const
+QList<int> SetupGridView::contentWidths() const
 {
-    const SetupColumn& declared = m_model->columns()[column];
-    int widest = 0;
-    // The heading's lines as the model breaks them, in its own font; a picture stands beside them.
-    const QVariant headingFont = m_model->headerData(column, Qt::Horizontal, Qt::FontRole);
-    const QFontMetrics heading(headingFont.isValid() ? headingFont.value<QFont>() : horizontalHeader()->font());
-    const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    for (const QString& line : caption.split(u'\n'))
-        widest = std::max(widest, heading.horizontalAdvance(line) + 6);
-    if (!declared.headingPicture.isEmpty())
-        widest += 24;
-    // A link stands at the heading's right end, a little apart from the caption.
-    if (!declared.headingLink.isEmpty())
-        widest += headingLinkWidth(horizontalHeader()->font(), declared.headingLink) + 8;
-    // A row of headings wraps between words: each word has to fit the column whole.
-    const QFontMetrics headings(SetupGridDelegate::headingsFont(font()));
-    for (int r = 0; r < m_model->rowCountOf(); ++r) {
-        const SetupRow& row = m_model->row(r);
-        if (row.kind != SetupRowKind::Headings)
-            continue;
-        static const QRegularExpression blanks(u"\\s+"_s);
-        for (const QString& word : row.values.value(declared.key).split(blanks, Qt::SkipEmptyParts))
-            widest = std::max(widest, headings.horizontalAdvance(word) + 8);
+    const QList<SetupColumn>& columns = m_model->columns();
+    const qsizetype count = columns.size();
+    QList<int> widest(count, 0);
+    for (qsizetype c = 0; c < count; ++c) {
+        const SetupColumn& declared = columns[c];
+        // The heading's lines as the model breaks them, in its own font; a picture stands beside them.
+        const QVariant headingFont = m_model->headerData(int(c), Qt::Horizontal, Qt::FontRole);
+        const QFontMetrics heading(headingFont.isValid() ? headingFont.value<QFont>() : horizontalHeader()->font());
+        const QString caption = m_model->headerData(int(c), Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const QString& line : caption.split(u'\n'))
+            widest[c] = std::max(widest[c], heading.horizontalAdvance(line) + 6);
+        if (!declared.headingPicture.isEmpty())
+            widest[c] += 24;
+        // A link stands at the heading's right end, a little apart from the caption.
+        if (!declared.headingLink.isEmpty())
+            widest[c] += headingLinkWidth(horizontalHeader()->font(), declared.headingLink) + 8;
+        // The open date editor shows the day beside its calendar's drop-down button.
+        if (declared.kind == SetupCellKind::Date)
+            widest[c] = std::max(widest[c], dateEditorWidth());
     }
     // Each cell's text whole, with the room its kind keeps around it (frame, arrow, picture inside an edit); -1 for
     // a kind that shows no text.
-    const auto roomOf = [&declared](SetupCellKind kind) {
+    const auto roomOf = [](const SetupColumn& declared, SetupCellKind kind) {
         switch (kind) {
         case SetupCellKind::Label:
             return 6;
@@ -652,42 +653,72 @@ int SetupGridView::contentWidth(int column) const
             return -1;
         }
     };
-    const int columnRoom = roomOf(declared.kind);
-    // The open date editor shows the day beside its calendar's drop-down button.
-    if (declared.kind == SetupCellKind::Date)
-        widest = std::max(widest, dateEditorWidth());
-    const auto ownKinds = [this] {
-        for (int r = 0; r < m_model->rowCountOf(); ++r)
-            if (!m_model->row(r).kinds.isEmpty())
-                return true;
-        return false;
-    };
-    if (columnRoom < 0 && !ownKinds())
+    std::vector<int> columnRoom(static_cast<size_t>(count));
+    bool anyText = false;
+    for (qsizetype c = 0; c < count; ++c) {
+        columnRoom[size_t(c)] = roomOf(columns[c], columns[c].kind);
+        anyText = anyText || columnRoom[size_t(c)] >= 0;
+    }
+    // A row of headings wraps between words: each word has to fit the column whole.
+    const QFontMetrics headings(SetupGridDelegate::headingsFont(font()));
+    bool ownKinds = false;
+    for (int r = 0; r < m_model->rowCountOf(); ++r) {
+        const SetupRow& row = m_model->row(r);
+        ownKinds = ownKinds || !row.kinds.isEmpty();
+        if (row.kind != SetupRowKind::Headings)
+            continue;
+        static const QRegularExpression blanks(u"\\s+"_s);
+        for (qsizetype c = 0; c < count; ++c)
+            for (const QString& word : row.values.value(columns[c].key).split(blanks, Qt::SkipEmptyParts))
+                widest[c] = std::max(widest[c], headings.horizontalAdvance(word) + 8);
+    }
+    if (!anyText && !ownKinds)
         return widest;
-    // The cells are in the grid's own font. The rows are read directly: a QVariant per role and cell made this the
-    // most of a large page's load.
+    // The cells are in the grid's own font. The rows are read directly, each row once for all its columns: a
+    // QVariant per role and cell, or a walk down every row for each column, made this the most of a large page's
+    // load.
     TextWidths plain(font());
-    SetupValueReader value(declared.key);
+    std::vector<SetupValueReader> values;
+    values.reserve(size_t(count));
+    for (const SetupColumn& declared : columns)
+        values.emplace_back(declared.key);
+    // Rows one after another often repeat a value: each column's last text is compared before anything is measured.
+    struct Last {
+        const QString* text = nullptr;
+        int width = 0;
+    };
+    std::vector<Last> last(static_cast<size_t>(count));
     const QString none;
     for (int r = 0; r < m_model->rowCountOf(); ++r) {
         const SetupRow& row = m_model->row(r);
-        if (row.kind != SetupRowKind::Cells || row.hidden.contains(declared.key))
+        if (row.kind != SetupRowKind::Cells)
             continue;
-        const SetupCellKind kind = SetupGridModel::cellKind(row, declared);
-        const int room = kind == declared.kind ? columnRoom : roomOf(kind);
-        if (room < 0)
-            continue;
-        if (kind == SetupCellKind::Date && declared.kind != SetupCellKind::Date)
-            widest = std::max(widest, dateEditorWidth());
-        const QString* own = value.in(row.values);
-        const QString& text = SetupGridModel::shownText(row, declared, own ? *own : none);
-        if (text.isEmpty())
-            continue;
-        int needed = room + plain.of(text);
-        const auto picture = row.pictures.constFind(declared.key);
-        if (kind != SetupCellKind::Button && !(picture != row.pictures.cend() ? *picture : declared.picture).isEmpty())
-            needed += kRowHeight + 8;
-        widest = std::max(widest, needed);
+        for (qsizetype c = 0; c < count; ++c) {
+            const SetupColumn& declared = columns[c];
+            if (!row.hidden.isEmpty() && row.hidden.contains(declared.key))
+                continue;
+            const SetupCellKind kind = SetupGridModel::cellKind(row, declared);
+            const int room = kind == declared.kind ? columnRoom[size_t(c)] : roomOf(declared, kind);
+            if (room < 0)
+                continue;
+            if (kind == SetupCellKind::Date && declared.kind != SetupCellKind::Date)
+                widest[c] = std::max(widest[c], dateEditorWidth());
+            const QString* own = values[size_t(c)].in(row.values);
+            const QString& text = SetupGridModel::shownText(row, declared, own ? *own : none);
+            if (text.isEmpty())
+                continue;
+            Last& before = last[size_t(c)];
+            if (!before.text || *before.text != text)
+                before = {&text, plain.of(text)};
+            int needed = room + before.width;
+            if (!row.pictures.isEmpty() || !declared.picture.isEmpty()) {
+                const auto picture = row.pictures.constFind(declared.key);
+                if (kind != SetupCellKind::Button &&
+                    !(picture != row.pictures.cend() ? *picture : declared.picture).isEmpty())
+                    needed += kRowHeight + 8;
+            }
+            widest[c] = std::max(widest[c], needed);
+        }
     }
     return widest;
 }
@@ -717,9 +748,8 @@ void SetupGridView::layOut()
     // code is never cut off.
     int widened = 0;
     int filler = -1;
-    QList<int> content(columns.size());
+    const QList<int> content = contentWidths();
     for (int c = 0; c < columns.size(); ++c) {
-        content[c] = contentWidth(c);
         setColumnWidth(c, std::max(columns[c].width, content[c]));
         if (columns[c].fills)
             filler = c;

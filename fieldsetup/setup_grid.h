@@ -92,8 +92,8 @@ private:
     // The heading links of the page's columns, made anew with its columns and kept at their headings' right ends.
     void makeHeadingLinks();
     void placeHeadingLinks();
-    // The width a column's heading and shown values need.
-    int contentWidth(int column) const;
+    // The width each column's heading and shown values need.
+    QList<int> contentWidths() const;
     // The width an open date editor needs to show a whole day beside its button.
     int dateEditorWidth() const;
 

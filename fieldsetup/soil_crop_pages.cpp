@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ovira {
 
@@ -60,7 +64,13 @@ public:
     {
         std::vector<JsonValue>& found = m_found;
         std::fill(found.begin(), found.end(), JsonValue());
-        findMembers(item, m_views.data(), found.data(), m_views.size(), false);
+        size_t place = 0;
+        for (const JsonValue member : item) {
+            const int name = nameAt(place++, member.rawName());
+            // The first of members named alike stands.
+            if (name >= 0 && !found[size_t(name)].isValid())
+                found[size_t(name)] = member;
+        }
         SetupRow row;
         row.colours.reserve(m_marks);
         row.values = SetupValues(m_keys);
@@ -73,6 +83,23 @@ public:
     }
 
 private:
+    // Which of the names the member at a place has (-1 none), compared without case. The fields of a reply give
+    // their members in one order: the name the last field had at the place is compared first, byte for byte, and
+    // the names are searched only for a member new at its place.
+    int nameAt(size_t place, std::string_view member) const
+    {
+        if (place < m_lastNames.size() && m_lastNames[place].first == member)
+            return m_lastNames[place].second;
+        int name = -1;
+        for (size_t k = 0; k < m_views.size() && name < 0; ++k)
+            if (equalsIgnoringAsciiCase(member, m_views[k]))
+                name = int(k);
+        if (place >= m_lastNames.size())
+            m_lastNames.resize(place + 1);
+        m_lastNames[place] = {std::string(member), name};
+        return name;
+    }
+
     std::shared_ptr<SetupKeys> m_keys;
     std::vector<std::string> m_names; // the columns' keys, then the marker colour's
     std::vector<std::string_view> m_views;
@@ -80,6 +107,7 @@ private:
     int m_land = -1;
     size_t m_marks;
     mutable std::vector<JsonValue> m_found; // each row's members, in the names' order
+    mutable std::vector<std::pair<std::string, int>> m_lastNames; // the last field's members' names by place
 };
 
 // The reply's "lande" as objects, or nothing when the reply cannot be read that far.
