@@ -1,7 +1,8 @@
 #pragma once
 
 // The bare programs' reads of the service's replies: RapidJSON's own document and member look-ups into plain rows,
-// each in a small file of its own (<bench>_bare.cpp) that reads only RapidJSON and Qt Core, compiled at the level
+// or its reader walking the reply's bytes in place (bare_sax.h), each in a small file of its own (<bench>_bare.cpp)
+// that reads only RapidJSON and Qt Core (the sensor chart's also the plot's point type), compiled at the level
 // of the program's reply reader. Inside the benches' one large batch the same parse ran at half its speed, and a
 // whole bench file compiled alone costs a build far more than these.
 
@@ -49,15 +50,11 @@ struct BareOverviewFarm {
 };
 void bareOverviewRead(QByteArray& text, int question, std::vector<BareOverviewFarm>& farms);
 
-// A sensor chart's reply: the readings, the target flow, the three levels and the axis range, into plain vectors.
-struct BareSensorReply {
-    QVector<double> times, values, flowTimes, flowValues;
-    double warn = 0, safe = 0, full = 0, minimum = 0, maximum = 512;
-};
-BareSensorReply bareSensorRead(const QByteArray& body);
+// A sensor chart's reply: bench/bare_sensor.h (it reads into the plot's own points).
 
-// The birds-eye reply into the same series the program's tiles draw.
-std::shared_ptr<const BirdsEyeReply> bareBirdsEyeRead(const QByteArray& body);
+// The birds-eye reply into the same series the program's tiles draw; `body` is parsed in place: the reply in bytes of
+// its own, as the network hands it over.
+std::shared_ptr<const BirdsEyeReply> bareBirdsEyeRead(QByteArray body);
 
 // The Recommendations list's two replies written into the program's schema with one prepared insert per table and
 // the rain values with prepared updates by rowid, in one transaction; returned as the list's rows of texts in its

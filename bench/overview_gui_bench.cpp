@@ -1,17 +1,19 @@
 // The Overview page with 50 farms of 200 fields each: reading the reply and drawing the list until its rows are
 // painted, for the viewed dots (question 1) and the soil colours (question 2); scrolling a list of 200 such farms a
 // screen at a time; and one hover over a tile (the hit test and its hint, then a tool-tip event). Beside each, in
-// the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON reads a
-// copy of the reply in place into its own document with the program's flags (the recursive parser, no UTF-8 check
-// for an ASCII body); each field's word is matched in place and each colour's hex digits read with from_chars; each
-// tile keeps its field's name and texts as views into that copy; and a plain scroll area paints each farm's name
-// and its tiles from one pixmap per dot (loaded once per tile size, as the program keeps its own) or two filled
-// rectangles per soil tile. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON's reader
+// walks the reply in place, in the bytes the list was handed (as the network hands a reply over), with no document:
+// each field's word is matched where it stands and each colour's hex digits read with from_chars, straight into the
+// farm's tiles, whose field names and texts stay views into those bytes; and a plain scroll area paints each farm's
+// name and its tiles from one picture per dot or per pair of soil colours (made once per tile size, as the program
+// keeps its own), with the soil texts where a tile is wide enough for them. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_reads.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_scrolling.h"
 #include "bench/bench_timing.h"
+#include "bench/floor_support.h"
 #include "core/dashboards/overview_reply.h"
 #include "dashboards/overview_tiles.h"
 #include "ui/list_pictures.h"
@@ -61,11 +63,12 @@ QByteArray reply(int question, int farms)
     return body;
 }
 
-// The same list done the simplest fast way: a row per farm, a dot picture per viewed tile, two filled halves per
-// soil tile, no hints, clicks or filter.
+// The same list done the simplest fast way: a row per farm, a dot picture per viewed tile, a picture of its two
+// colours per soil tile, no hints, clicks or filter.
 class BareList : public QAbstractScrollArea {
 public:
-    void load(const QByteArray& body, int question, int tileWidth)
+    // `body` is the list's own: it is read in place, and the tiles' texts point into it.
+    void load(QByteArray body, int question, int tileWidth)
     {
         m_question = question;
         if (tileWidth != m_tileWidth) {
@@ -74,10 +77,9 @@ public:
                                                 "smartiered"};
             for (size_t i = 0; i < m_dots.size(); ++i)
                 m_dots[i] = LoadResourceImage(QString::fromLatin1(names[i]), QSize(m_tileWidth, 20));
+            m_soil.clear();
         }
-        // Parsed in place in a copy of its own, as the program's reader does, which the tiles' texts then point
-        // into.
-        m_text = QByteArray(body.constData(), body.size());
+        m_text = std::move(body);
         bench::bareOverviewRead(m_text, question, m_farms);
         verticalScrollBar()->setRange(0, std::max(0, int(m_farms.size()) * 20 - viewport()->height()));
         verticalScrollBar()->setPageStep(viewport()->height());
@@ -90,15 +92,28 @@ protected:
         QPainter p(viewport());
         const int first = verticalScrollBar()->value() / 20;
         const int last = std::min(int(m_farms.size()), first + viewport()->height() / 20 + 2);
+        const int right = viewport()->width();
+        QFont small = font();
+        small.setPointSize(9);
+        const bool readable = m_tileWidth - 1 >= QFontMetrics(small).horizontalAdvance(u'0');
         for (int i = first; i < last; ++i) {
             const int y = i * 20 - verticalScrollBar()->value();
             const bench::BareOverviewFarm& farm = m_farms[size_t(i)];
+            p.setFont(font());
+            p.setPen(palette().color(QPalette::Text));
             p.drawText(QRect(4, y, 192, 20), Qt::AlignLeft | Qt::AlignVCenter, farm.name);
+            p.setFont(small);
+            p.setPen(Qt::white);
             int x = 200;
             for (const bench::BareOverviewTile& tile : farm.tiles) {
+                if (x > right)
+                    break;
                 if (m_question == 2) {
-                    p.fillRect(QRect(x, y + 1, m_tileWidth - 1, 9), QColor::fromRgba(tile.top));
-                    p.fillRect(QRect(x, y + 10, m_tileWidth - 1, 9), QColor::fromRgba(tile.bottom));
+                    p.drawPixmap(x, y + 1, soilPicture(tile.top, tile.bottom));
+                    if (readable) {
+                        p.drawText(QRect(x, y + 1, m_tileWidth - 1, 9), Qt::AlignCenter, text(tile.topText));
+                        p.drawText(QRect(x, y + 10, m_tileWidth - 1, 9), Qt::AlignCenter, text(tile.bottomText));
+                    }
                 } else {
                     p.drawPixmap(x, y, m_dots[size_t(tile.dot)]);
                 }
@@ -108,9 +123,25 @@ protected:
     }
 
 private:
+    static QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+    const QPixmap& soilPicture(unsigned top, unsigned bottom)
+    {
+        const quint64 key = quint64(top) << 32 | bottom;
+        if (const auto it = m_soil.constFind(key); it != m_soil.constEnd())
+            return *it;
+        QPixmap picture(std::max(1, m_tileWidth - 1), 18);
+        QPainter p(&picture);
+        p.fillRect(0, 0, picture.width(), 9, QColor::fromRgba(top));
+        p.fillRect(0, 9, picture.width(), 9, QColor::fromRgba(bottom));
+        p.end();
+        return *m_soil.insert(key, picture);
+    }
+
     QByteArray m_text;
     std::vector<bench::BareOverviewFarm> m_farms;
     std::array<QPixmap, 5> m_dots;
+    QHash<quint64, QPixmap> m_soil;
     int m_question = 1;
     int m_tileWidth = 0;
 };
@@ -143,8 +174,8 @@ int run(int argc, char** argv)
             // The rows in sight painted, as the screen would show them.
             list.viewport()->grab();
         });
-        const double floor = bench::medianMs(kRuns, [&] {
-            bare.load(body, question, tileWidth);
+        const double floor = bench::medianMsOnOwnBytes(kRuns, body, [&](QByteArray own) {
+            bare.load(std::move(own), question, tileWidth);
             bare.viewport()->grab();
         });
         const double read = bench::medianMs(kRuns, [&] { (void)readOverviewReply(body, OverviewQuestion(question)); });
@@ -152,11 +183,37 @@ int run(int argc, char** argv)
             u"question %1, %2 farms x %3 fields (%4 KB): reply to painted"_s.arg(question).arg(kFarms).arg(kFields).arg(
                 body.size() / 1024),
             drawn, floor);
-        std::printf("    of which the program's reading of the reply %.2f ms\n", read);
+        std::vector<bench::BareOverviewFarm> bareFarms;
+        const double bareRead = bench::medianMsOnOwnBytes(
+            kRuns, body, [&](QByteArray own) { bench::bareOverviewRead(own, question, bareFarms); });
+        size_t bareTiles = 0;
+        for (const bench::BareOverviewFarm& farm : bareFarms)
+            bareTiles += farm.tiles.size();
+        std::printf("    of which the reading of the reply: program %.2f ms  bare %.2f ms (%zu tiles)  ratio %.2fx\n",
+                    read, bareRead, bareTiles, read / bareRead);
+        {
+            // What each side keeps while the list is shown, from the same start: both lists empty, nothing kept.
+            const auto emptyBoth = [&] {
+                list.showReply(readOverviewReply("{}", OverviewQuestion(question)), OverviewQuestion(question));
+                bare.load("{}", question, tileWidth);
+                spare::releaseAll();
+                return bench::heapInUseMiB();
+            };
+            double start = emptyBoth();
+            list.showReply(readOverviewReply(body, OverviewQuestion(question)), OverviewQuestion(question));
+            list.viewport()->grab();
+            const double programHeld = bench::heapInUseMiB() - start;
+            start = emptyBoth();
+            bare.load(QByteArray(body.constData(), body.size()), question, tileWidth);
+            bare.viewport()->grab();
+            const double bareHeld = bench::heapInUseMiB() - start;
+            std::printf("    memory kept while shown: program %.2f MiB  bare %.2f MiB  ratio %.2fx\n", programHeld,
+                        bareHeld, programHeld / bareHeld);
+        }
 
         const QByteArray many = reply(question, kScrollFarms);
         list.showReply(readOverviewReply(many, OverviewQuestion(question)), OverviewQuestion(question));
-        bare.load(many, question, tileWidth);
+        bare.load(QByteArray(many.constData(), many.size()), question, tileWidth);
         int screens = 0;
         const double scrolled = bench::screenScrollingMs(list, kRuns, &screens);
         const double bareScrolled = bench::screenScrollingMs(bare, kRuns);
@@ -175,6 +232,8 @@ int run(int argc, char** argv)
             hint = list.hintAt(tile.center());
         }
     });
+    std::printf("process: %.0f MiB resident, %.0f MiB at the peak (both sides)\n", bench::processMemoryMiB("VmRSS"),
+                bench::processMemoryMiB("VmHWM"));
     std::printf("overview hover on a tile (hit test, hint and tool-tip event): %.4f ms (hint \"%s\")\n",
                 hover / 1000, qPrintable(hint));
     return 0;

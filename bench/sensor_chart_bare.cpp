@@ -1,66 +1,105 @@
-#include "bench/bare_reads.h"
+#include "bench/bare_sax.h"
+#include "bench/bare_sensor.h"
 
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 
-#include <rapidjson/document.h>
+#include <optional>
 
 namespace ovira::bench {
 
 namespace {
 
-double numberOf(const rapidjson::Value& v)
-{
-    if (v.IsNumber())
-        return v.GetDouble();
-    if (v.IsString())
-        return parseNumber(std::string_view(v.GetString(), v.GetStringLength())).value_or(0.0);
-    return 0;
-}
+// Reads the reply in place as RapidJSON's reader walks its bytes: each reading goes from its time stamp and its number
+// text straight into the point list the plot takes, with no document, no copy of the reply and no list between.
+class SensorReader : public DepthHandler<SensorReader> {
+public:
+    SensorReader(BareSensorReply& reply, size_t bodySize) : m_reply(reply), m_bodySize(bodySize) {}
 
-void bareNumber(const rapidjson::Value& object, const char* key, double& to)
-{
-    const auto it = object.FindMember(key);
-    if (it != object.MemberEnd())
-        to = numberOf(it->value);
-}
-
-void barePoints(const rapidjson::Value& object, const char* key, QVector<double>& times, QVector<double>& values)
-{
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsObject())
-        return;
-    times.reserve(it->value.MemberCount());
-    values.reserve(it->value.MemberCount());
-    for (auto p = it->value.MemberBegin(); p != it->value.MemberEnd(); ++p) {
-        const auto time = parseDateTime(std::string_view(p->name.GetString(), p->name.GetStringLength()));
-        if (!time)
-            continue;
-        times.push_back(*time);
-        values.push_back(numberOf(p->value));
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        const std::string_view name(text, length);
+        if (m_depth == 1) {
+            m_part = name == "data"     ? Data
+                     : name == "tf"     ? Flow
+                     : name == "levels" ? Levels
+                     : name == "config" ? Config
+                                        : Other;
+        } else if (m_depth == 2) {
+            m_slot = nullptr;
+            if (m_part == Data || m_part == Flow) {
+                m_time = parseDateTime(name);
+            } else if (m_part == Levels) {
+                m_slot = name == "warn"   ? &m_reply.warn
+                         : name == "safe" ? &m_reply.safe
+                         : name == "full" ? &m_reply.full
+                                          : nullptr;
+            } else if (m_part == Config) {
+                m_slot = name == "cmin" ? &m_reply.minimum : name == "cmax" ? &m_reply.maximum : nullptr;
+            }
+        }
+        return true;
     }
-}
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return scalar({text, length}); }
+    bool String(const char* text, rapidjson::SizeType length, bool) { return scalar({text, length}); }
+    bool StartObject()
+    {
+        if (++m_depth == 2 && (m_part == Data || m_part == Flow)) {
+            m_points = m_part == Data ? &m_reply.readings : &m_reply.flow;
+            // A reading takes at least 15 bytes of the reply (a quoted date, a colon, a digit, a comma): room for
+            // all of them at once, the pages left untouched until written, and the rest given back at the end.
+            m_points->reserve(qsizetype(m_bodySize / 15));
+        }
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        if (m_depth-- == 2 && m_points) {
+            m_points->squeeze();
+            m_points = nullptr;
+        }
+        return true;
+    }
+
+private:
+    enum Part { Other, Data, Flow, Levels, Config };
+
+    bool scalar(std::string_view text)
+    {
+        if (m_depth != 2)
+            return true;
+        const std::optional<double> value = parseNumber(text);
+        if (m_points) {
+            if (m_time && value) {
+                // Copied from a made point: the plot's point constructor is a call into its library.
+                QCPGraphData point = m_made;
+                point.key = *m_time;
+                point.value = *value;
+                m_points->push_back(point);
+            }
+        } else if (m_slot && value) {
+            *m_slot = *value;
+        }
+        return true;
+    }
+
+    BareSensorReply& m_reply;
+    const size_t m_bodySize;
+    const QCPGraphData m_made{0, 0};
+    Part m_part = Other;
+    QVector<QCPGraphData>* m_points = nullptr;
+    std::optional<double> m_time;
+    double* m_slot = nullptr;
+};
 
 } // namespace
 
-BareSensorReply bareSensorRead(const QByteArray& body)
+BareSensorReply bareSensorRead(QByteArray body)
 {
     BareSensorReply r;
-    rapidjson::Document doc;
-    doc.Parse(body.constData(), size_t(body.size()));
-    if (!doc.IsObject())
-        return r;
-    barePoints(doc, "data", r.times, r.values);
-    barePoints(doc, "tf", r.flowTimes, r.flowValues);
-    if (const auto levels = doc.FindMember("levels"); levels != doc.MemberEnd() && levels->value.IsObject()) {
-        bareNumber(levels->value, "warn", r.warn);
-        bareNumber(levels->value, "safe", r.safe);
-        bareNumber(levels->value, "full", r.full);
-    }
-    if (const auto config = doc.FindMember("config"); config != doc.MemberEnd() && config->value.IsObject()) {
-        bareNumber(config->value, "cmin", r.minimum);
-        bareNumber(config->value, "cmax", r.maximum);
-    }
+    SensorReader reader(r, size_t(body.size()));
+    if (!readInPlace<rapidjson::kParseNumbersAsStringsFlag>(body, reader))
+        return {};
     return r;
 }
 

@@ -1,15 +1,17 @@
 // A channel unit's chart with the stand-in's 370,000 readings since 2018: reading the reply and drawing it
-// (loadChartPS plus the first full paint), beside a bare program doing the same work the simplest fast way (a
-// RapidJSON document read into plain vectors, handed to a plain QCustomPlot with the same graphs at the same size and
-// painted), then one pan of four weeks back and its repaint. Both sides run with the allocator as it comes. Last, the
+// (loadChartPS plus the first full paint), beside a bare program doing the same work the simplest fast way (RapidJSON's
+// reader walking the reply's bytes, each reading straight into the point list the plot takes, handed to a plain
+// QCustomPlot with the same graphs at the same size and painted), then one pan of four weeks back and its repaint, and
+// the memory each side keeps while its chart is shown. Both sides run with the allocator as it comes. Last, the
 // longest main-thread step while a unit chosen as the list chooses it loads. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_chart.h"
-#include "bench/bare_reads.h"
+#include "bench/bare_sensor.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
+#include "bench/floor_support.h"
 #include "bench/timed_application.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
@@ -34,16 +36,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The bare draw: the readings as the area, the target flow as the line, each level a stair over the readings' span.
-void bareDraw(bench::BareSensorReply r, bench::BareChart& bare)
+// The point lists are taken over by the plot as they are.
+void bareDraw(const bench::BareSensorReply& r, bench::BareChart& bare)
 {
-    bare.graph(0)->setData(r.times, r.values, true);
-    bare.graph(1)->setData(r.flowTimes, r.flowValues, true);
+    bare.graph(0)->data()->set(r.readings, true);
+    bare.graph(1)->data()->set(r.flow, true);
     const double levels[] = {r.warn, r.safe, r.full};
     for (int i = 0; i < 3; ++i) {
-        if (r.times.isEmpty() || levels[i] <= 0)
+        if (r.readings.isEmpty() || levels[i] <= 0)
             bare.graph(2 + i)->data()->clear();
         else
-            bare.graph(2 + i)->setData({r.times.front(), r.times.back()}, {levels[i], levels[i]}, true);
+            bare.graph(2 + i)->setData({r.readings.front().key, r.readings.back().key}, {levels[i], levels[i]}, true);
     }
     bare.plot.yAxis->setRange(r.minimum, r.maximum);
     bare.draw();
@@ -80,16 +83,18 @@ int run(int argc, char** argv)
     bench::BareChart bare(chart);
 
     const double readMs = bench::medianMs(5, [&] { (void)readSensorChart(body, channel); });
-    const double bareReadMs = bench::medianMs(5, [&] { (void)bench::bareSensorRead(body); });
+    // The bare side parses in place, in the reply's bytes as the network hands them over.
+    const double bareReadMs =
+        bench::medianMsOnOwnBytes(5, body, [&](QByteArray own) { (void)bench::bareSensorRead(std::move(own)); });
     // loadChartPS draws the chart's layers once; what is left to the screen is painting them, as repaint() does.
     const double drawMs = bench::medianMs(5, [&] {
         chart.setTimeWindow(window.upper, window.size());
         view.loadChartPS(body, channel);
         chart.repaint();
     });
-    const double bareMs = bench::medianMs(5, [&] {
+    const double bareMs = bench::medianMsOnOwnBytes(5, body, [&](QByteArray own) {
         bare.plot.xAxis->setRange(window);
-        bareDraw(bench::bareSensorRead(body), bare);
+        bareDraw(bench::bareSensorRead(std::move(own)), bare);
     });
     const double panMs = bench::medianMs(9, [&] {
         const QCPRange shown = chart.timeRange();
@@ -118,14 +123,39 @@ int run(int argc, char** argv)
         QObject::disconnect(c);
     }
     std::sort(steps.begin(), steps.end());
-    std::printf("%d readings, %.1f MB reply (medians of 5, pans of 9)\n", chart.series(0)->pointCount(),
-                body.size() / 1e6);
-    std::printf("  read the reply                       program %8.1f ms  bare %8.1f ms  ratio %.2f\n", readMs,
+    const int programReadings = chart.series(0)->pointCount();
+    const int bareReadings = bare.graph(0)->dataCount();
+    const int bareFlow = bare.graph(1)->dataCount();
+    // What each side keeps while its chart is shown: from the same start, both charts empty and nothing kept.
+    const auto emptyBoth = [&] {
+        for (int i = 0; i < chart.seriesCount(); ++i)
+            chart.series(i)->setData({});
+        // A cleared container keeps its room: the bare graphs are given empty ones.
+        for (int i = 0; i < bare.plot.graphCount(); ++i)
+            bare.graph(i)->setData(QSharedPointer<QCPGraphDataContainer>::create());
+        spare::releaseAll();
+        return bench::heapInUseMiB();
+    };
+    double start = emptyBoth();
+    view.loadChartPS(body, channel);
+    chart.repaint();
+    const double programHeld = bench::heapInUseMiB() - start;
+    start = emptyBoth();
+    bare.plot.xAxis->setRange(window);
+    bareDraw(bench::bareSensorRead(body), bare);
+    const double bareHeld = bench::heapInUseMiB() - start;
+    std::printf("%d readings, %.1f MB reply (medians of 5, pans of 9); bare: %d readings, %d target points\n",
+                programReadings, body.size() / 1e6, bareReadings, bareFlow);
+    std::printf("  read the reply (bare: to plot points) program %8.1f ms  bare %8.1f ms  ratio %.2f\n", readMs,
                 bareReadMs, readMs / bareReadMs);
     std::printf("  reply to painted chart               program %8.1f ms  bare %8.1f ms  ratio %.2f\n", drawMs, bareMs,
                 drawMs / bareMs);
     std::printf("  one pan of four weeks and repaint    program %8.1f ms  bare %8.1f ms  ratio %.2f\n", panMs,
                 barePanMs, panMs / barePanMs);
+    std::printf("  memory kept while shown               program %8.1f MiB bare %8.1f MiB ratio %.2f\n", programHeld,
+                bareHeld, programHeld / bareHeld);
+    std::printf("  process: %.0f MiB resident, %.0f MiB at the peak (both sides)\n", bench::processMemoryMiB("VmRSS"),
+                bench::processMemoryMiB("VmHWM"));
     std::printf("  longest main-thread step while a chosen unit loads: %.1f ms (%.1f..%.1f, 3 loads)\n", steps[1],
                 steps[0], steps[2]);
     stand.services->shutdown();

@@ -1,15 +1,16 @@
 // The whole-farm views on a farm of 200 fields. The birds-eye view at 56 days: the reply read on a worker thread, as
 // the program reads it, and, apart, the main-thread work from the read reply to the first visible tiles painted with
 // their charts (target under 300 ms), with the longest step the window waits on; then reply to painted whole, beside
-// a bare program that reads the reply on the same worker with RapidJSON's own document (its memory kept for the next
-// read, as the program's reader keeps its arrays) and member look-ups into the same series, and paints them with the
-// same tiles. The full-screen hourly overview: reading its reply (on the worker) and the main-thread work of one
-// refresh after it, rows set and painted (target under one frame, 16 ms). Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// a bare program that reads the reply on the same worker in place, in the reply's bytes as the network hands them
+// over, as RapidJSON's reader walks them (no document, no copy), each record's numbers straight into the same series,
+// and paints them with the same tiles; and the memory each read keeps while its tiles are shown. The full-screen
+// hourly overview: reading its reply (on the worker) and the main-thread work of one refresh after it, rows set and
+// painted (target under one frame, 16 ms). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bare_reads.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_timing.h"
+#include "bench/floor_support.h"
 #include "bench/timed_application.h"
 #include "core/dashboards/birds_eye_reply.h"
 #include "core/dashboards/hourly_overview.h"
@@ -54,6 +55,37 @@ void paintTiles(QWidget& window, const std::shared_ptr<const BirdsEyeReply>& rea
     QCoreApplication::sendPostedEvents();
     const QPixmap painted = tiles->viewport()->grab();
     delete tiles;
+}
+
+// Whether two reads hold the same tiles: names, texts, colours and every point of every series.
+bool sameTiles(const BirdsEyeReply& a, const BirdsEyeReply& b)
+{
+    const auto sameRun = [](const PointRun& x, const PointRun& y) {
+        return x.times == y.times && x.values == y.values;
+    };
+    const auto sameSoil = [&sameRun](const BirdsEyeSoilSeries& x, const BirdsEyeSoilSeries& y) {
+        return sameRun(x.roomForRain, y.roomForRain) && sameRun(x.zero, y.zero) && sameRun(x.deficit, y.deficit) &&
+               sameRun(x.irrigation, y.irrigation) && sameRun(x.stress, y.stress) &&
+               sameRun(x.simulated, y.simulated) && sameRun(x.photos, y.photos) && x.photos.colours == y.photos.colours;
+    };
+    if (a.readable != b.readable || a.fields.size() != b.fields.size())
+        return false;
+    for (size_t i = 0; i < a.fields.size(); ++i) {
+        const BirdsEyeField& x = a.fields[i];
+        const BirdsEyeField& y = b.fields[i];
+        const BirdsEyeCharts& c = x.charts;
+        const BirdsEyeCharts& d = y.charts;
+        if (x.name != y.name || x.comment != y.comment || x.kleur != y.kleur || x.smiley != y.smiley ||
+            x.chartsShown != y.chartsShown || x.dataReadable != y.dataReadable || c.skedDiepte != d.skedDiepte ||
+            c.maksDiepte != d.maksDiepte || c.depthsCut != d.depthsCut || c.recordsCut != d.recordsCut ||
+            !sameRun(c.depthZero, d.depthZero) || !sameSoil(c.top, d.top) || !sameSoil(c.bottom, d.bottom) ||
+            !sameRun(c.cropFactor, d.cropFactor) || !sameRun(c.use, d.use) || !sameRun(c.useRain, d.useRain))
+            return false;
+        for (size_t k = 0; k < c.depths.size(); ++k)
+            if (!sameRun(c.depths[k], d.depths[k]))
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -137,17 +169,41 @@ int run(int argc, char** argv)
     const double wholeMs = bench::medianMs(5, [&] {
         paintTiles(window, readAsTheWorker());
     });
-    double bareReadMs = 0;
-    const double bareMs = bench::medianMs(5, [&] {
+    // The bare side parses in place, in the reply's bytes as the network hands them over.
+    std::vector<double> bareReads;
+    const double bareMs = bench::medianMsOnOwnBytes(5, birdsEye, [&](QByteArray own) {
         QElapsedTimer clock;
         clock.start();
-        const auto bare = onWorker([&birdsEye] { return bench::bareBirdsEyeRead(birdsEye); });
-        bareReadMs = clock.nsecsElapsed() / 1e6;
+        const auto bare = onWorker([&own] { return bench::bareBirdsEyeRead(std::move(own)); });
+        bareReads.push_back(clock.nsecsElapsed() / 1e6);
         paintTiles(window, bare);
     });
-    std::printf("birds-eye, 200 fields at 56 days, reply to painted: program %.1f ms  bare %.1f ms (its read %.1f ms)  "
-                "ratio %.2f (medians of 5)\n",
-                wholeMs, bareMs, bareReadMs, wholeMs / bareMs);
+    std::sort(bareReads.begin(), bareReads.end());
+    const double bareReadMs = bareReads[bareReads.size() / 2];
+    std::printf("birds-eye, 200 fields at 56 days, reply to painted: program %.1f ms  bare %.1f ms  ratio %.2f; the "
+                "read alone: program %.1f ms  bare %.1f ms  ratio %.2f (medians of 5)\n",
+                wholeMs, bareMs, wholeMs / bareMs, readMs, bareReadMs, readMs / bareReadMs);
+    {
+        // What each read keeps while its tiles are shown, from the same start with nothing kept; the program's
+        // includes what its reader keeps for the next large reply.
+        read.reset();
+        spare::releaseAll();
+        double start = bench::heapInUseMiB();
+        std::shared_ptr<const BirdsEyeReply> kept = readAsTheWorker();
+        const double programHeld = bench::heapInUseMiB() - start;
+        kept.reset();
+        spare::releaseAll();
+        start = bench::heapInUseMiB();
+        kept = onWorker(
+            [&birdsEye] { return bench::bareBirdsEyeRead(QByteArray(birdsEye.constData(), birdsEye.size())); });
+        const double bareHeld = bench::heapInUseMiB() - start;
+        std::printf("birds-eye, the bare read holds the same tiles as the program's: %s\n",
+                    sameTiles(*kept, *readAsTheWorker()) ? "yes" : "NO");
+        std::printf("birds-eye, memory kept by the read reply: program %.1f MiB  bare %.1f MiB  ratio %.2f; process "
+                    "%.0f MiB resident, %.0f MiB at the peak\n",
+                    programHeld, bareHeld, programHeld / bareHeld, bench::processMemoryMiB("VmRSS"),
+                    bench::processMemoryMiB("VmHWM"));
+    }
 
     const QDateTime hour(QDate::currentDate(), QTime(QTime::currentTime().hour(), 0));
     const QByteArray hourly = standin::hourlyRecommendationsReply(farm, 30, hour, data.seed);
