@@ -197,7 +197,7 @@ int run(int argc, char** argv)
         shell.stack->addWidget(home);
         shell.stack->setCurrentWidget(home);
         home->navigate(QUrl(kPage));
-        if (!waitForLoad(home->WebBrowser1()))
+        if (!waitForLoad(qobject_cast<QWebEngineView*>(home->WebBrowser1())))
             std::printf("  (the Home page did not finish loading)\n");
         shell.stack->setCurrentWidget(shell.list);
         settle(300);
@@ -206,7 +206,7 @@ int run(int argc, char** argv)
         auto* popup = new NewsletterPopup(kPage, &shell.window);
         popup->show();
         popup->raise();
-        if (!waitForLoad(popup->browser()))
+        if (!waitForLoad(qobject_cast<QWebEngineView*>(popup->browser())))
             std::printf("  (the pop-up did not finish loading)\n");
         report("with the newsletter pop-up open over the list", hoverCost(shell, &paints), paints);
         delete popup;

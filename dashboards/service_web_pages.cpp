@@ -8,7 +8,7 @@
 
 #include <QLayout>
 #include <QLoggingCategory>
-#include <QWebEngineView>
+#include "ui/web/web_browser.h"
 
 Q_LOGGING_CATEGORY(lcServicePages, "ovira.servicepages")
 
@@ -40,22 +40,22 @@ ServiceWebPages::ServiceWebPages(ProbeMonitorPage& monitor, const HttpClient& cl
     : QObject(parent), m_monitor(monitor), m_client(client)
 {}
 
-QWebEngineView* ServiceWebPages::browserIn(QWidget* place, const QString& name)
+QWidget* ServiceWebPages::browserIn(QWidget* place, const QString& name)
 {
     auto* slot = new WindowSlot(place);
     slot->setObjectName(name + u"Slot"_s);
-    auto* browser = new QWebEngineView();
+    QWidget* browser = newWebBrowser();
     browser->setObjectName(name);
     slot->setContent(browser);
     place->layout()->addWidget(slot);
     return browser;
 }
 
-void ServiceWebPages::navigate(QWebEngineView* browser, const QUrl& url)
+void ServiceWebPages::navigate(QWidget* browser, const QUrl& url)
 {
     // What the page shows is the service's; a page that fails to open leaves the view as it is.
     qCDebug(lcServicePages) << "opening" << url.path();
-    browser->setUrl(url);
+    loadWebPage(browser, url);
 }
 
 void ServiceWebPages::tabchartRawReadingsClick()

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-class QWebEngineView;
 
 namespace ovira {
 
@@ -38,19 +37,19 @@ public:
     QUrl rawChartsUrl() const { return m_rawUrl; }
     QUrl checkTelvanesUrl() const { return m_telvanesUrl; }
     QUrl unitPageUrl() const { return m_unitUrl; }
-    QWebEngineView* WebBrowser4() const { return m_raw; }
-    QWebEngineView* WebBrowser5() const { return m_telvanes; }
-    QWebEngineView* unitBrowser() const { return m_unit; }
+    QWidget* WebBrowser4() const { return m_raw; }
+    QWidget* WebBrowser5() const { return m_telvanes; }
+    QWidget* unitBrowser() const { return m_unit; }
 
 private:
-    QWebEngineView* browserIn(QWidget* place, const QString& name);
-    void navigate(QWebEngineView* browser, const QUrl& url);
+    QWidget* browserIn(QWidget* place, const QString& name);
+    void navigate(QWidget* browser, const QUrl& url);
 
     ProbeMonitorPage& m_monitor;
     const HttpClient& m_client;
-    QWebEngineView* m_raw = nullptr;
-    QWebEngineView* m_telvanes = nullptr;
-    QWebEngineView* m_unit = nullptr;
+    QWidget* m_raw = nullptr;
+    QWidget* m_telvanes = nullptr;
+    QWidget* m_unit = nullptr;
     QUrl m_rawUrl, m_telvanesUrl, m_unitUrl;
 };
 

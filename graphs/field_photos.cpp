@@ -26,7 +26,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QWebEngineView>
+#include "ui/web/web_browser.h"
 
 #include <cmath>
 
@@ -264,7 +264,7 @@ void FieldPhotos::seriesgeoimageclick(double time)
     auto* slot = new WindowSlot(panel);
     slot->setObjectName(u"geoMapSlot"_s);
     slot->setGeometry(marginX, marginY, w - 2 * marginX, h - 2 * marginY);
-    auto* browser = new QWebEngineView();
+    QWidget* browser = newWebBrowser();
     browser->setObjectName(u"geoMapBrowser"_s);
     slot->setContent(browser);
     auto* close = new QPushButton(translated(u"Close Map"_s), panel);
@@ -275,7 +275,7 @@ void FieldPhotos::seriesgeoimageclick(double time)
     panel->show();
     panel->raise();
     close->raise();
-    browser->setUrl(QUrl(address));
+    loadWebPage(browser, QUrl(address));
 }
 
 void FieldPhotos::closegeoimages()

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace ovira {
 
@@ -50,7 +49,7 @@ MapPage::MapPage(QWidget* parent) : TabPage(u"Map"_s, parent)
     layout->addLayout(top);
 }
 
-QWebEngineView* MapPage::WebBrowser3()
+QWidget* MapPage::WebBrowser3()
 {
     if (!m_browser) {
         WindowSlot* slot = nullptr;
@@ -75,18 +74,18 @@ QUrl MapPage::mapAddress(const SignInState& state, const HttpClient& client)
                 QUrl::StrictMode);
 }
 
-void MapPage::showmap(QWebEngineView* browser)
+void MapPage::showmap(QWidget* browser)
 {
     if (!m_services || !browser)
         return;
     m_address = mapAddress(m_services->signIn(), m_services->NetHTTPClient1());
-    browser->load(m_address);
+    loadWebPage(browser, m_address);
 }
 
 void MapPage::showAddress(const QUrl& address)
 {
     m_address = address;
-    WebBrowser3()->load(address);
+    loadWebPage(WebBrowser3(), address);
 }
 
 void MapPage::openMap()

@@ -6,7 +6,6 @@
 
 class QLabel;
 class QPushButton;
-class QWebEngineView;
 
 namespace ovira {
 
@@ -30,7 +29,7 @@ public:
     // Points the browser at an address built elsewhere (the forecast map of an area).
     void showAddress(const QUrl& address);
     // Builds a fresh address for the current farm and points the browser at it.
-    void showmap(QWebEngineView* browser);
+    void showmap(QWidget* browser);
     // The copy picture: the map as shown goes to the clipboard as a picture.
     void Image21Click();
 
@@ -39,7 +38,7 @@ public:
     // The address the browser was last sent to, for tests; it holds the password, so it is never logged.
     QUrl address() const { return m_address; }
 
-    QWebEngineView* WebBrowser3();
+    QWidget* WebBrowser3();
     QLabel* lblMap = nullptr;
     QPushButton* Image21 = nullptr;
 
@@ -49,7 +48,7 @@ Q_SIGNALS:
 
 private:
     ProgramServices* m_services = nullptr;
-    QWebEngineView* m_browser = nullptr;
+    QWidget* m_browser = nullptr;
     QUrl m_address;
 };
 

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace ovira {
 
@@ -34,7 +33,7 @@ HomePage::HomePage(QWidget* parent) : TabPage(u"Home"_s, parent)
     layout->addWidget(pnlConditionsAccept);
 }
 
-QWebEngineView* HomePage::WebBrowser1()
+QWidget* HomePage::WebBrowser1()
 {
     if (!m_browser) {
         WindowSlot* slot = nullptr;
@@ -50,7 +49,7 @@ QWebEngineView* HomePage::WebBrowser1()
 void HomePage::navigate(const QUrl& address)
 {
     m_address = address;
-    WebBrowser1()->load(address);
+    loadWebPage(WebBrowser1(), address);
 }
 
 } // namespace ovira

@@ -5,7 +5,6 @@
 #include <QUrl>
 
 class QPushButton;
-class QWebEngineView;
 
 namespace ovira {
 
@@ -18,7 +17,7 @@ public:
 
     void navigate(const QUrl& address);
     QUrl address() const { return m_address; }
-    QWebEngineView* WebBrowser1();
+    QWidget* WebBrowser1();
 
     // At the foot of the page while the conditions of sale wait for acceptance.
     QWidget* pnlConditionsAccept = nullptr;
@@ -26,7 +25,7 @@ public:
     QPushButton* btnLogOutOfOvira = nullptr;          // "Exit Ovira"
 
 private:
-    QWebEngineView* m_browser = nullptr;
+    QWidget* m_browser = nullptr;
     QUrl m_address;
 };
 

@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+#include "ui/web/web_browser.h"
 
 
 namespace ovira {
@@ -114,12 +114,12 @@ void NewsletterPopup::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_browser)
         return;
-    m_browser = new QWebEngineView();
+    m_browser = newWebBrowser();
     m_browser->setObjectName(u"wbNewsletter"_s);
     auto* column = static_cast<QVBoxLayout*>(m_slot->content()->layout());
     delete column->takeAt(0); // the stretch that held the browser's place
     column->insertWidget(0, m_browser, 1);
-    m_browser->load(QUrl(m_address));
+    loadWebPage(m_browser, QUrl(m_address));
 }
 
 Newsletter::Newsletter(ProgramServices& services, QWidget* mainWindow)

@@ -12,7 +12,6 @@
 #include <functional>
 
 class QPushButton;
-class QWebEngineView;
 
 namespace ovira {
 
@@ -42,7 +41,7 @@ public:
     NewsletterPopup(const QString& address, QWidget* mainWindow);
 
     QString address() const { return m_address; }
-    QWebEngineView* browser() const { return m_browser; }
+    QWidget* browser() const { return m_browser; }
     QPushButton* btnCloseNewsletter = nullptr;
 
 protected:
@@ -51,7 +50,7 @@ protected:
 private:
     QString m_address;
     WindowSlot* m_slot = nullptr;
-    QWebEngineView* m_browser = nullptr;
+    QWidget* m_browser = nullptr;
 };
 
 // The newsletter check that runs with every reload of the farm list. A page the user closed is recorded in

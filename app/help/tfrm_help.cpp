@@ -1,9 +1,9 @@
 #include "app/help/tfrm_help.h"
 
 #include "ui/translation.h"
+#include "ui/web/web_browser.h"
 
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace ovira {
 
@@ -24,7 +24,7 @@ void TfrmHelp::navigate(const QUrl& address)
 {
     m_address = address;
     if (wbHelp)
-        wbHelp->load(address);
+        loadWebPage(wbHelp, address);
 }
 
 void TfrmHelp::showEvent(QShowEvent* event)
@@ -32,11 +32,11 @@ void TfrmHelp::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (wbHelp)
         return;
-    wbHelp = new QWebEngineView(this);
+    wbHelp = newWebBrowser(this);
     wbHelp->setObjectName(u"wbHelp"_s);
     layout()->addWidget(wbHelp);
     if (!m_address.isEmpty())
-        wbHelp->load(m_address);
+        loadWebPage(wbHelp, m_address);
 }
 
 } // namespace ovira

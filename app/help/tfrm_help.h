@@ -3,8 +3,6 @@
 #include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
-
 namespace ovira {
 
 // The small window that shows one of the service's help pages. The browser is made when the window
@@ -17,7 +15,7 @@ public:
     void navigate(const QUrl& address);
     QUrl address() const { return m_address; }
 
-    QWebEngineView* wbHelp = nullptr;
+    QWidget* wbHelp = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

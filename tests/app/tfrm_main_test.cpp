@@ -1,6 +1,7 @@
 #include "app/language/language_and_units.h"
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
+#include "signin/home_page.h"
 #include "signin/login_page.h"
 #include "app/program_font.h"
 #include "app/tfrm_main.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -30,6 +32,8 @@
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -158,6 +162,25 @@ TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
     EXPECT_EQ(signIns, 1);
     EXPECT_EQ(window->graphsPage()->cbLoadREadings->currentText(), u"1 year"_s);
     EXPECT_EQ(window->graphsPage()->cbShowReadings->currentText(), u"1 reading per 2 hours"_s);
+}
+
+// Qt WebEngine's libraries take longer to load than the whole log-in window takes to show: a start that shows the
+// log-in maps none of them, and the first browser loads them. In a fresh process of its own, as the program starts.
+TEST_F(MainWindowTest, TheLogInShowsWithoutTheWebEngineWhichTheFirstBrowserLoads)
+{
+    const auto webEngineMapped = [] {
+        QFile maps(u"/proc/self/maps"_s);
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start();
+            const bool mappedAtLogIn = webEngineMapped();
+            const bool isBrowser = window->homePage()->WebBrowser1()->inherits("QWebEngineView");
+            std::_Exit((mappedAtLogIn ? 1 : 0) + (webEngineMapped() && isBrowser ? 0 : 2));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, PagesAreBuiltWhenFirstAskedForAndEachShowsInItsOwnPlace)

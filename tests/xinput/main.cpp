@@ -23,6 +23,8 @@ int main(int argc, char** argv)
         }
         return RUN_ALL_TESTS();
     }
+    // As the program does: the browser's libraries are loaded with the first browser, after the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     return ovira::test::runGuardedTests(argc, argv);
 }
