@@ -482,7 +482,7 @@ int run(int argc, char** argv)
     std::vector<bench::StateRow> rows;
     for (const QString& c : args.cases)
         rows.push_back(*args.worker == bench::LoadState::Quiet ? bench.quietRow(c, *twoProbes, daysOf(c))
-                                                                : bench.quickRow(c, *twoProbes, daysOf(c)));
+                                                               : bench.quickRow(c, *twoProbes, daysOf(c)));
     if (*args.worker == bench::LoadState::Quick) {
         // The last case shown again for the mouse and the pan.
         bench.setReply(*twoProbes, daysOf(args.cases.back()));

@@ -21,8 +21,8 @@
 //   graph_stall_gui_bench [--no-reuse] --fresh 1y-10min program  the first load after start ("floor": its floor)
 
 #include "bench/bench_registry.h"
-#include "bench/bench_timing.h"
 #include "bench/bench_standin.h"
+#include "bench/bench_timing.h"
 #include "bench/graph_bench_floor.h"
 #include "bench/graph_states.h"
 #include "bench/timed_application.h"
@@ -465,7 +465,8 @@ struct Case {
     const char* name;
     int days, minutes;
 };
-constexpr Case kCases[] = {{"6m-hourly", 182, 60}, {"1y-hourly", 365, 60}, {"6m-10min", 182, 10}, {"1y-10min", 365, 10}};
+constexpr Case kCases[] = {
+    {"6m-hourly", 182, 60}, {"1y-hourly", 365, 60}, {"6m-10min", 182, 10}, {"1y-10min", 365, 10}};
 
 const Case* caseNamed(const QString& name)
 {
@@ -528,7 +529,7 @@ int run(int argc, char** argv)
     for (const QString& name : args.cases) {
         const Case& c = *caseNamed(name);
         rows.push_back(*args.worker == bench::LoadState::Quiet ? bench.quietRow(name, *twoProbes, c.days, c.minutes)
-                                                                : bench.quickRow(name, *twoProbes, c.days, c.minutes));
+                                                               : bench.quickRow(name, *twoProbes, c.days, c.minutes));
     }
     std::printf("\n");
     for (const bench::StateRow& r : rows)

@@ -143,9 +143,9 @@ inline StateArgs stateArgsOf(int argc, char** argv)
 // process never runs the program): the replies end at the current hour, so a day's file serves that day.
 inline QString linesFileFor(const char* bench, const QString& caseName)
 {
-    return QDir::temp().filePath(QStringLiteral("ovira-%1-lines-%2-%3.bin")
-                                     .arg(QLatin1String(bench), caseName,
-                                          QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    return QDir::temp().filePath(
+        QStringLiteral("ovira-%1-lines-%2-%3.bin")
+            .arg(QLatin1String(bench), caseName, QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 }
 
 // Runs this bench program with `args`, its error output passed on; its rows, or none when it failed.
@@ -190,8 +190,9 @@ inline StateRow freshFloorRow(const char* bench, const QString& caseName, const 
 inline int driveStates(const char* bench, const StateArgs& args)
 {
     std::printf("%s, %s: the states %s\n", bench, qPrintable(args.cases.join(u' ')),
-                args.quiet ? "quick, quiet (a minute idle before each load), fresh" : "quick, fresh (\"--quiet\" adds "
-                                                                                       "the quiet minute)");
+                args.quiet ? "quick, quiet (a minute idle before each load), fresh"
+                           : "quick, fresh (\"--quiet\" adds "
+                             "the quiet minute)");
     std::fflush(stdout);
     const QString noReuse = QStringLiteral("--no-reuse");
     // (case, state) -> with reuse, without

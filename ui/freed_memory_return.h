@@ -31,9 +31,10 @@ struct FreedMemoryTiming {
 class FreedMemoryReturn : public QObject {
     Q_OBJECT
 public:
-    explicit FreedMemoryReturn(RequestPool& pool, QObject* parent = nullptr, FreedMemoryTiming timing = {},
-                               std::function<void()> giveBack = returnFreedMemory,
-                               std::function<bool()> underPressure = [] { return memoryUnderPressure(); });
+    explicit FreedMemoryReturn(
+        RequestPool& pool, QObject* parent = nullptr, FreedMemoryTiming timing = {},
+        std::function<void()> giveBack = returnFreedMemory,
+        std::function<bool()> underPressure = [] { return memoryUnderPressure(); });
     ~FreedMemoryReturn() override;
 
 protected:

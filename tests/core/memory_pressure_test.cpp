@@ -28,9 +28,9 @@ TEST(MemoryPressureTest, TellsPressureFromEitherSource)
         bool expected;
     };
     const Case cases[] = {
-        {kCalm, kPlenty, false},      {kStalled, kPlenty, true}, {kStalledBefore, kPlenty, false},
-        {kCalm, kLittleLeft, true},   {{}, kLittleLeft, true},   {{}, kPlenty, false},
-        {kStalled, {}, true},         {{}, {}, false},           {"garbage", "MemAvailable: x", false},
+        {kCalm, kPlenty, false},    {kStalled, kPlenty, true}, {kStalledBefore, kPlenty, false},
+        {kCalm, kLittleLeft, true}, {{}, kLittleLeft, true},   {{}, kPlenty, false},
+        {kStalled, {}, true},       {{}, {}, false},           {"garbage", "MemAvailable: x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(memoryUnderPressure(c.pressure, c.meminfo), c.expected) << c.pressure << " / " << c.meminfo;

@@ -28,7 +28,8 @@ TEST(FreedMemoryReturnTest, GivesBackOnceAfterWorkEndsAndNotWhileItRuns)
 {
     RequestPool pool;
     std::atomic<int> givenBack{0};
-    FreedMemoryReturn memory(pool, nullptr, {50, 60'000}, [&givenBack] { ++givenBack; }, noPressure);
+    FreedMemoryReturn memory(
+        pool, nullptr, {50, 60'000}, [&givenBack] { ++givenBack; }, noPressure);
 
     // Nothing ran yet: nothing to give back.
     test::processEventsUntil([] { return false; }, 300);
@@ -61,7 +62,8 @@ TEST(FreedMemoryReturnTest, KeepsTheStorageThroughAShortPauseAndGivesItBackAfter
     RequestPool pool;
     std::atomic<int> givenBack{0};
     QObject target;
-    FreedMemoryReturn memory(pool, nullptr, {3000, 60'000}, [&givenBack] { ++givenBack; }, noPressure);
+    FreedMemoryReturn memory(
+        pool, nullptr, {3000, 60'000}, [&givenBack] { ++givenBack; }, noPressure);
     pool.run([] {});
     pool.waitForDone(5000);
 
@@ -84,8 +86,8 @@ TEST(FreedMemoryReturnTest, GivesBackAtOnceUnderMemoryPressure)
     RequestPool pool;
     std::atomic<int> givenBack{0};
     std::atomic<bool> pressure{false};
-    FreedMemoryReturn memory(pool, nullptr, {3'600'000, 20}, [&givenBack] { ++givenBack; },
-                             [&pressure] { return pressure.load(); });
+    FreedMemoryReturn memory(
+        pool, nullptr, {3'600'000, 20}, [&givenBack] { ++givenBack; }, [&pressure] { return pressure.load(); });
     pool.run([] {});
     pool.waitForDone(5000);
     test::processEventsUntil([] { return false; }, 300);
