@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <span>
 #include <unordered_set>
 
@@ -112,6 +113,48 @@ public:
 private:
     KeyGuess<N> m_keys;
 };
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// How many records the "Grafieke" object that starts `text` holds, counted without parsing it: each record is an
+// object of plain values, so its closing brace comes once, and the list ends at a brace closing right after another.
+// A guess, no more: a brace within a text is counted as well, and "}}" within one ends the count early. It only
+// gives the rows their room at once, where they would otherwise grow one record at a time, copied at each doubling.
+size_t recordsAhead(std::string_view text)
+{
+    size_t i = 0;
+    const auto skipSpace = [&] {
+        while (i < text.size() && isJsonSpace(text[i]))
+            ++i;
+    };
+    skipSpace();
+    if (i < text.size() && text[i] == ':')
+        ++i;
+    skipSpace();
+    if (i >= text.size() || text[i] != '{')
+        return 0;
+    ++i;
+    skipSpace();
+    if (i < text.size() && text[i] == '}')
+        return 0;
+    // No record is shorter than a stamp, its colon and its braces.
+    const size_t most = text.size() / 24;
+    size_t records = 0;
+    while (records < most) {
+        const void* brace = std::memchr(text.data() + i, '}', text.size() - i);
+        if (!brace)
+            break;
+        ++records;
+        i = size_t(static_cast<const char*>(brace) - text.data()) + 1;
+        skipSpace();
+        if (i >= text.size() || text[i] == '}')
+            break;
+    }
+    return records;
+}
 
 bool isCanonicalStamp(std::string_view t)
 {
@@ -428,8 +471,11 @@ public:
             m_inProbeList = true;
             return Use::Watch;
         }
-        if (name == "Grafieke")
+        if (name == "Grafieke") {
             m_section = Records;
+            if (const size_t expected = recordsAhead(following()); records.capacity() < expected)
+                records.reserve(expected);
+        }
         else if (name == "sentekec")
             m_section = Ec;
         else if (!name.empty() && name == m_current && name != m_second)

@@ -260,8 +260,8 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
     if (in.groepnaam.isEmpty() || in.plaasnaam.isEmpty() || in.land.isEmpty())
         return out;
     for (SoilLayerSeries* layer : {&out.top, &out.bottom})
-        reserve({&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain, &layer->stress,
-                 &layer->wilting},
+        reserve({&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain, &layer->zero,
+                 &layer->stress, &layer->wilting},
                 reply.records.size());
     reserve({&out.rain, &out.flow}, reply.records.size());
     for (DepthSeries& depth : out.depths) {

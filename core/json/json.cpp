@@ -149,8 +149,9 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
 public:
     // With a depth limit, a container opened deeper than that stops the parse. With `members`, the root members
     // it watches or takes go to it as well or instead.
-    TreeBuilder(JsonTree& tree, size_t depthLimit, JsonRootMembers* members = nullptr)
-        : m_tree(tree), m_depthLimit(depthLimit), m_members(members)
+    // `end` ends the body's text in the tree.
+    TreeBuilder(JsonTree& tree, const char* end, size_t depthLimit, JsonRootMembers* members = nullptr)
+        : m_tree(tree), m_end(end), m_depthLimit(depthLimit), m_members(members)
     {
     }
 
@@ -172,8 +173,13 @@ public:
             return true;
         m_nameBegin = offsetOf(text);
         m_nameLength = length;
-        if (m_members && m_open.size() == 1)
+        if (m_members && m_open.size() == 1) {
+            // Past the name's closing quote (or, for a name with escapes, somewhat before it).
+            const char* after = std::min(text + length + 1, m_end);
+            detail::setFollowing(*m_members, {after, size_t(m_end - after)});
             m_use = m_members->use({text, length});
+            detail::setFollowing(*m_members, {});
+        }
         return true;
     }
     bool StartObject() { return open(JsonType::Object); }
@@ -272,6 +278,7 @@ private:
     }
 
     JsonTree& m_tree;
+    const char* m_end;
     std::vector<JsonNode> m_pending;
     std::vector<size_t> m_open; // where the children of each open container start on m_pending
     size_t m_depthLimit;
@@ -329,7 +336,7 @@ rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const Bo
     std::memset(copy + text.size(), 0, kPadding);
     tree.nodes.clear();
     tree.nodes.reserve(shape.values);
-    TreeBuilder builder(tree, depthLimit, members);
+    TreeBuilder builder(tree, copy + text.size(), depthLimit, members);
     rapidjson::InsituStringStream stream(tree.text.get());
     rapidjson::Reader reader;
     constexpr unsigned common = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
@@ -397,6 +404,11 @@ QString fromUtf8(std::string_view text)
 } // namespace
 
 namespace detail {
+
+void setFollowing(JsonRootMembers& members, std::string_view text)
+{
+    members.m_following = text;
+}
 
 JsonTree::~JsonTree()
 {

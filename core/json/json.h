@@ -14,8 +14,11 @@ namespace ovira {
 // ASCII letters compared without case; the replies' member names are matched this way.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+class JsonRootMembers;
+
 namespace detail {
 struct JsonTree;
+void setFollowing(JsonRootMembers& members, std::string_view text);
 }
 
 enum class JsonType : quint8 { Missing, Null, False, True, Number, String, Object, Array };
@@ -104,6 +107,14 @@ public:
     virtual bool key(std::string_view name, int depth) = 0;
     virtual bool open(JsonType type, int depth) = 0;
     virtual bool close(int depth) = 0;
+
+    // While use() is asked: the body after the member's name, its value and all that follows, as received, so that
+    // a reader can size its rows before they come. Only a guess can be made of it: it is not parsed yet.
+    std::string_view following() const { return m_following; }
+
+private:
+    friend void detail::setFollowing(JsonRootMembers& members, std::string_view text);
+    std::string_view m_following;
 };
 
 // One parsed reply. Keeps member order and repeated names, and every number as the text received.

@@ -248,6 +248,40 @@ TEST_F(GraphDataTest, AReplyReadsTheSameWhetherItsListsAreReadAsParsedOrFromTheT
     }
 }
 
+// The records' room is sized from a count of their closing braces before they are read; a count that falls short
+// (a "}}" in a text), that runs over (braces in texts) or finds nothing to count still gives every record, once.
+TEST_F(GraphDataTest, EveryRecordIsReadWhateverItsRoomWasGuessedFrom)
+{
+    constexpr int kRecords = 300;
+    const auto records = [](const char* text, const char* gap) {
+        QByteArray out;
+        for (int i = 0; i < kRecords; ++i) {
+            const QDateTime at = kEnd.addSecs(qint64(i - kRecords) * 3600);
+            out += (i ? QByteArray(",") + gap : QByteArray()) + '"' + at.toString(u"yyyy/MM/dd HH:mm:ss"_s).toUtf8() +
+                   R"(":{"TB":")" + QByteArray::number(i + 1) + R"(","note":")" + (i % 7 == 0 ? text : "") + R"("})";
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"a text that closes two braces", handReply(records("}}", ""))},
+        {"texts full of braces", handReply(records("}}}} } }, {", "\n"))},
+        {"white space between the records", handReply(records("", " \r\n\t "))},
+        {"the records after white space", R"({"Grafieke" :
+                                              {)" + records("", "") + "}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GrafiekeReply reply = parseGrafiekeReply(c.body);
+        ASSERT_EQ(reply.records.size(), size_t(kRecords));
+        for (int i = 0; i < kRecords; ++i)
+            ASSERT_EQ(reply.records[size_t(i)].values[GrafiekeRecord::TB], i + 1) << "record " << i;
+        EXPECT_EQ(reply.skippedRecords, 0);
+    }
+}
+
 TEST_F(GraphDataTest, RowRulesStampsOrderAndProbeList)
 {
     const QByteArray reply = R"({"Grafieke": {
