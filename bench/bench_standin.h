@@ -34,6 +34,16 @@ struct StandInServices {
         return true;
     }
 
+    // The program's databases opened and the demo user signed in, as a page finds them after the log-in.
+    bool openSignedIn()
+    {
+        if (!services->openDatabases())
+            return false;
+        services->signIn().sCurrentUser = QStringLiteral("demo");
+        services->signIn().sCurrentPassword = QStringLiteral("demo");
+        return true;
+    }
+
     // The reply of one script, posted as the program posts it; empty when the post failed.
     QByteArray post(const QString& script, const FormFields& form)
     {

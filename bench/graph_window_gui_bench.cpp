@@ -1,0 +1,578 @@
+// The Moisture Graphs page in a 1920x1080 window with a year of 10-minute readings of a two-probe field, driven as
+// the user drives it, with a screen reader listening or not: "All readings", a drag pan on the top-soil chart, the
+// days box set to 7 and then 28 from its list, and "100" typed in it with Return. For each step: the longest event
+// the main thread handled; the longest the window held a call posted to it from another thread (what input and a
+// screen reader's questions wait for, whatever holds the window: events, the X queue, D-Bus); and, with a reader,
+// the longest it waited for one answer and for one whole ping.
+//
+// Under an X server (QT_QPA_PLATFORM=xcb) the input goes through the X server (xdotool); offscreen it is posted to
+// the widgets. "--reader=atspi" adds a real screen reader over AT-SPI: a second process registers with the AT-SPI
+// registry for every object, window and focus event, so the program's bridge sends them all, and every 50 ms asks
+// the focused object and each of its parents their name, description, role, state, interfaces, place and child
+// count, the focused object's text and value, and its children when it has few. Qt's accessibility is active only
+// through a platform bridge, so this needs the xcb platform in a D-Bus session:
+//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+//       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/bench/graph_window_gui_bench --reader=atspi
+// "--trace" prints every event of 5 ms or more. At the end, what the process holds and its peak.
+
+#include "bench/bench_registry.h"
+#include "bench/bench_standin.h"
+#include "bench/bench_timing.h"
+#include "bench/graph_parse_floor.h"
+#include "bench/timed_application.h"
+#include "graphs/graphs_page.h"
+#include "graphs/moisture_charts.h"
+#include "standin/graph_reply.h"
+#include "standin/sample_data.h"
+#include "standin/standin.h"
+#include "ui/charts/view_window.h"
+#include "ui/program_services.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace graph_window_gui_bench {
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kPingMs = 50;
+const QString kScript = u"/actcode/apps/getgrafieke.php"_s;
+const QString kAtspiPrefix = u"/org/a11y/atspi/accessible/"_s;
+
+// ---- The reader over AT-SPI: a process of its own, as a screen reader is.
+
+QDBusMessage atspiCall(const QString& bus, const QString& path, const QString& interface, const QString& method,
+                       const QVariantList& args = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(bus, path, interface, method);
+    call.setArguments(args);
+    return call;
+}
+
+// Registers for the events a screen reader listens to, asks the registry for the program, then every 50 ms asks
+// the focused object (told on stdin as the id the program gives it) and each of its parents what a reader asks.
+// Prints each ping's time on stdout.
+int runPinger(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusMessage reply = QDBusConnection::sessionBus().call(
+        atspiCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "reader: no accessibility bus: %s\n", qPrintable(reply.errorMessage()));
+        return 1;
+    }
+    QDBusConnection a11y = QDBusConnection::connectToBus(reply.arguments().value(0).toString(), u"reader"_s);
+    const QString registry = u"org.a11y.atspi.Registry"_s;
+    for (const QString& event : {u"object:"_s, u"window:"_s, u"focus:"_s}) {
+        QDBusMessage r = a11y.call(atspiCall(registry, u"/org/a11y/atspi/registry"_s, registry, u"RegisterEvent"_s,
+                                             {event, QStringList(), QString()}));
+        if (r.type() != QDBusMessage::ReplyMessage)
+            r = a11y.call(
+                atspiCall(registry, u"/org/a11y/atspi/registry"_s, registry, u"RegisterEvent"_s, {event}));
+        if (r.type() != QDBusMessage::ReplyMessage)
+            std::fprintf(stderr, "reader: could not register %s: %s\n", qPrintable(event),
+                         qPrintable(r.errorMessage()));
+    }
+    QString appBus;
+    QString focused;
+    const auto findProgram = [&] {
+        const QDBusMessage r = a11y.call(atspiCall(registry, kAtspiPrefix + u"root"_s,
+                                                   u"org.a11y.atspi.Accessible"_s, u"GetChildren"_s));
+        // a(so): the first application that is not the reader.
+        const QDBusArgument children = r.arguments().value(0).value<QDBusArgument>();
+        children.beginArray();
+        while (!children.atEnd()) {
+            QString bus;
+            QDBusObjectPath path;
+            children.beginStructure();
+            children >> bus >> path;
+            children.endStructure();
+            if (bus != a11y.baseService())
+                appBus = bus;
+        }
+        children.endArray();
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char line[256];
+        const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
+        if (n <= 0) {
+            app.quit();
+            return;
+        }
+        line[n] = 0;
+        const QList<QByteArray> lines = QByteArray(line, n).trimmed().split('\n');
+        focused = kAtspiPrefix + QString::fromLatin1(lines.last().trimmed());
+    });
+    const QString accessible = u"org.a11y.atspi.Accessible"_s;
+    const QString properties = u"org.freedesktop.DBus.Properties"_s;
+    // The longest the program took to answer one question, within one ping.
+    double longestAnswer = 0;
+    const auto ask = [&](const QString& path, const QString& interface, const QString& method,
+                         const QVariantList& args = {}) {
+        QElapsedTimer timer;
+        timer.start();
+        QDBusMessage r = a11y.call(atspiCall(appBus, path, interface, method, args));
+        longestAnswer = std::max(longestAnswer, timer.nsecsElapsed() / 1e6);
+        return r;
+    };
+    const auto property = [&](const QString& path, const QString& interface, const QString& name) {
+        const QDBusMessage r = ask(path, properties, u"Get"_s, {interface, name});
+        return r.arguments().value(0).value<QDBusVariant>().variant();
+    };
+    QTimer ping;
+    QObject::connect(&ping, &QTimer::timeout, &app, [&] {
+        if (appBus.isEmpty())
+            findProgram();
+        if (appBus.isEmpty() || focused.isEmpty())
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        longestAnswer = 0;
+        QString path = focused;
+        for (int depth = 0; depth < 30 && path.startsWith(kAtspiPrefix) && !path.endsWith(u"/null"_s); ++depth) {
+            property(path, accessible, u"Name"_s);
+            property(path, accessible, u"Description"_s);
+            const int children = property(path, accessible, u"ChildCount"_s).toInt();
+            ask(path, accessible, u"GetRole"_s);
+            ask(path, accessible, u"GetState"_s);
+            ask(path, accessible, u"GetIndexInParent"_s);
+            const QStringList interfaces =
+                ask(path, accessible, u"GetInterfaces"_s).arguments().value(0).toStringList();
+            if (depth == 0) {
+                if (interfaces.contains(u"org.a11y.atspi.Text"_s))
+                    ask(path, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1});
+                if (interfaces.contains(u"org.a11y.atspi.Value"_s))
+                    property(path, u"org.a11y.atspi.Value"_s, u"CurrentValue"_s);
+                // The focused object's children, as a reader reads a small container it lands on.
+                if (children > 0 && children <= 50)
+                    ask(path, accessible, u"GetChildren"_s);
+            }
+            const QDBusMessage parent = ask(path, properties, u"Get"_s, {accessible, u"Parent"_s});
+            const QDBusArgument up = parent.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+            QString bus;
+            QDBusObjectPath next;
+            up.beginStructure();
+            up >> bus >> next;
+            up.endStructure();
+            if (bus != appBus)
+                break;
+            path = next.path();
+        }
+        std::printf("%.1f %.1f\n", longestAnswer, timer.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+    });
+    ping.start(kPingMs);
+    return app.exec();
+}
+
+// ---- The page and its steps.
+
+enum class Reader { Off, Atspi };
+
+// With "--trace": every event of 5 ms or more the main thread handled, with what received it, to tell what a
+// step's time went to.
+class TracedApplication : public bench::TimedApplication {
+public:
+    using bench::TimedApplication::TimedApplication;
+    bool trace = false;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!trace)
+            return bench::TimedApplication::notify(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const int type = event->type();
+        const QByteArray name = receiver->metaObject()->className() + QByteArray(" ") +
+                                receiver->objectName().toLatin1();
+        ++depth;
+        const bool handled = bench::TimedApplication::notify(receiver, event);
+        --depth;
+        if (const double ms = timer.nsecsElapsed() / 1e6; ms >= 5)
+            std::printf("      %*s%6.1f ms  event %d to %s\n", 2 * depth, "", ms, type, name.constData());
+        return handled;
+    }
+
+private:
+    int depth = 0;
+};
+
+struct StepFigures {
+    std::vector<double> stalls, held, answers, pings;
+};
+
+// How long the main thread takes to take up a call posted from another thread every 2 ms: the longest the window
+// did not answer, whatever held it (an event, the X queue, a D-Bus call, a layout), as the X server's input and a
+// screen reader's questions wait for it.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(QObject* receiver) : receiver(receiver)
+    {
+        thread = std::thread([this] {
+            while (!stop) {
+                if (!waiting.exchange(true)) {
+                    const auto posted = std::chrono::steady_clock::now();
+                    QMetaObject::invokeMethod(
+                        this->receiver,
+                        [this, posted] {
+                            const double ms =
+                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - posted)
+                                    .count();
+                            longest = std::max(longest.load(), ms);
+                            waiting = false;
+                        },
+                        Qt::QueuedConnection);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~AnswerProbe()
+    {
+        stop = true;
+        thread.join();
+    }
+    double takeLongest() { return longest.exchange(0); }
+
+private:
+    QObject* receiver;
+    std::thread thread;
+    std::atomic<bool> stop{false}, waiting{false};
+    std::atomic<double> longest{0};
+};
+
+class WindowBench {
+public:
+    WindowBench(TracedApplication& app, Reader reader, const char* self) : app(app), reader(reader), self(self)
+    {
+    }
+
+    bool start(const standin::Field& field)
+    {
+        if (!stand.start())
+            return false;
+        standin::GraphReplyShape shape;
+        shape.days = 365;
+        shape.minutes = 10;
+        replyBytes = standin::graphReply(field, shape);
+        stand.service.answer(kScript, [this](const standin::JournalEntry&) { return standin::jsonReply(replyBytes); });
+        if (!stand.openSignedIn())
+            return false;
+        ProgramServices& services = *stand.services;
+        SignInState& state = services.signIn();
+        state.sCurrentGroep = field.groepnaam;
+        state.sCurrentPlaas = field.plaasnaam;
+        state.sCurrentLand = field.land;
+        page = std::make_unique<GraphsPage>();
+        page->setServices(&services, &view);
+        page->setGeometry(0, 0, 1920, 1080);
+        page->show();
+        page->activateWindow();
+        QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this](bool) { loaded = true; });
+        if (reader == Reader::Atspi) {
+            QObject::connect(&pinger, &QProcess::readyReadStandardOutput, page.get(), [this] {
+                while (pinger.canReadLine()) {
+                    const QList<QByteArray> figures = pinger.readLine().trimmed().split(' ');
+                    answered = std::max(answered, figures.value(0).toDouble());
+                    pinged = std::max(pinged, figures.value(1).toDouble());
+                }
+            });
+            pinger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            pinger.start(QString::fromLocal8Bit(self), {u"--pinger"_s});
+            if (!pinger.waitForStarted())
+                return false;
+            QObject::connect(qApp, &QApplication::focusChanged, page.get(), [this] { tellFocus(); });
+        }
+        probe = std::make_unique<AnswerProbe>(page.get());
+        pump(500);
+        return true;
+    }
+
+    ~WindowBench()
+    {
+        if (pinger.state() != QProcess::NotRunning) {
+            pinger.closeWriteChannel();
+            if (!pinger.waitForFinished(3000))
+                pinger.kill();
+        }
+    }
+
+    // The whole sequence once: the load, then each step from the state the one before left.
+    void runOnce()
+    {
+        step(load, [this] {
+            loaded = false;
+            page->LandSelect();
+            if (!pumpUntil(loaded, 120000) || !page->bGraphDataLoaded)
+                std::printf("the page did not draw the reply\n");
+        });
+        step(allReadings, [this] { click(*page->quickPeriodButtons.back()); });
+        step(pan, [this] { drag(*page->charts->chartRegs1); });
+        step(sevenDays, [this] { choose(u"7"_s); });
+        step(twentyEightDays, [this] { choose(u"28"_s); });
+        step(hundredTyped, [this] { typeDays(u"100"_s); });
+    }
+
+    void report() const
+    {
+        std::printf("  %-44s %12s %12s %14s %12s\n", "step (median of the runs)", "longest step", "window held",
+                    "reader's wait", "its ping");
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const auto line = [&](const char* what, const StepFigures& f) {
+            std::printf("  %-44s %9.1f ms %9.1f ms", what, median(f.stalls), median(f.held));
+            if (reader == Reader::Off)
+                std::printf("%15s %12s", "-", "-");
+            else
+                std::printf(" %11.1f ms %9.1f ms", median(f.answers), median(f.pings));
+            std::printf("   (window held per run:");
+            for (double held : f.held)
+                std::printf(" %.1f", held);
+            std::printf(")\n");
+        };
+        line("load of the field (LandSelect to the tables)", load);
+        line("\"All readings\" clicked", allReadings);
+        line("a drag pan on the top-soil chart", pan);
+        line("days from the list: 7", sevenDays);
+        line("days from the list: 7 -> 28", twentyEightDays);
+        line("\"100\" typed in the days box and Return", hundredTyped);
+    }
+
+private:
+    template <typename F> void step(StepFigures& figures, F&& what)
+    {
+        settle();
+        if (app.trace)
+            std::printf("    step:\n");
+        app.takeLongest();
+        probe->takeLongest();
+        answered = pinged = 0;
+        what();
+        pump(400);
+        figures.stalls.push_back(app.takeLongest());
+        figures.held.push_back(probe->takeLongest());
+        figures.answers.push_back(answered);
+        figures.pings.push_back(pinged);
+    }
+
+    bool viaX() const { return QApplication::platformName() == u"xcb"_s; }
+
+    // Runs the event loop for `ms`, so that what a step set going (queued replots, the reader's questions) is in it.
+    static void pump(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // Runs the event loop until `done` or for `ms` at the most; whether it came.
+    static bool pumpUntil(const bool& done, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done;
+    }
+
+    // Drives the X server's pointer and keyboard, the event loop running meanwhile.
+    void xdotool(const QStringList& args)
+    {
+        QProcess xdo;
+        xdo.start(u"xdotool"_s, args);
+        xdo.waitForStarted();
+        while (xdo.state() != QProcess::NotRunning)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    static QStringList at(QWidget& widget, QPoint local)
+    {
+        const QPoint global = widget.mapToGlobal(local);
+        return {u"mousemove"_s, QString::number(global.x()), QString::number(global.y())};
+    }
+
+    static void post(QWidget& target, QEvent* event)
+    {
+        QCoreApplication::postEvent(&target, event);
+        pump(30);
+    }
+
+    static void mouse(QWidget& target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+    {
+        post(target, new QMouseEvent(type, QPointF(local), target.mapToGlobal(QPointF(local)), Qt::LeftButton,
+                                     buttons, Qt::NoModifier));
+    }
+
+    void click(QWidget& widget)
+    {
+        const QPoint middle = widget.rect().center();
+        if (viaX()) {
+            xdotool(at(widget, middle) + QStringList{u"click"_s, u"1"_s});
+            return;
+        }
+        widget.setFocus(Qt::MouseFocusReason);
+        mouse(widget, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+        mouse(widget, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    }
+
+    void drag(QWidget& chart)
+    {
+        const int y = chart.height() / 2;
+        const int from = chart.width() / 2;
+        if (viaX()) {
+            QStringList args = at(chart, {from, y}) + QStringList{u"mousedown"_s, u"1"_s};
+            for (int step = 1; step <= 10; ++step)
+                args << u"sleep"_s << u"0.03"_s << at(chart, {from - step * chart.width() / 40, y});
+            args << u"mouseup"_s << u"1"_s;
+            xdotool(args);
+            return;
+        }
+        mouse(chart, QEvent::MouseButtonPress, {from, y}, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            mouse(chart, QEvent::MouseMove, {from - step * chart.width() / 40, y}, Qt::LeftButton);
+        mouse(chart, QEvent::MouseButtonRelease, {from - chart.width() / 4, y}, Qt::NoButton);
+    }
+
+    // The days chosen from the box's list, as a click on an entry activates it.
+    void choose(const QString& days)
+    {
+        QComboBox& box = *page->cmbZoomdaeGrafieke;
+        box.setFocus(Qt::MouseFocusReason);
+        QMetaObject::invokeMethod(
+            &box,
+            [&box, days] {
+                box.setCurrentIndex(box.findText(days));
+                Q_EMIT box.activated(box.currentIndex());
+            },
+            Qt::QueuedConnection);
+        pump(50);
+    }
+
+    void typeDays(const QString& days)
+    {
+        QLineEdit& edit = *page->cmbZoomdaeGrafieke->lineEdit();
+        if (viaX()) {
+            xdotool(at(edit, edit.rect().center()) +
+                    QStringList{u"click"_s, u"1"_s, u"key"_s, u"ctrl+a"_s, u"type"_s, days, u"key"_s, u"Return"_s});
+            return;
+        }
+        edit.setFocus(Qt::MouseFocusReason);
+        edit.selectAll();
+        for (const QChar c : days) {
+            post(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c)));
+            post(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c)));
+        }
+        post(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s));
+        post(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, u"\r"_s));
+    }
+
+    // Tells the reader process which object has the focus, as the focus event tells a screen reader.
+    void tellFocus()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QAccessibleInterface* iface = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+        if (iface && iface->focusChild())
+            iface = iface->focusChild();
+        if (iface)
+            pinger.write(QByteArray::number(QAccessible::uniqueId(iface)) + '\n');
+    }
+
+    void settle()
+    {
+        for (int quiet = 0; quiet < 3;) {
+            const quint64 before = stand.services->pool().started();
+            stand.services->pool().waitForDone(30000);
+            pump(50);
+            quiet = stand.services->pool().started() == before ? quiet + 1 : 0;
+        }
+    }
+
+    TracedApplication& app;
+    Reader reader;
+    const char* self;
+    bench::StandInServices stand;
+    QByteArray replyBytes;
+    ViewWindow view;
+    std::unique_ptr<GraphsPage> page;
+    QProcess pinger;
+    std::unique_ptr<AnswerProbe> probe;
+    double answered = 0, pinged = 0;
+    bool loaded = false;
+    StepFigures load, allReadings, pan, sevenDays, twentyEightDays, hundredTyped;
+};
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    Reader reader = Reader::Off;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pinger") == 0)
+            return runPinger(argc, argv);
+        if (std::strcmp(argv[i], "--reader=atspi") == 0)
+            reader = Reader::Atspi;
+    }
+    bench::offscreenUnlessTold();
+    TracedApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        app.trace = app.trace || std::strcmp(argv[i], "--trace") == 0;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (reader == Reader::Atspi && QApplication::platformName() != u"xcb"_s) {
+        std::printf("--reader=atspi needs the xcb platform and a D-Bus session\n");
+        return 1;
+    }
+    const auto sample = standin::SampleData::generate();
+    const standin::Field* twoProbes = bench::firstTwoProbeField(sample);
+    if (!twoProbes)
+        return 1;
+    WindowBench bench(app, reader, argv[0]);
+    if (!bench.start(*twoProbes)) {
+        std::printf("the stand-in, the databases or the reader could not be started\n");
+        return 1;
+    }
+    const char* readerName = reader == Reader::Off ? "none" : "AT-SPI";
+    std::printf("The Moisture Graphs page at 1920x1080 (%s), a year of 10-minute readings, screen reader: %s%s; "
+                "medians of %d runs\n",
+                qPrintable(QApplication::platformName()), readerName,
+                reader == Reader::Off ? "" : " (asking every 50 ms)", kRuns);
+    for (int run = 0; run < kRuns; ++run)
+        bench.runOnce();
+    bench.report();
+    std::printf("memory: %.0f MiB resident, %.0f MiB at the peak\n", bench::processMemoryMiB("VmRSS"),
+                bench::processMemoryMiB("VmHWM"));
+    return 0;
+}
+
+const bench::Registration registration{"graph_window_gui_bench", run};
+
+} // namespace graph_window_gui_bench
