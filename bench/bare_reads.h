@@ -34,8 +34,8 @@ void bareAccountsRead(const QByteArray& body, BareRows& rows, std::vector<QStrin
 // program's own cheap path (readableDate).
 BareRows bareSetupRead(const QByteArray& reply, const std::vector<const char*>& columns, int dateColumn);
 
-// The Overview's farms: what a tile holds for its hint and its texts stays in `text`, read in place: no string per
-// tile. `text` must outlive the farms.
+// The Overview's rows, each client database's heading (a row with no tiles) before its farms: what a tile holds for
+// its hint and its texts stays in `text`, read in place: no string per tile. `text` must outlive the farms.
 struct BareOverviewTile {
     std::string_view land;
     std::string_view topText;

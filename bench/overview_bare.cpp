@@ -17,9 +17,10 @@ public:
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
         const std::string_view name(text, length);
-        if (m_depth == 1)
+        if (m_depth == 1) {
             m_group = strncasecmp(text, "my", 2) != 0;
-        else if (m_depth == 2)
+            m_groupName = name;
+        } else if (m_depth == 2)
             m_farmName = name;
         else if (m_depth == 3)
             m_tile.land = name;
@@ -65,7 +66,11 @@ public:
     bool StartObject()
     {
         ++m_depth;
-        if (m_depth == 3 && m_group) {
+        if (m_depth == 2 && m_group) {
+            // The client database's heading: a row of its own, with no tiles.
+            m_farms.emplace_back().name =
+                QString::fromUtf8(m_groupName.data(), qsizetype(m_groupName.size())).toUpper();
+        } else if (m_depth == 3 && m_group) {
             m_farm = &m_farms.emplace_back();
             m_farm->name = QString::fromUtf8(m_farmName.data(), qsizetype(m_farmName.size())).toUpper();
             // The farms of a reply hold about as many fields each.
@@ -105,6 +110,7 @@ private:
     const bool m_soil;
     std::vector<BareOverviewFarm>& m_farms;
     bool m_group = false;
+    std::string_view m_groupName;
     std::string_view m_farmName;
     BareOverviewFarm* m_farm = nullptr;
     BareOverviewTile m_tile;

@@ -140,6 +140,8 @@ int run(int argc, char** argv)
     view.loadChartPS(body, channel);
     chart.repaint();
     const double programHeld = bench::heapInUseMiB() - start;
+    spare::releaseAll();
+    const double programForNext = programHeld - (bench::heapInUseMiB() - start);
     start = emptyBoth();
     bare.plot.xAxis->setRange(window);
     bareDraw(bench::bareSensorRead(body), bare);
@@ -152,8 +154,9 @@ int run(int argc, char** argv)
                 drawMs / bareMs);
     std::printf("  one pan of four weeks and repaint    program %8.1f ms  bare %8.1f ms  ratio %.2f\n", panMs,
                 barePanMs, panMs / barePanMs);
-    std::printf("  memory kept while shown               program %8.1f MiB bare %8.1f MiB ratio %.2f\n", programHeld,
-                bareHeld, programHeld / bareHeld);
+    std::printf("  memory kept while shown               program %8.1f MiB bare %8.1f MiB ratio %.2f (program: %.1f MiB "
+                "of it kept for the next load)\n",
+                programHeld, bareHeld, programHeld / bareHeld, programForNext);
     std::printf("  process: %.0f MiB resident, %.0f MiB at the peak (both sides)\n", bench::processMemoryMiB("VmRSS"),
                 bench::processMemoryMiB("VmHWM"));
     std::printf("  longest main-thread step while a chosen unit loads: %.1f ms (%.1f..%.1f, 3 loads)\n", steps[1],

@@ -191,6 +191,8 @@ int run(int argc, char** argv)
         double start = bench::heapInUseMiB();
         std::shared_ptr<const BirdsEyeReply> kept = readAsTheWorker();
         const double programHeld = bench::heapInUseMiB() - start;
+        spare::releaseAll();
+        const double programForNext = programHeld - (bench::heapInUseMiB() - start);
         kept.reset();
         spare::releaseAll();
         start = bench::heapInUseMiB();
@@ -199,9 +201,9 @@ int run(int argc, char** argv)
         const double bareHeld = bench::heapInUseMiB() - start;
         std::printf("birds-eye, the bare read holds the same tiles as the program's: %s\n",
                     sameTiles(*kept, *readAsTheWorker()) ? "yes" : "NO");
-        std::printf("birds-eye, memory kept by the read reply: program %.1f MiB  bare %.1f MiB  ratio %.2f; process "
-                    "%.0f MiB resident, %.0f MiB at the peak\n",
-                    programHeld, bareHeld, programHeld / bareHeld, bench::processMemoryMiB("VmRSS"),
+        std::printf("birds-eye, memory kept by the read reply: program %.1f MiB (%.1f of it kept for the next load)  "
+                    "bare %.1f MiB  ratio %.2f; process %.0f MiB resident, %.0f MiB at the peak\n",
+                    programHeld, programForNext, bareHeld, programHeld / bareHeld, bench::processMemoryMiB("VmRSS"),
                     bench::processMemoryMiB("VmHWM"));
     }
 
