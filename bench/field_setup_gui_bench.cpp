@@ -336,12 +336,29 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int
                     widest[c] = std::max(widest[c], texts.of(text) + 12);
             }
     }
+    // A caption wider than its column breaks between its words, as the program's headings do; each word fits whole.
     const QFontMetrics heading(grid.view.horizontalHeader()->font());
     for (qsizetype c = 0; c < count; ++c) {
         const int least = raw ? std::clamp(int(std::max(longest[size_t(c)], declared[c].caption.size() + 2)) * 8 + 14,
                                            50, 280)
                               : declared[c].width;
-        widest[size_t(c)] = std::max({widest[size_t(c)], heading.horizontalAdvance(declared[c].caption) + 6, least});
+        int& width = widest[size_t(c)];
+        width = std::max(width, least);
+        QString& caption = page.captions[c];
+        if (heading.horizontalAdvance(caption) + 6 <= width)
+            continue;
+        QString broken, line;
+        for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+            width = std::max(width, heading.horizontalAdvance(word) + 6);
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && heading.horizontalAdvance(longer) + 6 > width) {
+                broken += line + u'\n';
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        caption = broken + line;
     }
     grid.model.setPage(std::move(page));
     for (qsizetype c = 0; c < count; ++c)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -97,15 +98,6 @@ void paintBars(QPainter* painter, const QRect& cell, const QString& values, cons
     painter->drawText(plot, Qt::AlignRight | Qt::AlignTop, ends[1]);
 }
 
-// Text that does not fit its room keeps its start in view: a centred or right-aligned number would lose its sign
-// or first digit.
-Qt::Alignment keepStart(Qt::Alignment alignment, const QFontMetrics& metrics, const QString& text, int room)
-{
-    if (metrics.horizontalAdvance(text) <= room)
-        return alignment;
-    return (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
-}
-
 // The widths of texts in one font, each text measured once. Where the font gives every digit the same advance and
 // the same kerning with the characters beside it, plain texts that differ only in their digits ("Block 12" and
 // "Block 57", "104.5" and "298.2") are as wide as each other, and only the first of them is measured: a large
@@ -125,6 +117,7 @@ public:
         m_widths.insert(shape, width);
         return width;
     }
+    qsizetype size() const { return m_widths.size(); }
 
 private:
     // What is known of a font's digits: whether they are all alike, also beside each other, and per character
@@ -208,6 +201,29 @@ private:
     QHash<QString, int> m_widths;
     QString m_shape;
 };
+
+// Text that does not fit its room keeps its start in view: a centred or right-aligned number would lose its sign
+// or first digit. The texts are measured as the columns are, by shape, once for all the paints in one font: shaping
+// each cell's text again at each paint was a large part of painting a screen.
+Qt::Alignment keepStart(Qt::Alignment alignment, const QFont& font, const QString& text, int room)
+{
+    if (!(alignment & (Qt::AlignRight | Qt::AlignHCenter)))
+        return alignment;
+    // The grid is only painted on the main thread. A page's shapes are few; a long run of distinct texts starts the
+    // cache again. Kept for the program's life, never destroyed after the application's fonts.
+    struct Measured {
+        QFont font;
+        std::optional<TextWidths> widths;
+    };
+    static Measured* const measured = new Measured;
+    if (!measured->widths || !(font == measured->font) || measured->widths->size() > 4096) {
+        measured->font = font;
+        measured->widths.emplace(font);
+    }
+    if (measured->widths->of(text) <= room)
+        return alignment;
+    return (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+}
 
 } // namespace
 
@@ -295,7 +311,7 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     case SetupCellKind::Label: {
         painter->setPen(textColour);
         const QRect textRect = cell.adjusted(2, 0, -2, 0);
-        painter->drawText(textRect, keepStart(alignment, painter->fontMetrics(), text, textRect.width()), text);
+        painter->drawText(textRect, keepStart(alignment, painter->font(), text, textRect.width()), text);
         break;
     }
     case SetupCellKind::Edit:
@@ -320,7 +336,7 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->drawText(textRect, alignment, prompt);
         }
         painter->setPen(textColour);
-        painter->drawText(textRect, keepStart(alignment, painter->fontMetrics(), text, textRect.width()), text);
+        painter->drawText(textRect, keepStart(alignment, painter->font(), text, textRect.width()), text);
         if (index.data(SetupGridModel::CopyDownRole).toBool() && option.state.testFlag(QStyle::State_MouseOver) &&
             shiftHeld()) {
             const QRect arrow = arrowRect(option.rect);

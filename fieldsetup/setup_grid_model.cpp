@@ -43,9 +43,9 @@ QFont headingFont(const SetupColumn& column)
 }
 
 // A heading line still too wide at that size breaks between its words.
-QString headingText(const SetupColumn& column)
+QString headingText(const SetupColumn& column, const QFont& font)
 {
-    const QFontMetrics metrics(headingFont(column));
+    const QFontMetrics metrics(font);
     QStringList lines;
     for (const QString& line : column.caption.split(u'\n')) {
         if (metrics.horizontalAdvance(line) <= column.width - 6) {
@@ -109,10 +109,27 @@ QString& SetupValues::atPlace(int place)
     return *value;
 }
 
+const SetupGridModel::Heading& SetupGridModel::heading(int section) const
+{
+    if (const QFont base = QGuiApplication::font(); !(base == m_headingsBase)) {
+        m_headingsBase = base;
+        m_headings.clear();
+    }
+    if (m_headings.size() != size_t(m_page.columns.size()))
+        m_headings.assign(size_t(m_page.columns.size()), std::nullopt);
+    std::optional<Heading>& made = m_headings[size_t(section)];
+    if (!made) {
+        const QFont font = headingFont(m_page.columns[section]);
+        made = Heading{font, headingText(m_page.columns[section], font)};
+    }
+    return *made;
+}
+
 void SetupGridModel::setPage(SetupPageContent page)
 {
     beginResetModel();
     m_page = std::move(page);
+    m_headings.clear();
     // Text rows alone (a failure before the page's columns were known) still need a column to show in.
     if (m_page.columns.isEmpty() && !m_page.rows.isEmpty()) {
         m_page.columns = {SetupColumn{}};
@@ -442,7 +459,7 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
         const SetupColumn& column = m_page.columns[section];
         return column.kind == SetupCellKind::Button && column.picture.isEmpty() && !column.link
                    ? QString()
-                   : headingText(column);
+                   : heading(section).text;
     }
     if (role == HelpKeywordRole)
         return m_page.columns[section].helpKeyword;
@@ -451,7 +468,7 @@ QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DecorationRole && !m_page.columns[section].headingPicture.isEmpty())
         return QIcon(LoadResourceImage(m_page.columns[section].headingPicture, QSize(20, 20)));
     if (role == Qt::FontRole)
-        return headingFont(m_page.columns[section]);
+        return heading(section).font;
     // A heading's link stands at its right end; the caption keeps to the left, clear of it.
     if (role == Qt::TextAlignmentRole && !m_page.columns[section].headingLink.isEmpty())
         return int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -260,10 +261,20 @@ Q_SIGNALS:
     void cellEdited(int row, int column, const QString& before, const QString& after);
 
 private:
+    // A column's heading as drawn: its font (smaller where the caption is wider than the column) and its lines.
+    struct Heading {
+        QFont font;
+        QString text;
+    };
+    const Heading& heading(int section) const;
     void changed(int r, const QString& key);
     void setMark(int r, QSet<QString> SetupRow::*marks, const QString& key, bool on);
 
     SetupPageContent m_page;
+    // Each column's heading, made when first asked for the page and the application's font it was made in: the
+    // header and the columns' widths ask for it often, and fitting a caption measures it at several sizes.
+    mutable std::vector<std::optional<Heading>> m_headings;
+    mutable QFont m_headingsBase;
 };
 
 } // namespace ovira

@@ -82,6 +82,14 @@ public:
         return row;
     }
 
+    // The place among the names of a column's key, for member().
+    size_t nameOf(std::string_view key) const
+    {
+        return size_t(std::find(m_views.begin(), m_views.end(), key) - m_views.begin());
+    }
+    // A member of the field read last as received (empty when it has none), by its name's place.
+    std::string_view member(size_t name) const { return name < m_found.size() ? m_found[name].raw() : std::string_view(); }
+
 private:
     // Which of the names the member at a place has (-1 none), compared without case. The fields of a reply give
     // their members in one order: the name the last field had at the place is compared first, byte for byte, and
@@ -128,32 +136,21 @@ std::optional<QList<JsonValue>> fieldItems(const JsonDocument& document)
 }
 
 // A part as QString::toDouble reads it (a "," is no separator to it), without its cost for a plain number.
-double soilPart(const QString& text)
+double soilPart(std::string_view text)
 {
-    if (!text.contains(u','))
+    if (text.find(',') == std::string_view::npos)
         if (const std::optional<double> number = parseNumber(text))
             return *number;
-    return text.toDouble();
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toDouble();
 }
 
-// A layer's parts, rock not counted: read by place, the page's rows sharing their keys.
-struct SoilLayer {
-    explicit SoilLayer(const QString& suffix)
-        : parts{SetupValueReader(u"soil_sand"_s + suffix), SetupValueReader(u"soil_clay"_s + suffix),
-                SetupValueReader(u"soil_silt"_s + suffix)}
-    {
-    }
-    std::array<SetupValueReader, 3> parts;
-};
-
-// A layer's parts added up, to six digits as the check has always been written.
-double soilSum(const SetupRow& row, SoilLayer& layer)
+// A layer's parts added up, rock not counted, to six digits as the check has always been written; read from the
+// field's members as received.
+double soilSum(const FieldRows& field, const std::array<size_t, 3>& parts)
 {
     double sum = 0;
-    for (SetupValueReader& part : layer.parts) {
-        const QString* text = part.in(row.values);
-        sum += soilPart(text ? *text : QString());
-    }
+    for (const size_t part : parts)
+        sum += soilPart(field.member(part));
     std::array<char, 32> text;
     const auto written = std::to_chars(text.data(), text.data() + text.size(), sum, std::chars_format::general, 6);
     std::from_chars(text.data(), written.ptr, sum);
@@ -293,7 +290,14 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
     }
     const FieldRows fieldRow(content.columns, 3);
     SetupValueReader automatic(u"whc_auto"_s);
-    SoilLayer top({}), bottom(u"_b"_s);
+    const auto layer = [&fieldRow](std::string_view suffix) {
+        std::array<size_t, 3> parts{};
+        const std::string_view names[] = {"soil_sand", "soil_clay", "soil_silt"};
+        for (size_t p = 0; p < parts.size(); ++p)
+            parts[p] = fieldRow.nameOf(std::string(names[p]) + std::string(suffix));
+        return parts;
+    };
+    const std::array<size_t, 3> top = layer(""), bottom = layer("_b");
     // One set shared by every automatic row until a row's own cells change.
     const QSet<QString> capacities = {u"whc_top"_s, u"whc_bottom"_s};
     content.rows.reserve(items->size() + 1);
@@ -306,8 +310,8 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
         else
             row.values.insert(u"whc_auto"_s, u"0"_s);
         // The capacities show whether each layer's parts add up, rock not counted.
-        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(row, top))));
-        row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(row, bottom))));
+        row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(fieldRow, top))));
+        row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(fieldRow, bottom))));
         content.rows << std::move(row);
     }
     if (items->size() != document.root().member("lande").size())
