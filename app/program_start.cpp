@@ -32,6 +32,8 @@ void prepareProgramApplication()
     installKeyStateTracker();
     // A message or dialog that is open stays over whatever of the program shows after it.
     installModalsOnTop();
+    // The version gate's first step, started while the window is made.
+    startPictureSelfTest();
 }
 
 void wireProgramWindow(TfrmMain& window, ProgramServices& services)

@@ -221,6 +221,7 @@ bool TfrmMain::makeNextPages()
 {
     if (m_pageStep == m_pageSteps.size())
         return false;
+    connectMemoryOnce();
     m_inPageStep = true;
     m_pageSteps[m_pageStep++]();
     m_inPageStep = false;
@@ -320,7 +321,8 @@ void TfrmMain::buildFarmPane()
     btnRefresh->hide();
     sb1 = new QLineEdit(Panel2);
     sb1->setObjectName(u"sb1"_s);
-    sb1->setClearButtonEnabled(true);
+    // Its clear button's picture is looked up in the desktop's icon theme, which takes longer than the rest of the
+    // log-in window: the button comes with the pane's first showing (eventFilter), past the log-in.
     setTranslatableText(sb1, u"Filter clients"_s);
     cbServiceAreaFilter = new QComboBox(Panel2);
     cbServiceAreaFilter->setObjectName(u"cbServiceAreaFilter"_s);
@@ -463,14 +465,12 @@ void TfrmMain::FormCreate()
     m_loadingWindow = LoadWaitForm(u"Loading"_s, this);
 
     QString movedAside;
-    if (!m_services.openDatabases(&movedAside)) {
-        ShowMessageTranslated(
-            u"Could not open the local databases. Please check that the data folder can be written."_s, [this] {
-                if (quitProgram)
-                    quitProgram();
-            });
+    // The memory tables come with a log-in or the first page made (connectMemoryOnce).
+    if (!m_services.openSettings(&movedAside)) {
+        cannotOpenDatabases();
         return;
     }
+    m_memoryPending = true;
     if (!movedAside.isEmpty())
         ShowPlainMessage(
             translated(
@@ -530,6 +530,24 @@ void TfrmMain::finishStartUp()
         loginPage()->focusUserName();
     }
     showMaximized();
+}
+
+void TfrmMain::connectMemoryOnce()
+{
+    if (!m_memoryPending)
+        return;
+    m_memoryPending = false;
+    if (!m_services.connectMemory())
+        cannotOpenDatabases();
+}
+
+void TfrmMain::cannotOpenDatabases()
+{
+    ShowMessageTranslated(u"Could not open the local databases. Please check that the data folder can be written."_s,
+                          [this] {
+                              if (quitProgram)
+                                  quitProgram();
+                          });
 }
 
 void TfrmMain::closeFarmPane()
@@ -747,6 +765,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
          event->type() == QEvent::KeyPress) &&
         watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this && activeTab() != Tab::tabLogin)
         buildPages();
+    if (watched == sb1 && event->type() == QEvent::Show && !sb1->isClearButtonEnabled())
+        sb1->setClearButtonEnabled(true);
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
         // Keys reach the window whichever of its controls has the focus. An unhandled key also travels up
         // through the parents; only its first stop counts: the focus widget, or the window itself.

@@ -197,6 +197,11 @@ private:
     TfrmMain& built() const;
     void continueStartUp(bool versionOK);
     void finishStartUp();
+    // Says so and ends the program.
+    void cannotOpenDatabases();
+    // Makes the memory tables, once: a tenth of a start to the log-in window, which reads none of them; they are
+    // made when a log-in sets off (before its answer can come) or the first page past the log-in is made.
+    void connectMemoryOnce();
     void FormKeyDown(int key);
     void FormKeyUp(int key);
     void leaveBigScreen();
@@ -221,6 +226,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_pagesBuilt = false;
+    bool m_memoryPending = false;
     std::vector<std::function<void()>> m_pageSteps;
     size_t m_pageStep = 0;
     bool m_inPageStep = false;

@@ -44,6 +44,16 @@ ProgramServices::~ProgramServices()
 
 bool ProgramServices::openDatabases(QString* movedAside)
 {
+    return openSettings(movedAside) && connectMemory();
+}
+
+bool ProgramServices::connectMemory()
+{
+    return m_memory.connect();
+}
+
+bool ProgramServices::openSettings(QString* movedAside)
+{
     const QString path = QDir(m_dataFolder).filePath(QString::fromLatin1(SettingsStore::kFileName));
     try {
         m_settings.open(path);
@@ -62,7 +72,7 @@ bool ProgramServices::openDatabases(QString* movedAside)
             return false;
         }
     }
-    return m_memory.connect();
+    return true;
 }
 
 void ProgramServices::shutdown()

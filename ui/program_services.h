@@ -26,6 +26,9 @@ public:
     // Opens the settings file and the memory database. The settings file that cannot be opened is
     // moved aside and created afresh; movedAside then names where the old one went.
     bool openDatabases(QString* movedAside = nullptr);
+    // The two steps of openDatabases, for a start that makes the memory tables once its window has shown.
+    bool openSettings(QString* movedAside = nullptr);
+    bool connectMemory();
     // Stops every running request, then closes both databases; no result step runs afterwards.
     void shutdown();
 

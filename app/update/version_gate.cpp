@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include <future>
+
 Q_LOGGING_CATEGORY(lcVersionGate, "ovira.versiongate")
 
 namespace ovira {
@@ -26,6 +28,13 @@ namespace {
 
 const QString kUnreachable =
     u"Could not reach Hydrovale server. Ensure you are connected to the internet and try again."_s;
+
+// The self-test startPictureSelfTest set going, until a gate takes its answer.
+std::future<bool>& startedPictureSelfTest()
+{
+    static std::future<bool> started;
+    return started;
+}
 
 // One run of the gate; it frees itself when done has been called.
 class VersionGate : public QObject {
@@ -57,7 +66,8 @@ private:
 
 void VersionGate::start()
 {
-    if (!pictureSelfTest()) {
+    std::future<bool>& started = startedPictureSelfTest();
+    if (!(started.valid() ? started.get() : pictureSelfTest())) {
         auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(),
                                     u"Ovira™ recommends using Windows 10 or newer. Previous versions of Windows may "
                                     u"not function as expected and are no longer supported by Microsoft."_s,
@@ -189,6 +199,11 @@ bool pictureSelfTest()
         return false;
     QImage loaded;
     return loaded.loadFromData(stream.data(), "PNG") && loaded.size() == QSize(1, 1);
+}
+
+void startPictureSelfTest()
+{
+    startedPictureSelfTest() = std::async(std::launch::async, pictureSelfTest);
 }
 
 } // namespace ovira

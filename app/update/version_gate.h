@@ -25,5 +25,9 @@ void CheckLatestVersion(ProgramServices& services, QWidget* owner, std::function
 
 // Encodes a 1 x 1 picture as PNG in memory and reads it back; false when this system cannot.
 bool pictureSelfTest();
+// Starts the picture self-test on a thread of its own: the first picture written loads every image format plugin,
+// which takes longer than making the log-in window, so they load while the window is made. The next gate takes
+// its answer. Call once the application object exists.
+void startPictureSelfTest();
 
 } // namespace ovira

@@ -183,6 +183,20 @@ TEST_F(MainWindowTest, TheLogInShowsWithoutTheWebEngineWhichTheFirstBrowserLoads
         ::testing::ExitedWithCode(0), "");
 }
 
+// Neither the memory tables nor the farm filter's clear button (a search of the icon theme) hold up the log-in
+// window; both are there once the pages past the log-in are made and the farm pane shows.
+TEST_F(MainWindowTest, TheMemoryTablesAndTheFarmFiltersClearButtonComeWithThePagesPastTheLogIn)
+{
+    start();
+    EXPECT_FALSE(services->memory().database().isOpen());
+    EXPECT_FALSE(window->sb1->isClearButtonEnabled());
+    window->ShowTab(tabAanbevelings);
+    window->slideFarmPaneOpen();
+    EXPECT_TRUE(services->memory().database().isOpen());
+    EXPECT_TRUE(window->sb1->isVisible());
+    EXPECT_TRUE(window->sb1->isClearButtonEnabled());
+}
+
 TEST_F(MainWindowTest, PagesAreBuiltWhenFirstAskedForAndEachShowsInItsOwnPlace)
 {
     start();
