@@ -26,7 +26,9 @@
 #include <QHash>
 #include <QPixmap>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -99,14 +101,15 @@ SetupPageContent soilPage(const QByteArray& reply)
 }
 
 // The bare program's grid: rows of texts under the page's captions, check boxes where the page has them, and the
-// text colours and greyed cells the page gives; painted by a plain table view set up as the program's grid is
-// (rows 25 high, no grid lines, no row numbers, bold captions), and only its viewport painted, as the program's.
+// text colours and greyed cells the page gives; shown by a plain table view set up as the program's grid is (rows
+// 25 high, no grid lines, no row numbers, bold captions) with a delegate that paints each cell's text, and only its
+// viewport painted, as the program's.
 class BareGridModel : public QAbstractTableModel {
 public:
     struct Page {
         bench::BareRows rows;
         QStringList captions;      // one per shown column; a row may hold more texts than are shown
-        std::vector<bool> checks;  // by column
+        std::vector<SetupCellKind> kinds; // by column: what each cell shows its text in
         std::vector<QRgb> colours; // by cell (row * columns + column), 0 for the view's own; empty when none
         std::vector<bool> greyed;  // by cell; empty when none
     };
@@ -133,9 +136,10 @@ public:
         const size_t cell = size_t(index.row()) * size_t(m_page.captions.size()) + c;
         switch (role) {
         case Qt::DisplayRole:
-            return m_page.checks[c] ? QVariant() : QVariant(text);
+            return m_page.kinds[c] == SetupCellKind::Check ? QVariant() : QVariant(text);
         case Qt::CheckStateRole:
-            return m_page.checks[c] ? QVariant(int(text == u"1"_s ? Qt::Checked : Qt::Unchecked)) : QVariant();
+            return m_page.kinds[c] == SetupCellKind::Check ? QVariant(int(text == u"1"_s ? Qt::Checked : Qt::Unchecked))
+                                                           : QVariant();
         case Qt::ForegroundRole:
             return cell < m_page.colours.size() && m_page.colours[cell] ? QVariant(QColor::fromRgba(m_page.colours[cell]))
                                                                         : QVariant();
@@ -158,12 +162,66 @@ private:
     Page m_page;
 };
 
+// Paints a cell's text straight from the rows, in its colour (greyed where the cell is), or its check box: the
+// style's item view cell lays each text out for eliding and wrapping, which the program's cells do not need.
+class BareCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const BareGridModel::Page& page = static_cast<const BareGridModel*>(index.model())->page();
+        const size_t c = size_t(index.column());
+        const QString& text = page.rows[size_t(index.row())][c];
+        const size_t at = size_t(index.row()) * size_t(page.captions.size()) + c;
+        const bool greyed = at < page.greyed.size() && page.greyed[at];
+        QStyle* style = option.widget->style();
+        const QRect cell = option.rect.adjusted(1, 1, -1, -1);
+        switch (page.kinds[c]) {
+        case SetupCellKind::Check: {
+            QStyleOptionButton check;
+            check.rect = QRect(cell.center().x() - 8, cell.center().y() - 8, 17, 17);
+            check.palette = option.palette;
+            check.state = (greyed ? QStyle::State_None : QStyle::State_Enabled) |
+                          (text == u"1"_s ? QStyle::State_On : QStyle::State_Off);
+            style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, option.widget);
+            return;
+        }
+        case SetupCellKind::Combo: {
+            QStyleOptionComboBox combo;
+            combo.rect = cell;
+            combo.currentText = text;
+            combo.palette = option.palette;
+            combo.state = greyed ? QStyle::State_None : QStyle::State_Enabled;
+            style->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, option.widget);
+            style->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, option.widget);
+            return;
+        }
+        case SetupCellKind::Edit:
+        case SetupCellKind::Number:
+        case SetupCellKind::Date:
+            // An edit's frame.
+            painter->setPen(option.palette.color(greyed ? QPalette::Midlight : QPalette::Mid));
+            painter->drawRect(cell.adjusted(0, 0, -1, -1));
+            break;
+        default:
+            break;
+        }
+        const QRgb colour = at < page.colours.size() ? page.colours[at] : 0;
+        painter->setPen(greyed    ? option.palette.color(QPalette::Disabled, QPalette::Text)
+                        : colour ? QColor::fromRgba(colour)
+                                 : option.palette.color(QPalette::Text));
+        painter->drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+};
+
 struct BareGrid {
     BareGridModel model;
+    BareCellDelegate delegate;
     QTableView view;
 
     BareGrid(int width, int height)
     {
+        view.setItemDelegate(&delegate);
         view.verticalHeader()->hide();
         view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view.verticalHeader()->setDefaultSectionSize(25);
@@ -311,10 +369,10 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int
     BareGridModel::Page page;
     page.rows = bench::bareSetupRead(reply, keys, dateColumn);
     const qsizetype count = declared.size();
-    page.checks.resize(size_t(count));
+    page.kinds.resize(size_t(count));
     for (qsizetype c = 0; c < count; ++c) {
         page.captions << declared[c].caption;
-        page.checks[size_t(c)] = declared[c].kind == SetupCellKind::Check;
+        page.kinds[size_t(c)] = declared[c].kind;
     }
     if (soil)
         soilLooks(page, keys);
@@ -332,7 +390,7 @@ void bareLoad(const QByteArray& reply, const std::vector<const char*>& keys, int
                     continue;
                 last[c] = &text;
                 longest[c] = std::max(longest[c], text.size());
-                if (!page.checks[c])
+                if (page.kinds[c] != SetupCellKind::Check)
                     widest[c] = std::max(widest[c], texts.of(text) + 12);
             }
     }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ovira {
 
@@ -105,16 +107,22 @@ SetupColumn labelColumn(const QString& key)
     return column;
 }
 
-// Raw columns are as wide as their longest text, within reason.
-void fitWidths(SetupPageContent& content)
+// Raw columns are as wide as their longest text, within reason; `longest` gives each column's longest value when it
+// is known already.
+void fitWidths(SetupPageContent& content, const std::vector<qsizetype>& longest = {})
 {
-    for (SetupColumn& column : content.columns) {
-        qsizetype longest = column.caption.size() + 2;
-        SetupValueReader value(column.key);
-        for (const SetupRow& row : content.rows)
-            if (const QString* text = value.in(row.values))
-                longest = std::max(longest, text->size());
-        column.width = std::clamp(int(longest) * 8 + 14, 50, 280);
+    for (qsizetype c = 0; c < content.columns.size(); ++c) {
+        SetupColumn& column = content.columns[c];
+        qsizetype widest = column.caption.size() + 2;
+        if (size_t(c) < longest.size()) {
+            widest = std::max(widest, longest[size_t(c)]);
+        } else {
+            SetupValueReader value(column.key);
+            for (const SetupRow& row : content.rows)
+                if (const QString* text = value.in(row.values))
+                    widest = std::max(widest, text->size());
+        }
+        column.width = std::clamp(int(widest) * 8 + 14, 50, 280);
     }
 }
 
@@ -183,7 +191,8 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
     } else if (const JsonValue client = root.member("client"); client.isObject()) {
         objects << client;
     }
-    // Each member name is lower-cased once for the whole reply and given its place; the rows share the places.
+    // Each member name is lower-cased once for the whole reply and given its place; the rows share the places. A
+    // column's place is its index.
     const auto keys = std::make_shared<SetupKeys>();
     std::unordered_map<std::string_view, int> places;
     const auto placeOf = [&](const JsonValue& member) {
@@ -198,24 +207,45 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
         }
         return it->second;
     };
+    // The objects of a reply give their members in one order: the name the last object had at a member's place in
+    // it is compared first, and the names are looked up only for a member new at its place.
+    std::vector<std::pair<std::string_view, int>> lastNames;
+    std::vector<qsizetype> longest;
     content.rows.reserve(objects.size());
     for (const JsonValue& object : objects) {
         SetupRow row;
         row.values = SetupValues(keys);
+        size_t at = 0;
         for (const JsonValue member : object) {
-            const int place = placeOf(member);
-            if (!std::as_const(row.values).at(place))
-                row.values.atPlace(place) = member.text();
+            const std::string_view name = member.rawName();
+            int place;
+            if (at < lastNames.size() && lastNames[at].first == name) {
+                place = lastNames[at].second;
+            } else {
+                place = placeOf(member);
+                if (at >= lastNames.size())
+                    lastNames.resize(at + 1);
+                lastNames[at] = {name, place};
+            }
+            ++at;
+            if (!std::as_const(row.values).at(place)) {
+                QString& value = row.values.atPlace(place);
+                value = member.text();
+                if (size_t(place) >= longest.size())
+                    longest.resize(size_t(place) + 1, 0);
+                longest[size_t(place)] = std::max(longest[size_t(place)], value.size());
+            }
         }
         content.rows << std::move(row);
     }
+    longest.resize(size_t(content.columns.size()), 0);
     keyRows(content.rows);
     if (content.rows.isEmpty()) {
         SetupPageContent empty = failurePage(u"Nothing to show on this page yet."_s);
         empty.rows.first().kind = SetupRowKind::Help;
         return empty;
     }
-    fitWidths(content);
+    fitWidths(content, longest);
     return content;
 }
 
