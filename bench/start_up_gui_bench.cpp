@@ -4,10 +4,11 @@
 //   of a stand-in), told by OVIRA_EXIT_AFTER_LOGIN_PAINT to print its figures and end once the box is painted;
 // - the floor, bench/start_up_floor: the same log-in window content with one GET of the version, linked to Qt
 //   Widgets and libcurl alone, so it maps only the libraries that window needs;
-// - the program's start-up run from inside this bench (which maps every library of the program, as app/ovira
-//   does), which then also times a log-in set off on the painted window: the longest main-thread step until every
-//   page past the log-in is made, and the time that took (what the user waits through while the waiting indicator
-//   should keep turning), and the longest main-thread step until the window was painted.
+// - the program's start-up run from inside this bench, which maps every library the benches link (Qt WebEngine
+//   among them, which app/ovira loads only with its first browser), and then also times a log-in set off on the
+//   painted window: the longest main-thread step until every page past the log-in is made, and the time that took
+//   (what the user waits through while the waiting indicator should keep turning), and the longest main-thread
+//   step until the window was painted.
 // Each process's time is split into what came before main (loading and relocating its libraries, their static
 // set-up) and main's own time to the painted box. Runs on the offscreen platform unless QT_QPA_PLATFORM says
 // otherwise.
@@ -307,7 +308,7 @@ int run(int argc, char** argv)
                 medianOf(programStarts, &Start::mainMs) / medianOf(floorStarts, &Start::mainMs),
                 medianOf(programStarts, &Start::hwm) / medianOf(floorStarts, &Start::hwm),
                 medianOf(programStarts, &Start::rss) / medianOf(floorStarts, &Start::rss));
-    std::printf("the program's start-up run inside this bench (every library of the program mapped), VmHWM %.1f MiB\n",
+    std::printf("the program's start-up run inside this bench (with the web engine mapped), VmHWM %.1f MiB\n",
                 spread(inBenchMiB).median);
     printSpread("until painted", inBenchMs);
     printSpread("longest main-thread step", inBenchPaintSteps);
