@@ -17,26 +17,8 @@ namespace ovira::bench {
 namespace {
 
 // The members of a "Grafieke" record, by slot.
-enum Slot {
-    TB,
-    TO,
-    BB,
-    BO,
-    PVR,
-    PvrOnder,
-    Stress,
-    StressOnder,
-    TBSim,
-    TOSim,
-    PhotoBy,
-    PhotoOy,
-    GF,
-    U,
-    UR,
-    KleurBo,
-    KleurOnder,
-    None
-};
+enum Slot { TB, TO, BB, BO, PVR, PvrOnder, Stress, StressOnder, TBSim, TOSim, PhotoBy, PhotoOy, GF, U, UR, KleurBo,
+            KleurOnder, None };
 
 Slot slotOf(std::string_view k)
 {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ovira {
 namespace {
 
@@ -110,6 +113,80 @@ TEST(BirdsEyeReplyTest, StrayFieldsKeepTheirTile)
     EXPECT_EQ(f[6].charts.top.zero.size(), 1u); // points before the unreadable record stay
     EXPECT_TRUE(f[7].charts.recordsCut);
     EXPECT_TRUE(f[7].charts.top.zero.empty());
+}
+
+// A tile as text: everything it draws, for comparing two reads of it.
+std::string described(const BirdsEyeField& f)
+{
+    std::string out = f.name.toStdString() + "|" + f.comment.toStdString() + "|" + std::to_string(f.kleur) + "|" +
+                      f.smiley.toStdString() + "|" + std::to_string(f.chartsShown) + std::to_string(f.dataReadable) +
+                      std::to_string(f.charts.depthsCut) + std::to_string(f.charts.recordsCut) + "|" +
+                      std::to_string(f.charts.skedDiepte.value_or(-1)) + "," +
+                      std::to_string(f.charts.maksDiepte.value_or(-1));
+    const auto run = [&out](const PointRun& r) {
+        out += "|";
+        for (size_t i = 0; i < r.size(); ++i)
+            out += std::to_string(r.times[i]) + ":" + std::to_string(r.values[i]) + " ";
+    };
+    const BirdsEyeCharts& c = f.charts;
+    run(c.depthZero);
+    for (const PointRun& d : c.depths)
+        run(d);
+    for (const BirdsEyeSoilSeries* s : {&c.top, &c.bottom}) {
+        for (const PointRun* r : {&s->roomForRain, &s->zero, &s->deficit, &s->irrigation, &s->stress, &s->simulated,
+                                  static_cast<const PointRun*>(&s->photos)})
+            run(*r);
+        for (const quint32 colour : s->photos.colours)
+            out += std::to_string(colour) + " ";
+    }
+    run(c.cropFactor);
+    run(c.use);
+    run(c.useRain);
+    return out;
+}
+
+// The usual object of fields is read as it is parsed; an array of fields is read from the parsed tree. Both must
+// give the same tiles, whatever stands in a field: repeated members (the first counts), values of the wrong shape,
+// readings and records that cannot be read, members nested where none are read.
+TEST(BirdsEyeReplyTest, ReadAsParsedOrFromTheTreeGiveTheSameTiles)
+{
+    const std::vector<QByteArray> fields{
+        R"("comment": "a", "COMMENT": "b", "kleur": {"x": 1}, "smiley": ["green"], "Data": {"probedata": {}}, "data": 5)",
+        R"("data": [1, 2])",
+        R"("data": [])",
+        R"("data": null, "comment": 12.5, "smiley": true)",
+        R"("data": {"SKEDDIEPTE": "250", "maksdiepte": [], "skeddiepte": {"1": "300"}})",
+        R"("data": {"skeddiepte": {"1": "300", "2": {"deep": "1"}}, "maksdiepte": {"1": "x"}})",
+        R"("data": {"probedata": {"2026/12/01 00:00:00": "7", "2026/12/01 01:00:00": [1],
+                                  "2026/12/01 02:00:00": {"D1": "1", "D1": "x", "D6": "6", "D7": "7"},
+                                  "2026/12/01 03:00:00": {"D2": {"a": "1"}}, "2026/12/01 04:00:00": {"D3": "3"}},
+                    "probedata": {"2026/12/02 00:00:00": {"D1": "9"}}})",
+        R"("data": {"probedata": {"soon": {"D1": "1"}, "2026/12/01 00:00:00": {"D1": "2"}}})",
+        R"("data": {"Grafieke": {"2026/12/01 00:00:00": {"TB": "1", "TB": "9", "BB": "2", "U": {"x": "1"},
+                                                         "kleurBo": "", "kleurOnder": "4278255360", "photoOy": "3"},
+                                  "2026/12/01 01:00:00": ["TB"], "2026/12/01 02:00:00": {"TB": "5"}}})",
+        R"("data": {"Grafieke": {"2026/12/01 00:00:00": {"GF": "0,5", "UR": null, "TOSim": "2", "stressonder": "1",
+                                                         "kleurBo": null},
+                                  "2026/12/01 01:00:00": "x"}})",
+        R"("data": {"other": {"Grafieke": {"2026/12/01 00:00:00": {"TB": "1"}}}, "Grafieke": []})",
+    };
+    QByteArray asObject = R"({"fields": {)";
+    QByteArray asArray = R"({"fields": [)";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QByteArray name = "F" + QByteArray::number(qsizetype(i));
+        asObject += (i ? ", \"" : "\"") + name + "\": {" + fields[i] + "}";
+        asArray += (i ? ", {\"name\": \"" : "{\"name\": \"") + name + "\", " + fields[i] + "}";
+    }
+    asObject += "}}";
+    asArray += "]}";
+    const BirdsEyeReply streamed = parseBirdsEyeReply(asObject);
+    const BirdsEyeReply fromTree = parseBirdsEyeReply(asArray);
+    ASSERT_TRUE(streamed.readable);
+    ASSERT_TRUE(fromTree.readable);
+    ASSERT_EQ(streamed.fields.size(), fields.size());
+    ASSERT_EQ(fromTree.fields.size(), fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(described(streamed.fields[i]), described(fromTree.fields[i])) << fields[i].constData();
 }
 
 TEST(BirdsEyeReplyTest, UnreadableRepliesHaveNoTiles)
