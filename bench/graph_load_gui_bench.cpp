@@ -170,6 +170,7 @@ public:
     struct LoadTimes {
         double parse = 0, frame = 0, write = 0, place = 0;
         int replots = 0, paints = 0;
+        long faults = 0; // of the process, reply to the first frame
         double toFrame() const { return parse + frame; }
     };
 
@@ -191,6 +192,7 @@ public:
         // As the worker reads it: storage the last load left is kept within what this one needs, and the read
         // rows are shared, so that they are handed to the next load once let go.
         LoadTimes t;
+        const long faultsAtStart = bench::minorFaults();
         QElapsedTimer timer;
         timer.start();
         spare::startLoad(size_t(bytes.size()));
@@ -203,6 +205,7 @@ public:
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
         t.frame = msSince(timer);
+        t.faults = bench::minorFaults() - faultsAtStart;
         t.replots = counter.replots;
         t.paints = counter.paints;
 
@@ -313,9 +316,12 @@ public:
     bench::StateRow quickRow(const QString& name, const standin::Field& field, int days)
     {
         const auto [program, floor] = measure(field, days);
-        bench::restartPeak();
-        loadOnce(field, bytes);
-        return {name.toLatin1(), bench::LoadState::Quick, program, floor, heldAfter(field)};
+        const double before = bench::startMeasuredLoad();
+        const LoadTimes t = loadOnce(field, bytes);
+        bench::StateRow row{name.toLatin1(), bench::LoadState::Quick, program,
+                            floor,           heldAfter(field),        double(t.faults)};
+        row.memory.before = before;
+        return row;
     }
 
     // After a quiet minute: a load of the case (the field the user was reading), a minute idle and the floor, a
@@ -330,24 +336,29 @@ public:
         endRequests();
         idle(bench::kQuietStateMs);
         // What the program kept through the minute: less than it held once the hand-back came.
-        const double kept = bench::residentMiB();
-        bench::restartPeak();
-        const double program = loadOnce(field, bytes).toFrame();
+        const double kept = bench::startMeasuredLoad();
+        const LoadTimes t = loadOnce(field, bytes);
         std::printf("%d days after a quiet minute: reply to the first painted frame %.1f ms, floor %.1f ms; %.0f MiB "
                     "resident before the load\n",
-                    days, program, floor, kept);
-        return {name.toLatin1(), bench::LoadState::Quiet, program, floor, heldAfter(field)};
+                    days, t.toFrame(), floor, kept);
+        bench::StateRow row{name.toLatin1(), bench::LoadState::Quiet, t.toFrame(),
+                            floor,           heldAfter(field),        double(t.faults)};
+        row.memory.before = kept;
+        return row;
     }
 
     // The first load after start.
     bench::StateRow freshRow(const QString& name, const standin::Field& field, int days)
     {
         setReply(field, days);
-        bench::restartPeak();
+        const double before = bench::startMeasuredLoad();
         const LoadTimes t = loadOnce(field, bytes);
         std::printf("%d days, the first load after start: read %.1f ms, to the painted frame %.1f ms\n", days, t.parse,
                     t.frame);
-        return {name.toLatin1(), bench::LoadState::Fresh, t.toFrame(), -1, heldAfter(field)};
+        bench::StateRow row{name.toLatin1(),  bench::LoadState::Fresh, t.toFrame(), -1,
+                            heldAfter(field), double(t.faults)};
+        row.memory.before = before;
+        return row;
     }
 
     // The lines the page draws for a case, for a floor in a process of its own.

@@ -42,8 +42,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +95,7 @@ public:
             if (painted && !done) {
                 done = true;
                 ms = timer.nsecsElapsed() / 1e6;
-                faults = minorFaults() - faultsAtStart;
+                faults = bench::minorFaults() - faultsAtStart;
             }
         };
     }
@@ -107,14 +105,7 @@ public:
         painted = done = false;
         ms = -1;
     }
-    void startCounting() { faultsAtStart = minorFaults(); }
-    // The process's page faults so far, to tell those of a load.
-    static long minorFaults()
-    {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_minflt;
-    }
+    void startCounting() { faultsAtStart = bench::minorFaults(); }
     bool done = false;
     double ms = -1;
     long faults = 0, faultsAtStart = 0;
@@ -208,7 +199,7 @@ public:
         QApplication::processEvents();
         FirstLoad f;
         f.load = msSince(timer);
-        f.loadFaults = double(FirstFrame::minorFaults() - firstFrame->faultsAtStart);
+        f.loadFaults = double(bench::minorFaults() - firstFrame->faultsAtStart);
         f.frame = firstFrame->done ? firstFrame->ms : f.load;
         f.frameFaults = double(firstFrame->faults);
         f.stall = app.takeLongest();
@@ -327,9 +318,12 @@ public:
     {
         const auto [program, floor] = measure(field, days, minutes);
         setReply(field, days, minutes);
-        bench::restartPeak();
-        firstLoad();
-        return {name.toLatin1(), bench::LoadState::Quick, program, floor, heldAfter(field)};
+        const double before = bench::startMeasuredLoad();
+        const FirstLoad first = firstLoad();
+        bench::StateRow row{name.toLatin1(), bench::LoadState::Quick, program,
+                            floor,           heldAfter(field),        first.frameFaults};
+        row.memory.before = before;
+        return row;
     }
 
     // After a quiet minute: a load of the case (the field the user was reading), a minute idle and the floor, a
@@ -348,27 +342,32 @@ public:
         settle();
         quietFor(bench::kQuietStateMs);
         // What the program kept through the minute: less than it held once the hand-back came.
-        const double kept = bench::residentMiB();
-        bench::restartPeak();
+        const double kept = bench::startMeasuredLoad();
         const FirstLoad first = firstLoad();
         const double post = postAlone(bytes);
         std::printf("%s after a quiet minute: request to the first painted frame %.1f ms (post %.1f ms), %.0f page "
                     "faults; floor %.1f ms; %.0f MiB resident before the load\n",
                     qPrintable(name), first.frame, post, first.frameFaults, floor, kept);
-        return {name.toLatin1(), bench::LoadState::Quiet, first.frame - post, floor, heldAfter(field)};
+        bench::StateRow row{name.toLatin1(), bench::LoadState::Quiet, first.frame - post,
+                            floor,           heldAfter(field),        first.frameFaults};
+        row.memory.before = kept;
+        return row;
     }
 
     // The first load after start; the post alone after it.
     bench::StateRow freshRow(const QString& name, const standin::Field& field, int days, int minutes)
     {
         const QByteArray bytes = setReply(field, days, minutes);
-        bench::restartPeak();
+        const double before = bench::startMeasuredLoad();
         const FirstLoad first = firstLoad();
         const double post = postAlone(bytes);
         std::printf("%s, the first load after start: request to the first painted frame %.1f ms (post %.1f ms), %.0f "
                     "page faults\n",
                     qPrintable(name), first.frame, post, first.frameFaults);
-        return {name.toLatin1(), bench::LoadState::Fresh, first.frame - post, -1, heldAfter(field)};
+        bench::StateRow row{name.toLatin1(),  bench::LoadState::Fresh, first.frame - post, -1,
+                            heldAfter(field), first.frameFaults};
+        row.memory.before = before;
+        return row;
     }
 
     // The lines the page draws for a case, for a floor in a process of its own.

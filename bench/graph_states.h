@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,10 +66,28 @@ inline double residentMiB()
     return processMemoryMiB("VmRSS");
 }
 
-// What the process holds around a load, in MiB; negative where not measured.
+// As the measured load starts: what is resident (kept of the loads before), the peak restarted.
+inline double startMeasuredLoad()
+{
+    const double before = residentMiB();
+    restartPeak();
+    return before;
+}
+
+// What the process holds around a load, in MiB; negative where not measured. `before`: resident as the load starts,
+// what the program kept of the loads before it.
 struct HeldMemory {
-    double shown = -1, switched = -1, settled = -1, peak = -1;
+    double before = -1, shown = -1, switched = -1, settled = -1, peak = -1;
 };
+
+// The process's page faults so far (every thread): a page touched for the first time faults, so the faults of a load
+// tell how much of its memory came fresh from the system, whatever else the machine is doing.
+inline long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // One row of the table, as a worker prints it for the driver (and for a reader who runs the worker alone).
 struct StateRow {
@@ -75,12 +95,14 @@ struct StateRow {
     LoadState state = LoadState::Quick;
     double programMs = -1, floorMs = -1;
     HeldMemory memory;
+    double faults = -1; // of the program's load
 };
 
 inline void printRow(const StateRow& r)
 {
-    std::printf("row %s %s %.2f %.2f %.1f %.1f %.1f %.1f\n", r.caseName.constData(), stateName(r.state), r.programMs,
-                r.floorMs, r.memory.shown, r.memory.switched, r.memory.settled, r.memory.peak);
+    std::printf("row %s %s %.2f %.2f %.1f %.1f %.1f %.1f %.1f %.0f\n", r.caseName.constData(), stateName(r.state),
+                r.programMs, r.floorMs, r.memory.before, r.memory.shown, r.memory.switched, r.memory.settled,
+                r.memory.peak, r.faults);
     std::fflush(stdout);
 }
 
@@ -89,7 +111,7 @@ inline std::vector<StateRow> rowsIn(const QByteArray& output)
     std::vector<StateRow> rows;
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> f = line.trimmed().split(' ');
-        if (f.size() != 9 || f[0] != "row")
+        if (f.size() != 11 || f[0] != "row")
             continue;
         StateRow r;
         r.caseName = f[1];
@@ -98,7 +120,8 @@ inline std::vector<StateRow> rowsIn(const QByteArray& output)
                 r.state = s;
         r.programMs = f[3].toDouble();
         r.floorMs = f[4].toDouble();
-        r.memory = {f[5].toDouble(), f[6].toDouble(), f[7].toDouble(), f[8].toDouble()};
+        r.memory = {f[5].toDouble(), f[6].toDouble(), f[7].toDouble(), f[8].toDouble(), f[9].toDouble()};
+        r.faults = f[10].toDouble();
         rows.push_back(r);
     }
     return rows;
@@ -206,6 +229,7 @@ inline int driveStates(const char* bench, const StateArgs& args)
             if (r.programMs >= 0) {
                 into.programMs = r.programMs;
                 into.memory = r.memory;
+                into.faults = r.faults;
             }
             if (r.floorMs >= 0)
                 into.floorMs = r.floorMs;
@@ -229,15 +253,19 @@ inline int driveStates(const char* bench, const StateArgs& args)
         take(runWorker(bench, QStringList{noReuse} + quiet), false);
     }
 
-    std::printf("\n%-10s %-6s | %-50s | %s\n", "", "", "the program's storage reuse", "--no-reuse");
-    std::printf("%-10s %-6s | %8s %8s %5s %6s %6s %7s %6s | %8s %8s %5s %6s %6s %7s %6s\n", "case", "state", "prog ms",
-                "floor ms", "ratio", "shown", "switch", "settled", "peak", "prog ms", "floor ms", "ratio", "shown",
-                "switch", "settled", "peak");
+    std::printf("\n%-10s %-6s | %-63s | %s\n", "", "", "the program's storage reuse", "--no-reuse");
+    const char* heads[] = {"prog ms", "floor ms", "ratio", "faults", "kept", "shown", "switch", "settled", "peak"};
+    std::printf("%-10s %-6s |", "case", "state");
+    for (int side = 0; side < 2; ++side)
+        std::printf(" %8s %8s %5s %7s %5s %6s %6s %7s %6s%s", heads[0], heads[1], heads[2], heads[3], heads[4],
+                    heads[5], heads[6], heads[7], heads[8], side == 0 ? " |" : "");
+    std::printf("\n");
     const auto cells = [](const StateRow& r) {
-        char out[96];
+        char out[128];
         const double ratio = r.programMs > 0 && r.floorMs > 0 ? r.programMs / r.floorMs : 0;
-        std::snprintf(out, sizeof out, "%8.1f %8.1f %5.2f %6.0f %6.0f %7.0f %6.0f", r.programMs, r.floorMs, ratio,
-                      r.memory.shown, r.memory.switched, r.memory.settled, r.memory.peak);
+        std::snprintf(out, sizeof out, "%8.1f %8.1f %5.2f %7.0f %5.0f %6.0f %6.0f %7.0f %6.0f", r.programMs, r.floorMs,
+                      ratio, r.faults, r.memory.before, r.memory.shown, r.memory.switched, r.memory.settled,
+                      r.memory.peak);
         return std::string(out);
     };
     for (const QString& c : args.cases)
@@ -248,8 +276,10 @@ inline int driveStates(const char* bench, const StateArgs& args)
             std::printf("%-10s %-6s | %s | %s\n", qPrintable(c), stateName(s), cells(row->second.first).c_str(),
                         cells(row->second.second).c_str());
         }
-    std::printf("memory in MiB: resident with the graph shown, after a switch to a fortnight's field, once settled "
-                "(after the program's hand-back), and the peak from the load on\n");
+    std::printf("faults: the process's page faults during the program's load (reply to the first frame); memory in "
+                "MiB: resident as the load starts (what was kept of the loads before), with the graph shown, after a "
+                "switch to a fortnight's field, once settled (after the program's hand-back), and the peak from the "
+                "load on\n");
     return 0;
 }
 
