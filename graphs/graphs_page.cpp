@@ -241,7 +241,12 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     connect(SpeedButton5, &QPushButton::clicked, this, &GraphsPage::SpeedButton5Click);
     connect(btnFieldsQuickView, &QPushButton::clicked, this, &GraphsPage::btnFieldsQuickViewClick);
     connect(cmbZoomdaeGrafieke, &QComboBox::activated, this, [this] { cmbzoomdaeChange(); });
-    connect(cmbZoomdaeGrafieke->lineEdit(), &QLineEdit::editingFinished, this, [this] { cmbzoomdaeChange(); });
+    // Only typed days: leaving the box after a choice from its list would set that period again, undoing a scroll.
+    connect(cmbZoomdaeGrafieke->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (cmbZoomdaeGrafieke->lineEdit()->isModified())
+            cmbzoomdaeChange();
+        cmbZoomdaeGrafieke->lineEdit()->setModified(false);
+    });
 
     // The charts: depth charts on the left, soil and lower charts beside them, the field list on the right.
     auto* body = new QHBoxLayout;
@@ -1003,9 +1008,11 @@ std::optional<std::pair<double, double>> GraphsPage::dataRange() const
     if (!shown)
         return std::nullopt;
     std::optional<std::pair<double, double>> range;
-    m_services->memory().select(u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond "
-                                "where Plaasnaam = ? and Groepnaam = ? and Land = ?"_s,
-                                {shown->plaas, shown->groep, shown->land}, [&range](const sql::Statement& row) {
+    // Each end on its own, so that each is one step down the field's index rather than a walk over its readings.
+    m_services->memory().select(u"select (select min(DatumTyd) from tblProbeLesingsBoGrond where Groepnaam = ?1 and "
+                                "Plaasnaam = ?2 and Land = ?3), (select max(DatumTyd) from tblProbeLesingsBoGrond "
+                                "where Groepnaam = ?1 and Plaasnaam = ?2 and Land = ?3)"_s,
+                                {shown->groep, shown->plaas, shown->land}, [&range](const sql::Statement& row) {
                                     const auto first = parseDateTime(row.utf8(0));
                                     const auto last = parseDateTime(row.utf8(1));
                                     if (first && last)

@@ -77,6 +77,15 @@ void addPhotos(TimeChart* c, const ColouredRun& photos)
 template <typename Visit> void forPointsIn(const ChartSeries& s, double lower, double upper, bool strict, Visit visit)
 {
     const int count = s.pointCount();
+    // A window over every point (a whole season shown) takes the line's kept span rather than a walk over a year
+    // of readings; the span leaves gaps out as the walk's minimum and maximum do.
+    const auto inside = [&](double t) { return strict ? t > lower && t < upper : t >= lower && t <= upper; };
+    if (const std::optional<QCPRange> whole = s.wholeValueRange();
+        whole && count > 0 && inside(s.timeAt(0)) && inside(s.timeAt(count - 1))) {
+        visit(whole->lower);
+        visit(whole->upper);
+        return;
+    }
     int first = 0, last = count;
     // Binary search for the first point at or after `lower`.
     while (first < last) {
@@ -358,8 +367,9 @@ void MoistureCharts::SetGraphDateAxes(double viewEndDate, int viewLength)
             s->title().compare(u"flowdaily"_s, Qt::CaseInsensitive) == 0)
             s->setTextMarksShown(viewLength <= 28);
     }
+    // Each chart drawn in an event of its own: a pan's release drawing all ten at once held the window.
     for (TimeChart* chart : all())
-        chart->replotChart();
+        chart->replotChart(TimeChart::Replot::Queued);
 }
 
 void MoistureCharts::ResetGraphAxes()
@@ -418,7 +428,7 @@ void MoistureCharts::fitValuesToView()
     }
     ApplySavedSoilAxisLimits();
     for (TimeChart* chart : all())
-        chart->replotChart();
+        chart->replotChart(TimeChart::Replot::Queued);
 }
 
 void MoistureCharts::btnzoomInClick()

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,7 +378,13 @@ TEST_F(GraphsPageTest, APeriodChangeDrawsEachChartOnce)
     for (TimeChart* chart : page->charts->all())
         QObject::connect(chart, &QCustomPlot::beforeReplot, chart, [&replots, chart] { ++replots[chart]; });
     const auto expectEachDrawnOnce = [&](int days) {
-        QApplication::processEvents();
+        // The charts are drawn one per turn of the event loop; a drawing twice would come within the same turns.
+        QElapsedTimer waited;
+        waited.start();
+        while (replots.size() < page->charts->all().size() && waited.elapsed() < 10000)
+            QApplication::processEvents();
+        for (size_t turn = 0; turn < page->charts->all().size(); ++turn)
+            QApplication::processEvents();
         EXPECT_EQ(view.fViewLength(), days);
         ASSERT_FALSE(replots.empty());
         for (const auto& [chart, count] : replots)
@@ -399,6 +406,50 @@ TEST_F(GraphsPageTest, APeriodChangeDrawsEachChartOnce)
         QTest::mouseClick(page->quickPeriodButtons[1], Qt::LeftButton);
         expectEachDrawnOnce(7);
     }
+}
+
+// Leaving the days box without typing in it changes nothing: the view scrolled since the period was chosen from the
+// box's list stays where it is and no chart is drawn again. What was typed and left without Return still applies.
+TEST_F(GraphsPageTest, LeavingTheDaysBoxUnchangedKeepsTheScrolledView)
+{
+    ASSERT_NO_FATAL_FAILURE(open(*field(false)));
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    QComboBox* box = page->cmbZoomdaeGrafieke;
+    QLineEdit* days = box->lineEdit();
+    ASSERT_NE(days, nullptr);
+    QTest::mouseClick(days, Qt::LeftButton);
+    const int hundred = box->findText(u"100"_s);
+    box->setCurrentIndex(hundred); // as a click on the list's entry sets it
+    Q_EMIT box->activated(hundred);
+    QApplication::processEvents();
+    ASSERT_EQ(view.fViewLength(), 100);
+    ASSERT_TRUE(days->hasFocus());
+
+    page->ScrollBar2->setValue(page->ScrollBar2->value() - 30);
+    for (size_t turn = 0; turn <= page->charts->all().size(); ++turn) // the charts are drawn one per turn
+        QApplication::processEvents();
+    const double scrolledEnd = view.fViewEndDate();
+    ASSERT_LT(scrolledEnd, today());
+    int replots = 0;
+    QObject counting; // the count's connections end with the test
+    for (TimeChart* chart : page->charts->all())
+        QObject::connect(chart, &QCustomPlot::beforeReplot, &counting, [&replots] { ++replots; });
+    QTest::mouseClick(page->btnChartOptions, Qt::LeftButton); // takes the focus from the days box
+    for (size_t turn = 0; turn <= page->charts->all().size(); ++turn)
+        QApplication::processEvents();
+    EXPECT_FALSE(days->hasFocus());
+    EXPECT_DOUBLE_EQ(view.fViewEndDate(), scrolledEnd);
+    EXPECT_EQ(view.fViewLength(), 100);
+    EXPECT_EQ(replots, 0);
+
+    // Typed, then left by a click elsewhere: the typed days are shown.
+    QTest::mouseClick(days, Qt::LeftButton);
+    QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(days, u"56"_s);
+    QTest::mouseClick(page->btnChartOptions, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(view.fViewLength(), 56);
 }
 
 // A load starts with the charts emptied and drawn once: the last field's readings are not drawn again on the way.

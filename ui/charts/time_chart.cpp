@@ -3,9 +3,12 @@
 #include "core/convert/numbers.h"
 #include "ui/charts/legend_row.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <cmath>
+#include <deque>
 #include <utility>
 
 namespace ovira {
@@ -585,7 +588,34 @@ void TimeChart::replotChart(Replot when)
     restack();
     colourLegend();
     refreshValueAxes();
-    replot(when == Replot::Queued ? rpQueuedReplot : rpRefreshHint);
+    if (when == Replot::Now) {
+        replot(rpRefreshHint);
+        return;
+    }
+    // Queued drawings come one chart per turn of the event loop: a turn takes only the calls posted before it began,
+    // so the window answers input and a screen reader between two charts rather than after all ten. The base's mark
+    // of a queued drawing is shared, so neither queues one while the other's is to come, and a drawing in full before
+    // a chart's turn (which clears the mark) stands in for it.
+    if (std::exchange(mReplotQueued, true))
+        return;
+    static std::deque<QPointer<TimeChart>> queued;
+    static bool posted = false;
+    static void (*drawNext)() = [] {
+        posted = false;
+        while (!queued.empty()) {
+            const QPointer<TimeChart> chart = queued.front();
+            queued.pop_front();
+            if (chart && std::exchange(chart->mReplotQueued, false)) {
+                chart->replot(rpRefreshHint);
+                break;
+            }
+        }
+        if (!queued.empty() && !std::exchange(posted, true))
+            QMetaObject::invokeMethod(qApp, drawNext, Qt::QueuedConnection);
+    };
+    queued.push_back(this);
+    if (!std::exchange(posted, true))
+        QMetaObject::invokeMethod(qApp, drawNext, Qt::QueuedConnection);
 }
 
 void TimeChart::beginUpdate()
