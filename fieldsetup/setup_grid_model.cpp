@@ -119,8 +119,26 @@ const SetupGridModel::Heading& SetupGridModel::heading(int section) const
         m_headings.assign(size_t(m_page.columns.size()), std::nullopt);
     std::optional<Heading>& made = m_headings[size_t(section)];
     if (!made) {
-        const QFont font = headingFont(m_page.columns[section]);
-        made = Heading{font, headingText(m_page.columns[section], font)};
+        // A page shown again (another farm's fields, a reload) has the same headings: they are kept by caption and
+        // width for the application's font, on the main thread the grid is used on, for the program's life (never
+        // destroyed after the application's fonts).
+        struct Known {
+            QFont base;
+            QHash<QString, Heading> headings;
+        };
+        static Known* const known = new Known;
+        if (!(known->base == m_headingsBase) || known->headings.size() > 1024) {
+            known->base = m_headingsBase;
+            known->headings.clear();
+        }
+        const SetupColumn& column = m_page.columns[section];
+        const QString key = column.caption + u'\x1f' + QString::number(column.width);
+        auto found = known->headings.constFind(key);
+        if (found == known->headings.cend()) {
+            const QFont font = headingFont(column);
+            found = known->headings.insert(key, Heading{font, headingText(column, font)});
+        }
+        made = *found;
     }
     return *made;
 }

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -397,6 +398,67 @@ TEST(SetupGridTest, TheFillingColumnGivesUpWhatTheOthersWiden)
     EXPECT_GE(grid.columnWidth(0) - 10, grid.fontMetrics().horizontalAdvance(u"-33.900569"_s));
     EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1), 240);
     EXPECT_GE(grid.columnWidth(1) - 6, grid.fontMetrics().horizontalAdvance(u"Citrus"_s));
+}
+
+// A centred number that no longer fits its column (a value set after the columns were sized) is drawn from its
+// first character, and one that fits stays centred: in one font and then another, so that no width known in the
+// first is taken for the second.
+TEST(SetupGridTest, ANumberTooWideForItsColumnIsDrawnFromItsStartInEachFont)
+{
+    struct Case {
+        int points;
+        QString value;
+        Qt::Alignment drawn;
+    };
+    // "-1234" fits the column at 9 points and not at 18.
+    const Case cases[] = {{9, u"-1234567.25"_s, Qt::AlignLeft}, {9, u"-1234"_s, Qt::AlignHCenter},
+                          {18, u"-1234"_s, Qt::AlignLeft}, {18, u"7.5"_s, Qt::AlignHCenter}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " pt " + c.value.toStdString());
+        SetupPageContent content;
+        SetupColumn number;
+        number.key = u"n"_s;
+        number.kind = SetupCellKind::Number;
+        number.alignment = Qt::AlignCenter;
+        number.width = 60;
+        content.columns = {number};
+        SetupRow row;
+        row.values = {{u"n"_s, u"1"_s}};
+        content.rows = {row};
+        SetupGridModel model;
+        SetupGridView grid(&model);
+        QFont font = grid.font();
+        font.setPointSize(c.points);
+        grid.setFont(font);
+        grid.resize(400, 200);
+        model.setPage(content);
+        grid.show();
+        model.setValueQuietly(0, u"n"_s, c.value);
+        QImage shot(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        grid.viewport()->render(&shot);
+        // The text as the cell would draw it one way and the other, in the cell's room for it.
+        const QRect room = grid.visualRect(model.index(0, 0)).adjusted(5, 3, -5, -3);
+        const auto drawn = [&](Qt::Alignment alignment) {
+            QImage text(shot.size(), QImage::Format_ARGB32_Premultiplied);
+            text.fill(Qt::white);
+            QPainter painter(&text);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(grid.visualRect(model.index(0, 0)).adjusted(5, 1, -5, -1),
+                             int(alignment | Qt::AlignVCenter), c.value);
+            return text;
+        };
+        const auto differing = [&](const QImage& other) {
+            int count = 0;
+            for (int y = room.top(); y <= room.bottom(); ++y)
+                for (int x = room.left(); x <= room.right(); ++x)
+                    count += (qGray(shot.pixel(x, y)) < 128) != (qGray(other.pixel(x, y)) < 128) ? 1 : 0;
+            return count;
+        };
+        const Qt::Alignment other = c.drawn == Qt::AlignLeft ? Qt::AlignHCenter : Qt::AlignLeft;
+        EXPECT_LT(differing(drawn(c.drawn)), differing(drawn(other)) / 4);
+    }
 }
 
 TEST_F(FieldSetupPageTest, EveryMenuEntryPostsItsPageRequestInOrder)
