@@ -272,6 +272,8 @@ public:
             m_inPart = object && (m_part == Part::Depths || m_part == Part::Records);
             m_lastCount = 0;
             m_last = std::nullopt;
+            if (m_inPart)
+                reserveRuns();
         } else if (depth == 4 && m_inPart) {
             m_record = object;
             m_recordSeen = 0;
@@ -292,6 +294,9 @@ public:
             if (m_part == Part::Sked || m_part == Part::Maks)
                 (m_part == Part::Sked ? m_field->charts.skedDiepte : m_field->charts.maksDiepte) =
                     m_lastCount > 0 ? m_last : std::nullopt;
+            if (m_inPart)
+                (m_part == Part::Depths ? m_readingsBefore : m_recordsBefore) =
+                    m_part == Part::Depths ? m_field->charts.depthZero.size() : m_field->charts.use.size();
             m_inPart = false;
             m_part = Part::Other;
         } else if (depth == 4 && m_inPart) {
@@ -380,6 +385,28 @@ private:
         }
     }
 
+    // The fields of one reply hold about as many readings and records each: the series that take a point at each
+    // start with room for as many as the field before had, rather than growing from nothing.
+    void reserveRuns()
+    {
+        BirdsEyeCharts& c = m_field->charts;
+        const bool depths = m_part == Part::Depths;
+        const size_t room = depths ? m_readingsBefore : m_recordsBefore;
+        const auto reserve = [room](PointRun& run) {
+            run.times.reserve(room);
+            run.values.reserve(room);
+        };
+        if (depths) {
+            reserve(c.depthZero);
+            for (PointRun& run : c.depths)
+                reserve(run);
+            return;
+        }
+        for (PointRun* run : {&c.top.zero, &c.bottom.zero, &c.top.roomForRain, &c.bottom.roomForRain, &c.use,
+                              &c.useRain})
+            reserve(*run);
+    }
+
     // A reading of "probedata" or a record of "Grafieke" has ended: its points, unless its part was cut before.
     void endRecord()
     {
@@ -417,6 +444,8 @@ private:
     size_t m_slot = kRecordKeyCount;
     unsigned m_recordSeen = 0;
     std::array<RawMember, kRecordKeyCount> m_values{};
+    size_t m_readingsBefore = 0;
+    size_t m_recordsBefore = 0;
 };
 
 } // namespace
