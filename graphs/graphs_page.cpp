@@ -274,6 +274,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     root->addLayout(body, 1);
     connect(charts, &MoistureCharts::helpRequested, this, &GraphsPage::helpRequested);
     connect(charts, &MoistureCharts::soilAxisClicked, this, &GraphsPage::askSoilAxisLimits);
+    // Laid out at once, while the charts are held: they are drawn at their new heights only.
+    connect(charts, &MoistureCharts::soilShareChanged, this, [this] { applySoilShare(); m_regsLayout->activate(); });
     charts->savedSoilLimits = [this] { return savedSoilLimits(); };
     charts->painterState.nightBandsWanted = [this] {
         const auto days = parseNumber(cmbZoomdaeGrafieke->currentText());

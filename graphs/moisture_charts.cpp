@@ -347,9 +347,11 @@ void MoistureCharts::showgrafieke(MoistureChartData data, const MoistureBuildInp
         chart->applyViewLength(in.viewLength);
 
     soilChartsHeight = chartRegs1->height() + chartRegs2->height();
-    m_topShare = topSoilShare(in.skedDiepte, in.maksDiepte);
+    const double share = topSoilShare(in.skedDiepte, in.maksDiepte);
     m_sked = in.skedDiepte;
     m_maks = in.maksDiepte;
+    if (std::exchange(m_topShare, share) != share)
+        Q_EMIT soilShareChanged();
     ResetGraphAxes();
     hold.release();
     bChartsReady = true;

@@ -108,6 +108,9 @@ Q_SIGNALS:
     void helpRequested(const QString& keyword);
     // A click on a soil chart's value axis: the limits prompt for the top (true) or bottom soil.
     void soilAxisClicked(bool topSoil);
+    // The soil charts share their height anew (topShare()); given while the charts are held, before they are drawn,
+    // so that a layout that follows it at once draws them only at their new sizes.
+    void soilShareChanged();
 
 private:
     void paintGraphBands(QCPPainter& painter, const TimeChart& chart) const;

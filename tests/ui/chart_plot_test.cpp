@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace ovira {
 namespace {
@@ -144,6 +145,52 @@ TEST(ChartPlotTest, NoPlotIsDrawnWhileItCannotBeSeen)
         EXPECT_FALSE(plot->drawingPending());
     }
     EXPECT_EQ(warnings.count(), 0);
+}
+
+// A load empties its charts with a queued drawing and fills them at once; a chart the load resizes while it is held
+// is drawn at its new size only. Each is drawn once, with what it holds last, and a drawing asked for while one is
+// under way still comes.
+TEST(ChartPlotTest, ADrawingInFullStandsInForTheQueuedOnesBeforeIt)
+{
+    ChartInWindow shown;
+    shown.window.show();
+    QCoreApplication::processEvents();
+    int drawings = 0;
+    QObject::connect(shown.chart, &QCustomPlot::afterReplot, [&drawings] { ++drawings; });
+
+    shown.chart->replot(QCustomPlot::rpQueuedReplot);
+    shown.chart->replot(QCustomPlot::rpQueuedReplot);
+    shown.setLevel(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawings, 1);
+    EXPECT_NEAR(shown.lineRow(), shown.chart->yAxis->coordToPixel(40), 2);
+
+    drawings = 0;
+    const QSize before = shown.chart->size();
+    {
+        ChartUpdate hold(*shown.chart);
+        shown.window.resize(400, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(drawings, 0) << "drawn at the size it had while held";
+        shown.line->setData(SeriesData{{0, 5, 10}, {60, 60, 60}, {}, {}, {}});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawings, 1);
+    EXPECT_NE(shown.chart->size(), before);
+    EXPECT_EQ(shown.chart->viewport(), shown.chart->rect());
+    EXPECT_NEAR(shown.lineRow(), shown.chart->yAxis->coordToPixel(60), 2);
+
+    drawings = 0;
+    bool askedWhileDrawing = false;
+    QObject::connect(shown.chart, &QCustomPlot::afterLayout, [&] {
+        if (!std::exchange(askedWhileDrawing, true))
+            shown.chart->replot(QCustomPlot::rpQueuedReplot);
+    });
+    shown.chart->replot();
+    EXPECT_EQ(drawings, 1);
+    ASSERT_TRUE(test::processEventsUntil([&drawings] { return drawings == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawings, 2);
 }
 
 } // namespace

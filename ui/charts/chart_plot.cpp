@@ -3,6 +3,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ovira {
@@ -115,7 +116,24 @@ void ChartPlot::replot(QCustomPlot::RefreshPriority priority)
         pending = true;
         return;
     }
-    // A queued drawing comes back here by name and is checked again then.
+    if (priority == rpQueuedReplot) {
+        // Queued here rather than by the base, so that a drawing in full before it comes stands in for it: a load
+        // that empties its charts with a queued drawing and fills them at once draws each of them once. The base's
+        // mark of a queued drawing is kept, so that neither queues one while the other's is still to come; the base
+        // clears it as each drawing in full starts, so a drawing asked for while one is under way still comes.
+        if (!mReplotQueued) {
+            mReplotQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (std::exchange(mReplotQueued, false))
+                        replot(rpRefreshHint);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    // A drawing the base queues for itself comes back here by name and is checked again then.
     QCustomPlot::replot(priority);
 }
 

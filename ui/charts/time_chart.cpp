@@ -618,6 +618,17 @@ void TimeChart::replotChart(Replot when)
         QMetaObject::invokeMethod(qApp, drawNext, Qt::QueuedConnection);
 }
 
+void TimeChart::drawForNewSize()
+{
+    // A chart resized while it is held is drawn once, at its new size, as the hold ends: a load that lays the page
+    // out anew draws it neither at the old size nor twice, nor makes its paint buffers twice.
+    if (updating()) {
+        replotPending = true;
+        return;
+    }
+    ChartPlot::drawForNewSize();
+}
+
 void TimeChart::beginUpdate()
 {
     ++updateDepth;

@@ -162,6 +162,7 @@ Q_SIGNALS:
     void timePanned(double minimum, double maximum);
 
 protected:
+    void drawForNewSize() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
