@@ -13,7 +13,8 @@
 // through a platform bridge, so this needs the xcb platform in a D-Bus session:
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
 //       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/bench/graph_window_gui_bench --reader=atspi
-// "--trace" prints every event of 5 ms or more. At the end, what the process holds and its peak.
+// "--all" runs the three (offscreen, X server, X server with the reader) one after the other. "--trace" prints every
+// event of 5 ms or more. At the end of each, what the process holds and its peak.
 
 #include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
@@ -49,7 +50,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -319,8 +322,11 @@ public:
     {
         if (pinger.state() != QProcess::NotRunning) {
             pinger.closeWriteChannel();
-            if (!pinger.waitForFinished(3000))
+            // The reader may be waiting on an answer from this thread, which no longer answers: it is ended.
+            if (!pinger.waitForFinished(1000)) {
                 pinger.kill();
+                pinger.waitForFinished(1000);
+            }
         }
     }
 
@@ -535,6 +541,19 @@ private:
 
 int run(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--all") == 0) {
+        // The three ways in one run: offscreen, through an X server, and through it with a screen reader.
+        const std::string self = argv[0];
+        const std::string x = "xvfb-run -a -s '-screen 0 1920x1080x24' env QT_QPA_PLATFORM=xcb ";
+        int failed = 0;
+        for (const std::string& command :
+             {"env QT_QPA_PLATFORM=offscreen '" + self + "'", x + "'" + self + "'",
+              "dbus-run-session -- " + x + "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 '" + self + "' --reader=atspi"}) {
+            std::fflush(stdout);
+            failed += std::system((command + " 2>/dev/null").c_str()) != 0;
+        }
+        return failed;
+    }
     Reader reader = Reader::Off;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pinger") == 0)
