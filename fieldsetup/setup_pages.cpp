@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -32,21 +34,42 @@ const QList<SetupPageRequest>& setupPages()
         {Weatherstation, SetupMenuGroup::FieldSetup, u"Weatherstation"_s, u"ws"_s, land, {}},
         {IrrigationSystem, SetupMenuGroup::FieldSetup, u"Irrigation System"_s, u"irrisys"_s, land, {}},
         {IrrigationAdvanced, SetupMenuGroup::FieldSetup, u"Irrigation Advanced"_s, u"irriday"_s, land, {}},
-        {SmsWarnings, SetupMenuGroup::FieldSetup, u"SMS Warnings"_s, u"smswarning"_s, u"smswarnings.php"_s,
-         {{u"list"_s, u"1"_s}}, true},
-        {PushNotifications, SetupMenuGroup::FieldSetup, u"Push Notifications"_s, u"pushwarning"_s,
-         u"pushwarnings.php"_s, {{u"list"_s, u"2"_s}}},
-        {SplitValves, SetupMenuGroup::FieldSetup, u"Split Valves"_s, u"fieldssplit"_s, u"splitlande.php"_s,
+        {SmsWarnings,
+         SetupMenuGroup::FieldSetup,
+         u"SMS Warnings"_s,
+         u"smswarning"_s,
+         u"smswarnings.php"_s,
+         {{u"list"_s, u"1"_s}},
+         true},
+        {PushNotifications,
+         SetupMenuGroup::FieldSetup,
+         u"Push Notifications"_s,
+         u"pushwarning"_s,
+         u"pushwarnings.php"_s,
+         {{u"list"_s, u"2"_s}}},
+        {SplitValves,
+         SetupMenuGroup::FieldSetup,
+         u"Split Valves"_s,
+         u"fieldssplit"_s,
+         u"splitlande.php"_s,
          {{u"action"_s, u"list2"_s}}},
         {NewField, SetupMenuGroup::FieldSetup, u"Create new field"_s, u"newfield"_s, land, {}},
         {Billing, SetupMenuGroup::ClientDetails, u"Billing"_s, u"billing"_s, land, {}},
         {ClientDetails, SetupMenuGroup::ClientDetails, u"Client Details"_s, u"clientdetails"_s, land, {}},
         {ClientOptions, SetupMenuGroup::ClientDetails, u"Client Options"_s, u"clientoptions"_s, land, {}},
-        {Users, SetupMenuGroup::ClientDetails, u"Users"_s, u"users"_s, u"newuser.php"_s, {{u"list"_s, u"1"_s}},
+        {Users, SetupMenuGroup::ClientDetails, u"Users"_s, u"users"_s, u"newuser.php"_s, {{u"list"_s, u"1"_s}}, true},
+        {SendRecommendations,
+         SetupMenuGroup::ClientDetails,
+         u"Send Recommendations"_s,
+         u"smssending"_s,
+         u"smsconfigure.php"_s,
+         {{u"list"_s, u"1"_s}},
          true},
-        {SendRecommendations, SetupMenuGroup::ClientDetails, u"Send Recommendations"_s, u"smssending"_s,
-         u"smsconfigure.php"_s, {{u"list"_s, u"1"_s}}, true},
-        {Forecasts, SetupMenuGroup::Advanced, u"Forecasts"_s, u"mlforecasts"_s, u"getForecastCreate.php"_s,
+        {Forecasts,
+         SetupMenuGroup::Advanced,
+         u"Forecasts"_s,
+         u"mlforecasts"_s,
+         u"getForecastCreate.php"_s,
          {{u"action"_s, u"listmystations"_s}}},
     };
     return pages;
@@ -54,10 +77,15 @@ const QList<SetupPageRequest>& setupPages()
 
 const SetupPageRequest& setupPage(SetupPageId id)
 {
-    static const SetupPageRequest stages{SetupPageId::CropStages, SetupMenuGroup::FieldSetup, u"Cropfactors"_s,
-                                         u"cfdet"_s, u"getlandopstelling.php"_s, {}};
-    static const SetupPageRequest calculator{SetupPageId::RateCalculator, SetupMenuGroup::FieldSetup,
-                                             u"Calculators"_s, u"calculator"_s, u"getlandopstelling.php"_s, {}};
+    static const SetupPageRequest stages{SetupPageId::CropStages,    SetupMenuGroup::FieldSetup,
+                                         u"Cropfactors"_s,           u"cfdet"_s,
+                                         u"getlandopstelling.php"_s, {}};
+    static const SetupPageRequest calculator{SetupPageId::RateCalculator,
+                                             SetupMenuGroup::FieldSetup,
+                                             u"Calculators"_s,
+                                             u"calculator"_s,
+                                             u"getlandopstelling.php"_s,
+                                             {}};
     if (id == SetupPageId::CropStages)
         return stages;
     if (id == SetupPageId::RateCalculator)
@@ -72,8 +100,7 @@ FormFields setupPageForm(const SetupPageRequest& page, const QString& user, cons
                          const QString& groep, const QString& plaas, const std::optional<QString>& graphsField,
                          const QString& stagesField, int id)
 {
-    FormFields form{{u"username"_s, user}, {u"password"_s, password}, {u"groepnaam"_s, groep},
-                    {u"plaasnaam"_s, plaas}};
+    FormFields form{{u"username"_s, user}, {u"password"_s, password}, {u"groepnaam"_s, groep}, {u"plaasnaam"_s, plaas}};
     if (page.id == SetupPageId::CropStages || (page.id == SetupPageId::RateCalculator && !stagesField.isEmpty()))
         form.add(u"f"_s, stagesField);
     else if (graphsField && page.id != SetupPageId::RateCalculator)
@@ -151,6 +178,172 @@ JsonValue rowsOf(const JsonValue& root)
     return {};
 }
 
+// The rows of a page of the reply's own columns, made member by member in document order. Each member name is
+// lower-cased once for the whole reply and given its place; the rows share the places, and a column's place is its
+// index. A row keeps the first of members whose names differ only in case.
+class RawRows {
+public:
+    explicit RawRows(SetupPageContent& content) : m_content(content) {}
+
+    void reserve(qsizetype rows) { m_content.rows.reserve(rows); }
+    void beginRow()
+    {
+        m_row = &m_content.rows.emplace_back();
+        m_row->values = SetupValues(m_keys);
+        m_at = 0;
+    }
+    // The place a member's value goes to in the row begun last; null where the row has a value there already.
+    QString* member(std::string_view name)
+    {
+        // The objects of a reply give their members in one order: the name the last object had at a member's place
+        // in it is compared first, and the names are looked up only for a member new at its place.
+        int place;
+        if (m_at < m_lastNames.size() && m_lastNames[m_at].first == name) {
+            place = m_lastNames[m_at].second;
+        } else {
+            place = placeOf(name);
+            if (m_at >= m_lastNames.size())
+                m_lastNames.resize(m_at + 1);
+            m_lastNames[m_at] = {name, place};
+        }
+        ++m_at;
+        if (std::as_const(m_row->values).at(place))
+            return nullptr;
+        m_place = place;
+        return &m_row->values.atPlace(place);
+    }
+    // Notes the length of the value just set through member().
+    void noteLength(qsizetype length)
+    {
+        if (size_t(m_place) >= m_longest.size())
+            m_longest.resize(size_t(m_place) + 1, 0);
+        m_longest[size_t(m_place)] = std::max(m_longest[size_t(m_place)], length);
+    }
+    // A row from an object of the tree.
+    void add(const JsonValue& object)
+    {
+        beginRow();
+        for (const JsonValue member : object)
+            if (QString* value = this->member(member.rawName())) {
+                *value = member.text();
+                noteLength(value->size());
+            }
+    }
+    // Each column's longest value.
+    std::vector<qsizetype> longest()
+    {
+        m_longest.resize(size_t(m_content.columns.size()), 0);
+        return std::move(m_longest);
+    }
+
+private:
+    int placeOf(std::string_view name)
+    {
+        auto it = m_places.find(name);
+        if (it == m_places.end()) {
+            const QString key = QString::fromUtf8(name.data(), qsizetype(name.size())).toLower();
+            const int known = m_keys->size();
+            it = m_places.emplace(name, m_keys->add(key)).first;
+            // Names that differ only in case make one column, where the first of them stands.
+            if (m_keys->size() > known)
+                m_content.columns << labelColumn(key);
+        }
+        return it->second;
+    }
+
+    SetupPageContent& m_content;
+    const std::shared_ptr<SetupKeys> m_keys = std::make_shared<SetupKeys>();
+    // The names point into the reply's parsed text, which outlives the reading.
+    std::unordered_map<std::string_view, int> m_places;
+    std::vector<std::pair<std::string_view, int>> m_lastNames;
+    std::vector<qsizetype> m_longest;
+    SetupRow* m_row = nullptr;
+    size_t m_at = 0;
+    int m_place = 0;
+};
+
+// Reads the usual "lande" array's objects into rows as the reply is parsed, by the rules of the walk over the tree
+// (its first "lande" in any case; items that are no object passed over; a member's object or array read as empty
+// text), rather than building the tree and walking it afterwards. A "lande" that is no array stops the parse.
+class LandeReader final : public JsonRootMembers {
+public:
+    explicit LandeReader(RawRows& rows) : m_rows(rows) {}
+
+    bool taken() const { return m_taken; }
+
+    Use use(std::string_view name) override
+    {
+        if (m_taken || !equalsIgnoringAsciiCase(name, "lande"))
+            return Use::Leave;
+        m_taken = true;
+        // Each row is an object; a guess that runs over costs only room.
+        const std::string_view rest = following();
+        m_rows.reserve(qsizetype(std::count(rest.begin(), rest.end(), '{')));
+        return Use::Take;
+    }
+    bool key(std::string_view name, int depth) override
+    {
+        if (depth == 2 && m_inRow)
+            m_value = m_rows.member(name);
+        return true;
+    }
+    bool scalar(JsonType, std::string_view text, int depth) override
+    {
+        if (depth == 0)
+            return false; // "lande" that is no array: read from the tree
+        if (depth == 2 && m_inRow)
+            setValue(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        return true;
+    }
+    bool open(JsonType type, int depth) override
+    {
+        if (depth == 0)
+            return type == JsonType::Array;
+        if (depth == 1) {
+            m_inRow = type == JsonType::Object;
+            if (m_inRow)
+                m_rows.beginRow();
+        } else if (depth == 2 && m_inRow) {
+            setValue({});
+        }
+        return true;
+    }
+    bool close(int depth) override
+    {
+        if (depth == 1)
+            m_inRow = false;
+        return true;
+    }
+
+private:
+    void setValue(QString text)
+    {
+        if (!m_value)
+            return;
+        *m_value = std::move(text);
+        m_rows.noteLength(m_value->size());
+        m_value = nullptr;
+    }
+
+    RawRows& m_rows;
+    QString* m_value = nullptr;
+    bool m_inRow = false;
+    bool m_taken = false;
+};
+
+// The rows of the reply read as it is parsed, and each column's longest value; nothing, and `content` left empty,
+// where the parse does not take the reply and the tree is to be walked.
+std::optional<std::vector<qsizetype>> readLandeRows(const QByteArray& reply, SetupPageContent& content)
+{
+    RawRows rows(content);
+    LandeReader reader(rows);
+    const JsonDocument document = JsonDocument::parseWith(reply, reader);
+    if (document.isValid() && document.root().isObject() && reader.taken())
+        return rows.longest();
+    content = {};
+    return std::nullopt;
+}
+
 } // namespace
 
 SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& reply)
@@ -178,74 +371,30 @@ SetupPageContent rawSetupRows(const SetupPageRequest& page, const QByteArray& re
         fitWidths(content);
         return content;
     }
-    const JsonDocument document = JsonDocument::parse(reply);
-    if (!document.isValid() || !document.root().isObject())
-        return failurePage(u"Problem with data. Does this database have any fields set up yet?"_s);
-    const JsonValue root = document.root();
-    JsonValue rows = rowsOf(root);
-    QList<JsonValue> objects;
-    if (rows.isValid()) {
-        for (const JsonValue item : rows)
-            if (item.isObject())
-                objects << item;
-    } else if (const JsonValue client = root.member("client"); client.isObject()) {
-        objects << client;
-    }
-    // Each member name is lower-cased once for the whole reply and given its place; the rows share the places. A
-    // column's place is its index.
-    const auto keys = std::make_shared<SetupKeys>();
-    std::unordered_map<std::string_view, int> places;
-    const auto placeOf = [&](const JsonValue& member) {
-        auto it = places.find(member.rawName());
-        if (it == places.end()) {
-            const QString key = member.name().toLower();
-            const int known = keys->size();
-            it = places.emplace(member.rawName(), keys->add(key)).first;
-            // Names that differ only in case make one column, where the first of them stands.
-            if (keys->size() > known)
-                content.columns << labelColumn(key);
+    std::optional<std::vector<qsizetype>> longest = readLandeRows(reply, content);
+    if (!longest) {
+        const JsonDocument document = JsonDocument::parse(reply);
+        if (!document.isValid() || !document.root().isObject())
+            return failurePage(u"Problem with data. Does this database have any fields set up yet?"_s);
+        const JsonValue root = document.root();
+        RawRows rows(content);
+        const JsonValue objects = rowsOf(root);
+        if (objects.isValid()) {
+            for (const JsonValue item : objects)
+                if (item.isObject())
+                    rows.add(item);
+        } else if (const JsonValue client = root.member("client"); client.isObject()) {
+            rows.add(client);
         }
-        return it->second;
-    };
-    // The objects of a reply give their members in one order: the name the last object had at a member's place in
-    // it is compared first, and the names are looked up only for a member new at its place.
-    std::vector<std::pair<std::string_view, int>> lastNames;
-    std::vector<qsizetype> longest;
-    content.rows.reserve(objects.size());
-    for (const JsonValue& object : objects) {
-        SetupRow row;
-        row.values = SetupValues(keys);
-        size_t at = 0;
-        for (const JsonValue member : object) {
-            const std::string_view name = member.rawName();
-            int place;
-            if (at < lastNames.size() && lastNames[at].first == name) {
-                place = lastNames[at].second;
-            } else {
-                place = placeOf(member);
-                if (at >= lastNames.size())
-                    lastNames.resize(at + 1);
-                lastNames[at] = {name, place};
-            }
-            ++at;
-            if (!std::as_const(row.values).at(place)) {
-                QString& value = row.values.atPlace(place);
-                value = member.text();
-                if (size_t(place) >= longest.size())
-                    longest.resize(size_t(place) + 1, 0);
-                longest[size_t(place)] = std::max(longest[size_t(place)], value.size());
-            }
-        }
-        content.rows << std::move(row);
+        longest = rows.longest();
     }
-    longest.resize(size_t(content.columns.size()), 0);
     keyRows(content.rows);
     if (content.rows.isEmpty()) {
         SetupPageContent empty = failurePage(u"Nothing to show on this page yet."_s);
         empty.rows.first().kind = SetupRowKind::Help;
         return empty;
     }
-    fitWidths(content, longest);
+    fitWidths(content, *longest);
     return content;
 }
 

@@ -340,6 +340,44 @@ TEST(SetupGridTest, ARepliesRowsShowEachMemberInOneColumnWhateverItsCaseAndOrder
     EXPECT_EQ(lines.rows[1].values.value(u"3"_s), u"e"_s);
 }
 
+// A reply's rows are read as it is parsed where it has the usual "lande" array and from the whole document
+// otherwise: either way, the same columns and values for members of every shape, items that are no object, other
+// arrays, the client's object and texts in Windows-1252 found only after rows were read.
+TEST(SetupGridTest, ARepliesRowsAreTheSameWhicheverWayTheReplyIsRead)
+{
+    // The page as text: its columns, then each row's values in them ("-" where the row has none), or its message.
+    const auto shown = [](const SetupPageContent& page) {
+        QStringList lines;
+        QStringList keys;
+        for (const SetupColumn& column : page.columns)
+            keys << column.key;
+        lines << keys.join(u',');
+        for (const SetupRow& row : page.rows) {
+            QStringList values;
+            for (const QString& key : keys)
+                values << (row.values.contains(key) ? row.values.value(key) : u"-"_s);
+            lines << (row.kind == SetupRowKind::Cells ? values.join(u',') + u" @"_s + row.identity.land : row.text);
+        }
+        return lines.join(u'|');
+    };
+    const struct {
+        QByteArray reply;
+        QString rows;
+    } cases[] = {
+        {R"({"err":"0","lande":[{"land":"A","n":1.50,"b":true,"z":null,"o":{"x":"1"},"a":[1,2],"N":"9"},3,)"
+         R"([{"land":"no"}],{"LAND":"B\"\u00e9","n":"2"}]})",
+         u"land,n,b,z,o,a|A,1.50,true,,, @A|B\"\u00e9,2,-,-,-,- @B\"\u00e9"_s},
+        {R"({"Lande":[{"land":"A"}],"lande":[{"land":"B"}]})", u"land|A @A"_s},
+        {R"({"lande":"none","velde":[{"land":"A","x":"1"}]})", u"land,x|A,1 @A"_s},
+        {R"({"client":{"Naam":"X","naam":"Y"}})", u"naam|X @"_s},
+        {"{\"lande\":[{\"land\":\"A\"},{\"land\":\"B\xe9\"}]}", u"land|A @A|B\u00e9 @B\u00e9"_s},
+        {R"({"lande":[]})", u"|Nothing to show on this page yet."_s},
+        {R"([{"land":"A"}])", u"|Problem with data. Does this database have any fields set up yet?"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(rawSetupRows(setupPage(SetupPageId::SoilDetails), c.reply)), c.rows) << c.reply.constData();
+}
+
 // Texts that differ only in their digits are as wide as each other in some fonts only (in a serif font, "11" is
 // kerned): in every font, each name and number is shown whole, in a column no wider than the widest of them needs.
 TEST(SetupGridTest, NamesAndNumbersThatDifferInTheirDigitsAreShownWholeInAnyFont)
