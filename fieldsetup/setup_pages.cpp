@@ -34,42 +34,21 @@ const QList<SetupPageRequest>& setupPages()
         {Weatherstation, SetupMenuGroup::FieldSetup, u"Weatherstation"_s, u"ws"_s, land, {}},
         {IrrigationSystem, SetupMenuGroup::FieldSetup, u"Irrigation System"_s, u"irrisys"_s, land, {}},
         {IrrigationAdvanced, SetupMenuGroup::FieldSetup, u"Irrigation Advanced"_s, u"irriday"_s, land, {}},
-        {SmsWarnings,
-         SetupMenuGroup::FieldSetup,
-         u"SMS Warnings"_s,
-         u"smswarning"_s,
-         u"smswarnings.php"_s,
-         {{u"list"_s, u"1"_s}},
-         true},
-        {PushNotifications,
-         SetupMenuGroup::FieldSetup,
-         u"Push Notifications"_s,
-         u"pushwarning"_s,
-         u"pushwarnings.php"_s,
-         {{u"list"_s, u"2"_s}}},
-        {SplitValves,
-         SetupMenuGroup::FieldSetup,
-         u"Split Valves"_s,
-         u"fieldssplit"_s,
-         u"splitlande.php"_s,
+        {SmsWarnings, SetupMenuGroup::FieldSetup, u"SMS Warnings"_s, u"smswarning"_s, u"smswarnings.php"_s,
+         {{u"list"_s, u"1"_s}}, true},
+        {PushNotifications, SetupMenuGroup::FieldSetup, u"Push Notifications"_s, u"pushwarning"_s,
+         u"pushwarnings.php"_s, {{u"list"_s, u"2"_s}}},
+        {SplitValves, SetupMenuGroup::FieldSetup, u"Split Valves"_s, u"fieldssplit"_s, u"splitlande.php"_s,
          {{u"action"_s, u"list2"_s}}},
         {NewField, SetupMenuGroup::FieldSetup, u"Create new field"_s, u"newfield"_s, land, {}},
         {Billing, SetupMenuGroup::ClientDetails, u"Billing"_s, u"billing"_s, land, {}},
         {ClientDetails, SetupMenuGroup::ClientDetails, u"Client Details"_s, u"clientdetails"_s, land, {}},
         {ClientOptions, SetupMenuGroup::ClientDetails, u"Client Options"_s, u"clientoptions"_s, land, {}},
-        {Users, SetupMenuGroup::ClientDetails, u"Users"_s, u"users"_s, u"newuser.php"_s, {{u"list"_s, u"1"_s}}, true},
-        {SendRecommendations,
-         SetupMenuGroup::ClientDetails,
-         u"Send Recommendations"_s,
-         u"smssending"_s,
-         u"smsconfigure.php"_s,
-         {{u"list"_s, u"1"_s}},
+        {Users, SetupMenuGroup::ClientDetails, u"Users"_s, u"users"_s, u"newuser.php"_s, {{u"list"_s, u"1"_s}},
          true},
-        {Forecasts,
-         SetupMenuGroup::Advanced,
-         u"Forecasts"_s,
-         u"mlforecasts"_s,
-         u"getForecastCreate.php"_s,
+        {SendRecommendations, SetupMenuGroup::ClientDetails, u"Send Recommendations"_s, u"smssending"_s,
+         u"smsconfigure.php"_s, {{u"list"_s, u"1"_s}}, true},
+        {Forecasts, SetupMenuGroup::Advanced, u"Forecasts"_s, u"mlforecasts"_s, u"getForecastCreate.php"_s,
          {{u"action"_s, u"listmystations"_s}}},
     };
     return pages;
@@ -77,15 +56,10 @@ const QList<SetupPageRequest>& setupPages()
 
 const SetupPageRequest& setupPage(SetupPageId id)
 {
-    static const SetupPageRequest stages{SetupPageId::CropStages,    SetupMenuGroup::FieldSetup,
-                                         u"Cropfactors"_s,           u"cfdet"_s,
-                                         u"getlandopstelling.php"_s, {}};
-    static const SetupPageRequest calculator{SetupPageId::RateCalculator,
-                                             SetupMenuGroup::FieldSetup,
-                                             u"Calculators"_s,
-                                             u"calculator"_s,
-                                             u"getlandopstelling.php"_s,
-                                             {}};
+    static const SetupPageRequest stages{SetupPageId::CropStages, SetupMenuGroup::FieldSetup, u"Cropfactors"_s,
+                                         u"cfdet"_s, u"getlandopstelling.php"_s, {}};
+    static const SetupPageRequest calculator{SetupPageId::RateCalculator, SetupMenuGroup::FieldSetup,
+                                             u"Calculators"_s, u"calculator"_s, u"getlandopstelling.php"_s, {}};
     if (id == SetupPageId::CropStages)
         return stages;
     if (id == SetupPageId::RateCalculator)
@@ -100,7 +74,8 @@ FormFields setupPageForm(const SetupPageRequest& page, const QString& user, cons
                          const QString& groep, const QString& plaas, const std::optional<QString>& graphsField,
                          const QString& stagesField, int id)
 {
-    FormFields form{{u"username"_s, user}, {u"password"_s, password}, {u"groepnaam"_s, groep}, {u"plaasnaam"_s, plaas}};
+    FormFields form{{u"username"_s, user}, {u"password"_s, password}, {u"groepnaam"_s, groep},
+                    {u"plaasnaam"_s, plaas}};
     if (page.id == SetupPageId::CropStages || (page.id == SetupPageId::RateCalculator && !stagesField.isEmpty()))
         form.add(u"f"_s, stagesField);
     else if (graphsField && page.id != SetupPageId::RateCalculator)
