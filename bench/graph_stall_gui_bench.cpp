@@ -47,6 +47,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace graph_stall_gui_bench {
@@ -122,6 +123,30 @@ private:
     TimeChart& chart;
     QElapsedTimer timer;
     bool painted = false;
+};
+
+// Counts the charts painted with data since `start`: queued drawings come one chart per turn of the event loop, so
+// a step's frame is whole once every chart has been painted.
+class ChartsPainted : public QObject {
+public:
+    explicit ChartsPainted(const std::array<TimeChart*, 10>& charts)
+    {
+        for (TimeChart* chart : charts)
+            chart->installEventFilter(this);
+    }
+    void start() { painted.clear(); }
+    size_t count() const { return painted.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::set<QObject*> painted;
 };
 
 class PageBench {
@@ -246,9 +271,11 @@ public:
             app.takeLongest();
             QElapsedTimer timer;
             timer.start();
+            ChartsPainted painted(page->charts->all());
             QMetaObject::invokeMethod(page->quickPeriodButtons.back(), &QPushButton::click, Qt::QueuedConnection);
             QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
+            while (painted.count() < page->charts->all().size() && timer.elapsed() < 10000)
+                QApplication::processEvents();
             alls.push_back(msSince(timer));
             allStalls.push_back(app.takeLongest());
 

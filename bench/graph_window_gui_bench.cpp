@@ -11,8 +11,9 @@
 // the focused object and each of its parents their name, description, role, state, interfaces, place and child
 // count, the focused object's text and value, and its children when it has few. Qt's accessibility is active only
 // through a platform bridge, so this needs the xcb platform in a D-Bus session:
-//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+//   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb
 //       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/bench/graph_window_gui_bench --reader=atspi
+// (one command).
 // "--all" runs the three (offscreen, X server, X server with the reader) one after the other. "--trace" prints every
 // event of 5 ms or more. At the end of each, what the process holds and its peak.
 
