@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,23 +64,45 @@ public:
 
     SetupRow operator()(const JsonValue& item) const
     {
-        std::vector<JsonValue>& found = m_found;
-        std::fill(found.begin(), found.end(), JsonValue());
-        size_t place = 0;
-        for (const JsonValue member : item) {
-            const int name = nameAt(place++, member.rawName());
-            // The first of members named alike stands.
-            if (name >= 0 && !found[size_t(name)].isValid())
-                found[size_t(name)] = member;
-        }
+        read(item);
+        return row();
+    }
+    // A field's members from the tree, for row().
+    void read(const JsonValue& item) const
+    {
+        beginField();
+        for (const JsonValue member : item)
+            addMember(member.rawName(), member.raw());
+    }
+
+    // A field read member by member, as the reply is parsed: beginField(), each member's name and value as
+    // received (an object or array as empty), then row(). The values must stay until row() is made.
+    void beginField() const
+    {
+        std::fill(m_found.begin(), m_found.end(), std::nullopt);
+        m_place = 0;
+    }
+    void addMember(std::string_view name, std::string_view value) const
+    {
+        const int at = nameAt(m_place++, name);
+        // The first of members named alike stands.
+        if (at >= 0 && !m_found[size_t(at)])
+            m_found[size_t(at)] = value;
+    }
+    SetupRow row() const
+    {
+        const auto text = [this](size_t name) {
+            const std::string_view value = member(name);
+            return QString::fromUtf8(value.data(), qsizetype(value.size()));
+        };
         SetupRow row;
         row.colours.reserve(m_marks);
         row.values = SetupValues(m_keys);
         for (size_t c = 0; c < m_places.size(); ++c)
-            row.values.atPlace(m_places[c]) = found[c].text();
+            row.values.atPlace(m_places[c]) = text(c);
         if (const QString* land = std::as_const(row.values).at(m_land))
             row.identity.land = *land;
-        row.colours.insert(u"land"_s, setupMarkerColour(found.back().text()));
+        row.colours.insert(u"land"_s, setupMarkerColour(text(m_found.size() - 1)));
         return row;
     }
 
@@ -88,7 +112,10 @@ public:
         return size_t(std::find(m_views.begin(), m_views.end(), key) - m_views.begin());
     }
     // A member of the field read last as received (empty when it has none), by its name's place.
-    std::string_view member(size_t name) const { return name < m_found.size() ? m_found[name].raw() : std::string_view(); }
+    std::string_view member(size_t name) const
+    {
+        return name < m_found.size() ? m_found[name].value_or(std::string_view()) : std::string_view();
+    }
 
 private:
     // Which of the names the member at a place has (-1 none), compared without case. The fields of a reply give
@@ -114,7 +141,8 @@ private:
     std::vector<int> m_places;
     int m_land = -1;
     size_t m_marks;
-    mutable std::vector<JsonValue> m_found; // each row's members, in the names' order
+    mutable std::vector<std::optional<std::string_view>> m_found; // each field's members, in the names' order
+    mutable size_t m_place = 0;
     mutable std::vector<std::pair<std::string, int>> m_lastNames; // the last field's members' names by place
 };
 
@@ -134,6 +162,72 @@ std::optional<QList<JsonValue>> fieldItems(const JsonDocument& document)
     }
     return items;
 }
+
+// Reads the "lande" array's fields as the reply is parsed, each into `rows` and handed on as it ends, by the rules
+// of fieldItems (the first "lande" in any case; the fields before an item that is no object stand) rather than
+// building the tree and walking it afterwards. A "lande" that is no array stops the parse.
+class LandeFields final : public JsonRootMembers {
+public:
+    LandeFields(const FieldRows& rows, const std::function<void()>& fieldEnded) : m_rows(rows), m_ended(fieldEnded) {}
+
+    bool taken() const { return m_taken; }
+    // Whether every item was a field.
+    bool whole() const { return !m_stopped; }
+
+    Use use(std::string_view name) override
+    {
+        if (m_taken || !equalsIgnoringAsciiCase(name, "lande"))
+            return Use::Leave;
+        m_taken = true;
+        return Use::Take;
+    }
+    bool key(std::string_view name, int depth) override
+    {
+        if (depth == 2)
+            m_name = name;
+        return true;
+    }
+    bool scalar(JsonType, std::string_view text, int depth) override
+    {
+        if (depth == 0)
+            return false; // "lande" that is no array: read from the tree
+        if (depth == 1)
+            m_stopped = true;
+        else if (depth == 2 && m_inField)
+            m_rows.addMember(m_name, text);
+        return true;
+    }
+    bool open(JsonType type, int depth) override
+    {
+        if (depth == 0)
+            return type == JsonType::Array;
+        if (depth == 1) {
+            m_inField = !m_stopped && type == JsonType::Object;
+            m_stopped = !m_inField;
+            if (m_inField)
+                m_rows.beginField();
+        } else if (depth == 2 && m_inField) {
+            m_rows.addMember(m_name, {});
+        }
+        return true;
+    }
+    bool close(int depth) override
+    {
+        if (depth == 1 && m_inField) {
+            m_inField = false;
+            m_ended();
+        }
+        return true;
+    }
+
+private:
+    const FieldRows& m_rows;
+    const std::function<void()>& m_ended;
+    std::string_view m_name;
+    bool m_inField = false;
+    bool m_stopped = false;
+    bool m_taken = false;
+};
 
 // A part as QString::toDouble reads it (a "," is no separator to it), without its cost for a plain number.
 double soilPart(std::string_view text)
@@ -282,12 +376,6 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
                                               name + (suffix.isEmpty() ? u" % Top"_s : u" % Bottom"_s));
             content.columns.last().highest = 100;
         }
-    const JsonDocument document = JsonDocument::parse(reply);
-    const auto items = fieldItems(document);
-    if (!items) {
-        addFailure(content, kNoFields);
-        return content;
-    }
     const FieldRows fieldRow(content.columns, 3);
     SetupValueReader automatic(u"whc_auto"_s);
     const auto layer = [&fieldRow](std::string_view suffix) {
@@ -300,9 +388,8 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
     const std::array<size_t, 3> top = layer(""), bottom = layer("_b");
     // One set shared by every automatic row until a row's own cells change.
     const QSet<QString> capacities = {u"whc_top"_s, u"whc_bottom"_s};
-    content.rows.reserve(items->size() + 1);
-    for (const JsonValue& item : *items) {
-        SetupRow row = fieldRow(item);
+    const std::function<void()> addField = [&] {
+        SetupRow row = fieldRow.row();
         if (QString* whcAuto = automatic.in(row.values); whcAuto && *whcAuto == u"1"_s)
             row.disabled = capacities;
         else if (whcAuto)
@@ -313,8 +400,31 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
         row.colours.insert(u"whc_top"_s, QColor::fromRgba(whcCheckColour(soilSum(fieldRow, top))));
         row.colours.insert(u"whc_bottom"_s, QColor::fromRgba(whcCheckColour(soilSum(fieldRow, bottom))));
         content.rows << std::move(row);
+    };
+    bool whole = true;
+    {
+        // The usual reply's fields are read as it is parsed; anything else, from the tree.
+        LandeFields reader(fieldRow, addField);
+        const JsonDocument document = JsonDocument::parseWith(reply, reader);
+        if (document.isValid() && document.root().isObject() && reader.taken()) {
+            whole = reader.whole();
+        } else {
+            content.rows.clear();
+            const JsonDocument tree = JsonDocument::parse(reply);
+            const auto items = fieldItems(tree);
+            if (!items) {
+                addFailure(content, kNoFields);
+                return content;
+            }
+            content.rows.reserve(items->size() + 1);
+            for (const JsonValue& item : *items) {
+                fieldRow.read(item);
+                addField();
+            }
+            whole = items->size() == tree.root().member("lande").size();
+        }
     }
-    if (items->size() != document.root().member("lande").size())
+    if (!whole)
         addFailure(content, u"Problem with data received from server. Possible reason is that no field is created yet."_s);
     return content;
 }

@@ -66,6 +66,39 @@ TEST(SoilCropPages, ABrokenRowKeepsTheRowsBeforeItAndAddsOneFailureRow)
     }
 }
 
+// Soil Details reads the usual reply's fields as it is parsed and anything else from the whole document: the same
+// rows either way, for members in any case, repeated or of the wrong shape, an item that is no field, a "lande" that
+// is no array, a truncated reply and a text in Windows-1252 found only after fields were read.
+TEST(SoilCropPages, SoilDetailsRowsAreTheSameWhicheverWayTheReplyIsRead)
+{
+    const auto shown = [](const SetupPageContent& page) {
+        QStringList rows;
+        for (const SetupRow& row : page.rows) {
+            QStringList values;
+            for (const QString& key : {u"land"_s, u"whc_auto"_s, u"whc_top"_s, u"soil_sand"_s})
+                values << row.values.value(key);
+            rows << (row.kind == SetupRowKind::Cells ? values.join(u',') + u" @"_s + row.identity.land : row.text);
+        }
+        return rows.join(u'|');
+    };
+    const QString noFields = u"Problem with data. Does this database have any fields set up yet?"_s;
+    const struct {
+        QByteArray reply;
+        QString rows;
+    } cases[] = {
+        {R"({"LANDE":[{"Land":"A","whc_auto":"1","whc_top":{"x":"1"},"soil_sand":"40","SOIL_SAND":"9"},)"
+         R"({"land":"B\u00e9","whc_auto":true,"whc_top":null}],"lande":[{"land":"Z"}]})",
+         u"A,1,,40 @A|B\u00e9,0,, @B\u00e9"_s},
+        {R"({"lande":[{"land":"A"},"oops",{"land":"C"}]})",
+         u"A,0,, @A|Problem with data received from server. Possible reason is that no field is created yet."_s},
+        {R"({"lande":{"land":"A"}})", noFields},
+        {R"({"lande":[{"land":"A"}],"x":)", noFields},
+        {"{\"lande\":[{\"land\":\"A\"},{\"land\":\"B\xe9\"}]}", u"A,0,, @A|B\u00e9,0,, @B\u00e9"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(soilDetailsPage(c.reply)), c.rows) << c.reply.constData();
+}
+
 TEST(SoilCropPages, CropTypesYearsAndThePermanentCropsChoiceOfYear)
 {
     const QByteArray reply = R"({"croptypes":{"Apples":"x","Pears":"y"},"lande":[
