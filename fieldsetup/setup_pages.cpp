@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -251,9 +252,13 @@ public:
         if (m_taken || !equalsIgnoringAsciiCase(name, "lande"))
             return Use::Leave;
         m_taken = true;
-        // Each row is an object; a guess that runs over costs only room.
+        // Each row is an object; a guess that runs over costs only room. memchr leaps over the texts between.
         const std::string_view rest = following();
-        m_rows.reserve(qsizetype(std::count(rest.begin(), rest.end(), '{')));
+        qsizetype braces = 0;
+        for (const char* at = rest.data(), *end = at + rest.size();
+             (at = static_cast<const char*>(std::memchr(at, '{', size_t(end - at)))) != nullptr; ++at)
+            ++braces;
+        m_rows.reserve(braces);
         return Use::Take;
     }
     bool key(std::string_view name, int depth) override
