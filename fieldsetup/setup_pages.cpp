@@ -188,22 +188,31 @@ public:
         m_place = place;
         return &m_row->values.atPlace(place);
     }
-    // Notes the length of the value just set through member().
-    void noteLength(qsizetype length)
+    // Sets the value of the member given last to member(), as received (an object or array as no text).
+    void setValue(QString* value, std::string_view text)
     {
-        if (size_t(m_place) >= m_longest.size())
+        if (!value)
+            return;
+        // Rows one after another often repeat a value: it is shared with the row before rather than made again.
+        if (size_t(m_place) >= m_last.size()) {
+            m_last.resize(size_t(m_place) + 1);
             m_longest.resize(size_t(m_place) + 1, 0);
-        m_longest[size_t(m_place)] = std::max(m_longest[size_t(m_place)], length);
+        }
+        auto& [lastText, last] = m_last[size_t(m_place)];
+        if (lastText.data() && text.data() && lastText == text) {
+            *value = last;
+            return;
+        }
+        *value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        m_last[size_t(m_place)] = {text, *value};
+        m_longest[size_t(m_place)] = std::max(m_longest[size_t(m_place)], value->size());
     }
     // A row from an object of the tree.
     void add(const JsonValue& object)
     {
         beginRow();
         for (const JsonValue member : object)
-            if (QString* value = this->member(member.rawName())) {
-                *value = member.text();
-                noteLength(value->size());
-            }
+            setValue(this->member(member.rawName()), member.raw());
     }
     // Each column's longest value.
     std::vector<qsizetype> longest()
@@ -233,6 +242,8 @@ private:
     std::unordered_map<std::string_view, int> m_places;
     std::vector<std::pair<std::string_view, int>> m_lastNames;
     std::vector<qsizetype> m_longest;
+    // By place: the last value made and the text it was made from, in the reply's parsed text.
+    std::vector<std::pair<std::string_view, QString>> m_last;
     SetupRow* m_row = nullptr;
     size_t m_at = 0;
     int m_place = 0;
@@ -272,7 +283,7 @@ public:
         if (depth == 0)
             return false; // "lande" that is no array: read from the tree
         if (depth == 2 && m_inRow)
-            setValue(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            setValue(text);
         return true;
     }
     bool open(JsonType type, int depth) override
@@ -296,12 +307,9 @@ public:
     }
 
 private:
-    void setValue(QString text)
+    void setValue(std::string_view text)
     {
-        if (!m_value)
-            return;
-        *m_value = std::move(text);
-        m_rows.noteLength(m_value->size());
+        m_rows.setValue(m_value, text);
         m_value = nullptr;
     }
 
