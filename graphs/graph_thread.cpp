@@ -28,14 +28,13 @@ void TMyThreadGrafieke::Execute()
     if (result.transportOk)
         spare::startLoad(size_t(m_result.replyBytes));
     // Reading and writing a season of readings are the slow parts; both stay off the main thread.
-    m_result.reply = shareGrafiekeReply(parseGrafiekeReply(result.transportOk ? result.body : QByteArray()));
+    // The body is given up: read where it lies when it can, its room goes back to the requests once read.
+    m_result.reply = shareGrafiekeReply(parseGrafiekeReply(result.transportOk ? std::move(result.body) : QByteArray()));
     if (GrafiekeRead)
         GrafiekeRead(*m_result.reply);
     synchronize([this, read = m_result] { GrafiekeAlmostDone(read); });
     if (bWriteReadings)
         m_result.readings = std::make_shared<GraphReadings>(writeGraphReadings(token, *m_result.reply));
-    // Read; its room is the next reply's.
-    spareReplyBodies().give(std::move(result.body));
 }
 
 void TMyThreadGrafieke::Synchronized()

@@ -3,6 +3,7 @@
 #include "core/convert/colours.h"
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
+#include "core/net/http_client.h"
 #include "core/util/spare_storage.h"
 
 #include <QUrl>
@@ -799,25 +800,54 @@ void readReply(GrafiekeReply& reply, BulkSections* bulk)
     reply.reached = Reached::Complete;
 }
 
-} // namespace
-
-GrafiekeReply parseGrafiekeReply(const QByteArray& body)
+// The usual reply: its lists made into rows as it is parsed, in the rows of an earlier reply. Nothing when the reply
+// is to be read whole (parseFallback).
+template <class Parse> std::optional<GrafiekeReply> parseBulk(Parse parse)
 {
-    {
-        // The usual reply: its lists made into rows as it is parsed, in the rows of an earlier reply.
-        GrafiekeReply reply;
-        BulkSections bulk(reply);
-        bulk.records = spareRecords().takeLargest();
-        reply.document = JsonDocument::parseWith(body, bulk);
-        if (reply.document.isValid() && !bulk.probeNamedLikeAList()) {
-            readReply(reply, &bulk);
-            return reply;
-        }
+    GrafiekeReply reply;
+    BulkSections bulk(reply);
+    bulk.records = spareRecords().takeLargest();
+    reply.document = parse(bulk);
+    if (reply.document.isValid() && !bulk.probeNamedLikeAList()) {
+        readReply(reply, &bulk);
+        return reply;
     }
+    return std::nullopt;
+}
+
+GrafiekeReply parseFallback(const QByteArray& body)
+{
     GrafiekeReply reply;
     reply.document = JsonDocument::parse(body);
     readReply(reply, nullptr);
     return reply;
+}
+
+} // namespace
+
+GrafiekeReply parseGrafiekeReply(const QByteArray& body)
+{
+    if (std::optional<GrafiekeReply> reply = parseBulk([&](BulkSections& bulk) {
+            return JsonDocument::parseWith(body, bulk);
+        }))
+        return std::move(*reply);
+    return parseFallback(body);
+}
+
+GrafiekeReply parseGrafiekeReply(QByteArray&& body)
+{
+    QByteArray given = std::move(body);
+    std::optional<GrafiekeReply> reply = parseBulk([&](BulkSections& bulk) {
+        JsonDocument document = JsonDocument::parseWithTaking(given, bulk, spareReplyBodies());
+        if (bulk.probeNamedLikeAList() && given.isEmpty())
+            given = document.takeBody(); // read whole below, from its bytes as received
+        return document;
+    });
+    if (!reply)
+        reply = parseFallback(given);
+    // Bytes the reply does not hold (read from a copy): their room is the next reply's.
+    spareReplyBodies().give(std::move(given));
+    return std::move(*reply);
 }
 
 std::shared_ptr<const GrafiekeReply> shareGrafiekeReply(GrafiekeReply&& reply)

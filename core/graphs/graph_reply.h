@@ -144,6 +144,9 @@ struct GrafiekeReply {
 // Reads a graph reply. Never throws; safe on any thread. Series come out in time order whatever the reply's.
 // The rows go into the storage an earlier shared reply left (shareGrafiekeReply), emptied.
 GrafiekeReply parseGrafiekeReply(const QByteArray& body);
+// The same for a body the caller gives up (the request's): it is read where it lies when it can, with no copy, and
+// its room goes back to the requests' kept room (spareReplyBodies) once the reply is freed.
+GrafiekeReply parseGrafiekeReply(QByteArray&& body);
 // The reply, shared; when the last holder lets it go, its row storage is kept for the next reply read.
 std::shared_ptr<const GrafiekeReply> shareGrafiekeReply(GrafiekeReply&& reply);
 

@@ -45,6 +45,11 @@ struct JsonTree {
     // The body and its padding; the parser unescapes strings in place and the nodes point into it.
     std::unique_ptr<char[]> text;
     size_t textCapacity = 0;
+    // Or the caller's bytes, read where they lay (text is then unused), and where they go once the tree is freed.
+    QByteArray body;
+    SpareContainers<QByteArray>* bodySpare = nullptr;
+    // Where the nodes' offsets count from: text or the body's bytes.
+    const char* base = nullptr;
     // Every container's children side by side, the root last.
     std::vector<JsonNode> nodes;
 };
@@ -117,14 +122,17 @@ public:
             m_nodes = std::move(nodes);
     }
 
-    // For a tree about to read `size` bytes; small replies leave the arrays for the next large one.
-    void take(JsonTree& tree, size_t size)
+    // For a tree about to read `size` bytes; small replies leave the arrays for the next large one. A tree that
+    // reads its body where it lies needs no text.
+    void take(JsonTree& tree, size_t size, bool withText = true)
     {
         if (size < kWorthKeeping || tree.text)
             return;
         const std::lock_guard lock(m_guard);
-        tree.text = std::move(m_text);
-        tree.textCapacity = std::exchange(m_textCapacity, 0);
+        if (withText) {
+            tree.text = std::move(m_text);
+            tree.textCapacity = std::exchange(m_textCapacity, 0);
+        }
         tree.nodes = std::move(m_nodes);
         m_nodes = {};
     }
@@ -195,7 +203,7 @@ public:
     }
 
 private:
-    quint32 offsetOf(const char* text) const { return quint32(text - m_tree.text.get()); }
+    quint32 offsetOf(const char* text) const { return quint32(text - m_tree.base); }
 
     bool add(JsonType type, quint32 begin, quint32 length)
     {
@@ -325,19 +333,16 @@ BodyShape shapeOf(std::string_view text)
     return shape;
 }
 
-// Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
+// Parses the `size` bytes at `text`, which are followed by their padding, in place: strings are unescaped there and
+// a zero takes each closing quote's place. The tree's base must be set.
 template <unsigned flags>
-rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const BodyShape& shape, size_t depthLimit,
-                                 JsonRootMembers* members = nullptr)
+rapidjson::ParseResult parseBuffer(JsonTree& tree, char* text, size_t size, const BodyShape& shape, size_t depthLimit,
+                                   JsonRootMembers* members)
 {
-    KeptArrays::shared().take(tree, text.size());
-    char* copy = tree.textOf(text.size() + kPadding);
-    std::memcpy(copy, text.data(), text.size());
-    std::memset(copy + text.size(), 0, kPadding);
     tree.nodes.clear();
     tree.nodes.reserve(shape.values);
-    TreeBuilder builder(tree, copy + text.size(), depthLimit, members);
-    rapidjson::InsituStringStream stream(tree.text.get());
+    TreeBuilder builder(tree, text + size, depthLimit, members);
+    rapidjson::InsituStringStream stream(text);
     rapidjson::Reader reader;
     constexpr unsigned common = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     // An ASCII body has no byte to check, and unchecked strings are scanned many bytes at a time.
@@ -347,6 +352,36 @@ rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const Bo
     if (!result.IsError())
         builder.finish();
     return result;
+}
+
+// Copies the body into the tree with its padding and sizes the arrays for it, then parses in place.
+template <unsigned flags>
+rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const BodyShape& shape, size_t depthLimit,
+                                 JsonRootMembers* members = nullptr)
+{
+    KeptArrays::shared().take(tree, text.size());
+    char* copy = tree.textOf(text.size() + kPadding);
+    std::memcpy(copy, text.data(), text.size());
+    std::memset(copy + text.size(), 0, kPadding);
+    tree.base = copy;
+    return parseBuffer<flags>(tree, copy, text.size(), shape, depthLimit, members);
+}
+
+// A body the parser may read where it lies, with `shape` its shape, or nothing. Without escapes, an in-place parse
+// changes nothing but closing quotes into zeros, so with no zero of its own the body can be given back as received.
+// The parser reads past the end only while checking UTF-8, so a body with bytes to check needs its padding within
+// its room; any other stops at the zero that ends every QByteArray.
+bool readableInPlace(const QByteArray& body, std::string_view text, const BodyShape& shape)
+{
+    if (!body.isDetached() || std::memchr(text.data(), '\\', text.size()) || std::memchr(text.data(), 0, text.size()))
+        return false;
+    return shape.ascii || size_t(body.capacity() - body.size()) >= kPadding;
+}
+
+// Undoes an in-place parse of a body that had no escapes and no zeros.
+void restoreQuotes(QByteArray& body)
+{
+    std::replace(body.data(), body.data() + body.size(), '\0', '"');
 }
 
 // Replies nest a few levels deep; past this a body is read by the iterative parser.
@@ -413,6 +448,8 @@ void setFollowing(JsonRootMembers& members, std::string_view text)
 JsonTree::~JsonTree()
 {
     KeptArrays::shared().keep(text, textCapacity, nodes);
+    if (bodySpare)
+        bodySpare->give(std::move(body));
 }
 
 char* JsonTree::textOf(size_t size)
@@ -480,6 +517,52 @@ JsonDocument JsonDocument::parseWith(const QByteArray& body, JsonRootMembers& me
     return document;
 }
 
+JsonDocument JsonDocument::parseWithTaking(QByteArray& body, JsonRootMembers& members,
+                                           SpareContainers<QByteArray>& spare)
+{
+    std::string_view text(body.constData(), size_t(body.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const BodyShape shape = shapeOf(text);
+    if (text.size() > kLargestBody || !readableInPlace(body, text, shape))
+        return parseWith(body, members);
+    JsonDocument document;
+    std::shared_ptr<JsonTree> tree;
+    try {
+        tree = std::make_shared<JsonTree>();
+        KeptArrays::shared().take(*tree, text.size(), false);
+        const size_t offset = size_t(text.data() - body.constData());
+        tree->body = std::move(body);
+        char* bytes = tree->body.data() + offset;
+        if (!shape.ascii)
+            std::memset(bytes + text.size(), 0, kPadding); // within the body's room, checked above
+        tree->base = bytes;
+        if (!parseBuffer<0>(*tree, bytes, text.size(), shape, kRecursiveDepth, &members).IsError()) {
+            tree->bodySpare = &spare;
+            document.m_tree = std::move(tree);
+            return document;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    if (tree && !tree->body.isEmpty()) {
+        body = std::move(tree->body);
+        restoreQuotes(body);
+    }
+    return document;
+}
+
+QByteArray JsonDocument::takeBody()
+{
+    if (!m_tree || m_tree.use_count() != 1 || m_tree->body.isEmpty())
+        return {};
+    auto* tree = const_cast<JsonTree*>(m_tree.get());
+    QByteArray body = std::move(tree->body);
+    tree->bodySpare = nullptr;
+    m_tree.reset();
+    restoreQuotes(body);
+    return body;
+}
+
 JsonValue JsonDocument::root() const
 {
     return m_tree ? JsonValue(m_tree.get(), quint32(m_tree->nodes.size() - 1)) : JsonValue();
@@ -500,7 +583,7 @@ std::string_view JsonValue::raw() const
     case JsonType::Number:
     case JsonType::String: {
         const JsonNode& node = m_tree->nodes[m_node];
-        return {m_tree->text.get() + node.begin, node.length};
+        return {m_tree->base + node.begin, node.length};
     }
     default:
         return {};
@@ -530,7 +613,7 @@ std::string_view JsonValue::rawName() const
     if (!m_tree)
         return {};
     const JsonNode& node = m_tree->nodes[m_node];
-    return {m_tree->text.get() + node.nameBegin, node.nameLength};
+    return {m_tree->base + node.nameBegin, node.nameLength};
 }
 
 QString JsonValue::name() const

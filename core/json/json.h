@@ -15,6 +15,7 @@ namespace ovira {
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 class JsonRootMembers;
+template <class Container> class SpareContainers;
 
 namespace detail {
 struct JsonTree;
@@ -128,6 +129,13 @@ public:
     // that is not valid UTF-8, nests deeper than replies do, is not JSON or that `members` stops gives an invalid
     // document, and the caller reads it with parse().
     static JsonDocument parseWith(const QByteArray& body, JsonRootMembers& members);
+    // parseWith() on bytes the caller gives up: a body with no escape and no zero byte is read where it lies, with
+    // no copy, and the document then holds it (`body` is left empty) and gives it to `spare` once freed. Any other
+    // body is read from a copy and stays the caller's. An invalid document always leaves `body` as received.
+    static JsonDocument parseWithTaking(QByteArray& body, JsonRootMembers& members, SpareContainers<QByteArray>& spare);
+    // The bytes a taking parse read where they lay, as received, for a caller that reads the body again; the
+    // document is invalid afterwards. Empty when the document read a copy or is shared.
+    QByteArray takeBody();
 
     bool isValid() const { return m_tree != nullptr; }
     QString errorText() const { return m_error; }

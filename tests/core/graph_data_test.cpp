@@ -5,6 +5,7 @@
 #include "core/graphs/graph_series.h"
 #include "core/graphs/graph_tables.h"
 #include "core/store/memory_db.h"
+#include "core/util/spare_storage.h"
 #include "standin/graph_reply.h"
 #include "standin/graph_scripts.h"
 #include "standin/sample_data.h"
@@ -197,6 +198,15 @@ std::string readingsOf(const GrafiekeReply& reply)
     return out;
 }
 
+// A month of the stand-in's reply for its field of odd values.
+QByteArray oddFieldMonth()
+{
+    const auto data = standin::SampleData::generate();
+    const standin::Field* field = standin::fieldWithGraphQuirk(data, standin::GraphQuirk::Odd);
+    EXPECT_TRUE(field);
+    return field ? standin::graphReply(*field, 31, standin::SampleData::defaultSeed, kEnd) : QByteArray();
+}
+
 // The records and readings are made into rows as the reply is parsed where they have the usual shape, and read from
 // the parsed tree otherwise (a string that is not UTF-8 sends the whole reply that way); both give the same rows,
 // skipped records and probes, whatever order, repeats, nulls, flags or nesting the reply has.
@@ -214,14 +224,11 @@ TEST_F(GraphDataTest, AReplyReadsTheSameWhetherItsListsAreReadAsParsedOrFromTheT
         R"("Grafieke": {"2025/04/03 02:00:00": {"TB": "1", "TB": "9", "UR": null, "GF": true, "other": "4"},
                         "2025/13/45 99:00:00": {"TB": "2"}, "2025/04/03 01:00:00": {"TO": "-3,5", "roots": "1e2"},
                         "2025/04/03 03:00:00": {}})";
-    const auto data = standin::SampleData::generate();
-    const standin::Field* field = standin::fieldWithGraphQuirk(data, standin::GraphQuirk::Odd);
-    ASSERT_TRUE(field);
     const struct {
         const char* name;
         QByteArray body;
     } cases[] = {
-        {"the stand-in's month", standin::graphReply(*field, 31, standin::SampleData::defaultSeed, kEnd)},
+        {"the stand-in's month", oddFieldMonth()},
         {"lists after the probe list", "{" + records + ", " + probes + ", " + readings + "}"},
         {"probe readings before the probe list", "{" + readings + ", " + records + ", " + probes + "}"},
         {"every list twice", "{" + records + ", " + probes + ", " + readings + ", " + readings + ", " + records + "}"},
@@ -246,6 +253,52 @@ TEST_F(GraphDataTest, AReplyReadsTheSameWhetherItsListsAreReadAsParsedOrFromTheT
         EXPECT_EQ(readingsOf(asParsed), readingsOf(fromTree));
         EXPECT_NE(asParsed.reached, GrafiekeReply::Reached::NotJson);
     }
+}
+
+// The request's body, given up, is read where it lies when it can; whatever the reply, it reads as the same body
+// kept by its caller: the same rows and texts, and a reply that goes to the whole-tree reading (a probe named like a
+// list, a string that is not UTF-8) or that is no reply at all is read there from its bytes as received.
+TEST_F(GraphDataTest, AReplyGivenUpReadsAsTheSameReplyKept)
+{
+    const QByteArray records = R"("2025/04/03 02:00:00": {"TB": "1", "GF": "2"}, "2025/04/03 01:00:00": {"TO": "3"})";
+    const QByteArray comments = R"("comments": {"2025/04/03 08:00:00": {"u": "agent", "comme": "Valve 3 \u00e9"}})";
+    const QByteArray readings = R"("P1": {"2025/04/03 01:00:00": {"D1": "10", "D2": "11"}})";
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"the stand-in's month", oddFieldMonth()},
+        {"plain", handReply(records, readings + R"(, "comments": {"2025/04/03 08:00:00": {"u": "a", "comme": "b"}})")},
+        {"a comment with escapes", handReply(records, readings + ", " + comments)},
+        {"a comment in UTF-8", handReply(records, readings + R"(, "comments": {"2025/04/03 08:00:00": {"comme": "caf)" +
+                                                      "\xC3\xA9\"}}")},
+        {"a probe named like a list",
+         R"({"Grafieke": {)" + records + R"(}, "pnrs": ["Grafieke", "P1"], "skeddiepte": {"1": "4"}, )" + readings +
+             "}"},
+        {"a comment not in UTF-8",
+         handReply(records, readings + R"(, "comments": {"2025/04/03 08:00:00": {"comme": "caf)" + "\xE9\"}}")},
+        {"cut short", handReply(records, readings).chopped(30)},
+        {"not JSON", R"(<html><body>"Fatal error"</body></html>)"},
+    };
+    const auto textsOf = [](const GrafiekeReply& reply) {
+        std::string out = std::to_string(reply.comments ? int(reply.comments->size()) : -1);
+        if (reply.comments)
+            for (const CommentRow& c : *reply.comments)
+                out += "|" + c.user.toStdString() + ":" + c.comment.toStdString();
+        return out;
+    };
+    for (const auto& c : cases) {
+        const GrafiekeReply kept = parseGrafiekeReply(c.body);
+        for (const qsizetype room : {0, 16}) {
+            SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(room));
+            QByteArray given(c.body.constData(), c.body.size()); // a body of its own, as the request's is
+            given.reserve(given.size() + room);
+            const GrafiekeReply read = parseGrafiekeReply(std::move(given));
+            EXPECT_EQ(readingsOf(read), readingsOf(kept));
+            EXPECT_EQ(textsOf(read), textsOf(kept));
+        }
+    }
+    spare::releaseAll(); // the bodies' room, kept for the requests, is no other test's
 }
 
 // The records' room is sized from a count of their closing braces before they are read; a count that falls short

@@ -1,4 +1,5 @@
 #include "core/json/json.h"
+#include "core/util/spare_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,70 @@ TEST(JsonTest, TakenRootMembersStandAsNullAndWatchedOnesStayInTheTree)
     EXPECT_FALSE(JsonDocument::parseWith(R"({"t": [1, 2)", stopping).isValid());
     EXPECT_FALSE(JsonDocument::parseWith("{\"t\": \"caf\xE9\"}", stopping).isValid());
     EXPECT_TRUE(JsonDocument::parse("{\"t\": \"caf\xE9\"}").isValid());
+}
+
+// Every value of a tree with its name and type, in document order.
+std::string dump(const JsonValue& value)
+{
+    std::string out = std::string(value.rawName()) + "=" + std::to_string(int(value.type())) + ":" +
+                      std::string(value.raw());
+    for (const JsonValue child : value)
+        out += " (" + dump(child) + ")";
+    return out;
+}
+
+// A body the caller gives up is read where it lies when its parse can be undone (no escapes, no zero bytes, and
+// room for the padding when it has UTF-8 to check), and gives what the copying parse gives; any body that gives no
+// document is left to the caller byte for byte, for the reading that follows.
+TEST(JsonTest, ABodyGivenUpIsReadWhereItLiesOrLeftAsReceived)
+{
+    const struct {
+        const char* name;
+        QByteArray body;
+        qsizetype room; // past the body, within its storage
+        bool readInPlace;
+    } cases[] = {
+        {"plain", R"({"a": {"t": "1"}, "t": {"x": [1, "two", null, true]}, "w": ["p", {"q": ""}], "z": 3})", 0, true},
+        {"a byte order mark", "\xEF\xBB\xBF{\"w\": [\"p\"], \"z\": \"3\"}", 0, true},
+        {"UTF-8 with room", "{\"w\": \"caf\xC3\xA9\", \"n\xC3\xA9\": \"x\"}", 16, true},
+        {"UTF-8 without room", "{\"w\": \"caf\xC3\xA9\", \"n\xC3\xA9\": \"x\"}", 0, false},
+        {"escapes", R"({"w": "a\"b\\n\u00e9", "z\"": "q"})", 16, false},
+        {"a zero byte", QByteArray("{\"w\": \"a\0b\", \"z\": \"q\"}", 22), 16, false},
+        {"cut short", R"({"w": {"x": "1"}, "z": "ab)", 16, false},
+        {"not UTF-8", "{\"w\": \"ok\", \"z\": \"caf\xE9\"}", 16, false},
+        {"stopped by the reader", R"({"w": "a", "t": {"stop": 1}, "z": "b"})", 16, false},
+        {"not JSON", "<html>\"x\"</html>", 16, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog copied;
+        const JsonDocument expected = JsonDocument::parseWith(c.body, copied);
+        SpareContainers<QByteArray> spare;
+        QByteArray given(c.body.constData(), c.body.size()); // a body of its own, as a request holds
+        given.reserve(given.size() + c.room);
+        const char* const bytes = given.constData();
+        EventLog inPlace;
+        JsonDocument document = JsonDocument::parseWithTaking(given, inPlace, spare);
+        EXPECT_EQ(inPlace.log, copied.log);
+        ASSERT_EQ(document.isValid(), expected.isValid());
+        EXPECT_EQ(given.isEmpty(), c.readInPlace);
+        if (!c.readInPlace)
+            EXPECT_EQ(given, c.body);
+        if (!expected.isValid())
+            continue;
+        EXPECT_EQ(dump(document.root()), dump(expected.root()));
+        if (!c.readInPlace)
+            continue;
+        // Freed, the document hands the bytes' storage on; a caller that reads them again takes them back as received.
+        document = {};
+        EXPECT_EQ(spare.takeLargest().constData(), bytes);
+        QByteArray again(c.body.constData(), c.body.size());
+        again.reserve(again.size() + c.room);
+        EventLog log;
+        JsonDocument second = JsonDocument::parseWithTaking(again, log, spare);
+        EXPECT_EQ(second.takeBody(), c.body);
+        EXPECT_FALSE(second.isValid());
+    }
 }
 
 } // namespace

@@ -516,6 +516,7 @@ TEST_F(RequestsTest, AReplyOverTheSizeCapFailsAndKeepsNothing)
 
 TEST_F(RequestsTest, AReplyReceivedIntoKeptRoomIsExactlyItsOwn)
 {
+    spare::releaseAll(); // room other tests' replies left, read in place and given back, is not this test's
     QByteArray next;
     service.answer(u"/actcode/apps/getgrafieke.php"_s, [&next](const auto&) { return Reply{200, next}; });
     RequestOptions options;
