@@ -77,6 +77,8 @@ public:
 
     // A field read member by member, as the reply is parsed: beginField(), each member's name and value as
     // received (an object or array as empty), then row(). The values must stay until row() is made.
+    // Forgets the values of a parse that has ended, which the next field's values must not be compared with.
+    void forgetValues() const { m_lastTexts.clear(); }
     void beginField() const
     {
         std::fill(m_found.begin(), m_found.end(), std::nullopt);
@@ -91,9 +93,16 @@ public:
     }
     SetupRow row() const
     {
+        // Fields one after another often repeat a value: it is shared with the field before rather than made again.
+        m_lastTexts.resize(m_found.size());
         const auto text = [this](size_t name) {
             const std::string_view value = member(name);
-            return QString::fromUtf8(value.data(), qsizetype(value.size()));
+            auto& [lastValue, last] = m_lastTexts[name];
+            if (!lastValue || *lastValue != value || !lastValue->data() != !value.data()) {
+                lastValue = value;
+                last = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            }
+            return last;
         };
         SetupRow row;
         row.colours.reserve(m_marks);
@@ -143,6 +152,8 @@ private:
     size_t m_marks;
     mutable std::vector<std::optional<std::string_view>> m_found; // each field's members, in the names' order
     mutable size_t m_place = 0;
+    // By name: the last value made and the text it was made from, as received.
+    mutable std::vector<std::pair<std::optional<std::string_view>, QString>> m_lastTexts;
     mutable std::vector<std::pair<std::string, int>> m_lastNames; // the last field's members' names by place
 };
 
@@ -410,6 +421,7 @@ SetupPageContent soilDetailsPage(const QByteArray& reply)
             whole = reader.whole();
         } else {
             content.rows.clear();
+            fieldRow.forgetValues();
             const JsonDocument tree = JsonDocument::parse(reply);
             const auto items = fieldItems(tree);
             if (!items) {
