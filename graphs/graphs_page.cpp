@@ -13,6 +13,8 @@
 #include "graphs/lower_chart_views.h"
 #include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/physiology_panel.h"
+#include "graphs/soil_axis_limits.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
 #include "ui/failure_message.h"
@@ -26,12 +28,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -273,10 +272,11 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     body->addWidget(pnlListbox13);
     root->addLayout(body, 1);
     connect(charts, &MoistureCharts::helpRequested, this, &GraphsPage::helpRequested);
-    connect(charts, &MoistureCharts::soilAxisClicked, this, &GraphsPage::askSoilAxisLimits);
     // Laid out at once, while the charts are held: they are drawn at their new heights only.
     connect(charts, &MoistureCharts::soilShareChanged, this, [this] { applySoilShare(); m_regsLayout->activate(); });
-    charts->savedSoilLimits = [this] { return savedSoilLimits(); };
+    m_soilLimits = new SoilAxisLimits(*charts, this);
+    m_soilLimits->chartFarm = [this] { return chartFarm(); };
+    m_soilLimits->fieldShown = [this] { return shownField() != nullptr; };
     charts->painterState.nightBandsWanted = [this] {
         const auto days = parseNumber(cmbZoomdaeGrafieke->currentText());
         return days && *days <= 35;
@@ -381,82 +381,11 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
 
     // The crop physiology panel beside the charts, opened and closed by its button under them.
-    pnlFisio = new QWidget(this);
-    pnlFisio->setObjectName(u"pnlFisio"_s);
-    pnlFisio->setFixedWidth(kFieldListWidth);
-    auto* fisio = new QFormLayout(pnlFisio);
-    fisio->setContentsMargins(2, 0, 2, 0);
-    // A date that would not fit beside its caption goes under it, whole, rather than cut beside it.
-    fisio->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    dteBotDatum = new QDateEdit(pnlFisio);
-    dteOesdatum = new QDateEdit(pnlFisio);
-    dteVolblom = new QDateEdit(pnlFisio);
-    edtSelvergroting = new QLineEdit(pnlFisio);
-    const std::pair<QWidget*, QString> fisioRows[] = {{dteBotDatum, u"Bud break"_s},
-                                                      {dteVolblom, u"Full bloom"_s},
-                                                      {dteOesdatum, u"Harvest"_s},
-                                                      {edtSelvergroting, u"Cell enlargement days"_s}};
-    for (const auto& [editor, caption] : fisioRows) {
-        auto* label = new QLabel(pnlFisio);
-        setTranslatableText(label, caption);
-        fisio->addRow(label, editor);
-    }
-    lbFisio = new QListWidget(pnlFisio);
-    fisio->addRow(lbFisio);
-    pnlFisio->hide();
-    body->insertWidget(body->indexOf(pnlListbox13), pnlFisio);
-    btnFisio = new QPushButton(this);
-    btnFisio->setObjectName(u"btnFisio"_s);
-    setTranslatableText(btnFisio, u"Physiology"_s);
-    btnFisio->setFlat(true);
-    btnFisio->setCheckable(true);
-    bottom->insertWidget(bottom->indexOf(btnChartOptions), btnFisio);
-    connect(btnFisio, &QPushButton::toggled, pnlFisio, &QWidget::setVisible);
+    m_physiology = new PhysiologyPanel(this, body, pnlListbox13, bottom, btnChartOptions);
     connect(charts->chartRegs1, &TimeChart::pointClicked, this, [this](int position, int) {
         if (position == MoistureCharts::Comment)
             Q_EMIT commentMarkClicked();
     });
-}
-
-void GraphsPage::resetPhysiology()
-{
-    const QDate today = QDate::currentDate();
-    for (QDateEdit* date : {dteBotDatum, dteOesdatum, dteVolblom}) {
-        // Only the user's own changes are sent.
-        const QSignalBlocker quiet(date);
-        date->setDate(today);
-    }
-    edtSelvergroting->setText(u"54"_s);
-    constexpr int rows = 11;
-    if (lbFisio->count() == rows) {
-        // Made at the first load: every later load puts them back as they were made.
-        for (int i = 0; i < rows; ++i) {
-            QWidget* row = lbFisio->itemWidget(lbFisio->item(i));
-            if (auto* text = row ? row->findChild<QLineEdit*>() : nullptr)
-                text->setText(u"text"_s);
-            if (auto* date = row ? row->findChild<QDateEdit*>() : nullptr)
-                date->setDate(today);
-        }
-        return;
-    }
-    lbFisio->clear();
-    for (int i = 0; i < rows; ++i) {
-        auto* item = new QListWidgetItem(lbFisio);
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(0, 20));
-        auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* text = new QLineEdit(u"text"_s, row);
-        setTranslatableText(text, u"Description"_s);
-        text->setText(u"text"_s);
-        auto* date = new QDateEdit(today, row);
-        date->setAlignment(Qt::AlignCenter);
-        layout->addWidget(text, 1);
-        layout->addWidget(date, 1);
-        lbFisio->setItemWidget(item, row);
-    }
 }
 
 GraphsPage::~GraphsPage() = default;
@@ -641,6 +570,7 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
     m_services = services;
     m_view = view;
     views->setServices(services, view);
+    m_soilLimits->setServices(services);
     if (m_view) {
         connect(m_view, &ViewWindow::endDateChanged, this, [this](double end) {
             if (isVisible())
@@ -920,7 +850,7 @@ void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         charts->clearCaptions();
         charts->setDepthCaptions(reply.depthCaptions);
         lblReen->setText(reply.totalRain);
-        resetPhysiology();
+        m_physiology->resetPhysiology();
 
         // Drawn from the reply alone: the graph readings tables may still hold the field shown before.
         lblCaption->setText(token.land);
@@ -1125,73 +1055,10 @@ void GraphsPage::openListItem(QListWidgetItem* item)
     LandSelect();
 }
 
-std::pair<AxisLimits, AxisLimits> GraphsPage::savedSoilLimits() const
-{
-    if (!m_services)
-        return {};
-    const QString place = chartFarm();
-    auto read = [&](const QString& layer) {
-        AxisLimits limits;
-        const auto minimum = parseNumber(setting(u"chart"_s + layer + u"Min"_s + place));
-        const auto maximum = parseNumber(setting(u"chart"_s + layer + u"Max"_s + place));
-        if (minimum && maximum && *maximum > *minimum) {
-            limits.minimum = minimum;
-            limits.maximum = maximum;
-        }
-        return limits;
-    };
-    return {read(u"Topsoil"_s), read(u"Bottomsoil"_s)};
-}
-
 QString GraphsPage::chartFarm() const
 {
     const SessionStamp* shown = shownField();
     return shown ? shown->groep + shown->plaas : m_loading.groep + m_loading.plaas;
-}
-
-void GraphsPage::askSoilAxisLimits(bool topSoil)
-{
-    if (!m_services || !shownField())
-        return;
-    const QString layer = topSoil ? u"Topsoil"_s : u"Bottomsoil"_s;
-    const QString place = chartFarm();
-    const QString minKey = u"chart"_s + layer + u"Min"_s + place;
-    const QString maxKey = u"chart"_s + layer + u"Max"_s + place;
-    auto startValue = [this](const QString& key) {
-        const auto value = parseNumber(setting(key));
-        return value ? formatNumber(*value) : u"0"_s;
-    };
-    const QString which = topSoil ? u"topsoil"_s : u"bottomsoil"_s;
-    // Two questions, one after the other, without blocking the window; Cancel on either saves nothing.
-    auto ask = [this](const QString& caption, const QString& prompt, const QString& value,
-                      std::function<void(const QString&)> answered) {
-        auto* dialog = new QInputDialog(window());
-        dialog->setObjectName(u"axisLimitPrompt"_s);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(translated(caption));
-        dialog->setLabelText(translated(prompt));
-        dialog->setTextValue(value);
-        connect(dialog, &QInputDialog::textValueSelected, this, std::move(answered));
-        dialog->open();
-    };
-    const QString maxStart = startValue(maxKey);
-    ask(u"Fix "_s + which + u" chart scales - minimum"_s,
-        u"Enter new minimum value for "_s + which + u" chart? (Use 0 to revert to automatic)"_s, startValue(minKey),
-        [this, ask, which, minKey, maxKey, maxStart](const QString& minimum) {
-            ask(u"Fix "_s + which + u" chart scales - maximum"_s,
-                u"Enter new maximum value for "_s + which + u" chart? (Use 0 to revert to automatic)"_s, maxStart,
-                [this, minimum, minKey, maxKey](const QString& maximum) {
-                    auto asNumber = [](const QString& text) {
-                        const auto value = parseNumber(text);
-                        return value ? formatNumber(*value) : u"0"_s;
-                    };
-                    writeSetting(minKey, asNumber(minimum));
-                    writeSetting(maxKey, asNumber(maximum));
-                    charts->ResetGraphAxes();
-                    for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2})
-                        chart->replotChart();
-                });
-        });
 }
 
 void GraphsPage::cbAnalyzeIrrigationChange(bool checked)

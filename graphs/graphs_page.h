@@ -15,7 +15,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QLabel;
 class QProgressBar;
@@ -31,7 +30,6 @@ class QToolButton;
 
 namespace ovira {
 
-struct AxisLimits;
 class GraphCursor;
 class MoistureCharts;
 class TimeChart;
@@ -43,6 +41,8 @@ class LowerChartViews;
 class IrrigationEffectiveness;
 class FieldCapacityTools;
 class CalibrationPanel;
+class PhysiologyPanel;
+class SoilAxisLimits;
 class MLSuggestions;
 struct PreparedGraphs;
 struct GraphReadings;
@@ -58,6 +58,10 @@ public:
     // The main window's services and view window; the page reads the sign-in state and settings from them (the
     // settings only once the settings file is open).
     void setServices(ProgramServices* services, ViewWindow* view);
+
+    // The page's rooms.
+    PhysiologyPanel& physiology() const { return *m_physiology; }
+    SoilAxisLimits& soilAxisLimits() const { return *m_soilLimits; }
 
     // Lays the page out and opens the current field's graphs (sCurrentLand).
     void PrepareGrafieke();
@@ -91,8 +95,6 @@ public:
     // says of the field, and the charts drawn from what was prepared. It reads no graph readings table, so it can run
     // while the worker still writes them; nothing acts on the field until LoadGraphs has put them in place.
     void showGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr);
-    // The axis-limit prompts of the top (true) or bottom soil chart.
-    void askSoilAxisLimits(bool topSoil);
     // Hides the controls around the charts for a picture of them, and shows them again.
     void ShowChartControls(bool visible);
     // The part of the page that holds the charts (`Rectangle4`), in the page's pixels: what is printed.
@@ -191,16 +193,6 @@ public:
     QAction* mnuPopCultivar = nullptr;
     QAction* mnuPopyearplanted = nullptr;
     QAction* mnuPopSoilTop = nullptr;
-
-    // The crop physiology panel: its dates are reset with every load. "Physiology" under the charts shows and hides
-    // it.
-    QWidget* pnlFisio = nullptr;
-    QPushButton* btnFisio = nullptr;
-    QDateEdit* dteBotDatum = nullptr;
-    QDateEdit* dteOesdatum = nullptr;
-    QDateEdit* dteVolblom = nullptr;
-    QLineEdit* edtSelvergroting = nullptr;
-    QListWidget* lbFisio = nullptr;
 
     QScrollBar* ScrollBar2 = nullptr;
     QWidget* pnlListbox13 = nullptr;
@@ -319,12 +311,10 @@ private:
     void buildCapacityTools();
     void hoverComments(const QPointF& pos);
     std::optional<std::pair<double, double>> dataRange() const;
-    std::pair<AxisLimits, AxisLimits> savedSoilLimits() const;
     void openListItem(QListWidgetItem* item);
     void loadField(const SessionStamp& field);
     // The client database and farm whose soil-chart limits the charts use: those of the field drawn or loading.
     QString chartFarm() const;
-    void resetPhysiology();
     void forgetField();
     void enableFieldActions(bool enabled);
     QString setting(const QString& name) const;
@@ -333,6 +323,8 @@ private:
 
     ProgramServices* m_services = nullptr;
     ViewWindow* m_view = nullptr;
+    PhysiologyPanel* m_physiology = nullptr;
+    SoilAxisLimits* m_soilLimits = nullptr;
     LoadSequence m_loads;
     std::optional<SessionStamp> m_shown;
     SessionStamp m_loading; // the field of the newest load

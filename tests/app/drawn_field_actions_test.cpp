@@ -17,6 +17,7 @@
 #include "graphs/moisture_charts.h"
 #include "graphs/photo_viewer.h"
 #include "graphs/reading_repair.h"
+#include "graphs/soil_axis_limits.h"
 #include "records/irrigation_records.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
@@ -277,7 +278,7 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
     window->ShowTab(Tab::tabGraphs);
 
     // The soil charts' fixed scales are kept for the drawn field's farm.
-    page()->askSoilAxisLimits(true);
+    page()->soilAxisLimits().askSoilAxisLimits(true);
     for (const QString& value : {u"10"_s, u"40"_s}) {
         QInputDialog* prompt = nullptr;
         ASSERT_TRUE(test::processEventsUntil([&] {

@@ -1,4 +1,6 @@
 #include "graphs/graphs_page.h"
+#include "graphs/physiology_panel.h"
+#include "graphs/soil_axis_limits.h"
 #include "tests/graphs/graphs_page_fixture.h"
 
 #include "core/convert/dates.h"
@@ -104,40 +106,40 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
     EXPECT_FALSE(page->Image16->isHidden()); // "Export to Excel" once the reply named its probes
     // The physiology panel starts afresh with every load.
-    EXPECT_EQ(page->edtSelvergroting->text(), u"54"_s);
-    EXPECT_EQ(page->lbFisio->count(), 11);
-    EXPECT_EQ(page->dteOesdatum->date(), QDate::currentDate());
+    EXPECT_EQ(page->physiology().edtSelvergroting->text(), u"54"_s);
+    EXPECT_EQ(page->physiology().lbFisio->count(), 11);
+    EXPECT_EQ(page->physiology().dteOesdatum->date(), QDate::currentDate());
     // It opens beside the charts from its button, and closes again.
-    EXPECT_TRUE(page->pnlFisio->isHidden());
-    ASSERT_TRUE(page->btnFisio->isVisible());
-    page->btnFisio->click();
-    EXPECT_TRUE(page->pnlFisio->isVisible());
-    EXPECT_TRUE(page->dteBotDatum->isVisible());
-    EXPECT_TRUE(page->lbFisio->isVisible());
+    EXPECT_TRUE(page->physiology().pnlFisio->isHidden());
+    ASSERT_TRUE(page->physiology().btnFisio->isVisible());
+    page->physiology().btnFisio->click();
+    EXPECT_TRUE(page->physiology().pnlFisio->isVisible());
+    EXPECT_TRUE(page->physiology().dteBotDatum->isVisible());
+    EXPECT_TRUE(page->physiology().lbFisio->isVisible());
     // Every date there shows whole, with room for its arrows.
     QApplication::processEvents();
-    QList<QDateEdit*> dates{page->dteBotDatum, page->dteVolblom, page->dteOesdatum};
-    for (int i = 0; i < page->lbFisio->count(); ++i)
-        dates << page->lbFisio->itemWidget(page->lbFisio->item(i))->findChild<QDateEdit*>();
+    QList<QDateEdit*> dates{page->physiology().dteBotDatum, page->physiology().dteVolblom, page->physiology().dteOesdatum};
+    for (int i = 0; i < page->physiology().lbFisio->count(); ++i)
+        dates << page->physiology().lbFisio->itemWidget(page->physiology().lbFisio->item(i))->findChild<QDateEdit*>();
     for (QDateEdit* date : dates)
         EXPECT_GE(date->width(), date->sizeHint().width()) << date->text().toStdString();
-    page->btnFisio->click();
-    EXPECT_TRUE(page->pnlFisio->isHidden());
+    page->physiology().btnFisio->click();
+    EXPECT_TRUE(page->physiology().pnlFisio->isHidden());
     // What the user typed there is gone again after the next load.
-    QWidget* row = page->lbFisio->itemWidget(page->lbFisio->item(3));
+    QWidget* row = page->physiology().lbFisio->itemWidget(page->physiology().lbFisio->item(3));
     ASSERT_NE(row, nullptr);
     row->findChild<QLineEdit*>()->setText(u"Bud break on the east side"_s);
     row->findChild<QDateEdit*>()->setDate(QDate::currentDate().addDays(-20));
-    page->edtSelvergroting->setText(u"60"_s);
+    page->physiology().edtSelvergroting->setText(u"60"_s);
     ASSERT_NO_FATAL_FAILURE(open(*f));
-    EXPECT_EQ(page->lbFisio->count(), 11);
-    for (int i = 0; i < page->lbFisio->count(); ++i) {
-        QWidget* each = page->lbFisio->itemWidget(page->lbFisio->item(i));
+    EXPECT_EQ(page->physiology().lbFisio->count(), 11);
+    for (int i = 0; i < page->physiology().lbFisio->count(); ++i) {
+        QWidget* each = page->physiology().lbFisio->itemWidget(page->physiology().lbFisio->item(i));
         ASSERT_NE(each, nullptr);
         EXPECT_EQ(each->findChild<QLineEdit*>()->text(), u"text"_s) << i;
         EXPECT_EQ(each->findChild<QDateEdit*>()->date(), QDate::currentDate()) << i;
     }
-    EXPECT_EQ(page->edtSelvergroting->text(), u"54"_s);
+    EXPECT_EQ(page->physiology().edtSelvergroting->text(), u"54"_s);
 
     const MoistureCharts& c = *page->charts;
     using K = SeriesKind;
@@ -703,7 +705,7 @@ TEST_F(GraphsPageTest, TheAxisPromptSavesBothAnswersAndCancelSavesNothing)
         return dialog;
     };
 
-    page->askSoilAxisLimits(false);
+    page->soilAxisLimits().askSoilAxisLimits(false);
     QInputDialog* first = prompt();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), u"Fix bottomsoil chart scales - minimum"_s);
@@ -712,7 +714,7 @@ TEST_F(GraphsPageTest, TheAxisPromptSavesBothAnswersAndCancelSavesNothing)
     test::processEventsUntil([] { return false; }, 50);
     EXPECT_TRUE(services->ReadSetting(minKey).isEmpty());
 
-    page->askSoilAxisLimits(false);
+    page->soilAxisLimits().askSoilAxisLimits(false);
     first = prompt();
     ASSERT_NE(first, nullptr);
     first->setTextValue(u"5"_s);
