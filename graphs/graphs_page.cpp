@@ -8,6 +8,7 @@
 #include "core/graphs/graph_tables.h"
 #include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
 #include "graphs/lower_chart_views.h"
@@ -78,28 +79,6 @@ struct PreparedGraphs {
 
 namespace {
 
-// A check box that tells when the pointer comes onto it and leaves it.
-class HoverCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-    std::function<void()> entered;
-    std::function<void()> left;
-
-protected:
-    void enterEvent(QEnterEvent* event) override
-    {
-        QCheckBox::enterEvent(event);
-        if (entered)
-            entered();
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        QCheckBox::leaveEvent(event);
-        if (left)
-            left();
-    }
-};
-
 // The field's name in a place of its own width, so that what follows it on the bar (the period buttons) stays
 // where the pointer found it from field to field; a longer name ends in "..." and is whole in its tool tip.
 class FieldCaption : public QLabel {
@@ -146,6 +125,7 @@ QString englishCaption(const QAbstractButton* button)
 
 GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 {
+    m_options = new ChartOptions(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 2, 4, 2);
     root->setSpacing(2);
@@ -214,7 +194,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
         connect(button, &QPushButton::clicked, this, [this, button] { Button8Click(button); });
     }
     bar = group();
-    buildOptions(bar);
+    m_options->placeOptionBoxes(bar);
     lblReen = new QLabel(this);
     lblReen->setObjectName(u"lblReen"_s);
     lblReen->setTextFormat(Qt::PlainText);
@@ -288,45 +268,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     ScrollBar2->setObjectName(u"ScrollBar2"_s);
     ScrollBar2->setRange(0, 15000);
     bottom->addWidget(ScrollBar2, 1);
-    btnChartOptions = new QPushButton(this);
-    btnChartOptions->setObjectName(u"btnChartOptions"_s);
-    setTranslatableText(btnChartOptions, u"Chart Options"_s);
-    btnChartOptions->setFlat(true);
-    bottom->addWidget(btnChartOptions);
-    // The chart options: what the secondary views load and show. Hidden with every new field.
-    tcChartOptions = new QWidget(this);
-    tcChartOptions->setObjectName(u"tcChartOptions"_s);
-    auto* options = new QHBoxLayout(tcChartOptions);
-    options->setContentsMargins(0, 0, 0, 0);
-    auto* loadLabel = new QLabel(tcChartOptions);
-    setTranslatableText(loadLabel, u"Data to load:"_s);
-    options->addWidget(loadLabel);
-    cbLoadREadings = new QComboBox(tcChartOptions);
-    cbLoadREadings->addItems({u"1 month"_s, u"2 months"_s, u"3 months"_s, u"4 months"_s, u"5 months"_s, u"6 months"_s,
-                              u"9 months"_s, u"1 year"_s, u"2 years"_s, u"3 years"_s});
-    cbLoadREadings->setCurrentText(u"6 months"_s);
-    options->addWidget(cbLoadREadings);
-    auto* showLabel = new QLabel(tcChartOptions);
-    setTranslatableText(showLabel, u"Only show:"_s);
-    options->addWidget(showLabel);
-    cbShowReadings = new QComboBox(tcChartOptions);
-    cbShowReadings->addItems(
-        {u"1 reading per hour"_s, u"1 reading per 2 hours"_s, u"1 reading per 4 hours"_s, u"All readings"_s});
-    cbShowReadings->setCurrentText(u"1 reading per 2 hours"_s);
-    options->addWidget(cbShowReadings);
-    auto* closeOptions = new QPushButton(tcChartOptions);
-    closeOptions->setObjectName(u"btnCloseChartOptions"_s);
-    setTranslatableText(closeOptions, u"Close Chart Options"_s);
-    options->addWidget(closeOptions);
-    connect(closeOptions, &QPushButton::clicked, tcChartOptions, &QWidget::hide);
-    connect(btnChartOptions, &QPushButton::clicked, tcChartOptions, &QWidget::show);
-    tcChartOptions->hide();
-    bottom->addWidget(tcChartOptions);
+    m_options->placeReadingsChoices(bottom);
     root->addLayout(bottom);
-    connect(cbLoadREadings, &QComboBox::activated, this,
-            [this] { writeSetting(u"loadreadings"_s, cbLoadREadings->currentText()); });
-    connect(cbShowReadings, &QComboBox::activated, this,
-            [this] { writeSetting(u"showreadings"_s, cbShowReadings->currentText()); });
     // Moving the bar moves the end of the view; the value axes follow what is in view.
     connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_view) {
@@ -381,71 +324,31 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
 
     // The crop physiology panel beside the charts, opened and closed by its button under them.
-    m_physiology = new PhysiologyPanel(this, body, pnlListbox13, bottom, btnChartOptions);
+    m_physiology = new PhysiologyPanel(this, body, pnlListbox13, bottom, m_options->btnChartOptions);
     connect(charts->chartRegs1, &TimeChart::pointClicked, this, [this](int position, int) {
         if (position == MoistureCharts::Comment)
             Q_EMIT commentMarkClicked();
     });
+    wireOptions();
 }
 
 GraphsPage::~GraphsPage() = default;
 
-void GraphsPage::buildOptions(QBoxLayout* into)
+void GraphsPage::wireOptions()
 {
-    cbGraphsShowComments = new QCheckBox(this);
-    cbGraphsShowComments->setObjectName(u"cbGraphsShowComments"_s);
-    setTranslatableText(cbGraphsShowComments, u"Comments"_s);
-    setTranslatableToolTip(cbGraphsShowComments, u"Show all comments on graph"_s);
-    cbHideRain = new QCheckBox(this);
-    cbHideRain->setObjectName(u"cbHideRain"_s);
-    setTranslatableText(cbHideRain, u"Hide Rain"_s);
-    cbAutoShowComments = new QCheckBox(this);
-    cbAutoShowComments->setObjectName(u"cbAutoShowComments"_s);
-    setTranslatableText(cbAutoShowComments, u"Auto show when not empty"_s);
-    auto* analyze = new HoverCheckBox(this);
-    cbAnalyzeIrrigation = analyze;
-    cbAnalyzeIrrigation->setObjectName(u"cbAnalyzeIrrigation"_s);
-    setTranslatableText(cbAnalyzeIrrigation, u"Analyze"_s);
-    // While the pointer is on "Analyze", a callout says what the bars' colours mean.
-    callOutAnalyze = new QLabel(this);
-    callOutAnalyze->setObjectName(u"callOutAnalyze"_s);
-    callOutAnalyze->setTextFormat(Qt::PlainText);
-    callOutAnalyze->setFrameShape(QFrame::Box);
-    callOutAnalyze->setAutoFillBackground(true);
-    callOutAnalyze->setMargin(6);
-    callOutAnalyze->hide();
-    analyze->entered = [this] {
-        QStringList lines;
-        for (const QString& text : {u"Irrigation needed to be much bigger"_s, u"Irrigation was too small"_s,
-                                    u"Irrigation was not necessary yet"_s, u"Irrigation was good"_s})
-            lines << translated(text);
-        callOutAnalyze->setText(lines.join(u'\n'));
-        callOutAnalyze->adjustSize();
-        const QPoint below = cbAnalyzeIrrigation->mapTo(this, QPoint(0, cbAnalyzeIrrigation->height() + 2));
-        callOutAnalyze->move(std::clamp(below.x(), 0, std::max(0, width() - callOutAnalyze->width())), below.y());
-        callOutAnalyze->show();
-        callOutAnalyze->raise();
-    };
-    analyze->left = [this] { callOutAnalyze->hide(); };
-    for (QCheckBox* box : {cbGraphsShowComments, cbHideRain, cbAutoShowComments, cbAnalyzeIrrigation})
-        into->addWidget(box);
-
-    connect(cbGraphsShowComments, &QCheckBox::toggled, this, [this](bool checked) {
+    connect(m_options, &ChartOptions::commentsToggled, this, [this](bool shown) {
         if (ChartSeries* comments = charts->chartRegs1->series(MoistureCharts::Comment)) {
-            comments->setTextMarksShown(checked);
+            comments->setTextMarksShown(shown);
             charts->chartRegs1->replotChart();
         }
     });
-    connect(cbHideRain, &QCheckBox::toggled, this, [this](bool checked) {
+    connect(m_options, &ChartOptions::hideRainToggled, this, [this](bool hidden) {
         if (ChartSeries* rain = charts->chartRegs1->series(MoistureCharts::Rain)) {
-            rain->setShown(!checked);
+            rain->setShown(!hidden);
             charts->chartRegs1->replotChart();
         }
-        writeSetting(u"wysreen"_s, checked ? u"nee"_s : u"ja"_s);
     });
-    connect(cbAutoShowComments, &QCheckBox::toggled, this,
-            [this](bool checked) { writeSetting(u"auto show comments"_s, checked ? u"yes"_s : u"no"_s); });
-    connect(cbAnalyzeIrrigation, &QCheckBox::toggled, this, &GraphsPage::cbAnalyzeIrrigationChange);
+    connect(m_options, &ChartOptions::analyzeToggled, this, &GraphsPage::cbAnalyzeIrrigationChange);
 }
 
 void GraphsPage::buildFieldListPanel()
@@ -570,6 +473,7 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
     m_services = services;
     m_view = view;
     views->setServices(services, view);
+    m_options->setServices(services);
     m_soilLimits->setServices(services);
     if (m_view) {
         connect(m_view, &ViewWindow::endDateChanged, this, [this](double end) {
@@ -603,10 +507,7 @@ double GraphsPage::today() const
 
 void GraphsPage::restoreOptionSettings()
 {
-    const QSignalBlocker rain(cbHideRain);
-    cbHideRain->setChecked(setting(u"wysreen"_s).compare(u"nee"_s, Qt::CaseInsensitive) == 0);
-    const QSignalBlocker comments(cbAutoShowComments);
-    cbAutoShowComments->setChecked(setting(u"auto show comments"_s) == u"yes"_s);
+    m_options->restoreOptionSettings();
     const QString load = setting(u"quickviewdays"_s);
     for (QRadioButton* radio : periodRadioButtons) {
         const QSignalBlocker quiet(radio);
@@ -710,7 +611,7 @@ void GraphsPage::addBarButtons(const QList<QWidget*>& buttons)
 void GraphsPage::enableFieldActions(bool enabled)
 {
     // The page's own buttons that act on the field shown; the chart menus ask shownField() as they open.
-    for (QWidget* action : std::initializer_list<QWidget*>{btnSelectProbe, cbAnalyzeIrrigation, btnLoadCF})
+    for (QWidget* action : std::initializer_list<QWidget*>{btnSelectProbe, m_options->cbAnalyzeIrrigation, btnLoadCF})
         action->setEnabled(enabled);
     Q_EMIT fieldActionsEnabled(enabled);
 }
@@ -736,17 +637,8 @@ void GraphsPage::loadField(const SessionStamp& field)
     Q_EMIT fieldLoading(field.groep, field.plaas, field.land);
     m_keptView.reset();
     rectCalibrateVisual->hide();
-    tcChartOptions->hide();
-    {
-        const QSignalBlocker quiet(cbGraphsShowComments);
-        cbGraphsShowComments->setChecked(false);
-    }
     state.sCurrentView = u"graphs"_s;
-    {
-        const QSignalBlocker quiet(cbAnalyzeIrrigation);
-        cbAnalyzeIrrigation->setChecked(false);
-    }
-    cbAnalyzeIrrigation->show();
+    m_options->resetForLoad();
     lblCaption->setText(field.land);
     {
         // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared
@@ -866,7 +758,7 @@ void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         build.currentProbe = sCurrentProbe;
         build.secondProbe = sSecondProbe;
         build.invertedProbe = sInvertedProbe;
-        build.showRain = setting(u"wysreen"_s).compare(u"nee"_s, Qt::CaseInsensitive) != 0;
+        build.showRain = m_options->rainShown();
         build.skedDiepte = rSkedDiepte;
         build.maksDiepte = rMaksDiepte;
         charts->lengthUnit = state.sLengthUnit;
@@ -1099,7 +991,7 @@ void GraphsPage::startPost(const std::shared_ptr<PostingThread>& thread)
 void GraphsPage::ShowChartControls(bool visible)
 {
     ScrollBar2->setVisible(visible);
-    cbHideRain->setVisible(visible);
+    m_options->cbHideRain->setVisible(visible);
     charts->setCaptionsShown(visible);
     for (TimeChart* chart : charts->all())
         chart->setCrosshairShown(visible);
@@ -1139,24 +1031,9 @@ bool GraphsPage::stepFieldList(int direction)
     return true;
 }
 
-QString GraphsPage::loadReadings() const
-{
-    const QString stored = setting(u"loadreadings"_s);
-    return stored.isEmpty() ? cbLoadREadings->currentText() : stored;
-}
-
-QString GraphsPage::showReadings() const
-{
-    const QString stored = setting(u"showreadings"_s);
-    return stored.isEmpty() ? cbShowReadings->currentText() : stored;
-}
-
 void GraphsPage::restoreReadingsChoices(const QString& loadReadings, const QString& showReadings)
 {
-    if (const int i = cbLoadREadings->findText(loadReadings, Qt::MatchExactly); i >= 0)
-        cbLoadREadings->setCurrentIndex(i);
-    if (const int i = cbShowReadings->findText(showReadings, Qt::MatchExactly); i >= 0)
-        cbShowReadings->setCurrentIndex(i);
+    m_options->restoreReadingsChoices(loadReadings, showReadings);
 }
 
 } // namespace ovira

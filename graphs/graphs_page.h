@@ -13,7 +13,6 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QLabel;
@@ -41,6 +40,7 @@ class LowerChartViews;
 class IrrigationEffectiveness;
 class FieldCapacityTools;
 class CalibrationPanel;
+class ChartOptions;
 class PhysiologyPanel;
 class SoilAxisLimits;
 class MLSuggestions;
@@ -60,6 +60,7 @@ public:
     void setServices(ProgramServices* services, ViewWindow* view);
 
     // The page's rooms.
+    ChartOptions& chartOptions() const { return *m_options; }
     PhysiologyPanel& physiology() const { return *m_physiology; }
     SoilAxisLimits& soilAxisLimits() const { return *m_soilLimits; }
 
@@ -180,11 +181,6 @@ public:
     void mnuSelectProbeClick(const QString& probe);
     QPushButton* SpeedButton4 = nullptr; // next field
     QPushButton* SpeedButton5 = nullptr; // previous field
-    QCheckBox* cbAnalyzeIrrigation = nullptr;
-    QLabel* callOutAnalyze = nullptr; // what the analysis bars' colours mean, while the pointer is on "Analyze"
-    QCheckBox* cbGraphsShowComments = nullptr;
-    QCheckBox* cbHideRain = nullptr;
-    QCheckBox* cbAutoShowComments = nullptr;
     // The field-information entries of the chart menu.
     QAction* mnuFieldHectaresSize = nullptr;
     QAction* mnuPopSeasonDates = nullptr;
@@ -198,14 +194,6 @@ public:
     QWidget* pnlListbox13 = nullptr;
     QListWidget* ListBox13 = nullptr;
     QWidget* rectCalibrateVisual = nullptr;
-    QWidget* tcChartOptions = nullptr; // "Data to load:", "Only show:" and "Close Chart Options"
-    QPushButton* btnChartOptions = nullptr; // "Chart Options": opens them
-    QComboBox* cbLoadREadings = nullptr;
-    QComboBox* cbShowReadings = nullptr;
-    // What the chart options say the secondary views load and show: the stored choice ("loadreadings",
-    // "showreadings"), or the box's own while none was stored.
-    QString loadReadings() const;
-    QString showReadings() const;
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
     // Chart moves: all ten follow a panned chart (also the scroll bar); the value fit; double-click zoom around
@@ -288,7 +276,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildOptions(QBoxLayout* into);
+    void wireOptions();
     void buildFieldListPanel();
     void applyView();
     // The period box's choice on the view window, without the value fit; false when there is nothing to set.
@@ -323,6 +311,7 @@ private:
 
     ProgramServices* m_services = nullptr;
     ViewWindow* m_view = nullptr;
+    ChartOptions* m_options = nullptr;
     PhysiologyPanel* m_physiology = nullptr;
     SoilAxisLimits* m_soilLimits = nullptr;
     LoadSequence m_loads;

@@ -4,6 +4,7 @@
 #include "core/graphs/chart_menu_table.h"
 #include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
 #include "graphs/field_capacity.h"
 #include "graphs/lower_chart_views.h"
 #include "graphs/graph_cursor.h"
@@ -131,7 +132,7 @@ void GraphsPage::hoverComments(const QPointF& pos)
     if (over == m_commentsHovered)
         return;
     m_commentsHovered = over;
-    comments->setTextMarksShown(over || cbGraphsShowComments->isChecked());
+    comments->setTextMarksShown(over || m_options->commentsShown());
     charts->chartRegs1->replotChart();
 }
 

@@ -5,6 +5,7 @@
 #include "core/net/requests.h"
 #include "core/thread/task_thread.h"
 #include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
 #include "ui/charts/chart_painters.h"
@@ -83,11 +84,11 @@ void LastYearLines::LoadLastYearAlso(std::function<void(bool drawn)> done)
         .add(u"groepnaam"_s, shown->groep)
         .add(u"plaasnaam"_s, shown->plaas)
         .add(u"field"_s, shown->land)
-        .add(u"load"_s, m_page.loadReadings())
+        .add(u"load"_s, m_page.chartOptions().loadReadings())
         .add(u"startload"_s, formatDate(toDays(from)))
         .add(u"stopload"_s, formatDate(toDays(from.addMonths(2))))
         .add(u"addyear"_s, u"1"_s)
-        .add(u"show"_s, m_page.showReadings())
+        .add(u"show"_s, m_page.chartOptions().showReadings())
         .add(u"id"_s, QString::number(randomId()));
 
     QPointer<TfrmWait> wait = LoadWaitForm(u"Loading"_s, m_window ? m_window->window() : nullptr);

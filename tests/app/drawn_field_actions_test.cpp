@@ -9,6 +9,7 @@
 #include "fieldsetup/setup_grid.h"
 #include "graphs/calibration_panel.h"
 #include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
 #include "graphs/field_photos.h"
 #include "graphs/fix_readings_grid.h"
 #include "graphs/graph_cursor.h"
@@ -166,7 +167,7 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
          u"field"_s, {u"output"_s, u"analysis"_s}},
         {"Analyse actual vs Ovira (Email)", menu("mnuAnalyseEmail"), u"/actcode/apps/getIrrigationsGiven.php"_s,
          u"field"_s, {u"output"_s, u"email"_s}},
-        {"Analyze", [this] { page()->cbAnalyzeIrrigation->setChecked(true); },
+        {"Analyze", [this] { page()->chartOptions().cbAnalyzeIrrigation->setChecked(true); },
          u"/actcode/apps/getIrrigationsGiven.php"_s, u"field"_s, {u"output"_s, u"analysis"_s}},
         {"Email readings to myself", menu("MenuItem19"), u"/actcode/apps/getgrafieke.php"_s, u"field"_s,
          {u"dl"_s, u"1"_s}},

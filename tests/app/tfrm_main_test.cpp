@@ -1,4 +1,5 @@
 #include "app/language/language_and_units.h"
+#include "graphs/chart_options.h"
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
 #include "signin/home_page.h"
@@ -114,8 +115,8 @@ TEST_F(MainWindowTest, TheGraphOptionsAreRestoredOnceTheSettingsAreOpen)
     qInstallMessageHandler(previous);
     EXPECT_EQ(failedReads, QStringList{});
     GraphsPage* graphs = window->graphsPage();
-    EXPECT_TRUE(graphs->cbHideRain->isChecked());
-    EXPECT_TRUE(graphs->cbAutoShowComments->isChecked());
+    EXPECT_TRUE(graphs->chartOptions().cbHideRain->isChecked());
+    EXPECT_TRUE(graphs->chartOptions().cbAutoShowComments->isChecked());
     for (QRadioButton* radio : graphs->periodRadioButtons)
         EXPECT_EQ(radio->isChecked(), radio->objectName() == u"RadioButton6"_s) << radio->objectName().toStdString();
 }
@@ -160,8 +161,8 @@ TEST_F(MainWindowTest, StoredCredentialsOpenHomeAndSignInAtOnce)
     ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }));
     EXPECT_EQ(window->activeTab(), tabHome);
     EXPECT_EQ(signIns, 1);
-    EXPECT_EQ(window->graphsPage()->cbLoadREadings->currentText(), u"1 year"_s);
-    EXPECT_EQ(window->graphsPage()->cbShowReadings->currentText(), u"1 reading per 2 hours"_s);
+    EXPECT_EQ(window->graphsPage()->chartOptions().cbLoadREadings->currentText(), u"1 year"_s);
+    EXPECT_EQ(window->graphsPage()->chartOptions().cbShowReadings->currentText(), u"1 reading per 2 hours"_s);
 }
 
 // Qt WebEngine's libraries take longer to load than the whole log-in window takes to show: a start that shows the

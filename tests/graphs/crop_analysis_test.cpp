@@ -1,5 +1,6 @@
 #include "core/convert/dates.h"
 #include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
 #include "graphs/irrigation_effectiveness.h"
 #include "graphs/last_year_lines.h"
 #include "graphs/learned_crop_factors.h"
@@ -317,21 +318,21 @@ TEST_F(CropAnalysisTest, LastYearAsksWhatTheChartOptionsSay)
     EXPECT_EQ(asked.value(u"show"_s), u"1 reading per 2 hours"_s);
 
     // The options open from their button, and what is chosen there is kept and asked for.
-    ASSERT_TRUE(page->btnChartOptions->isVisible());
-    page->btnChartOptions->click();
-    ASSERT_TRUE(page->tcChartOptions->isVisible());
+    ASSERT_TRUE(page->chartOptions().btnChartOptions->isVisible());
+    page->chartOptions().btnChartOptions->click();
+    ASSERT_TRUE(page->chartOptions().tcChartOptions->isVisible());
     auto pick = [](QComboBox* box, const QString& text) {
         const int i = box->findText(text);
         ASSERT_GE(i, 0);
         box->setCurrentIndex(i);
         Q_EMIT box->activated(i);
     };
-    ASSERT_NO_FATAL_FAILURE(pick(page->cbLoadREadings, u"1 year"_s));
-    ASSERT_NO_FATAL_FAILURE(pick(page->cbShowReadings, u"All readings"_s));
+    ASSERT_NO_FATAL_FAILURE(pick(page->chartOptions().cbLoadREadings, u"1 year"_s));
+    ASSERT_NO_FATAL_FAILURE(pick(page->chartOptions().cbShowReadings, u"All readings"_s));
     EXPECT_EQ(services->ReadSetting(u"loadreadings"_s), u"1 year"_s);
     EXPECT_EQ(services->ReadSetting(u"showreadings"_s), u"All readings"_s);
-    page->tcChartOptions->findChild<QPushButton*>(u"btnCloseChartOptions"_s)->click();
-    EXPECT_TRUE(page->tcChartOptions->isHidden());
+    page->chartOptions().tcChartOptions->findChild<QPushButton*>(u"btnCloseChartOptions"_s)->click();
+    EXPECT_TRUE(page->chartOptions().tcChartOptions->isHidden());
     asked = lastYearAsked();
     EXPECT_EQ(asked.value(u"load"_s), u"1 year"_s);
     EXPECT_EQ(asked.value(u"show"_s), u"All readings"_s);
@@ -463,7 +464,7 @@ TEST_F(CropAnalysisTest, TheAnalyzeBoxAddsOnlyIrrigationsAboveTwoToTheTopSoilCha
 {
     service.answer(kIrrigations, [](const standin::JournalEntry&) { return analysisJson(kAnalysis); });
     const int before = regs1->seriesCount();
-    page->cbAnalyzeIrrigation->setChecked(true);
+    page->chartOptions().cbAnalyzeIrrigation->setChecked(true);
     ASSERT_TRUE(settled());
     ASSERT_EQ(regs1->seriesCount(), before + 1);
     const ChartSeries* actual = regs1->series(before);
@@ -473,7 +474,7 @@ TEST_F(CropAnalysisTest, TheAnalyzeBoxAddsOnlyIrrigationsAboveTwoToTheTopSoilCha
     EXPECT_EQ(actual->valueAt(0), 12);
     EXPECT_EQ(actual->pointColour(0), QColor(0, 0x26, 0xFF));
     EXPECT_EQ(regs1->findSeries(u"Recommended by Ovira"_s), nullptr);
-    page->cbAnalyzeIrrigation->setChecked(false);
+    page->chartOptions().cbAnalyzeIrrigation->setChecked(false);
     EXPECT_EQ(regs1->seriesCount(), before);
 }
 

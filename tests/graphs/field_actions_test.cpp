@@ -1,6 +1,7 @@
 // What the page's actions may post: only the field whose graphs are drawn, and only for a user with the right.
 #include "graphs/calibration_panel.h"
 #include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
 #include "graphs/field_capacity.h"
 #include "graphs/field_photos.h"
 #include "graphs/graph_cursor.h"
@@ -156,7 +157,7 @@ TEST_F(FieldActionsTest, AFailedLoadLeavesNothingOfTheFieldBeforeToActOn)
         EXPECT_TRUE(page->sCurrentProbe.isEmpty());
         EXPECT_TRUE(page->sSecondProbe.isEmpty());
         for (QWidget* button : std::initializer_list<QWidget*>{page->btnSelectProbe, page->btnLoadCF,
-                                                               page->cbAnalyzeIrrigation})
+                                                               page->chartOptions().cbAnalyzeIrrigation})
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_EQ(probeMenu(), QStringList{u"Probe(s) on field:"_s});
         for (TimeChart* chart : page->charts->depthCharts)

@@ -1,3 +1,4 @@
+#include "graphs/chart_options.h"
 #include "graphs/graphs_page.h"
 #include "graphs/physiology_panel.h"
 #include "graphs/soil_axis_limits.h"
@@ -437,7 +438,7 @@ TEST_F(GraphsPageTest, LeavingTheDaysBoxUnchangedKeepsTheScrolledView)
     QObject counting; // the count's connections end with the test
     for (TimeChart* chart : page->charts->all())
         QObject::connect(chart, &QCustomPlot::beforeReplot, &counting, [&replots] { ++replots; });
-    QTest::mouseClick(page->btnChartOptions, Qt::LeftButton); // takes the focus from the days box
+    QTest::mouseClick(page->chartOptions().btnChartOptions, Qt::LeftButton); // takes the focus from the days box
     for (size_t turn = 0; turn <= page->charts->all().size(); ++turn)
         QApplication::processEvents();
     EXPECT_FALSE(days->hasFocus());
@@ -449,7 +450,7 @@ TEST_F(GraphsPageTest, LeavingTheDaysBoxUnchangedKeepsTheScrolledView)
     QTest::mouseClick(days, Qt::LeftButton);
     QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(days, u"56"_s);
-    QTest::mouseClick(page->btnChartOptions, Qt::LeftButton);
+    QTest::mouseClick(page->chartOptions().btnChartOptions, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(view.fViewLength(), 56);
 }
@@ -734,27 +735,27 @@ TEST_F(GraphsPageTest, OptionsSwitchTheirSeriesAndKeepTheirSettings)
 {
     ASSERT_NO_FATAL_FAILURE(open(*field(true)));
     TimeChart* top = page->charts->chartRegs1;
-    page->cbHideRain->setChecked(true);
+    page->chartOptions().cbHideRain->setChecked(true);
     EXPECT_FALSE(top->series(MoistureCharts::Rain)->shown());
     EXPECT_EQ(services->ReadSetting(u"wysreen"_s), u"nee"_s);
     // The next load keeps the rain hidden: the setting reads "nee".
     page->LandSelect();
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_FALSE(top->series(MoistureCharts::Rain)->shown());
-    page->cbHideRain->setChecked(false);
+    page->chartOptions().cbHideRain->setChecked(false);
     EXPECT_TRUE(top->series(MoistureCharts::Rain)->shown());
     EXPECT_EQ(services->ReadSetting(u"wysreen"_s), u"ja"_s);
 
-    page->cbGraphsShowComments->setChecked(true);
+    page->chartOptions().cbGraphsShowComments->setChecked(true);
     EXPECT_TRUE(top->series(MoistureCharts::Comment)->textMarksShown());
-    page->cbAutoShowComments->setChecked(true);
+    page->chartOptions().cbAutoShowComments->setChecked(true);
     EXPECT_EQ(services->ReadSetting(u"auto show comments"_s), u"yes"_s);
     // A new load starts with the comments' marks off and the chart options closed.
-    page->tcChartOptions->show();
+    page->chartOptions().tcChartOptions->show();
     page->LandSelect();
-    EXPECT_TRUE(page->tcChartOptions->isHidden());
+    EXPECT_TRUE(page->chartOptions().tcChartOptions->isHidden());
     ASSERT_TRUE(test::finishRequests(pool));
-    EXPECT_FALSE(page->cbGraphsShowComments->isChecked());
+    EXPECT_FALSE(page->chartOptions().cbGraphsShowComments->isChecked());
     EXPECT_FALSE(top->series(MoistureCharts::Comment)->textMarksShown());
 }
 
@@ -762,17 +763,17 @@ TEST_F(GraphsPageTest, AnalyzeShowsUntickedForEveryFieldAndExplainsItsColoursWhi
 {
     const standin::Field* f = field(false);
     ASSERT_NO_FATAL_FAILURE(open(*f));
-    EXPECT_TRUE(page->cbAnalyzeIrrigation->isVisible());
-    EXPECT_FALSE(page->cbAnalyzeIrrigation->isChecked());
+    EXPECT_TRUE(page->chartOptions().cbAnalyzeIrrigation->isVisible());
+    EXPECT_FALSE(page->chartOptions().cbAnalyzeIrrigation->isChecked());
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(page->cbAnalyzeIrrigation, &enter);
-    ASSERT_TRUE(page->callOutAnalyze->isVisible());
-    EXPECT_EQ(page->callOutAnalyze->text().split(u'\n'),
+    QApplication::sendEvent(page->chartOptions().cbAnalyzeIrrigation, &enter);
+    ASSERT_TRUE(page->chartOptions().callOutAnalyze->isVisible());
+    EXPECT_EQ(page->chartOptions().callOutAnalyze->text().split(u'\n'),
               (QStringList{u"Irrigation needed to be much bigger"_s, u"Irrigation was too small"_s,
                            u"Irrigation was not necessary yet"_s, u"Irrigation was good"_s}));
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(page->cbAnalyzeIrrigation, &leave);
-    EXPECT_FALSE(page->callOutAnalyze->isVisible());
+    QApplication::sendEvent(page->chartOptions().cbAnalyzeIrrigation, &leave);
+    EXPECT_FALSE(page->chartOptions().callOutAnalyze->isVisible());
 }
 
 TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
@@ -780,7 +781,7 @@ TEST_F(GraphsPageTest, AnalyzePostsTheFieldAndTheFirstDayShown)
     const standin::Field* f = field(false);
     ASSERT_NO_FATAL_FAILURE(open(*f));
     const double firstShown = page->charts->chartRegs1->series(0)->timeAt(0);
-    page->cbAnalyzeIrrigation->setChecked(true);
+    page->chartOptions().cbAnalyzeIrrigation->setChecked(true);
     const QString script = u"/actcode/apps/getIrrigationsGiven.php"_s;
     ASSERT_TRUE(service.waitForRequests(script, 1, 10000));
     const standin::JournalEntry sent = service.journalFor(script).last();
