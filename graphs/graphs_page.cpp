@@ -9,6 +9,7 @@
 #include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
 #include "graphs/chart_options.h"
+#include "graphs/field_list_panel.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/graph_thread.h"
 #include "graphs/lower_chart_views.h"
@@ -114,13 +115,6 @@ int fieldCaptionWidth(const QFont& font)
     return QFontMetrics(font).averageCharWidth() * 24;
 }
 
-constexpr int kFieldListWidth = 220;
-
-QString englishCaption(const QAbstractButton* button)
-{
-    return button->property("english").toString();
-}
-
 } // namespace
 
 GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
@@ -218,7 +212,12 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     root->addWidget(header);
     connect(SpeedButton4, &QPushButton::clicked, this, &GraphsPage::SpeedButton4Click);
     connect(SpeedButton5, &QPushButton::clicked, this, &GraphsPage::SpeedButton5Click);
-    connect(btnFieldsQuickView, &QPushButton::clicked, this, &GraphsPage::btnFieldsQuickViewClick);
+    connect(btnFieldsQuickView, &QPushButton::clicked, this, [this] {
+        if (!m_services)
+            return;
+        m_fieldList->btnFieldsQuickViewClick();
+        layOutColumns();
+    });
     connect(cmbZoomdaeGrafieke, &QComboBox::activated, this, [this] { cmbzoomdaeChange(); });
     // Only typed days: leaving the box after a choice from its list would set that period again, undoing a scroll.
     connect(cmbZoomdaeGrafieke->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -248,8 +247,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     applySoilShare();
     body->addWidget(pnlLinks);
     body->addWidget(pnlRegter, 1);
-    buildFieldListPanel();
-    body->addWidget(pnlListbox13);
+    m_fieldList = new FieldListPanel(this);
+    body->addWidget(m_fieldList->panel());
     root->addLayout(body, 1);
     connect(charts, &MoistureCharts::helpRequested, this, &GraphsPage::helpRequested);
     // Laid out at once, while the charts are held: they are drawn at their new heights only.
@@ -324,12 +323,13 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
 
     // The crop physiology panel beside the charts, opened and closed by its button under them.
-    m_physiology = new PhysiologyPanel(this, body, pnlListbox13, bottom, m_options->btnChartOptions);
+    m_physiology = new PhysiologyPanel(this, body, m_fieldList->panel(), bottom, m_options->btnChartOptions);
     connect(charts->chartRegs1, &TimeChart::pointClicked, this, [this](int position, int) {
         if (position == MoistureCharts::Comment)
             Q_EMIT commentMarkClicked();
     });
     wireOptions();
+    wireFieldList();
 }
 
 GraphsPage::~GraphsPage() = default;
@@ -351,89 +351,52 @@ void GraphsPage::wireOptions()
     connect(m_options, &ChartOptions::analyzeToggled, this, &GraphsPage::cbAnalyzeIrrigationChange);
 }
 
-void GraphsPage::buildFieldListPanel()
+void GraphsPage::wireFieldList()
 {
-    pnlListbox13 = new QWidget(this);
-    pnlListbox13->setObjectName(u"pnlListbox13"_s);
-    pnlListbox13->setFixedWidth(kFieldListWidth);
-    auto* layout = new QVBoxLayout(pnlListbox13);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* viewData = new QPushButton(pnlListbox13);
-    viewData->setObjectName(u"Label78"_s);
-    viewData->setFlat(true);
-    viewData->setCursor(Qt::WhatsThisCursor);
-    setTranslatableText(viewData, u"View data"_s);
-    setTranslatableToolTip(viewData, u"What is this?"_s);
-    connect(viewData, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(u"quickview"_s); });
-    layout->addWidget(viewData);
-    const std::pair<int, QString> radios[] = {
-        {3, u"2 weeks (fastest)"_s}, {4, u"4 weeks (fast)"_s}, {5, u"Full view"_s},  {6, u"2 months"_s},
-        {7, u"3 months"_s},          {8, u"6 months"_s},       {11, u"12 months"_s},
-    };
-    auto* grid = new QGridLayout;
-    grid->setSpacing(0);
-    for (size_t i = 0; i < std::size(radios); ++i) {
-        auto* radio = new QRadioButton(pnlListbox13);
-        radio->setObjectName(u"RadioButton"_s + QString::number(radios[i].first));
-        radio->setProperty("english", radios[i].second);
-        setTranslatableText(radio, radios[i].second);
-        periodRadioButtons[i] = radio;
-        grid->addWidget(radio, int(i), 0);
-        connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
-            if (checked)
-                RadioButton5Change(radio);
-        });
-    }
-    RadioButton5 = periodRadioButtons[2];
-    layout->addLayout(grid);
-    ListBox13 = new QListWidget(pnlListbox13);
-    ListBox13->setObjectName(u"ListBox13"_s);
-    auto* delegate = new FieldListDelegate(ListBox13);
-    connect(delegate, &FieldListDelegate::markerDoubleClicked, this, &GraphsPage::fieldMarkerDoubleClicked);
-    connect(delegate, &FieldListDelegate::flagClicked, this, &GraphsPage::fieldFlagClicked);
-    layout->addWidget(ListBox13, 1);
-    connect(ListBox13, &QListWidget::itemClicked, this, &GraphsPage::ListBox13ItemClick);
+    m_fieldList->birdsEyeFilterOn = [this] { return birdsEyeFilterOn && birdsEyeFilterOn(); };
+    connect(m_fieldList, &FieldListPanel::helpRequested, this, &GraphsPage::helpRequested);
+    connect(m_fieldList, &FieldListPanel::fieldMarkerDoubleClicked, this, &GraphsPage::fieldMarkerDoubleClicked);
+    connect(m_fieldList, &FieldListPanel::fieldFlagClicked, this, &GraphsPage::fieldFlagClicked);
+    connect(m_fieldList, &FieldListPanel::itemPicked, this, &GraphsPage::ListBox13ItemClick);
     connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
+    // Another load period: the days box shows what the view will show, and the field drawn is loaded again with it.
+    connect(m_fieldList, &FieldListPanel::loadPeriodChosen, this, [this](int index) {
+        cmbZoomdaeGrafieke->setCurrentText(index == 1 ? u"35"_s : index == 0 ? u"21"_s : u"28"_s);
+        // The period box shows what the view shows; the values are fitted to it once the reload has drawn.
+        applyPeriodChoice();
+        charts->chartRegs3->setFocus();
+        reloadShownField();
+    });
 }
 
 void GraphsPage::showFieldList(bool shown)
 {
-    pnlListbox13->setVisible(shown);
+    m_fieldList->showFieldList(shown);
 }
 
 void GraphsPage::listFields(const QStringList& fields, const QString& selected)
 {
-    ListBox13->clear();
-    for (const QString& name : fields) {
-        auto* item = new QListWidgetItem(name, ListBox13);
-        item->setData(FieldListRoles::TagRole, 1);
-        item->setData(FieldListRoles::FieldRole, name);
-        if (name == selected)
-            ListBox13->setCurrentItem(item);
-    }
+    m_fieldList->listFields(fields, selected);
 }
 
 void GraphsPage::setFieldMarker(const QString& land, int marker)
 {
-    setFieldItemMarker(*ListBox13, land, marker);
+    m_fieldList->setFieldMarker(land, marker);
 }
 
 void GraphsPage::setFieldFlag(const QString& land, bool flagged)
 {
-    setFieldItemFlag(*ListBox13, land, flagged);
+    m_fieldList->setFieldFlag(land, flagged);
 }
 
 void GraphsPage::recolourField(const QString& land, const QColor& top, const QColor& bottom)
 {
-    recolourFieldItem(*ListBox13, land, top, bottom);
+    m_fieldList->recolourField(land, top, bottom);
 }
 
 void GraphsPage::choosePeriodQuietly(size_t index)
 {
-    if (QRadioButton* radio = index < periodRadioButtons.size() ? periodRadioButtons[index] : nullptr) {
-        const QSignalBlocker quiet(radio);
-        radio->setChecked(true);
-    }
+    m_fieldList->choosePeriodQuietly(index);
 }
 
 void GraphsPage::setMenuAction(const QString& name, std::function<void()> action)
@@ -473,6 +436,7 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
     m_services = services;
     m_view = view;
     views->setServices(services, view);
+    m_fieldList->setServices(services);
     m_options->setServices(services);
     m_soilLimits->setServices(services);
     if (m_view) {
@@ -508,11 +472,7 @@ double GraphsPage::today() const
 void GraphsPage::restoreOptionSettings()
 {
     m_options->restoreOptionSettings();
-    const QString load = setting(u"quickviewdays"_s);
-    for (QRadioButton* radio : periodRadioButtons) {
-        const QSignalBlocker quiet(radio);
-        radio->setChecked(radio == RadioButton5 ? load.isEmpty() : englishCaption(radio) == load);
-    }
+    m_fieldList->restoreLoadPeriod();
 }
 
 void GraphsPage::applyView()
@@ -536,7 +496,8 @@ void GraphsPage::resizeEvent(QResizeEvent* event)
 void GraphsPage::layOutColumns()
 {
     // The depth charts take half of what the field list leaves.
-    const double w = pnlListbox13->isVisible() ? (width() - pnlListbox13->width()) / 2.0 : width() / 2.0 - 1;
+    const QWidget* list = m_fieldList->panel();
+    const double w = list->isVisible() ? (width() - list->width()) / 2.0 : width() / 2.0 - 1;
     pnlLinks->setFixedWidth(std::max(100, int(roundHalfEven(w))));
 }
 
@@ -562,7 +523,7 @@ void GraphsPage::PrepareGrafieke()
     cmbzoomdaeChange();
     restoreOptionSettings();
     btnLoadCF->setVisible(m_services && m_services->signIn().bMayEditFields);
-    loadLysVirQuickView();
+    m_fieldList->loadLysVirQuickView();
 }
 
 const SessionStamp* GraphsPage::shownField() const
@@ -895,50 +856,17 @@ bool GraphsPage::applyPeriodChoice()
 
 void GraphsPage::Button8Click(QPushButton* button)
 {
-    const QString caption = englishCaption(button);
+    const QString caption = button->property("english").toString();
     if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
         cmbZoomdaeGrafieke->setCurrentIndex(i);
     cmbzoomdaeChange();
-}
-
-void GraphsPage::RadioButton5Change(QRadioButton* button)
-{
-    if (!button->isChecked())
-        return;
-    writeSetting(u"quickviewdays"_s, button == RadioButton5 ? QString() : englishCaption(button));
-    const int index =
-        int(std::find(periodRadioButtons.begin(), periodRadioButtons.end(), button) - periodRadioButtons.begin());
-    cmbZoomdaeGrafieke->setCurrentText(index == 1 ? u"35"_s : index == 0 ? u"21"_s : u"28"_s);
-    // The period box shows what the view shows; the values are fitted to it once the reload has drawn.
-    applyPeriodChoice();
-    charts->chartRegs3->setFocus();
-    reloadShownField();
-}
-
-void GraphsPage::btnFieldsQuickViewClick()
-{
-    if (!m_services)
-        return;
-    ovira::btnFieldsQuickViewClick(
-        *pnlListbox13, *ListBox13, m_services->signIn().bHistoryMode, [this] { loadLysVirQuickView(); },
-        m_services->settings());
-    layOutColumns();
-}
-
-void GraphsPage::loadLysVirQuickView()
-{
-    if (!m_services)
-        return;
-    const SignInState& state = m_services->signIn();
-    ovira::loadLysVirQuickView(*ListBox13, m_services->memory(), state.sCurrentGroep, state.sCurrentPlaas,
-                               state.sCurrentLand, birdsEyeFilterOn && birdsEyeFilterOn());
 }
 
 void GraphsPage::openListItem(QListWidgetItem* item)
 {
     if (!m_services)
         return;
-    const QString land = listbox13itemclickself(*ListBox13, item);
+    const QString land = m_fieldList->openItem(item);
     if (land.isEmpty())
         return;
     m_services->signIn().sCurrentLand = land;
@@ -1013,22 +941,12 @@ void GraphsPage::scrollByStep(int direction)
 
 bool GraphsPage::fieldListTakesArrowKeys() const
 {
-    return rectCalibrateVisual->isHidden() && pnlListbox13->isVisible() && !ListBox13->hasFocus();
+    return rectCalibrateVisual->isHidden() && m_fieldList->leavesArrowKeys();
 }
 
 bool GraphsPage::stepFieldList(int direction)
 {
-    const int last = ListBox13->count() - 1;
-    int index = ListBox13->currentRow();
-    if ((direction > 0 && index >= last) || (direction < 0 && index <= 0))
-        return false;
-    index += direction;
-    // Headings carry tag 0; skip them while there is somewhere further to go.
-    while (ListBox13->item(index)->data(TagRole).toInt() == 0 && (direction > 0 ? index < last : index > 0))
-        index += direction;
-    ListBox13->setCurrentRow(index);
-    Q_EMIT ListBox13ItemClick(ListBox13->item(index));
-    return true;
+    return m_fieldList->stepFieldList(direction);
 }
 
 void GraphsPage::restoreReadingsChoices(const QString& loadReadings, const QString& showReadings)

@@ -41,6 +41,7 @@ class IrrigationEffectiveness;
 class FieldCapacityTools;
 class CalibrationPanel;
 class ChartOptions;
+class FieldListPanel;
 class PhysiologyPanel;
 class SoilAxisLimits;
 class MLSuggestions;
@@ -60,6 +61,7 @@ public:
     void setServices(ProgramServices* services, ViewWindow* view);
 
     // The page's rooms.
+    FieldListPanel& fieldList() const { return *m_fieldList; }
     ChartOptions& chartOptions() const { return *m_options; }
     PhysiologyPanel& physiology() const { return *m_physiology; }
     SoilAxisLimits& soilAxisLimits() const { return *m_soilLimits; }
@@ -75,18 +77,13 @@ public:
     // the new period.
     void cmbzoomdaeChange();
     void Button8Click(QPushButton* button);
-    void RadioButton5Change(QRadioButton* button);
-    // "Fields": shows or hides the field list.
-    void btnFieldsQuickViewClick();
-    // Next (+1) and previous (-1) field of the recommendations list.
     // Puts buttons of other screens on the bar, left of the field-step buttons: as they show and hide, the step
     // buttons stay where the pointer found them.
     void addBarButtons(const QList<QWidget*>& buttons);
 
+    // Next (+1) and previous (-1) field of the recommendations list.
     void SpeedButton4Click() { Q_EMIT fieldStepRequested(1); }
     void SpeedButton5Click() { Q_EMIT fieldStepRequested(-1); }
-    // Rebuilds the field list of the current farm.
-    void loadLysVirQuickView();
     // A load's reply, on the main thread; dropped when it is not the newest load of the field shown. What the
     // worker prepared of it for the charts and wrote of its readings is taken over; without them the page prepares
     // and writes them here. The page's actions and graphsLoaded follow once the readings are in the tables.
@@ -169,8 +166,6 @@ public:
     QProgressBar* AniIndicator8 = nullptr;
     QComboBox* cmbZoomdaeGrafieke = nullptr;
     std::array<QPushButton*, 8> quickPeriodButtons{}; // Button8 .. Button15
-    std::array<QRadioButton*, 7> periodRadioButtons{}; // RadioButton3, 4, 5, 6, 7, 8, 11
-    QRadioButton* RadioButton5 = nullptr;              // "Full view"
     QPushButton* btnFieldsQuickView = nullptr;
     // The charts' menus and the secondary views of the lower charts.
     ChartMenus* menus = nullptr;
@@ -191,8 +186,6 @@ public:
     QAction* mnuPopSoilTop = nullptr;
 
     QScrollBar* ScrollBar2 = nullptr;
-    QWidget* pnlListbox13 = nullptr;
-    QListWidget* ListBox13 = nullptr;
     QWidget* rectCalibrateVisual = nullptr;
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
@@ -277,7 +270,7 @@ protected:
 
 private:
     void wireOptions();
-    void buildFieldListPanel();
+    void wireFieldList();
     void applyView();
     // The period box's choice on the view window, without the value fit; false when there is nothing to set.
     bool applyPeriodChoice();
@@ -311,6 +304,7 @@ private:
 
     ProgramServices* m_services = nullptr;
     ViewWindow* m_view = nullptr;
+    FieldListPanel* m_fieldList = nullptr;
     ChartOptions* m_options = nullptr;
     PhysiologyPanel* m_physiology = nullptr;
     SoilAxisLimits* m_soilLimits = nullptr;

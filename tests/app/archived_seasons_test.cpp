@@ -1,5 +1,6 @@
 #include "core/archive/archive_replies.h"
 #include "core/session/sign_in_state.h"
+#include "graphs/field_list_panel.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/archived_seasons.h"
@@ -145,7 +146,7 @@ TEST_F(ArchivedSeasonsTest, ASeasonOpensOnTheGraphsInHistoryModeWithItsOwnFieldA
         EXPECT_TRUE(state.bHistoryMode);
         EXPECT_EQ(state.sCurrentLand, c.land);
         EXPECT_EQ(window->activeTab(), Tab::tabGraphs);
-        EXPECT_TRUE(window->graphsPage()->pnlListbox13->isHidden());
+        EXPECT_TRUE(window->graphsPage()->fieldList().panel()->isHidden());
         ASSERT_TRUE(test::finishRequests(pool));
         // Nothing of the live season is asked for or offered over the archived one: no recommendation strip, no
         // learned suggestions, no automatic simulation.

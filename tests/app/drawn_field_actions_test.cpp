@@ -10,6 +10,7 @@
 #include "graphs/calibration_panel.h"
 #include "graphs/chart_menus.h"
 #include "graphs/chart_options.h"
+#include "graphs/field_list_panel.h"
 #include "graphs/field_photos.h"
 #include "graphs/fix_readings_grid.h"
 #include "graphs/graph_cursor.h"
@@ -227,7 +228,7 @@ TEST_F(DrawnFieldActionsTest, EveryActionPostsTheFieldDrawnAfterAnotherScreenCha
          u"/actcode/apps/downloadprobe.php"_s, u"land"_s, {}},
         {"View data (a load period)",
          [this] {
-             auto& radios = page()->periodRadioButtons;
+             auto& radios = page()->fieldList().periodRadioButtons;
              (radios[3]->isChecked() ? radios[4] : radios[3])->click();
          },
          u"/actcode/apps/getgrafieke.php"_s, u"field"_s, {}, reloadedDrawn},

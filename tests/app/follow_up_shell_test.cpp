@@ -3,6 +3,7 @@
 #include "dashboards/overview_page.h"
 #include "dashboards/overview_tiles.h"
 #include "dashboards/quick_view_card.h"
+#include "graphs/field_list_panel.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_rows.h"
@@ -225,7 +226,7 @@ TEST_F(FollowUpShellTest, AViewedTileOpensItsFieldOnceAndAFarmNotListedOpensNoth
     }
     EXPECT_EQ(plainLoads, 1);
     EXPECT_EQ(graphs.first().value(u"field"_s), row.tiles[0].land);
-    EXPECT_EQ(window->graphsPage()->ListBox13->count(), int(row.tiles.size()));
+    EXPECT_EQ(window->graphsPage()->fieldList().list()->count(), int(row.tiles.size()));
     test::closeMessages();
 }
 

@@ -1,4 +1,5 @@
 #include "core/recommendations/one_field_reply.h"
+#include "graphs/field_list_panel.h"
 #include "graphs/graph_recommendations_strip.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
@@ -72,7 +73,7 @@ protected:
     // The two colours of a field's item in the graphs' field list, as ARGB text.
     QStringList listColours(const standin::Field& field) const
     {
-        QListWidget* list = window->graphsPage()->ListBox13;
+        QListWidget* list = window->graphsPage()->fieldList().list();
         for (int i = 0; i < list->count(); ++i) {
             const QListWidgetItem* item = list->item(i);
             if (item->data(FieldListRoles::TagRole).toInt() == 1 && item->text() == field.land)

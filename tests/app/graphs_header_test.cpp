@@ -1,3 +1,4 @@
+#include "graphs/field_list_panel.h"
 #include "graphs/graphs_page.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
@@ -87,13 +88,13 @@ TEST_F(GraphsHeaderTest, EveryCaptionStaysWholeAt1366x768)
     services->signIn().bMayEditData = true;
     services->WriteSetting(u"quickview"_s, u"1"_s);
     ASSERT_TRUE(openFieldWithComments());
-    if (page()->pnlListbox13->isHidden())
+    if (page()->fieldList().panel()->isHidden())
         page()->btnFieldsQuickView->click();
     page()->lblReen->setText(u"Total rain: 1234.5 mm"_s);
     // A new size goes up the nested layouts (label, its group, the bar, the page) one round of events a level.
     for (int level = 0; level < 4; ++level)
         QApplication::processEvents();
-    ASSERT_FALSE(page()->pnlListbox13->isHidden());
+    ASSERT_FALSE(page()->fieldList().panel()->isHidden());
     const auto* notes = page()->findChild<QPushButton*>(u"btnShowIrrigations"_s);
     ASSERT_TRUE(notes && notes->isVisibleTo(page()));
 

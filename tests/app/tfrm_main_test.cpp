@@ -1,5 +1,6 @@
 #include "app/language/language_and_units.h"
 #include "graphs/chart_options.h"
+#include "graphs/field_list_panel.h"
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
 #include "signin/home_page.h"
@@ -117,7 +118,7 @@ TEST_F(MainWindowTest, TheGraphOptionsAreRestoredOnceTheSettingsAreOpen)
     GraphsPage* graphs = window->graphsPage();
     EXPECT_TRUE(graphs->chartOptions().cbHideRain->isChecked());
     EXPECT_TRUE(graphs->chartOptions().cbAutoShowComments->isChecked());
-    for (QRadioButton* radio : graphs->periodRadioButtons)
+    for (QRadioButton* radio : graphs->fieldList().periodRadioButtons)
         EXPECT_EQ(radio->isChecked(), radio->objectName() == u"RadioButton6"_s) << radio->objectName().toStdString();
 }
 
@@ -372,13 +373,13 @@ TEST_F(MainWindowTest, UpAndDownStepThroughTheFieldListSkippingHeadings)
     const std::pair<QString, int> items[] = {
         {u"Group A"_s, 0}, {u"Block 1"_s, 1}, {u"Group B"_s, 0}, {u"Block 2"_s, 1}, {u"Block 3"_s, 1}};
     for (const auto& [text, tag] : items) {
-        auto* item = new QListWidgetItem(text, graphs->ListBox13);
+        auto* item = new QListWidgetItem(text, graphs->fieldList().list());
         item->setData(GraphsPage::TagRole, tag);
     }
     QStringList picked;
     QObject::connect(graphs, &GraphsPage::ListBox13ItemClick,
                      [&picked](QListWidgetItem* item) { picked << item->text(); });
-    graphs->ListBox13->setCurrentRow(1);
+    graphs->fieldList().list()->setCurrentRow(1);
     EXPECT_TRUE(graphs->stepFieldList(1));
     EXPECT_TRUE(graphs->stepFieldList(1));
     EXPECT_FALSE(graphs->stepFieldList(1)); // already the last item
@@ -387,7 +388,7 @@ TEST_F(MainWindowTest, UpAndDownStepThroughTheFieldListSkippingHeadings)
     EXPECT_EQ(picked, (QStringList{u"Block 2"_s, u"Block 3"_s, u"Block 2"_s, u"Block 1"_s}));
     // Up from the first field stops on the heading above it, as there is nowhere further to go.
     EXPECT_TRUE(graphs->stepFieldList(-1));
-    EXPECT_EQ(graphs->ListBox13->currentRow(), 0);
+    EXPECT_EQ(graphs->fieldList().list()->currentRow(), 0);
     EXPECT_FALSE(graphs->stepFieldList(-1));
 }
 

@@ -1,4 +1,5 @@
 #include "graphs/chart_options.h"
+#include "graphs/field_list_panel.h"
 #include "graphs/graphs_page.h"
 #include "graphs/physiology_panel.h"
 #include "graphs/soil_axis_limits.h"
@@ -284,7 +285,7 @@ TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
                  {4, "3 months", "28"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.load);
-        page->periodRadioButtons[size_t(c.button)]->click();
+        page->fieldList().periodRadioButtons[size_t(c.button)]->click();
         ASSERT_TRUE(test::finishRequests(pool));
         EXPECT_EQ(services->ReadSetting(u"quickviewdays"_s), QString::fromLatin1(c.load));
         EXPECT_EQ(lastGraphRequest().value(u"load"_s), QString::fromLatin1(c.load));
@@ -354,7 +355,7 @@ TEST_F(GraphsPageTest, EveryPeriodChangeFitsTheValueAxesToTheNewPeriod)
     {
         SCOPED_TRACE("load period: 4 weeks (fast)");
         ASSERT_NO_FATAL_FAILURE(shortPeriod());
-        page->periodRadioButtons[1]->click();
+        page->fieldList().periodRadioButtons[1]->click();
         ASSERT_TRUE(test::finishRequests(pool));
         ASSERT_EQ(view.fViewLength(), 35);
         expectFitted();
