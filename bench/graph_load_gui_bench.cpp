@@ -29,6 +29,7 @@
 #include "core/util/spare_storage.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "standin/graph_reply.h"
 #include "standin/sample_data.h"
 #include "ui/charts/chart_painters.h"
@@ -242,8 +243,8 @@ public:
         standin::GraphReplyShape shape;
         shape.days = days;
         bytes = standin::graphReply(field, shape);
-        page.cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
-        page.cmbzoomdaeChange();
+        page.periodControls().cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+        page.periodControls().cmbzoomdaeChange();
     }
 
     // Quick succession: the runs of a case one after the other, each beside its floor; prints the details and returns
@@ -400,8 +401,8 @@ public:
     // charts, the soil, lower and depth read-outs), and a pan of all ten charts to the painted frame.
     void cursorAndPan(int days)
     {
-        page.cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
-        page.cmbzoomdaeChange();
+        page.periodControls().cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+        page.periodControls().cmbzoomdaeChange();
         page.charts->bChartsReady = true;
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();

@@ -30,6 +30,7 @@
 #include "core/util/memory_reuse.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "standin/graph_reply.h"
 #include "standin/graph_scripts.h"
 #include "standin/sample_data.h"
@@ -196,8 +197,8 @@ public:
         state.sCurrentGroep = field.groepnaam;
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
-        page->cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
-        page->cmbzoomdaeChange();
+        page->periodControls().cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+        page->periodControls().cmbzoomdaeChange();
         return bytes;
     }
 
@@ -257,8 +258,8 @@ public:
             posts.push_back(postAlone(bytes));
             floorParses.push_back(bench::floorReadMs(bytes));
 
-            page->cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
-            page->cmbzoomdaeChange();
+            page->periodControls().cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
+            page->periodControls().cmbzoomdaeChange();
             const FirstLoad first = firstLoad();
             loads.push_back(first.load);
             loadFaults.push_back(first.loadFaults);
@@ -272,7 +273,8 @@ public:
             QElapsedTimer timer;
             timer.start();
             ChartsPainted painted(page->charts->all());
-            QMetaObject::invokeMethod(page->quickPeriodButtons.back(), &QPushButton::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(page->periodControls().quickPeriodButtons.back(), &QPushButton::click,
+                                      Qt::QueuedConnection);
             QCoreApplication::sendPostedEvents();
             while (painted.count() < page->charts->all().size() && timer.elapsed() < 10000)
                 QApplication::processEvents();
@@ -286,8 +288,8 @@ public:
             QMetaObject::invokeMethod(
                 page.get(),
                 [this] {
-                    page->cmbZoomdaeGrafieke->setCurrentText(u"365"_s);
-                    page->cmbzoomdaeChange();
+                    page->periodControls().cmbZoomdaeGrafieke->setCurrentText(u"365"_s);
+                    page->periodControls().cmbzoomdaeChange();
                 },
                 Qt::QueuedConnection);
             QCoreApplication::sendPostedEvents();

@@ -24,6 +24,7 @@
 #include "bench/timed_application.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "standin/graph_reply.h"
 #include "standin/sample_data.h"
 #include "standin/standin.h"
@@ -340,7 +341,7 @@ public:
             if (!pumpUntil(loaded, 120000) || !page->bGraphDataLoaded)
                 std::printf("the page did not draw the reply\n");
         });
-        step(allReadings, [this] { click(*page->quickPeriodButtons.back()); });
+        step(allReadings, [this] { click(*page->periodControls().quickPeriodButtons.back()); });
         step(pan, [this] { drag(*page->charts->chartRegs1); });
         step(sevenDays, [this] { choose(u"7"_s); });
         step(twentyEightDays, [this] { choose(u"28"_s); });
@@ -473,7 +474,7 @@ private:
     // The days chosen from the box's list, as a click on an entry activates it.
     void choose(const QString& days)
     {
-        QComboBox& box = *page->cmbZoomdaeGrafieke;
+        QComboBox& box = *page->periodControls().cmbZoomdaeGrafieke;
         box.setFocus(Qt::MouseFocusReason);
         QMetaObject::invokeMethod(
             &box,
@@ -487,7 +488,7 @@ private:
 
     void typeDays(const QString& days)
     {
-        QLineEdit& edit = *page->cmbZoomdaeGrafieke->lineEdit();
+        QLineEdit& edit = *page->periodControls().cmbZoomdaeGrafieke->lineEdit();
         if (viaX()) {
             xdotool(at(edit, edit.rect().center()) +
                     QStringList{u"click"_s, u"1"_s, u"key"_s, u"ctrl+a"_s, u"type"_s, days, u"key"_s, u"Return"_s});

@@ -15,6 +15,7 @@
 #include "graphs/lower_chart_views.h"
 #include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "graphs/physiology_panel.h"
 #include "graphs/soil_axis_limits.h"
 #include "ui/charts/chart_painters.h"
@@ -119,6 +120,7 @@ int fieldCaptionWidth(const QFont& font)
 
 GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 {
+    m_periods = new PeriodControls(this);
     m_options = new ChartOptions(this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 2, 4, 2);
@@ -161,32 +163,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     bar->setSpacing(6);
     bar->addStretch(1);
     bar->parentWidget()->setFixedWidth(lblCaption->width() + bar->spacing() + AniIndicator8->width());
-    bar = group();
-
-    auto* daysLabel = new QLabel(this);
-    setTranslatableText(daysLabel, u"Days"_s);
-    bar->addWidget(daysLabel);
-    cmbZoomdaeGrafieke = new QComboBox(this);
-    cmbZoomdaeGrafieke->setObjectName(u"cmbZoomdaeGrafieke"_s);
-    cmbZoomdaeGrafieke->setEditable(true);
-    cmbZoomdaeGrafieke->addItems(
-        {u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"56"_s, u"100"_s, u"All readings"_s});
-    cmbZoomdaeGrafieke->setCurrentText(u"28"_s);
-    cmbZoomdaeGrafieke->setMinimumContentsLength(9);
-    bar->addWidget(cmbZoomdaeGrafieke);
-    const QString quick[] = {u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"56"_s, u"100"_s, u"All readings"_s};
-    for (size_t i = 0; i < quickPeriodButtons.size(); ++i) {
-        auto* button = new QPushButton(quick[i], this);
-        button->setObjectName(u"Button"_s + QString::number(8 + int(i)));
-        button->setFlat(true);
-        button->setProperty("english", quick[i]);
-        if (i + 1 == quickPeriodButtons.size())
-            setTranslatableText(button, quick[i]);
-        button->setMaximumWidth(i + 1 == quickPeriodButtons.size() ? 90 : 36);
-        quickPeriodButtons[i] = button;
-        bar->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, button] { Button8Click(button); });
-    }
+    m_periods->placeDaysBox(group());
     bar = group();
     m_options->placeOptionBoxes(bar);
     lblReen = new QLabel(this);
@@ -218,13 +195,6 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
         m_fieldList->btnFieldsQuickViewClick();
         layOutColumns();
     });
-    connect(cmbZoomdaeGrafieke, &QComboBox::activated, this, [this] { cmbzoomdaeChange(); });
-    // Only typed days: leaving the box after a choice from its list would set that period again, undoing a scroll.
-    connect(cmbZoomdaeGrafieke->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (cmbZoomdaeGrafieke->lineEdit()->isModified())
-            cmbzoomdaeChange();
-        cmbZoomdaeGrafieke->lineEdit()->setModified(false);
-    });
 
     // The charts: depth charts on the left, soil and lower charts beside them, the field list on the right.
     auto* body = new QHBoxLayout;
@@ -240,6 +210,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     m_regsLayout->setContentsMargins(0, 0, 0, 0);
     m_regsLayout->setSpacing(0);
     charts = new MoistureCharts(this);
+    m_periods->setCharts(*charts);
+    m_periods->shownField = [this] { return shownField(); };
     for (TimeChart* chart : charts->depthCharts)
         m_depthLayout->addWidget(chart, 1);
     for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
@@ -256,26 +228,13 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     m_soilLimits = new SoilAxisLimits(*charts, this);
     m_soilLimits->chartFarm = [this] { return chartFarm(); };
     m_soilLimits->fieldShown = [this] { return shownField() != nullptr; };
-    charts->painterState.nightBandsWanted = [this] {
-        const auto days = parseNumber(cmbZoomdaeGrafieke->currentText());
-        return days && *days <= 35;
-    };
+    charts->painterState.nightBandsWanted = [this] { return m_periods->nightBandsWanted(); };
 
     // Below the charts: the time scroll bar and the readings choices of the chart options.
     auto* bottom = new QHBoxLayout;
-    ScrollBar2 = new QScrollBar(Qt::Horizontal, this);
-    ScrollBar2->setObjectName(u"ScrollBar2"_s);
-    ScrollBar2->setRange(0, 15000);
-    bottom->addWidget(ScrollBar2, 1);
+    bottom->addWidget(m_periods->makeScrollBar(), 1);
     m_options->placeReadingsChoices(bottom);
     root->addLayout(bottom);
-    // Moving the bar moves the end of the view; the value axes follow what is in view.
-    connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_view) {
-            m_view->SetViewEndDate(value);
-            charts->fitValuesToView();
-        }
-    });
 
     for (QAction** item : {&mnuFieldHectaresSize, &mnuPopSeasonDates, &mnuPopIrrigationSystem, &mnuPopCropType,
                            &mnuPopCultivar, &mnuPopyearplanted, &mnuPopSoilTop})
@@ -361,9 +320,7 @@ void GraphsPage::wireFieldList()
     connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
     // Another load period: the days box shows what the view will show, and the field drawn is loaded again with it.
     connect(m_fieldList, &FieldListPanel::loadPeriodChosen, this, [this](int index) {
-        cmbZoomdaeGrafieke->setCurrentText(index == 1 ? u"35"_s : index == 0 ? u"21"_s : u"28"_s);
-        // The period box shows what the view shows; the values are fitted to it once the reload has drawn.
-        applyPeriodChoice();
+        m_periods->showLoadPeriod(index);
         charts->chartRegs3->setFocus();
         reloadShownField();
     });
@@ -439,18 +396,7 @@ void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
     m_fieldList->setServices(services);
     m_options->setServices(services);
     m_soilLimits->setServices(services);
-    if (m_view) {
-        connect(m_view, &ViewWindow::endDateChanged, this, [this](double end) {
-            if (isVisible())
-                applyView();
-            const QSignalBlocker quiet(ScrollBar2);
-            ScrollBar2->setValue(int(std::floor(end)));
-        });
-        connect(m_view, &ViewWindow::lengthChanged, this, [this] {
-            if (isVisible())
-                applyView();
-        });
-    }
+    m_periods->setServices(services, view);
 }
 
 QString GraphsPage::setting(const QString& name) const
@@ -464,27 +410,16 @@ void GraphsPage::writeSetting(const QString& name, const QString& value)
         m_services->WriteSetting(name, value);
 }
 
-double GraphsPage::today() const
-{
-    return std::floor(nowAsDays());
-}
-
 void GraphsPage::restoreOptionSettings()
 {
     m_options->restoreOptionSettings();
     m_fieldList->restoreLoadPeriod();
 }
 
-void GraphsPage::applyView()
-{
-    if (m_view)
-        charts->SetGraphDateAxes(m_view->fViewEndDate(), m_view->fViewLength());
-}
-
 void GraphsPage::showEvent(QShowEvent* event)
 {
     TabPage::showEvent(event);
-    applyView();
+    m_periods->applyView();
 }
 
 void GraphsPage::resizeEvent(QResizeEvent* event)
@@ -516,11 +451,11 @@ void GraphsPage::PrepareGrafieke()
     layOutColumns();
     lblECSummary->hide();
     if (m_view) {
-        m_view->SetViewEndDate(today() + 7);
+        m_view->SetViewEndDate(todayAsDays() + 7);
         m_view->SetViewLength(28);
     }
     LandSelect();
-    cmbzoomdaeChange();
+    m_periods->cmbzoomdaeChange();
     restoreOptionSettings();
     btnLoadCF->setVisible(m_services && m_services->signIn().bMayEditFields);
     m_fieldList->loadLysVirQuickView();
@@ -611,7 +546,7 @@ void GraphsPage::loadField(const SessionStamp& field)
         views->backToFirstViews();
         charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
         if (m_view)
-            m_view->SetViewEndDate(today() + 7);
+            m_view->SetViewEndDate(todayAsDays() + 7);
     }
     AniIndicator8->show();
 
@@ -647,7 +582,7 @@ void GraphsPage::loadField(const SessionStamp& field)
     thread->GrafiekeDone = [this, token, history, prepared](const TMyThreadGrafieke::Result& result) {
         LoadGraphs(*result.reply, token, prepared->get(), result.readings.get());
         if (history)
-            Button8Click(quickPeriodButtons.back());
+            m_periods->showAllReadings();
     };
     thread->Start(this, m_services->pool());
 }
@@ -726,28 +661,22 @@ void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, 
         charts->showgrafieke(std::move(data), build);
         cursor->setReadouts(std::move(prepared->readouts));
         applySoilShare();
-        {
-            const QSignalBlocker quiet(ScrollBar2);
-            double first = today() + 8;
-            if (const ChartSeries* deficit = charts->chartRegs1->series(0); deficit && deficit->pointCount() > 0)
-                first = deficit->timeAt(0);
-            for (int i = 0; i < charts->chartRegs1->seriesCount(); ++i)
-                if (const ChartSeries* s = charts->chartRegs1->series(i); s->pointCount() > 0)
-                    first = std::min(first, s->timeAt(0));
-            ScrollBar2->setRange(int(std::floor(first)), int(std::floor(today() + 8)));
-        }
-        applyView();
+        double first = todayAsDays() + 8;
+        if (const ChartSeries* deficit = charts->chartRegs1->series(0); deficit && deficit->pointCount() > 0)
+            first = deficit->timeAt(0);
+        for (int i = 0; i < charts->chartRegs1->seriesCount(); ++i)
+            if (const ChartSeries* s = charts->chartRegs1->series(i); s->pointCount() > 0)
+                first = std::min(first, s->timeAt(0));
+        m_periods->setScrollRange(first, todayAsDays() + 8);
+        m_periods->applyView();
         charts->ResetGraphAxes();
         charts->fitValuesToView();
     }
     charts->attachPainters();
-    if (m_view) {
-        const QSignalBlocker quiet(ScrollBar2);
-        ScrollBar2->setValue(int(std::floor(m_view->fViewEndDate())));
-    }
+    m_periods->showViewEnd();
     AniIndicator8->hide();
     if (m_view) {
-        m_view->SetViewEndDate(today() + 7);
+        m_view->SetViewEndDate(todayAsDays() + 7);
         // A reload that keeps the period shows it again once drawn.
         if (const auto kept = std::exchange(m_keptView, std::nullopt)) {
             m_view->SetViewLength(kept->second);
@@ -783,83 +712,6 @@ void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, 
     }
     suggestions->afterLoad(bGraphDataLoaded);
     Q_EMIT graphsLoaded(bGraphDataLoaded);
-}
-
-std::optional<std::pair<double, double>> GraphsPage::dataRange() const
-{
-    if (!m_services)
-        return std::nullopt;
-    const SessionStamp* shown = shownField();
-    if (!shown)
-        return std::nullopt;
-    std::optional<std::pair<double, double>> range;
-    // Each end on its own, so that each is one step down the field's index rather than a walk over its readings.
-    m_services->memory().select(u"select (select min(DatumTyd) from tblProbeLesingsBoGrond where Groepnaam = ?1 and "
-                                "Plaasnaam = ?2 and Land = ?3), (select max(DatumTyd) from tblProbeLesingsBoGrond "
-                                "where Groepnaam = ?1 and Plaasnaam = ?2 and Land = ?3)"_s,
-                                {shown->groep, shown->plaas, shown->land}, [&range](const sql::Statement& row) {
-                                    const auto first = parseDateTime(row.utf8(0));
-                                    const auto last = parseDateTime(row.utf8(1));
-                                    if (first && last)
-                                        range = std::pair{*first, *last};
-                                });
-    return range;
-}
-
-void GraphsPage::cmbzoomdaeChange()
-{
-    const auto applied = [this] {
-        return AppliedPeriod{cmbZoomdaeGrafieke->currentText().trimmed(), m_view ? m_view->fViewLength() : 0,
-                             m_view ? m_view->fViewEndDate() : 0};
-    };
-    if (m_periodThisTurn == applied())
-        return;
-    {
-        // The period and the fitted values are drawn together, once: a full season replotted for each held the
-        // window. Each chart is then drawn in an event of its own: every reading of a year of 10-minute readings
-        // drawn on all ten at once held the window past 50 ms.
-        const ChartUpdates hold(charts->all(), TimeChart::Replot::Queued);
-        if (!applyPeriodChoice())
-            return;
-        // A longer period would otherwise show its lines cut off at the shorter period's value range.
-        charts->fitValuesToView();
-    }
-    if (!m_periodThisTurn)
-        QTimer::singleShot(0, this, [this] { m_periodThisTurn.reset(); });
-    m_periodThisTurn = applied();
-}
-
-bool GraphsPage::applyPeriodChoice()
-{
-    if (!m_view || !m_services)
-        return false;
-    const QString text = cmbZoomdaeGrafieke->currentText().trimmed();
-    bool whole = false;
-    const int days = text.toInt(&whole);
-    if (whole) {
-        m_view->SetViewLength(days);
-        if (m_services->signIn().bHistoryMode) {
-            if (const auto range = dataRange())
-                m_view->SetViewEndDate(range->second);
-        } else {
-            m_view->SetViewEndDate(today() + 7);
-        }
-    } else if (const auto range = dataRange()) {
-        m_view->SetViewLength(int(roundHalfEven(range->second - range->first)));
-        m_view->SetViewEndDate(range->second);
-    }
-    for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartregs4})
-        chart->applyViewLength(m_view->fViewLength());
-    applyView();
-    return true;
-}
-
-void GraphsPage::Button8Click(QPushButton* button)
-{
-    const QString caption = button->property("english").toString();
-    if (const int i = cmbZoomdaeGrafieke->findText(caption, Qt::MatchFixedString); i >= 0)
-        cmbZoomdaeGrafieke->setCurrentIndex(i);
-    cmbzoomdaeChange();
 }
 
 void GraphsPage::openListItem(QListWidgetItem* item)
@@ -898,7 +750,7 @@ void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
         return;
     }
     const SignInState& state = m_services->signIn();
-    double start = toDays(toQDate(today()).addMonths(-3));
+    double start = toDays(toQDate(todayAsDays()).addMonths(-3));
     if (const ChartSeries* first = charts->chartRegs1->series(0); first && first->pointCount() > 0)
         start = first->timeAt(0);
     auto thread = std::make_shared<TMyThreadPostOnly>();
@@ -918,7 +770,7 @@ void GraphsPage::startPost(const std::shared_ptr<PostingThread>& thread)
 
 void GraphsPage::ShowChartControls(bool visible)
 {
-    ScrollBar2->setVisible(visible);
+    m_periods->ScrollBar2->setVisible(visible);
     m_options->cbHideRain->setVisible(visible);
     charts->setCaptionsShown(visible);
     for (TimeChart* chart : charts->all())
@@ -935,8 +787,7 @@ QRect GraphsPage::chartArea() const
 
 void GraphsPage::scrollByStep(int direction)
 {
-    const int step = std::max(1, (ScrollBar2->maximum() - ScrollBar2->minimum()) / 150);
-    ScrollBar2->setValue(ScrollBar2->value() + direction * step);
+    m_periods->scrollByStep(direction);
 }
 
 bool GraphsPage::fieldListTakesArrowKeys() const

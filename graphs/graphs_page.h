@@ -13,7 +13,6 @@
 #include <optional>
 
 class QAction;
-class QComboBox;
 class QLineEdit;
 class QLabel;
 class QProgressBar;
@@ -21,7 +20,6 @@ class QPushButton;
 class QRadioButton;
 class QListWidget;
 class QListWidgetItem;
-class QScrollBar;
 class QBoxLayout;
 class QVBoxLayout;
 class QMenu;
@@ -42,6 +40,7 @@ class FieldCapacityTools;
 class CalibrationPanel;
 class ChartOptions;
 class FieldListPanel;
+class PeriodControls;
 class PhysiologyPanel;
 class SoilAxisLimits;
 class MLSuggestions;
@@ -61,6 +60,7 @@ public:
     void setServices(ProgramServices* services, ViewWindow* view);
 
     // The page's rooms.
+    PeriodControls& periodControls() const { return *m_periods; }
     FieldListPanel& fieldList() const { return *m_fieldList; }
     ChartOptions& chartOptions() const { return *m_options; }
     PhysiologyPanel& physiology() const { return *m_physiology; }
@@ -73,10 +73,6 @@ public:
     // The same for the field drawn, which another screen may have made no longer current since; after a load that
     // drew nothing, the current field is loaded again.
     void reloadShownField();
-    // The period box's choice applied to the view window (also after a quick button), and the value axes fitted to
-    // the new period.
-    void cmbzoomdaeChange();
-    void Button8Click(QPushButton* button);
     // Puts buttons of other screens on the bar, left of the field-step buttons: as they show and hide, the step
     // buttons stay where the pointer found them.
     void addBarButtons(const QList<QWidget*>& buttons);
@@ -164,14 +160,10 @@ public:
     QLabel* lblCaption = nullptr;
     QLabel* lblReen = nullptr;
     QProgressBar* AniIndicator8 = nullptr;
-    QComboBox* cmbZoomdaeGrafieke = nullptr;
-    std::array<QPushButton*, 8> quickPeriodButtons{}; // Button8 .. Button15
     QPushButton* btnFieldsQuickView = nullptr;
     // The charts' menus and the secondary views of the lower charts.
     ChartMenus* menus = nullptr;
     LowerChartViews* views = nullptr;
-    // "Start here and show N days" from the time the menu was opened at.
-    void MenuItem2Click(const QString& entryText);
     // Shows the depth lines of one probe ("all probes" for every probe).
     void mnuSelectProbeClick(const QString& probe);
     QPushButton* SpeedButton4 = nullptr; // next field
@@ -185,7 +177,6 @@ public:
     QAction* mnuPopyearplanted = nullptr;
     QAction* mnuPopSoilTop = nullptr;
 
-    QScrollBar* ScrollBar2 = nullptr;
     QWidget* rectCalibrateVisual = nullptr;
     QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
 
@@ -271,18 +262,6 @@ protected:
 private:
     void wireOptions();
     void wireFieldList();
-    void applyView();
-    // The period box's choice on the view window, without the value fit; false when there is nothing to set.
-    bool applyPeriodChoice();
-    // The period applied in this turn of the event loop and the view it left: Return in the days box both
-    // chooses an entry and ends the editing, one choice that is drawn once.
-    struct AppliedPeriod {
-        QString text;
-        int length = 0;
-        double end = 0;
-        bool operator==(const AppliedPeriod&) const = default;
-    };
-    std::optional<AppliedPeriod> m_periodThisTurn;
     void layOutColumns();
     void applySoilShare();
     void wireChartMouse();
@@ -291,7 +270,6 @@ private:
     void addChartButtons();
     void buildCapacityTools();
     void hoverComments(const QPointF& pos);
-    std::optional<std::pair<double, double>> dataRange() const;
     void openListItem(QListWidgetItem* item);
     void loadField(const SessionStamp& field);
     // The client database and farm whose soil-chart limits the charts use: those of the field drawn or loading.
@@ -300,11 +278,11 @@ private:
     void enableFieldActions(bool enabled);
     QString setting(const QString& name) const;
     void writeSetting(const QString& name, const QString& value);
-    double today() const;
 
     ProgramServices* m_services = nullptr;
     ViewWindow* m_view = nullptr;
     FieldListPanel* m_fieldList = nullptr;
+    PeriodControls* m_periods = nullptr;
     ChartOptions* m_options = nullptr;
     PhysiologyPanel* m_physiology = nullptr;
     SoilAxisLimits* m_soilLimits = nullptr;

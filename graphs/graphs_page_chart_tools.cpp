@@ -9,6 +9,7 @@
 #include "graphs/lower_chart_views.h"
 #include "graphs/graph_cursor.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "ui/charts/view_window.h"
 #include "ui/coloured_menu.h"
 #include "ui/menu_popup.h"
@@ -272,25 +273,6 @@ void GraphsPage::mnuSelectProbeClick(const QString& probe)
     }
 }
 
-void GraphsPage::MenuItem2Click(const QString& entryText)
-{
-    const auto choice = periodFromEntry(entryText, cursor->dChartClickTime);
-    if (!choice || !m_view)
-        return;
-    const ChartUpdates hold(charts->all());
-    {
-        const QSignalBlocker quiet(cmbZoomdaeGrafieke);
-        cmbZoomdaeGrafieke->setCurrentIndex(cmbZoomdaeGrafieke->findText(QString::number(choice->days)));
-    }
-    // The length twice: the end date's move is measured against the new length, and setting the end may pull
-    // the length along.
-    m_view->SetViewLength(choice->days);
-    m_view->SetViewEndDate(choice->viewEnd);
-    m_view->SetViewLength(choice->days);
-    // As every period change: the lines of the new period are not cut off at the old one's value range.
-    charts->fitValuesToView();
-}
-
 void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos)
 {
     const bool depth =
@@ -336,7 +318,7 @@ void GraphsPage::wireChartMenus()
         return rights;
     };
     menus->viewChosen = [this](ChartView view, TimeChart* chart) { views->show(view, chart); };
-    menus->periodChosen = [this](const QString& text) { MenuItem2Click(text); };
+    menus->periodChosen = [this](const QString& text) { m_periods->MenuItem2Click(text, cursor->dChartClickTime); };
     mnuShowVPD = menus->entry(u"mnuShowVPD"_s);
 }
 

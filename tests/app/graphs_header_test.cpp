@@ -1,5 +1,6 @@
 #include "graphs/field_list_panel.h"
 #include "graphs/graphs_page.h"
+#include "graphs/period_controls.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
 #include "tests/support/gui/message_boxes.h"
@@ -191,9 +192,9 @@ TEST_F(GraphsHeaderTest, TheQuickPeriodButtonsStayPutFromFieldToField)
             ASSERT_TRUE(test::processEventsUntil([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 before = std::exchange(at, {});
-                for (const QPushButton* button : page()->quickPeriodButtons)
+                for (const QPushButton* button : page()->periodControls().quickPeriodButtons)
                     at << button->mapTo(window.get(), button->rect().center());
-                at << page()->cmbZoomdaeGrafieke->mapTo(window.get(), QPoint(0, 0));
+                at << page()->periodControls().cmbZoomdaeGrafieke->mapTo(window.get(), QPoint(0, 0));
                 // The farm pane may still be sliding shut: that moves the whole page, whatever the name.
                 for (const QVariantAnimation* slide : window->findChildren<QVariantAnimation*>())
                     if (slide->state() == QAbstractAnimation::Running)

@@ -1,6 +1,7 @@
 #include "app/language/language_and_units.h"
 #include "graphs/chart_options.h"
 #include "graphs/field_list_panel.h"
+#include "graphs/period_controls.h"
 #include "ui/program_services.h"
 #include "signin/bug_report_page.h"
 #include "signin/home_page.h"
@@ -397,7 +398,7 @@ TEST_F(MainWindowTest, LeftAndRightScrollTheGraphsWhileHeld)
     start();
     window->show();
     window->ShowTab(tabGraphs);
-    QScrollBar* bar = window->graphsPage()->ScrollBar2;
+    QScrollBar* bar = window->graphsPage()->periodControls().ScrollBar2;
     bar->setValue(7500);
     installKeyStateTracker();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);

@@ -3,6 +3,7 @@
 #include "graphs/graph_cursor.h"
 #include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "tests/graphs/graphs_page_fixture.h"
 #include "tests/support/gui/message_boxes.h"
 #include "ui/wait/tfrm_wait.h"
@@ -536,7 +537,7 @@ TEST_F(ChartViewsTest, StartHereSetsTheViewAroundTheClickedDay)
     menus->entry(u"MenuItem3"_s)->trigger(); // "7 days"
     EXPECT_EQ(view.fViewLength(), 7);
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), *parseDateTime("2024/03/14 00:00"));
-    EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), u"7"_s);
+    EXPECT_EQ(page->periodControls().cmbZoomdaeGrafieke->currentText(), u"7"_s);
     menus->entry(u"MenuItem2"_s)->trigger(); // "1 day"
     EXPECT_EQ(view.fViewLength(), 1);
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), *parseDateTime("2024/03/11 00:00"));

@@ -7,6 +7,7 @@
 #include "graphs/graph_cursor.h"
 #include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "standin/field_capacity_scripts.h"
 #include "tests/graphs/graphs_page_fixture.h"
 #include "tests/support/gui/message_boxes.h"
@@ -318,9 +319,9 @@ TEST_F(FieldCapacityTest, AFieldCapacitySetOnTheChartsAsksForAReloadOnEveryChart
     for (TimeChart* chart : page->charts->all())
         EXPECT_GT(hintPixels(*chart), before[chart] + 20) << chart->objectName().toStdString();
     // Not over periods beyond 35 days, like the night bands.
-    page->Button8Click(page->quickPeriodButtons[5]); // "56"
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[5]); // "56"
     EXPECT_LE(hintPixels(*bottom), before[bottom] + 5);
-    page->Button8Click(page->quickPeriodButtons[4]); // "28"
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[4]); // "28"
     EXPECT_GT(hintPixels(*bottom), before[bottom] + 20);
 
     // The reload takes the panel and the hint away.

@@ -1,6 +1,7 @@
 #include "graphs/chart_options.h"
 #include "graphs/field_list_panel.h"
 #include "graphs/graphs_page.h"
+#include "graphs/period_controls.h"
 #include "graphs/physiology_panel.h"
 #include "graphs/soil_axis_limits.h"
 #include "tests/graphs/graphs_page_fixture.h"
@@ -233,8 +234,8 @@ TEST_F(GraphsPageTest, ShortViewsDrawMarkersInsteadOfLines)
         {"28", M::None, M::None, M::None, M::None},
     };
     for (const auto& k : cases) {
-        page->cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(k.days));
-        page->cmbzoomdaeChange();
+        page->periodControls().cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(k.days));
+        page->periodControls().cmbzoomdaeChange();
         SCOPED_TRACE(k.days);
         EXPECT_EQ(view.fViewLength(), QString::fromLatin1(k.days).toInt());
         EXPECT_EQ(c.chartRegs1->series(0)->markerMode(), k.topDeficit);
@@ -258,11 +259,11 @@ TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
 
     // Quick buttons only change the view.
     service.clearJournal();
-    page->Button8Click(page->quickPeriodButtons[1]); // "7"
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[1]); // "7"
     EXPECT_EQ(view.fViewLength(), 7);
     EXPECT_DOUBLE_EQ(page->charts->chartRegs1->timeRange().upper, today() + 7);
     EXPECT_DOUBLE_EQ(page->charts->chartRegs1->timeRange().lower, today());
-    page->Button8Click(page->quickPeriodButtons.back()); // "All readings": the whole data range
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons.back()); // "All readings": the whole data range
     double first = 0, last = 0;
     services->memory().select(u"select min(DatumTyd), max(DatumTyd) from tblProbeLesingsBoGrond"_s, {},
                               [&](const sql::Statement& row) {
@@ -289,7 +290,7 @@ TEST_F(GraphsPageTest, PeriodButtonsSetTheViewAndTheLoadButtonsAskAgain)
         ASSERT_TRUE(test::finishRequests(pool));
         EXPECT_EQ(services->ReadSetting(u"quickviewdays"_s), QString::fromLatin1(c.load));
         EXPECT_EQ(lastGraphRequest().value(u"load"_s), QString::fromLatin1(c.load));
-        EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), QString::fromLatin1(c.period));
+        EXPECT_EQ(page->periodControls().cmbZoomdaeGrafieke->currentText(), QString::fromLatin1(c.period));
         EXPECT_EQ(view.fViewLength(), QString::fromLatin1(c.period).toInt());
         EXPECT_TRUE(page->bGraphDataLoaded);
     }
@@ -332,23 +333,23 @@ TEST_F(GraphsPageTest, EveryPeriodChangeFitsTheValueAxesToTheNewPeriod)
     // A short period first (today's readings and the simulated week), so a longer one shows more than the axes
     // were last fitted to.
     auto shortPeriod = [&] {
-        page->Button8Click(page->quickPeriodButtons[1]); // "7"
+        page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[1]); // "7"
         ASSERT_EQ(view.fViewLength(), 7);
     };
     {
         SCOPED_TRACE("quick buttons: 7, then All readings");
-        page->Button8Click(page->quickPeriodButtons[1]);
-        page->Button8Click(page->quickPeriodButtons.back());
+        page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[1]);
+        page->periodControls().Button8Click(page->periodControls().quickPeriodButtons.back());
         ASSERT_GT(view.fViewLength(), 28);
         expectFitted();
     }
     for (const char* period : {"100", "All readings"}) {
         SCOPED_TRACE(std::string("period box: ") + period);
         ASSERT_NO_FATAL_FAILURE(shortPeriod());
-        const int i = page->cmbZoomdaeGrafieke->findText(QString::fromLatin1(period));
+        const int i = page->periodControls().cmbZoomdaeGrafieke->findText(QString::fromLatin1(period));
         ASSERT_GE(i, 0);
-        page->cmbZoomdaeGrafieke->setCurrentIndex(i);
-        Q_EMIT page->cmbZoomdaeGrafieke->activated(i);
+        page->periodControls().cmbZoomdaeGrafieke->setCurrentIndex(i);
+        Q_EMIT page->periodControls().cmbZoomdaeGrafieke->activated(i);
         ASSERT_GT(view.fViewLength(), 28);
         expectFitted();
     }
@@ -397,7 +398,7 @@ TEST_F(GraphsPageTest, APeriodChangeDrawsEachChartOnce)
     };
     {
         SCOPED_TRACE("days typed in the box, then Return");
-        QLineEdit* days = page->cmbZoomdaeGrafieke->lineEdit();
+        QLineEdit* days = page->periodControls().cmbZoomdaeGrafieke->lineEdit();
         ASSERT_NE(days, nullptr);
         QTest::mouseClick(days, Qt::LeftButton);
         QTest::keyClick(days, Qt::Key_A, Qt::ControlModifier);
@@ -407,7 +408,7 @@ TEST_F(GraphsPageTest, APeriodChangeDrawsEachChartOnce)
     }
     {
         SCOPED_TRACE("the \"7\" quick button clicked");
-        QTest::mouseClick(page->quickPeriodButtons[1], Qt::LeftButton);
+        QTest::mouseClick(page->periodControls().quickPeriodButtons[1], Qt::LeftButton);
         expectEachDrawnOnce(7);
     }
 }
@@ -419,7 +420,7 @@ TEST_F(GraphsPageTest, LeavingTheDaysBoxUnchangedKeepsTheScrolledView)
     ASSERT_NO_FATAL_FAILURE(open(*field(false)));
     page->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
-    QComboBox* box = page->cmbZoomdaeGrafieke;
+    QComboBox* box = page->periodControls().cmbZoomdaeGrafieke;
     QLineEdit* days = box->lineEdit();
     ASSERT_NE(days, nullptr);
     QTest::mouseClick(days, Qt::LeftButton);
@@ -430,7 +431,7 @@ TEST_F(GraphsPageTest, LeavingTheDaysBoxUnchangedKeepsTheScrolledView)
     ASSERT_EQ(view.fViewLength(), 100);
     ASSERT_TRUE(days->hasFocus());
 
-    page->ScrollBar2->setValue(page->ScrollBar2->value() - 30);
+    page->periodControls().ScrollBar2->setValue(page->periodControls().ScrollBar2->value() - 30);
     for (size_t turn = 0; turn <= page->charts->all().size(); ++turn) // the charts are drawn one per turn
         QApplication::processEvents();
     const double scrolledEnd = view.fViewEndDate();
@@ -514,10 +515,10 @@ TEST_F(GraphsPageTest, AnArchivedSeasonAsksTheHistoryScriptAndShowsAllItsReading
     EXPECT_EQ(history[0].fieldNames().indexOf(u"seisoen"_s), history[0].fieldNames().indexOf(u"show"_s) + 1);
     ASSERT_TRUE(page->bGraphDataLoaded);
     // "All readings": the view ends where the season ends, not at today.
-    EXPECT_EQ(page->cmbZoomdaeGrafieke->currentText(), u"All readings"_s);
+    EXPECT_EQ(page->periodControls().cmbZoomdaeGrafieke->currentText(), u"All readings"_s);
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), toDays(QDateTime(QDate(2024, 7, 31), QTime(23, 0))));
     // Any number keeps the end of the archived data.
-    page->Button8Click(page->quickPeriodButtons[2]);
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[2]);
     EXPECT_EQ(view.fViewLength(), 14);
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), toDays(QDateTime(QDate(2024, 7, 31), QTime(23, 0))));
 }
@@ -617,7 +618,7 @@ TEST_F(GraphsPageTest, ALoadDrawnButLeftBeforeItsReadingsAreStoredLeavesTheTable
                                   first = *parseDateTime(row.utf8(0));
                                   last = *parseDateTime(row.utf8(1));
                               });
-    page->Button8Click(page->quickPeriodButtons.back());
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons.back());
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), last);
     EXPECT_EQ(view.fViewLength(), std::round(last - first));
 }
@@ -632,8 +633,8 @@ TEST_F(GraphsPageTest, NightBandsArePaintedOnlyForPeriodsUpTo35Days)
     } cases[] = {{"35", true}, {"7", true}, {"36", false}, {"56", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.period);
-        page->cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(c.period));
-        page->cmbzoomdaeChange();
+        page->periodControls().cmbZoomdaeGrafieke->setCurrentText(QString::fromLatin1(c.period));
+        page->periodControls().cmbzoomdaeChange();
         const QImage image = chart->picture().toImage();
         // Tomorrow has no readings yet, and the bands reach a week ahead. Several hours are looked at, since a
         // grid line may cross any one of them.
@@ -937,7 +938,7 @@ TEST_F(GraphsPageTest, PanningOneChartMovesAllTenAndTheScrollBar)
         EXPECT_DOUBLE_EQ(other->timeRange().lower, after.lower) << other->objectName().toStdString();
     }
     EXPECT_DOUBLE_EQ(view.fViewEndDate(), after.upper);
-    EXPECT_EQ(page->ScrollBar2->value(), int(std::floor(after.upper)));
+    EXPECT_EQ(page->periodControls().ScrollBar2->value(), int(std::floor(after.upper)));
 }
 
 TEST_F(GraphsPageTest, DoubleClickZoomEnlargeAndReloadKeepingThePeriod)
@@ -966,7 +967,7 @@ TEST_F(GraphsPageTest, DoubleClickZoomEnlargeAndReloadKeepingThePeriod)
     EXPECT_FALSE(c.chartRegs1->isHidden());
 
     // The reload panel reloads the field and shows the same period once drawn.
-    page->Button8Click(page->quickPeriodButtons[2]); // 14 days
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[2]); // 14 days
     view.SetViewEndDate(today() - 20);
     service.clearJournal();
     page->Panel24Click();
@@ -1141,7 +1142,7 @@ TEST_F(GraphsPageTest, AOneReadingSpikeOrDipStaysVisibleWhenAllReadingsAreShown)
     service.answer(kGraphScript, [reply](const standin::JournalEntry&) { return standin::jsonReply(reply); });
     ASSERT_NO_FATAL_FAILURE(open(*f));
     ASSERT_TRUE(page->bGraphDataLoaded);
-    page->Button8Click(page->quickPeriodButtons.back());
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons.back());
     ASSERT_TRUE(test::finishRequests(pool));
 
     TimeChart& chart = *page->charts->depthCharts[0];

@@ -37,6 +37,11 @@ double nowAsDays()
     return toDays(QDateTime::currentDateTime());
 }
 
+double todayAsDays()
+{
+    return std::floor(nowAsDays());
+}
+
 std::vector<std::pair<double, double>> nightBandSpans(double axisLower, double axisUpper, double now, double until)
 {
     std::vector<std::pair<double, double>> spans;

@@ -25,7 +25,8 @@ TimeChart::Painter quickViewNightPainter(std::function<double()> now);
 // For charts whose time axis counts hours of the day (0 to 24): the hours before 7 and after 18 in grey.
 TimeChart::Painter hourAxisNightPainter();
 
-// The local clock as a day count.
+// The local clock as a day count, and the start of its day.
 double nowAsDays();
+double todayAsDays();
 
 } // namespace ovira
