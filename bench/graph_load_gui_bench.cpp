@@ -27,6 +27,7 @@
 #include "core/net/http_client.h"
 #include "core/util/memory_reuse.h"
 #include "core/util/spare_storage.h"
+#include "graphs/field_load.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
 #include "graphs/period_controls.h"
@@ -207,7 +208,7 @@ public:
         const GrafiekeReply& reply = *shared;
         t.parse = msSince(timer);
         timer.start();
-        page.showGraphs(reply, token);
+        page.fieldLoad().showGraphs(reply, token);
         // The resizes and paint requests it left behind, up to the painted frame.
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
@@ -220,7 +221,7 @@ public:
         GraphReadings readings = writeGraphReadings(token, reply);
         t.write = msSince(timer);
         timer.start();
-        page.LoadGraphs(reply, token, nullptr, &readings);
+        page.fieldLoad().LoadGraphs(reply, token, nullptr, &readings);
         t.place = msSince(timer);
         if (!page.bGraphDataLoaded)
             std::printf("  the page did not load the reply\n");

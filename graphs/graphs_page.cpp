@@ -3,24 +3,17 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/graphs/crop_analysis_replies.h"
-#include "core/graphs/graph_readouts.h"
-#include "core/graphs/graph_series.h"
-#include "core/graphs/graph_tables.h"
-#include "graphs/chart_csv_export.h"
 #include "graphs/chart_menus.h"
 #include "graphs/chart_options.h"
 #include "graphs/field_list_panel.h"
+#include "graphs/field_load.h"
 #include "graphs/graph_cursor.h"
-#include "graphs/graph_thread.h"
 #include "graphs/lower_chart_views.h"
-#include "graphs/ml_suggestions.h"
 #include "graphs/moisture_charts.h"
 #include "graphs/period_controls.h"
 #include "graphs/physiology_panel.h"
 #include "graphs/soil_axis_limits.h"
 #include "ui/charts/chart_painters.h"
-#include "ui/charts/view_window.h"
-#include "ui/failure_message.h"
 #include "ui/flow_layout.h"
 #include "ui/net/posting_threads.h"
 #include "ui/program_services.h"
@@ -30,54 +23,24 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
-
-// The charts' series and the cursor's rows of a complete reply, made on the graph worker: a year of 10-minute
-// readings takes longer to sort into series than the window may stay unanswered.
-struct PreparedGraphs {
-    MoistureChartData charts;
-    GraphReadouts readouts;
-
-    static MoistureChartInputs inputsFor(const GrafiekeReply& reply, const LoadToken& token)
-    {
-        return {token.groepnaam, token.plaasnaam, token.land, reply.currentProbe, reply.secondProbe, reply.whcLevels};
-    }
-    PreparedGraphs(const GrafiekeReply& reply, const LoadToken& token)
-        : charts(prepareMoistureCharts(reply, inputsFor(reply, token), nowAsDays())),
-          readouts(GraphReadouts::fromReply(reply))
-    {
-        prepareMoistureMarks(reply, inputsFor(reply, token), charts);
-        // Made here, on the worker, the charts' own containers spare the main thread filling tens of megabytes.
-        MoistureCharts::preparePlotPoints(charts);
-    }
-};
 
 namespace {
 
@@ -120,6 +83,7 @@ int fieldCaptionWidth(const QFont& font)
 
 GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 {
+    m_load = new FieldLoad(*this);
     m_periods = new PeriodControls(this);
     m_options = new ChartOptions(this);
     auto* root = new QVBoxLayout(this);
@@ -128,73 +92,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     // The page never decides how narrow the main window may be: in a small window its bar is cut short.
     root->setSizeConstraint(QLayout::SetNoConstraint);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-
-    // The bar above the charts: field, busy indicator, period, options, field stepping. Its groups go on as
-    // many lines as the window needs, so none of its captions is ever squeezed.
-    auto* header = new QWidget(this);
-    header->setObjectName(u"pnlGraphsHeader"_s);
-    auto* groups = new FlowLayout(header, 12);
-    auto group = [header, groups](Qt::Alignment alignment = {}) {
-        auto* box = new QWidget(header);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        groups->addWidget(box);
-        groups->setAlignment(box, alignment);
-        return row;
-    };
-    QHBoxLayout* bar = group();
-    lblCaption = new FieldCaption(this);
-    lblCaption->setObjectName(u"lblCaption"_s);
-    lblCaption->setTextFormat(Qt::PlainText);
-    QFont captionFont = lblCaption->font();
-    captionFont.setBold(true);
-    captionFont.setPointSize(captionFont.pointSize() + 2);
-    lblCaption->setFont(captionFont);
-    lblCaption->setFixedWidth(fieldCaptionWidth(captionFont));
-    bar->addWidget(lblCaption);
-    AniIndicator8 = new QProgressBar(this);
-    AniIndicator8->setObjectName(u"AniIndicator8"_s);
-    AniIndicator8->setRange(0, 0);
-    AniIndicator8->setFixedWidth(60);
-    AniIndicator8->setTextVisible(false);
-    AniIndicator8->hide();
-    bar->addWidget(AniIndicator8);
-    // The name and the busy bar keep one width, the bar shown or not: nothing after them moves while a field loads.
-    bar->setSpacing(6);
-    bar->addStretch(1);
-    bar->parentWidget()->setFixedWidth(lblCaption->width() + bar->spacing() + AniIndicator8->width());
-    m_periods->placeDaysBox(group());
-    bar = group();
-    m_options->placeOptionBoxes(bar);
-    lblReen = new QLabel(this);
-    lblReen->setObjectName(u"lblReen"_s);
-    lblReen->setTextFormat(Qt::PlainText);
-    setTranslatableToolTip(lblReen, u"Total rain"_s);
-    bar->addWidget(lblReen);
-    bar = group(Qt::AlignRight);
-    SpeedButton5 = new QPushButton(u"\u25B2"_s, this);
-    SpeedButton5->setObjectName(u"SpeedButton5"_s);
-    setTranslatableToolTip(SpeedButton5, u"Previous field (Or press up arrow on keyboard)"_s);
-    SpeedButton4 = new QPushButton(u"\u25BC"_s, this);
-    SpeedButton4->setObjectName(u"SpeedButton4"_s);
-    setTranslatableToolTip(SpeedButton4, u"Next Field (or press down arrow on keyboard)"_s);
-    for (QPushButton* b : {SpeedButton5, SpeedButton4}) {
-        b->setFixedWidth(32);
-        bar->addWidget(b);
-    }
-    btnFieldsQuickView = new QPushButton(this);
-    btnFieldsQuickView->setObjectName(u"btnFieldsQuickView"_s);
-    setTranslatableText(btnFieldsQuickView, u"Fields"_s);
-    bar->addWidget(btnFieldsQuickView);
-    root->addWidget(header);
-    connect(SpeedButton4, &QPushButton::clicked, this, &GraphsPage::SpeedButton4Click);
-    connect(SpeedButton5, &QPushButton::clicked, this, &GraphsPage::SpeedButton5Click);
-    connect(btnFieldsQuickView, &QPushButton::clicked, this, [this] {
-        if (!m_services)
-            return;
-        m_fieldList->btnFieldsQuickViewClick();
-        layOutColumns();
-    });
+    root->addWidget(buildHeader());
 
     // The charts: depth charts on the left, soil and lower charts beside them, the field list on the right.
     auto* body = new QHBoxLayout;
@@ -211,7 +109,6 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     m_regsLayout->setSpacing(0);
     charts = new MoistureCharts(this);
     m_periods->setCharts(*charts);
-    m_periods->shownField = [this] { return shownField(); };
     for (TimeChart* chart : charts->depthCharts)
         m_depthLayout->addWidget(chart, 1);
     for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
@@ -226,7 +123,7 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     // Laid out at once, while the charts are held: they are drawn at their new heights only.
     connect(charts, &MoistureCharts::soilShareChanged, this, [this] { applySoilShare(); m_regsLayout->activate(); });
     m_soilLimits = new SoilAxisLimits(*charts, this);
-    m_soilLimits->chartFarm = [this] { return chartFarm(); };
+    m_soilLimits->chartFarm = [this] { return m_load->chartFarm(); };
     m_soilLimits->fieldShown = [this] { return shownField() != nullptr; };
     charts->painterState.nightBandsWanted = [this] { return m_periods->nightBandsWanted(); };
 
@@ -287,14 +184,96 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
         if (position == MoistureCharts::Comment)
             Q_EMIT commentMarkClicked();
     });
-    wireOptions();
-    wireFieldList();
+    wireRooms();
 }
 
 GraphsPage::~GraphsPage() = default;
 
-void GraphsPage::wireOptions()
+QWidget* GraphsPage::buildHeader()
 {
+    // The bar above the charts: field, busy indicator, period, options, field stepping. Its groups go on as
+    // many lines as the window needs, so none of its captions is ever squeezed.
+    auto* header = new QWidget(this);
+    header->setObjectName(u"pnlGraphsHeader"_s);
+    auto* groups = new FlowLayout(header, 12);
+    auto group = [header, groups](Qt::Alignment alignment = {}) {
+        auto* box = new QWidget(header);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        groups->addWidget(box);
+        groups->setAlignment(box, alignment);
+        return row;
+    };
+    QHBoxLayout* bar = group();
+    lblCaption = new FieldCaption(this);
+    lblCaption->setObjectName(u"lblCaption"_s);
+    lblCaption->setTextFormat(Qt::PlainText);
+    QFont captionFont = lblCaption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSize(captionFont.pointSize() + 2);
+    lblCaption->setFont(captionFont);
+    lblCaption->setFixedWidth(fieldCaptionWidth(captionFont));
+    bar->addWidget(lblCaption);
+    AniIndicator8 = new QProgressBar(this);
+    AniIndicator8->setObjectName(u"AniIndicator8"_s);
+    AniIndicator8->setRange(0, 0);
+    AniIndicator8->setFixedWidth(60);
+    AniIndicator8->setTextVisible(false);
+    AniIndicator8->hide();
+    bar->addWidget(AniIndicator8);
+    // The name and the busy bar keep one width, the bar shown or not: nothing after them moves while a field loads.
+    bar->setSpacing(6);
+    bar->addStretch(1);
+    bar->parentWidget()->setFixedWidth(lblCaption->width() + bar->spacing() + AniIndicator8->width());
+    m_periods->placeDaysBox(group());
+    bar = group();
+    m_options->placeOptionBoxes(bar);
+    lblReen = new QLabel(this);
+    lblReen->setObjectName(u"lblReen"_s);
+    lblReen->setTextFormat(Qt::PlainText);
+    setTranslatableToolTip(lblReen, u"Total rain"_s);
+    bar->addWidget(lblReen);
+    bar = group(Qt::AlignRight);
+    SpeedButton5 = new QPushButton(u"\u25B2"_s, this);
+    SpeedButton5->setObjectName(u"SpeedButton5"_s);
+    setTranslatableToolTip(SpeedButton5, u"Previous field (Or press up arrow on keyboard)"_s);
+    SpeedButton4 = new QPushButton(u"\u25BC"_s, this);
+    SpeedButton4->setObjectName(u"SpeedButton4"_s);
+    setTranslatableToolTip(SpeedButton4, u"Next Field (or press down arrow on keyboard)"_s);
+    for (QPushButton* b : {SpeedButton5, SpeedButton4}) {
+        b->setFixedWidth(32);
+        bar->addWidget(b);
+    }
+    btnFieldsQuickView = new QPushButton(this);
+    btnFieldsQuickView->setObjectName(u"btnFieldsQuickView"_s);
+    setTranslatableText(btnFieldsQuickView, u"Fields"_s);
+    bar->addWidget(btnFieldsQuickView);
+    connect(SpeedButton4, &QPushButton::clicked, this, &GraphsPage::SpeedButton4Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &GraphsPage::SpeedButton5Click);
+    connect(btnFieldsQuickView, &QPushButton::clicked, this, [this] {
+        if (!m_services)
+            return;
+        m_fieldList->btnFieldsQuickViewClick();
+        layOutColumns();
+    });
+    return header;
+}
+
+void GraphsPage::wireRooms()
+{
+    m_periods->shownField = [this] { return shownField(); };
+    m_fieldList->birdsEyeFilterOn = [this] { return birdsEyeFilterOn && birdsEyeFilterOn(); };
+    connect(m_fieldList, &FieldListPanel::helpRequested, this, &GraphsPage::helpRequested);
+    connect(m_fieldList, &FieldListPanel::fieldMarkerDoubleClicked, this, &GraphsPage::fieldMarkerDoubleClicked);
+    connect(m_fieldList, &FieldListPanel::fieldFlagClicked, this, &GraphsPage::fieldFlagClicked);
+    connect(m_fieldList, &FieldListPanel::itemPicked, this, &GraphsPage::ListBox13ItemClick);
+    connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
+    // Another load period: the days box shows what the view will show, and the field drawn is loaded again with it.
+    connect(m_fieldList, &FieldListPanel::loadPeriodChosen, this, [this](int index) {
+        m_periods->showLoadPeriod(index);
+        charts->chartRegs3->setFocus();
+        reloadShownField();
+    });
     connect(m_options, &ChartOptions::commentsToggled, this, [this](bool shown) {
         if (ChartSeries* comments = charts->chartRegs1->series(MoistureCharts::Comment)) {
             comments->setTextMarksShown(shown);
@@ -308,22 +287,6 @@ void GraphsPage::wireOptions()
         }
     });
     connect(m_options, &ChartOptions::analyzeToggled, this, &GraphsPage::cbAnalyzeIrrigationChange);
-}
-
-void GraphsPage::wireFieldList()
-{
-    m_fieldList->birdsEyeFilterOn = [this] { return birdsEyeFilterOn && birdsEyeFilterOn(); };
-    connect(m_fieldList, &FieldListPanel::helpRequested, this, &GraphsPage::helpRequested);
-    connect(m_fieldList, &FieldListPanel::fieldMarkerDoubleClicked, this, &GraphsPage::fieldMarkerDoubleClicked);
-    connect(m_fieldList, &FieldListPanel::fieldFlagClicked, this, &GraphsPage::fieldFlagClicked);
-    connect(m_fieldList, &FieldListPanel::itemPicked, this, &GraphsPage::ListBox13ItemClick);
-    connect(this, &GraphsPage::ListBox13ItemClick, this, &GraphsPage::openListItem);
-    // Another load period: the days box shows what the view will show, and the field drawn is loaded again with it.
-    connect(m_fieldList, &FieldListPanel::loadPeriodChosen, this, [this](int index) {
-        m_periods->showLoadPeriod(index);
-        charts->chartRegs3->setFocus();
-        reloadShownField();
-    });
 }
 
 void GraphsPage::showFieldList(bool shown)
@@ -388,15 +351,22 @@ void GraphsPage::showVpdEntry()
     mnuShowVPD->setVisible(true);
 }
 
+std::array<QAction*, 7> GraphsPage::fieldDetailEntries() const
+{
+    return {mnuFieldHectaresSize, mnuPopSeasonDates, mnuPopIrrigationSystem, mnuPopCropType,
+            mnuPopCultivar,       mnuPopyearplanted, mnuPopSoilTop};
+}
+
 void GraphsPage::setServices(ProgramServices* services, ViewWindow* view)
 {
     m_services = services;
     m_view = view;
     views->setServices(services, view);
+    m_periods->setServices(services, view);
     m_fieldList->setServices(services);
     m_options->setServices(services);
+    m_load->setServices(services, view);
     m_soilLimits->setServices(services);
-    m_periods->setServices(services, view);
 }
 
 QString GraphsPage::setting(const QString& name) const
@@ -404,16 +374,15 @@ QString GraphsPage::setting(const QString& name) const
     return m_services ? m_services->ReadSetting(name) : QString();
 }
 
-void GraphsPage::writeSetting(const QString& name, const QString& value)
-{
-    if (m_services)
-        m_services->WriteSetting(name, value);
-}
-
 void GraphsPage::restoreOptionSettings()
 {
     m_options->restoreOptionSettings();
     m_fieldList->restoreLoadPeriod();
+}
+
+void GraphsPage::restoreReadingsChoices(const QString& loadReadings, const QString& showReadings)
+{
+    m_options->restoreReadingsChoices(loadReadings, showReadings);
 }
 
 void GraphsPage::showEvent(QShowEvent* event)
@@ -463,36 +432,27 @@ void GraphsPage::PrepareGrafieke()
 
 const SessionStamp* GraphsPage::shownField() const
 {
-    if (!m_shown || !m_services || m_shown->signIn != m_services->signIn().signInNumber())
-        return nullptr;
-    return &*m_shown;
+    return m_load->shownField();
 }
 
 bool GraphsPage::stillShows(const SessionStamp& field) const
 {
-    const SessionStamp* shown = shownField();
-    return shown && *shown == field;
+    return m_load->stillShows(field);
 }
 
-void GraphsPage::forgetField()
+const LoadSequence& GraphsPage::loads() const
 {
-    // Nothing of the field drawn last may be acted on under the name of the one that is loading.
-    m_shown.reset();
-    sCurrentProbe.clear();
-    sSecondProbe.clear();
-    sShownProbe.clear();
-    sInvertedProbe.clear();
-    bRawDataAllowed = bCompareSeasons = bShowAnalysisTools = bAgentNotesWaiting = bHasComments = false;
-    for (QAction* item : {mnuFieldHectaresSize, mnuPopSeasonDates, mnuPopIrrigationSystem, mnuPopCropType,
-                          mnuPopCultivar, mnuPopyearplanted, mnuPopSoilTop})
-        item->setText({});
-    charts->setSensorFaults({});
-    charts->clearCaptions();
-    cursor->setReadouts({});
-    lblECSummary->hide();
-    lblReen->clear();
-    Image16->hide();
-    enableFieldActions(false);
+    return m_load->loads();
+}
+
+void GraphsPage::LandSelect()
+{
+    m_load->LandSelect();
+}
+
+void GraphsPage::reloadShownField()
+{
+    m_load->reloadShownField();
 }
 
 void GraphsPage::addBarButtons(const QList<QWidget*>& buttons)
@@ -512,208 +472,6 @@ void GraphsPage::enableFieldActions(bool enabled)
     Q_EMIT fieldActionsEnabled(enabled);
 }
 
-void GraphsPage::LandSelect()
-{
-    if (m_services)
-        loadField(m_services->signIn().stamp());
-}
-
-void GraphsPage::reloadShownField()
-{
-    if (const SessionStamp* shown = shownField())
-        loadField(SessionStamp(*shown));
-    else
-        LandSelect();
-}
-
-void GraphsPage::loadField(const SessionStamp& field)
-{
-    SignInState& state = m_services->signIn();
-    m_loading = field;
-    Q_EMIT fieldLoading(field.groep, field.plaas, field.land);
-    m_keptView.reset();
-    rectCalibrateVisual->hide();
-    state.sCurrentView = u"graphs"_s;
-    m_options->resetForLoad();
-    lblCaption->setText(field.land);
-    {
-        // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared
-        // alone had redrawn every reading of the last field.
-        const ChartUpdates hold(charts->all());
-        forgetField();
-        // The lower charts go back to their first views; what was asked of them for the last field is dropped.
-        menus->clearRememberedEntry();
-        views->backToFirstViews();
-        charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
-        if (m_view)
-            m_view->SetViewEndDate(todayAsDays() + 7);
-    }
-    AniIndicator8->show();
-
-    auto thread = std::make_shared<TMyThreadGrafieke>();
-    thread->sUser = state.sCurrentUser;
-    thread->sPW = state.sCurrentPassword;
-    thread->sGroep = field.groep;
-    thread->sPlaas = field.plaas;
-    thread->sKryLand = field.land;
-    thread->sSeisoen = state.sHistorySeason;
-    thread->bHistory = state.bHistoryMode;
-    thread->sLoad = setting(u"quickviewdays"_s);
-    thread->client = &m_services->NetHTTPClient1();
-    thread->token = m_loads.next(field.groep, field.plaas, field.land);
-    thread->bWriteReadings = true;
-    thread->frmToClose = LoadWaitForm(u"Please wait"_s, window());
-    const LoadToken token = thread->token;
-    const bool history = thread->bHistory;
-    // Only the newest load, for the same sign-in, is drawn: of the current field while it stays current, or of the
-    // field drawn that another screen had made no longer current.
-    const StampScope scope = state.isCurrent(field, StampScope::Field) ? StampScope::Field : StampScope::SignIn;
-    thread->stillWanted = [this, &state, field, token, scope] {
-        return m_loads.isNewest(token) && state.isCurrent(field, scope);
-    };
-    auto prepared = std::make_shared<std::unique_ptr<PreparedGraphs>>();
-    thread->GrafiekeRead = [prepared, token](const GrafiekeReply& reply) {
-        if (reply.isComplete())
-            *prepared = std::make_unique<PreparedGraphs>(reply, token);
-    };
-    thread->GrafiekeShow = [this, token, prepared](const TMyThreadGrafieke::Result& result) {
-        showGraphs(*result.reply, token, prepared->get());
-    };
-    thread->GrafiekeDone = [this, token, history, prepared](const TMyThreadGrafieke::Result& result) {
-        LoadGraphs(*result.reply, token, prepared->get(), result.readings.get());
-        if (history)
-            m_periods->showAllReadings();
-    };
-    thread->Start(this, m_services->pool());
-}
-
-void GraphsPage::showGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared)
-{
-    if (!m_services || !m_loads.isNewest(token) || m_drawnLoad == token.number)
-        return;
-    m_drawnLoad = token.number;
-    SignInState& state = m_services->signIn();
-    bGraphDataLoaded = false;
-    // Everything below repaints each chart once, at the end.
-    const ChartUpdates hold(charts->all());
-    charts->detachPainters();
-
-    // What the reply said is taken up to where it could be read, as the loader stores its rows.
-    using Reached = GrafiekeReply::Reached;
-    const Reached reached = reply.reached;
-    if (reached != Reached::NotJson) {
-        charts->setSensorFaults(reply.sensorFaultColours);
-        bRawDataAllowed = reply.rawDataAllowed;
-        bAgentNotesWaiting = reply.agentNotes;
-    }
-    if (reached >= Reached::NoProbeList) {
-        const std::pair<QAction*, const std::optional<QString>*> info[] = {
-            {mnuFieldHectaresSize, &reply.fieldHectares},
-            {mnuPopSeasonDates, &reply.seasonTime},
-            {mnuPopIrrigationSystem, &reply.irrigationSystem},
-            {mnuPopCropType, &reply.cropType},
-            {mnuPopCultivar, &reply.cultivar},
-            {mnuPopyearplanted, &reply.yearPlanted},
-            {mnuPopSoilTop, &reply.soilType}};
-        for (const auto& [item, text] : info)
-            if (*text)
-                item->setText(**text);
-    }
-    if (reached >= Reached::NoSchedulingDepth) {
-        Image16->show();
-        sCurrentProbe = reply.currentProbe;
-        sSecondProbe = reply.secondProbe;
-        bCompareSeasons = reply.compareSeasons;
-        bShowAnalysisTools = reply.showAnalysisTools;
-    }
-    if (reached >= Reached::NoMaximumDepth) {
-        if (reply.skedDiepte)
-            rSkedDiepte = *reply.skedDiepte;
-        sInvertedProbe = reply.invertedProbe;
-    }
-    if (reply.isComplete()) {
-        if (reply.maksDiepte)
-            rMaksDiepte = *reply.maksDiepte;
-        rWHCLevel = reply.whcLevels;
-        charts->clearCaptions();
-        charts->setDepthCaptions(reply.depthCaptions);
-        lblReen->setText(reply.totalRain);
-        m_physiology->resetPhysiology();
-
-        // Drawn from the reply alone: the graph readings tables may still hold the field shown before.
-        lblCaption->setText(token.land);
-        std::unique_ptr<PreparedGraphs> here;
-        if (!prepared)
-            prepared = (here = std::make_unique<PreparedGraphs>(reply, token)).get();
-        MoistureChartData& data = prepared->charts;
-        if (!reply.comments)
-            readMoistureComments(m_services->memory(), PreparedGraphs::inputsFor(reply, token), data);
-        bHasComments = data.hasComments;
-        MoistureBuildInputs build;
-        build.viewLength = m_view ? m_view->fViewLength() : 28;
-        build.currentProbe = sCurrentProbe;
-        build.secondProbe = sSecondProbe;
-        build.invertedProbe = sInvertedProbe;
-        build.showRain = m_options->rainShown();
-        build.skedDiepte = rSkedDiepte;
-        build.maksDiepte = rMaksDiepte;
-        charts->lengthUnit = state.sLengthUnit;
-        charts->showgrafieke(std::move(data), build);
-        cursor->setReadouts(std::move(prepared->readouts));
-        applySoilShare();
-        double first = todayAsDays() + 8;
-        if (const ChartSeries* deficit = charts->chartRegs1->series(0); deficit && deficit->pointCount() > 0)
-            first = deficit->timeAt(0);
-        for (int i = 0; i < charts->chartRegs1->seriesCount(); ++i)
-            if (const ChartSeries* s = charts->chartRegs1->series(i); s->pointCount() > 0)
-                first = std::min(first, s->timeAt(0));
-        m_periods->setScrollRange(first, todayAsDays() + 8);
-        m_periods->applyView();
-        charts->ResetGraphAxes();
-        charts->fitValuesToView();
-    }
-    charts->attachPainters();
-    m_periods->showViewEnd();
-    AniIndicator8->hide();
-    if (m_view) {
-        m_view->SetViewEndDate(todayAsDays() + 7);
-        // A reload that keeps the period shows it again once drawn.
-        if (const auto kept = std::exchange(m_keptView, std::nullopt)) {
-            m_view->SetViewLength(kept->second);
-            m_view->SetViewEndDate(kept->first);
-            charts->fitValuesToView();
-        }
-    }
-}
-
-void GraphsPage::LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared,
-                            GraphReadings* readings)
-{
-    if (!m_services || !m_loads.isNewest(token))
-        return;
-    showGraphs(reply, token, prepared);
-    SignInState& state = m_services->signIn();
-    MemoryDatabase& memory = m_services->memory();
-    bGraphDataLoaded =
-        readings ? LoadGrafiekData(memory, token, reply, std::move(*readings)) : LoadGrafiekData(memory, token, reply);
-    if (bGraphDataLoaded) {
-        m_shown = SessionStamp{state.signInNumber(), token.groepnaam, token.plaasnaam, token.land};
-        enableFieldActions(true);
-    } else {
-        // A reply read only in part draws nothing, and leaves nothing of a field for the page's actions either; nor
-        // do charts drawn from a reply whose rows could not be stored.
-        forgetField();
-        if (reply.isComplete())
-            charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
-        // Empty charts are never taken for a field without readings: a request that failed, or a reply that is no
-        // graph data, says so. A field read whole that has no probes is no failure.
-        if (reply.reached < GrafiekeReply::Reached::NoProbeList)
-            ShowFailureMessage(u"Problem getting data, please try again"_s, this);
-    }
-    suggestions->afterLoad(bGraphDataLoaded);
-    Q_EMIT graphsLoaded(bGraphDataLoaded);
-}
-
 void GraphsPage::openListItem(QListWidgetItem* item)
 {
     if (!m_services)
@@ -725,12 +483,6 @@ void GraphsPage::openListItem(QListWidgetItem* item)
     charts->chartRegs3->setFocus();
     Q_EMIT fieldChosen(land);
     LandSelect();
-}
-
-QString GraphsPage::chartFarm() const
-{
-    const SessionStamp* shown = shownField();
-    return shown ? shown->groep + shown->plaas : m_loading.groep + m_loading.plaas;
 }
 
 void GraphsPage::cbAnalyzeIrrigationChange(bool checked)
@@ -798,11 +550,6 @@ bool GraphsPage::fieldListTakesArrowKeys() const
 bool GraphsPage::stepFieldList(int direction)
 {
     return m_fieldList->stepFieldList(direction);
-}
-
-void GraphsPage::restoreReadingsChoices(const QString& loadReadings, const QString& showReadings)
-{
-    m_options->restoreReadingsChoices(loadReadings, showReadings);
 }
 
 } // namespace ovira

@@ -10,17 +10,13 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QAction;
-class QLineEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QListWidget;
 class QListWidgetItem;
-class QBoxLayout;
 class QVBoxLayout;
 class QMenu;
 class QToolButton;
@@ -37,18 +33,19 @@ class ChartMenus;
 class LowerChartViews;
 class IrrigationEffectiveness;
 class FieldCapacityTools;
-class CalibrationPanel;
-class ChartOptions;
 class FieldListPanel;
 class PeriodControls;
+class ChartOptions;
+class FieldLoad;
 class PhysiologyPanel;
 class SoilAxisLimits;
+class CalibrationPanel;
 class MLSuggestions;
-struct PreparedGraphs;
-struct GraphReadings;
 
-// The Moisture Graphs page: the ten charts of one field, its period choices and options, and the list of the
-// farm's fields beside them. Every way of opening a field's graphs ends in PrepareGrafieke or LandSelect.
+// The Moisture Graphs page: the ten charts of one field, the header strip above them and the panels beside them.
+// The page holds the frame and the charts' tools; its rooms own the rest: the field list panel, the period and view
+// controls, the chart options, the load of a field, the physiology panel and the soil-axis limits. Every way of
+// opening a field's graphs ends in PrepareGrafieke or LandSelect.
 class GraphsPage : public TabPage, public PostingOperations {
     Q_OBJECT
 public:
@@ -60,9 +57,10 @@ public:
     void setServices(ProgramServices* services, ViewWindow* view);
 
     // The page's rooms.
-    PeriodControls& periodControls() const { return *m_periods; }
     FieldListPanel& fieldList() const { return *m_fieldList; }
+    PeriodControls& periodControls() const { return *m_periods; }
     ChartOptions& chartOptions() const { return *m_options; }
+    FieldLoad& fieldLoad() const { return *m_load; }
     PhysiologyPanel& physiology() const { return *m_physiology; }
     SoilAxisLimits& soilAxisLimits() const { return *m_soilLimits; }
 
@@ -80,15 +78,6 @@ public:
     // Next (+1) and previous (-1) field of the recommendations list.
     void SpeedButton4Click() { Q_EMIT fieldStepRequested(1); }
     void SpeedButton5Click() { Q_EMIT fieldStepRequested(-1); }
-    // A load's reply, on the main thread; dropped when it is not the newest load of the field shown. What the
-    // worker prepared of it for the charts and wrote of its readings is taken over; without them the page prepares
-    // and writes them here. The page's actions and graphsLoaded follow once the readings are in the tables.
-    void LoadGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr,
-                    GraphReadings* readings = nullptr);
-    // The first part of LoadGraphs, which the graph worker asks for as soon as it has read the reply: what the reply
-    // says of the field, and the charts drawn from what was prepared. It reads no graph readings table, so it can run
-    // while the worker still writes them; nothing acts on the field until LoadGraphs has put them in place.
-    void showGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared = nullptr);
     // Hides the controls around the charts for a picture of them, and shows them again.
     void ShowChartControls(bool visible);
     // The part of the page that holds the charts (`Rectangle4`), in the page's pixels: what is printed.
@@ -176,9 +165,10 @@ public:
     QAction* mnuPopCultivar = nullptr;
     QAction* mnuPopyearplanted = nullptr;
     QAction* mnuPopSoilTop = nullptr;
+    std::array<QAction*, 7> fieldDetailEntries() const;
 
     QWidget* rectCalibrateVisual = nullptr;
-    QAction* mnuShowVPD = nullptr;      // "VPD Readings", an entry of the charts' menu
+    QAction* mnuShowVPD = nullptr; // "VPD Readings", an entry of the charts' menu
 
     // Chart moves: all ten follow a panned chart (also the scroll bar); the value fit; double-click zoom around
     // the cursor; enlarging one chart of a column or restoring all; reloading the field keeping the period.
@@ -216,7 +206,7 @@ public:
     ProgramServices* services() const { return m_services; }
 
     // The load that is still wanted, for tests and the bench.
-    const LoadSequence& loads() const { return m_loads; }
+    const LoadSequence& loads() const;
     // "Analyze": the effectiveness analysis of the irrigations given (ticked), or its bars removed.
     void cbAnalyzeIrrigationChange(bool checked);
     // Starts a generic post whose reply comes back to this page's operations below.
@@ -260,8 +250,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void wireOptions();
-    void wireFieldList();
+    // The load of a field shows the reply on the page's header and charts, and offers or withdraws its actions.
+    friend class FieldLoad;
+
+    QWidget* buildHeader();
+    void wireRooms();
     void layOutColumns();
     void applySoilShare();
     void wireChartMouse();
@@ -271,29 +264,19 @@ private:
     void buildCapacityTools();
     void hoverComments(const QPointF& pos);
     void openListItem(QListWidgetItem* item);
-    void loadField(const SessionStamp& field);
-    // The client database and farm whose soil-chart limits the charts use: those of the field drawn or loading.
-    QString chartFarm() const;
-    void forgetField();
     void enableFieldActions(bool enabled);
     QString setting(const QString& name) const;
-    void writeSetting(const QString& name, const QString& value);
 
     ProgramServices* m_services = nullptr;
     ViewWindow* m_view = nullptr;
     FieldListPanel* m_fieldList = nullptr;
     PeriodControls* m_periods = nullptr;
     ChartOptions* m_options = nullptr;
+    FieldLoad* m_load = nullptr;
     PhysiologyPanel* m_physiology = nullptr;
     SoilAxisLimits* m_soilLimits = nullptr;
-    LoadSequence m_loads;
-    std::optional<SessionStamp> m_shown;
-    SessionStamp m_loading; // the field of the newest load
-    quint64 m_drawnLoad = 0; // the load whose reply showGraphs took last
     QVBoxLayout* m_regsLayout = nullptr;
     QVBoxLayout* m_depthLayout = nullptr;
-    // The view to put back once a reload that keeps the period has drawn.
-    std::optional<std::pair<double, int>> m_keptView;
     bool m_commentsHovered = false;
 };
 

@@ -6,8 +6,9 @@
 #include "graphs/chart_menus.h"
 #include "graphs/chart_options.h"
 #include "graphs/field_capacity.h"
-#include "graphs/lower_chart_views.h"
+#include "graphs/field_load.h"
 #include "graphs/graph_cursor.h"
+#include "graphs/lower_chart_views.h"
 #include "graphs/moisture_charts.h"
 #include "graphs/period_controls.h"
 #include "ui/charts/view_window.h"
@@ -178,8 +179,8 @@ void GraphsPage::addChartButtons()
         connect(plus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 0.9); });
         connect(minus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 1.1); });
     }
-    QToolButton* plus3 = button(charts->chartRegs3, u"btnZoomchartregs3in"_s, u"+"_s,
-                                u"Hold Shift while clicking to Zoom right axis"_s);
+    QToolButton* plus3 =
+        button(charts->chartRegs3, u"btnZoomchartregs3in"_s, u"+"_s, u"Hold Shift while clicking to Zoom right axis"_s);
     QToolButton* minus3 = button(charts->chartRegs3, u"btnZoomChartregs3Uit"_s, u"-"_s,
                                  u"Hold Shift while clicking to Zoom right axis"_s);
     connect(plus3, &QToolButton::clicked, this,
@@ -383,11 +384,8 @@ void GraphsPage::imgResizeChartL1Click(TimeChart* chart)
 
 void GraphsPage::Panel24Click()
 {
-    const std::optional<std::pair<double, int>> kept =
-        m_view ? std::optional(std::pair{m_view->fViewEndDate(), m_view->fViewLength()}) : std::nullopt;
     pnlReloadGraphs->hide();
-    reloadShownField();
-    m_keptView = kept;
+    m_load->reloadKeepingView();
 }
 
 } // namespace ovira

@@ -1,5 +1,6 @@
 #include "graphs/chart_options.h"
 #include "graphs/field_list_panel.h"
+#include "graphs/field_load.h"
 #include "graphs/graphs_page.h"
 #include "graphs/period_controls.h"
 #include "graphs/physiology_panel.h"
@@ -586,7 +587,7 @@ TEST_F(GraphsPageTest, ALoadDrawnButLeftBeforeItsReadingsAreStoredLeavesTheTable
     standin::GraphReplyShape shape;
     shape.days = 30;
     const GrafiekeReply replyB = parseGrafiekeReply(standin::graphReply(*b, shape));
-    page->showGraphs(replyB, tokenB);
+    page->fieldLoad().showGraphs(replyB, tokenB);
     EXPECT_EQ(page->lblCaption->text(), b->land);
     EXPECT_EQ(page->charts->depthCharts[0]->series(0)->legendTitle(), b->probes[0]);
     EXPECT_GT(page->charts->chartRegs1->series(0)->pointCount(), 0);
@@ -598,7 +599,7 @@ TEST_F(GraphsPageTest, ALoadDrawnButLeftBeforeItsReadingsAreStoredLeavesTheTable
     GraphReadings readingsB = writeGraphReadings(tokenB, replyB);
     choose(*c);
     page->LandSelect();
-    page->LoadGraphs(replyB, tokenB, nullptr, &readingsB);
+    page->fieldLoad().LoadGraphs(replyB, tokenB, nullptr, &readingsB);
     EXPECT_EQ(rowsOf(b->land), 0);
     EXPECT_EQ(rowsOf(a->land), rowsOfA);
     EXPECT_EQ(page->shownField(), nullptr);
