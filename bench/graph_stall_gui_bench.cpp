@@ -90,7 +90,7 @@ double msSince(const QElapsedTimer& timer)
 // Tells the end of the first event in which the top-soil chart was painted with data: the first frame of a load.
 class FirstFrame : public QObject {
 public:
-    FirstFrame(bench::TimedApplication& app, TimeChart& chart) : chart(chart)
+    FirstFrame(bench::TimedApplication& app, TimeChart& chart) : app(app), chart(chart)
     {
         chart.installEventFilter(this);
         app.afterEvent = [this] {
@@ -101,6 +101,8 @@ public:
             }
         };
     }
+    // The application outlives the bench's page: its hook must not reach a gone FirstFrame as the page is torn down.
+    ~FirstFrame() override { app.afterEvent = nullptr; }
     void start(const QElapsedTimer& from)
     {
         timer = from;
@@ -121,6 +123,7 @@ protected:
     }
 
 private:
+    bench::TimedApplication& app;
     TimeChart& chart;
     QElapsedTimer timer;
     bool painted = false;
