@@ -136,20 +136,6 @@ void FieldLoad::loadField(const SessionStamp& field)
     state.sCurrentView = u"graphs"_s;
     page.chartOptions().resetForLoad();
     page.lblCaption->setText(field.land);
-    {
-        // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared
-        // alone had redrawn every reading of the last field.
-        const ChartUpdates hold(page.charts->all());
-        forgetField();
-        // The lower charts go back to their first views; what was asked of them for the last field is dropped.
-        page.menus->clearRememberedEntry();
-        page.views->backToFirstViews();
-        page.charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
-        if (m_view)
-            m_view->SetViewEndDate(todayAsDays() + 7);
-    }
-    page.AniIndicator8->show();
-
     auto thread = std::make_shared<TMyThreadGrafieke>();
     thread->sUser = state.sCurrentUser;
     thread->sPW = state.sCurrentPassword;
@@ -184,7 +170,22 @@ void FieldLoad::loadField(const SessionStamp& field)
         if (history)
             m_page.periodControls().showAllReadings();
     };
+    // The request goes out first: the page is emptied while the worker waits for the reply.
     thread->Start(&page, m_services->pool());
+
+    {
+        // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared
+        // alone had redrawn every reading of the last field.
+        const ChartUpdates hold(page.charts->all());
+        forgetField();
+        // The lower charts go back to their first views; what was asked of them for the last field is dropped.
+        page.menus->clearRememberedEntry();
+        page.views->backToFirstViews();
+        page.charts->clearForLoad(m_view ? m_view->fViewLength() : 28);
+        if (m_view)
+            m_view->SetViewEndDate(todayAsDays() + 7);
+    }
+    page.AniIndicator8->show();
 }
 
 void FieldLoad::showGraphs(const GrafiekeReply& reply, const LoadToken& token, PreparedGraphs* prepared)

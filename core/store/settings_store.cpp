@@ -183,6 +183,11 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
         return false;
     }
     const bool userName = name == QLatin1String("username");
+    // A value the file already holds is not written again: each write waits for the disk, and some are made on
+    // every field shown.
+    if (!isKey(name, "username"))
+        if (const auto known = m_values.constFind(name); known != m_values.constEnd() && *known == value)
+            return true;
     try {
         sql::Transaction transaction(m_db);
         m_db.prepare("delete from tblSettings where SettingName = ?").bind(1, name).exec();

@@ -97,6 +97,22 @@ TEST_F(SettingsStoreTest, AWriteThatFailsKeepsTheRowItHad)
     EXPECT_EQ(store.ReadSetting(u"imperial"_s), u"1"_s);
 }
 
+TEST_F(SettingsStoreTest, AValueTheFileAlreadyHoldsIsNotWrittenAgain)
+{
+    store.WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
+    store.database().execute("INSERT INTO tblSettings (SettingName, SettingValue) VALUES ('quickviewdays', '28')");
+    // From here on the file takes no write at all.
+    store.database().execute(
+        "CREATE TRIGGER refuse BEFORE DELETE ON tblSettings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_TRUE(store.WriteSetting(u"chartregs3isshowing"_s, u"etc"_s)); // written this run
+    EXPECT_EQ(store.ReadSetting(u"quickviewdays"_s), u"28"_s);
+    EXPECT_TRUE(store.WriteSetting(u"quickviewdays"_s, u"28"_s)); // read from the file this run
+    // A changed value still goes to the file, and a refused one is reported.
+    EXPECT_FALSE(store.WriteSetting(u"chartregs3isshowing"_s, u"eto"_s));
+    EXPECT_EQ(store.ReadSetting(u"chartregs3isshowing"_s), u"etc"_s);
+    EXPECT_EQ(rowsFor(u"chartregs3isshowing"_s), 1);
+}
+
 TEST_F(SettingsStoreTest, ThePasswordLivesInTheCredentialStoreNotInTheFile)
 {
     store.WriteSetting(u"username"_s, u"Demo"_s);
