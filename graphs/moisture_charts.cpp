@@ -493,8 +493,11 @@ void MoistureCharts::setSensorFaults(const std::array<std::optional<quint32>, 6>
         const auto& fault = colours[size_t(d)];
         depthCharts[size_t(d)]->axisRect()->setBackground(fault ? QBrush(argb(*fault)) : QBrush(Qt::white));
         QLabel* caption = depthCaptions[size_t(d)];
-        caption->setStyleSheet(fault ? u"color: #FF0000; background: transparent;"_s
-                                     : u"color: rgba(240, 128, 128, 204); background: transparent;"_s);
+        // Each field shown sets them again, mostly as they were; a style sheet set restyles the label even then.
+        const QString sheet = fault ? u"color: #FF0000; background: transparent;"_s
+                                    : u"color: rgba(240, 128, 128, 204); background: transparent;"_s;
+        if (caption->styleSheet() != sheet)
+            caption->setStyleSheet(sheet);
         depthCharts[size_t(d)]->replotChart();
     }
 }
