@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace ovira {
 
 using namespace Qt::StringLiterals;
@@ -56,10 +58,26 @@ PhysiologyPanel::PhysiologyPanel(QWidget* page, QBoxLayout* beside, QWidget* bef
     btnFisio->setFlat(true);
     btnFisio->setCheckable(true);
     under->insertWidget(under->indexOf(buttonBefore), btnFisio);
-    connect(btnFisio, &QPushButton::toggled, pnlFisio, &QWidget::setVisible);
+    connect(btnFisio, &QPushButton::toggled, this, [this](bool shown) {
+        if (shown && std::exchange(m_resetWhenShown, false))
+            resetNow();
+        pnlFisio->setVisible(shown);
+    });
 }
 
 void PhysiologyPanel::resetPhysiology()
+{
+    // A closed panel is put back as it opens: a load, the first after start above all, makes and fills no rows that
+    // nobody sees.
+    if (pnlFisio->isHidden()) {
+        m_resetWhenShown = true;
+        return;
+    }
+    m_resetWhenShown = false;
+    resetNow();
+}
+
+void PhysiologyPanel::resetNow()
 {
     const QDate today = QDate::currentDate();
     for (QDateEdit* date : {dteBotDatum, dteOesdatum, dteVolblom}) {

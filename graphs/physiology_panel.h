@@ -12,7 +12,8 @@ class QWidget;
 namespace ovira {
 
 // The crop physiology panel beside the charts (`pnlFisio`) and "Physiology" under them, which shows and hides it.
-// Its dates are reset with every load. Its widgets are children of the page.
+// Its dates are reset with every load, or as it opens after a load made while it was closed. Its widgets are children
+// of the page.
 class PhysiologyPanel : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,10 @@ public:
     QDateEdit* dteVolblom = nullptr;
     QLineEdit* edtSelvergroting = nullptr;
     QListWidget* lbFisio = nullptr;
+
+private:
+    void resetNow();
+    bool m_resetWhenShown = false;
 };
 
 } // namespace ovira

@@ -109,41 +109,55 @@ TEST_F(GraphsPageTest, OpeningAFieldPostsItsRequestAndDrawsEverySeries)
     EXPECT_TRUE(page->AniIndicator8->isHidden());
     EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
     EXPECT_FALSE(page->Image16->isHidden()); // "Export to Excel" once the reply named its probes
-    // The physiology panel starts afresh with every load.
-    EXPECT_EQ(page->physiology().edtSelvergroting->text(), u"54"_s);
-    EXPECT_EQ(page->physiology().lbFisio->count(), 11);
-    EXPECT_EQ(page->physiology().dteOesdatum->date(), QDate::currentDate());
-    // It opens beside the charts from its button, and closes again.
-    EXPECT_TRUE(page->physiology().pnlFisio->isHidden());
-    ASSERT_TRUE(page->physiology().btnFisio->isVisible());
-    page->physiology().btnFisio->click();
-    EXPECT_TRUE(page->physiology().pnlFisio->isVisible());
-    EXPECT_TRUE(page->physiology().dteBotDatum->isVisible());
-    EXPECT_TRUE(page->physiology().lbFisio->isVisible());
+    // The physiology panel opens beside the charts from its button, as every load leaves it.
+    PhysiologyPanel& fisio = page->physiology();
+    EXPECT_TRUE(fisio.pnlFisio->isHidden());
+    ASSERT_TRUE(fisio.btnFisio->isVisible());
+    fisio.btnFisio->click();
+    EXPECT_TRUE(fisio.pnlFisio->isVisible());
+    EXPECT_TRUE(fisio.dteBotDatum->isVisible());
+    EXPECT_TRUE(fisio.lbFisio->isVisible());
+    const auto expectAfresh = [&fisio](const char* when) {
+        EXPECT_EQ(fisio.edtSelvergroting->text(), u"54"_s) << when;
+        EXPECT_EQ(fisio.dteOesdatum->date(), QDate::currentDate()) << when;
+        ASSERT_EQ(fisio.lbFisio->count(), 11) << when;
+        for (int i = 0; i < fisio.lbFisio->count(); ++i) {
+            QWidget* each = fisio.lbFisio->itemWidget(fisio.lbFisio->item(i));
+            ASSERT_NE(each, nullptr) << when;
+            EXPECT_EQ(each->findChild<QLineEdit*>()->text(), u"text"_s) << when << i;
+            EXPECT_EQ(each->findChild<QDateEdit*>()->date(), QDate::currentDate()) << when << i;
+        }
+    };
+    expectAfresh("opened after the load");
     // Every date there shows whole, with room for its arrows.
     QApplication::processEvents();
-    QList<QDateEdit*> dates{page->physiology().dteBotDatum, page->physiology().dteVolblom, page->physiology().dteOesdatum};
-    for (int i = 0; i < page->physiology().lbFisio->count(); ++i)
-        dates << page->physiology().lbFisio->itemWidget(page->physiology().lbFisio->item(i))->findChild<QDateEdit*>();
+    QList<QDateEdit*> dates{fisio.dteBotDatum, fisio.dteVolblom, fisio.dteOesdatum};
+    for (int i = 0; i < fisio.lbFisio->count(); ++i)
+        dates << fisio.lbFisio->itemWidget(fisio.lbFisio->item(i))->findChild<QDateEdit*>();
     for (QDateEdit* date : dates)
         EXPECT_GE(date->width(), date->sizeHint().width()) << date->text().toStdString();
-    page->physiology().btnFisio->click();
-    EXPECT_TRUE(page->physiology().pnlFisio->isHidden());
-    // What the user typed there is gone again after the next load.
-    QWidget* row = page->physiology().lbFisio->itemWidget(page->physiology().lbFisio->item(3));
-    ASSERT_NE(row, nullptr);
-    row->findChild<QLineEdit*>()->setText(u"Bud break on the east side"_s);
-    row->findChild<QDateEdit*>()->setDate(QDate::currentDate().addDays(-20));
-    page->physiology().edtSelvergroting->setText(u"60"_s);
+    // What the user typed there is gone again after the next load, whether the panel stayed open or was closed.
+    const auto type = [&fisio] {
+        QWidget* row = fisio.lbFisio->itemWidget(fisio.lbFisio->item(3));
+        row->findChild<QLineEdit*>()->setText(u"Bud break on the east side"_s);
+        row->findChild<QDateEdit*>()->setDate(QDate::currentDate().addDays(-20));
+        fisio.edtSelvergroting->setText(u"60"_s);
+    };
+    type();
     ASSERT_NO_FATAL_FAILURE(open(*f));
-    EXPECT_EQ(page->physiology().lbFisio->count(), 11);
-    for (int i = 0; i < page->physiology().lbFisio->count(); ++i) {
-        QWidget* each = page->physiology().lbFisio->itemWidget(page->physiology().lbFisio->item(i));
-        ASSERT_NE(each, nullptr);
-        EXPECT_EQ(each->findChild<QLineEdit*>()->text(), u"text"_s) << i;
-        EXPECT_EQ(each->findChild<QDateEdit*>()->date(), QDate::currentDate()) << i;
-    }
-    EXPECT_EQ(page->physiology().edtSelvergroting->text(), u"54"_s);
+    expectAfresh("open through the load");
+    type();
+    fisio.btnFisio->click();
+    EXPECT_TRUE(fisio.pnlFisio->isHidden());
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    fisio.btnFisio->click();
+    expectAfresh("opened again after the load");
+    // Closed and opened with no load between, it keeps what was typed.
+    type();
+    fisio.btnFisio->click();
+    fisio.btnFisio->click();
+    EXPECT_EQ(fisio.edtSelvergroting->text(), u"60"_s);
+    fisio.btnFisio->click();
 
     const MoistureCharts& c = *page->charts;
     using K = SeriesKind;
