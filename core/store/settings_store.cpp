@@ -149,6 +149,20 @@ QString SettingsStore::passwordOf(const QString& account, QMutexLocker<QMutex>& 
     return *stored;
 }
 
+std::optional<QString> SettingsStore::storedValue(const QString& name)
+{
+    // Called with the lock held.
+    try {
+        auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
+        query.bind(1, name);
+        if (query.step())
+            return query.text(0);
+    } catch (const sql::Error& e) {
+        qCWarning(lcSettings) << "could not read a setting:" << e.what();
+    }
+    return std::nullopt;
+}
+
 QString SettingsStore::ReadSetting(const QString& name)
 {
     QMutexLocker lock(&m_mutex);
@@ -184,10 +198,16 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
     }
     const bool userName = name == QLatin1String("username");
     // A value the file already holds is not written again: each write waits for the disk, and some are made on
-    // every field shown.
-    if (!isKey(name, "username"))
-        if (const auto known = m_values.constFind(name); known != m_values.constEnd() && *known == value)
+    // every field shown. Reading the row is no wait.
+    if (!isKey(name, "username")) {
+        if (const auto known = m_values.constFind(name); known != m_values.constEnd()) {
+            if (*known == value)
+                return true;
+        } else if (storedValue(name) == value) {
+            m_values.insert(name, value);
             return true;
+        }
+    }
     try {
         sql::Transaction transaction(m_db);
         m_db.prepare("delete from tblSettings where SettingName = ?").bind(1, name).exec();

@@ -85,6 +85,8 @@ private:
     void createTables();
     void checkColumns();
     QString storedUserName();
+    // The row the file holds for a setting, read past what this run has cached.
+    std::optional<QString> storedValue(const QString& name);
     // Lets go of the lock while the credential store is asked, and holds it again before it returns.
     QString passwordOf(const QString& account, QMutexLocker<QMutex>& lock);
     void writeFailed();

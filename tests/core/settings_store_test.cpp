@@ -101,12 +101,15 @@ TEST_F(SettingsStoreTest, AValueTheFileAlreadyHoldsIsNotWrittenAgain)
 {
     store.WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
     store.database().execute("INSERT INTO tblSettings (SettingName, SettingValue) VALUES ('quickviewdays', '28')");
-    // From here on the file takes no write at all.
+    // From here on no row the file holds can be written over.
     store.database().execute(
         "CREATE TRIGGER refuse BEFORE DELETE ON tblSettings BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_TRUE(store.WriteSetting(u"chartregs3isshowing"_s, u"etc"_s)); // written this run
+    EXPECT_TRUE(store.WriteSetting(u"quickviewdays"_s, u"28"_s));        // held by the file, never read this run
     EXPECT_EQ(store.ReadSetting(u"quickviewdays"_s), u"28"_s);
-    EXPECT_TRUE(store.WriteSetting(u"quickviewdays"_s, u"28"_s)); // read from the file this run
+    // A setting the file has no row for gets one, even with an empty value.
+    EXPECT_TRUE(store.WriteSetting(u"never written"_s, QString()));
+    EXPECT_EQ(rowsFor(u"never written"_s), 1);
     // A changed value still goes to the file, and a refused one is reported.
     EXPECT_FALSE(store.WriteSetting(u"chartregs3isshowing"_s, u"eto"_s));
     EXPECT_EQ(store.ReadSetting(u"chartregs3isshowing"_s), u"etc"_s);
