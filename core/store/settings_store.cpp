@@ -110,9 +110,7 @@ QString SettingsStore::storedUserName()
     if (m_unsavedUserName)
         return m_unsavedUserName->toLower();
     try {
-        auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
-        query.bind(1, QStringLiteral("username"));
-        return query.step() ? query.text(0).toLower() : QString();
+        return storedValue(QStringLiteral("username")).value_or(QString()).toLower();
     } catch (const sql::Error& e) {
         qCWarning(lcSettings) << "could not read a setting:" << e.what();
         return {};
@@ -151,15 +149,11 @@ QString SettingsStore::passwordOf(const QString& account, QMutexLocker<QMutex>& 
 
 std::optional<QString> SettingsStore::storedValue(const QString& name)
 {
-    // Called with the lock held.
-    try {
-        auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
-        query.bind(1, name);
-        if (query.step())
-            return query.text(0);
-    } catch (const sql::Error& e) {
-        qCWarning(lcSettings) << "could not read a setting:" << e.what();
-    }
+    // Called with the lock held; throws sql::Error.
+    auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
+    query.bind(1, name);
+    if (query.step())
+        return query.text(0);
     return std::nullopt;
 }
 
@@ -174,10 +168,7 @@ QString SettingsStore::ReadSetting(const QString& name)
         return *known;
     QString value;
     try {
-        auto query = m_db.prepare("select SettingValue from tblSettings where SettingName = ?");
-        query.bind(1, name);
-        if (query.step())
-            value = query.text(0);
+        value = storedValue(name).value_or(QString());
     } catch (const sql::Error& e) {
         qCWarning(lcSettings) << "could not read a setting:" << e.what();
         return {};
@@ -197,18 +188,16 @@ bool SettingsStore::WriteSetting(const QString& name, const QString& value)
         return false;
     }
     const bool userName = name == QLatin1String("username");
-    // A value the file already holds is not written again: each write waits for the disk, and some are made on
-    // every field shown. Reading the row is no wait.
-    if (!isKey(name, "username")) {
-        if (const auto known = m_values.constFind(name); known != m_values.constEnd()) {
-            if (*known == value)
-                return true;
-        } else if (storedValue(name) == value) {
-            m_values.insert(name, value);
-            return true;
-        }
-    }
     try {
+        // A value the file already holds is not written again: each write waits for the disk, and some are made
+        // on every field shown. Reading the row is no wait.
+        if (!isKey(name, "username")) {
+            const auto known = m_values.constFind(name);
+            if (known != m_values.constEnd() ? *known == value : storedValue(name) == value) {
+                m_values.insert(name, value);
+                return true;
+            }
+        }
         sql::Transaction transaction(m_db);
         m_db.prepare("delete from tblSettings where SettingName = ?").bind(1, name).exec();
         m_db.prepare("insert into tblSettings (SettingName, SettingValue) values (?, ?)").bindAll({name, value}).exec();

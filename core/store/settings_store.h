@@ -85,7 +85,7 @@ private:
     void createTables();
     void checkColumns();
     QString storedUserName();
-    // The row the file holds for a setting, read past what this run has cached.
+    // The value the file holds for a setting, read past what this run has cached; throws sql::Error.
     std::optional<QString> storedValue(const QString& name);
     // Lets go of the lock while the credential store is asked, and holds it again before it returns.
     QString passwordOf(const QString& account, QMutexLocker<QMutex>& lock);
