@@ -194,6 +194,8 @@ TEST_F(WeatherStationChooserTest, LinkingAllFieldsAsksFirstThenReloadsThePage)
     finishRequests(pool);
     EXPECT_TRUE(service.journalFor(kIrrigationPagesSetValue).isEmpty());
 
+    // Counted before the link is sent: the reload may reach the service before the test sees the link.
+    const int loads = int(service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size());
     linkButton(u"btnLinkAll"_s)->click();
     ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
     ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kIrrigationPagesSetValue).isEmpty(); }));
@@ -201,7 +203,6 @@ TEST_F(WeatherStationChooserTest, LinkingAllFieldsAsksFirstThenReloadsThePage)
     EXPECT_EQ(names(link), (QStringList{u"us"_s, u"pw"_s, u"groepnaam"_s, u"plaasnaam"_s, u"veld"_s, u"all"_s,
                                         u"waarde"_s, u"id"_s}));
     const QString station = link.value(u"waarde"_s);
-    const int loads = int(service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size());
     ASSERT_TRUE(processEventsUntil([&] {
         return service.journalFor(u"/actcode/apps/getlandopstelling.php"_s).size() > loads &&
                page->model->rowCountOf() > 1 && page->model->row(1).kind == SetupRowKind::Cells &&
