@@ -3,11 +3,13 @@
 #include "app/tfrm_main.h"
 #include "app/program_start.h"
 #include "app/start_up_probe.h"
+#include "app/update/version_gate.h"
 #include "core/paths/app_paths.h"
 #include "signin/login_page.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <unistd.h>
@@ -31,6 +33,8 @@ int main(int argc, char* argv[])
     ovira::prepareProgramProcess();
     QApplication app(argc, argv);
     ovira::prepareProgramApplication();
+    // Whichever way main ends, the picture self-test it started is done before the application goes.
+    const auto selfTestDone = qScopeGuard(&ovira::waitForPictureSelfTest);
 
     if (browserSandboxRefusesToStart(QCoreApplication::arguments())) {
         const QString text = QStringLiteral(

@@ -206,4 +206,10 @@ void startPictureSelfTest()
     startedPictureSelfTest() = std::async(std::launch::async, pictureSelfTest);
 }
 
+void waitForPictureSelfTest()
+{
+    if (std::future<bool>& started = startedPictureSelfTest(); started.valid())
+        started.wait();
+}
+
 } // namespace ovira

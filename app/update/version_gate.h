@@ -29,5 +29,8 @@ bool pictureSelfTest();
 // which takes longer than making the log-in window, so they load while the window is made. The next gate takes
 // its answer. Call once the application object exists.
 void startPictureSelfTest();
+// Waits for a self-test startPictureSelfTest set going that no gate has taken. Call before the application object
+// goes: the plugins the self-test is using go with it.
+void waitForPictureSelfTest();
 
 } // namespace ovira
