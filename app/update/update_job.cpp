@@ -87,7 +87,6 @@ UpdateJob updateJobFor(ProgramServices& services, const QString& programPath)
 void KryUpdate(TfrmWait& window, const UpdateJob& job, std::function<void()> finished)
 {
     window.resize(window.width(), 380);
-    window.ProgressBar1->hide();
     window.showLines();
 
     auto thread =

@@ -32,7 +32,7 @@ struct UpdateJob {
 UpdateJob updateJobFor(ProgramServices& services, const QString& programPath = {});
 
 // Downloads and installs a new release in the waiting window it is called on: the window grows and lists its
-// steps in Memo1, Label1 shows the progress, and the end messages are plain message boxes. Returns at once;
+// steps in its memo, Label1 shows the progress, and the end messages are plain message boxes. Returns at once;
 // finished runs on the main thread when the last box was closed, whether the update worked or not, and the
 // program must end then. Nothing more runs once the window is gone.
 void KryUpdate(TfrmWait& window, const UpdateJob& job, std::function<void()> finished);

@@ -52,9 +52,9 @@ bool closeMessage(const QString& text)
     return true;
 }
 
-QStringList memoLines(const TfrmWait* wait)
+QStringList memoLines(TfrmWait* wait)
 {
-    return wait->Memo1->toPlainText().split(u'\n');
+    return wait->lines()->toPlainText().split(u'\n');
 }
 
 // The stand-in service, program services on a data folder of their own, and a fake installed program.
@@ -145,7 +145,7 @@ TEST_F(VersionGateTest, ANewerVersionInstallsTheReleaseAndEndsTheProgram)
         return wait && findWindow<QMessageBox>();
     }));
     EXPECT_EQ(wait->height(), 380);
-    EXPECT_TRUE(wait->Memo1->isVisible());
+    EXPECT_TRUE(wait->linesShown());
     EXPECT_EQ(wait->Label1->text(), u"Please open Ovira again"_s);
     EXPECT_EQ(memoLines(wait), (QStringList{
                                    u"Latest version is: 20250404"_s,
@@ -244,11 +244,11 @@ TEST_F(VersionGateTest, TheFtpFallbackRejectsAShortFileAndCountsDownAfterAWholeO
         }
         ASSERT_TRUE(test::processEventsUntil([] { return findWindow<QMessageBox>() != nullptr; }));
         EXPECT_EQ(window.height(), 480);
-        EXPECT_EQ(window.Memo1->height(), 200);
+        EXPECT_EQ(window.lines()->height(), 200);
         EXPECT_EQ(
             memoLines(&window).mid(memoLines(&window).size() - 3),
             (QStringList{u"Installing latest version..."_s, u"Program Restarting"_s, u"Please open Ovira again..."_s}));
-        EXPECT_FALSE(window.Memo1->toPlainText().contains(u"Program closing in"_s));
+        EXPECT_FALSE(window.lines()->toPlainText().contains(u"Program closing in"_s));
         ASSERT_TRUE(closeMessage(u"Please open Ovira again"_s));
         ASSERT_TRUE(test::processEventsUntil([&] { return finished; }));
         EXPECT_EQ(contents(programPath), release);

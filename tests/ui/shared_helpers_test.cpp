@@ -60,7 +60,7 @@ TEST(SharedHelpers, MessagesAreTranslatedOnExactMatchAndShownAsPlainText)
     TfrmWait* wait = LoadWaitForm(u"Please wait"_s);
     EXPECT_EQ(wait->status(), u"Espere por favor"_s);
     EXPECT_EQ(wait->Label1->textFormat(), Qt::PlainText);
-    EXPECT_FALSE(wait->Memo1->isVisible());
+    EXPECT_FALSE(wait->linesShown());
     EXPECT_EQ(wait->size(), QSize(371, 247));
     delete wait;
     languageDictionary().clear();

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScreen>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -29,25 +28,20 @@ TfrmWait::TfrmWait(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWind
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, kLogoHeight, 12, 0);
     layout->setSpacing(4);
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->hide();
-    layout->addWidget(Memo1, 1);
+    // The memo goes above this stretch when it is made.
     layout->addStretch();
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
-
+    // White on the window's own blue, its last line 16 pixels above the bottom edge.
     Label1 = new QLabel(QStringLiteral("Please wait"), this);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     Label1->setWordWrap(true);
     Label1->setFixedHeight(kStatusHeight);
-    Label1->setStyleSheet(QStringLiteral("color: #ffffff; padding-bottom: 12px;"));
+    Label1->setContentsMargins(0, 0, 0, 16);
+    QPalette white = Label1->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(white);
     layout->addWidget(Label1);
-
 }
 
 void TfrmWait::showEvent(QShowEvent* event)
@@ -99,24 +93,40 @@ void TfrmWait::paintEvent(QPaintEvent*)
                      QStringLiteral("Hydrovale"));
 }
 
+QPlainTextEdit* TfrmWait::lines()
+{
+    if (!m_lines) {
+        m_lines = new QPlainTextEdit(this);
+        m_lines->setReadOnly(true);
+        m_lines->hide();
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_lines, 1);
+    }
+    return m_lines;
+}
+
+bool TfrmWait::linesShown() const
+{
+    return m_lines && m_lines->isVisible();
+}
+
 void TfrmWait::showLines()
 {
-    Memo1->show();
+    lines()->show();
 }
 
 void TfrmWait::setLinesHeight(int height)
 {
-    Memo1->setFixedHeight(height);
+    lines()->setFixedHeight(height);
 }
 
 void TfrmWait::addLine(const QString& line)
 {
-    Memo1->appendPlainText(line);
+    lines()->appendPlainText(line);
 }
 
 void TfrmWait::replaceLastLine(const QString& line)
 {
-    QTextCursor cursor(Memo1->document());
+    QTextCursor cursor(lines()->document());
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(line);

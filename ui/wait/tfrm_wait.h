@@ -4,7 +4,6 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
 
 namespace ovira {
 
@@ -16,19 +15,23 @@ public:
 
     void setStatus(const QString& text);
     QString status() const;
-    // The memo of the self-update's steps: shown (as high as asked), a line added, its last line replaced.
+    // The memo of the self-update's steps: shown (as high as asked), a line added, its last line replaced. Only the
+    // self-update writes to it, so it is made when first asked for.
+    QPlainTextEdit* lines();
+    bool linesShown() const;
     void showLines();
     void setLinesHeight(int height);
     void addLine(const QString& line);
     void replaceLastLine(const QString& line);
 
     QLabel* Label1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    QPlainTextEdit* m_lines = nullptr;
 };
 
 } // namespace ovira
