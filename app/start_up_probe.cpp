@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 
 namespace ovira {
 
@@ -19,6 +20,13 @@ QElapsedTimer& sinceMain()
     return timer;
 }
 
+// The main thread's CPU time when main began, in ms.
+double& mainThreadCpuAtMain()
+{
+    static double ms = 0;
+    return ms;
+}
+
 // A figure of /proc/self/status ("VmHWM", "VmRSS"), in MiB.
 double statusMiB(const QByteArray& status, const QByteArray& name)
 {
@@ -26,6 +34,14 @@ double statusMiB(const QByteArray& status, const QByteArray& name)
         if (line.startsWith(QByteArray(name + ':')))
             return line.mid(name.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// CPU time of a clock (the whole process, or the calling thread) since it began, in ms.
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 class FirstPaintExit : public QObject {
@@ -41,9 +57,12 @@ protected:
         // Once the paint in hand, and the frame it belongs to, are done.
         QTimer::singleShot(0, this, [] {
             const double ms = sinceMain().nsecsElapsed() / 1e6;
+            const double processCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+            const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - mainThreadCpuAtMain();
             QFile file(QStringLiteral("/proc/self/status"));
             const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            std::printf("painted %.1f %.1f %.1f\n", ms, statusMiB(status, "VmHWM"), statusMiB(status, "VmRSS"));
+            std::printf("painted %.1f %.1f %.1f %.1f %.1f\n", ms, statusMiB(status, "VmHWM"), statusMiB(status, "VmRSS"),
+                        processCpu, mainCpu);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });
@@ -59,6 +78,7 @@ private:
 void startUpProbeBegin()
 {
     sinceMain().start();
+    mainThreadCpuAtMain() = cpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 void startUpProbeWatch(QWidget* painted)

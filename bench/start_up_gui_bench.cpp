@@ -10,8 +10,9 @@
 //   (what the user waits through while the waiting indicator should keep turning), and the longest main-thread
 //   step until the window was painted.
 // Each process's time is split into what came before main (loading and relocating its libraries, their static
-// set-up) and main's own time to the painted box. Runs on the offscreen platform unless QT_QPA_PLATFORM says
-// otherwise.
+// set-up) and main's own time to the painted box; beside the times, the CPU time of the whole process (every
+// thread, from its start) and of main's own thread since main began, which a busy machine stretches far less than
+// the time. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/program_start.h"
 #include "app/tfrm_main.h"
@@ -123,6 +124,8 @@ struct Start {
     double mainMs = 0; // from main's first line
     double hwm = 0;    // peak memory, MiB
     double rss = 0;    // resident memory, MiB
+    double cpu = 0;     // CPU time of every thread from the start of the process
+    double mainCpu = 0; // CPU time of the main thread since main began
 };
 
 // What the in-bench start adds.
@@ -154,7 +157,8 @@ bool runUntilFirstLine(QProcess& process, const QString& program, const QStringL
     return out.contains('\n');
 }
 
-// A process that prints "painted <ms since main> <VmHWM> <VmRSS>": the program's executable or the floor.
+// A process that prints "painted <ms since main> <VmHWM> <VmRSS> <CPU ms> <main's CPU ms>": the program's executable
+// or the floor.
 bool startExecutable(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
                      Start* start)
 {
@@ -164,11 +168,13 @@ bool startExecutable(const QString& program, const QStringList& arguments, const
     if (!runUntilFirstLine(process, program, arguments, &start->ms, &lines))
         return false;
     const QList<QByteArray> painted = lines.value(0).split(' ');
-    if (painted.size() != 4 || painted[0] != "painted")
+    if (painted.size() != 6 || painted[0] != "painted")
         return false;
     start->mainMs = painted[1].toDouble();
     start->hwm = painted[2].toDouble();
     start->rss = painted[3].toDouble();
+    start->cpu = painted[4].toDouble();
+    start->mainCpu = painted[5].toDouble();
     return true;
 }
 
@@ -212,16 +218,18 @@ void printSpread(const char* what, const std::vector<double>& values)
 // One column of figures of the starts: "median (least)".
 void printStarts(const char* what, const std::vector<Start>& starts)
 {
-    std::vector<double> ms, before, inMain, hwm, rss;
+    std::vector<double> ms, before, inMain, hwm, rss, cpu, mainCpu;
     for (const Start& s : starts) {
         ms.push_back(s.ms);
         before.push_back(s.ms - s.mainMs);
         inMain.push_back(s.mainMs);
         hwm.push_back(s.hwm);
         rss.push_back(s.rss);
+        cpu.push_back(s.cpu);
+        mainCpu.push_back(s.mainCpu);
     }
     std::printf("  %-20s", what);
-    for (const std::vector<double>* column : {&ms, &before, &inMain, &hwm, &rss}) {
+    for (const std::vector<double>* column : {&ms, &before, &inMain, &hwm, &rss, &cpu, &mainCpu}) {
         const Spread s = spread(*column);
         std::printf(" %7.1f (%6.1f)", s.median, s.least);
     }
@@ -297,17 +305,20 @@ int run(int argc, char** argv)
         later.push_back(inBench.laterMs);
     }
     std::printf("cold start to a painted log-in window, %d fresh processes each: median (least)\n", kRuns);
-    std::printf("  %-20s %16s %16s %16s %16s %16s\n", "", "process ms", "before main ms", "in main ms", "VmHWM MiB",
-                "VmRSS MiB");
+    std::printf("  %-20s %16s %16s %16s %16s %16s %16s %16s\n", "", "process ms", "before main ms", "in main ms",
+                "VmHWM MiB", "VmRSS MiB", "CPU ms", "main's CPU ms");
     printStarts("program (app/ovira)", programStarts);
     printStarts("floor", floorStarts);
-    std::printf("  ratio of the medians: time %.2fx, before main %.2fx, in main %.2fx, VmHWM %.2fx, VmRSS %.2fx\n",
+    std::printf("  ratio of the medians: time %.2fx, before main %.2fx, in main %.2fx, VmHWM %.2fx, VmRSS %.2fx, "
+                "CPU %.2fx, main's CPU %.2fx\n",
                 medianOf(programStarts, &Start::ms) / medianOf(floorStarts, &Start::ms),
                 (medianOf(programStarts, &Start::ms) - medianOf(programStarts, &Start::mainMs)) /
                     (medianOf(floorStarts, &Start::ms) - medianOf(floorStarts, &Start::mainMs)),
                 medianOf(programStarts, &Start::mainMs) / medianOf(floorStarts, &Start::mainMs),
                 medianOf(programStarts, &Start::hwm) / medianOf(floorStarts, &Start::hwm),
-                medianOf(programStarts, &Start::rss) / medianOf(floorStarts, &Start::rss));
+                medianOf(programStarts, &Start::rss) / medianOf(floorStarts, &Start::rss),
+                medianOf(programStarts, &Start::cpu) / medianOf(floorStarts, &Start::cpu),
+                medianOf(programStarts, &Start::mainCpu) / medianOf(floorStarts, &Start::mainCpu));
     std::printf("the program's start-up run inside this bench (with the web engine mapped), VmHWM %.1f MiB\n",
                 spread(inBenchMiB).median);
     printSpread("until painted", inBenchMs);
