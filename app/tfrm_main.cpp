@@ -462,7 +462,10 @@ void TfrmMain::FormCreate()
     loginPage()->showLogInTab();
     UpdateRegistrySelf();
 
-    m_loadingWindow = LoadWaitForm(u"Loading"_s, this);
+    // Shown by the language load, the one step of start-up that waits in it: until then the version check's own
+    // window stands over it, so showing it now would only draw a window nobody sees.
+    m_loadingWindow = new TfrmWait(this);
+    m_loadingWindow->setStatus(translated(u"Loading"_s));
 
     QString movedAside;
     // The memory tables come with a log-in or the first page made (connectMemoryOnce).
