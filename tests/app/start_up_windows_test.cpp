@@ -79,7 +79,8 @@ TEST_F(StartUpWindowsTest, TheVersionCheckAndThenTheLanguageLoadEachShowOneWaiti
     EXPECT_EQ(loading->status(), u"Updating language file"_s);
 
     ASSERT_TRUE(test::processEventsUntil([this] { return window->isVisible(); }, 10000));
-    EXPECT_TRUE(shownWaitingWindows().isEmpty());
+    // The last waiting window goes on the turn after the window shows.
+    EXPECT_TRUE(test::processEventsUntil([] { return shownWaitingWindows().isEmpty(); }));
     EXPECT_TRUE(window->loginPage()->edtUsername->isVisible());
 }
 
@@ -89,17 +90,18 @@ TEST_F(StartUpWindowsTest, WithTheLanguageStoredOnlyTheVersionCheckShowsAWaiting
     services->WriteSetting(u"OviraLanguage"_s, u"EN"_s);
     services->settings().close();
     service.setFault(u"/viewerversion.php"_s, {standin::Fault::Stall, 1, 1000});
-    int shownBeforeTheWindow = 0;
+    int shownAtOnce = 0;
     start();
     ASSERT_NE(theWaitingWindow(), nullptr);
+    // Until the window shows and the version check's window has gone, on the turn after.
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
-            shownBeforeTheWindow = std::max(shownBeforeTheWindow, int(shownWaitingWindows().size()));
-            return window->isVisible();
+            const int shown = int(shownWaitingWindows().size());
+            shownAtOnce = std::max(shownAtOnce, shown);
+            return window->isVisible() && shown == 0;
         },
         10000));
-    EXPECT_EQ(shownBeforeTheWindow, 1);
-    EXPECT_TRUE(shownWaitingWindows().isEmpty());
+    EXPECT_EQ(shownAtOnce, 1);
     EXPECT_TRUE(service.journalFor(u"/actcode/apps/getLanguage.php"_s).isEmpty());
 }
 
