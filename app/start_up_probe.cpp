@@ -61,8 +61,8 @@ protected:
             const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - mainThreadCpuAtMain();
             QFile file(QStringLiteral("/proc/self/status"));
             const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            std::printf("painted %.1f %.1f %.1f %.1f %.1f\n", ms, statusMiB(status, "VmHWM"), statusMiB(status, "VmRSS"),
-                        processCpu, mainCpu);
+            std::printf("painted %.1f %.1f %.1f %.1f %.1f\n", ms, statusMiB(status, "VmHWM"),
+                        statusMiB(status, "VmRSS"), processCpu, mainCpu);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

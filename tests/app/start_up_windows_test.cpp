@@ -73,7 +73,8 @@ TEST_F(StartUpWindowsTest, TheVersionCheckAndThenTheLanguageLoadEachShowOneWaiti
     EXPECT_TRUE(checking->status().startsWith(u"Current Version: Windows 20250403\n"_s))
         << checking->status().toStdString();
 
-    ASSERT_TRUE(test::processEventsUntil([this, &languagePath] { return !service.journalFor(languagePath).isEmpty(); }));
+    ASSERT_TRUE(
+        test::processEventsUntil([this, &languagePath] { return !service.journalFor(languagePath).isEmpty(); }));
     TfrmWait* loading = theWaitingWindow();
     ASSERT_NE(loading, nullptr) << shownWaitingWindows().size() << " waiting windows during the language load";
     EXPECT_EQ(loading->status(), u"Updating language file"_s);
