@@ -2,8 +2,11 @@
 
 #include "core/util/spare_storage.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +26,26 @@ template <typename F> double medianMs(int runs, F&& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Runs the event loop as the program's own runs, asleep between events, until `done()` holds or `ms` have passed;
+// whether it holds. A loop that polls instead keeps a core busy that the program's workers would have had.
+template <typename Done> bool runEventLoopUntil(Done&& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(ms);
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// The event loop for `ms`, and nothing else happening, as in a program whose user reads what it shows.
+inline void runEventLoopFor(int ms)
+{
+    runEventLoopUntil([] { return false; }, ms);
 }
 
 // "--no-reuse" as the first argument (taken off here): the program keeps no storage of a load for the next one, so

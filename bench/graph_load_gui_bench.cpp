@@ -390,13 +390,7 @@ public:
     }
 
     // The event loop runs and nothing else happens, as in a program whose user reads what it shows.
-    static void idle(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    static void idle(int ms) { bench::runEventLoopFor(ms); }
 
     // With the last load shown over 28 days: mouse moves with the page's read-outs (the cursor lines on all ten
     // charts, the soil, lower and depth read-outs), and a pan of all ten charts to the painted frame.

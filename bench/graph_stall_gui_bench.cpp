@@ -222,8 +222,7 @@ public:
         page->LandSelect();
         // LandSelect emptied the charts, painting what they held before; the next paint with data is the load's.
         firstFrame->start(timer);
-        while (!loaded && timer.elapsed() < 120000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::runEventLoopUntil([this] { return loaded; }, 120000);
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
         FirstLoad f;
@@ -279,8 +278,7 @@ public:
             QMetaObject::invokeMethod(page->periodControls().quickPeriodButtons.back(), &QPushButton::click,
                                       Qt::QueuedConnection);
             QCoreApplication::sendPostedEvents();
-            while (painted.count() < page->charts->all().size() && timer.elapsed() < 10000)
-                QApplication::processEvents();
+            bench::runEventLoopUntil([&] { return painted.count() >= page->charts->all().size(); }, 10000);
             alls.push_back(msSince(timer));
             allStalls.push_back(app.takeLongest());
 
@@ -425,20 +423,13 @@ public:
         page->LandSelect();
         QElapsedTimer timer;
         timer.start();
-        while (!loaded && timer.elapsed() < 120000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::runEventLoopUntil([this] { return loaded; }, 120000);
         settle();
         QApplication::processEvents();
     }
 
     // The event loop runs and nothing else happens, as in a program whose user reads what it shows.
-    void quietFor(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    void quietFor(int ms) { bench::runEventLoopFor(ms); }
 
 private:
     // Events go through the event loop, so that each is one step of the timed application; what they set going
@@ -446,10 +437,7 @@ private:
     static void deliver(QWidget& target, QEvent* event)
     {
         QCoreApplication::postEvent(&target, event);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 100)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        bench::runEventLoopFor(100);
     }
 
     static void dragAcross(QWidget& chart)

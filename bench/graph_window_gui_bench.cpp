@@ -395,22 +395,12 @@ private:
     bool viaX() const { return QApplication::platformName() == u"xcb"_s; }
 
     // Runs the event loop for `ms`, so that what a step set going (queued replots, the reader's questions) is in it.
-    static void pump(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void pump(int ms) { bench::runEventLoopFor(ms); }
 
     // Runs the event loop until `done` or for `ms` at the most; whether it came.
     static bool pumpUntil(const bool& done, int ms)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done && timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done;
+        return bench::runEventLoopUntil([&done] { return done; }, ms);
     }
 
     // Drives the X server's pointer and keyboard, the event loop running meanwhile.
@@ -419,8 +409,7 @@ private:
         QProcess xdo;
         xdo.start(u"xdotool"_s, args);
         xdo.waitForStarted();
-        while (xdo.state() != QProcess::NotRunning)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        bench::runEventLoopUntil([&xdo] { return xdo.state() == QProcess::NotRunning; }, 30000);
     }
 
     static QStringList at(QWidget& widget, QPoint local)

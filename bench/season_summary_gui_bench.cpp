@@ -78,11 +78,9 @@ void settle(SeasonSummaryView& view, double days)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (std::abs(view.chrtSeasonTop->timeRange().size() - days) < 1e-6 && timer.elapsed() > 260)
-            break;
-    }
+    bench::runEventLoopUntil(
+        [&] { return std::abs(view.chrtSeasonTop->timeRange().size() - days) < 1e-6 && timer.elapsed() > 260; },
+        30000);
 }
 
 // Both charts replotted and painted at the range they show, as one frame of an animation does it.

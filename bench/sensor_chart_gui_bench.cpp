@@ -114,10 +114,7 @@ int run(int argc, char** argv)
         QApplication::processEvents();
         app.takeLongest();
         view.lbItemGraphsClick(u"channel"_s, standin::sensors::kBigUnit);
-        QElapsedTimer timer;
-        timer.start();
-        while (!drawn && timer.elapsed() < 120000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::runEventLoopUntil([&drawn] { return drawn; }, 120000);
         QApplication::processEvents();
         steps.push_back(app.takeLongest());
         QObject::disconnect(c);
