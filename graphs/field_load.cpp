@@ -25,7 +25,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 
 namespace ovira {
@@ -33,7 +35,8 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 // The charts' series and the cursor's rows of a complete reply, made on the graph worker: a year of 10-minute
-// readings takes longer to sort into series than the window may stay unanswered.
+// readings takes longer to sort into series than the window may stay unanswered. The depth lines, most of the
+// points, are made on a second thread meanwhile.
 struct PreparedGraphs {
     MoistureChartData charts;
     GraphReadouts readouts;
@@ -43,12 +46,21 @@ struct PreparedGraphs {
         return {token.groepnaam, token.plaasnaam, token.land, reply.currentProbe, reply.secondProbe, reply.whcLevels};
     }
     PreparedGraphs(const GrafiekeReply& reply, const LoadToken& token)
-        : charts(prepareMoistureCharts(reply, inputsFor(reply, token), nowAsDays())),
-          readouts(GraphReadouts::fromReply(reply))
     {
-        prepareMoistureMarks(reply, inputsFor(reply, token), charts);
-        // Made here, on the worker, the charts' own containers spare the main thread filling tens of megabytes.
-        MoistureCharts::preparePlotPoints(charts);
+        const MoistureChartInputs in = inputsFor(reply, token);
+        charts.earliest = nowAsDays();
+        // Made here, on the workers, the charts' own containers spare the main thread filling tens of megabytes.
+        std::future<double> depthLane = std::async(std::launch::async, [&reply, &in, &depths = charts.depths] {
+            const double earliest = prepareDepthSeries(reply, in, depths);
+            MoistureCharts::prepareDepthPlotPoints(depths);
+            return earliest;
+        });
+        prepareSoilSeries(reply, in, charts);
+        MoistureCharts::prepareSoilPlotPoints(charts);
+        readouts = GraphReadouts::fromReply(reply);
+        charts.earliest = std::min(charts.earliest, depthLane.get());
+        prepareMoistureMarks(reply, in, charts);
+        MoistureCharts::prepareMarkPlotPoints(charts);
     }
 };
 

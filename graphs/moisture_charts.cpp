@@ -224,14 +224,32 @@ void MoistureCharts::clearForLoad(int viewLength)
 
 void MoistureCharts::preparePlotPoints(MoistureChartData& data)
 {
-    std::vector<PointRun*> lines = {&data.cropFactor, &data.etoLongTerm, &data.etoActual, &data.etoForecast};
+    prepareSoilPlotPoints(data);
+    prepareDepthPlotPoints(data.depths);
+    prepareMarkPlotPoints(data);
+}
+
+void MoistureCharts::prepareSoilPlotPoints(MoistureChartData& data)
+{
     for (SoilLayerSeries* layer : {&data.top, &data.bottom})
-        lines.insert(lines.end(), {&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain,
-                                   &layer->zero, &layer->stress, &layer->wilting});
-    for (DepthSeries& depth : data.depths)
-        lines.insert(lines.end(), {&depth.first, &depth.zero, &depth.fcChanges, &depth.ec, &depth.whc, &depth.second});
-    for (PointRun* run : lines)
+        for (PointRun* run : {&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain,
+                              &layer->zero, &layer->stress, &layer->wilting})
+            ovira::preparePlotPoints(*run);
+}
+
+void MoistureCharts::prepareDepthPlotPoints(std::array<DepthSeries, 6>& depths)
+{
+    for (DepthSeries& depth : depths)
+        for (PointRun* run : {&depth.first, &depth.zero, &depth.ec, &depth.whc, &depth.second})
+            ovira::preparePlotPoints(*run);
+}
+
+void MoistureCharts::prepareMarkPlotPoints(MoistureChartData& data)
+{
+    for (PointRun* run : {&data.cropFactor, &data.etoLongTerm, &data.etoActual, &data.etoForecast})
         ovira::preparePlotPoints(*run);
+    for (DepthSeries& depth : data.depths)
+        ovira::preparePlotPoints(depth.fcChanges);
 }
 
 void MoistureCharts::showgrafieke(MoistureChartData data, const MoistureBuildInputs& in)

@@ -53,9 +53,14 @@ public:
 
     // Empties every chart and makes the series of the lower ETo chart afresh (a new load begins).
     void clearForLoad(int viewLength);
-    // Builds every series from the tables' series, in one repaint.
-    // Puts the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker.
+    // Puts the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker. In three parts
+    // that touch apart, for two threads: the soil layers' lines; the depth lines prepareDepthSeries makes; and the
+    // lines prepareMoistureMarks makes (crop factor, ETo, field-capacity changes).
     static void preparePlotPoints(MoistureChartData& data);
+    static void prepareSoilPlotPoints(MoistureChartData& data);
+    static void prepareDepthPlotPoints(std::array<DepthSeries, 6>& depths);
+    static void prepareMarkPlotPoints(MoistureChartData& data);
+    // Builds every series from the tables' series, in one repaint.
     void showgrafieke(MoistureChartData data, const MoistureBuildInputs& in);
     bool bChartsReady = false;
     // The combined height of the soil charts as last built.

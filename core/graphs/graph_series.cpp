@@ -81,12 +81,14 @@ void addSoilRow(MoistureChartData& out, double t, const SoilValues& v)
 }
 
 // The depth lines of one reading of the first probe, of the second probe, and of the EC probe.
+using DepthLines = std::array<DepthSeries, 6>;
+
 template <typename Values>
-void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, double t, const Values& d)
+void addFirstReading(DepthLines& depths, double& earliest, const MoistureChartInputs& in, double t, const Values& d)
 {
-    out.earliest = std::min(out.earliest, t);
+    earliest = std::min(earliest, t);
     for (size_t i = 0; i < 6; ++i) {
-        DepthSeries& depth = out.depths[i];
+        DepthSeries& depth = depths[i];
         depth.first.add(t, d(i));
         depth.zero.add(t, 0);
         if (in.whcLevels[i] > 0)
@@ -94,18 +96,18 @@ void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, doub
     }
 }
 
-template <typename Values> void addSecondReading(MoistureChartData& out, double t, const Values& d)
+template <typename Values> void addSecondReading(DepthLines& depths, double& earliest, double t, const Values& d)
 {
-    out.earliest = std::min(out.earliest, t);
+    earliest = std::min(earliest, t);
     for (size_t i = 0; i < 6; ++i)
-        out.depths[i].second.add(t, d(i));
+        depths[i].second.add(t, d(i));
 }
 
-template <typename Values> void addEcReading(MoistureChartData& out, double t, const Values& d)
+template <typename Values> void addEcReading(DepthLines& depths, double& earliest, double t, const Values& d)
 {
-    out.earliest = std::min(out.earliest, t);
+    earliest = std::min(earliest, t);
     for (size_t i = 0; i < 6; ++i)
-        out.depths[i].ec.add(t, -d(i));
+        depths[i].ec.add(t, -d(i));
 }
 
 void readSoil(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
@@ -198,18 +200,18 @@ void readDepths(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChart
                              "where Groepnaam = ? and Plaasnaam = ? and Land = ? and probeno = ? order by DatumTyd"_s;
     readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 addFirstReading(out, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                 addFirstReading(out.depths, out.earliest, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
     const QString second = in.secondProbe.trimmed();
     if (!second.isEmpty()) {
         readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, second},
                  [&](double t, const sql::Statement& row) {
-                     addSecondReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                     addSecondReading(out.depths, out.earliest, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
                  });
     }
     readRows(db, readings.arg(u"tblECDieptes"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 addEcReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                 addEcReading(out.depths, out.earliest, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
 }
 
@@ -249,26 +251,28 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
     return out;
 }
 
-// A six-year reply adds some four million points here: every call inside is inlined, so that adding a point is a
-// store rather than a call per series.
-[[gnu::flatten]] MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& in,
-                                                         double now)
+namespace {
+
+bool hasField(const MoistureChartInputs& in)
 {
-    MoistureChartData out;
-    out.earliest = now;
-    // The loader writes no reading row for a load without a field, nor depth rows without a first probe.
-    if (in.groepnaam.isEmpty() || in.plaasnaam.isEmpty() || in.land.isEmpty())
-        return out;
+    return !in.groepnaam.isEmpty() && !in.plaasnaam.isEmpty() && !in.land.isEmpty();
+}
+
+} // namespace
+
+// A six-year reply adds some four million points in these two: every call inside is inlined, so that adding a point
+// is a store rather than a call per series.
+[[gnu::flatten]] void prepareSoilSeries(const GrafiekeReply& reply, const MoistureChartInputs& in,
+                                        MoistureChartData& out)
+{
+    // The loader writes no reading row for a load without a field.
+    if (!hasField(in))
+        return;
     for (SoilLayerSeries* layer : {&out.top, &out.bottom})
         reserve({&layer->deficit, &layer->simulated, &layer->irrigation, &layer->roomForRain, &layer->zero,
                  &layer->stress, &layer->wilting},
                 reply.records.size());
     reserve({&out.rain, &out.flow}, reply.records.size());
-    for (DepthSeries& depth : out.depths) {
-        reserve({&depth.first, &depth.zero, &depth.whc}, reply.firstProbeRows.size());
-        reserve({&depth.second}, reply.secondProbeRows.size());
-        reserve({&depth.ec}, reply.ecRows.size());
-    }
     using K = GrafiekeRecord::Key;
     for (const GrafiekeRecord& r : reply.records) {
         if (!r.makesSoilRow())
@@ -278,16 +282,37 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
                    {v[K::TB], v[K::TO], v[K::TBSim], v[K::TOSim], v[K::BB], v[K::BO], v[K::PVR], v[K::pvronder],
                     v[K::Reen], v[K::Flow], v[K::stress], v[K::verwelp], v[K::stressonder], v[K::verwelponder]});
     }
-    if (in.firstProbe.trimmed().isEmpty())
-        return out;
+}
+
+[[gnu::flatten]] double prepareDepthSeries(const GrafiekeReply& reply, const MoistureChartInputs& in,
+                                           DepthLines& depths)
+{
+    // Nor depth rows without a first probe.
+    if (!hasField(in) || in.firstProbe.trimmed().isEmpty())
+        return std::numeric_limits<double>::infinity();
+    double earliest = std::numeric_limits<double>::infinity();
+    for (DepthSeries& depth : depths) {
+        reserve({&depth.first, &depth.zero, &depth.whc}, reply.firstProbeRows.size());
+        reserve({&depth.second}, reply.secondProbeRows.size());
+        reserve({&depth.ec}, reply.ecRows.size());
+    }
     const auto values = [](const DepthReading& row) { return [&row](size_t d) { return row.values[d]; }; };
     for (const DepthReading& row : reply.firstProbeRows)
-        addFirstReading(out, in, row.ts.days, values(row));
+        addFirstReading(depths, earliest, in, row.ts.days, values(row));
     if (!in.secondProbe.trimmed().isEmpty())
         for (const DepthReading& row : reply.secondProbeRows)
-            addSecondReading(out, row.ts.days, values(row));
+            addSecondReading(depths, earliest, row.ts.days, values(row));
     for (const DepthReading& row : reply.ecRows)
-        addEcReading(out, row.ts.days, values(row));
+        addEcReading(depths, earliest, row.ts.days, values(row));
+    return earliest;
+}
+
+MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& in, double now)
+{
+    MoistureChartData out;
+    out.earliest = now;
+    prepareSoilSeries(reply, in, out);
+    out.earliest = std::min(out.earliest, prepareDepthSeries(reply, in, out.depths));
     return out;
 }
 
@@ -306,7 +331,7 @@ void readMoistureComments(MemoryDatabase& db, const MoistureChartInputs& inputs,
 void prepareMoistureMarks(const GrafiekeReply& reply, const MoistureChartInputs& in, MoistureChartData& out)
 {
     // The loader writes no row of a load without a field.
-    if (in.groepnaam.isEmpty() || in.plaasnaam.isEmpty() || in.land.isEmpty())
+    if (!hasField(in))
         return;
     for (const PhotoRow& p : reply.photos) {
         addPhoto(out.top.photos, p.ts.days, p.kleurbo, p.ybo);
