@@ -35,8 +35,9 @@ namespace ovira {
 using namespace Qt::StringLiterals;
 
 // The charts' series and the cursor's rows of a complete reply, made on the graph worker: a year of 10-minute
-// readings takes longer to sort into series than the window may stay unanswered. The depth lines, most of the
-// points, are made on a second thread meanwhile.
+// readings takes longer to sort into series than the window may stay unanswered. A second thread makes the lines of
+// five depth charts meanwhile, most of the points; the worker makes the last depth's after the soil series and the
+// cursor's rows, which take about as long as the other five.
 struct PreparedGraphs {
     MoistureChartData charts;
     GraphReadouts readouts;
@@ -50,15 +51,18 @@ struct PreparedGraphs {
         const MoistureChartInputs in = inputsFor(reply, token);
         charts.earliest = nowAsDays();
         // Made here, on the workers, the charts' own containers spare the main thread filling tens of megabytes.
-        std::future<double> depthLane = std::async(std::launch::async, [&reply, &in, &depths = charts.depths] {
-            const double earliest = prepareDepthSeries(reply, in, depths);
-            MoistureCharts::prepareDepthPlotPoints(depths);
+        const auto depthLines = [&reply, &in, &depths = charts.depths](size_t from, size_t to) {
+            const double earliest = prepareDepthSeries(reply, in, depths, from, to);
+            for (size_t d = from; d < to; ++d)
+                MoistureCharts::prepareDepthPlotPoints(depths[d]);
             return earliest;
-        });
+        };
+        constexpr size_t kLaneDepths = 5;
+        std::future<double> depthLane = std::async(std::launch::async, depthLines, size_t{0}, kLaneDepths);
         prepareSoilSeries(reply, in, charts);
         MoistureCharts::prepareSoilPlotPoints(charts);
         readouts = GraphReadouts::fromReply(reply);
-        charts.earliest = std::min(charts.earliest, depthLane.get());
+        charts.earliest = std::min({charts.earliest, depthLines(kLaneDepths, charts.depths.size()), depthLane.get()});
         prepareMoistureMarks(reply, in, charts);
         MoistureCharts::prepareMarkPlotPoints(charts);
     }

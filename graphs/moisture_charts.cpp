@@ -225,7 +225,8 @@ void MoistureCharts::clearForLoad(int viewLength)
 void MoistureCharts::preparePlotPoints(MoistureChartData& data)
 {
     prepareSoilPlotPoints(data);
-    prepareDepthPlotPoints(data.depths);
+    for (DepthSeries& depth : data.depths)
+        prepareDepthPlotPoints(depth);
     prepareMarkPlotPoints(data);
 }
 
@@ -237,11 +238,10 @@ void MoistureCharts::prepareSoilPlotPoints(MoistureChartData& data)
             ovira::preparePlotPoints(*run);
 }
 
-void MoistureCharts::prepareDepthPlotPoints(std::array<DepthSeries, 6>& depths)
+void MoistureCharts::prepareDepthPlotPoints(DepthSeries& depth)
 {
-    for (DepthSeries& depth : depths)
-        for (PointRun* run : {&depth.first, &depth.zero, &depth.ec, &depth.whc, &depth.second})
-            ovira::preparePlotPoints(*run);
+    for (PointRun* run : {&depth.first, &depth.zero, &depth.ec, &depth.whc, &depth.second})
+        ovira::preparePlotPoints(*run);
 }
 
 void MoistureCharts::prepareMarkPlotPoints(MoistureChartData& data)

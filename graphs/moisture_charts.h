@@ -53,12 +53,12 @@ public:
 
     // Empties every chart and makes the series of the lower ETo chart afresh (a new load begins).
     void clearForLoad(int viewLength);
-    // Puts the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker. In three parts
-    // that touch apart, for two threads: the soil layers' lines; the depth lines prepareDepthSeries makes; and the
+    // Puts the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker. In parts that
+    // touch apart, for threads: the soil layers' lines; one depth's lines as prepareDepthSeries makes them; and the
     // lines prepareMoistureMarks makes (crop factor, ETo, field-capacity changes).
     static void preparePlotPoints(MoistureChartData& data);
     static void prepareSoilPlotPoints(MoistureChartData& data);
-    static void prepareDepthPlotPoints(std::array<DepthSeries, 6>& depths);
+    static void prepareDepthPlotPoints(DepthSeries& depth);
     static void prepareMarkPlotPoints(MoistureChartData& data);
     // Builds every series from the tables' series, in one repaint.
     void showgrafieke(MoistureChartData data, const MoistureBuildInputs& in);

@@ -81,14 +81,12 @@ void addSoilRow(MoistureChartData& out, double t, const SoilValues& v)
 }
 
 // The depth lines of one reading of the first probe, of the second probe, and of the EC probe.
-using DepthLines = std::array<DepthSeries, 6>;
-
 template <typename Values>
-void addFirstReading(DepthLines& depths, double& earliest, const MoistureChartInputs& in, double t, const Values& d)
+void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, double t, const Values& d)
 {
-    earliest = std::min(earliest, t);
+    out.earliest = std::min(out.earliest, t);
     for (size_t i = 0; i < 6; ++i) {
-        DepthSeries& depth = depths[i];
+        DepthSeries& depth = out.depths[i];
         depth.first.add(t, d(i));
         depth.zero.add(t, 0);
         if (in.whcLevels[i] > 0)
@@ -96,18 +94,18 @@ void addFirstReading(DepthLines& depths, double& earliest, const MoistureChartIn
     }
 }
 
-template <typename Values> void addSecondReading(DepthLines& depths, double& earliest, double t, const Values& d)
+template <typename Values> void addSecondReading(MoistureChartData& out, double t, const Values& d)
 {
-    earliest = std::min(earliest, t);
+    out.earliest = std::min(out.earliest, t);
     for (size_t i = 0; i < 6; ++i)
-        depths[i].second.add(t, d(i));
+        out.depths[i].second.add(t, d(i));
 }
 
-template <typename Values> void addEcReading(DepthLines& depths, double& earliest, double t, const Values& d)
+template <typename Values> void addEcReading(MoistureChartData& out, double t, const Values& d)
 {
-    earliest = std::min(earliest, t);
+    out.earliest = std::min(out.earliest, t);
     for (size_t i = 0; i < 6; ++i)
-        depths[i].ec.add(t, -d(i));
+        out.depths[i].ec.add(t, -d(i));
 }
 
 void readSoil(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChartData& out)
@@ -200,18 +198,18 @@ void readDepths(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChart
                              "where Groepnaam = ? and Plaasnaam = ? and Land = ? and probeno = ? order by DatumTyd"_s;
     readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 addFirstReading(out.depths, out.earliest, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                 addFirstReading(out, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
     const QString second = in.secondProbe.trimmed();
     if (!second.isEmpty()) {
         readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, second},
                  [&](double t, const sql::Statement& row) {
-                     addSecondReading(out.depths, out.earliest, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                     addSecondReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
                  });
     }
     readRows(db, readings.arg(u"tblECDieptes"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 addEcReading(out.depths, out.earliest, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                 addEcReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
 }
 
@@ -285,25 +283,47 @@ bool hasField(const MoistureChartInputs& in)
 }
 
 [[gnu::flatten]] double prepareDepthSeries(const GrafiekeReply& reply, const MoistureChartInputs& in,
-                                           DepthLines& depths)
+                                           std::array<DepthSeries, 6>& depths, size_t from, size_t to)
 {
     // Nor depth rows without a first probe.
-    if (!hasField(in) || in.firstProbe.trimmed().isEmpty())
+    to = std::min(to, depths.size());
+    if (!hasField(in) || in.firstProbe.trimmed().isEmpty() || from >= to)
         return std::numeric_limits<double>::infinity();
-    double earliest = std::numeric_limits<double>::infinity();
-    for (DepthSeries& depth : depths) {
-        reserve({&depth.first, &depth.zero, &depth.whc}, reply.firstProbeRows.size());
-        reserve({&depth.second}, reply.secondProbeRows.size());
+    const bool second = !in.secondProbe.trimmed().isEmpty();
+    for (size_t i = from; i < to; ++i) {
+        DepthSeries& depth = depths[i];
+        reserve({&depth.first, &depth.zero}, reply.firstProbeRows.size());
+        if (in.whcLevels[i] > 0)
+            reserve({&depth.whc}, reply.firstProbeRows.size());
+        if (second)
+            reserve({&depth.second}, reply.secondProbeRows.size());
         reserve({&depth.ec}, reply.ecRows.size());
     }
-    const auto values = [](const DepthReading& row) { return [&row](size_t d) { return row.values[d]; }; };
-    for (const DepthReading& row : reply.firstProbeRows)
-        addFirstReading(depths, earliest, in, row.ts.days, values(row));
-    if (!in.secondProbe.trimmed().isEmpty())
-        for (const DepthReading& row : reply.secondProbeRows)
-            addSecondReading(depths, earliest, row.ts.days, values(row));
-    for (const DepthReading& row : reply.ecRows)
-        addEcReading(depths, earliest, row.ts.days, values(row));
+    // One pass over the rows for all the depths asked: the rows are read once.
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const DepthReading& row : reply.firstProbeRows) {
+        const double t = row.ts.days;
+        earliest = std::min(earliest, t);
+        for (size_t i = from; i < to; ++i) {
+            DepthSeries& depth = depths[i];
+            depth.first.add(t, row.values[i]);
+            depth.zero.add(t, 0);
+            if (in.whcLevels[i] > 0)
+                depth.whc.add(t, in.whcLevels[i]);
+        }
+    }
+    if (second) {
+        for (const DepthReading& row : reply.secondProbeRows) {
+            earliest = std::min(earliest, row.ts.days);
+            for (size_t i = from; i < to; ++i)
+                depths[i].second.add(row.ts.days, row.values[i]);
+        }
+    }
+    for (const DepthReading& row : reply.ecRows) {
+        earliest = std::min(earliest, row.ts.days);
+        for (size_t i = from; i < to; ++i)
+            depths[i].ec.add(row.ts.days, -row.values[i]);
+    }
     return earliest;
 }
 
@@ -312,7 +332,7 @@ MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const Moistu
     MoistureChartData out;
     out.earliest = now;
     prepareSoilSeries(reply, in, out);
-    out.earliest = std::min(out.earliest, prepareDepthSeries(reply, in, out.depths));
+    out.earliest = std::min(out.earliest, prepareDepthSeries(reply, in, out.depths, 0, out.depths.size()));
     return out;
 }
 

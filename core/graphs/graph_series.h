@@ -106,12 +106,12 @@ MoistureChartData readMoistureCharts(MemoryDatabase& db, const MoistureChartInpu
 // much to read back on the main thread); readMoistureMarks then adds what the tables may keep from earlier loads
 // or the user's own edits (photos, comments, geo-images, field-capacity changes) and the crop factors and ETo.
 MoistureChartData prepareMoistureCharts(const GrafiekeReply& reply, const MoistureChartInputs& inputs, double now);
-// The same in two parts that write apart, so that two threads may make them at once: the soil, rain and flow series
-// (lowering `out.earliest` to their earliest row), and the six depth charts' lines, which return the earliest of
-// their rows (infinity when there is none).
+// The same in parts that write apart, so that threads may make them at once: the soil, rain and flow series
+// (lowering `out.earliest` to their earliest row), and the lines of the depth charts `from` to before `to` (0 to 6),
+// which return the earliest of their rows (infinity when there is none).
 void prepareSoilSeries(const GrafiekeReply& reply, const MoistureChartInputs& inputs, MoistureChartData& out);
 double prepareDepthSeries(const GrafiekeReply& reply, const MoistureChartInputs& inputs,
-                          std::array<DepthSeries, 6>& depths);
+                          std::array<DepthSeries, 6>& depths, size_t from, size_t to);
 void readMoistureMarks(MemoryDatabase& db, const MoistureChartInputs& inputs, MoistureChartData& out);
 // What readMoistureMarks reads once a complete reply is in the tables, from the reply itself, safe on a worker; the
 // comments only when the reply has them, since the tables keep theirs otherwise (readMoistureComments).

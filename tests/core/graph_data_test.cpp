@@ -503,6 +503,10 @@ TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
         EXPECT_EQ(prepared.comments.labels, tables.comments.labels);
         expectSameRun(prepared.geoImages, tables.geoImages, "geo-images");
         EXPECT_EQ(prepared.geoImages.labels, tables.geoImages.labels);
+        // The depth lines made in two parts, as the load's two threads make them.
+        std::array<DepthSeries, 6> split, whole;
+        EXPECT_EQ(std::min(prepareDepthSeries(reply, in, split, 0, 5), prepareDepthSeries(reply, in, split, 5, 6)),
+                  prepareDepthSeries(reply, in, whole, 0, 6));
         for (size_t d = 0; d < 6; ++d) {
             const DepthSeries &a = prepared.depths[d], &b = tables.depths[d];
             const std::string depth = "depth " + std::to_string(d + 1);
@@ -513,6 +517,10 @@ TEST_F(GraphDataTest, SeriesAndReadoutsMadeFromTheReplyAreThoseOfTheTables)
             expectSameRun(a.ec, b.ec, depth + " EC");
             expectSameRun(a.whc, b.whc, depth + " WHC");
             expectSameRun(a.fcChanges, b.fcChanges, depth + " field-capacity changes");
+            expectSameRun(split[d].first, b.first, depth + " first, in two parts");
+            expectSameRun(split[d].second, b.second, depth + " second, in two parts");
+            expectSameRun(split[d].ec, b.ec, depth + " EC, in two parts");
+            expectSameRun(split[d].whc, b.whc, depth + " WHC, in two parts");
         }
 
         const GraphReadouts fromReply = GraphReadouts::fromReply(reply);
