@@ -58,7 +58,9 @@ struct PreparedGraphs {
             return earliest;
         };
         constexpr size_t kLaneDepths = 5;
-        std::future<double> depthLane = std::async(std::launch::async, depthLines, size_t{0}, kLaneDepths);
+        // Made here, by `get`, when no thread can be started.
+        std::future<double> depthLane =
+            std::async(std::launch::async | std::launch::deferred, depthLines, size_t{0}, kLaneDepths);
         prepareSoilSeries(reply, in, charts);
         MoistureCharts::prepareSoilPlotPoints(charts);
         readouts = GraphReadouts::fromReply(reply);
