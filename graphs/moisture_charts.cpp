@@ -222,14 +222,6 @@ void MoistureCharts::clearForLoad(int viewLength)
     bChartsReady = false;
 }
 
-void MoistureCharts::preparePlotPoints(MoistureChartData& data)
-{
-    prepareSoilPlotPoints(data);
-    for (DepthSeries& depth : data.depths)
-        prepareDepthPlotPoints(depth);
-    prepareMarkPlotPoints(data);
-}
-
 void MoistureCharts::prepareSoilPlotPoints(MoistureChartData& data)
 {
     for (SoilLayerSeries* layer : {&data.top, &data.bottom})

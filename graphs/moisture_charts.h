@@ -53,10 +53,9 @@ public:
 
     // Empties every chart and makes the series of the lower ETo chart afresh (a new load begins).
     void clearForLoad(int viewLength);
-    // Puts the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker. In parts that
+    // Put the runs showgrafieke draws as lines in the charts' own form beside them; safe on a worker. In parts that
     // touch apart, for threads: the soil layers' lines; one depth's lines as prepareDepthSeries makes them; and the
     // lines prepareMoistureMarks makes (crop factor, ETo, field-capacity changes).
-    static void preparePlotPoints(MoistureChartData& data);
     static void prepareSoilPlotPoints(MoistureChartData& data);
     static void prepareDepthPlotPoints(DepthSeries& depth);
     static void prepareMarkPlotPoints(MoistureChartData& data);

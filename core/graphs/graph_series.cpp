@@ -80,12 +80,19 @@ void addSoilRow(MoistureChartData& out, double t, const SoilValues& v)
     out.bottom.zero.add(t, 0);
 }
 
+// Depth charts `from` to before `to` of the lines being made, and the earliest row time seen for them.
+struct DepthRange {
+    std::array<DepthSeries, 6>& depths;
+    double& earliest;
+    size_t from = 0, to = 6;
+};
+
 // The depth lines of one reading of the first probe, of the second probe, and of the EC probe.
 template <typename Values>
-void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, double t, const Values& d)
+void addFirstReading(const DepthRange& out, const MoistureChartInputs& in, double t, const Values& d)
 {
     out.earliest = std::min(out.earliest, t);
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = out.from; i < out.to; ++i) {
         DepthSeries& depth = out.depths[i];
         depth.first.add(t, d(i));
         depth.zero.add(t, 0);
@@ -94,17 +101,17 @@ void addFirstReading(MoistureChartData& out, const MoistureChartInputs& in, doub
     }
 }
 
-template <typename Values> void addSecondReading(MoistureChartData& out, double t, const Values& d)
+template <typename Values> void addSecondReading(const DepthRange& out, double t, const Values& d)
 {
     out.earliest = std::min(out.earliest, t);
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = out.from; i < out.to; ++i)
         out.depths[i].second.add(t, d(i));
 }
 
-template <typename Values> void addEcReading(MoistureChartData& out, double t, const Values& d)
+template <typename Values> void addEcReading(const DepthRange& out, double t, const Values& d)
 {
     out.earliest = std::min(out.earliest, t);
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = out.from; i < out.to; ++i)
         out.depths[i].ec.add(t, -d(i));
 }
 
@@ -194,22 +201,23 @@ void readDepths(MemoryDatabase& db, const MoistureChartInputs& in, MoistureChart
     const QString first = in.firstProbe.trimmed();
     if (first.isEmpty())
         return;
+    const DepthRange all{out.depths, out.earliest};
     const QString readings = u"select DatumTyd, D1, D2, D3, D4, D5, D6 from %1 "
                              "where Groepnaam = ? and Plaasnaam = ? and Land = ? and probeno = ? order by DatumTyd"_s;
     readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 addFirstReading(out, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                 addFirstReading(all, in, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
     const QString second = in.secondProbe.trimmed();
     if (!second.isEmpty()) {
         readRows(db, readings.arg(u"tblProbeLesingsDiepte"_s), {in.groepnaam, in.plaasnaam, in.land, second},
                  [&](double t, const sql::Statement& row) {
-                     addSecondReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                     addSecondReading(all, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
                  });
     }
     readRows(db, readings.arg(u"tblECDieptes"_s), {in.groepnaam, in.plaasnaam, in.land, first},
              [&](double t, const sql::Statement& row) {
-                 addEcReading(out, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
+                 addEcReading(all, t, [&row](size_t d) { return valueOf(row, int(d) + 1); });
              });
 }
 
@@ -301,29 +309,15 @@ bool hasField(const MoistureChartInputs& in)
     }
     // One pass over the rows for all the depths asked: the rows are read once.
     double earliest = std::numeric_limits<double>::infinity();
-    for (const DepthReading& row : reply.firstProbeRows) {
-        const double t = row.ts.days;
-        earliest = std::min(earliest, t);
-        for (size_t i = from; i < to; ++i) {
-            DepthSeries& depth = depths[i];
-            depth.first.add(t, row.values[i]);
-            depth.zero.add(t, 0);
-            if (in.whcLevels[i] > 0)
-                depth.whc.add(t, in.whcLevels[i]);
-        }
-    }
-    if (second) {
-        for (const DepthReading& row : reply.secondProbeRows) {
-            earliest = std::min(earliest, row.ts.days);
-            for (size_t i = from; i < to; ++i)
-                depths[i].second.add(row.ts.days, row.values[i]);
-        }
-    }
-    for (const DepthReading& row : reply.ecRows) {
-        earliest = std::min(earliest, row.ts.days);
-        for (size_t i = from; i < to; ++i)
-            depths[i].ec.add(row.ts.days, -row.values[i]);
-    }
+    const DepthRange range{depths, earliest, from, to};
+    const auto values = [](const DepthReading& row) { return [&row](size_t d) { return row.values[d]; }; };
+    for (const DepthReading& row : reply.firstProbeRows)
+        addFirstReading(range, in, row.ts.days, values(row));
+    if (second)
+        for (const DepthReading& row : reply.secondProbeRows)
+            addSecondReading(range, row.ts.days, values(row));
+    for (const DepthReading& row : reply.ecRows)
+        addEcReading(range, row.ts.days, values(row));
     return earliest;
 }
 
