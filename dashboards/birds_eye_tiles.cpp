@@ -185,17 +185,17 @@ void BirdsEyeTile::setSmiley(const QString& smiley)
         paintedItemsChanged(this);
 }
 
-QString BirdsEyeTile::paintedItemName(int index) const
+QString BirdsEyeTile::itemNameAt(int index) const
 {
     return field().name + u": "_s + translated(index == 0 ? u"Review flag"_s : u"Viewed"_s);
 }
 
-QString BirdsEyeTile::paintedItemDescription(int index) const
+QString BirdsEyeTile::itemDescriptionAt(int index) const
 {
     return index == 0 ? m_comment : QString();
 }
 
-void BirdsEyeTile::pressPaintedItem(int index)
+void BirdsEyeTile::pressItemAt(int index)
 {
     if (index == 0)
         Q_EMIT flagClicked();

@@ -54,12 +54,12 @@ public:
     QRect nameRect() const { return {5, 5, width() - 10, 20}; }
 
     // The flag, then the viewed dot while it shows.
-    int paintedItemCount() const override { return m_smiley.isEmpty() ? 1 : 2; }
-    QRect paintedItemRect(int index) const override { return index == 0 ? flagRect() : dotRect(); }
-    QString paintedItemName(int index) const override;
-    QString paintedItemDescription(int index) const override;
-    bool paintedItemPressable(int) const override { return true; }
-    void pressPaintedItem(int index) override;
+    int countItems() const override { return m_smiley.isEmpty() ? 1 : 2; }
+    QRect itemRectAt(int index) const override { return index == 0 ? flagRect() : dotRect(); }
+    QString itemNameAt(int index) const override;
+    QString itemDescriptionAt(int index) const override;
+    bool itemPressableAt(int) const override { return true; }
+    void pressItemAt(int index) override;
 
 Q_SIGNALS:
     void flagClicked();

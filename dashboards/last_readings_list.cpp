@@ -42,13 +42,13 @@ LastReadingsList::LastReadingsList(QWidget* parent) : QAbstractScrollArea(parent
 
 void LastReadingsList::clearRows()
 {
+    const ItemsChange change(*this);
     m_rows.clear();
     m_tops.clear();
     m_contentHeight = 0;
     m_contentWidth = 0;
     updateScrollRange();
     viewport()->update();
-    rowsChanged();
 }
 
 void LastReadingsList::append(Row row)
@@ -56,8 +56,9 @@ void LastReadingsList::append(Row row)
     m_tops.push_back(m_contentHeight);
     m_contentHeight += row.height;
     m_contentWidth = std::max(m_contentWidth, widthOf(row.cells));
+    // Rows only ever join at the end: the items before them stay what they were.
+    dropKeptItems();
     m_rows.push_back(std::move(row));
-    m_accessKept = false;
 }
 
 void LastReadingsList::addTitle(const QString& text, int height)
@@ -84,13 +85,13 @@ void LastReadingsList::finishRows()
 {
     updateScrollRange();
     viewport()->update();
-    rowsChanged();
+    paintedItemsChanged(this);
 }
 
-void LastReadingsList::rowsChanged()
+void LastReadingsList::dropKeptItems()
 {
     m_accessKept = false;
-    paintedItemsChanged(this);
+    m_accessItems.clear();
 }
 
 const std::vector<LastReadingsList::AccessItem>& LastReadingsList::accessItems() const
@@ -111,12 +112,12 @@ const std::vector<LastReadingsList::AccessItem>& LastReadingsList::accessItems()
     return m_accessItems;
 }
 
-int LastReadingsList::paintedItemCount() const
+int LastReadingsList::countItems() const
 {
     return int(accessItems().size());
 }
 
-QRect LastReadingsList::paintedItemRect(int index) const
+QRect LastReadingsList::itemRectAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const QRect rect = item.cell >= 0
@@ -126,7 +127,7 @@ QRect LastReadingsList::paintedItemRect(int index) const
     return viewportRectInWidget(this, viewport(), rect);
 }
 
-QString LastReadingsList::paintedItemName(int index) const
+QString LastReadingsList::itemNameAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Row& r = m_rows.at(size_t(item.row));
@@ -140,12 +141,12 @@ QString LastReadingsList::paintedItemName(int index) const
     return texts.join(u", ");
 }
 
-bool LastReadingsList::paintedItemPressable(int index) const
+bool LastReadingsList::itemPressableAt(int index) const
 {
     return accessItems().at(size_t(index)).cell >= 0;
 }
 
-void LastReadingsList::pressPaintedItem(int index)
+void LastReadingsList::pressItemAt(int index)
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0)

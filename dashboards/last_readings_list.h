@@ -50,11 +50,11 @@ public:
 
     static constexpr int kRowHeight = 22;
 
-    int paintedItemCount() const override;
-    QRect paintedItemRect(int index) const override;
-    QString paintedItemName(int index) const override;
-    bool paintedItemPressable(int index) const override;
-    void pressPaintedItem(int index) override;
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
 
 Q_SIGNALS:
     // A clickable cell was clicked: its text as received and what it opens.
@@ -80,8 +80,8 @@ private:
     // Row and cell of a clickable cell under pos, or {-1, -1}.
     std::pair<int, int> linkAt(const QPoint& pos) const;
     int top(int row) const { return m_tops.at(size_t(row)); }
-    // The rows have changed: what a screen reader walks is laid out again when next asked.
-    void rowsChanged();
+    // What a screen reader walks is laid out again when next asked.
+    void dropKeptItems() override;
 
     // A row (cell -1) or one of its cells a click acts on, as a screen reader walks them.
     struct AccessItem {

@@ -93,6 +93,7 @@ OverviewTiles::OverviewTiles(QWidget* parent) : QAbstractScrollArea(parent)
 
 void OverviewTiles::clearRows()
 {
+    const ItemsChange change(*this);
     m_editor->hide();
     m_editorEntry = -1;
     m_entries.clear();
@@ -103,6 +104,7 @@ void OverviewTiles::clearRows()
 
 void OverviewTiles::showMessage(const QString& text)
 {
+    const ItemsChange change(*this);
     clearRows();
     m_entries.push_back({Entry::Message, text});
     relayout();
@@ -110,6 +112,7 @@ void OverviewTiles::showMessage(const QString& text)
 
 void OverviewTiles::showQuestions(const std::vector<std::pair<int, QString>>& questions)
 {
+    const ItemsChange change(*this);
     clearRows();
     for (const auto& [number, text] : questions)
         m_entries.push_back({Entry::Question, text, -1, -1, number});
@@ -118,6 +121,7 @@ void OverviewTiles::showQuestions(const std::vector<std::pair<int, QString>>& qu
 
 void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question)
 {
+    const ItemsChange change(*this);
     clearRows();
     m_reply = std::move(reply);
     m_question = question;
@@ -135,6 +139,7 @@ void OverviewTiles::showReply(OverviewReply reply, OverviewQuestion question)
 
 void OverviewTiles::setFilter(const QString& filter)
 {
+    const ItemsChange change(*this);
     m_filter = filter.trimmed();
     relayout();
 }
@@ -171,8 +176,12 @@ void OverviewTiles::relayout()
         m_editor->setGeometry(factorRect(m_editorEntry));
     viewport()->update();
     m_clicks->shownChanged();
+}
+
+void OverviewTiles::dropKeptItems()
+{
     m_accessKept = false;
-    paintedItemsChanged(this);
+    m_accessItems.clear();
 }
 
 const std::vector<OverviewTiles::AccessItem>& OverviewTiles::accessItems() const
@@ -200,12 +209,12 @@ const std::vector<OverviewTiles::AccessItem>& OverviewTiles::accessItems() const
     return m_accessItems;
 }
 
-int OverviewTiles::paintedItemCount() const
+int OverviewTiles::countItems() const
 {
     return int(accessItems().size());
 }
 
-QRect OverviewTiles::paintedItemRect(int index) const
+QRect OverviewTiles::itemRectAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const QRect rect = item.factor     ? factorRect(item.entry)
@@ -214,7 +223,7 @@ QRect OverviewTiles::paintedItemRect(int index) const
     return viewportRectInWidget(this, viewport(), rect);
 }
 
-QString OverviewTiles::paintedItemName(int index) const
+QString OverviewTiles::itemNameAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Entry& e = m_entries[size_t(item.entry)];
@@ -227,14 +236,14 @@ QString OverviewTiles::paintedItemName(int index) const
     return e.text + u": "_s + t.land.toString();
 }
 
-bool OverviewTiles::paintedItemPressable(int index) const
+bool OverviewTiles::itemPressableAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Entry::Kind kind = m_entries[size_t(item.entry)].kind;
     return item.factor || item.tile >= 0 || kind == Entry::Question || kind == Entry::Farm;
 }
 
-std::optional<bool> OverviewTiles::paintedItemChecked(int index) const
+std::optional<bool> OverviewTiles::itemCheckedAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (m_question != OverviewQuestion::CropFactor || item.factor || item.tile < 0)
@@ -243,7 +252,7 @@ std::optional<bool> OverviewTiles::paintedItemChecked(int index) const
     return m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)].checked;
 }
 
-void OverviewTiles::pressPaintedItem(int index)
+void OverviewTiles::pressItemAt(int index)
 {
     const AccessItem item = accessItems().at(size_t(index));
     const Entry e = m_entries[size_t(item.entry)];

@@ -74,12 +74,12 @@ public:
     void setTileDot(int group, int farm, int tile, OverviewDot dot);
     QLineEdit* factorEditor() const { return m_editor; }
 
-    int paintedItemCount() const override;
-    QRect paintedItemRect(int index) const override;
-    QString paintedItemName(int index) const override;
-    bool paintedItemPressable(int index) const override;
-    void pressPaintedItem(int index) override;
-    std::optional<bool> paintedItemChecked(int index) const override;
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
+    std::optional<bool> itemCheckedAt(int index) const override;
 
 Q_SIGNALS:
     void questionChosen(int number, const QString& text);
@@ -115,6 +115,7 @@ private:
     void closeFactorEditor();
     // A crop-factor check box clicked or pressed: ticked or cleared, and the change handed on.
     void toggleCheck(int entry, int tile);
+    void dropKeptItems() override;
 
     // A shown entry (tile -1) or one of its tiles, check boxes or its factor box, as a screen reader walks them.
     struct AccessItem {

@@ -210,6 +210,7 @@ void AanbevelingsModel::reset(std::vector<ListRow> rows, const ListGeometry& geo
 
 void AanbevelingsModel::setGeometry(const ListGeometry& geometry)
 {
+    Q_EMIT rowsAboutToChangeInPlace();
     m_geometry = geometry;
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
@@ -219,6 +220,7 @@ void AanbevelingsModel::updateRow(int row, const std::function<void(ListRow&)>& 
 {
     if (row < 0 || row >= int(m_rows.size()))
         return;
+    Q_EMIT rowsAboutToChangeInPlace();
     change(m_rows[row]);
     Q_EMIT dataChanged(index(row), index(row));
 }
@@ -335,6 +337,15 @@ QSize AanbevelingsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
 
 AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent), m_model(new AanbevelingsModel(this))
 {
+    // A change of the rows starts here, before the view's own handlers of the model's signals (connected by
+    // setModel) and whatever they signal in turn, so none of them meets the items kept from the rows before; it
+    // ends after them (connected below).
+    const auto rowsChanging = [this] { beginItemsChange(); };
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsChanging);
+    connect(m_model, &AanbevelingsModel::rowsAboutToChangeInPlace, this, [this] { dropKeptItems(); });
     setModel(m_model);
     setItemDelegate(new AanbevelingsDelegate(this));
     setUniformItemSizes(false);
@@ -373,15 +384,18 @@ AanbevelingsListView::AanbevelingsListView(QWidget* parent) : QListView(parent),
             });
     installPaintedItemsAccessibility(staticMetaObject, this);
     // What a screen reader finds follows the rows.
-    const auto rowsChanged = [this] {
-        m_accessKept = false;
-        paintedItemsChanged(this);
-    };
+    const auto rowsChanged = [this] { endItemsChange(); };
     connect(m_model, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_accessKept = false; });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { dropKeptItems(); });
+}
+
+void AanbevelingsListView::dropKeptItems()
+{
+    m_accessKept = false;
+    m_accessItems.clear();
 }
 
 const std::vector<AanbevelingsListView::AccessItem>& AanbevelingsListView::accessItems() const
@@ -412,12 +426,12 @@ QString AanbevelingsListView::cellName(const ListCell& cell) const
     return {};
 }
 
-int AanbevelingsListView::paintedItemCount() const
+int AanbevelingsListView::countItems() const
 {
     return int(accessItems().size());
 }
 
-QRect AanbevelingsListView::paintedItemRect(int index) const
+QRect AanbevelingsListView::itemRectAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     const QRect rect = item.cell < 0 ? visualRect(m_model->index(item.row))
@@ -425,7 +439,7 @@ QRect AanbevelingsListView::paintedItemRect(int index) const
     return viewportRectInWidget(this, viewport(), rect);
 }
 
-QString AanbevelingsListView::paintedItemName(int index) const
+QString AanbevelingsListView::itemNameAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0)
@@ -433,7 +447,7 @@ QString AanbevelingsListView::paintedItemName(int index) const
     return cellName(cellsOf(item.row).at(size_t(item.cell)));
 }
 
-QString AanbevelingsListView::paintedItemDescription(int index) const
+QString AanbevelingsListView::itemDescriptionAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0)
@@ -442,7 +456,7 @@ QString AanbevelingsListView::paintedItemDescription(int index) const
     return cell.hint == cellName(cell) ? QString() : cell.hint;
 }
 
-bool AanbevelingsListView::paintedItemPressable(int index) const
+bool AanbevelingsListView::itemPressableAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0)
@@ -451,7 +465,7 @@ bool AanbevelingsListView::paintedItemPressable(int index) const
     return cell.action != CellAction::None && !cell.disabled && bool(onCell);
 }
 
-void AanbevelingsListView::pressPaintedItem(int index)
+void AanbevelingsListView::pressItemAt(int index)
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0) {
@@ -464,7 +478,7 @@ void AanbevelingsListView::pressPaintedItem(int index)
         onCell(ListMouse::Click, item.row, cell, cellRect(item.row, cell));
 }
 
-QString AanbevelingsListView::paintedItemOpenAction(int index) const
+QString AanbevelingsListView::itemOpenActionAt(int index) const
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell >= 0 || !onRow)
@@ -475,7 +489,7 @@ QString AanbevelingsListView::paintedItemOpenAction(int index) const
     return languageDictionary().translate(u"Open graphs"_s);
 }
 
-void AanbevelingsListView::openPaintedItem(int index)
+void AanbevelingsListView::openItemAt(int index)
 {
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0 && onRow)

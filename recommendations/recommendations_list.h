@@ -38,6 +38,10 @@ public:
     void removeRange(int first, int count);
     const std::vector<ListRow>& rows() const { return m_rows; }
 
+Q_SIGNALS:
+    // Rows are about to change where they stand (updateRow, setGeometry): none come or go.
+    void rowsAboutToChangeInPlace();
+
 private:
     std::vector<ListRow> m_rows;
     ListGeometry m_geometry;
@@ -73,15 +77,15 @@ public:
     // The columns as the rows are laid out now: the model's, with the list's visible width.
     ListGeometry layoutGeometry() const;
 
-    int paintedItemCount() const override;
-    QRect paintedItemRect(int index) const override;
-    QString paintedItemName(int index) const override;
-    QString paintedItemDescription(int index) const override;
-    bool paintedItemPressable(int index) const override;
-    void pressPaintedItem(int index) override;
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    QString itemDescriptionAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
     // A field's row opens its graphs on a double-click, so its item offers that too.
-    QString paintedItemOpenAction(int index) const override;
-    void openPaintedItem(int index) override;
+    QString itemOpenActionAt(int index) const override;
+    void openItemAt(int index) override;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -99,6 +103,7 @@ private:
         int cell = -1;
     };
     const std::vector<AccessItem>& accessItems() const;
+    void dropKeptItems() override;
     QString cellName(const ListCell& cell) const;
 
     struct Hit {

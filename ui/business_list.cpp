@@ -175,12 +175,12 @@ std::vector<BusinessList::Hit> BusinessList::accessItems() const
     return items;
 }
 
-int BusinessList::paintedItemCount() const
+int BusinessList::countItems() const
 {
     return int(accessItems().size());
 }
 
-QRect BusinessList::paintedItemRect(int index) const
+QRect BusinessList::itemRectAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
     QRect rect = cellRect(item.row, item.cell);
@@ -189,7 +189,7 @@ QRect BusinessList::paintedItemRect(int index) const
     return viewportRectInWidget(this, viewport(), rect);
 }
 
-QString BusinessList::paintedItemName(int index) const
+QString BusinessList::itemNameAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
     const BusinessCell& cell = visibleRow(item.row).cells.at(size_t(item.cell));
@@ -198,13 +198,13 @@ QString BusinessList::paintedItemName(int index) const
     return cell.hint.trimmed().isEmpty() ? cell.picture : cell.hint.trimmed();
 }
 
-bool BusinessList::paintedItemPressable(int index) const
+bool BusinessList::itemPressableAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
     return item.picture || visibleRow(item.row).cells.at(size_t(item.cell)).link;
 }
 
-void BusinessList::pressPaintedItem(int index)
+void BusinessList::pressItemAt(int index)
 {
     const Hit item = accessItems().at(size_t(index));
     const BusinessRow& row = visibleRow(item.row);

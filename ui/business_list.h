@@ -95,11 +95,11 @@ public:
     int headingHeight() const { return m_headingHeight; }
     // What a screen reader finds: each shown cell of the visible rows, named by its text (a picture by its hint);
     // a link or a picture is pressed as a click on it does.
-    int paintedItemCount() const override;
-    QRect paintedItemRect(int index) const override;
-    QString paintedItemName(int index) const override;
-    bool paintedItemPressable(int index) const override;
-    void pressPaintedItem(int index) override;
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
 
     static constexpr int kRowHeight = 26;
     static constexpr int kPictureWidth = 50;

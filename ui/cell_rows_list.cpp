@@ -218,17 +218,17 @@ void CellRowsList::pressRow(int row)
         Q_EMIT pictureClicked(m_rows.at(row).tag);
 }
 
-int CellRowsList::paintedItemCount() const
+int CellRowsList::countItems() const
 {
     return rowCount();
 }
 
-QRect CellRowsList::paintedItemRect(int index) const
+QRect CellRowsList::itemRectAt(int index) const
 {
     return viewportRectInWidget(this, viewport(), visualRect(m_model->index(index, 0)));
 }
 
-QString CellRowsList::paintedItemName(int index) const
+QString CellRowsList::itemNameAt(int index) const
 {
     // A row is read by the words its cells show, in reading order.
     const Row& row = m_rows.at(index);
@@ -239,18 +239,18 @@ QString CellRowsList::paintedItemName(int index) const
     return row.cells.empty() ? row.text.trimmed() : words.join(u", ");
 }
 
-QString CellRowsList::paintedItemDescription(int index) const
+QString CellRowsList::itemDescriptionAt(int index) const
 {
     const int picture = pictureOf(index);
     return picture >= 0 ? m_rows.at(index).cells.at(size_t(picture)).hint : QString();
 }
 
-bool CellRowsList::paintedItemPressable(int index) const
+bool CellRowsList::itemPressableAt(int index) const
 {
     return acts(index);
 }
 
-void CellRowsList::pressPaintedItem(int index)
+void CellRowsList::pressItemAt(int index)
 {
     if (index < rowCount())
         pressRow(index);

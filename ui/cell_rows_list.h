@@ -52,12 +52,12 @@ public:
 
     static constexpr int kRowHeight = 26;
 
-    int paintedItemCount() const override;
-    QRect paintedItemRect(int index) const override;
-    QString paintedItemName(int index) const override;
-    QString paintedItemDescription(int index) const override;
-    bool paintedItemPressable(int index) const override;
-    void pressPaintedItem(int index) override;
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    QString itemDescriptionAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
 
 Q_SIGNALS:
     // The picture cell of a row was clicked; tag is the row's.

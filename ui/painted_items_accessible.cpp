@@ -26,7 +26,9 @@ PaintedItems* itemsOf(QWidget* widget)
 // One painted item: it has no object of its own and reads its name and place from the widget each time.
 class PaintedItemAccessible : public AccessibleLeaf {
 public:
-    PaintedItemAccessible(QWidget* widget, int index) : AccessibleLeaf(widget), m_widget(widget), m_index(index) {}
+    PaintedItemAccessible(QWidget* widget, int index, quint64 revision)
+        : AccessibleLeaf(widget), m_widget(widget), m_index(index), m_revision(revision)
+    {}
 
     QStringList actionNames() const override
     {
@@ -51,10 +53,12 @@ public:
             items->openPaintedItem(m_index);
     }
 
+    // Stands for its item until the items change: asked after that, it answers nothing rather than name whatever
+    // item took its place.
     bool isValid() const override
     {
         const PaintedItems* items = itemsOf(m_widget);
-        return items && m_index < items->paintedItemCount();
+        return items && items->paintedItemsRevision() == m_revision && m_index < items->paintedItemCount();
     }
 
     QString text(QAccessible::Text t) const override
@@ -97,6 +101,7 @@ public:
 private:
     QPointer<QWidget> m_widget;
     int m_index;
+    quint64 m_revision;
 };
 
 // The widget itself: its child widgets first, then one child per painted item.
@@ -121,12 +126,14 @@ public:
             return QAccessibleWidget::child(index);
         const int item = index - widgets;
         const PaintedItems* items = itemsOf(widget());
-        if (!items || item >= items->paintedItemCount())
+        if (!items || item < 0 || item >= items->paintedItemCount())
             return nullptr;
-        // Made once per position and kept while the widget lives, as the accessibility cache expects.
+        if (m_revision != items->paintedItemsRevision())
+            forgetItems(items->paintedItemsRevision());
+        // Made once per position and kept while the items stand, as the accessibility cache expects.
         while (int(m_itemIds.size()) <= item)
             m_itemIds.push_back(QAccessible::registerAccessibleInterface(
-                new PaintedItemAccessible(widget(), int(m_itemIds.size()))));
+                new PaintedItemAccessible(widget(), int(m_itemIds.size()), m_revision)));
         return QAccessible::accessibleInterface(m_itemIds[size_t(item)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
@@ -153,7 +160,29 @@ public:
     }
 
 private:
+    // The items changed: the interfaces made for the old ones answer nothing from now on, and are let go on the
+    // next turn of the event loop, since a screen reader's call may be on one of them right now.
+    void forgetItems(quint64 revision) const
+    {
+        std::vector<std::pair<QAccessible::Id, QAccessibleInterface*>> old;
+        for (QAccessible::Id id : m_itemIds)
+            old.emplace_back(id, QAccessible::accessibleInterface(id));
+        m_itemIds.clear();
+        m_revision = revision;
+        if (old.empty())
+            return;
+        QMetaObject::invokeMethod(
+            widget(),
+            [old] {
+                for (const auto& [id, iface] : old)
+                    if (QAccessible::accessibleInterface(id) == iface)
+                        QAccessible::deleteAccessibleInterface(id);
+            },
+            Qt::QueuedConnection);
+    }
+
     mutable std::vector<QAccessible::Id> m_itemIds;
+    mutable quint64 m_revision = 0;
 };
 
 // The interface each registered class's widgets get, by class name; read and written on the main thread only.
@@ -208,12 +237,49 @@ WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
     scrollToFocusedRowWidgets(this);
 }
 
-void paintedItemsChanged(QWidget* widget)
+namespace {
+
+void tellItemsChanged(QWidget* widget)
 {
     if (!widget || !QAccessible::isActive())
         return;
     QAccessibleEvent event(widget, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void PaintedItems::beginItemsChange()
+{
+    if (m_changing++ > 0)
+        return;
+    ++m_revision;
+    dropKeptItems();
+}
+
+void PaintedItems::endItemsChange()
+{
+    if (--m_changing > 0)
+        return;
+    dropKeptItems();
+    tellItemsChanged(dynamic_cast<QWidget*>(this));
+}
+
+void PaintedItems::paintedItemsReplaced()
+{
+    ++m_revision;
+    dropKeptItems();
+    // Inside a change, its end tells.
+    if (m_changing == 0)
+        tellItemsChanged(dynamic_cast<QWidget*>(this));
+}
+
+void paintedItemsChanged(QWidget* widget)
+{
+    if (PaintedItems* items = widget ? itemsOf(widget) : nullptr)
+        items->paintedItemsReplaced();
+    else
+        tellItemsChanged(widget);
 }
 
 void paintedItemCheckChanged(QWidget* widget, int index)

@@ -16,38 +16,99 @@ namespace ovira {
 // A widget that paints its own items (tiles, cells) rather than holding a child widget per item says what each
 // item is, so a screen reader can name and place it. A QWidget that also derives from this gets one accessible
 // child per item after its real child widgets, once installPaintedItemsAccessibility() has run.
+//
+// What the keys, a screen reader and the widget's signals ask goes through the public questions below: an index
+// that is no item now answers nothing, and while the items change (between the start and the end of an
+// ItemsChange) there are none, so nothing reached by a signal sent in the middle of a change reads half-changed
+// data or a list of items kept from before it.
 class PaintedItems {
 public:
     virtual ~PaintedItems() = default;
-    virtual int paintedItemCount() const = 0;
+
+    int paintedItemCount() const { return m_changing > 0 ? 0 : countItems(); }
     // In the widget's own coordinates.
-    virtual QRect paintedItemRect(int index) const = 0;
-    virtual QString paintedItemName(int index) const = 0;
-    virtual QString paintedItemDescription(int index) const
+    QRect paintedItemRect(int index) const { return holds(index) ? itemRectAt(index) : QRect(); }
+    QString paintedItemName(int index) const { return holds(index) ? itemNameAt(index) : QString(); }
+    QString paintedItemDescription(int index) const { return holds(index) ? itemDescriptionAt(index) : QString(); }
+    bool paintedItemPressable(int index) const { return holds(index) && itemPressableAt(index); }
+    void pressPaintedItem(int index)
+    {
+        if (holds(index) && itemPressableAt(index))
+            pressItemAt(index);
+    }
+    std::optional<bool> paintedItemChecked(int index) const
+    {
+        return holds(index) ? itemCheckedAt(index) : std::nullopt;
+    }
+    QString paintedItemOpenAction(int index) const { return holds(index) ? itemOpenActionAt(index) : QString(); }
+    void openPaintedItem(int index)
+    {
+        if (holds(index) && !itemOpenActionAt(index).isEmpty())
+            openItemAt(index);
+    }
+
+    // Counts the changes of the items: an accessible item stands for the item it was made for only until the next.
+    quint64 paintedItemsRevision() const { return m_revision; }
+    bool paintedItemsChanging() const { return m_changing > 0; }
+
+    // Items added, removed or moved: what the widget kept of them is dropped, accessible items made before stand
+    // for nothing any more, and a screen reader is told (see paintedItemsChanged).
+    void paintedItemsReplaced();
+
+protected:
+    // Marks a change of the items from its start, before any data changes or anything may signal, to its end:
+    // the widget's kept items are dropped at both ends, none are shown between, and a screen reader is told once
+    // at the end. Changes may nest; the outermost one counts.
+    class ItemsChange {
+    public:
+        explicit ItemsChange(PaintedItems& items) : m_items(items) { m_items.beginItemsChange(); }
+        ~ItemsChange() { m_items.endItemsChange(); }
+        ItemsChange(const ItemsChange&) = delete;
+        ItemsChange& operator=(const ItemsChange&) = delete;
+
+    private:
+        PaintedItems& m_items;
+    };
+    // For a change whose start and end arrive apart (a model's "about to" signal and its done signal).
+    void beginItemsChange();
+    void endItemsChange();
+
+    virtual int countItems() const = 0;
+    virtual QRect itemRectAt(int index) const = 0;
+    virtual QString itemNameAt(int index) const = 0;
+    virtual QString itemDescriptionAt(int index) const
     {
         Q_UNUSED(index);
         return {};
     }
     // An item a click acts on offers the press action, which does what that click does.
-    virtual bool paintedItemPressable(int index) const
+    virtual bool itemPressableAt(int index) const
     {
         Q_UNUSED(index);
         return false;
     }
-    virtual void pressPaintedItem(int index) { Q_UNUSED(index); }
+    virtual void pressItemAt(int index) { Q_UNUSED(index); }
     // An item painted as a check box says whether it is ticked (none: no check box); its press toggles it.
-    virtual std::optional<bool> paintedItemChecked(int index) const
+    virtual std::optional<bool> itemCheckedAt(int index) const
     {
         Q_UNUSED(index);
         return std::nullopt;
     }
     // What a double-click on an item does, offered as a second action under this name (none when empty).
-    virtual QString paintedItemOpenAction(int index) const
+    virtual QString itemOpenActionAt(int index) const
     {
         Q_UNUSED(index);
         return {};
     }
-    virtual void openPaintedItem(int index) { Q_UNUSED(index); }
+    virtual void openItemAt(int index) { Q_UNUSED(index); }
+    // Whatever the widget keeps of its items (the list a screen reader walks): dropped before and after each change.
+    virtual void dropKeptItems() {}
+
+private:
+    bool holds(int index) const { return index >= 0 && index < paintedItemCount(); }
+
+    quint64 m_revision = 0;
+    int m_changing = 0;
 };
 
 // Makes the accessible interface of a widget of a registered class (null: Qt's own).
@@ -80,12 +141,15 @@ class WidgetRowsList : public QListWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit WidgetRowsList(QWidget* parent = nullptr);
-    int paintedItemCount() const override { return 0; }
-    QRect paintedItemRect(int) const override { return {}; }
-    QString paintedItemName(int) const override { return {}; }
+
+protected:
+    int countItems() const override { return 0; }
+    QRect itemRectAt(int) const override { return {}; }
+    QString itemNameAt(int) const override { return {}; }
 };
 
-// Tells assistive technology that the items of `widget` changed (added, removed or renamed).
+// Tells assistive technology that the items of `widget` changed (added, removed or renamed); accessible items made
+// before stand for nothing any more.
 void paintedItemsChanged(QWidget* widget);
 // Tells assistive technology that the painted check box `index` of `widget` was ticked or cleared.
 void paintedItemCheckChanged(QWidget* widget, int index);

@@ -92,7 +92,8 @@ int PaintedItemsKeys::pressableFrom(int from, int step) const
 int PaintedItemsKeys::validCurrent() const
 {
     const PaintedItems* list = items();
-    if (!list)
+    // In the middle of a change there are no items; the current one is looked for again once it has ended.
+    if (!list || list->paintedItemsChanging())
         return -1;
     const int count = list->paintedItemCount();
     const auto holdsCurrent = [&](int i) {

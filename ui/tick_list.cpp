@@ -32,7 +32,7 @@ QListWidgetItem* TickList::shownItem(int index) const
     return nullptr;
 }
 
-int TickList::paintedItemCount() const
+int TickList::countItems() const
 {
     int shown = 0;
     for (int i = 0; i < count(); ++i)
@@ -40,25 +40,25 @@ int TickList::paintedItemCount() const
     return shown;
 }
 
-QRect TickList::paintedItemRect(int index) const
+QRect TickList::itemRectAt(int index) const
 {
     const QListWidgetItem* value = shownItem(index);
     return value ? viewportRectInWidget(this, viewport(), visualItemRect(value)) : QRect();
 }
 
-QString TickList::paintedItemName(int index) const
+QString TickList::itemNameAt(int index) const
 {
     const QListWidgetItem* value = shownItem(index);
     return value ? value->text() : QString();
 }
 
-bool TickList::paintedItemPressable(int index) const
+bool TickList::itemPressableAt(int index) const
 {
     const QListWidgetItem* value = shownItem(index);
     return value && (value->flags() & Qt::ItemIsUserCheckable) && (value->flags() & Qt::ItemIsEnabled);
 }
 
-void TickList::pressPaintedItem(int index)
+void TickList::pressItemAt(int index)
 {
     if (!paintedItemPressable(index))
         return;
@@ -66,7 +66,7 @@ void TickList::pressPaintedItem(int index)
     value->setCheckState(value->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-std::optional<bool> TickList::paintedItemChecked(int index) const
+std::optional<bool> TickList::itemCheckedAt(int index) const
 {
     const QListWidgetItem* value = shownItem(index);
     if (!value || !(value->flags() & Qt::ItemIsUserCheckable))

@@ -16,12 +16,12 @@ public:
     // Shows only the values that hold `text` (any case); an empty text shows them all.
     void showMatching(const QString& text);
 
-    int paintedItemCount() const override;
-    QRect paintedItemRect(int index) const override;
-    QString paintedItemName(int index) const override;
-    bool paintedItemPressable(int index) const override;
-    void pressPaintedItem(int index) override;
-    std::optional<bool> paintedItemChecked(int index) const override;
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
+    std::optional<bool> itemCheckedAt(int index) const override;
 
 private:
     // The index-th value shown; hidden ones are not read out.

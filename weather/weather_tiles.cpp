@@ -75,29 +75,29 @@ void WeatherTileList::setDisplayName(int index, const QString& name)
     paintedItemsChanged(this);
 }
 
-QString WeatherTileList::paintedItemName(int index) const
+QString WeatherTileList::itemNameAt(int index) const
 {
     // The caption as shown, the warning sign of a stale tile included, then the tile's text.
     const QString& summary = m_tiles[index].data.displaysummary;
     return summary.isEmpty() ? caption(index) : caption(index) + u": "_s + summary;
 }
 
-QString WeatherTileList::paintedItemDescription(int index) const
+QString WeatherTileList::itemDescriptionAt(int index) const
 {
     return translated(m_tiles[index].data.hint());
 }
 
-void WeatherTileList::pressPaintedItem(int index)
+void WeatherTileList::pressItemAt(int index)
 {
     Q_EMIT tileClicked(index);
 }
 
-QString WeatherTileList::paintedItemOpenAction(int index) const
+QString WeatherTileList::itemOpenActionAt(int index) const
 {
     return m_tiles[index].mayRename ? translated(u"Change display name"_s) : QString();
 }
 
-void WeatherTileList::openPaintedItem(int index)
+void WeatherTileList::openItemAt(int index)
 {
     if (m_tiles[index].mayRename)
         Q_EMIT renameClicked(index);

@@ -46,14 +46,14 @@ public:
     QRect summaryTextRect(int index) const;
     int tileAt(const QPoint& pos) const;
 
-    int paintedItemCount() const override { return count(); }
-    QRect paintedItemRect(int index) const override { return tileRect(index); }
-    QString paintedItemName(int index) const override;
-    QString paintedItemDescription(int index) const override;
-    bool paintedItemPressable(int) const override { return true; }
-    void pressPaintedItem(int index) override;
-    QString paintedItemOpenAction(int index) const override;
-    void openPaintedItem(int index) override;
+    int countItems() const override { return count(); }
+    QRect itemRectAt(int index) const override { return tileRect(index); }
+    QString itemNameAt(int index) const override;
+    QString itemDescriptionAt(int index) const override;
+    bool itemPressableAt(int) const override { return true; }
+    void pressItemAt(int index) override;
+    QString itemOpenActionAt(int index) const override;
+    void openItemAt(int index) override;
     // The tile the keyboard is on, framed while the list has the focus.
     int currentTile() const { return m_current; }
 

@@ -1,3 +1,4 @@
+#include "dashboards/assistant_page.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/overview_page.h"
 #include "dashboards/overview_tiles.h"
@@ -7,7 +8,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -206,6 +210,56 @@ TEST_F(OverviewKeysTest, EnterOnATileOpensItsQuickViewCardAsAClickDoes)
     EXPECT_EQ(service.journalFor(kQuickView).first().value(u"field"_s).toStdString(), land.toStdString());
     ASSERT_NE(overview->card(), nullptr);
     EXPECT_TRUE(overview->card()->isVisible());
+}
+
+// The mouse alone: scrolled down by the wheel, a tile clicked (the list takes the focus and the tile is current),
+// the Assistant's list clicked, then the Overview tab again. Its load empties the list while the list has the focus
+// again and its scroll range shrinks under the value: the frame that follows the scroll finds no items, not the
+// ones of the reply just dropped, and the page shows its new answer.
+TEST_F(OverviewKeysTest, ComingBackToTheOverviewScrolledWithATileCurrentLoadsItAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseQuestion(u"Are your fields too wet or too dry currently?"_s));
+    ASSERT_NO_FATAL_FAILURE(activate());
+    QWidget* viewport = list->viewport();
+    for (int i = 0; i < 10; ++i) {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_GT(list->verticalScrollBar()->value(), 0) << "the wheel did not scroll the list";
+
+    // A tile in view, clicked as a hand clicks it.
+    QRect tile;
+    for (const int entry : list->shown())
+        if (const QRect r = list->tileRect(entry, 0); !r.isEmpty() && viewport->rect().contains(r)) {
+            tile = r;
+            break;
+        }
+    ASSERT_FALSE(tile.isEmpty()) << "no tile in view";
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, tile.center());
+    settle();
+    if (!list->hasFocus())
+        list->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->hasFocus(); }));
+
+    auto* monitor = window->probeMonitorPage();
+    monitor->showTab(MonitorTab::Assistant);
+    settle();
+    auto* assistant = monitor->findChild<AssistantPage*>();
+    ASSERT_NE(assistant, nullptr);
+    QTest::mouseClick(assistant->lbInteligence->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    assistant->lbInteligence->setFocus(Qt::MouseFocusReason);
+    settle();
+
+    service.clearJournal();
+    monitor->showTab(MonitorTab::Overview);
+    ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/calcOneView.php"_s, 1, test::kWaitCeilingMs))
+        << "the Overview did not load again";
+    settle();
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->reply().rows() > 0; }));
+    EXPECT_GT(list->paintedItemCount(), 0);
+    EXPECT_FALSE(list->paintedItemName(0).isEmpty());
 }
 
 } // namespace overview_keys
