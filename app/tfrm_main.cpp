@@ -644,6 +644,9 @@ void TfrmMain::btnAanbevelingsClick()
 
 void TfrmMain::btnProbesMonitorClick(bool overview)
 {
+    // Hiding the button is not enough: a screen reader can still press a hidden one.
+    if (!signIn().bMayEditData)
+        return;
     ProbeMonitorPage* monitor = probeMonitorPage();
     const MonitorTab current = monitor->currentTab();
     if (overview)

@@ -327,6 +327,8 @@ void QuotesDesk::SpeedButton9Click()
 
 void QuotesDesk::Button19Click(bool fromFarmList)
 {
+    if (!m_services.signIn().bMaySeeQuotes)
+        return;
     Q_EMIT showQuotesPage();
     tabStockEnquiry->dteStockMovementMail->setDate(QDate::currentDate().addMonths(-6));
     // The farm list's entry opens the stock view instead of the quote list.

@@ -58,9 +58,10 @@ public:
         }
         return said;
     }
+    // A widget hidden (a right hides some) or disabled offers no press.
     QStringList actionNames() const override
     {
-        if (!widget()->isEnabled())
+        if (!widget()->isEnabled() || !widget()->isVisibleTo(widget()->window()))
             return QAccessibleWidget::actionNames();
         QStringList names{pressAction()};
         if (menuButton(widget()))
@@ -69,7 +70,7 @@ public:
     }
     void doAction(const QString& actionName) override
     {
-        if (!widget()->isEnabled())
+        if (!widget()->isEnabled() || !widget()->isVisibleTo(widget()->window()))
             return;
         if (actionName == pressAction())
             runPress(widget());

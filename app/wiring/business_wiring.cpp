@@ -44,9 +44,12 @@ void wireQuotes(Wiring& w)
         shell->ShowTab(Tab::tabQuotes);
         shell->slideFarmPaneShut();
     });
-    QObject::connect(shell->Button19, &QPushButton::clicked, desk, [desk] { desk->Button19Click(true); });
-    // The Quotes toolbar's stock buttons follow the right (its desk sets them again each time it shows).
     SignInState* state = &w.signIn();
+    QObject::connect(shell->Button19, &QPushButton::clicked, desk, [desk, state] {
+        if (state->bMaySeeQuotes)
+            desk->Button19Click(true);
+    });
+    // The Quotes toolbar's stock buttons follow the right (its desk sets them again each time it shows).
     QObject::connect(&w.events, &ShellEvents::rightsApplied, quotes,
                      [quotes, state] { quotes->setStockButtonsShown(state->bMayCaptureStock); });
 }

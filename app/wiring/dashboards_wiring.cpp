@@ -222,8 +222,11 @@ void wireLastReadings(Wiring& w)
     QObject::connect(routes, &FieldRoutes::lastReadingsWanted, page, &LastReadingsPage::findNumber);
     QLineEdit* quickFind = shell->edtQuickFindLastReading;
     setTranslatableAccessibleName(quickFind, u"Quick search last readings of a probe"_s);
-    new QuickFindFilter(quickFind,
-                        [routes, quickFind] { routes->findLastReadings(quickFind->text(), LastReadingsReturn::None); });
+    SignInState* signIn = &w.signIn();
+    new QuickFindFilter(quickFind, [routes, quickFind, signIn] {
+        if (signIn->bMayEditData)
+            routes->findLastReadings(quickFind->text(), LastReadingsReturn::None);
+    });
     auto* graphs = w.page<GraphsPage>(Tab::tabGraphs);
     graphs->showLastReadings = [routes](const QString& probe) {
         routes->findLastReadings(probe, LastReadingsReturn::Graphs);

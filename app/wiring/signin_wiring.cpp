@@ -61,7 +61,10 @@ void wireClients(Wiring& w)
     ShellEvents* events = &w.events;
     auto* newClient = w.page<NewClientPage>(Tab::tabCreateNewClient);
     newClient->setServices(&w.services);
-    QObject::connect(shell->btnAddNewDatabase, &QPushButton::clicked, newClient, [shell, newClient] {
+    SignInState* state = &w.signIn();
+    QObject::connect(shell->btnAddNewDatabase, &QPushButton::clicked, newClient, [shell, state, newClient] {
+        if (!state->bMayEditData)
+            return;
         shell->ShowTab(Tab::tabCreateNewClient);
         newClient->btnAddNewDatabaseClick();
     });
