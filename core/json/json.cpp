@@ -370,12 +370,13 @@ rapidjson::ParseResult parseOnce(JsonTree& tree, std::string_view text, const Bo
 // A body the parser may read where it lies, with `shape` its shape, or nothing. Without escapes, an in-place parse
 // changes nothing but closing quotes into zeros, so with no zero of its own the body can be given back as received.
 // The parser reads past the end only while checking UTF-8, so a body with bytes to check needs its padding within
-// its room; any other stops at the zero that ends every QByteArray.
+// the room past its data (not capacity(), which also counts any room before it); any other stops at the zero that
+// ends every QByteArray.
 bool readableInPlace(const QByteArray& body, std::string_view text, const BodyShape& shape)
 {
     if (!body.isDetached() || std::memchr(text.data(), '\\', text.size()) || std::memchr(text.data(), 0, text.size()))
         return false;
-    return shape.ascii || size_t(body.capacity() - body.size()) >= kPadding;
+    return shape.ascii || roomOf(body) - size_t(body.size()) >= kPadding;
 }
 
 // Undoes an in-place parse of a body that had no escapes and no zeros.

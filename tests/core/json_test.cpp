@@ -388,43 +388,73 @@ std::string dump(const JsonValue& value)
     return out;
 }
 
+// A body of its own, as a request holds, with `front` bytes of room before it and `room` bytes past it in its block:
+// a body erased from the front (a stripped byte order mark) keeps its room there, which Qt counts in capacity().
+QByteArray laidOut(const QByteArray& body, qsizetype front, qsizetype room)
+{
+    QByteArray out;
+    out.reserve(front + body.size() + room);
+    out.append(QByteArray(front, ' '));
+    out.append(body);
+    out.remove(0, front);
+    return out;
+}
+
 // A body the caller gives up is read where it lies when its parse can be undone (no escapes, no zero bytes, and
-// room for the padding when it has UTF-8 to check), and gives what the copying parse gives; any body that gives no
-// document is left to the caller byte for byte, for the reading that follows.
+// room for the padding past it when it has UTF-8 to check; room before it is no room for the padding), and gives
+// what the copying parse gives; any body that gives no document is left to the caller byte for byte, for the reading
+// that follows.
 TEST(JsonTest, ABodyGivenUpIsReadWhereItLiesOrLeftAsReceived)
 {
+    const QByteArray plain = R"({"a": {"t": "1"}, "t": {"x": [1, "two", null, true]}, "w": ["p", {"q": ""}], "z": 3})";
+    const QByteArray utf8 = "{\"w\": \"caf\xC3\xA9\", \"n\xC3\xA9\": \"x\"}";
+    const QByteArray escapes = R"({"w": "a\"b\\n\u00e9", "z\"": "q"})";
     const struct {
         const char* name;
         QByteArray body;
-        qsizetype room; // past the body, within its storage
+        qsizetype front; // before the body, within its storage
+        qsizetype room;  // past the body, within its storage
         bool readInPlace;
     } cases[] = {
-        {"plain", R"({"a": {"t": "1"}, "t": {"x": [1, "two", null, true]}, "w": ["p", {"q": ""}], "z": 3})", 0, true},
-        {"a byte order mark", "\xEF\xBB\xBF{\"w\": [\"p\"], \"z\": \"3\"}", 0, true},
-        {"UTF-8 with room", "{\"w\": \"caf\xC3\xA9\", \"n\xC3\xA9\": \"x\"}", 16, true},
-        {"UTF-8 without room", "{\"w\": \"caf\xC3\xA9\", \"n\xC3\xA9\": \"x\"}", 0, false},
-        {"escapes", R"({"w": "a\"b\\n\u00e9", "z\"": "q"})", 16, false},
-        {"a zero byte", QByteArray("{\"w\": \"a\0b\", \"z\": \"q\"}", 22), 16, false},
-        {"cut short", R"({"w": {"x": "1"}, "z": "ab)", 16, false},
-        {"not UTF-8", "{\"w\": \"ok\", \"z\": \"caf\xE9\"}", 16, false},
-        {"stopped by the reader", R"({"w": "a", "t": {"stop": 1}, "z": "b"})", 16, false},
-        {"not JSON", "<html>\"x\"</html>", 16, false},
+        {"plain", plain, 0, 0, true},
+        {"plain with room at the front", plain, 40, 0, true},
+        {"a byte order mark", "\xEF\xBB\xBF{\"w\": [\"p\"], \"z\": \"3\"}", 0, 0, true},
+        {"UTF-8 with room", utf8, 0, 16, true},
+        {"UTF-8 without room", utf8, 0, 0, false},
+        {"UTF-8 with room at the front only", utf8, 40, 0, false},
+        {"UTF-8 with room at the front and too little past it", utf8, 40, 8, false},
+        {"UTF-8 with room at both ends", utf8, 40, 16, true},
+        {"UTF-8 after a byte order mark stripped, too little room past it", utf8, 3, 13, false},
+        {"UTF-8 after a byte order mark stripped, with room past it", utf8, 3, 16, true},
+        {"a byte order mark and UTF-8 with room at the front only", "\xEF\xBB\xBF" + utf8, 40, 0, false},
+        {"a byte order mark and UTF-8 with room at both ends", "\xEF\xBB\xBF" + utf8, 40, 16, true},
+        {"escapes", escapes, 0, 16, false},
+        {"escapes with room at the front", escapes, 40, 0, false},
+        {"escapes with room at both ends", escapes, 40, 16, false},
+        {"a zero byte", QByteArray("{\"w\": \"a\0b\", \"z\": \"q\"}", 22), 0, 16, false},
+        {"cut short", R"({"w": {"x": "1"}, "z": "ab)", 0, 16, false},
+        {"not UTF-8", "{\"w\": \"ok\", \"z\": \"caf\xE9\"}", 0, 16, false},
+        {"not UTF-8 with room at the front", "{\"w\": \"ok\", \"z\": \"caf\xE9\"}", 40, 0, false},
+        {"stopped by the reader", R"({"w": "a", "t": {"stop": 1}, "z": "b"})", 0, 16, false},
+        {"not JSON", "<html>\"x\"</html>", 0, 16, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EventLog copied;
         const JsonDocument expected = JsonDocument::parseWith(c.body, copied);
         SpareContainers<QByteArray> spare;
-        QByteArray given(c.body.constData(), c.body.size()); // a body of its own, as a request holds
-        given.reserve(given.size() + c.room);
+        QByteArray given = laidOut(c.body, c.front, c.room);
+        ASSERT_EQ(freeSpaceAtFront(given), c.front);
+        ASSERT_EQ(roomOf(given), size_t(c.body.size() + c.room));
         const char* const bytes = given.constData();
         EventLog inPlace;
         JsonDocument document = JsonDocument::parseWithTaking(given, inPlace, spare);
         EXPECT_EQ(inPlace.log, copied.log);
         ASSERT_EQ(document.isValid(), expected.isValid());
         EXPECT_EQ(given.isEmpty(), c.readInPlace);
-        if (!c.readInPlace)
+        if (!c.readInPlace) {
             EXPECT_EQ(given, c.body);
+        }
         if (!expected.isValid())
             continue;
         EXPECT_EQ(dump(document.root()), dump(expected.root()));
@@ -433,8 +463,7 @@ TEST(JsonTest, ABodyGivenUpIsReadWhereItLiesOrLeftAsReceived)
         // Freed, the document hands the bytes' storage on; a caller that reads them again takes them back as received.
         document = {};
         EXPECT_EQ(spare.takeLargest().constData(), bytes);
-        QByteArray again(c.body.constData(), c.body.size());
-        again.reserve(again.size() + c.room);
+        QByteArray again = laidOut(c.body, c.front, c.room);
         EventLog log;
         JsonDocument second = JsonDocument::parseWithTaking(again, log, spare);
         EXPECT_EQ(second.takeBody(), c.body);
