@@ -4,71 +4,30 @@
 #include "dashboards/overview_page.h"
 #include "dashboards/overview_tiles.h"
 #include "recommendations/recommendations_list.h"
-#include "screen_reader_window.h"
 #include "standin/last_readings_scripts.h"
+#include "tests/app/signed_in_window.h"
+#include "tests/support/gui/asking_reader.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
-#include <QPointer>
 #include <QScrollBar>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
-namespace painted_lists_change {
+namespace kept_items_screen_reader {
 
-// A screen reader walking a list as it changes: whenever the list's scroll bars or rows signal (a range shrinking
-// under its value signals at once, in the middle of a change), it asks what the item it kept is called and walks
-// the list's items by name, as a reader does when a list scrolls or reorders under it.
-class AskingReader {
-public:
-    void follow(QWidget* list, int keptChild)
-    {
-        m_list = list;
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
-        QAccessibleInterface* kept = iface ? iface->child(keptChild) : nullptr;
-        m_keptId = kept ? QAccessible::uniqueId(kept) : 0;
-        const auto ask = [this] { this->ask(); };
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(list))
-            for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
-                QObject::connect(bar, &QScrollBar::valueChanged, &m_context, ask);
-                QObject::connect(bar, &QScrollBar::rangeChanged, &m_context, ask);
-            }
-        if (auto* view = qobject_cast<QAbstractItemView*>(list)) {
-            QAbstractItemModel* model = view->model();
-            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &m_context, ask);
-            QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, ask);
-            QObject::connect(model, &QAbstractItemModel::rowsRemoved, &m_context, ask);
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_context, ask);
-            QObject::connect(model, &QAbstractItemModel::dataChanged, &m_context, ask);
-        }
-    }
-    // The kept item as the accessibility cache holds it now (null once it has been let go).
-    QAccessibleInterface* kept() const { return m_keptId ? QAccessible::accessibleInterface(m_keptId) : nullptr; }
-    int asked() const { return m_asked; }
-
-private:
-    void ask()
-    {
-        if (!m_list)
-            return;
-        ++m_asked;
-        if (QAccessibleInterface* kept = this->kept())
-            (void)kept->text(QAccessible::Name);
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(m_list);
-        for (int i = 0; iface && i < iface->childCount(); ++i)
-            if (QAccessibleInterface* child = iface->child(i))
-                (void)child->text(QAccessible::Name);
-    }
-
-    QObject m_context;
-    QPointer<QWidget> m_list;
-    QAccessible::Id m_keptId = 0;
-    int m_asked = 0;
-};
-
-class PaintedListsChangeTest : public test::ScreenReaderWindowTest {
+// With a screen reader on: a session bus of the tests' own with the accessibility bus switched on (main.cpp), so
+// Qt's AT-SPI bridge is active and sends every event, as it does on a desktop with a reader running.
+class KeptItemsScreenReaderTest : public test::SignedInWindowAt1366Test {
 protected:
+    void SetUp() override
+    {
+        SignedInWindowAt1366Test::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QAccessible::isActive()) << "no accessibility bus: Qt's bridge is off";
+        settle();
+    }
+
     // The first item after the list's own child widgets (scroll bars, the frame) that has a name.
     static int firstNamedItem(QWidget* list, QString* name)
     {
@@ -86,7 +45,7 @@ protected:
     // the kept item to answer nothing afterwards, while the list names its new items.
     void keptItemAnswersNothingAfter(QWidget* list, const std::function<void()>& change)
     {
-        AskingReader reader;
+        test::AskingReader reader;
         QString before;
         const int index = firstNamedItem(list, &before);
         ASSERT_GE(index, 0) << "the list names no item";
@@ -108,13 +67,13 @@ protected:
     }
 };
 
-TEST_F(PaintedListsChangeTest, TheRecommendationsListAsAnotherFarmOpens)
+TEST_F(KeptItemsScreenReaderTest, TheRecommendationsListAsAnotherFarmOpens)
 {
     AanbevelingsListView* list = window->recommendationsPage()->lbAanbevelings;
     ASSERT_NO_FATAL_FAILURE(keptItemAnswersNothingAfter(list, [&] { openFarm(service.sampleData().farms.at(1)); }));
 }
 
-TEST_F(PaintedListsChangeTest, TheOverviewAsItLoadsAgainScrolledDown)
+TEST_F(KeptItemsScreenReaderTest, TheOverviewAsItLoadsAgainScrolledDown)
 {
     window->ShowTab(Tab::tabProbesMonitor);
     window->probeMonitorPage()->showTab(MonitorTab::Overview);
@@ -131,7 +90,7 @@ TEST_F(PaintedListsChangeTest, TheOverviewAsItLoadsAgainScrolledDown)
     }));
 }
 
-TEST_F(PaintedListsChangeTest, FindLastReadingsAsAnotherProbeIsSearched)
+TEST_F(KeptItemsScreenReaderTest, FindLastReadingsAsAnotherProbeIsSearched)
 {
     LastReadingsPage* page = window->lastReadingsPage();
     // A probe's readings, more rows than the list shows, then a number the service knows nothing of.
@@ -148,4 +107,4 @@ TEST_F(PaintedListsChangeTest, FindLastReadingsAsAnotherProbeIsSearched)
     }));
 }
 
-} // namespace painted_lists_change
+} // namespace kept_items_screen_reader
