@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
@@ -706,10 +705,7 @@ void AccountsListView::saveExport(const QString& folder, const QString& name, co
     request.filter = filter;
     request.pathFor = [](const QString& chosen) { return withExtension(chosen, u".csv"_s); };
     request.open = openFile;
-    saveAndOpen(request, this, [bytes](const QString& path) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    });
+    saveAndOpen(request, this, [bytes](const QString& path) { return writeFileBytes(path, bytes); });
 }
 
 } // namespace ovira

@@ -4,6 +4,7 @@
 #include "business/stock_on_hand_page.h"
 #include "core/business/stock_replies.h"
 #include "core/net/requests.h"
+#include "core/util/csv_writer.h"
 #include "core/util/files.h"
 #include "core/util/reply_text.h"
 #include "ui/program_services.h"
@@ -169,13 +170,9 @@ void StockDesk::loadStockToCSV(const BusinessResult& result)
         return chosen.contains(u".csv"_s) ? chosen : chosen + u".csv"_s;
     };
     request.open = openFile;
-    const QByteArray bytes = result.body;
-    saveAndOpen(
-        request, m_owner, [bytes](const QString& path) { return writeFileBytes(path, bytes); },
-        [](SaveOutcome outcome, const QString&) {
-            if (outcome == SaveOutcome::Failed)
-                ShowMessageTranslated(u"Could not save file, please check permissions"_s);
-        });
+    // The file opens in a spreadsheet: no cell of the service's may run there as a formula.
+    saveAndOpen(request, m_owner,
+                [csv = neutraliseFormulaCells(result.body)](const QString& path) { return writeFileBytes(path, csv); });
 }
 
 } // namespace ovira

@@ -12,23 +12,12 @@
 
 #include <QDir>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolButton>
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-}
-
-} // namespace
 
 ProbeMonitorExports::ProbeMonitorExports(ProgramServices& services, ProbeMonitorList& list)
     : QObject(&list), m_services(services), m_list(list)
@@ -95,12 +84,8 @@ void ProbeMonitorExports::ExportProbeMonitorCsv(const HttpResult& result, const 
             open(path);
     };
     saveAndOpen(
-        request, m_list.lbProbeMonitor, [data = *csv](const QString& path) { return writeFile(path, data); },
-        [this](SaveOutcome outcome, const QString& path) {
-            if (outcome == SaveOutcome::Failed)
-                ShowMessageTranslated(u"Could not save file"_s, {}, m_list.window());
-            finish(outcome, path);
-        });
+        request, m_list.lbProbeMonitor, [data = *csv](const QString& path) { return writeFileBytes(path, data); },
+        [this](SaveOutcome outcome, const QString& path) { finish(outcome, path); });
 }
 
 void ProbeMonitorExports::imgProbeMonitorGoogleClick()
@@ -133,8 +118,8 @@ void ProbeMonitorExports::ProbeMonitorKmlDone(const HttpResult& result, const QS
     }
     // The filter is a name from the service: it may not lead out of the folder.
     const QString path = safeChildPath(folder, u"Probes for "_s + filter + u".kml"_s);
-    if (!writeFile(path, result.body)) {
-        ShowMessageTranslated(u"Could not save file"_s, {}, m_list.window());
+    if (!writeFileBytes(path, result.body)) {
+        ShowSaveFailed(path, m_list.window());
         finish(SaveOutcome::Failed, path);
         return;
     }

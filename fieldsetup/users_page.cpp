@@ -355,12 +355,8 @@ void UsersPageActions::downloadHistory(int row)
                  request.pathFor = [](const QString& chosen) {
                      return chosen.contains(u".csv"_s) ? chosen : chosen + u".csv"_s;
                  };
-                 saveAndOpen(
-                     request, &m_page, [text = csv.text()](const QString& path) { return writeTextUtf8(path, text); },
-                     [](SaveOutcome outcome, const QString&) {
-                         if (outcome == SaveOutcome::Failed)
-                             ShowMessageTranslated(u"Problem getting data, please try again"_s);
-                     });
+                 saveAndOpen(request, &m_page,
+                             [text = csv.text()](const QString& path) { return writeTextUtf8(path, text); });
              });
 }
 

@@ -2,12 +2,11 @@
 
 #include "core/convert/dates.h"
 #include "core/util/csv_writer.h"
+#include "core/util/files.h"
 #include "core/util/text.h"
 #include "ui/charts/time_chart.h"
 
-#include <QDir>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -68,20 +67,9 @@ void exportChartToCsv(TimeChart& chart, const QString& fieldName, QWidget* paren
     const auto write = [source, fieldName](const QString& path) {
         if (!source)
             return false;
-        const QByteArray bytes = chartCsv(*source, fieldName);
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        return writeFileBytes(path, chartCsv(*source, fieldName));
     };
-    const QPointer<QWidget> owner(parent);
-    saveAndOpen(request, parent, write, [owner, done](SaveOutcome outcome, const QString& path) {
-        if (outcome == SaveOutcome::Failed) {
-            ShowPlainMessage(u"Could not save "_s + QDir::toNativeSeparators(path) +
-                                 u". Please make sure the file is not currently open then again"_s,
-                             {}, owner);
-        }
-        if (done)
-            done(outcome, path);
-    });
+    saveAndOpen(request, parent, write, done);
 }
 
 } // namespace ovira

@@ -65,12 +65,8 @@ void GraphExports::mnuExportReadingsClick()
         request, &m_page,
         [csv](const QString& path) { return !QFileInfo(path).completeBaseName().trimmed().isEmpty() && writeTextUtf8(path, csv); },
         [page](SaveOutcome outcome, const QString& path) {
-            if (!page || outcome == SaveOutcome::Cancelled)
-                return;
-            if (outcome == SaveOutcome::Saved)
+            if (page && outcome == SaveOutcome::Saved)
                 ShowPlainMessage(translated(u"Saved file to: "_s) + path, {}, page);
-            else
-                ShowMessageTranslated(u"ERROR SAVING FILE!"_s, {}, page);
         });
 }
 

@@ -11,6 +11,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -320,7 +321,13 @@ void PhotoViewer::CornerButton1Click()
     request.filter = u"Jpeg Images (*.jpg)"_s;
     request.pathFor = [](const QString& chosen) { return withExtension(chosen, u".jpg"_s); };
     request.open = {};
-    saveAndOpen(request, this, [picture](const QString& path) { return picture.save(path, "JPG"); });
+    // Made whole in memory and written as one file: QImage::save writes into the chosen file itself, and a disk that
+    // filled half-way would leave a cut picture where the old one was.
+    saveAndOpen(request, this, [picture](const QString& path) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPG") && writeFileBytes(path, jpeg);
+    });
 }
 
 void PhotoViewer::CornerButton2Click()

@@ -2,13 +2,13 @@
 
 #include "core/net/requests.h"
 #include "core/records/records_requests.h"
+#include "core/util/files.h"
 #include "records/records_fetch.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QDate>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ovira {
@@ -64,10 +64,7 @@ void FlowMeterReport::received(const HttpResult& result)
     request.filter = u"Text files (*.txt)"_s;
     if (openFile)
         request.open = openFile;
-    saveAndOpen(request, m_window, [body = result.body](const QString& path) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
-    });
+    saveAndOpen(request, m_window, [body = result.body](const QString& path) { return writeFileBytes(path, body); });
 }
 
 } // namespace ovira

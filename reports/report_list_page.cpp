@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -339,10 +338,7 @@ void ReportListPage::saveDownload(const QByteArray& pdf, const QString& display)
         return chosen.endsWith(u".pdf"_s, Qt::CaseSensitive) ? chosen : chosen + u".pdf"_s;
     };
     request.open = open;
-    saveAndOpen(request, this, [pdf](const QString& path) {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
-    });
+    saveAndOpen(request, this, [pdf](const QString& path) { return writeFileBytes(path, pdf); });
 }
 
 void ReportListPage::uploadPDFClick()

@@ -465,14 +465,9 @@ void TemperaturesPage::SaveSoilTemp(const QByteArray& body, const QString& land)
     request.pathFor = [](const QString& chosen) {
         return chosen.contains(u".csv"_s) ? chosen : chosen + u".csv"_s;
     };
-    QPointer<TemperaturesPage> self = this;
     // The file opens in a spreadsheet: no cell of the service's may run there as a formula.
-    saveAndOpen(
-        request, this, [csv = neutraliseFormulaCells(body)](const QString& path) { return writeFileBytes(path, csv); },
-        [self](SaveOutcome outcome, const QString&) {
-            if (self && outcome == SaveOutcome::Failed)
-                ShowPlainMessage(u"Could not save file. Ensure it is not already open then try again"_s, {}, self);
-        });
+    saveAndOpen(request, this,
+                [csv = neutraliseFormulaCells(body)](const QString& path) { return writeFileBytes(path, csv); });
 }
 
 void TemperaturesPage::applyView()

@@ -112,10 +112,12 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
     const QPointer<QWidget> owner(dialogOwner(parent));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [request, write, done, owner](const QString& chosen) {
         const QString path = request.pathFor ? request.pathFor(chosen) : chosen;
-        const auto save = [request, write, done, path] {
+        const auto save = [request, write, done, path, owner] {
             const bool saved = write(path);
             if (saved && request.open)
                 request.open(path);
+            if (!saved)
+                ShowSaveFailed(path, owner);
             if (done)
                 done(saved ? SaveOutcome::Saved : SaveOutcome::Failed, path);
         };
@@ -144,6 +146,14 @@ QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void
 QMessageBox* ShowPlainMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
 {
     return showMessage(text, onClosed, parent);
+}
+
+QMessageBox* ShowSaveFailed(const QString& path, QWidget* parent)
+{
+    return showMessage(translated(u"Could not save"_s) + u' ' + QDir::toNativeSeparators(path) + u".\n"_s +
+                           translated(u"Nothing was changed there: make sure the disk has room and the file is not "
+                                      u"open in another program, then try again."_s),
+                       {}, parent);
 }
 
 TfrmWait* LoadWaitForm(const QString& text, QWidget* owner)
@@ -178,18 +188,6 @@ void SaveAndOpenCSV(const QByteArray& data, const QString& name, QWidget* parent
     saveWithDialog(
         name, u".csv"_s, u"Excel (CSV files) (*.csv)"_s, u"Save to CSV (Excel)"_s, parent,
         [data](const QString& path) { return writeFileBytes(path, data); }, done);
-}
-
-void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder)
-{
-    const QString folder = QDir(dataFolder).filePath(u"Google KMLs"_s);
-    if (!QDir().mkpath(folder)) {
-        ShowMessageTranslated(u"Could not save file, try running Ovira as Administrator"_s);
-        return;
-    }
-    const QString path = safeChildPath(folder, u"Probes for "_s + name + u".kml"_s);
-    if (writeFileBytes(path, data))
-        OpenWithShell(path);
 }
 
 namespace {

@@ -30,6 +30,10 @@ QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void
 QMessageBox* ShowPlainMessage(const QString& text, const std::function<void()>& onClosed = {},
                               QWidget* parent = nullptr);
 
+// Says that the file at `path` could not be written (a full disk, a file another program holds, a folder that
+// refuses it) and that nothing was changed there: every save that fails says so with this message.
+QMessageBox* ShowSaveFailed(const QString& path, QWidget* parent = nullptr);
+
 // Creates and shows a waiting window with a translated text; the caller frees it or hands it to a thread.
 TfrmWait* LoadWaitForm(const QString& text, QWidget* owner = nullptr);
 
@@ -50,19 +54,18 @@ struct SaveRequest {
     std::function<void(const QString& path)> open = OpenWithShell;
 };
 
-// Asks without blocking, writes the file with `write` once a name is chosen and opens it when that worked;
-// `done` hears the outcome and the path (empty when cancelled). When `pathFor` turns the chosen name into that of
-// a file that exists, the user is asked first whether to replace it; No cancels.
+// Asks without blocking, writes the file with `write` once a name is chosen and opens it when that worked; when it
+// did not, nothing opens and ShowSaveFailed says so. `done` hears the outcome and the path (empty when cancelled),
+// after that message. When `pathFor` turns the chosen name into that of a file that exists, the user is asked first
+// whether to replace it; No cancels. `write` must keep the file that was there when it fails (writeFileBytes does).
 void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::function<bool(const QString& path)>& write,
                  const SaveDone& done = {});
 
-// Asks where to save a received file (in the Downloads folder), writes it and opens it.
+// Asks where to save a received file (in the Downloads folder), writes it and opens it; a failure is said.
 void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done = {});
 void SaveAndOpenCSV(const QString& text, const QString& name, QWidget* parent, const SaveDone& done = {});
 // A CSV file as received (the service's own file): its bytes are written unchanged.
 void SaveAndOpenCSV(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done = {});
-// Writes "Probes for <name>.kml" into "Google KMLs" in the data folder and opens it.
-void saveandopenKML(const QByteArray& data, const QString& name, const QString& dataFolder);
 
 // Key and mouse-button state as the last input events left it.
 bool IsShiftKeyPressed();

@@ -774,9 +774,7 @@ void WeatherPanel::LoadVoorspellingExport(const QByteArray& reply, bool ok, cons
     }
     // The file opens in a spreadsheet: no cell of the service's may run there as a formula.
     if (!writeFileBytes(path, neutraliseFormulaCells(reply))) {
-        ShowPlainMessage(u"Could not save file to "_s + QDir::toNativeSeparators(path) +
-                             u". Please ensure the file is not currently open then try agian"_s,
-                         {}, window());
+        ShowSaveFailed(path, window());
         return;
     }
     OpenWithShell(path);

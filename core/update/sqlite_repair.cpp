@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcSqliteRepair, "ovira.sqliterepair")
 
@@ -36,9 +35,9 @@ bool RepairSqliteLibrary(const HttpClient& client, const QString& programFolder)
         return false;
     }
     // Written beside and then moved over the old one, so a failed write leaves the library as it was.
-    QSaveFile file(QDir(programFolder).filePath(kLibraryName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit()) {
-        qCWarning(lcSqliteRepair) << "cannot write the library:" << file.errorString();
+    const QString path = QDir(programFolder).filePath(kLibraryName);
+    if (!writeFileBytes(path, reply.body)) {
+        qCWarning(lcSqliteRepair) << "cannot write the library" << path;
         return false;
     }
     return true;

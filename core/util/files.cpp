@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace ovira {
 
@@ -39,15 +42,37 @@ QString safeChildPath(const QString& folder, const QString& nameFromService)
     return QDir(folder).filePath(name.isEmpty() ? QStringLiteral("unnamed") : name);
 }
 
+namespace {
+
+// The disk's answer for the bytes written to a file: true when they are on it, or when the file system cannot sync
+// (it then has nothing to report).
+bool syncedToDisk(int fd)
+{
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
+} // namespace
+
 bool writeFileBytes(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return false;
+    // A write smaller than the device's buffer only fails as the buffer goes to the disk, and commit() renames the
+    // cut file over the old one all the same: so the bytes go to the disk first, and any failure leaves the new file
+    // unnamed (the QSaveFile removes it as it goes) and the old one as it was. Some file systems (network shares)
+    // report a full disk only when the data is synced.
+    if (!file.flush() || !syncedToDisk(file.handle()))
+        return false;
+    return file.commit();
 }
 
 bool writeTextUtf8(const QString& path, const QString& text)
 {
-    // A write cut short (a full disk) reports no error of its own: only the count it wrote shows it.
     return writeFileBytes(path, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
 }
 

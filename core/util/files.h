@@ -17,8 +17,9 @@ QString withExtension(const QString& chosenName, const QString& ext);
 // go, so the name can never climb out of folder; nothing left gives "unnamed".
 QString safeChildPath(const QString& folder, const QString& nameFromService);
 
-// Writes data as it stands. The file is replaced only when all of it was written, so a failed write never
-// spoils the file that was there; false when it could not be.
+// Writes data as it stands. The file is replaced only once all of it is on the disk, so a write that fails at any
+// point (a disk that fills while the last bytes go out of the buffer, too) never spoils the file that was there and
+// leaves nothing beside it; false when it could not be. Every save of a whole file goes through here.
 bool writeFileBytes(const QString& path, const QByteArray& data);
 
 // Writes text as UTF-8 with a byte-order mark, so spreadsheet programs read it as such. The file

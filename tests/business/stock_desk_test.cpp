@@ -12,6 +12,7 @@
 #include "standin/order_scripts.h"
 #include "standin/stock_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/formula_cells.h"
 #include "tests/support/gui/window_mouse.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -482,6 +483,29 @@ TEST_F(StockDeskTest, AStockFileThatCameCutIsNeitherOfferedNorSaved)
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The saved file is opened in a spreadsheet, as every other CSV file of the service's: cells that would run there as
+// formulas are marked, every number and every other byte stays as received.
+TEST_F(StockDeskTest, TheStockExportRunsNoCellAsAFormula)
+{
+    mainWindow->show();
+    ASSERT_NO_FATAL_FAILURE(loadList(u"demo"_s));
+    cutReplies(kDeskCheckStock, u"liststockall"_s, [](const QByteArray&) { return test::formulaCellsFile(false); });
+    desk->Image3Click();
+    QFileDialog* dialog = shownSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString path = QDir(dir.path()).filePath(u"Reports/stock.csv"_s);
+    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    test::expectFormulaCellsSaved(file.readAll());
+    EXPECT_EQ(test::shownMessage(), nullptr);
 }
 
 TEST_F(StockDeskTest, RentalsOverviewFollowsTheRightAndOnlyAnnouncesTheFeature)

@@ -108,26 +108,46 @@ TEST_F(FilesTest, WritesUtf8WithByteOrderMark)
     EXPECT_EQ(readBytes("rain.csv"), "\xEF\xBB\xBFx");
 }
 
-// Every save of a whole file goes through these two: a write that fails half-way, as on a full disk, leaves the
-// file that was there as it was, and no part of the new one beside it.
-TEST_F(FilesTest, AWriteThatFailsHalfWayLeavesTheOldFileAsItWas)
+// Every save of a whole file goes through these two: a write that fails at any point, as on a disk that fills,
+// leaves the file that was there as it was, and no part of the new one beside it. A file smaller than the device's
+// write buffer (16 KB) fails only as that buffer goes to the disk, after the last write said it went well.
+TEST_F(FilesTest, AWriteThatFailsAtAnyPointLeavesTheOldFileAsItWas)
 {
     const QByteArray old = "Date,D1\r\n2026/03/01 10:00,18.5\r\n";
-    const QByteArray large(64 * 1024, 'x');
-    const std::pair<const char*, std::function<bool(const QString&)>> writes[] = {
-        {"bytes", [&](const QString& path) { return writeFileBytes(path, large); }},
-        {"text", [&](const QString& path) { return writeTextUtf8(path, QString::fromLatin1(large)); }},
+    const struct {
+        const char* what;
+        qsizetype size;
+    } sizes[] = {
+        {"larger than the write buffer", 64 * 1024},
+        {"smaller than the write buffer", 6000},
+        {"one byte past the room", 4097},
     };
-    for (const auto& [what, write] : writes) {
-        writeBytes("export.csv", old);
-        bool written = true;
-        {
-            const test::FileSizeLimit full(4096);
-            written = write(pathOf("export.csv"));
+    using Write = std::function<bool(const QString& path, const QByteArray& data)>;
+    const std::pair<const char*, Write> writers[] = {
+        {"bytes", [](const QString& path, const QByteArray& data) { return writeFileBytes(path, data); }},
+        // With its 3-byte mark in front.
+        {"text",
+         [](const QString& path, const QByteArray& data) {
+             return writeTextUtf8(path, QString::fromLatin1(data.first(data.size() - 3)));
+         }},
+    };
+    for (const auto& size : sizes) {
+        for (const auto& [writer, write] : writers) {
+            SCOPED_TRACE(std::string(writer) + ", " + size.what);
+            const QByteArray data(size.size, 'x');
+            writeBytes("export.csv", old);
+            bool written = true;
+            {
+                const test::FileSizeLimit full(4096);
+                written = write(pathOf("export.csv"), data);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(readBytes("export.csv"), old);
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"export.csv"});
+            // With room, the same write replaces the file.
+            EXPECT_TRUE(write(pathOf("export.csv"), data));
+            EXPECT_EQ(readBytes("export.csv").size(), data.size());
         }
-        EXPECT_FALSE(written) << what;
-        EXPECT_EQ(readBytes("export.csv"), old) << what;
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"export.csv"}) << what;
     }
 }
 

@@ -155,7 +155,9 @@ TEST_F(ProbeMonitorExportsTest, NothingToExportOrNoWayToWriteIsSaid)
     saveAs(dialog, u"probes"_s);
     ASSERT_TRUE(finished());
     EXPECT_EQ(*result, SaveOutcome::Failed);
-    EXPECT_EQ(test::messageText(), u"Could not save file"_s);
+    EXPECT_EQ(test::messageText(), u"Could not save "_s + QDir::toNativeSeparators(downloads + u"/probes.csv"_s) +
+                                       u".\nNothing was changed there: make sure the disk has room and the file is "
+                                       u"not open in another program, then try again."_s);
     EXPECT_TRUE(opened.isEmpty());
 }
 

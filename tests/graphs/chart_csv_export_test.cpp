@@ -189,7 +189,7 @@ TEST_F(ChartCsvExportTest, CancelWritesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"home"_s});
 }
 
-TEST_F(ChartCsvExportTest, AFileThatCannotBeWrittenIsReportedUntranslated)
+TEST_F(ChartCsvExportTest, AFileThatCannotBeWrittenIsReportedByItsName)
 {
     // Inside the dialog's own folder, under a name that is a file and not a folder: no user, root included, can
     // write there.
@@ -209,7 +209,8 @@ TEST_F(ChartCsvExportTest, AFileThatCannotBeWrittenIsReportedUntranslated)
     ASSERT_TRUE(box);
     EXPECT_EQ(written, path);
     EXPECT_EQ(box->text(), u"Could not save "_s + QDir::toNativeSeparators(path) +
-                               u". Please make sure the file is not currently open then again"_s);
+                               u".\nNothing was changed there: make sure the disk has room and the file is not open "
+                               u"in another program, then try again."_s);
     box->accept();
 }
 

@@ -391,21 +391,28 @@ TEST_F(TemperaturesPageTest, TheExportedFileRunsNoCellAsAFormulaAndAFailedWriteK
     test::expectFormulaCellsSaved(saved());
     EXPECT_EQ(test::shownMessage(), nullptr);
 
-    // A write that fails half-way, as on a full disk, says so and leaves the file saved before.
+    // A write that fails at any point, as on a disk that fills, says so and leaves the file saved before: a file
+    // larger than the write buffer fails as it is written, a smaller one only as the buffer goes to the disk.
     const QByteArray before = saved();
-    service.answer(kScript, [](const standin::JournalEntry&) {
-        return standin::Reply{200, "Date,D1\r\n" + QByteArray(64 * 1024, '1') + "\r\n", "text/csv"};
-    });
-    dialog = askWhere();
-    ASSERT_NE(dialog, nullptr);
-    {
-        const test::FileSizeLimit full(rlim_t(before.size()) + 100);
-        choose(dialog);
+    for (const qsizetype readings : {qsizetype(64 * 1024), before.size() + 200}) {
+        SCOPED_TRACE(readings);
+        service.answer(kScript, [readings](const standin::JournalEntry&) {
+            return standin::Reply{200, "Date,D1\r\n" + QByteArray(readings, '1') + "\r\n", "text/csv"};
+        });
+        dialog = askWhere();
+        ASSERT_NE(dialog, nullptr);
+        {
+            const test::FileSizeLimit full(rlim_t(before.size()) + 100);
+            choose(dialog);
+        }
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::messageText(), u"Could not save "_s + QDir::toNativeSeparators(path) +
+                                           u".\nNothing was changed there: make sure the disk has room and the file "
+                                           u"is not open in another program, then try again."_s);
+        test::closeShownMessages();
+        const QByteArray after = saved();
+        EXPECT_TRUE(after == before) << after.left(60).toStdString();
     }
-    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
-    EXPECT_EQ(test::messageText(), u"Could not save file. Ensure it is not already open then try again"_s);
-    const QByteArray after = saved();
-    EXPECT_TRUE(after == before) << after.left(60).toStdString();
 }
 
 TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControls)
@@ -479,15 +486,33 @@ TEST_F(TemperaturesPageTest, PrintingDrawsTheChartsIntoAPdfAndRestoresTheControl
             differing += qGray(sheet.pixel(x, y)) / 64 != qGray(fine.pixel(x, y)) / 64;
     EXPECT_LT(differing, sheet.width() * sheet.height() / 200);
 
-    // Cancelled, and a printer that cannot begin: the page comes back either way, with no success message.
+    // Cancelled, and a file that cannot be written: the page comes back either way, with no success message. A
+    // file is written as every save is: a missing folder, or a disk that fills at any point, keeps the file that was
+    // there and says so.
     target.clear();
     printer.print(job);
     EXPECT_TRUE(!page->plusButtons[0]->isHidden());
     EXPECT_EQ(test::shownMessage(), nullptr);
+    const auto saveFailed = [](const QString& path) -> QString {
+        return u"Could not save "_s + QDir::toNativeSeparators(path) +
+               u".\nNothing was changed there: make sure the disk has room and the file is not open in another "
+               u"program, then try again."_s;
+    };
     target = QDir(dir.path()).filePath(u"missing/folder/print.pdf"_s);
     printer.print(job);
     EXPECT_TRUE(!page->minusButtons[1]->isHidden());
-    EXPECT_EQ(test::messageText(), u"Could not print"_s);
+    EXPECT_EQ(test::messageText(), saveFailed(target));
+    test::closeMessages();
+    target = pdf;
+    {
+        const test::FileSizeLimit full(1024);
+        printer.print(job);
+    }
+    EXPECT_TRUE(!page->minusButtons[1]->isHidden());
+    EXPECT_EQ(test::messageText(), saveFailed(pdf));
+    QFile again(pdf);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.readAll() == bytes);
 }
 
 } // namespace

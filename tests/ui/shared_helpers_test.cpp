@@ -4,6 +4,7 @@
 #include "core/i18n/language_dictionary.h"
 #include "core/util/files.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/gui/message_boxes.h"
 
 #include <QAbstractButton>
@@ -151,6 +152,62 @@ TEST(SharedHelpers, AnExtensionAddedAfterTheDialogAsksBeforeReplacingThatFile)
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), c.content);
+    }
+}
+
+// A save that fails, here on a disk that fills while a file smaller than the write buffer goes out, keeps the file
+// that was there, opens nothing and says so, naming the file; the caller hears the failure after the message.
+TEST(SharedHelpers, AFailedSaveKeepsTheOldFileOpensNothingAndSaysSo)
+{
+    const QByteArray old = "Date,D1\r\n2026/03/01 10:00,18.5\r\n";
+    const QByteArray small(6000, 'x');
+    const std::pair<const char*, std::function<bool(const QString&)>> writers[] = {
+        {"bytes", [&small](const QString& path) { return writeFileBytes(path, small); }},
+        {"text", [&small](const QString& path) { return writeTextUtf8(path, QString::fromLatin1(small)); }},
+    };
+    for (const auto& [what, write] : writers) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath(u"export.csv"_s);
+        ASSERT_TRUE(writeBytesForTest(target, old));
+        QWidget parent;
+        parent.show();
+        SaveRequest request;
+        request.folder = dir.path();
+        request.proposedName = u"export.csv"_s;
+        request.pathFor = [](const QString& chosen) { return withExtension(chosen, u".csv"_s); };
+        QStringList opened;
+        request.open = [&opened](const QString& path) { opened << path; };
+        std::optional<SaveOutcome> outcome;
+        QString messageWhenDone;
+        saveAndOpen(request, &parent, write, [&](SaveOutcome o, const QString&) {
+            outcome = o;
+            messageWhenDone = test::messageText();
+        });
+        auto* dialog = parent.findChild<QFileDialog*>();
+        ASSERT_TRUE(dialog);
+        dialog->selectFile(dir.filePath(u"export"_s));
+        static_cast<QDialog*>(dialog)->accept();
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        {
+            const test::FileSizeLimit full(4096);
+            ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes)); // replace the file that is there
+        }
+        ASSERT_TRUE(test::processEventsUntil([&outcome] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, SaveOutcome::Failed);
+        const QString said = u"Could not save "_s + QDir::toNativeSeparators(target) +
+                             u".\nNothing was changed there: make sure the disk has room and the file is not open in "
+                             u"another program, then try again."_s;
+        EXPECT_EQ(messageWhenDone, said);
+        EXPECT_EQ(test::messageText(), said);
+        EXPECT_EQ(test::shownMessage()->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(opened.isEmpty());
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"export.csv"_s});
+        test::closeShownMessages();
     }
 }
 

@@ -1,13 +1,17 @@
 #include "ui/printing/area_printer.h"
 
+#include "core/net/requests.h"
+#include "core/util/files.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/qcustomplot_include.h"
 #include "ui/shared_helpers.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -132,28 +136,61 @@ void AreaPrinter::print(const Job& job)
     });
 }
 
+namespace {
+
+// The page drawn on `device`: the area fitted whole into its printable rectangle on white. False when the device
+// could not be drawn on.
+bool drawPage(QPaintDevice& device, QWidget& root, const QRect& source)
+{
+    // QCustomPlot needs its own painter class to draw its charts.
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.fillRect(QRect(0, 0, device.width(), device.height()), Qt::white);
+    const QRectF page(0, 0, device.width(), device.height());
+    drawChartArea(painter, root, source, fittedPrintRect(page, QSizeF(source.size())));
+    painter.end();
+    return true;
+}
+
+// A print to a PDF file is drawn by the printer, with every setting chosen (grayscale too), into a scratch file,
+// then saved as every save is: drawn into the chosen file itself, a disk that filled half-way would leave a cut
+// file there. Only a whole PDF is saved.
+bool drawPdfFile(QPrinter& printer, QWidget& root, const QRect& source)
+{
+    const QString target = printer.outputFileName();
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    printer.setOutputFileName(scratch.filePath(u"page.pdf"_s));
+    const bool drawn = drawPage(printer, root, source);
+    printer.setOutputFileName(target);
+    QFile page(scratch.filePath(u"page.pdf"_s));
+    if (!drawn || !page.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pdf = page.readAll();
+    return isCompletePdf(pdf) && writeFileBytes(target, pdf);
+}
+
+} // namespace
+
 void AreaPrinter::printChosen(const Job& job, QPrinter& printer)
 {
     const QRect source = job.source ? job.source() : job.root->rect();
-    // QCustomPlot needs its own painter class to draw its charts.
-    QCPPainter painter;
-    const bool began = painter.begin(&printer);
-    if (began) {
-        painter.fillRect(QRect(0, 0, printer.width(), printer.height()), Qt::white);
-        const QRectF page(0, 0, printer.width(), printer.height());
-        drawChartArea(painter, *job.root, source, fittedPrintRect(page, QSizeF(source.size())));
-        painter.end();
-    }
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool printed = toFile ? drawPdfFile(printer, *job.root, source) : drawPage(printer, *job.root, source);
     m_busy = false;
     if (job.controls)
         job.controls(true);
     // Printed to a file there is no printer to name: the file says where the page went.
     const QString printerTitle = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-    if (began)
+    if (printed)
         ShowPlainMessage(translated(job.printedText) + printerTitle + u")"_s, {}, job.root);
+    else if (toFile)
+        ShowSaveFailed(printer.outputFileName(), job.root);
     else
         ShowMessageTranslated(u"Could not print"_s, {}, job.root);
-    Q_EMIT finished(began);
+    Q_EMIT finished(printed);
 }
 
 } // namespace ovira
