@@ -15,6 +15,7 @@
 #include "graphs/soil_axis_limits.h"
 #include "ui/charts/chart_painters.h"
 #include "ui/flow_layout.h"
+#include "ui/hint_events.h"
 #include "ui/net/posting_threads.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -59,13 +59,9 @@ protected:
     }
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::ToolTip) {
-            if (shownText() != text())
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-            else
-                QToolTip::hideText();
+        // The name comes from the service: shown letter for letter, as every hint (a name "<b>Noord</b>" not in bold).
+        if (answerHintEvent(event, this, [this](QPoint) { return shownText() != text() ? text() : QString(); }))
             return true;
-        }
         return QLabel::event(event);
     }
 
