@@ -747,6 +747,8 @@ void TfrmMain::shutDown()
     m_closing = true;
     // A bug report page not built yet has an empty memo, as one built and never opened has.
     m_services.WriteSetting(u"Feedback Form"_s, m_pagesBuilt ? bugReportPage()->feedbackText() : QString());
+    // The window goes at once: a load still ending on a worker is waited for out of sight.
+    hide();
     m_services.shutdown();
 }
 

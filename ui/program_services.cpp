@@ -75,10 +75,16 @@ bool ProgramServices::openSettings(QString* movedAside)
     return true;
 }
 
-void ProgramServices::shutdown()
+void ProgramServices::shutdown(int sayStillWaitingAfterMs)
 {
     m_http.abortAll();
-    m_pool.shutdown(10000);
+    // Every worker ends before anything it may use goes: the stores closed below, what main destroys as it returns,
+    // and the function-local statics (the spare shelves among them) destroyed after that. The pool is one of those
+    // statics, made before the others: its own wait would come only once they were gone.
+    if (!m_pool.shutdown(sayStillWaitingAfterMs)) {
+        qCWarning(lcProgram) << "a worker is still running after" << sayStillWaitingAfterMs << "ms; waiting for it";
+        m_pool.waitForDone(-1);
+    }
     m_settings.close();
     m_memory.close();
 }

@@ -29,8 +29,9 @@ public:
     // The two steps of openDatabases, for a start that makes the memory tables once its window has shown.
     bool openSettings(QString* movedAside = nullptr);
     bool connectMemory();
-    // Stops every running request, then closes both databases; no result step runs afterwards.
-    void shutdown();
+    // Stops every running request and waits for every worker to end, however long that takes (saying so once
+    // `sayStillWaitingAfterMs` have gone by), then closes both databases; no result step runs afterwards.
+    void shutdown(int sayStillWaitingAfterMs = 10000);
 
     void faultlog(const QString& reason) { m_faultLog.faultlog(reason); }
 

@@ -1,11 +1,16 @@
 #include "ui/program_services.h"
 #include "ui/store/keychain_secret_store.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -35,6 +40,36 @@ TEST(ProgramServicesTest, ASettingsFileWhoseTableLacksItsColumnsIsMovedAsideAndM
 
     EXPECT_TRUE(services.settings().WriteSetting(u"username"_s, u"demo"_s));
     EXPECT_EQ(services.ReadSetting(u"username"_s), u"demo"_s);
+}
+
+// A load still working as the program ends (main returns, then its function-local statics are destroyed) ends
+// before anything it uses goes: the spare storage among it, made by the first load, after the request pool. Under
+// AddressSanitizer a shutdown that stops waiting lets the worker give to a shelf already destroyed.
+TEST(ProgramServicesTest, AWorkerStillRunningAsTheProgramEndsFindsTheSpareStorageWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // As in the program: the pool first, the services on it, then a load's shelves.
+            RequestPool& pool = RequestPool::global();
+            ProgramServices services(u"unused"_s, u"http://127.0.0.1:9/"_s, nullptr, pool);
+            const auto keepABody = [] {
+                QByteArray body;
+                body.reserve(64 * 1024);
+                spareReplyBodies().give(std::move(body));
+            };
+            spare::startLoad(size_t(1) << 20);
+            keepABody();
+            pool.run([keepABody] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                keepABody();
+                (void)spareReplyBodies().take(1024);
+            });
+            // As main ends: the window closed, the services shut down, the program's statics destroyed.
+            services.shutdown(50);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Where no credential store runs, that is said once per run, and no job's error is repeated.
