@@ -39,6 +39,10 @@ void TMyThreadGrafieke::Execute()
 
 void TMyThreadGrafieke::Synchronized()
 {
+    // A read that failed on the worker (out of memory; MyThread logged it) left no reply: the load ends as one whose
+    // reply was no graph data, and is said as such a load is.
+    if (!m_result.reply)
+        m_result.reply = std::make_shared<const GrafiekeReply>();
     if (GrafiekeDone)
         GrafiekeDone(m_result);
     freeWaitWindow();

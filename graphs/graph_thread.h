@@ -30,7 +30,7 @@ public:
     LoadToken token;
     bool bWriteReadings = false;
 
-    // What came back: an empty reply after a failed post.
+    // What came back: an empty reply after a failed post or a read that failed (reply is never null).
     struct Result {
         bool transportOk = false;
         std::shared_ptr<const GrafiekeReply> reply;

@@ -1,6 +1,7 @@
 #include "graphs/chart_options.h"
 #include "graphs/field_list_panel.h"
 #include "graphs/field_load.h"
+#include "graphs/graph_thread.h"
 #include "graphs/graphs_page.h"
 #include "graphs/period_controls.h"
 #include "graphs/physiology_panel.h"
@@ -43,11 +44,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +236,38 @@ TEST(MoistureChartsTest, TheSoilChartsShareTheirHeightByTheLayerDepths)
                  {1200, 1000, 0.5}, {300, 0, 0.5},    {0, 1000, 0.5}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(MoistureCharts::topSoilShare(c.sked, c.maks), c.share) << c.sked << " of " << c.maks;
+}
+
+// A field's name too long for the caption ends in "..." there and shows whole in the caption's hint, letter for
+// letter even when it looks like markup, as in every other hint; a name that fits has no hint.
+TEST_F(GraphsPageTest, TheCaptionsHintShowsALongFieldNameLetterForLetter)
+{
+    QLabel* caption = page->lblCaption;
+    const auto hint = [caption] {
+        const QPoint at = caption->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, caption->mapToGlobal(at));
+        QApplication::sendEvent(caption, &rest);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        // A hidden tip goes after a moment: the next question must not read it.
+        QToolTip::hideText();
+        EXPECT_TRUE(test::processEventsUntil([] { return !QToolTip::isVisible(); }));
+        return tip;
+    };
+    const QString names[] = {u"<b>Noord</b> Wingerd Blok 12 onder die spilpunt langs die rivier"_s,
+                             u"<img src=\"file:///etc/hosts\"> Boonste Wingerd langs die pad na die dam"_s,
+                             u"Blok <5 ha & nat, onder die spilpunt langs die rivier af"_s};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        caption->setText(name);
+        const QString tip = hint();
+        ASSERT_FALSE(tip.isEmpty());
+        // What the tool tip shows: it reads a text that looks like markup as markup.
+        QTextDocument shown;
+        shown.setHtml(tip);
+        EXPECT_EQ(Qt::mightBeRichText(tip) ? shown.toPlainText() : tip, name);
+    }
+    caption->setText(u"<b>A</b>"_s);
+    EXPECT_EQ(hint(), QString());
 }
 
 TEST_F(GraphsPageTest, ShortViewsDrawMarkersInsteadOfLines)
@@ -1291,6 +1329,36 @@ TEST_F(GraphsPageTest, AFailedLoadSaysSoOnce)
     EXPECT_TRUE(page->bGraphDataLoaded);
     QCoreApplication::processEvents();
     EXPECT_TRUE(test::shownMessages().isEmpty());
+}
+
+// A worker whose read of the reply throws (out of memory) keeps no reply of its own: the load still ends, with the
+// empty reply of one that was no graph data, which the page says as AFailedLoadSaysSoOnce shows.
+TEST(GraphThreadTest, AReadThatThrowsEndsTheLoadAsAReplyThatIsNoGraphData)
+{
+    class ReadOutOfMemory final : public TMyThreadGrafieke {
+    public:
+        std::atomic<bool> executed{false};
+
+    protected:
+        void Execute() override
+        {
+            executed = true;
+            throw std::bad_alloc();
+        }
+    };
+    RequestPool pool;
+    QObject receiver;
+    auto thread = std::make_shared<ReadOutOfMemory>();
+    int shown = 0;
+    std::optional<std::shared_ptr<const GrafiekeReply>> done;
+    thread->GrafiekeShow = [&shown](const TMyThreadGrafieke::Result&) { ++shown; };
+    thread->GrafiekeDone = [&done](const TMyThreadGrafieke::Result& result) { done = result.reply; };
+    thread->Start(&receiver, pool);
+    ASSERT_TRUE(test::processEventsUntil([&done] { return done.has_value(); }));
+    EXPECT_TRUE(thread->executed);
+    ASSERT_NE(*done, nullptr);
+    EXPECT_EQ((*done)->reached, GrafiekeReply::Reached::NotJson);
+    EXPECT_EQ(shown, 0);
 }
 
 } // namespace
