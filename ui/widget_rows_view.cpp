@@ -91,11 +91,11 @@ public:
         const int row = child / width() - m_columnHeader;
         const int column = child % width() - m_rowHeader;
         if (row < 0 && column < 0)
-            return Place{Place::Corner};
+            return Place{Place::Corner, -1, {}};
         if (row < 0)
-            return Place{Place::ColumnHeader, column};
+            return Place{Place::ColumnHeader, column, {}};
         if (column < 0)
-            return Place{Place::RowHeader, row};
+            return Place{Place::RowHeader, row, {}};
         return Place{Place::Cell, -1, rowStart(row).siblingAtColumn(m_firstColumn + column)};
     }
 

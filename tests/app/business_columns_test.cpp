@@ -308,8 +308,9 @@ TEST_P(BusinessColumnsTest, NoHeadingOrCellTextOfTheBusinessListsIsCut)
         SCOPED_TRACE(c.name);
         const QList<QWidget*> lists = c.open(*this);
         ASSERT_FALSE(HasFatalFailure());
-        if (GetParam().farmPane)
+        if (GetParam().farmPane) {
             ASSERT_NO_FATAL_FAILURE(openFarmPane());
+        }
         for (QWidget* list : lists) {
             ASSERT_TRUE(list->isVisible()) << list->objectName().toStdString();
             const Cuts cuts = cutTexts(list);

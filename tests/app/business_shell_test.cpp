@@ -43,8 +43,9 @@ protected:
         // A slide under way ends first.
         ASSERT_TRUE(
             test::processEventsUntil([this] { return window->Panel2->isHidden() || window->Panel2->width() == 250; }));
-        if (window->Panel2->isHidden())
+        if (window->Panel2->isHidden()) {
             ASSERT_NO_FATAL_FAILURE(click(window->btnAnderPlaas));
+        }
         ASSERT_TRUE(
             test::processEventsUntil([this] { return window->Panel2->isVisible() && window->Panel2->width() == 250; }));
     }

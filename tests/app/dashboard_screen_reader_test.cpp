@@ -163,9 +163,11 @@ TEST_F(DashboardScreenReaderTest, FindLastReadingsCellsArePressedAsTheirClicks)
     QStringList names;
     for (QAccessibleInterface* item : items)
         names << item->text(QAccessible::Name);
-    for (int row = 0; row < list->rowCount(); ++row)
-        if (list->kindOf(row) == LastReadingsList::Kind::Title)
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->kindOf(row) == LastReadingsList::Kind::Title) {
             EXPECT_TRUE(names.contains(list->textOf(row))) << list->textOf(row).toStdString();
+        }
+    }
 
     QString searched;
     QString unit;

@@ -314,8 +314,9 @@ TEST_P(InteractiveOptionsLayoutTest, TheOptionsLieInTheirFrameInTabOrderAndGoWit
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* at = QApplication::focusWidget();
         walked << at;
-        if (at != page->lbInteractiveInput && page->lbInteractiveInput->isAncestorOf(at))
+        if (at != page->lbInteractiveInput && page->lbInteractiveInput->isAncestorOf(at)) {
             EXPECT_TRUE(frame.contains(inWindow(at))) << at->objectName().toStdString() << " lies outside its frame";
+        }
     }
     const auto names = [](const QList<QWidget*>& widgets) {
         QStringList n;

@@ -127,8 +127,6 @@ TEST_F(MemoryDatabaseTest, BatchInsertTakesOnlyKnownTablesAndColumns)
     EXPECT_EQ(faults.size(), 3);
 }
 
-} // namespace
-
 TEST_F(MemoryDatabaseTest, ALoadThatFailsRollsBackWholeAndItsStatementsStayInert)
 {
     ASSERT_TRUE(db.connect());
@@ -222,3 +220,5 @@ TEST(ReadingsHandOverTest, AStatementStillOpenHoldsTheHandOverAndNothingIsKeptFo
     }
     EXPECT_EQ(sqlite3_memory_used(), before);
 }
+
+} // namespace

@@ -428,8 +428,9 @@ TEST_F(StationPagesTest, StationChartsShareTheBoxHeightAndFillItsWidth)
         int y = 0;
         for (TimeChart* chart : pages->charts) {
             SCOPED_TRACE(chart->objectName().toStdString());
-            if (chart != pages->chrtRain)
+            if (chart != pages->chrtRain) {
                 EXPECT_EQ(chart->height(), each);
+            }
             chart->replot();
             EXPECT_NEAR(chart->axisRect()->height(), pages->chrtAVA->axisRect()->height(), 2);
             EXPECT_EQ(chart->y(), y);
@@ -439,8 +440,9 @@ TEST_F(StationPagesTest, StationChartsShareTheBoxHeightAndFillItsWidth)
         // Tall enough, all five show at once and fill the box; too low, each keeps 70 pixels and the box scrolls.
         const bool scrolls = pages->rectWSGraphs->verticalScrollBar()->maximum() > 0;
         EXPECT_EQ(scrolls, each == 70);
-        if (!scrolls)
+        if (!scrolls) {
             EXPECT_NEAR(y, box->height(), 4);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/session/sign_in_state.h"
 #include "standin/weather_scripts.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/formula_cells.h"
 #include "tests/support/gui/message_boxes.h"
 #include "tests/support/gui/services_fixture.h"
@@ -12,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -236,10 +238,12 @@ TEST_F(WeatherPanelTest, ATilesTextStandsWholeInItsTileAtEveryWidth)
                 EXPECT_TRUE(summary.startsWith(shown.chopped(1))) << shown.toStdString();
             }
         }
-        if (width == 1800)
+        if (width == 1800) {
             EXPECT_EQ(cut, 0);
-        if (width == 600)
+        }
+        if (width == 600) {
             EXPECT_GT(cut, 0);
+        }
     }
 }
 
@@ -646,6 +650,40 @@ TEST_F(WeatherPanelTest, TheSprayFileRunsNoCellAsAFormula)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     test::expectFormulaCellsSaved(written.readAll());
+}
+
+// The disk fills while a spray file smaller than the write buffer goes out (as with 4 KB left): the file of the last
+// export stays whole, the failure is said, naming the file, and nothing opens.
+TEST_F(WeatherPanelTest, ASprayFileTheDiskHasNoRoomForKeepsTheLastOneSaysSoAndOpensNothing)
+{
+    panel->setForecastArea(u"Rivierplaas"_s);
+    panel->imgSprayConditionsExportClick();
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 1, 10000));
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QString path = panel->sprayExportPath(u"Rivierplaas"_s);
+    ASSERT_EQ(opened.paths, QStringList{path});
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    written.close();
+    ASSERT_GT(content.size(), 1024);
+    ASSERT_LT(content.size(), 16 * 1024);
+
+    panel->imgSprayConditionsExportClick();
+    ASSERT_TRUE(service.waitForRequests(kWeatherPanelStation, 2, 10000));
+    {
+        const test::FileSizeLimit full(rlim_t(content.size() / 2));
+        ASSERT_TRUE(test::finishRequests(pool));
+    }
+    EXPECT_EQ(test::shownMessages(),
+              QStringList{u"Could not save "_s + QDir::toNativeSeparators(path) +
+                          u".\nNothing was changed there: make sure the disk has room and the file is not open in "
+                          u"another program, then try again."_s});
+    test::closeMessages();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == content);
+    EXPECT_EQ(opened.paths, QStringList{path});
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
 } // namespace
