@@ -397,6 +397,17 @@ protected:
     }
 };
 
+// Without the right to capture stock its way in does nothing, whatever pressed it (the button is hidden then).
+TEST_F(CaptureStockTest, WithoutTheRightCapturingOpensNothingAndAsksNothing)
+{
+    services->signIn().bMayCaptureStock = false;
+    service.clearJournal();
+    desk->btnCaptureNewStockClick();
+    settle();
+    EXPECT_TRUE(service.journal().isEmpty());
+    EXPECT_NE(desk->tabcontrol4->currentWidget(), desk->tabCaptureNewStock);
+}
+
 TEST_F(CaptureStockTest, CountedCaptureRefusesOddQuantities)
 {
     ASSERT_NO_FATAL_FAILURE(open());
