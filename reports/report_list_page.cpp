@@ -137,7 +137,11 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
     footer->setStyleSheet(u"color: grey;"_s);
     layout->addWidget(footer);
 
-    connect(btnCreateNewReport, &QPushButton::clicked, this, &ReportListPage::createReportRequested);
+    // The right hides these; a screen reader may still press a hidden button, so each acts only with it.
+    connect(btnCreateNewReport, &QPushButton::clicked, this, [this] {
+        if (m_services.signIn().bMaySeeReports)
+            Q_EMIT createReportRequested();
+    });
     connect(btnUploadPDFReport, &QPushButton::clicked, this, &ReportListPage::uploadPDFClick);
     connect(lbReportsList, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column == ColDownload && lbReportsList->item(row, ColDownload) &&
@@ -264,6 +268,10 @@ void ReportListPage::swReportSave(QTableWidgetItem* item)
 {
     if (m_building || !item || item->column() != ColKeep)
         return;
+    if (!m_services.signIn().bMaySeeReports) {
+        setKeep(item->row(), item->checkState() != Qt::Checked);
+        return;
+    }
     const QString fileName = item->data(kFileNameRole).toString();
     const bool keep = item->checkState() == Qt::Checked;
     setKeep(item->row(), keep);
@@ -343,6 +351,8 @@ void ReportListPage::saveDownload(const QByteArray& pdf, const QString& display)
 
 void ReportListPage::uploadPDFClick()
 {
+    if (!m_services.signIn().bMaySeeReports)
+        return;
     auto* dialog =
         new QFileDialog(window(), translated(u"Select PDF file to upload?"_s), QString(), u"PDF files (*.pdf)"_s);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

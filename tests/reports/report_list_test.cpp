@@ -3,6 +3,8 @@
 #include "standin/report_scripts.h"
 #include "tests/reports/reports_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -91,7 +94,7 @@ TEST_F(ReportListTest, TheListPostsItsPartsInOrderAndShowsEveryReportWithKeysInA
     EXPECT_EQ(rows(), 300);
 }
 
-TEST_F(ReportListTest, WithoutTheReportRightTheKeepColumnsAndButtonsAreHidden)
+TEST_F(ReportListTest, WithoutTheReportRightTheKeepColumnsAndButtonsAreHiddenAndPressedDoNothing)
 {
     services->signIn().bMaySeeReports = false;
     openFarm(0);
@@ -100,6 +103,26 @@ TEST_F(ReportListTest, WithoutTheReportRightTheKeepColumnsAndButtonsAreHidden)
     EXPECT_FALSE(list->lbReportsList->isColumnHidden(Col::ColDownload));
     EXPECT_TRUE(list->btnUploadPDFReport->isHidden());
     EXPECT_TRUE(list->btnCreateNewReport->isHidden());
+
+    // Pressed anyway (a screen reader's press on a hidden button, a click), or a keep box changed under its hidden
+    // column: nothing opens and nothing is sent.
+    QSignalSpy ordered(list, &ReportListPage::createReportRequested);
+    service.clearJournal();
+    for (QPushButton* button : {list->btnUploadPDFReport, list->btnCreateNewReport}) {
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(test::processEventsUntil([&] { return !clicked.isEmpty(); }));
+        button->click();
+    }
+    QTableWidgetItem* keep = list->lbReportsList->item(1, Col::ColKeep);
+    ASSERT_NE(keep, nullptr);
+    keep->setCheckState(Qt::Checked);
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(mainWindow->findChild<QFileDialog*>(), nullptr);
+    EXPECT_TRUE(ordered.isEmpty());
+    EXPECT_TRUE(service.journal().isEmpty());
+    EXPECT_EQ(keep->checkState(), Qt::Unchecked);
 }
 
 TEST_F(ReportListTest, KeepingSendsTheSwitchAndARefusalFlipsItBackWithAMessage)
