@@ -5,6 +5,7 @@
 #include "app/update/version_gate.h"
 #include "ui/freed_memory_return.h"
 #include "ui/modal_on_top.h"
+#include "ui/press_sequence.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
@@ -32,6 +33,8 @@ void prepareProgramApplication()
     installKeyStateTracker();
     // A message or dialog that is open stays over whatever of the program shows after it.
     installModalsOnTop();
+    // A double-click acts once, on what lay under the pointer at its first press.
+    installPressSequence();
     // The version gate's first step, started while the window is made.
     startPictureSelfTest();
 }

@@ -2,18 +2,11 @@
 
 #include "ui/shared_helpers.h"
 
-#include <QMessageBox>
-#include <QPointer>
-
 namespace ovira {
 
 QMessageBox* ShowFailureMessage(const QString& text, QWidget* parent)
 {
-    static QPointer<QMessageBox> open;
-    if (open && open->isVisible())
-        return open;
-    open = ShowMessageTranslated(text, {}, parent);
-    return open;
+    return ShowMessageTranslated(text, {}, parent);
 }
 
 } // namespace ovira

@@ -2,16 +2,13 @@
 
 #include <QString>
 
-#include <functional>
-
 class QMessageBox;
 class QWidget;
 
 namespace ovira {
 
-// Says that a request failed, translated, once: while the message of one failure is still open, the next failure's
-// message (the reload after a failed write, another load while the service is down) is not stacked over it. Returns
-// the message that says it, new or the one open.
+// Says that a request failed, translated. Like every message it waits its turn behind the one open, so that each
+// failure is read; the same failure twice in a row is said once. Returns the message open now.
 QMessageBox* ShowFailureMessage(const QString& text, QWidget* parent = nullptr);
 
 } // namespace ovira

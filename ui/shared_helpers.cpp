@@ -17,7 +17,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace ovira {
 
@@ -42,18 +48,107 @@ QPointer<QWidget>& mainWindowForMessages()
     return window;
 }
 
-QMessageBox* showMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
+// The program's messages, one at a time. Two failures within a moment (a write and the page load after it, two
+// loads while the service is down) would otherwise open two boxes exactly over each other: the second hides the
+// first's text. Each waits for the one before it to close; a text the user is already reading, or that is already
+// waiting last, is not said twice in a row.
+struct WaitingMessage {
+    QString text;
+    std::vector<std::function<void()>> onClosed;
+    QPointer<QWidget> parent;
+};
+
+struct MessageQueue {
+    QPointer<QMessageBox> open;
+    QString openText;
+    std::vector<std::function<void()>>* openClosers = nullptr;
+    std::deque<WaitingMessage> waiting;
+    quint64 generation = 0; // dropWaitingMessages starts a new one: a box of the old one advances nothing
+};
+
+MessageQueue& messageQueue()
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                                dialogOwner(parent));
+    static MessageQueue queue;
+    return queue;
+}
+
+QMessageBox* openMessage(WaitingMessage message);
+
+void showNextMessage()
+{
+    MessageQueue& queue = messageQueue();
+    if (queue.open || queue.waiting.empty())
+        return;
+    WaitingMessage next = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+    openMessage(std::move(next));
+}
+
+QMessageBox* openMessage(WaitingMessage message)
+{
+    MessageQueue& queue = messageQueue();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message.text,
+                                QMessageBox::Ok, dialogOwner(message.parent));
     // Texts may come from the service: never read them as markup.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
-    if (onClosed)
-        QObject::connect(box, &QMessageBox::finished, box, [onClosed](int) { onClosed(); });
+    auto closers = std::make_shared<std::vector<std::function<void()>>>(std::move(message.onClosed));
+    queue.open = box;
+    queue.openText = message.text;
+    queue.openClosers = closers.get();
+    // Once the box is answered, or taken down with its window, the next one shows after the event loop came back.
+    const quint64 generation = queue.generation;
+    const auto closed = [generation, box] {
+        MessageQueue& queue = messageQueue();
+        if (queue.generation != generation || (queue.open && queue.open != box))
+            return;
+        queue.open = nullptr;
+        queue.openClosers = nullptr;
+        queue.openText.clear();
+        QTimer::singleShot(0, qApp, [generation] {
+            if (messageQueue().generation == generation)
+                showNextMessage();
+        });
+    };
+    QObject::connect(box, &QMessageBox::finished, box, [closers, closed](int) {
+        closed();
+        const auto run = std::exchange(*closers, {});
+        for (const auto& onClosed : run)
+            onClosed();
+    });
+    QObject::connect(box, &QObject::destroyed, qApp, closed);
     box->open();
     return box;
+}
+
+QMessageBox* showMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
+{
+    MessageQueue& queue = messageQueue();
+    // One put away unanswered (hidden) no longer stands in the way.
+    if (queue.open && queue.open->isHidden()) {
+        queue.open = nullptr;
+        queue.openClosers = nullptr;
+        queue.openText.clear();
+        showNextMessage();
+    }
+    const bool busy = queue.open || !queue.waiting.empty();
+    if (!busy)
+        return openMessage({text, onClosed ? std::vector{onClosed} : std::vector<std::function<void()>>{}, parent});
+    // The same text again, while the user reads it or it waits last: said once; whoever waited for it to close
+    // still hears when it does.
+    if (queue.waiting.empty() && queue.open && queue.openText == text) {
+        if (onClosed && queue.openClosers)
+            queue.openClosers->push_back(onClosed);
+        return queue.open;
+    }
+    if (!queue.waiting.empty() && queue.waiting.back().text == text) {
+        if (onClosed)
+            queue.waiting.back().onClosed.push_back(onClosed);
+        return queue.open;
+    }
+    queue.waiting.push_back({text, onClosed ? std::vector{onClosed} : std::vector<std::function<void()>>{}, parent});
+    return queue.open;
 }
 
 void saveWithDialog(const QString& name, const QString& ext, const QString& filter, const QString& title,
@@ -136,6 +231,16 @@ void saveAndOpen(const SaveRequest& request, QWidget* parent, const std::functio
         });
     });
     dialog->open();
+}
+
+void dropWaitingMessages()
+{
+    MessageQueue& queue = messageQueue();
+    ++queue.generation;
+    queue.waiting.clear();
+    queue.open = nullptr;
+    queue.openClosers = nullptr;
+    queue.openText.clear();
 }
 
 QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed, QWidget* parent)

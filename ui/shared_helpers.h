@@ -24,8 +24,12 @@ void setMainWindowForMessages(QWidget* window);
 QWidget* dialogOwner(QWidget* parent);
 
 // Shows a translated message with an OK button, over the parent's window (or the active one). It does not block: onClosed runs once the user closed it.
+// Messages show one at a time: while one is open the next waits for it to close (the returned box is the one open
+// then), and a text already open or waiting last is not said twice in a row.
 QMessageBox* ShowMessageTranslated(const QString& text, const std::function<void()>& onClosed = {},
                                    QWidget* parent = nullptr);
+// Forgets the messages waiting behind the open one, and the open one itself: the next message shows at once.
+void dropWaitingMessages();
 // The same without translation, for the few messages that are shown as received.
 QMessageBox* ShowPlainMessage(const QString& text, const std::function<void()>& onClosed = {},
                               QWidget* parent = nullptr);

@@ -43,7 +43,7 @@ void WriteActionThread::Synchronized()
 {
     release();
     const WriteOutcome outcome = writeOutcome(m_result);
-    // The reload after a failed write may fail as well: the write's message is the one the user reads.
+    // Said before the reload starts: should the reload fail as well, its message follows this one.
     if (outcome == WriteOutcome::Refused && !action.refusedMessage.isEmpty())
         ShowFailureMessage(action.refusedMessage);
     if (outcome == WriteOutcome::NoConnection && !action.connectionMessage.isEmpty())

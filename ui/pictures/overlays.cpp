@@ -3,6 +3,7 @@
 #include "core/session/sign_in_state.h"
 #include "ui/pictures/picture_box.h"
 #include "ui/shared_helpers.h"
+#include "ui/press_sequence.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,8 @@ SlidingOverlay::SlidingOverlay(QWidget* window) : QWidget(window)
     setAttribute(Qt::WA_DeleteOnClose);
     setToolTip(u"Click to close"_s);
     setCursor(Qt::PointingHandCursor);
+    // The second press of a double-click that opened it belongs to what lies under it (see mouseDoubleClickEvent).
+    passSecondPressThrough(this);
     setGeometry(0, window->height(), window->width(), std::max(0, window->height() - 20));
     m_slide = new QVariantAnimation(this);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);

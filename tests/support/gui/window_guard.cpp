@@ -2,6 +2,8 @@
 
 #include "ui/menu_popup.h"
 #include "ui/modal_on_top.h"
+#include "ui/press_sequence.h"
+#include "ui/shared_helpers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -70,6 +72,8 @@ QStringList WindowGuard::takeFindings()
 
 void WindowGuard::OnTestStart(const ::testing::TestInfo&)
 {
+    // A message left waiting by the test before is not this test's.
+    dropWaitingMessages();
     m_findings.clear();
     m_dialogs.clear();
 }
@@ -164,6 +168,7 @@ bool WindowGuard::eventFilter(QObject* watched, QEvent* event)
 int runGuardedTests(int& argc, char** argv)
 {
     installModalsOnTop();
+    installPressSequence();
     ::testing::InitGoogleTest(&argc, argv);
     auto* guard = new WindowGuard;
     ::testing::UnitTest::GetInstance()->listeners().Append(guard);
