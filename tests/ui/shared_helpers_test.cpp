@@ -1,4 +1,5 @@
 #include "ui/ask_yes_no.h"
+#include "ui/failure_message.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
 #include "core/i18n/language_dictionary.h"
@@ -278,4 +279,28 @@ TEST(SharedHelpers, AMessageOrSaveDialogNeverStaysOverAWindowThatIsGoing)
         }
     }
     setMainWindowForMessages(nullptr);
+}
+
+// Two failures within a moment are both read, one after the other; the same one twice in a row is said once, and
+// whoever waits for a message that was said already hears when it closes.
+TEST(SharedHelpers, MessagesShowOneAtATimeAndTheSameTextNotTwiceInARow)
+{
+    int closedConnection = 0;
+    int closedNote = 0;
+    ShowFailureMessage(u"Problem with connection"_s);
+    ShowMessageTranslated(u"Problem with connection"_s, [&closedConnection] { ++closedConnection; });
+    ShowMessageTranslated(u"Problem saving note"_s, [&closedNote] { ++closedNote; });
+    ShowFailureMessage(u"Problem saving note"_s);
+    ShowPlainMessage(u"Problem with connection"_s); // not in a row with the open one: said again after the note
+
+    const QStringList expected[] = {{u"Problem with connection"_s}, {u"Problem saving note"_s},
+                                    {u"Problem with connection"_s}};
+    for (const QStringList& shown : expected) {
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::shownMessages(), shown); // one box at a time, readable
+        test::shownMessage()->button(QMessageBox::Ok)->click();
+    }
+    EXPECT_EQ(closedConnection, 1);
+    EXPECT_EQ(closedNote, 1);
+    EXPECT_FALSE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 300));
 }

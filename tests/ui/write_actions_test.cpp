@@ -3,6 +3,7 @@
 #include "standin/standin.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/gui/message_boxes.h"
+#include "ui/failure_message.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QPushButton>
@@ -103,6 +104,19 @@ TEST_F(WriteActionsTest, OutcomeMessageAndReloadFollowTheReply)
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         test::closeMessages();
     }
+}
+
+// A write refused while another failure is being read is said once that one is closed, not dropped.
+TEST_F(WriteActionsTest, ARefusalWhileAnotherFailureIsOpenIsSaidAfterIt)
+{
+    ShowFailureMessage(u"Problem with connection"_s);
+    answer = "fout";
+    const Run result = run(deleteAction());
+    EXPECT_EQ(result.outcome, WriteOutcome::Refused);
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem with connection"_s});
+    test::shownMessage()->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem deleting readings"_s});
 }
 
 TEST_F(WriteActionsTest, ADestructivePostIsSentOnceEvenAfterATimeOutWhileASetterKeepsItsTries)
