@@ -171,8 +171,11 @@ void VersionGate::finish(bool versionOK, bool updateRan)
     m_finished = true;
     m_services.signIn().bVersionOK = versionOK;
     // Later: the window may be the parent of the message box whose closing called this.
-    if (m_wait)
+    // Hidden at once, so that it never stands beside the language load's window that `done` may show.
+    if (m_wait) {
+        m_wait->hide();
         m_wait->deleteLater();
+    }
     const auto done = std::move(m_done);
     const auto quitProgram = std::move(m_quitProgram);
     deleteLater();
