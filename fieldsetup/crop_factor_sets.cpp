@@ -302,6 +302,9 @@ void CropFactorSetChooser::KiesGewasfaktorThisDatabaseclick(QListWidgetItem* ite
     const QString list = item->data(kListRole).toString();
     m_askedName = name;
     m_askedList = list;
+    // The chart empties for the set asked for: nothing else is in hand until it is drawn.
+    m_setName.clear();
+    m_setList.clear();
     clearChart(QString());
     chrtCropFactorDetails->replot();
     m_deletable = list == u"Saved"_s ? name : QString();
@@ -322,10 +325,14 @@ void CropFactorSetChooser::KiesGewasfaktorThisDatabaseclick(QListWidgetItem* ite
                  if (number != m_setNumber || !stillOnFarm(groep, plaas))
                      return;
                  const CropFactorSetPoints points = readCropFactorSet(result.transportOk ? result.body : QByteArray());
-                 if (!points.problem.isEmpty())
-                     ShowMessageTranslated(points.problem);
-                 if (!points.usable)
+                 if (!points.usable) {
+                     // Not drawn, so not chosen: no list shows it highlighted as the set the handle gives.
+                     for (QListWidget* shown : {lbThisDatabaseCrops, lbSavedCropfactors})
+                         shown->clearSelection();
+                     if (!points.problem.isEmpty())
+                         ShowMessageTranslated(points.problem);
                      return;
+                 }
                  m_setName = name;
                  m_setList = list;
                  clearChart(name);
@@ -472,7 +479,9 @@ bool CropFactorSetChooser::eventFilter(QObject* watched, QEvent* event)
         if (!drop->mimeData()->hasFormat(QString::fromLatin1(kMimeType)))
             return false;
         const QString land = landAt(drop->position().toPoint());
-        if (!land.isEmpty()) {
+        // Only the set the drag carries is given, and only while it is still the one drawn.
+        if (!land.isEmpty() && !m_setName.isEmpty() &&
+            drop->mimeData()->data(QString::fromLatin1(kMimeType)) == m_setName.toUtf8()) {
             drop->acceptProposedAction();
             landnaamDragDrop(land);
         }

@@ -44,7 +44,8 @@ CropFactorSetPoints readCropFactorSet(const QByteArray& reply);
 
 // The crop-factor set chooser under the Field Setup grid: the database's and the user's saved sets, the chosen
 // set's chart, the "Drag to field" handle that gives the set to a field of the General page, and deleting a saved
-// set. The newest set clicked wins; a deleted set can no longer be given to a field.
+// set. The newest set clicked wins; while it loads, or when it could not be loaded, no set is in hand, and a deleted
+// set can no longer be given to a field.
 class CropFactorSetChooser : public QFrame {
     Q_OBJECT
 public:

@@ -57,6 +57,52 @@ bool shiftHeld()
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+// The keys that open a combo box's list in a grid cell, besides a click, Space and a letter typed.
+bool opensList(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+    case Qt::Key_F4:
+        return true;
+    case Qt::Key_Down:
+        return key->modifiers().testFlag(Qt::AltModifier);
+    default:
+        return false;
+    }
+}
+
+// A combo box in a grid cell opens as the cell becomes current, yet in a grid the keys move between cells: the
+// arrows and the wheel over it while its list is shut go on to the grid, as over any other cell. Its value changes
+// only through its list or a letter typed.
+class GridComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Down:
+            if (opensList(event))
+                break;
+            [[fallthrough]];
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            event->ignore();
+            return;
+        default:
+            break;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 // A row's small history chart: one blue bar per value on a light-grey base line, the first and last day's
 // names in grey over its left and right ends.
 void paintBars(QPainter* painter, const QRect& cell, const QString& values, const QString& dates)
@@ -439,7 +485,7 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         break;
     }
     case SetupCellKind::Combo: {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new GridComboBox(parent);
         combo->setMaxVisibleItems(20);
         // A choice is saved as it is made, not when the cell is left.
         connect(combo, &QComboBox::activated, this, [this, combo] {
@@ -461,6 +507,13 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    // Return, F2 and the like open a combo box's list, where the choice is made; the shut box is not saved by them.
+    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo == m_editor &&
+                                                          event->type() == QEvent::KeyPress &&
+                                                          opensList(static_cast<QKeyEvent*>(event))) {
+        combo->showPopup();
+        return true;
+    }
     // A day typed into a date editor, stepped, or accepted with Enter is the user's, even when it is the day the
     // editor suggested; Tab or a click elsewhere without one of these writes nothing.
     if (event->type() == QEvent::KeyPress && watched == m_editor && qobject_cast<QDateEdit*>(watched)) {
@@ -881,6 +934,19 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
     // The copy-down arrow shows while Shift is held over a cell.
     if (event->key() == Qt::Key_Shift)
         viewport()->update();
+    // A combo box's cell whose box closed on a choice opens its list again on the keys that open one. Not on Return:
+    // the Return that made the choice in the list comes on here once the list has closed.
+    const QModelIndex current = currentIndex();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (hasFocus() && state() != QAbstractItemView::EditingState && opensList(event) && !enter &&
+        kindOf(current) == SetupCellKind::Combo && current.flags().testFlag(Qt::ItemIsEditable)) {
+        edit(current);
+        if (auto* combo = qobject_cast<QComboBox*>(m_delegate->openEditor());
+            combo && state() == QAbstractItemView::EditingState)
+            combo->showPopup();
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -65,6 +65,14 @@ PaintedItemsKeys::PaintedItemsKeys(QWidget* widget) : QObject(widget), m_widget(
     widget->installEventFilter(this);
     if (m_canvas != widget)
         m_canvas->installEventFilter(this);
+    for (QObject* child : m_canvas->children())
+        watchEditor(child);
+}
+
+void PaintedItemsKeys::watchEditor(QObject* child)
+{
+    if (child->isWidgetType() && child != m_frame.data() && child != m_canvas)
+        child->installEventFilter(this);
 }
 
 PaintedItems* PaintedItemsKeys::items() const
@@ -173,6 +181,24 @@ void PaintedItemsKeys::tellScreenReader(int index)
     QAccessible::updateAccessibility(&event);
 }
 
+bool PaintedItemsKeys::isItemKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool PaintedItemsKeys::keyPressed(int key)
 {
     PaintedItems* list = items();
@@ -208,6 +234,18 @@ bool PaintedItemsKeys::keyPressed(int key)
 
 bool PaintedItemsKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched != m_widget && watched != m_canvas) {
+        // An editor inside the widget (an item's edit box) has its key whole: what it leaves of a key that moves or
+        // presses an item stops with it. Return that ended its edit must not press the list's current item too.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isItemKey(key->key()))
+            return false;
+        watched->event(event);
+        key->accept();
+        return true;
+    }
+    if (watched == m_canvas && event->type() == QEvent::ChildAdded)
+        watchEditor(static_cast<QChildEvent*>(event)->child());
     if (watched == m_widget) {
         switch (event->type()) {
         case QEvent::KeyPress: {

@@ -16,6 +16,7 @@ class PaintedItems;
 // the first and last; Space or Enter presses it, exactly as a screen reader's press (and so a click) does. While the
 // widget has the focus a frame shows round the current item, a scroll area scrolls it into view, and a screen reader
 // is told the focus is on it. Tab and Shift+Tab leave the widget as ever; a click makes the item it pressed current.
+// An editor placed among the items keeps these keys: what it leaves of them neither moves nor presses an item.
 class PaintedItemsKeys : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,10 @@ private:
     void scrollIntoView(int index);
     void placeFrame();
     void tellScreenReader(int index);
+    // The keys that move the current item or press it.
+    static bool isItemKey(int key);
+    // A widget placed where the items are painted (an item's edit box) keeps these keys to itself.
+    void watchEditor(QObject* child);
     bool keyPressed(int key);
 
     QWidget* m_widget;

@@ -893,6 +893,84 @@ TEST_F(CropFactorSetChooserTest, TheNewestSetClickedIsDrawnAndADeletedSetCannotB
     EXPECT_FALSE(chooser->rectDeleteSavedCropfactor->isVisible());
 }
 
+// A set whose load fails is not drawn, and nothing is then in hand: neither the set drawn before it (a drag begun
+// with it drops nothing) nor the one that failed. Drawn once more, the set highlighted is the one given.
+TEST_F(CropFactorSetChooserTest, AfterASetFailsToLoadOnlyASetDrawnAgainIsGiven)
+{
+    openGeneral();
+    openChooser();
+    QListWidget* list = chooser->lbThisDatabaseCrops;
+    const auto clickSet = [&](int row) {
+        QListWidgetItem* item = list->item(row);
+        list->scrollToItem(item);
+        windowClick(list->viewport(), list->visualItemRect(item).center());
+    };
+    const auto highlighted = [&] {
+        QStringList names;
+        for (const QListWidgetItem* item : list->selectedItems())
+            names << item->text();
+        return names;
+    };
+    const auto chartTitle = [&] {
+        return static_cast<QCPTextElement*>(chooser->chrtCropFactorDetails->plotLayout()->element(0, 0))->text();
+    };
+    const QString land = farm().fields.at(1).land;
+    SetupGridView* grid = page->lbFieldSetup;
+    const auto dropOnField = [&](const QMimeData& mime) {
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            if (page->model->row(r).identity.land == land) {
+                const QModelIndex name = page->model->index(r, page->model->columnOf(u"land"_s));
+                dragOnto(grid->viewport(), grid->visualRect(name).center(), mime);
+                return;
+            }
+        ADD_FAILURE() << "no row for " << land.toStdString();
+    };
+    const QString kChange = u"/actcode/apps/changeGewas.php"_s;
+
+    clickSet(0);
+    ASSERT_TRUE(processEventsUntil([&] { return chooser->chosenSet() == list->item(0)->text(); }));
+    const std::unique_ptr<QMimeData> earlier(chooser->dragMimeData());
+    ASSERT_NE(earlier, nullptr);
+
+    const QString next = list->item(1)->text();
+    service.setFault(kSets, {standin::Fault::Http500, 1});
+    clickSet(1);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Problem with cropfactor data received. Please try again."_s);
+    closeMessages();
+    EXPECT_EQ(chooser->chrtCropFactorDetails->graph(0)->dataCount(), 0);
+    EXPECT_EQ(chartTitle(), QString());
+    EXPECT_EQ(highlighted(), QStringList()) << "a set is highlighted that is not drawn";
+    EXPECT_EQ(chooser->chosenSet(), QString());
+    EXPECT_EQ(std::unique_ptr<QMimeData>(chooser->dragMimeData()), nullptr) << "the handle carries a set";
+    service.clearJournal();
+    dropOnField(*earlier);
+    if (shownMessage()) {
+        ADD_FAILURE() << "asked: " << messageText().toStdString();
+        answerQuestion(QMessageBox::Yes);
+    }
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kChange).size(), 0);
+
+    clickSet(1);
+    ASSERT_TRUE(processEventsUntil([&] { return chooser->chosenSet() == next; }));
+    EXPECT_EQ(highlighted(), QStringList{next});
+    EXPECT_EQ(chartTitle(), next);
+    const std::unique_ptr<QMimeData> drawn(chooser->dragMimeData());
+    ASSERT_NE(drawn, nullptr);
+    dropOnField(*drawn);
+    ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+    EXPECT_EQ(messageText(), u"Copy these cropfactors to "_s + land + u"?"_s);
+    ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(service.waitForRequests(kChange, 1, 10000));
+    ASSERT_TRUE(finishRequests(pool));
+    const QList<standin::JournalEntry> changes = service.journalFor(kChange);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().value(u"land"_s), land);
+    EXPECT_EQ(changes.first().value(u"nuwegewas"_s), next);
+    EXPECT_EQ(changes.first().value(u"src"_s), u"ThisDatabase"_s);
+}
+
 TEST(FieldSetupOverlayTest, TheHeightFollowsTheRows)
 {
     EXPECT_EQ(FieldSetupOverlay::overlayHeight(3, 700), 600);

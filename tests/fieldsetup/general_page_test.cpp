@@ -4,6 +4,7 @@
 #include "tests/fieldsetup/setup_page_fixture.h"
 #include "tests/support/gui/window_mouse.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QHeaderView>
@@ -422,6 +423,99 @@ TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
         // The next case starts again from an empty date.
         store->setProbe(farm().groepnaam, farm().plaasnaam, page->model->row(1).identity.land,
                         page->model->row(1).identity.probe, u"installasietyd"_s, QString());
+    }
+}
+
+// Tabbing onto a field's Unit box and going on with the arrows moves from field to field and changes nothing; the
+// unit changes only through the box's list (opened as a user opens it) or a letter typed, and is posted once.
+TEST_F(GeneralPageTest, ArrowsPassOverUnitBoxesAndOnlyAChoiceIsPosted)
+{
+    openGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(page->model->rowCountOf(), 4);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    QWindow* window = page->windowHandle();
+    SetupGridView* grid = page->lbFieldSetup;
+    const SetupGridModel& model = *page->model;
+    const int unit = model.columnOf(u"eenheid"_s);
+    const QString setter = u"/actcode/apps/setValue.php"_s;
+    // From the row's harvest date, Tab to its Unit box, as a user comes along the row.
+    const auto tabToUnit = [&](int row) {
+        const QModelIndex harvest = model.index(row, model.columnOf(u"oesdatum"_s));
+        grid->scrollTo(harvest);
+        windowClick(grid->viewport(), grid->visualRect(harvest).center());
+        QTest::keyClick(window, Qt::Key_Tab);
+        auto* combo = qobject_cast<QComboBox*>(grid->gridDelegate()->openEditor());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(combo->hasFocus());
+        ASSERT_EQ(grid->currentIndex(), model.index(row, unit));
+    };
+    const auto unitsShown = [&] {
+        QStringList units;
+        for (int r = 0; r < 4; ++r)
+            units << model.value(r, u"eenheid"_s);
+        return units;
+    };
+    const QStringList before = unitsShown();
+    ASSERT_EQ(before.mid(0, 3), (QStringList{u"ha"_s, u"acre"_s, u"ha"_s}));
+    service.clearJournal();
+    ASSERT_NO_FATAL_FAILURE(tabToUnit(0));
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Up);
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(setter).isEmpty()) << service.journalFor(setter).size() << " posts";
+    EXPECT_EQ(unitsShown(), before);
+    EXPECT_EQ(grid->currentIndex(), model.index(1, unit)) << "the arrows go from field to field";
+    grid->finishEditing();
+
+    // Each case starts on the first field's box and chooses the other unit.
+    const struct {
+        const char* name;
+        QList<QKeyCombination> open; // empty: a letter is typed
+        Qt::Key end;                 // Return chooses in the list, Escape shuts it
+    } cases[] = {
+        {"Return opens the list", {Qt::Key_Return}, Qt::Key_Return},
+        {"F2 opens the list", {Qt::Key_F2}, Qt::Key_Return},
+        {"Alt+Down opens the list", {Qt::AltModifier | Qt::Key_Down}, Qt::Key_Return},
+        {"F2 on the cell once Escape shut its box", {Qt::Key_Escape, Qt::Key_F2}, Qt::Key_Return},
+        {"a letter typed", {}, Qt::Key_unknown},
+        {"the list shut with Escape", {Qt::Key_Return}, Qt::Key_Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString was = model.value(0, u"eenheid"_s);
+        const QString other = was == u"ha"_s ? u"acre"_s : u"ha"_s;
+        ASSERT_NO_FATAL_FAILURE(tabToUnit(0));
+        service.clearJournal();
+        if (c.open.isEmpty()) {
+            QTest::keyClick(window, other.at(0).toLatin1());
+        } else {
+            for (const QKeyCombination key : c.open)
+                QTest::keyClick(window, key.key(), key.keyboardModifiers());
+            ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+                << "no list opened";
+            QTest::keyClick(window, was == u"ha"_s ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(window, c.end);
+            ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        }
+        ASSERT_TRUE(finishRequests(pool));
+        const QList<standin::JournalEntry> posts = service.journalFor(setter);
+        const QString expected = c.end == Qt::Key_Escape ? was : other;
+        EXPECT_EQ(model.value(0, u"eenheid"_s), expected);
+        if (c.end == Qt::Key_Escape) {
+            EXPECT_TRUE(posts.isEmpty()) << posts.size() << " posts";
+        } else if (posts.size() != 1) {
+            ADD_FAILURE() << posts.size() << " posts";
+        } else {
+            EXPECT_EQ(posts.first().value(u"land"_s), page->model->row(0).identity.land);
+            EXPECT_EQ(posts.first().value(u"veld"_s), u"eenheid"_s);
+            EXPECT_EQ(posts.first().value(u"waarde"_s), other);
+        }
+        grid->finishEditing();
+        ASSERT_TRUE(finishRequests(pool));
     }
 }
 

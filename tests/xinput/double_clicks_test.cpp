@@ -9,8 +9,11 @@
 #include "tests/xinput/x_input.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleHints>
+
+#include <X11/keysym.h>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -22,6 +25,7 @@ namespace {
 const QString kRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
 const QString kSetValue = u"/actcode/apps/setValue.php"_s;
 const QString kQuickView = u"/actcode/apps/getquickview2.php"_s;
+const QString kClientSetValue = u"/actcode/apps/accSetValue.php"_s;
 
 // Real double-clicks through the X server on the signed-in window, the first farm's recommendations open.
 class DoubleClicksTest : public test::SignedInWindowAt1366Test {
@@ -178,6 +182,53 @@ TEST_F(OverviewDoubleClicksTest, ATileDoubleClickedLoadsItsCardOnce)
     ASSERT_TRUE(finishRequests(pool));
     EXPECT_EQ(service.journalFor(kQuickView).size(), 1);
     EXPECT_EQ(farmsOpened, 0);
+}
+
+// Return in a farm's factor box ends that edit: the factor is posted once, and the list's current row (another
+// farm's) is not opened by the same key.
+TEST_F(OverviewDoubleClicksTest, ReturnInAFactorBoxPostsItOnceAndOpensNoFarm)
+{
+    OverviewTiles* list = overview->list();
+    overview->lbOneViewSwitchView(int(OverviewQuestion::CropFactor), u"Cropfactor Adjust Dashboard"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return list->question() == OverviewQuestion::CropFactor && list->reply().rows() > 0;
+    }));
+    settle();
+    // A farm with a factor box after the first farm: the first farm's row is what the list would press.
+    int entry = -1;
+    bool farmBefore = false;
+    for (const int shown : list->shown()) {
+        const OverviewTiles::Entry& e = list->entries()[size_t(shown)];
+        if (e.kind != OverviewTiles::Entry::Farm)
+            continue;
+        if (farmBefore && list->reply().groups[size_t(e.group)].farms[size_t(e.farm)].factor) {
+            entry = shown;
+            break;
+        }
+        farmBefore = true;
+    }
+    ASSERT_GE(entry, 0) << "no second farm with a factor box";
+    const OverviewTiles::Entry farm = list->entries()[size_t(entry)];
+    const QString plaas = list->reply().groups[size_t(farm.group)].farms[size_t(farm.farm)].plaas;
+    const bool was95 = list->reply().groups[size_t(farm.group)].farms[size_t(farm.farm)].factor == u"0.95"_s;
+    const QPoint at = list->factorRect(entry).center();
+    ASSERT_TRUE(reachable(list->viewport(), at));
+    ASSERT_TRUE(input.click(list->viewport()->mapToGlobal(at)));
+    QLineEdit* editor = list->factorEditor();
+    ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible() && editor->hasFocus(); }));
+    service.clearJournal();
+    // The box's text is selected as it opens: typing replaces it.
+    ASSERT_TRUE(input.type({XK_0, XK_period, static_cast<unsigned long>(was95 ? XK_8 : XK_9), XK_5, XK_Return}));
+    ASSERT_TRUE(service.waitForRequests(kClientSetValue, 1, test::kWaitCeilingMs));
+    ASSERT_TRUE(finishRequests(pool));
+    const auto posts = service.journalFor(kClientSetValue);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().value(u"plaasnaam"_s), plaas);
+    EXPECT_EQ(posts.first().value(u"veld"_s), u"cropfactor_adjust"_s);
+    EXPECT_EQ(posts.first().value(u"waarde"_s), was95 ? u"0.85"_s : u"0.95"_s);
+    EXPECT_EQ(farmsOpened, 0) << "another farm's recommendations opened";
+    EXPECT_EQ(window->activeTab(), Tab::tabProbesMonitor);
+    EXPECT_FALSE(editor->isVisible());
 }
 
 } // namespace

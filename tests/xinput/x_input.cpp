@@ -186,4 +186,14 @@ bool XInput::click(QPoint at)
     return run({moveTo(at, 0), button(true, 80), button(false, 50)});
 }
 
+bool XInput::type(const std::vector<unsigned long>& keysyms)
+{
+    std::vector<Step> steps;
+    for (const unsigned long keysym : keysyms) {
+        steps.push_back(key(keysym, true, 90));
+        steps.push_back(key(keysym, false, 40));
+    }
+    return run(std::move(steps));
+}
+
 } // namespace ovira::test

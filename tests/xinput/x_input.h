@@ -40,6 +40,8 @@ public:
     // second press back until it is true.
     bool doubleClick(QPoint at, const std::function<bool()>& beforeSecond = {});
     bool click(QPoint at);
+    // Each key pressed and released in turn, at a typist's pace, to whatever has the keyboard.
+    bool type(const std::vector<unsigned long>& keysyms);
 
     // Runs the steps from the event loop until the last event arrived; false at the ceiling.
     bool run(std::vector<Step> steps);
