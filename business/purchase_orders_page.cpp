@@ -293,8 +293,12 @@ void PurchaseOrdersPage::btnProcessPurchaseOrderStock()
         QTableWidgetItem* edit = lbPODetail->item(row, SerialColumn);
         const QString serial = edit->text().trimmed().toUpper();
         if (serial.isEmpty() || given.contains(serial)) {
+            // The serial to type, ready for the keys: a new current cell opens its editor itself (every trigger
+            // edits here), the same cell again does not; opening it twice fails.
+            lbPODetail->setFocus();
             lbPODetail->setCurrentItem(edit);
-            lbPODetail->editItem(edit);
+            if (!lbPODetail->indexWidget(lbPODetail->indexFromItem(edit)))
+                lbPODetail->editItem(edit);
             if (serial.isEmpty())
                 ShowPlainMessage(u"Please capture all the serial numbers first"_s, {}, this);
             else

@@ -2,10 +2,30 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace ovira {
+
+namespace {
+
+// The window a closed modal window stood over, or the modal window still open, takes input again; unless another
+// window of the program took it meanwhile.
+void giveInputBack(QWidget* under)
+{
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target)
+        target = under;
+    if (!target || !target->isVisible())
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    if (active == target || (active && active->isVisible()))
+        return;
+    target->activateWindow();
+}
+
+} // namespace
 
 ModalsOnTop::ModalsOnTop(QObject* parent) : QObject(parent)
 {
@@ -24,6 +44,15 @@ bool ModalsOnTop::eventFilter(QObject* watched, QEvent* event)
         if (covers && QApplication::activeModalWidget() && !m_pending) {
             m_pending = true;
             QTimer::singleShot(0, this, &ModalsOnTop::raiseModals);
+        }
+    }
+    if (type == QEvent::WindowDeactivate && watched->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        // A modal window that loses input because it is being closed, not because the user went to another program.
+        if (widget->isWindow() && widget->isModal() && widget->isHidden()) {
+            // Once the window has gone (a message deletes itself on close), so the step finds what stands now.
+            QPointer<QWidget> under = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+            QTimer::singleShot(0, this, [under] { giveInputBack(under); });
         }
     }
     return QObject::eventFilter(watched, event);

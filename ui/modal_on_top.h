@@ -11,6 +11,11 @@ namespace ovira {
 // system stacks new windows on top, and so would a main window whose native window was made anew: the user would
 // see a program that takes no clicks and shows no reason. Whenever such a window shows, the open modal windows
 // are raised over it again, in the order they opened. Menus and tool tips are left as they are.
+//
+// When the modal window the user works in closes, the window it stood over (or the next modal window) is made the
+// active one again. Without a window manager that does it, the program would have no active window: keys would still
+// reach the focused field of the window under the pointer, but no focus event would come, so leaving the field would
+// save nothing, and Tab would go nowhere.
 class ModalsOnTop : public QObject {
     Q_OBJECT
 public:

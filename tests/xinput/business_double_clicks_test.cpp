@@ -2,9 +2,7 @@
 #include "business/jobcard_page.h"
 #include "business/quote_editor_page.h"
 #include "business/quote_list_page.h"
-#include "business/quotes_desk.h"
-#include "tests/app/signed_in_window.h"
-#include "tests/xinput/x_input.h"
+#include "tests/xinput/business_desk_window.h"
 #include "ui/business_list.h"
 
 #include <QTabWidget>
@@ -20,21 +18,8 @@ const QString kJobCardsScript = u"/actcode/apps/jobcards.php"_s;
 const QString kQuotesScript = u"/actcode/apps/addQuote.php"_s;
 
 // Real double-clicks through the X server on the business desk's painted lists.
-class BusinessDoubleClicksTest : public test::SignedInWindowAt1366Test {
+class BusinessDoubleClicksTest : public test::BusinessDeskWindowTest {
 protected:
-    void SetUp() override
-    {
-        SignedInWindowAt1366Test::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(input.available()) << "no X server with XTest";
-        // The business desk, as the farm list's button opens it.
-        window->Button19->click();
-        ASSERT_TRUE(processEventsUntil([this] { return window->activeTab() == Tab::tabQuotes; }));
-        settle();
-    }
-
-    QuotesDesk* desk() const { return window->page(Tab::tabQuotes)->findChild<QuotesDesk*>(); }
-
     // The screen point of the first visible row's cell `cell` of `list`, once a click there reaches it.
     QPoint firstRowCell(BusinessList* list, int cell)
     {
@@ -45,8 +30,6 @@ protected:
         EXPECT_TRUE(reachable(list->viewport(), centre));
         return list->viewport()->mapToGlobal(centre);
     }
-
-    test::XInput input;
 };
 
 // The first click opens the card and its editor takes the list's place; the second press finds the editor under

@@ -218,7 +218,8 @@ TEST_F(OverviewDoubleClicksTest, ReturnInAFactorBoxPostsItOnceAndOpensNoFarm)
     ASSERT_TRUE(processEventsUntil([&] { return editor->isVisible() && editor->hasFocus(); }));
     service.clearJournal();
     // The box's text is selected as it opens: typing replaces it.
-    ASSERT_TRUE(input.type({XK_0, XK_period, static_cast<unsigned long>(was95 ? XK_8 : XK_9), XK_5, XK_Return}));
+    ASSERT_TRUE(input.type(was95 ? u"0.85"_s : u"0.95"_s));
+    ASSERT_TRUE(input.press(XK_Return));
     ASSERT_TRUE(service.waitForRequests(kClientSetValue, 1, test::kWaitCeilingMs));
     ASSERT_TRUE(finishRequests(pool));
     const auto posts = service.journalFor(kClientSetValue);

@@ -186,13 +186,31 @@ bool XInput::click(QPoint at)
     return run({moveTo(at, 0), button(true, 80), button(false, 50)});
 }
 
-bool XInput::type(const std::vector<unsigned long>& keysyms)
+bool XInput::type(const QString& text, const std::function<bool()>& ready)
 {
     std::vector<Step> steps;
-    for (const unsigned long keysym : keysyms) {
-        steps.push_back(key(keysym, true, 90));
-        steps.push_back(key(keysym, false, 40));
+    for (const QChar c : text) {
+        // A Latin-1 character's keysym is its code; a capital is its letter's key with Shift held.
+        const bool shifted = c.isUpper();
+        if (shifted)
+            steps.push_back(key(XK_Shift_L, true, 40));
+        steps.push_back(key(c.toLower().unicode(), true, shifted ? 20 : 60));
+        steps.push_back(key(c.toLower().unicode(), false, 30));
+        if (shifted)
+            steps.push_back(key(XK_Shift_L, false, 20));
     }
+    if (!steps.empty())
+        steps.front().ready = ready;
+    return run(std::move(steps));
+}
+
+bool XInput::press(unsigned long keysym, const std::function<bool()>& ready)
+{
+    Step down = key(keysym, true, 60);
+    down.ready = ready;
+    std::vector<Step> steps;
+    steps.push_back(std::move(down));
+    steps.push_back(key(keysym, false, 40));
     return run(std::move(steps));
 }
 

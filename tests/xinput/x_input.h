@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -40,8 +41,10 @@ public:
     // second press back until it is true.
     bool doubleClick(QPoint at, const std::function<bool()>& beforeSecond = {});
     bool click(QPoint at);
-    // Each key pressed and released in turn, at a typist's pace, to whatever has the keyboard.
-    bool type(const std::vector<unsigned long>& keysyms);
+    // Types `text` key by key at a typist's pace (capitals with Shift held); `ready` holds the first key back.
+    bool type(const QString& text, const std::function<bool()>& ready = {});
+    // Presses and releases one key (XK_Tab, XK_Return); `ready` holds the press back.
+    bool press(unsigned long keysym, const std::function<bool()>& ready = {});
 
     // Runs the steps from the event loop until the last event arrived; false at the ceiling.
     bool run(std::vector<Step> steps);
