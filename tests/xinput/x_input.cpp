@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovira::test {
@@ -83,6 +86,8 @@ XInput::Step XInput::moveTo(QPoint at, int paceMs)
 XInput::Step XInput::button(bool down, int paceMs)
 {
     return {[this, down] {
+                if (down)
+                    m_lastPress.start();
                 XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
                 return true;
             },
@@ -151,7 +156,7 @@ bool XInput::run(std::vector<Step> steps)
 
 bool XInput::drag(QPoint from, QPoint to, int moves, DragEnd end, const std::function<void()>& beforeEnd)
 {
-    std::vector<Step> steps{moveTo(from, 0), button(true, 80)};
+    std::vector<Step> steps{moveTo(from, 0), button(true, newPressPace())};
     for (int i = 1; i <= moves; ++i) {
         const QPoint at(from.x() + int(std::lround(double(to.x() - from.x()) * i / moves)),
                         from.y() + int(std::lround(double(to.y() - from.y()) * i / moves)));
@@ -172,18 +177,26 @@ bool XInput::drag(QPoint from, QPoint to, int moves, DragEnd end, const std::fun
     return run(std::move(steps));
 }
 
+int XInput::newPressPace() const
+{
+    // Past the platform's double-click interval since the last press, as a hand that means a new click.
+    const qint64 wait = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100 -
+                        (m_lastPress.isValid() ? m_lastPress.elapsed() : qint64(1) << 40);
+    return int(std::clamp<qint64>(wait, 80, 5000));
+}
+
 bool XInput::doubleClick(QPoint at, const std::function<bool()>& beforeSecond)
 {
     Step second = button(true, 50);
     second.ready = beforeSecond;
-    std::vector<Step> steps{moveTo(at, 0), button(true, 80), button(false, 50), std::move(second),
+    std::vector<Step> steps{moveTo(at, 0), button(true, newPressPace()), button(false, 50), std::move(second),
                             button(false, 50)};
     return run(std::move(steps));
 }
 
 bool XInput::click(QPoint at)
 {
-    return run({moveTo(at, 0), button(true, 80), button(false, 50)});
+    return run({moveTo(at, 0), button(true, newPressPace()), button(false, 50)});
 }
 
 bool XInput::type(const QString& text, const std::function<bool()>& ready)

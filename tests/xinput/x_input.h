@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
@@ -40,6 +41,8 @@ public:
     // A double-click at `at`: press, release, press, release about 50 ms apart. `beforeSecond`, when given, holds the
     // second press back until it is true.
     bool doubleClick(QPoint at, const std::function<bool()>& beforeSecond = {});
+    // A click, and each press that begins a click, double-click or drag, comes past the platform's double-click
+    // interval since the press before, as a hand that means a new click: never the second press of a double-click.
     bool click(QPoint at);
     // Types `text` key by key at a typist's pace (capitals with Shift held); `ready` holds the first key back.
     bool type(const QString& text, const std::function<bool()>& ready = {});
@@ -56,7 +59,11 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // The pace before a press that begins a click of its own: never within the double-click interval of the last.
+    int newPressPace() const;
+
     _XDisplay* m_display = nullptr;
+    QElapsedTimer m_lastPress;
     quint64 m_received = 0; // input events the program has read
 };
 
