@@ -8,6 +8,7 @@
 #include "core/util/files.h"
 #include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
+#include "ui/failure_message.h"
 #include "ui/focus_grow.h"
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ovira {
 
@@ -331,7 +333,15 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
                 }
                 m_model->setResult(update.id,
                                    accepted ? InvoicingModel::RowResult::Done : InvoicingModel::RowResult::Warning);
+                m_updateRefused = m_updateRefused || !accepted;
             });
+    // The warning picture sits at the row's right end, out of sight in a narrow window: the failures of a batch are
+    // also said, once.
+    connect(m_updates, &InvoiceUpdateQueue::idle, this, [this] {
+        if (!std::exchange(m_updateRefused, false))
+            return;
+        ShowFailureMessage(u"Updates were not saved for the rows marked with a warning, please try again"_s, this);
+    });
 }
 
 void AccountsListView::btnAccountingClick()

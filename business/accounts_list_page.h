@@ -117,6 +117,7 @@ private:
     InvoicingModel* m_model = nullptr;
     InvoicingFilter* m_filter = nullptr;
     InvoiceUpdateQueue* m_updates = nullptr;
+    bool m_updateRefused = false; // an update of the running ones was not saved: said once they have all answered
     LoadSequence m_loads;
     QSet<QString> m_completing; // pending ids whose completion is in flight
 };

@@ -346,6 +346,8 @@ void DocumentEditorFrame::finishComment(QPlainTextEdit* box)
 
 void DocumentEditorFrame::setComments(const QString& comment, const QString& comment2)
 {
+    if (m_writesOnTheirWay)
+        return;
     m_filling = true;
     // A box the user is typing in keeps its text: the reply may be older than the last key.
     if (m_typingIn != memQuoteComment && !memQuoteComment->hasFocus())
@@ -478,13 +480,13 @@ void DocumentEditorFrame::restoreLines()
 }
 
 bool DocumentEditorFrame::showableReply(const QuoteDetails& reply, bool openDocument, bool lineWrite,
-                                        bool writesWaiting)
+                                        bool redrawPending)
 {
     if (!reply.failed && reply.readable)
         return true;
     if (openDocument || lineWrite)
         ShowMessageTranslated(reply.failed ? u"Error creating quote"_s : u"Problem with connection"_s);
-    if (openDocument && lineWrite && !writesWaiting)
+    if (openDocument && lineWrite && !redrawPending)
         restoreLines();
     return false;
 }

@@ -71,14 +71,17 @@ public:
     int rowOfLine(const QString& id) const;
     // The comments as the reply has them, without starting a save.
     void setComments(const QString& comment, const QString& comment2);
+    // While a write of the document made after the reply's is still on its way (a comment left after adding a
+    // line), the reply is older than what the boxes show: setComments leaves them as they are.
+    void setWritesOnTheirWay(bool onTheirWay) { m_writesOnTheirWay = onTheirWay; }
     // While an add runs the lines give way to one line saying so ("Adding item to quote " and the number).
     void showAdding(const QString& text);
     // A write failed: the lines as the last reply had them, so no cell stays busy or shows a value never stored.
     void restoreLines();
     // Whether a document reply can be drawn. One that cannot ("failed", or no document at all) is said, for a line
     // write also when its document is no longer open; the open document's page keeps what it shows, and a line
-    // write of it gets its lines back as the last reply had them, unless writes still wait to redraw them.
-    bool showableReply(const QuoteDetails& reply, bool openDocument, bool lineWrite, bool writesWaiting);
+    // write of it gets its lines back as the last reply had them, unless a write still on its way redraws them.
+    bool showableReply(const QuoteDetails& reply, bool openDocument, bool lineWrite, bool redrawPending);
     // Cells (quantities, prices, delete pictures) waiting for the reply of their change.
     int busyCells() const { return m_busyCells; }
 
@@ -150,6 +153,7 @@ private:
     QTimer m_commentIdle;
     QPlainTextEdit* m_typingIn = nullptr;
     QString m_sentComment[2];
+    bool m_writesOnTheirWay = false;
     std::vector<DocumentLine> m_lastLines;
     DocumentLineRules m_lastRules;
     QTimer m_busyTurn;

@@ -52,8 +52,10 @@ void InvoiceUpdateQueue::send(const InvoiceUpdate& update)
     auto reply = std::make_shared<QByteArray>();
     auto thread = std::make_shared<TaskThread>();
     thread->work = [&client, fields, reply] {
-        // Setting a month or a comment twice does no harm, so a lost post is tried again.
-        *reply = postWithRetry(client, client.url(QString::fromLatin1(kAccountsListScript)), fields, nullptr).body;
+        // Setting a month or a comment twice does no harm, so a post that got no answer is tried again; one the
+        // service answered, with an error too, has arrived.
+        const QString url = WhichURL(client.url(QString::fromLatin1(kAccountsListScript)));
+        *reply = retryWrite([&] { return client.postForm(url, fields); }, kTries).body;
     };
     const quint64 rows = m_rows;
     thread->done = [this, update, reply, rows] {

@@ -25,6 +25,9 @@ struct InvoiceUpdate {
 class InvoiceUpdateQueue : public QObject {
     Q_OBJECT
 public:
+    // Posts of one update, while none is answered.
+    static constexpr int kTries = 5;
+
     explicit InvoiceUpdateQueue(ProgramServices& services, QObject* parent = nullptr, int maxInFlight = 4);
 
     void enqueue(const InvoiceUpdate& update);

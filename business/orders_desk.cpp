@@ -59,8 +59,8 @@ std::optional<WaybillUnit> waybillUnit(const QListWidgetItem* row)
 } // namespace
 
 OrdersDesk::OrdersDesk(ProgramServices& services, QStackedWidget* tabcontrol4, QWidget* owner)
-    : QObject(owner), m_services(services), m_pages(tabcontrol4), m_owner(owner),
-      m_starter(services, this, m_replies), m_writes(m_starter)
+    : QObject(owner), m_services(services), m_pages(tabcontrol4), m_owner(owner), m_starter(services, this, m_replies),
+      m_writes(m_starter, u"loadOrderdetails"_s)
 {
     tabOrderList = new OrderListPage(tabcontrol4);
     tabNewOrder = new OrderEditorPage(tabcontrol4);
@@ -254,11 +254,13 @@ void OrdersDesk::loadOrderdetails(const BusinessResult& result)
     const bool here = created ? r.sContext == m_opening : r.sQuoteNr == m_opening;
     const QuoteDetails order = readQuoteDetails(result.body);
     // An empty or broken reply: the page keeps what it shows, without the busy marks of the write.
-    if (!tabNewOrder->showableReply(order, here, isLineWrite(r.sAction), m_writes.busy()) || !here)
+    if (!tabNewOrder->showableReply(order, here, isLineWrite(r.sAction), m_writes.redrawPending()) || !here)
         return; // or a reply for an order that is no longer the one asked for
     photoPreview->leave();
     m_pages->setCurrentWidget(tabNewOrder);
+    tabNewOrder->setWritesOnTheirWay(m_writes.busy());
     tabNewOrder->loadOrderdetails(order, IsOrderComplete(result.body), m_services.signIn().bMayCaptureStock);
+    tabNewOrder->setWritesOnTheirWay(false);
     if (created) {
         m_opening = tabNewOrder->openOrder();
         m_writes.open(QString(), QString(), m_opening);
@@ -275,8 +277,7 @@ void OrdersDesk::failed(const BusinessResult& result)
             tabNewOrder->OrdersLoadStock({});
         return;
     }
-    if (isAction(r, u"editordercomment"))
-        return; // the next change of the comment sends the whole text again
+    // A comment keeps what was typed (the next change of it sends the whole text again), but is said all the same.
     ShowMessageTranslated(u"Problem with connection"_s);
     restoreAfterFailedWrite(r);
 }
@@ -284,7 +285,7 @@ void OrdersDesk::failed(const BusinessResult& result)
 void OrdersDesk::restoreAfterFailedWrite(const BusinessRequest& r)
 {
     // A write still waiting redraws the lines with its own reply.
-    if (isLineWrite(r.sAction) && r.sQuoteNr == tabNewOrder->openOrder() && !m_writes.busy())
+    if (isLineWrite(r.sAction) && r.sQuoteNr == tabNewOrder->openOrder() && !m_writes.redrawPending())
         tabNewOrder->restoreLines();
 }
 

@@ -203,7 +203,21 @@ void PriceListPage::edtStockItemChange(QTableWidgetItem* cell)
     SetterPost post;
     post.scriptPath = u"/actcode/apps/orderCheckStock.php"_s;
     post.fields = form;
-    post.cellKey = u"pricelist|"_s + cell->data(Qt::UserRole).toString() + u"|"_s + field;
+    const QString code = cell->data(Qt::UserRole).toString();
+    post.cellKey = u"pricelist|"_s + code + u"|"_s + field;
+    // Not taken: the cell shows again what the service holds (the setter says so).
+    post.value = value;
+    post.before = before;
+    post.putBack = [this, code, column = cell->column()](const QString& held) {
+        for (int row = 0; row < lbStockPricelist->rowCount(); ++row) {
+            QTableWidgetItem* shown = lbStockPricelist->item(row, column);
+            if (shown && shown->data(Qt::UserRole).toString() == code) {
+                const QSignalBlocker quiet(lbStockPricelist);
+                shown->setText(held);
+                shown->setData(kShownRole, held);
+            }
+        }
+    };
     m_services.valueSetter().post(std::move(post), this);
 }
 

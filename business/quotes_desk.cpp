@@ -61,8 +61,9 @@ bool isWrite(const QString& action)
 } // namespace
 
 QuotesDesk::QuotesDesk(ProgramServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_starter(services, this, m_replies), m_writes(m_starter),
-      m_hover(new HoverDelay(250, this)), m_photos(new StockPhotoPreview(services, this))
+    : QWidget(parent), m_services(services), m_starter(services, this, m_replies),
+      m_writes(m_starter, u"loadquotedetails"_s), m_hover(new HoverDelay(250, this)),
+      m_photos(new StockPhotoPreview(services, this))
 {
     openFile = OpenWithShell;
     auto* column = new QVBoxLayout(this);
@@ -433,10 +434,12 @@ void QuotesDesk::loadquotedetails(const BusinessResult& result)
     const bool here = created ? r.sContext == m_opening : r.sQuoteNr == m_opening;
     const QuoteDetails quote = readQuoteDetails(result.body);
     // An unreadable reply leaves the page as it is, with no busy cell or "Adding item" line behind.
-    if (!tabAddQuote->showableReply(quote, here, isLineWrite(r.sAction), m_writes.busy()) || !here)
+    if (!tabAddQuote->showableReply(quote, here, isLineWrite(r.sAction), m_writes.redrawPending()) || !here)
         return; // or a reply for a quote that is no longer the one on the page
     tabcontrol4->setCurrentWidget(tabAddQuote);
+    tabAddQuote->setWritesOnTheirWay(m_writes.busy());
     tabAddQuote->loadquotedetails(quote, r.bDontClear, m_services.signIn().bMayCaptureStock);
+    tabAddQuote->setWritesOnTheirWay(false);
     if (created) {
         m_opening = tabAddQuote->openQuote();
         if (!quote.headers.empty()) {
@@ -470,7 +473,7 @@ void QuotesDesk::failed(const BusinessResult& result)
     ShowMessageTranslated(u"Problem with connection"_s);
     // The page may show an edit the service never got: the lines as the last reply had them; opening the quote
     // again shows what the service holds.
-    if (result.request.sQuoteNr == tabAddQuote->openQuote() && !m_writes.busy())
+    if (result.request.sQuoteNr == tabAddQuote->openQuote() && !m_writes.redrawPending())
         tabAddQuote->restoreLines();
 }
 

@@ -4,11 +4,12 @@
 #include "core/net/requests.h"
 #include "core/session/sign_in_state.h"
 #include "core/store/memory_db.h"
+#include "ui/failure_message.h"
+#include "ui/hint_events.h"
 #include "ui/net/post_once.h"
 #include "ui/painted_items_accessible.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
-#include "ui/hint_events.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,6 +156,10 @@ void AssistantPage::AssistantDismissClick(const QString& groep, const QString& p
                  const bool dismissed = result.transportOk && isDismissed(result.body);
                  if (dismissed)
                      m_services.memory().exec(u"delete from tblAssistant where id = ?"_s, {id});
+                 // The row shows its issue again, and the user hears why.
+                 if (!dismissed)
+                     ShowFailureMessage(result.transportOk ? u"The issue was not dismissed, please try again"_s
+                                                           : requestFailureText(result, u"Problem with connection"_s));
                  Q_EMIT dismissAnswered(groep, plaas, land, id, dismissed);
              });
 }

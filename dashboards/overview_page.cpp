@@ -140,7 +140,8 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
         const OverviewGroup& g = lbOneView->reply().groups[size_t(group)];
         Q_EMIT farmRequested(g.groep + u" - "_s + g.farms[size_t(farm)].plaas.toUpper());
     });
-    // The crop-factor setters post the names as the reply gave them; upper case is for the eye only.
+    // The crop-factor setters post the names as the reply gave them; upper case is for the eye only. A value the
+    // service does not take is said by the setter, and its box shows again what the service holds.
     connect(lbOneView, &OverviewTiles::checkToggled, this, [this](int group, int farm, int tile, bool checked) {
         const OverviewGroup& g = lbOneView->reply().groups[size_t(group)];
         const OverviewFarm& f = g.farms[size_t(farm)];
@@ -148,16 +149,28 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
         target.groep = g.groep;
         target.plaas = f.plaas;
         target.land = f.tiles[size_t(tile)].land.toString();
-        m_services.valueSetter().setValue(SetterLevel::Field, target, u"cf_factor"_s,
-                                          checked ? u"1"_s : u"0"_s, this);
+        SetterPost post =
+            m_services.valueSetter().settingPost(SetterLevel::Field, target, u"cf_factor"_s, checked ? u"1"_s : u"0"_s);
+        post.before = checked ? u"0"_s : u"1"_s;
+        post.putBack = [this, target](const QString& held) {
+            lbOneView->showChecked(target.groep, target.plaas, target.land, held == u"1"_s);
+        };
+        m_services.valueSetter().post(std::move(post), this);
     });
-    connect(lbOneView, &OverviewTiles::factorEdited, this, [this](int group, int farm, const QString& value) {
-        const OverviewGroup& g = lbOneView->reply().groups[size_t(group)];
-        SetterTarget target;
-        target.groep = g.groep;
-        target.plaas = g.farms[size_t(farm)].plaas;
-        m_services.valueSetter().setValue(SetterLevel::Client, target, u"cropfactor_adjust"_s, value, this);
-    });
+    connect(lbOneView, &OverviewTiles::factorEdited, this,
+            [this](int group, int farm, const QString& value, const QString& before) {
+                const OverviewGroup& g = lbOneView->reply().groups[size_t(group)];
+                SetterTarget target;
+                target.groep = g.groep;
+                target.plaas = g.farms[size_t(farm)].plaas;
+                SetterPost post =
+                    m_services.valueSetter().settingPost(SetterLevel::Client, target, u"cropfactor_adjust"_s, value);
+                post.before = before;
+                post.putBack = [this, target](const QString& held) {
+                    lbOneView->showFactor(target.groep, target.plaas, held);
+                };
+                m_services.valueSetter().post(std::move(post), this);
+            });
 }
 
 bool OverviewPage::eventFilter(QObject* watched, QEvent* event)

@@ -660,12 +660,56 @@ void OverviewTiles::toggleCheck(int entry, int t)
     const Entry e = m_entries[size_t(entry)];
     OverviewTile& box = tile(e.group, e.farm, t);
     box.checked = !box.checked;
+    checkShown(entry, t);
+    Q_EMIT checkToggled(e.group, e.farm, t, box.checked);
+}
+
+void OverviewTiles::checkShown(int entry, int t)
+{
     viewport()->update();
     const std::vector<AccessItem>& items = accessItems();
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].entry == entry && items[i].tile == t && !items[i].factor)
             paintedItemCheckChanged(this, int(i));
-    Q_EMIT checkToggled(e.group, e.farm, t, box.checked);
+}
+
+int OverviewTiles::farmEntry(const QString& groep, const QString& plaas) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        if (e.kind == Entry::Farm && m_reply.groups[size_t(e.group)].groep == groep &&
+            m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].plaas == plaas)
+            return int(i);
+    }
+    return -1;
+}
+
+void OverviewTiles::showChecked(const QString& groep, const QString& plaas, const QString& land, bool checked)
+{
+    const int entry = farmEntry(groep, plaas);
+    if (entry < 0 || m_question != OverviewQuestion::CropFactor)
+        return;
+    const Entry& e = m_entries[size_t(entry)];
+    std::vector<OverviewTile>& tiles = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles;
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        if (tiles[t].land.toString() == land && tiles[t].checked != checked) {
+            tiles[t].checked = checked;
+            checkShown(entry, int(t));
+        }
+    }
+}
+
+void OverviewTiles::showFactor(const QString& groep, const QString& plaas, const QString& factor)
+{
+    const int entry = farmEntry(groep, plaas);
+    if (entry < 0)
+        return;
+    const Entry& e = m_entries[size_t(entry)];
+    OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];
+    if (!farm.factor)
+        return;
+    farm.factor = factor;
+    viewport()->update();
 }
 
 void OverviewTiles::openFactorEditor(int entry)
@@ -698,8 +742,9 @@ void OverviewTiles::closeFactorEditor()
     viewport()->update();
     if (!farm.factor || value == *farm.factor)
         return;
+    const QString before = *farm.factor;
     farm.factor = value;
-    Q_EMIT factorEdited(e.group, e.farm, value);
+    Q_EMIT factorEdited(e.group, e.farm, value, before);
 }
 
 } // namespace ovira

@@ -72,6 +72,10 @@ public:
     QString hintAt(const QPoint& pos) const;
 
     void setTileDot(int group, int farm, int tile, OverviewDot dot);
+    // A crop-factor check box or factor box shown again as the service holds it, found by its names (the list may
+    // have been drawn again since); nothing is posted.
+    void showChecked(const QString& groep, const QString& plaas, const QString& land, bool checked);
+    void showFactor(const QString& groep, const QString& plaas, const QString& factor);
     QLineEdit* factorEditor() const { return m_editor; }
 
     int countItems() const override;
@@ -86,8 +90,8 @@ Q_SIGNALS:
     void tileClicked(int group, int farm, int tile);
     void farmDoubleClicked(int group, int farm);
     void checkToggled(int group, int farm, int tile, bool checked);
-    // A farm's factor edit finished with a changed value.
-    void factorEdited(int group, int farm, const QString& value);
+    // A farm's factor edit finished with a changed value; before is what the box showed.
+    void factorEdited(int group, int farm, const QString& value, const QString& before);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,6 +119,10 @@ private:
     void closeFactorEditor();
     // A crop-factor check box clicked or pressed: ticked or cleared, and the change handed on.
     void toggleCheck(int entry, int tile);
+    // Repaints a check box and tells a screen reader its state.
+    void checkShown(int entry, int tile);
+    // The entry of a farm's row by its names; -1 when the list does not show it.
+    int farmEntry(const QString& groep, const QString& plaas) const;
     void dropKeptItems() override;
 
     // A shown entry (tile -1) or one of its tiles, check boxes or its factor box, as a screen reader walks them.

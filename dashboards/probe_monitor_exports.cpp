@@ -104,8 +104,9 @@ void ProbeMonitorExports::imgProbeMonitorGoogleClick()
 
 void ProbeMonitorExports::ProbeMonitorKmlDone(const HttpResult& result, const QString& filter)
 {
-    // An error page or a refusal is no map: writing it would open an empty or broken file.
-    if (!result.isHttpOk() || !looksLikeKml(result.body)) {
+    // An error page, a refusal or a map cut short is no map: writing it would replace the last good file with an
+    // empty or broken one and open that.
+    if (!result.isHttpOk() || !isWholeKml(result.body)) {
         ShowMessageTranslated(u"Problem getting data, please try again"_s, {}, m_list.window());
         finish(SaveOutcome::Failed, {});
         return;

@@ -418,8 +418,8 @@ void ClientPagesActions::DownloadKMLClick()
                          requestFailureText(result, u"Problem with connection, the KML file was not downloaded"_s));
                      return;
                  }
-                 // Only a KML document is offered for saving: never an error page or a refusal.
-                 if (!result.isHttpOk() || (!result.body.isEmpty() && !looksLikeKml(result.body))) {
+                 // Only a whole KML document is offered for saving: never an error page, a refusal or one cut short.
+                 if (!result.isHttpOk() || (!result.body.isEmpty() && !isWholeKml(result.body))) {
                      ShowMessageTranslated(u"The KML file was not downloaded"_s);
                      return;
                  }

@@ -80,9 +80,9 @@ private:
     SetupGridView* m_grid;
 };
 
-// Copies or merges one field's crop-stage table into another's. A post that failed is tried again, up to five
-// tries: a copy or merge that reached the service already gives the same table when it is made once more. The
-// result step hears the reply on the main thread.
+// Copies or merges one field's crop-stage table into another's. A post that got no answer is tried again, up to
+// five tries: a copy or merge that reached the service already gives the same table when it is made once more. One
+// the service answered with an error is not. The result step hears the reply on the main thread.
 class TMyThreadCopygewasfaktore : public MyThread {
 public:
     static constexpr int kCopyTries = 5;

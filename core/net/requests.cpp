@@ -29,8 +29,10 @@ int randomId(int lowest, int highest)
     return std::uniform_int_distribution<int>(lowest, highest)(generator);
 }
 
-HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
-                        const std::function<void(int)>& onFailure)
+namespace {
+
+HttpResult retry(const std::function<HttpResult()>& attempt, int tries, const std::function<void(int)>& onFailure,
+                 bool againWhenAnswered)
 {
     HttpResult last;
     for (int failures = 0; failures < tries;) {
@@ -40,10 +42,26 @@ HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
         ++failures;
         if (onFailure)
             onFailure(failures);
+        const bool answered = result.serviceFailed();
         last = std::move(result);
+        if (answered && !againWhenAnswered)
+            break;
     }
     last.body.clear();
     return last;
+}
+
+} // namespace
+
+HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
+                        const std::function<void(int)>& onFailure)
+{
+    return retry(attempt, tries, onFailure, true);
+}
+
+HttpResult retryWrite(const std::function<HttpResult()>& attempt, int tries, const std::function<void(int)>& onFailure)
+{
+    return retry(attempt, tries, onFailure, false);
 }
 
 QString requestFailureText(const HttpResult& result, const QString& connectionText)

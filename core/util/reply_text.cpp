@@ -166,13 +166,14 @@ bool isErrorPage(const QByteArray& body)
     return startsWithMarkup(text) || startsWithServerBanner(text) || isBinaryNoise(text);
 }
 
-bool looksLikeKml(const QByteArray& body)
+bool isWholeKml(const QByteArray& body)
 {
     QByteArrayView text(body);
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     text = text.trimmed();
-    return text.startsWith('<') && text.first(std::min<qsizetype>(text.size(), 1024)).toByteArray().contains("<kml");
+    return text.startsWith('<') && text.first(std::min<qsizetype>(text.size(), 1024)).toByteArray().contains("<kml") &&
+           text.endsWith("</kml>");
 }
 
 bool isWholeCsv(QByteArrayView body)

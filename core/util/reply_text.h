@@ -39,7 +39,8 @@ bool isWholeCsv(QByteArrayView body);
 // the rest was lost, so it is neither the word nor a message of the service's own.
 bool isCutStatusWord(QStringView reply, std::initializer_list<QStringView> words);
 
-// A map file is only worth writing when the reply is a KML document, not an error page or a refusal.
-bool looksLikeKml(const QByteArray& body);
+// A map file is only worth writing when the reply is a whole KML document: not an error page or a refusal, and not
+// one cut short, whose root element never closes.
+bool isWholeKml(const QByteArray& body);
 
 } // namespace ovira

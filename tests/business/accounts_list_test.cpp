@@ -34,6 +34,8 @@ namespace {
 namespace accounts = standin::accounts;
 using Result = InvoicingModel::RowResult;
 
+const QString kNotSaved = u"Updates were not saved for the rows marked with a warning, please try again"_s;
+
 class AccountsListTest : public test::AccountsTest {
 protected:
     QTableWidgetItem* pendingItem(int row, int column) const { return view->lbAccPending->item(row, column); }
@@ -305,6 +307,8 @@ TEST_F(AccountsListTest, PanelUpdatesSendOnePostPerRowAndWriteTheAcceptedValues)
         EXPECT_EQ(view->invoicing()->result(id), refused ? Result::Warning : Result::Done) << id.toStdString();
         EXPECT_EQ(p->invoicedate, refused ? oldDate : u"2026/12"_s);
     }
+    EXPECT_EQ(test::shownMessages(), QStringList{kNotSaved});
+    test::closeMessages();
 
     // Comments: blanks only are refused; blanks around words are sent as typed, and writing the accepted comment
     // into the row sends nothing more.
@@ -348,6 +352,50 @@ TEST_F(AccountsListTest, ARowsOwnCommentIsSentOncePerChange)
     EXPECT_EQ(updatePosts().size(), 1);
     EXPECT_EQ(view->invoicing()->result(accounts::kRefusedUpdateId), Result::Warning);
     EXPECT_EQ(refusedComment.data().toString(), u"nope"_s); // the edit keeps what was typed
+    EXPECT_EQ(test::shownMessages(), QStringList{kNotSaved});
+}
+
+// An update the service answers with an error status has arrived: it is not posted again, as one that gets no answer
+// is. The warning picture sits at the row's right end, out of sight in a narrow window, so the batch's failure is
+// also said, once.
+TEST_F(AccountsListTest, AnUpdateAnsweredWithAnErrorIsPostedOnceAndTheBatchsFailureIsSaidOnce)
+{
+    load();
+    view->SearchBox3->setText(u"P5001"_s);
+    selectFirst(4);
+    QStringList ids;
+    QStringList dates;
+    for (int row = 0; row < 4; ++row) {
+        ids << shownId(row);
+        dates << view->invoicing()->record(view->invoicing()->rowOf(shownId(row)))->invoicedate;
+    }
+    view->cbNewInvoiceDate->setCurrentText(u"2026/12"_s);
+    const struct {
+        standin::Fault::Kind fault;
+        qsizetype posts;
+    } cases[] = {{standin::Fault::Http500, 4}, {standin::Fault::Refuse, 4 * InvoiceUpdateQueue::kTries}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        service.clearJournal();
+        service.setFault(test::kAccountsList, {c.fault, -1, 0, {}, 307, u"UpdateID"_s, u"1"_s});
+        view->btnAccInvDateManyClick();
+        ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_TRUE(test::processEventsUntil([&] { return view->updates()->inFlight() == 0; }));
+        const QList<standin::JournalEntry> posts = updatePosts();
+        EXPECT_EQ(posts.size(), c.posts);
+        for (const standin::JournalEntry& e : posts)
+            EXPECT_EQ(e.value(u"NewDate"_s), u"2026/12"_s);
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_EQ(view->invoicing()->result(ids[row]), Result::Warning);
+            EXPECT_EQ(view->invoicing()->record(view->invoicing()->rowOf(ids[row]))->invoicedate, dates[row]);
+        }
+        EXPECT_EQ(test::shownMessages(), QStringList{kNotSaved});
+        test::closeMessages();
+        test::processEventsUntil([] { return test::shownMessage() != nullptr; }, 300);
+        EXPECT_TRUE(test::shownMessages().isEmpty()) << "once for the batch, not once a row";
+        test::closeMessages();
+    }
 }
 
 TEST_F(AccountsListTest, EightHundredUpdatesGoAFewAtATimeAndStopWhenTheRowsGo)

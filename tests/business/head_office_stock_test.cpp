@@ -616,6 +616,21 @@ TEST_F(PriceListTest, ListAsksUnderTheListedUsersNameAndSavesValidPrices)
     EXPECT_TRUE(test::shownMessages().isEmpty());
 }
 
+// A price the service does not take is said, and the cell shows again what the service holds.
+TEST_F(PriceListTest, APriceTheServiceRefusesIsSaidAndPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    QTableWidgetItem* price = prices()->lbStockPricelist->item(0, PriceListPage::PriceColumn);
+    const QString before = price->text();
+    service.setFault(kHeadOfficeCheckStock,
+                     {.kind = standin::Fault::Http500, .whenField = u"action"_s, .whenValue = u"updatepricelist"_s});
+    price->setText(u"99.00"_s);
+    EXPECT_EQ(waitForMessage(), u"Problem setting value"_s);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(sent(kHeadOfficeCheckStock, u"updatepricelist"_s, u"newvalue"_s), QStringList{u"99.00"_s});
+    EXPECT_EQ(price->text(), before);
+}
+
 TEST_F(PriceListTest, ReadOnlyListSendsNothing)
 {
     service.answer(kHeadOfficeCheckStock, [](const standin::JournalEntry&) {

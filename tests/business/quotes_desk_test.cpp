@@ -527,6 +527,60 @@ TEST_F(QuotesDeskTest, WhileAWriteRunsTheLinesSaySoAndARefusedOneBringsThemBack)
     ASSERT_NO_FATAL_FAILURE(waitQuiet());
 }
 
+// A comment left while an item is being added goes after the add: the add's reply still settles the lines (drawn
+// with the new line, or back as they were and said when the add fails), and the comment box keeps what was typed.
+TEST_F(QuotesDeskTest, AnAddFollowedByACommentSettlesTheLinesAndAFailedOneIsSaid)
+{
+    struct Case {
+        const char* name;
+        standin::Fault::Kind fault; // of the add's second post, which answers with the quote
+        int addedLines;
+        QString message;
+    };
+    const Case cases[] = {
+        {"taken", standin::Fault::None, 1, {}},
+        {"error status", standin::Fault::Http500, 0, u"Problem with connection"_s},
+        {"unreadable answer", standin::Fault::Garbage, 0, u"Problem with connection"_s},
+    };
+    QTableWidget* lines = editor()->listbox3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+        const QStringList before = lineIds();
+        const int rows = lines->rowCount();
+        ASSERT_FALSE(before.isEmpty());
+        service.clearJournal();
+        service.setFault(kQuoteSaveLine, {.kind = standin::Fault::Stall,
+                                          .times = 1,
+                                          .delayMs = 700,
+                                          .whenField = u"action"_s,
+                                          .whenValue = u"add"_s});
+        service.setFault(kQuoteAddQuote,
+                         {.kind = c.fault, .times = 1, .whenField = u"action"_s, .whenValue = u"add"_s});
+        editor()->lbQuoteItems->setCurrentRow(0);
+        editor()->edtQuoteQty->setText(u"2"_s);
+        editor()->Button21->click();
+        ASSERT_EQ(lines->rowCount(), 1);
+        const QString comment = u"Deliver after the add: "_s + QString::fromLatin1(c.name);
+        editor()->memQuoteComment->setPlainText(comment);
+        QFocusEvent left(QEvent::FocusOut);
+        QCoreApplication::sendEvent(editor()->memQuoteComment, &left);
+        ASSERT_NO_FATAL_FAILURE(waitQuiet());
+
+        EXPECT_EQ(sent(kQuoteSaveLine, u"add"_s).size(), 1);
+        EXPECT_EQ(sent(kQuoteSaveLine, u"editcomment"_s, u"newvalue"_s), QStringList{comment});
+        EXPECT_EQ(test::shownMessages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        test::closeMessages();
+        EXPECT_EQ(editor()->memQuoteComment->toPlainText(), comment);
+        if (c.addedLines == 0) {
+            EXPECT_EQ(lineIds(), before);
+            EXPECT_EQ(lines->rowCount(), rows);
+        } else {
+            EXPECT_EQ(lineIds().size(), before.size() + c.addedLines);
+        }
+    }
+}
+
 TEST_F(QuotesDeskTest, CreatingAQuoteIsSentOnceForTheChosenFarmWhileTheReplyStalls)
 {
     ASSERT_NO_FATAL_FAILURE(loadList());

@@ -96,13 +96,17 @@ TEST(ProbeStatusTest, CsvNeutralisesFormulaCellsAndKeepsNumbers)
     EXPECT_EQ(probeStatusCsv(reply).value_or(QByteArray()), expected);
 }
 
-TEST(ProbeStatusTest, OnlyAKmlDocumentCountsAsAMap)
+TEST(ProbeStatusTest, OnlyAWholeKmlDocumentCountsAsAMap)
 {
-    EXPECT_TRUE(looksLikeKml("<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"></kml>"));
-    EXPECT_TRUE(looksLikeKml("\xEF\xBB\xBF  <kml></kml>"));
-    EXPECT_FALSE(looksLikeKml(""));
-    EXPECT_FALSE(looksLikeKml("Denied"));
-    EXPECT_FALSE(looksLikeKml("<!DOCTYPE html><html><body>Internal Server Error</body></html>"));
+    EXPECT_TRUE(isWholeKml("<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"></kml>"));
+    EXPECT_TRUE(isWholeKml("\xEF\xBB\xBF  <kml></kml>"));
+    EXPECT_FALSE(isWholeKml(""));
+    EXPECT_FALSE(isWholeKml("Denied"));
+    EXPECT_FALSE(isWholeKml("<!DOCTYPE html><html><body>Internal Server Error</body></html>"));
+    // Cut short, also just after a whole placemark or inside the closing tag.
+    EXPECT_FALSE(isWholeKml("<kml><Document><Placemark><name>P1</na"));
+    EXPECT_FALSE(isWholeKml("<kml><Document><Placemark><name>P1</name></Placemark>\n"));
+    EXPECT_FALSE(isWholeKml("<kml><Document></Document></km"));
 }
 
 TEST(ProbeStatusTest, NeglectedLinesNeedFourFields)

@@ -125,6 +125,36 @@ TEST_F(RequestsTest, ATryThatCompletesEndsTheRetriesAndAnErrorStatusIsTriedAgain
     }
 }
 
+// A write is sent again only while no answer comes: one the service answered, with an error status too, arrived.
+TEST_F(RequestsTest, AWriteIsTriedAgainOnlyWhileItGetsNoAnswer)
+{
+    const QString path = u"/actcode/apps/setValue.php"_s;
+    struct Case {
+        Fault fault;
+        qsizetype posts;
+        bool transportOk;
+        long status;
+    };
+    const Case cases[] = {
+        {{Fault::Refuse, 2, 0}, 3, true, 200},
+        {{Fault::Refuse, -1, 0}, 5, false, 0},
+        {{Fault::Http500, -1, 0}, 1, false, 500},
+        {{Fault::Http500, 1, 0}, 1, false, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.fault.kind) << " x" << c.fault.times);
+        service.clearJournal();
+        service.setFault(path, c.fault);
+        int failures = 0;
+        const auto post = [&] { return client->postForm(client->url(path), {{u"id"_s, u"1"_s}}); };
+        const HttpResult result = retryWrite(post, 5, [&](int n) { failures = n; });
+        EXPECT_EQ(result.transportOk, c.transportOk);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(service.journalFor(path).size(), c.posts);
+        EXPECT_EQ(failures, c.transportOk ? c.posts - 1 : c.posts);
+    }
+}
+
 TEST_F(RequestsTest, AnErrorStatusIsAFailedRequestWhosePageNoOneReads)
 {
     const QString path = u"/actcode/apps/setValue.php"_s;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace ovira {
 namespace {
@@ -323,6 +324,44 @@ TEST_F(AssistantTest, ADismissalSendsTheWholeIdAndDeletesOnlyOnSukses)
     services->memory().select(u"select id from tblAssistant order by id"_s, {},
                               [&](const sql::Statement& row) { left.append(row.integer(0)); });
     EXPECT_EQ(left, (QList<qint64>{5, standin::kRefusedIssueId}));
+}
+
+// A dismissal the service refuses, or answers with an error, deletes nothing and is said; the row shows its issue
+// again.
+TEST_F(AssistantTest, AFailedDismissalIsSaid)
+{
+    AssistantPage page(*services, mainWindow.get());
+    services->memory().exec(u"insert into tblAssistant (id, groepnaam, plaasnaam, land) values (?, ?, ?, ?)"_s,
+                            {standin::kShoutedIssueId, field.groep, field.plaas, field.land});
+    const struct {
+        standin::Fault::Kind fault;
+        qint64 id;
+        QString message;
+    } cases[] = {
+        {standin::Fault::Http500, standin::kShoutedIssueId, u"The service had a problem, please try again later"_s},
+        {standin::Fault::Refuse, standin::kShoutedIssueId, u"Problem with connection"_s},
+        {standin::Fault::None, standin::kRefusedIssueId, u"The issue was not dismissed, please try again"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        service.clearJournal();
+        service.setFault(kAssistant, {c.fault});
+        std::optional<bool> answered;
+        auto connection = QObject::connect(
+            &page, &AssistantPage::dismissAnswered,
+            [&](const QString&, const QString&, const QString&, qint64, bool dismissed) { answered = dismissed; });
+        page.AssistantDismissClick(field.groep, field.plaas, field.land, c.id);
+        ASSERT_TRUE(test::processEventsUntil([&] { return answered.has_value(); }));
+        QObject::disconnect(connection);
+        EXPECT_FALSE(*answered);
+        EXPECT_EQ(service.journalFor(kAssistant).size(), 1);
+        EXPECT_EQ(test::shownMessages(), QStringList{c.message});
+        test::closeMessages();
+    }
+    int left = 0;
+    services->memory().select(u"select count(*) from tblAssistant"_s, {},
+                              [&](const sql::Statement& row) { left = int(row.integer(0)); });
+    EXPECT_EQ(left, 1);
 }
 
 class OverviewTest : public FollowUpTest {
@@ -630,6 +669,51 @@ TEST_F(OverviewTest, CropFactorControlsPostThroughTheSetterWhenEditingFinishes)
     ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/accSetValue.php"_s, 1, test::kWaitCeilingMs));
     test::finishRequests(pool);
     EXPECT_TRUE(test::shownMessages().isEmpty()) << test::messageText().toStdString();
+}
+
+// A crop-factor box whose value the service refuses is said, and shows again what the service holds.
+TEST_F(OverviewTest, ACropFactorValueTheServiceRefusesIsSaidAndPutBack)
+{
+    const QString accSetValue = u"/actcode/apps/accSetValue.php"_s;
+    for (const QString& script : {kSetValue, accSetValue})
+        service.setFault(script, {standin::Fault::Http500});
+    answer(R"({"Groep A":{"Plaas B":{"L1":"1","cf_adjust_factor":"0.9","L2":"0"}}})");
+    page->lbOneViewSwitchView(4, u"Cropfactor Adjust Dashboard"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    const int entry = farmEntry(u"PLAAS B"_s);
+    const auto ticked = [this](int tile) {
+        return page->list()->reply().groups[0].farms[0].tiles[size_t(tile)].checked;
+    };
+
+    // Ticked, then cleared, then ticked again as the service holds it.
+    for (const int tile : {1, 0}) {
+        SCOPED_TRACE(tile);
+        const bool before = ticked(tile);
+        service.clearJournal();
+        test::leftClick(page->list()->viewport(), centre(entry, tile));
+        EXPECT_EQ(ticked(tile), !before) << "the click shows at once";
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::shownMessages(), QStringList{u"Problem setting value"_s});
+        const QList<standin::JournalEntry> posts = service.journalFor(kSetValue);
+        ASSERT_EQ(posts.size(), 1);
+        EXPECT_EQ(posts[0].value(u"land"_s), tile == 1 ? u"L2"_s : u"L1"_s);
+        EXPECT_EQ(posts[0].value(u"waarde"_s), before ? u"0"_s : u"1"_s);
+        EXPECT_EQ(ticked(tile), before);
+        test::closeMessages();
+    }
+
+    test::leftClick(page->list()->viewport(), page->list()->factorRect(entry).center());
+    QLineEdit* editor = page->list()->factorEditor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->selectAll();
+    editor->insert(u"1.25"_s);
+    test::pressKey(editor, Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessages(), QStringList{u"Problem setting value"_s});
+    ASSERT_EQ(service.journalFor(accSetValue).size(), 1);
+    EXPECT_EQ(service.journalFor(accSetValue)[0].value(u"waarde"_s), u"1.25"_s);
+    EXPECT_EQ(page->list()->reply().groups[0].farms[0].factor.value_or(QString()), u"0.9"_s);
+    test::closeMessages();
 }
 
 } // namespace

@@ -188,6 +188,33 @@ TEST_F(ProbeMonitorExportsTest, TheMapIsWrittenAsReceivedForAllProbesAndOpened)
     EXPECT_EQ(QDir(dir.filePath(u"Google KMLs"_s)).entryList(QDir::Files).size(), 2);
 }
 
+// A map cut short on its way (its root never closed) is no map: the file saved before stays as it was, is not
+// opened, and the user hears of it.
+TEST_F(ProbeMonitorExportsTest, ACutMapKeepsTheFileSavedBeforeAndIsSaid)
+{
+    list->imgProbeMonitorGoogle->click();
+    ASSERT_TRUE(finished());
+    ASSERT_EQ(*result, SaveOutcome::Saved);
+    const QString path = dir.filePath(u"Google KMLs/Probes for demo.kml"_s);
+    ASSERT_EQ(opened, QStringList{path});
+
+    for (const qsizetype cut :
+         {kKmlReply.indexOf("</name>") + 3, kKmlReply.indexOf("</Document>") + 11, kKmlReply.indexOf("</kml>") + 4}) {
+        SCOPED_TRACE(cut);
+        result.reset();
+        kmlReply = kKmlReply.left(cut);
+        list->imgProbeMonitorGoogle->click();
+        ASSERT_TRUE(finished());
+        EXPECT_EQ(*result, SaveOutcome::Failed);
+        EXPECT_EQ(test::messageText(), u"Problem getting data, please try again"_s);
+        test::closeShownMessages();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kKmlReply);
+        EXPECT_EQ(opened, QStringList{path});
+    }
+}
+
 TEST_F(ProbeMonitorExportsTest, ARefusedOrUnusableMapWritesNothing)
 {
     const struct {

@@ -884,7 +884,8 @@ TEST_F(ClientRecordsPagesTest, ADownloadIsOfferedOnlyFromAGoodReplyOfItsKind)
     QDesktopServices::setUrlHandler(u"file"_s, &opened, "open");
     const std::unique_ptr<OpenedFiles, void (*)(OpenedFiles*)> unset(
         &opened, [](OpenedFiles*) { QDesktopServices::unsetUrlHandler(u"file"_s); });
-    kml->setKml(groep(), plaas(), "<?xml version=\"1.0\"?><kml><Document/></kml>");
+    const QByteArray whole = "<?xml version=\"1.0\"?><kml><Document/></kml>";
+    kml->setKml(groep(), plaas(), whole);
     const QString history = u"/actcode/apps/statsClient.php"_s;
     const QString map = u"/actcode/apps/downloadkml.php"_s;
     const struct {
@@ -892,17 +893,23 @@ TEST_F(ClientRecordsPagesTest, ADownloadIsOfferedOnlyFromAGoodReplyOfItsKind)
         QString script;
         standin::Fault fault;
         QString message;
+        QByteArray file = {};
     } cases[] = {
         {"history, server error", history, {standin::Fault::Http500}, u"Problem getting data, please try again"_s},
         {"history, error page", history, {standin::Fault::Garbage}, u"Problem getting data, please try again"_s},
         // The service answered with an error: its problem, not the connection's.
         {"kml, server error", map, {standin::Fault::Http500}, QString::fromLatin1(kServiceProblem)},
-        {"kml, no connection", map, {standin::Fault::Refuse}, u"Problem with connection, the KML file was not downloaded"_s},
+        {"kml, no connection",
+         map,
+         {standin::Fault::Refuse},
+         u"Problem with connection, the KML file was not downloaded"_s},
         {"kml, error page", map, {standin::Fault::Garbage}, u"The KML file was not downloaded"_s},
+        {"kml, cut short", map, {}, u"The KML file was not downloaded"_s, whole.left(whole.size() - 3)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool kmlCase = c.script == map;
+        kml->setKml(groep(), plaas(), c.file.isEmpty() ? whole : c.file);
         if (kmlCase)
             openPage(SetupPageId::ClientOptions, u"/actcode/apps/getlandopstelling.php"_s,
                      translated(u"KML file for Google Maps:"_s));

@@ -676,7 +676,8 @@ TEST_F(CropStageActionsTest, DropsOnOtherFieldsCopyInParallelAndColourTheirOwnIt
     EXPECT_EQ(stored(land(1)).size(), stored(land(0)).size());
 }
 
-// A copy whose post fails is tried again at once, five tries in all; the item tells whether one went through.
+// A copy whose post gets no answer is tried again at once, five tries in all; one the service answered with an error
+// status arrived and is not sent again. The item tells whether one went through.
 TEST_F(CropStageActionsTest, AFailedCopyIsTriedUpToFiveTimes)
 {
     openList();
@@ -685,10 +686,11 @@ TEST_F(CropStageActionsTest, AFailedCopyIsTriedUpToFiveTimes)
         standin::Fault::Kind kind;
         int failures;
         QColor colour;
+        int posts;
     } cases[] = {
-        {standin::Fault::Refuse, 4, QColor(0xFF008000u)},
-        {standin::Fault::Http500, 4, QColor(0xFF008000u)},
-        {standin::Fault::Refuse, 5, QColor(0xFFFF0000u)},
+        {standin::Fault::Refuse, 4, QColor(0xFF008000u), 5},
+        {standin::Fault::Http500, 4, QColor(0xFFFF0000u), 1},
+        {standin::Fault::Refuse, 5, QColor(0xFFFF0000u), 5},
     };
     int target = 1;
     for (const auto& c : cases) {
@@ -702,10 +704,10 @@ TEST_F(CropStageActionsTest, AFailedCopyIsTriedUpToFiveTimes)
         ASSERT_TRUE(processEventsUntil([&] { return listItem(field)->foreground().color() != QColor(0xFFFFA500u); }));
         EXPECT_EQ(listItem(field)->foreground().color(), c.colour);
         const auto posts = service.journalFor(kCropFactorPagesCopy);
-        ASSERT_EQ(posts.size(), std::min(c.failures + 1, 5));
+        ASSERT_EQ(posts.size(), c.posts);
         for (const standin::JournalEntry& post : posts)
             EXPECT_EQ(post.value(u"landnuut"_s), field);
-        if (c.failures < 5)
+        if (c.posts > c.failures)
             EXPECT_EQ(stored(field).size(), stored(land(0)).size());
         else
             EXPECT_EQ(stored(field), before);

@@ -65,7 +65,7 @@ TEST_F(ProbeMonitorScriptsTest, FilterChoicesAndFormsAreHonoured)
     EXPECT_EQ(SplitLines(post(u"demo"_s, {{u"dfm"_s, u"yes"_s}})).size(), all + 2);
     EXPECT_EQ(SplitLines(post(kLargeConsultant)).size(), kLargeConsultantProbes + 1);
     EXPECT_EQ(SplitLines(post(kIdleConsultant)).size(), 1);
-    EXPECT_TRUE(looksLikeKml(post(u"demo"_s, {{u"format"_s, u"kml"_s}}).toUtf8()));
+    EXPECT_TRUE(isWholeKml(post(u"demo"_s, {{u"format"_s, u"kml"_s}}).toUtf8()));
 
     const QString neglected = post(u"demo"_s, {{u"lastviewed"_s, u"yes"_s}});
     qsizetype four = 0, five = 0, three = 0;

@@ -22,12 +22,13 @@ protected:
         service.answer(kReportScript, [](const auto&) { return Reply{200, R"({"fields": {}})"}; });
     }
 
-    // Runs one birds-eye request; returns the reply its result step saw, or nothing when the step did not run.
-    std::optional<QByteArray> run(int* steps = nullptr)
+    // Runs one birds-eye request (or another action); returns the reply its result step saw, or nothing when the
+    // step did not run.
+    std::optional<QByteArray> run(int* steps = nullptr, const QString& action = u"birdseye"_s)
     {
         QObject receiver;
         auto thread = std::make_shared<TMyThreadReport>();
-        thread->MyAction = u"birdseye"_s;
+        thread->MyAction = action;
         thread->MyPostData = FormFields{{u"username"_s, u"demo"_s}, {u"password"_s, u"a&b c"_s}, {u"days"_s, u"14"_s}};
         thread->sServiceRoot = service.rootUrl();
         thread->useActionOptions();
@@ -99,6 +100,23 @@ TEST_F(ReportThreadTest, AnErrorPageIsAFailedTryAndACompletedPostIsNotTriedAgain
     service.setFault(kReportScript, {.kind = Fault::Refuse, .times = 1});
     EXPECT_EQ(run().value_or("?"), QByteArray(R"({"fields": {}})"));
     EXPECT_EQ(service.journalFor(kReportScript).size(), 2);
+}
+
+// Saving a schedule changes the service's data: sent again only while no answer comes.
+TEST_F(ReportThreadTest, ASavedScheduleTheServiceAnsweredIsNotSentAgain)
+{
+    const QString script = TMyThreadReport::scriptOf(u"saveschedule"_s);
+    service.answer(script, [](const auto&) { return Reply{200, "sukses"}; });
+    const std::pair<Fault::Kind, qsizetype> cases[] = {{Fault::Http500, 1}, {Fault::Refuse, 5}};
+    for (const auto& [fault, posts] : cases) {
+        SCOPED_TRACE(int(fault));
+        service.clearJournal();
+        service.setFault(script, {.kind = fault});
+        const auto reply = run(nullptr, u"saveschedule"_s);
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->isEmpty());
+        EXPECT_EQ(service.journalFor(script).size(), posts);
+    }
 }
 
 TEST_F(ReportThreadTest, ScriptsAndTimeOutsByAction)

@@ -103,4 +103,51 @@ TEST_F(ValueSetterTest, EveryFailureSaysSo)
     EXPECT_EQ(received.front().fields.at(6), (FormField{u"probe"_s, u"AC1"_s}));
 }
 
+// A control whose value the service did not take shows again what the service holds: the last value of the cell it
+// took, else what the control showed before; a newer value still on its way decides instead.
+TEST_F(ValueSetterTest, AValueNotTakenPutsTheControlBackToWhatTheServiceHolds)
+{
+    struct Case {
+        const char* name;
+        QStringList refused; // values the service answers with an error status
+        QString shown;       // what the control shows once both are answered
+        int putBacks;
+    };
+    const Case cases[] = {
+        {"first lost, newer taken", {u"1"_s}, u"2"_s, 0},
+        {"first taken, newer lost", {u"2"_s}, u"1"_s, 1},
+        {"both lost", {u"1"_s, u"2"_s}, u"0"_s, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearJournal();
+        service.answer(kScript, [refused = c.refused](const standin::JournalEntry& request) {
+            return refused.contains(request.value(u"waarde"_s)) ? Reply{500, "<html>error</html>"}
+                                                                : Reply{200, "sukses"};
+        });
+        service.setFault(kScript, {Fault::Stall, 1, 400}); // the second value waits behind the first
+        QString shown = u"0"_s;
+        int putBacks = 0;
+        int answered = 0;
+        for (const QString& value : {u"1"_s, u"2"_s}) {
+            SetterPost post = services->valueSetter().settingPost(
+                SetterLevel::Probe, {u"Grp"_s, u"Farm"_s, u"C9"_s, u"AC1"_s, {}, {}}, u"tipe"_s, value);
+            post.before = shown;
+            post.putBack = [&](const QString& held) {
+                shown = held;
+                ++putBacks;
+            };
+            shown = value;
+            services->valueSetter().post(std::move(post), mainWindow.get(),
+                                         [&](SetOutcome, const HttpResult&) { ++answered; });
+        }
+        ASSERT_TRUE(test::processEventsUntil([&] { return answered == 2; }, 20000));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(putBacks, c.putBacks);
+        EXPECT_EQ(sentValues(), (QStringList{u"1"_s, u"2"_s}));
+        EXPECT_EQ(test::messageText(), u"Problem setting value"_s);
+        test::closeMessages();
+    }
+}
+
 } // namespace

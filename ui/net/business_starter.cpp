@@ -100,6 +100,12 @@ bool DocumentWriteQueue::busy() const
     return found != m_documents.end() && (found->second.queue.inFlight() || found->second.queue.waiting() > 0);
 }
 
+bool DocumentWriteQueue::redrawPending() const
+{
+    const auto found = m_documents.find(openKey());
+    return found != m_documents.end() && found->second.queue.redrawPending();
+}
+
 void DocumentWriteQueue::push(const BusinessRequest& write, const QString& mergeKey, QPointer<TfrmWait> wait)
 {
     const QString key = openKey();
@@ -107,7 +113,10 @@ void DocumentWriteQueue::push(const BusinessRequest& write, const QString& merge
     doc.groep = m_groep;
     doc.plaas = m_plaas;
     const qsizetype before = doc.queue.waiting();
-    const bool sendNow = doc.queue.push(write, mergeKey);
+    const WriteReply reply = businessResultStep(write).compare(m_redrawStep, Qt::CaseInsensitive) == 0
+                                 ? WriteReply::Redraws
+                                 : WriteReply::Own;
+    const bool sendNow = doc.queue.push(write, mergeKey, reply);
     if (doc.queue.waiting() > before)
         doc.waits.push_back(wait);
     else

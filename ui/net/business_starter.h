@@ -48,14 +48,17 @@ private:
 
 // The writes of each document go out one at a time, in the order the user made them (SerialWriteQueue), each to
 // the document, client database and farm it was made on: opening another document leaves the writes of the one
-// before to finish. Only the reply of a document's newest write reaches the display routine, and a failure always
+// before to finish. Only the reply of a document's newest write reaches the display routine (a write whose result
+// step is redrawStep redraws the document, so only a newer one of those makes its reply old), and a failure always
 // reaches the failure routine. Creating and state-changing posts that never left this machine are sent again, up
 // to twice.
 // A write may bring its waiting window: it stays up while the write waits and runs, and goes when the write's
 // reply arrives (whatever it says) or when its result is dropped.
 class DocumentWriteQueue {
 public:
-    explicit DocumentWriteQueue(const BusinessStarter& starter) : m_starter(starter) {}
+    DocumentWriteQueue(const BusinessStarter& starter, QString redrawStep)
+        : m_starter(starter), m_redrawStep(std::move(redrawStep))
+    {}
     ~DocumentWriteQueue();
     DocumentWriteQueue(const DocumentWriteQueue&) = delete;
     DocumentWriteQueue& operator=(const DocumentWriteQueue&) = delete;
@@ -66,6 +69,8 @@ public:
     void push(const BusinessRequest& write, const QString& mergeKey = {}, QPointer<TfrmWait> wait = {});
     // Writes of the open document wait or run.
     bool busy() const;
+    // A write of the open document that redraws it waits or runs: its reply or its failure settles the lines.
+    bool redrawPending() const;
 
 private:
     struct Document {
@@ -83,6 +88,7 @@ private:
     void forgetFinished();
 
     const BusinessStarter& m_starter;
+    const QString m_redrawStep;
     std::map<QString, Document> m_documents; // by client database, farm and document
     QString m_groep, m_plaas, m_document;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

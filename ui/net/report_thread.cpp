@@ -26,6 +26,11 @@ bool TMyThreadReport::sendsOnce(const QString& action)
     return action == u"report2.0"_s;
 }
 
+bool TMyThreadReport::writes(const QString& action)
+{
+    return sendsOnce(action) || action == u"saveschedule"_s;
+}
+
 RequestOptions TMyThreadReport::optionsOf(const QString& action)
 {
     RequestOptions options;
@@ -62,7 +67,7 @@ void TMyThreadReport::Execute()
                 break;
             }
             qCInfo(lcReportThread) << "report try" << tried + 1 << "failed:" << result.error;
-            if (!result.neverSent && sendsOnce(MyAction))
+            if ((!result.neverSent && sendsOnce(MyAction)) || (result.serviceFailed() && writes(MyAction)))
                 break;
         }
     }

@@ -33,14 +33,24 @@ void ValueSetter::post(SetterPost post, QObject* context, Done done)
         slot = std::move(queued);
         return;
     }
-    if (!cell.isEmpty())
+    if (!cell.isEmpty()) {
         m_waiting.insert(cell, std::nullopt);
+        m_held.insert(cell, queued.post.before);
+    }
     ++m_inFlightPerFarm[farmKey(queued.post.groep, queued.post.plaas)];
     send(std::move(queued));
 }
 
 void ValueSetter::setValue(SetterLevel level, const SetterTarget& target, const QString& key, const QString& value,
                            QObject* context, Done done, bool reportFailure)
+{
+    SetterPost post = settingPost(level, target, key, value);
+    post.reportFailure = reportFailure;
+    this->post(std::move(post), context, std::move(done));
+}
+
+SetterPost ValueSetter::settingPost(SetterLevel level, const SetterTarget& target, const QString& key,
+                                    const QString& value) const
 {
     const SignInState& state = m_services.signIn();
     SetterPost post;
@@ -52,8 +62,8 @@ void ValueSetter::setValue(SetterLevel level, const SetterTarget& target, const 
     post.groep = target.groep;
     post.plaas = target.plaas;
     post.accepted = [level](const QByteArray& reply) { return setterAccepted(level, reply); };
-    post.reportFailure = reportFailure;
-    this->post(std::move(post), context, std::move(done));
+    post.value = value;
+    return post;
 }
 
 void ValueSetter::send(Queued queued)
@@ -79,19 +89,25 @@ void ValueSetter::finished(const QString& cellKey, Queued& sent, const HttpResul
 
     const QString farm = farmKey(sent.post.groep, sent.post.plaas);
     --m_inFlightPerFarm[farm];
+    if (outcome == SetOutcome::Saved && !cellKey.isEmpty())
+        m_held.insert(cellKey, sent.post.value);
     tell(sent, outcome, result);
 
-    // The newest value chosen meanwhile goes next; the cell is free once nothing waits.
-    if (!cellKey.isEmpty()) {
-        auto it = m_waiting.find(cellKey);
-        if (it != m_waiting.end()) {
-            if (it.value()) {
-                Queued next = std::move(*it.value());
-                it.value().reset();
-                send(std::move(next));
-            } else {
-                m_waiting.erase(it);
-            }
+    // The newest value chosen meanwhile goes next; the cell is free once nothing waits, and shows what the service
+    // holds when the last value was not taken.
+    if (cellKey.isEmpty()) {
+        if (outcome != SetOutcome::Saved)
+            putBack(sent, sent.post.before);
+    } else if (auto it = m_waiting.find(cellKey); it != m_waiting.end()) {
+        if (it.value()) {
+            Queued next = std::move(*it.value());
+            it.value().reset();
+            send(std::move(next));
+        } else {
+            m_waiting.erase(it);
+            const QString held = m_held.take(cellKey);
+            if (outcome != SetOutcome::Saved)
+                putBack(sent, held);
         }
     }
     if (m_inFlightPerFarm.value(farm) <= 0) {
@@ -105,6 +121,12 @@ void ValueSetter::tell(Queued& queued, SetOutcome outcome, const HttpResult& res
     if (!queued.done || (queued.hasContext && !queued.context))
         return;
     queued.done(outcome, result);
+}
+
+void ValueSetter::putBack(const Queued& queued, const QString& held)
+{
+    if (queued.post.putBack && (!queued.hasContext || queued.context))
+        queued.post.putBack(held);
 }
 
 bool ValueSetter::hasPendingWrites(const QString& groep, const QString& plaas) const

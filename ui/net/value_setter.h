@@ -37,6 +37,12 @@ struct SetterPost {
     std::function<bool(const QByteArray&)> accepted;
     // "Problem setting value" for a refusal or a lost post.
     bool reportFailure = true;
+    // The value posted and what its control showed before the change. With putBack set, a value the service does not
+    // take is put back on the control once no newer value of the cell waits or runs: the last value of the cell the
+    // service took, else what the control showed before the first of those changes. Runs while the context lives.
+    QString value;
+    QString before;
+    std::function<void(const QString& held)> putBack;
 };
 
 // Posts settings on a worker, never blocking the window, and reports every failed one. Each post's done hears
@@ -54,6 +60,9 @@ public:
     // that says so itself passes reportFailure false, so that one failure gives one message.
     void setValue(SetterLevel level, const SetterTarget& target, const QString& key, const QString& value,
                   QObject* context, Done done = {}, bool reportFailure = true);
+    // The post setValue sends, for a caller that adds to it (a control to put back) before posting it.
+    SetterPost settingPost(SetterLevel level, const SetterTarget& target, const QString& key,
+                           const QString& value) const;
 
     bool hasPendingWrites(const QString& groep, const QString& plaas) const;
     // Runs fn (while context lives) once no write of the farm is in flight or waiting; at once when none is.
@@ -75,12 +84,15 @@ private:
     void send(Queued queued);
     void finished(const QString& cellKey, Queued& sent, const HttpResult& result);
     static void tell(Queued& queued, SetOutcome outcome, const HttpResult& result);
+    static void putBack(const Queued& queued, const QString& held);
     static QString farmKey(const QString& groep, const QString& plaas);
     void releaseWaiters(const QString& farm);
 
     ProgramServices& m_services;
     // Per cell: is a post in flight, and the newest value waiting behind it.
     QHash<QString, std::optional<Queued>> m_waiting;
+    // Per cell with a post in flight: the value the service holds as far as its answers tell.
+    QHash<QString, QString> m_held;
     QHash<QString, int> m_inFlightPerFarm;
     QHash<QString, std::vector<Waiter>> m_waiters;
 };

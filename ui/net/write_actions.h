@@ -25,7 +25,8 @@ enum class WriteOutcome {
 enum class ReloadAfter { Never, Sukses, Always };
 
 // One post that changes the service's data, run on a worker. A post that deletes or multiplies data goes once:
-// after a time-out it may well have reached the service. A setter that only sets a value may keep a few tries.
+// after a time-out it may well have reached the service. A setter that only sets a value may keep a few tries, used
+// only while no answer comes: a post the service answered, with an error status too, is never sent again.
 struct WriteAction {
     QString scriptPath; // "/actcode/apps/..."
     FormFields fields;
