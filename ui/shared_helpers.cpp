@@ -125,8 +125,8 @@ QMessageBox* openMessage(WaitingMessage message)
 QMessageBox* showMessage(const QString& text, const std::function<void()>& onClosed, QWidget* parent)
 {
     MessageQueue& queue = messageQueue();
-    // One put away unanswered (hidden) no longer stands in the way.
-    if (queue.open && queue.open->isHidden()) {
+    // One no longer on screen unanswered (put away, or gone with the window it stood over) stands in no one's way.
+    if (queue.open && !queue.open->isVisible()) {
         queue.open = nullptr;
         queue.openClosers = nullptr;
         queue.openText.clear();
