@@ -72,8 +72,14 @@ QStringList WindowGuard::takeFindings()
 
 void WindowGuard::OnTestStart(const ::testing::TestInfo&)
 {
-    // A message left waiting by the test before is not this test's.
+    // A message the test before left open or waiting (one that showed after it closed the others) is not this
+    // test's: it goes unanswered, and its closing calls nothing back.
     dropWaitingMessages();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+            box->hide();
+            box->deleteLater();
+        }
     m_findings.clear();
     m_dialogs.clear();
 }
