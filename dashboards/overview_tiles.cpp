@@ -228,12 +228,24 @@ QString OverviewTiles::itemNameAt(int index) const
     const AccessItem item = accessItems().at(size_t(index));
     const Entry& e = m_entries[size_t(item.entry)];
     if (item.factor)
-        return e.text + u": CF Adjust "_s +
+        return factorBoxName(e) + u' ' +
                m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].factor.value_or(QString());
     if (item.tile < 0)
         return e.text;
     const OverviewTile& t = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)].tiles[size_t(item.tile)];
     return e.text + u": "_s + t.land.toString();
+}
+
+QString OverviewTiles::itemIdentityAt(int index) const
+{
+    // A factor box is named with its factor, which its edit changes: it is still the same farm's box.
+    const AccessItem item = accessItems().at(size_t(index));
+    return item.factor ? factorBoxName(m_entries[size_t(item.entry)]) : itemNameAt(index);
+}
+
+QString OverviewTiles::factorBoxName(const Entry& farm)
+{
+    return farm.text + u": CF Adjust"_s;
 }
 
 bool OverviewTiles::itemPressableAt(int index) const
@@ -722,7 +734,7 @@ void OverviewTiles::openFactorEditor(int entry)
         closeFactorEditor();
     m_editorEntry = entry;
     m_editor->setText(*farm.factor);
-    m_editor->setAccessibleName(e.text + u": CF Adjust"_s);
+    m_editor->setAccessibleName(factorBoxName(e));
     m_editor->setGeometry(factorRect(entry));
     m_editor->show();
     m_editor->setFocus();
@@ -735,6 +747,10 @@ void OverviewTiles::closeFactorEditor()
     if (entry < 0 || entry >= int(m_entries.size()))
         return;
     m_editorEntry = -1;
+    // An edit ended by its keys (Return) leaves them in the list, on the box; hidden with the focus, the box would
+    // hand it on to whatever follows in the Tab chain.
+    if (m_editor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
     m_editor->hide();
     const Entry e = m_entries[size_t(entry)];
     OverviewFarm& farm = m_reply.groups[size_t(e.group)].farms[size_t(e.farm)];

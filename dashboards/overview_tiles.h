@@ -81,6 +81,7 @@ public:
     int countItems() const override;
     QRect itemRectAt(int index) const override;
     QString itemNameAt(int index) const override;
+    QString itemIdentityAt(int index) const override;
     bool itemPressableAt(int index) const override;
     void pressItemAt(int index) override;
     std::optional<bool> itemCheckedAt(int index) const override;
@@ -115,6 +116,8 @@ private:
     const QString& farmCaption(int entry, const QFontMetrics& metrics);
     // The tile's rounded picture for its colours, drawn once per colour pair and tile size.
     const QPixmap& roundedTile(const OverviewTile& tile, const QSize& size);
+    // A farm's factor box as a screen reader names it, less the factor in it.
+    static QString factorBoxName(const Entry& farm);
     void openFactorEditor(int entry);
     void closeFactorEditor();
     // A crop-factor check box clicked or pressed: ticked or cleared, and the change handed on.

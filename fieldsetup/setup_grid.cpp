@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 namespace ovira {
@@ -39,8 +40,6 @@ int headingLinkWidth(const QFont& font, const QString& text)
 }
 const QColor kUnsavedFill(0xFF, 0xE0, 0xE0);
 const QColor kClickBlue(0xFF0000FFu);
-// A date editor's property: the user set or picked its day.
-constexpr char kDayChosen[] = "dayChosen";
 
 SetupCellKind kindOf(const QModelIndex& index)
 {
@@ -57,25 +56,41 @@ bool shiftHeld()
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
+// The keys that open an editor's pop-up in a grid cell: a combo box's list, a date's calendar.
+bool opensPopup(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers().testFlag(Qt::AltModifier));
+}
+
+// The keys that start editing a cell that is only current.
+bool startsEditing(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F2;
+}
+
 // The keys that open a combo box's list in a grid cell, besides a click, Space and a letter typed.
 bool opensList(const QKeyEvent* key)
 {
+    return opensPopup(key) || startsEditing(key);
+}
+
+// In a grid the keys move between cells: the editor of a cell that is only current passes these on to the grid.
+bool movesBetweenCells(const QKeyEvent* key)
+{
     switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_F2:
-    case Qt::Key_F4:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
         return true;
     case Qt::Key_Down:
-        return key->modifiers().testFlag(Qt::AltModifier);
+        return !opensPopup(key);
     default:
         return false;
     }
 }
 
-// A combo box in a grid cell opens as the cell becomes current, yet in a grid the keys move between cells: the
-// arrows and the wheel over it while its list is shut go on to the grid, as over any other cell. Its value changes
-// only through its list or a letter typed.
+// A combo box in a grid cell opens as the cell becomes current, yet the arrows and the wheel over it while its list
+// is shut go on to the grid, as over any other cell. Its value changes only through its list or a letter typed.
 class GridComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -83,25 +98,91 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        switch (event->key()) {
-        case Qt::Key_Down:
-            if (opensList(event))
-                break;
-            [[fallthrough]];
-        case Qt::Key_Up:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
+        if (movesBetweenCells(event) || event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
             event->ignore();
             return;
-        default:
-            break;
         }
         QComboBox::keyPressEvent(event);
     }
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
+
+// A date editor in a grid cell opens as the cell becomes current, and until the user starts editing it (typing, F2,
+// Return, a click into it or its calendar) the arrows and the wheel over it go on to the grid; from then on they step
+// the part of the day under the cursor, as in any date editor.
+class GridDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+    bool editing() const { return m_editing; }
+    void startEditing() { m_editing = true; }
+    // The user set or picked the day, also today in an empty cell; the day the cell showed is not theirs.
+    bool dayChosen() const { return m_dayChosen; }
+    void setDayChosen(bool chosen) { m_dayChosen = chosen; }
+    // The calendar, as a press on the editor's button opens it (the keys have no way of their own to it).
+    void openCalendar()
+    {
+        m_editing = true;
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint button =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+        QMouseEvent press(QEvent::MouseButtonPress, button, mapToGlobal(button), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QDateEdit::mousePressEvent(&press);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!m_editing && movesBetweenCells(event)) {
+            event->ignore();
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!m_editing) {
+            event->ignore();
+            return;
+        }
+        QDateEdit::wheelEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_editing = true;
+        QDateEdit::mousePressEvent(event);
+    }
+
+private:
+    bool m_editing = false;
+    bool m_dayChosen = false;
+};
+
+// What a key opens in the editor of a cell that is only current: a combo box's list, a date's calendar, or the
+// editing of a date. True when it opened one.
+bool openOnKey(QWidget* editor, const QKeyEvent* key)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && opensList(key)) {
+        combo->showPopup();
+        return true;
+    }
+    auto* date = dynamic_cast<GridDateEdit*>(editor);
+    if (!date)
+        return false;
+    if (opensPopup(key)) {
+        date->openCalendar();
+        return true;
+    }
+    if (startsEditing(key) && !date->editing()) {
+        date->startEditing();
+        return true;
+    }
+    return false;
+}
 
 // A row's small history chart: one blue bar per value on a light-grey base line, the first and last day's
 // names in grey over its left and right ends.
@@ -466,15 +547,15 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         break;
     }
     case SetupCellKind::Date: {
-        auto* date = new QDateEdit(parent);
+        auto* date = new GridDateEdit(parent);
         date->setDisplayFormat(u"yyyy/MM/dd"_s);
         date->setCalendarPopup(true);
         // Any day the user sets counts as chosen, also today in an empty cell; what setEditorData shows does not.
         // Typing or accepting the suggested day changes no date, so the keys say so too (eventFilter).
-        connect(date, &QDateEdit::dateChanged, date, [date] { date->setProperty(kDayChosen, true); });
+        connect(date, &QDateEdit::dateChanged, date, [date] { date->setDayChosen(true); });
         // A day picked in the calendar (clicked, or Enter there) is saved at once, like a combo box's choice.
         const auto picked = [this, date] {
-            date->setProperty(kDayChosen, true);
+            date->setDayChosen(true);
             auto* self = const_cast<SetupGridDelegate*>(this);
             Q_EMIT self->commitData(date);
             Q_EMIT self->closeEditor(date);
@@ -507,24 +588,23 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    // Return, F2 and the like open a combo box's list, where the choice is made; the shut box is not saved by them.
-    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo == m_editor &&
-                                                          event->type() == QEvent::KeyPress &&
-                                                          opensList(static_cast<QKeyEvent*>(event))) {
-        combo->showPopup();
-        return true;
-    }
-    // A day typed into a date editor, stepped, or accepted with Enter is the user's, even when it is the day the
-    // editor suggested; Tab or a click elsewhere without one of these writes nothing.
-    if (event->type() == QEvent::KeyPress && watched == m_editor && qobject_cast<QDateEdit*>(watched)) {
+    if (event->type() == QEvent::KeyPress && watched == m_editor) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool typed = !text.isEmpty() && text.at(0).isPrint();
-        // Deleting is no choice of a day: the editor would only put the suggested one back as it closes.
-        const bool chose = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Up ||
-                           key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
-        if (typed || chose)
-            watched->setProperty(kDayChosen, true);
+        // Return, F2 and the like open a combo box's list, where the choice is made, or start editing a date; the
+        // editor is not saved by them.
+        if (openOnKey(m_editor, key))
+            return true;
+        // Typing into a date editor edits it, and a day typed or accepted with Enter is the user's, even when it is
+        // the day the editor suggested; Tab or a click elsewhere without one of these writes nothing. Deleting is no
+        // choice of a day: the editor would only put the suggested one back as it closes.
+        if (auto* date = dynamic_cast<GridDateEdit*>(m_editor.data())) {
+            const QString text = key->text();
+            const bool typed = !text.isEmpty() && text.at(0).isPrint();
+            if (typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+                date->startEditing();
+            if (typed || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                date->setDayChosen(true);
+        }
     }
     if (event->type() == QEvent::MouseButtonDblClick && watched == m_editor && m_editorIndex.isValid() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -538,12 +618,12 @@ void SetupGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(value);
         line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+    } else if (auto* date = dynamic_cast<GridDateEdit*>(editor)) {
         // An empty cell opens on today as a suggestion only.
         const QDate day = QDate::fromString(value, u"yyyy/MM/dd"_s);
         const QSignalBlocker quiet(date);
         date->setDate(day.isValid() ? day : QDate::currentDate());
-        date->setProperty(kDayChosen, false);
+        date->setDayChosen(false);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const QSignalBlocker quiet(combo);
         combo->clear();
@@ -558,9 +638,10 @@ void SetupGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->hasAcceptableInput() || !line->validator())
             model->setData(index, line->text(), Qt::EditRole);
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        // Passing through an empty date writes nothing: the suggested day is not the user's.
-        if (date->property(kDayChosen).toBool() || !index.data(Qt::EditRole).toString().isEmpty())
+    } else if (auto* date = dynamic_cast<GridDateEdit*>(editor)) {
+        // Only a day the user chose is written: passing through writes neither the day an empty cell suggests nor
+        // today in place of a date that could not be read.
+        if (date->dayChosen())
             model->setData(index, date->date().toString(u"yyyy/MM/dd"_s), Qt::EditRole);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() >= 0)
@@ -934,16 +1015,17 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
     // The copy-down arrow shows while Shift is held over a cell.
     if (event->key() == Qt::Key_Shift)
         viewport()->update();
-    // A combo box's cell whose box closed on a choice opens its list again on the keys that open one. Not on Return:
-    // the Return that made the choice in the list comes on here once the list has closed.
+    // A combo box's or date's cell whose editor closed (on a choice, Enter or Escape) opens it again on the keys that
+    // open one, as they open it while it shows. Not on Return: the Return that made the choice in the list, or ended
+    // the date's edit, comes on here once the editor has closed.
     const QModelIndex current = currentIndex();
+    const SetupCellKind kind = kindOf(current);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (hasFocus() && state() != QAbstractItemView::EditingState && opensList(event) && !enter &&
-        kindOf(current) == SetupCellKind::Combo && current.flags().testFlag(Qt::ItemIsEditable)) {
+        (kind == SetupCellKind::Combo || kind == SetupCellKind::Date) && current.flags().testFlag(Qt::ItemIsEditable)) {
         edit(current);
-        if (auto* combo = qobject_cast<QComboBox*>(m_delegate->openEditor());
-            combo && state() == QAbstractItemView::EditingState)
-            combo->showPopup();
+        if (QWidget* editor = m_delegate->openEditor(); editor && state() == QAbstractItemView::EditingState)
+            openOnKey(editor, event);
         event->accept();
         return;
     }

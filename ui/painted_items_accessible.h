@@ -29,6 +29,8 @@ public:
     // In the widget's own coordinates.
     QRect paintedItemRect(int index) const { return holds(index) ? itemRectAt(index) : QRect(); }
     QString paintedItemName(int index) const { return holds(index) ? itemNameAt(index) : QString(); }
+    // What tells the item from the others while its name changes with what it shows (a value in it).
+    QString paintedItemIdentity(int index) const { return holds(index) ? itemIdentityAt(index) : QString(); }
     QString paintedItemDescription(int index) const { return holds(index) ? itemDescriptionAt(index) : QString(); }
     bool paintedItemPressable(int index) const { return holds(index) && itemPressableAt(index); }
     void pressPaintedItem(int index)
@@ -76,6 +78,8 @@ protected:
     virtual int countItems() const = 0;
     virtual QRect itemRectAt(int index) const = 0;
     virtual QString itemNameAt(int index) const = 0;
+    // The item's name unless it shows a value that changes: then what stays of the name without it.
+    virtual QString itemIdentityAt(int index) const { return itemNameAt(index); }
     virtual QString itemDescriptionAt(int index) const
     {
         Q_UNUSED(index);

@@ -105,17 +105,17 @@ int PaintedItemsKeys::validCurrent() const
         return -1;
     const int count = list->paintedItemCount();
     const auto holdsCurrent = [&](int i) {
-        return list->paintedItemPressable(i) && list->paintedItemName(i) == m_currentName;
+        return list->paintedItemPressable(i) && list->paintedItemIdentity(i) == m_currentIdentity;
     };
     if (m_current >= 0 && m_current < count && holdsCurrent(m_current))
         return m_current;
     // The items changed: the current one stays current where it moved to (a filter), else the first one is.
     int found = -1;
-    for (int i = 0; i < count && found < 0 && !m_currentName.isEmpty(); ++i)
+    for (int i = 0; i < count && found < 0 && !m_currentIdentity.isEmpty(); ++i)
         if (holdsCurrent(i))
             found = i;
     m_current = found >= 0 ? found : pressableFrom(0, 1);
-    m_currentName = m_current >= 0 ? list->paintedItemName(m_current) : QString();
+    m_currentIdentity = m_current >= 0 ? list->paintedItemIdentity(m_current) : QString();
     return m_current;
 }
 
@@ -124,7 +124,7 @@ void PaintedItemsKeys::moveTo(int index)
     if (index < 0)
         return;
     m_current = index;
-    m_currentName = items()->paintedItemName(index);
+    m_currentIdentity = items()->paintedItemIdentity(index);
     scrollIntoView(index);
     placeFrame();
     tellScreenReader(index);
@@ -283,7 +283,7 @@ bool PaintedItemsKeys::eventFilter(QObject* watched, QEvent* event)
             for (int i = list ? list->paintedItemCount() - 1 : -1; i >= 0; --i)
                 if (list->paintedItemPressable(i) && list->paintedItemRect(i).contains(at)) {
                     m_current = i;
-                    m_currentName = list->paintedItemName(i);
+                    m_currentIdentity = list->paintedItemIdentity(i);
                     break;
                 }
         } else if (event->type() == QEvent::Paint && m_frame) {

@@ -50,8 +50,8 @@ private:
     QWidget* m_canvas;
     QPointer<QWidget> m_frame;
     mutable int m_current = -1;
-    // What the current item was called when it became current: items that changed under it are told by it.
-    mutable QString m_currentName;
+    // The current item's identity (its name less a value it shows): items that changed under it are told by it.
+    mutable QString m_currentIdentity;
 };
 
 } // namespace ovira

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,7 @@ const QString kRename = u"/actcode/apps/renameField.php"_s;
 const QString kGeneralPageCopy = u"/actcode/apps/copyfield.php"_s;
 const QString kGeneralPageDelete = u"/actcode/apps/deleteField.php"_s;
 const QString kColour = u"/actcode/apps/setNextColor.php"_s;
+const QString kSetValue = u"/actcode/apps/setValue.php"_s;
 
 class GeneralPageTest : public SetupPageTest {
 protected:
@@ -45,6 +47,57 @@ protected:
         return names;
     }
     int rowOf(const QString& land) const { return int(shownFields().indexOf(land)); }
+    // The General page of at least four fields, in its window, active as a user's is.
+    void showGeneral()
+    {
+        openGeneral();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_GE(page->model->rowCountOf(), 4);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    }
+    // From the cell before it, Tab to the row's cell of `key`, as a user comes along the row: its editor opens with
+    // the focus.
+    void tabTo(int row, const QString& key)
+    {
+        SetupGridView* grid = page->lbFieldSetup;
+        const QModelIndex cell = page->model->index(row, page->model->columnOf(key));
+        const QModelIndex before = cell.siblingAtColumn(cell.column() - 1);
+        ASSERT_TRUE(before.flags().testFlag(Qt::ItemIsEditable));
+        grid->scrollTo(before);
+        windowClick(grid->viewport(), grid->visualRect(before).center());
+        QTest::keyClick(page->windowHandle(), Qt::Key_Tab);
+        QWidget* editor = grid->gridDelegate()->openEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->hasFocus());
+        ASSERT_EQ(grid->currentIndex(), cell);
+    }
+    // The first field's value of `key` as shown, and the setter's posts since the journal was cleared: none when
+    // it kept `was`, else the new value once.
+    void expectFirstFieldSet(const QString& key, const QString& was, const QString& now)
+    {
+        ASSERT_TRUE(finishRequests(pool));
+        const QList<standin::JournalEntry> posts = service.journalFor(kSetValue);
+        EXPECT_EQ(page->model->value(0, key), now);
+        if (now == was) {
+            EXPECT_TRUE(posts.isEmpty()) << posts.size() << " posts";
+        } else if (posts.size() != 1) {
+            ADD_FAILURE() << posts.size() << " posts";
+        } else {
+            EXPECT_EQ(posts.first().value(u"land"_s), page->model->row(0).identity.land);
+            EXPECT_EQ(posts.first().value(u"veld"_s), key);
+            EXPECT_EQ(posts.first().value(u"waarde"_s), now);
+        }
+    }
+    // What the first four fields show in the column of `key`.
+    QStringList firstFour(const QString& key) const
+    {
+        QStringList values;
+        for (int r = 0; r < 4; ++r)
+            values << page->model->value(r, key);
+        return values;
+    }
 
     GeneralPageActions* actions = nullptr;
 };
@@ -356,7 +409,8 @@ TEST_F(GeneralPageTest, BillingShowsEveryProbeAndOnlyAccountingMayChangeTheMonth
 }
 
 // The editor of an empty date suggests today; a day the user types or accepts is written even when it is that day,
-// while passing through writes nothing. Keys go through the window to the editor that has the focus.
+// while passing through writes nothing. Return on the editor as it opens starts editing; a second accepts the day.
+// Keys go through the window to the editor that has the focus.
 TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
 {
     const QString today = QDate::currentDate().toString(u"yyyy/MM/dd"_s);
@@ -369,7 +423,8 @@ TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
         QString saved; // empty: nothing is posted
     } cases[] = {
         {"today typed", false, today, {Qt::Key_Tab}, today},
-        {"today accepted with Enter", false, {}, {Qt::Key_Return}, today},
+        {"today accepted with Enter", false, {}, {Qt::Key_Return, Qt::Key_Return}, today},
+        {"editing started with Return, then left", false, {}, {Qt::Key_Return, Qt::Key_Tab}, {}},
         {"today accepted in the calendar", true, {}, {Qt::Key_Return, Qt::Key_Tab}, today},
         {"another day typed", false, tomorrow, {Qt::Key_Tab}, tomorrow},
         {"passed through with Tab", false, {}, {Qt::Key_Tab}, {}},
@@ -430,34 +485,17 @@ TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
 // unit changes only through the box's list (opened as a user opens it) or a letter typed, and is posted once.
 TEST_F(GeneralPageTest, ArrowsPassOverUnitBoxesAndOnlyAChoiceIsPosted)
 {
-    openGeneral();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_GE(page->model->rowCountOf(), 4);
-    page->show();
-    QApplication::setActiveWindow(page.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_NO_FATAL_FAILURE(showGeneral());
     QWindow* window = page->windowHandle();
     SetupGridView* grid = page->lbFieldSetup;
     const SetupGridModel& model = *page->model;
     const int unit = model.columnOf(u"eenheid"_s);
-    const QString setter = u"/actcode/apps/setValue.php"_s;
-    // From the row's harvest date, Tab to its Unit box, as a user comes along the row.
+    // From the row's harvest date.
     const auto tabToUnit = [&](int row) {
-        const QModelIndex harvest = model.index(row, model.columnOf(u"oesdatum"_s));
-        grid->scrollTo(harvest);
-        windowClick(grid->viewport(), grid->visualRect(harvest).center());
-        QTest::keyClick(window, Qt::Key_Tab);
-        auto* combo = qobject_cast<QComboBox*>(grid->gridDelegate()->openEditor());
-        ASSERT_NE(combo, nullptr);
-        EXPECT_TRUE(combo->hasFocus());
-        ASSERT_EQ(grid->currentIndex(), model.index(row, unit));
+        ASSERT_NO_FATAL_FAILURE(tabTo(row, u"eenheid"_s));
+        ASSERT_NE(qobject_cast<QComboBox*>(grid->gridDelegate()->openEditor()), nullptr);
     };
-    const auto unitsShown = [&] {
-        QStringList units;
-        for (int r = 0; r < 4; ++r)
-            units << model.value(r, u"eenheid"_s);
-        return units;
-    };
+    const auto unitsShown = [&] { return firstFour(u"eenheid"_s); };
     const QStringList before = unitsShown();
     ASSERT_EQ(before.mid(0, 3), (QStringList{u"ha"_s, u"acre"_s, u"ha"_s}));
     service.clearJournal();
@@ -466,7 +504,7 @@ TEST_F(GeneralPageTest, ArrowsPassOverUnitBoxesAndOnlyAChoiceIsPosted)
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Up);
     ASSERT_TRUE(finishRequests(pool));
-    EXPECT_TRUE(service.journalFor(setter).isEmpty()) << service.journalFor(setter).size() << " posts";
+    EXPECT_TRUE(service.journalFor(kSetValue).isEmpty()) << service.journalFor(kSetValue).size() << " posts";
     EXPECT_EQ(unitsShown(), before);
     EXPECT_EQ(grid->currentIndex(), model.index(1, unit)) << "the arrows go from field to field";
     grid->finishEditing();
@@ -501,19 +539,94 @@ TEST_F(GeneralPageTest, ArrowsPassOverUnitBoxesAndOnlyAChoiceIsPosted)
             QTest::keyClick(window, c.end);
             ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
         }
+        expectFirstFieldSet(u"eenheid"_s, was, c.end == Qt::Key_Escape ? was : other);
+        grid->finishEditing();
         ASSERT_TRUE(finishRequests(pool));
-        const QList<standin::JournalEntry> posts = service.journalFor(setter);
-        const QString expected = c.end == Qt::Key_Escape ? was : other;
-        EXPECT_EQ(model.value(0, u"eenheid"_s), expected);
-        if (c.end == Qt::Key_Escape) {
-            EXPECT_TRUE(posts.isEmpty()) << posts.size() << " posts";
-        } else if (posts.size() != 1) {
-            ADD_FAILURE() << posts.size() << " posts";
-        } else {
-            EXPECT_EQ(posts.first().value(u"land"_s), page->model->row(0).identity.land);
-            EXPECT_EQ(posts.first().value(u"veld"_s), u"eenheid"_s);
-            EXPECT_EQ(posts.first().value(u"waarde"_s), other);
+    }
+}
+
+// Tabbing onto a field's planting date and going on with the arrows, the page keys or the wheel moves from field to
+// field and changes no day. A day changes only once its editor is being edited (typing, F2, Return, its calendar),
+// after which the arrows step it, and it is posted once.
+TEST_F(GeneralPageTest, ArrowsPassOverDatesAndOnlyADayEditedIsPosted)
+{
+    ASSERT_NO_FATAL_FAILURE(showGeneral());
+    QWindow* window = page->windowHandle();
+    SetupGridView* grid = page->lbFieldSetup;
+    const SetupGridModel& model = *page->model;
+    const int planted = model.columnOf(u"plantdatum"_s);
+    // From the row's order number.
+    const auto tabToDate = [&](int row) {
+        ASSERT_NO_FATAL_FAILURE(tabTo(row, u"plantdatum"_s));
+        ASSERT_NE(qobject_cast<QDateEdit*>(grid->gridDelegate()->openEditor()), nullptr);
+    };
+    const auto datesShown = [&] { return firstFour(u"plantdatum"_s); };
+    const QStringList before = datesShown();
+    for (const QString& day : before)
+        ASSERT_TRUE(QDate::fromString(day, u"yyyy/MM/dd"_s).isValid()) << day.toStdString();
+    service.clearJournal();
+    ASSERT_NO_FATAL_FAILURE(tabToDate(0));
+    auto* date = qobject_cast<QDateEdit*>(grid->gridDelegate()->openEditor());
+    const QDate shown = date->date();
+    QWheelEvent wheel(QPointF(5, 5), date->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(date, &wheel);
+    EXPECT_EQ(date->date(), shown) << "the wheel stepped the day";
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_EQ(grid->currentIndex(), model.index(1, planted)) << "the arrows go from field to field";
+    QTest::keyClick(window, Qt::Key_PageDown);
+    const int paged = grid->currentIndex().row();
+    EXPECT_GT(paged, 1) << "PageDown stays on the field";
+    QTest::keyClick(window, Qt::Key_PageUp);
+    EXPECT_LT(grid->currentIndex().row(), paged) << "PageUp stays on the field";
+    grid->finishEditing();
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_TRUE(service.journalFor(kSetValue).isEmpty()) << service.journalFor(kSetValue).size() << " posts";
+    EXPECT_EQ(datesShown(), before);
+
+    // Each case starts on the first field's date.
+    using Change = QDate (*)(QDate);
+    const Change kept = [](QDate day) { return day; };
+    const Change yearOn = [](QDate day) { return day.addYears(1); };
+    const Change yearBack = [](QDate day) { return day.addYears(-1); };
+    const Change dayOn = [](QDate day) { return day.addDays(1); };
+    const Change dayBack = [](QDate day) { return day.addDays(-1); };
+    // The editor selects the year as it opens: typing replaces it.
+    const Change typed2019 = [](QDate day) { return QDate(2019, day.month(), day.day()); };
+    const struct {
+        const char* name;
+        QList<QKeyCombination> open;
+        bool calendar; // the keys to open open the calendar
+        QList<QKeyCombination> then;
+        Change change; // what becomes of the day shown
+    } cases[] = {
+        {"F2, then Up", {Qt::Key_F2}, false, {Qt::Key_Up, Qt::Key_Tab}, yearOn},
+        {"Return, then Down and Return", {Qt::Key_Return}, false, {Qt::Key_Down, Qt::Key_Return}, yearBack},
+        {"F2 after Escape", {Qt::Key_Escape, Qt::Key_F2}, false, {Qt::Key_Up, Qt::Key_Tab}, yearOn},
+        {"a year typed", {}, false, {Qt::Key_2, Qt::Key_0, Qt::Key_1, Qt::Key_9, Qt::Key_Tab}, typed2019},
+        {"F4 opens the calendar", {Qt::Key_F4}, true, {Qt::Key_Right, Qt::Key_Return}, dayOn},
+        {"Alt+Down opens it", {Qt::AltModifier | Qt::Key_Down}, true, {Qt::Key_Left, Qt::Key_Return}, dayBack},
+        {"F4 after Escape", {Qt::Key_Escape, Qt::Key_F4}, true, {Qt::Key_Right, Qt::Key_Return}, dayOn},
+        {"F2, then left", {Qt::Key_F2}, false, {Qt::Key_Tab}, kept},
+        {"the calendar shut with Escape", {Qt::Key_F4}, true, {Qt::Key_Escape, Qt::Key_Tab}, kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDate was = QDate::fromString(model.value(0, u"plantdatum"_s), u"yyyy/MM/dd"_s);
+        ASSERT_NO_FATAL_FAILURE(tabToDate(0));
+        service.clearJournal();
+        for (const QKeyCombination key : c.open)
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        if (c.calendar) {
+            ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+                << "no calendar opened";
         }
+        for (const QKeyCombination key : c.then)
+            QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(processEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        expectFirstFieldSet(u"plantdatum"_s, was.toString(u"yyyy/MM/dd"_s), c.change(was).toString(u"yyyy/MM/dd"_s));
         grid->finishEditing();
         ASSERT_TRUE(finishRequests(pool));
     }

@@ -230,6 +230,20 @@ TEST_F(OverviewDoubleClicksTest, ReturnInAFactorBoxPostsItOnceAndOpensNoFarm)
     EXPECT_EQ(farmsOpened, 0) << "another farm's recommendations opened";
     EXPECT_EQ(window->activeTab(), Tab::tabProbesMonitor);
     EXPECT_FALSE(editor->isVisible());
+    // The keys stay on the box just edited, though the factor it is named by changed: the frame stands round it, and
+    // a later Return opens it again rather than a farm.
+    ASSERT_TRUE(processEventsUntil([&] { return list->hasFocus(); })) << "the keys left the list";
+    const auto framed = [&] {
+        const QWidget* frame = list->viewport()->findChild<QWidget*>(u"currentItemFrame"_s);
+        return frame && frame->isVisible() ? frame->geometry() : QRect();
+    };
+    const QRect box = list->factorRect(entry);
+    EXPECT_TRUE(processEventsUntil([&] { return framed() == box.adjusted(-2, -2, 2, 2); }))
+        << "the frame stands round " << framed().x() << "," << framed().y() << ", not the box edited";
+    ASSERT_TRUE(input.type({XK_Return}));
+    EXPECT_TRUE(processEventsUntil([&] { return editor->isVisible() && editor->geometry() == box; }))
+        << "Return did not open the box again";
+    EXPECT_EQ(farmsOpened, 0) << "Return opened a farm";
 }
 
 } // namespace
