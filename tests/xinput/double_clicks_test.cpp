@@ -240,7 +240,7 @@ TEST_F(OverviewDoubleClicksTest, ReturnInAFactorBoxPostsItOnceAndOpensNoFarm)
     const QRect box = list->factorRect(entry);
     EXPECT_TRUE(processEventsUntil([&] { return framed() == box.adjusted(-2, -2, 2, 2); }))
         << "the frame stands round " << framed().x() << "," << framed().y() << ", not the box edited";
-    ASSERT_TRUE(input.type({XK_Return}));
+    ASSERT_TRUE(input.press(XK_Return));
     EXPECT_TRUE(processEventsUntil([&] { return editor->isVisible() && editor->geometry() == box; }))
         << "Return did not open the box again";
     EXPECT_EQ(farmsOpened, 0) << "Return opened a farm";
