@@ -154,6 +154,9 @@ TEST_F(ScreenReaderTest, ThePagesPaintedControlsArePressedByAScreenReaderAndTheK
     QList<int> clicked;
     auto pressed = QObject::connect(tiles, &WeatherTileList::tileClicked, [&clicked](int i) { clicked << i; });
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tiles);
+    // Once the tiles are laid out where they show: a loaded machine may get there a moment after the reload.
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return test::access_detail::paintedItems(list).size() == tiles->count(); }));
     const QList<QAccessibleInterface*> items = test::access_detail::paintedItems(list);
     ASSERT_EQ(items.size(), tiles->count());
     items[1]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
