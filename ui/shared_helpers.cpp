@@ -60,6 +60,7 @@ struct WaitingMessage {
 
 struct MessageQueue {
     QPointer<QMessageBox> open;
+    const QObject* openId = nullptr; // the open box, compared only: while it is destroyed it is no box any more
     QString openText;
     std::vector<std::function<void()>>* openClosers = nullptr;
     std::deque<WaitingMessage> waiting;
@@ -95,15 +96,18 @@ QMessageBox* openMessage(WaitingMessage message)
     box->setWindowModality(Qt::ApplicationModal);
     auto closers = std::make_shared<std::vector<std::function<void()>>>(std::move(message.onClosed));
     queue.open = box;
+    queue.openId = box;
     queue.openText = message.text;
     queue.openClosers = closers.get();
     // Once the box is answered, or taken down with its window, the next one shows after the event loop came back.
     const quint64 generation = queue.generation;
-    const auto closed = [generation, box] {
+    const QObject* id = box;
+    const auto closed = [generation, id] {
         MessageQueue& queue = messageQueue();
-        if (queue.generation != generation || (queue.open && queue.open != box))
+        if (queue.generation != generation || queue.openId != id)
             return;
         queue.open = nullptr;
+        queue.openId = nullptr;
         queue.openClosers = nullptr;
         queue.openText.clear();
         QTimer::singleShot(0, qApp, [generation] {
@@ -128,6 +132,7 @@ QMessageBox* showMessage(const QString& text, const std::function<void()>& onClo
     // One no longer on screen unanswered (put away, or gone with the window it stood over) stands in no one's way.
     if (queue.open && !queue.open->isVisible()) {
         queue.open = nullptr;
+        queue.openId = nullptr;
         queue.openClosers = nullptr;
         queue.openText.clear();
         showNextMessage();
@@ -239,6 +244,7 @@ void dropWaitingMessages()
     ++queue.generation;
     queue.waiting.clear();
     queue.open = nullptr;
+    queue.openId = nullptr;
     queue.openClosers = nullptr;
     queue.openText.clear();
 }
