@@ -6,9 +6,8 @@
 #include "business/quote_list_page.h"
 #include "business/quotes_desk.h"
 #include "standin/order_scripts.h"
-#include "tests/app/signed_in_window.h"
+#include "tests/xinput/business_desk_window.h"
 #include "tests/support/gui/message_boxes.h"
-#include "tests/xinput/x_input.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -31,28 +30,21 @@ const QString kOrderCreate = u"/actcode/apps/createquote.php"_s;
 // Real double-clicks through the X server on buttons whose click creates or submits something, where the reply to
 // the first click comes before the second press: the second press must neither act again nor act on what the
 // reply brought under the pointer.
-class SecondPressTest : public test::SignedInWindowAt1366Test {
+class SecondPressTest : public test::BusinessDeskWindowTest {
 protected:
     void SetUp() override
     {
-        SignedInWindowAt1366Test::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(input.available()) << "no X server with XTest";
         // A slow hand: the first click's reply is in before the second press, which the platform still counts as
         // a double-click's.
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(3000);
-        window->Button19->click();
-        ASSERT_TRUE(processEventsUntil([this] { return window->activeTab() == Tab::tabQuotes; }));
-        settle();
+        BusinessDeskWindowTest::SetUp();
     }
     void TearDown() override
     {
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
         test::closeMessages();
-        SignedInWindowAt1366Test::TearDown();
+        BusinessDeskWindowTest::TearDown();
     }
-
-    QuotesDesk* desk() const { return window->page(Tab::tabQuotes)->findChild<QuotesDesk*>(); }
 
     // The centre of `button` on the screen, once a click there reaches it.
     QPoint onScreen(QWidget* button)
@@ -72,8 +64,6 @@ protected:
             sent << entry.value(u"action"_s);
         return sent;
     }
-
-    test::XInput input;
 };
 
 // Capture's reply fills in the next serial; the second press must not capture that one as well.
