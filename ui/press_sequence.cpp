@@ -108,7 +108,6 @@ bool PressSequence::widgetPress(QWidget* widget, QPoint global)
         m_swallowing = true;
         return true;
     }
-    // An editor the first press opened in a list's cell is part of that list.
     // An overlay that hands a double-click on (with what it holds, where that lets the press pass) counts as what
     // lies under it.
     const QWidget* target = widget;
@@ -117,6 +116,7 @@ bool PressSequence::widgetPress(QWidget* widget, QPoint global)
             target = widgetUnder(w, global);
             break;
         }
+    // An editor the first press opened in a list's cell is part of that list.
     if (m_firstReceiver && target && (target == m_firstReceiver || m_firstReceiver->isAncestorOf(target)))
         return false;
     m_swallowing = true;
