@@ -133,6 +133,8 @@ TfrmMain::TfrmMain(ProgramServices& services, QWidget* parent) : QMainWindow(par
     // Every reload of the farm list also asks whether there is a newsletter.
     m_newsletter = new Newsletter(m_services, this);
     connect(m_farmList, &FarmList::reloadStarted, m_newsletter, &Newsletter::start);
+    // A user's newsletter goes with them; the next one signed in gets theirs, alone.
+    connect(m_events, &ShellEvents::signedOut, m_newsletter, &Newsletter::closeAll);
     connect(m_farmList, &FarmList::fieldSetupRequested, this, [this] {
         buildPages();
         Q_EMIT m_events->fieldSetupRequested();

@@ -3,6 +3,7 @@
 #include "core/convert/numbers.h"
 #include "ui/charts/soil_chart_column.h"
 #include "ui/hint_events.h"
+#include "ui/painted_items_keys.h"
 #include "ui/shared_helpers.h"
 
 #include <QEvent>
@@ -156,8 +157,11 @@ BirdsEyeTile::BirdsEyeTile(std::shared_ptr<const BirdsEyeReply> reply, size_t in
     installPaintedItemsAccessibility(staticMetaObject, this);
     m_comment = field().comment;
     m_smiley = field().smiley;
-    // Tab comes to the tile; a click on its charts leaves the focus where it was.
+    setAccessibleName(field().name);
+    // Tab comes to the tile; a click on its charts leaves the focus where it was. The arrows go between its review
+    // flag and its viewed dot, and Space or Return presses the one framed, as its click does.
     setFocusPolicy(Qt::TabFocus);
+    new PaintedItemsKeys(this);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_marks = new BirdsEyeTileMarks(*this);
@@ -201,15 +205,6 @@ void BirdsEyeTile::pressItemAt(int index)
         Q_EMIT flagClicked();
     else if (!m_smiley.isEmpty())
         Q_EMIT dotClicked();
-}
-
-void BirdsEyeTile::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-        Q_EMIT flagClicked();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 int BirdsEyeTile::depthColumnWidth() const

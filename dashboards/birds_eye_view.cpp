@@ -93,6 +93,7 @@ BirdsEyeView::BirdsEyeView(QWidget* parent) : QWidget(parent), m_options(TMyThre
     column->addWidget(bar);
 
     lbBirdsEye = new BirdsEyeTiles(this);
+    setTranslatableAccessibleName(lbBirdsEye, u"Fields of the birds eye view"_s);
     column->addWidget(lbBirdsEye, 1);
 
     connect(sbBirdEyeZoom, &QScrollBar::valueChanged, this, &BirdsEyeView::sbBirdEyeZoomChange);

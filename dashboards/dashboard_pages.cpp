@@ -8,11 +8,14 @@
 #include "ui/translation.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QKeyEvent>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -136,7 +139,53 @@ ProbeMonitorPage::ProbeMonitorPage(QWidget* parent) : TabPage(u"Probe Monitor"_s
     WebBrowser2->hide();
     layout->addWidget(WebBrowser2);
 
-    connect(tcProbEMonitor, &QTabWidget::currentChanged, this, [this](int) { Q_EMIT currentTabChanged(currentTab()); });
+    // A tab loads its page once the user settles on it. Arrows along the tabs pass over pages the user does not want
+    // (each would ask the service for its list, and a screen reader would be talked over by each); the page the
+    // arrows stop on loads when the user presses Return or Space on its tab, moves into it (Tab) or waits a moment,
+    // as long as it takes to hear the tab's name. A click or a jump from elsewhere loads it at once.
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] { Q_EMIT currentTabChanged(currentTab()); });
+    tcProbEMonitor->tabBar()->installEventFilter(this);
+    connect(tcProbEMonitor, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_arrowing) {
+            m_settle.start();
+            return;
+        }
+        m_settle.stop();
+        Q_EMIT currentTabChanged(currentTab());
+    });
+}
+
+bool ProbeMonitorPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The key handed on below comes back here on its way to the tab bar.
+    if (watched != tcProbEMonitor->tabBar() || m_arrowing)
+        return TabPage::eventFilter(watched, event);
+    const auto settleNow = [this] {
+        if (m_settle.isActive()) {
+            m_settle.stop();
+            Q_EMIT currentTabChanged(currentTab());
+        }
+    };
+    if (event->type() == QEvent::FocusOut) {
+        settleNow();
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            settleNow();
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+            key == Qt::Key_Home || key == Qt::Key_End) {
+            // The tab bar moves on this key now; the change it makes is the arrows'.
+            m_arrowing = true;
+            QCoreApplication::sendEvent(tcProbEMonitor->tabBar(), event);
+            m_arrowing = false;
+            return true;
+        }
+    }
+    return TabPage::eventFilter(watched, event);
 }
 
 QWidget* ProbeMonitorPage::tab(MonitorTab which) const

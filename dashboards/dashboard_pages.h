@@ -3,6 +3,7 @@
 #include "ui/tab_page.h"
 
 #include <QList>
+#include <QTimer>
 
 class QCheckBox;
 class QLabel;
@@ -86,11 +87,20 @@ public:
     // The strip below the tabs that shows a unit's service page; hidden until one is asked for.
     QWidget* WebBrowser2 = nullptr;
 
+    // How long the arrows rest on a tab before its page loads.
+    static constexpr int kSettleMs = 700;
+
 Q_SIGNALS:
+    // The tab the user settled on: its page is to load.
     void currentTabChanged(ovira::MonitorTab which);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<QWidget*> m_tabs;
+    QTimer m_settle;
+    bool m_arrowing = false;
 };
 
 class SeasonSummaryPage : public TabPage {

@@ -6,6 +6,7 @@
 #include "dashboards/probe_monitor_thread.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/item_actions.h"
 #include "ui/translation.h"
 #include "ui/hint_events.h"
 
@@ -81,6 +82,7 @@ NeglectedFieldsPage::NeglectedFieldsPage(ProgramServices& services, QWidget* par
 
     lbRecentlyViewed = new QTableWidget(0, 4, this);
     lbRecentlyViewed->setObjectName(u"lbRecentlyViewed"_s);
+    setTranslatableAccessibleName(lbRecentlyViewed, u"Neglected fields"_s);
     lbRecentlyViewed->setAlternatingRowColors(true);
     lbRecentlyViewed->setSelectionMode(QAbstractItemView::NoSelection);
     lbRecentlyViewed->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -107,6 +109,19 @@ NeglectedFieldsPage::NeglectedFieldsPage(ProgramServices& services, QWidget* par
 
     connect(btnLoadRecentProbes, &QPushButton::clicked, this, &NeglectedFieldsPage::btnLoadRecentProbesClick);
     connect(lbRecentlyViewed, &QTableWidget::cellClicked, this, &NeglectedFieldsPage::onCellClicked);
+    // One Tab stop; Return, Space or a screen reader's press on a farm does what its click does.
+    lbRecentlyViewed->setTabKeyNavigation(false);
+    installItemActions(lbRecentlyViewed, [this](const QModelIndex& index) {
+        QList<ItemAction> actions;
+        if (index.column() != 1 || !isFieldRow(index.row()))
+            return actions;
+        const QPersistentModelIndex at(index);
+        actions.append({translated(u"Show recommendations for "_s) + cellText(index.row(), 1), [this, at] {
+                            if (at.isValid())
+                                onCellClicked(at.row(), at.column());
+                        }});
+        return actions;
+    });
     connect(lbRecentlyViewed, &QTableWidget::cellEntered, this, [this](int row, int column) {
         lbRecentlyViewed->viewport()->setCursor(column == 1 && isFieldRow(row) ? Qt::PointingHandCursor
                                                                                 : Qt::ArrowCursor);

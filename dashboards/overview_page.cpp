@@ -14,6 +14,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
 #include "ui/hint_events.h"
+#include "ui/translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,6 +125,7 @@ OverviewPage::OverviewPage(ProgramServices& services, FieldMarks& marks, QWidget
     filter->setClearButtonEnabled(true);
     layout->addWidget(filter);
     lbOneView = new OverviewTiles(this);
+    setTranslatableAccessibleName(lbOneView, u"Overview of the fields"_s);
     layout->addWidget(lbOneView, 1);
 
     // The open card's marker follows its strip's post, also when a lost post puts the old value back.

@@ -12,6 +12,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 #include "ui/hint_events.h"
+#include "ui/item_actions.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -184,6 +185,16 @@ QColor networkColour(ProbeNetwork network)
     return {};
 }
 
+QString activityName(ProbeActivity activity)
+{
+    switch (activity) {
+    case ProbeActivity::Active: return translated(u"Active"_s);
+    case ProbeActivity::WeatherStation: return translated(u"Weather station"_s);
+    case ProbeActivity::Inactive: break;
+    }
+    return translated(u"Not active"_s);
+}
+
 QString activityPicture(ProbeActivity activity)
 {
     switch (activity) {
@@ -215,6 +226,9 @@ QVariant ProbeMonitorModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return textOf(r, index.column());
     case Qt::ForegroundRole: return foregroundOf(r, index.column());
     case Qt::ToolTipRole: return plainHint(hintOf(r, index.column()));
+    case Qt::AccessibleTextRole:
+        // The activity is a picture: a screen reader says what it shows.
+        return index.column() == column(ProbeColumn::Act) ? activityName(r.activity) : QVariant();
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(index.column()));
     case Qt::BackgroundRole:
         if (index.column() == column(ProbeColumn::Cell))
@@ -280,6 +294,36 @@ ProbeMonitorView::ProbeMonitorView(QWidget* parent) : QTableView(parent), m_mode
     bold.setBold(true);
     horizontalHeader()->setFont(bold);
     connect(this, &QTableView::clicked, this, &ProbeMonitorView::onClicked);
+    // One Tab stop: arrows move between the cells, and Return, Space or a screen reader's press on a link cell does
+    // what its click does.
+    setTabKeyNavigation(false);
+    installItemActions(this, [this](const QModelIndex& index) {
+        QList<ItemAction> actions;
+        const QPersistentModelIndex at(index);
+        const auto click = [this, at] {
+            if (at.isValid())
+                onClicked(at);
+        };
+        const ProbeStatusRow& row = m_model->row(index.row());
+        switch (static_cast<ProbeColumn>(index.column())) {
+        case ProbeColumn::Database:
+            actions.append({translated(u"Click to show recommendations for "_s) + row.plaas, click});
+            break;
+        case ProbeColumn::Probe:
+            actions.append({translated(u"Click to search last readings for "_s) + row.probe, click});
+            break;
+        case ProbeColumn::TL:
+            if (!row.telvane.isEmpty())
+                actions.append({translated(u"Click to search last readings for "_s) + row.telvane, click});
+            break;
+        case ProbeColumn::Cell:
+            actions.append({translated(u"Select the number to copy"_s), click});
+            break;
+        default:
+            break;
+        }
+        return actions;
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_hoverRow = -1;
         m_hoverFarm = -1;
@@ -390,6 +434,20 @@ void ProbeMonitorView::onClicked(const QModelIndex& index)
 ProbeMonitorDelegate::ProbeMonitorDelegate(ProbeMonitorView* view) : QStyledItemDelegate(view), m_view(view) {}
 
 void ProbeMonitorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    paintCell(painter, option, index);
+    if (option.state & QStyle::State_HasFocus) {
+        // The keyboard's current cell, framed over whatever the cell shows.
+        painter->save();
+        painter->setPen(QPen(QColor::fromRgba(kBlue), 1, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+}
+
+void ProbeMonitorDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
 {
     const ProbeStatusRow& row = m_view->probes()->row(index.row());
     const int section = index.column();
@@ -508,6 +566,7 @@ ProbeMonitorList::ProbeMonitorList(ProgramServices& services, QWidget* parent)
     auto* body = new QGridLayout;
     lbProbeMonitor = new ProbeMonitorView(this);
     lbProbeMonitor->setObjectName(u"lbProbeMonitor"_s);
+    setTranslatableAccessibleName(lbProbeMonitor, u"Monitor Probes"_s);
     body->addWidget(lbProbeMonitor, 0, 0);
     m_busy = new QWidget(this);
     m_busy->setAttribute(Qt::WA_TransparentForMouseEvents);

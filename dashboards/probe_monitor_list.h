@@ -33,6 +33,8 @@ inline constexpr int kProbeColumns = 13;
 std::array<int, kProbeColumns> probeMonitorColumnWidths(int listWidth);
 // The fill of a cell-number box; invalid (the box's plain fill) for an unknown network.
 QColor networkColour(ProbeNetwork network);
+// What the activity picture shows, in words.
+QString activityName(ProbeActivity activity);
 // "YES", "BWS" or "NO".
 QString activityPicture(ProbeActivity activity);
 
@@ -105,6 +107,8 @@ public:
                               const QModelIndex& index) const override;
 
 private:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     ProbeMonitorView* m_view;
 };
 

@@ -186,12 +186,15 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     imgBirdsEyeView = new QPushButton(top);
     imgBirdsEyeView->setObjectName(u"imgBirdsEyeView"_s);
     setTranslatableText(imgBirdsEyeView, u"Birds Eye View"_s);
+    // The filter beside it has the same caption: each is told by what it does.
+    setTranslatableAccessibleName(imgBirdsEyeView, u"Open the Birds Eye View"_s);
     setTranslatableToolTip(imgBirdsEyeView, u"Get a bird's eye view over all fields!"_s);
     imgBirdsEyeView->hide();
     bar->addWidget(imgBirdsEyeView);
     cbFilterBirdsEye = new QCheckBox(top);
     cbFilterBirdsEye->setObjectName(u"cbFilterBirdsEye"_s);
     setTranslatableText(cbFilterBirdsEye, u"Birds Eye View"_s);
+    setTranslatableAccessibleName(cbFilterBirdsEye, u"Birds Eye View filter"_s);
     cbFilterBirdsEye->hide();
     bar->addWidget(cbFilterBirdsEye);
     // "Show Archives" lists the farm's archived seasons in the place of the recommendations.

@@ -43,11 +43,16 @@ QRect FarmItemDelegate::shownRect(const QRect& item) const
     return shown;
 }
 
+bool FarmItemDelegate::showsSetup() const
+{
+    return m_signIn.bMayEditFields;
+}
+
 FarmItemDelegate::Parts FarmItemDelegate::parts(const QRect& item, const QModelIndex& index) const
 {
     Parts p;
     int right = item.right() + 1;
-    if (m_signIn.bMayEditFields) {
+    if (showsSetup()) {
         // Right-aligned with margins of 3 above and below.
         p.setup = QRect(right - kPartWidth, item.top() + 3, kPartWidth, std::max(0, item.height() - 6));
         right -= kPartWidth;

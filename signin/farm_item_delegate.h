@@ -33,6 +33,8 @@ public:
     // The part of an item the list shows. A long heading makes every item as wide as itself; the list never
     // scrolls sideways, so the parts are laid out in what shows and the heading ends in an ellipsis.
     QRect shownRect(const QRect& item) const;
+    // Whether farm items show the set-up picture (for a user who may edit fields).
+    bool showsSetup() const;
 
 Q_SIGNALS:
     void farmClicked(QListWidgetItem* item);

@@ -14,6 +14,7 @@
 #include "core/signin/sign_in_replies.h"
 #include "core/thread/my_thread.h"
 #include "ui/hint_events.h"
+#include "ui/item_actions.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,6 +96,20 @@ QListWidgetItem* headerItem(const QString& text, const QColor& colour)
     return item;
 }
 
+// What a farm's item shows beside its name, as a screen reader says it after the name.
+void describeFarm(QListWidgetItem* item)
+{
+    QStringList parts;
+    const QString fields = item->data(FarmList::FieldCountRole).toString().trimmed();
+    if (!fields.isEmpty())
+        parts << translated(u"Number of active fields"_s) + u": "_s + fields;
+    if (item->data(FarmList::AuthvarRole).toInt() == 1)
+        parts << translated(u"Orange marker"_s);
+    if (item->data(FarmList::AuthvarCommentRole).toString() == u"1"_s)
+        parts << translated(u"MArked for Birds Eye Review"_s);
+    item->setData(Qt::AccessibleDescriptionRole, parts.join(u", "_s));
+}
+
 } // namespace
 
 FarmList::FarmList(ProgramServices& services, SignInShell& shell, QObject* parent)
@@ -108,6 +123,23 @@ FarmList::FarmList(ProgramServices& services, SignInShell& shell, QObject* paren
     shell.lbPlase->setTextElideMode(Qt::ElideRight);
     connect(delegate, &FarmItemDelegate::farmClicked, this, &FarmList::lbitem1Click);
     connect(delegate, &FarmItemDelegate::setupClicked, this, &FarmList::imgFieldSetupClick);
+    // Return, Space and a screen reader's press open a farm as its click does; the setup picture (or the review
+    // flag in its place) is the item's second action.
+    installItemActions(shell.lbPlase, [this, delegate](const QModelIndex& index) {
+        QList<ItemAction> actions;
+        QListWidgetItem* item = m_shell.lbPlase->itemFromIndex(index);
+        if (isHeader(item))
+            return actions;
+        const QPersistentModelIndex at(index);
+        const auto itemAt = [this, at] { return at.isValid() ? m_shell.lbPlase->itemFromIndex(at) : nullptr; };
+        actions.append({translated(u"Open farm"_s), [this, itemAt] { lbitem1Click(itemAt()); }});
+        if (delegate->showsSetup())
+            actions.append({item->data(AuthvarCommentRole).toString() == u"1"_s
+                                ? translated(u"MArked for Birds Eye Review, click for field setup"_s)
+                                : translated(u"Field Setup"_s),
+                            [this, itemAt] { imgFieldSetupClick(itemAt()); }});
+        return actions;
+    });
     connect(shell.sb1, &QLineEdit::textChanged, this, &FarmList::applySearch);
     connect(shell.cbServiceAreaFilter, &QComboBox::currentIndexChanged, this, &FarmList::LoadClientList);
     connect(shell.btnRefresh, &QPushButton::clicked, this, &FarmList::btnRefreshClick);
@@ -262,6 +294,7 @@ void FarmList::LoadClientList()
                 item->setData(AuthvarCommentRole, row.text(5));
                 item->setData(ColourRole, farmListColour(row.text(2), tipe == u"OWN"_s));
                 item->setToolTip(plainHint(groep + u" - "_s + plaas));
+                describeFarm(item);
                 list->addItem(item);
             });
     }
@@ -283,6 +316,7 @@ void FarmList::LoadAuthvarReply(const QString& groep, const QString& plaas, cons
         if (item->data(TagStringRole).toString().compare(tag, Qt::CaseInsensitive) != 0)
             continue;
         item->setData(AuthvarRole, *marker != 0 ? 1 : 0);
+        describeFarm(item);
         break;
     }
 }

@@ -7,8 +7,10 @@
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include "ui/web/web_browser.h"
 
@@ -102,16 +104,31 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
         u"QPushButton:hover { background: #27873a; }"_s);
     btnCloseNewsletter->setProperty("TagString", address);
     btnCloseNewsletter->setProperty("TagObject", QVariant::fromValue<QObject*>(this));
+    btnCloseNewsletter->setAccessibleName(u"Close newsletter"_s);
     bar->addWidget(btnCloseNewsletter);
+    // Escape anywhere in the pop-up, the page included, is its Close button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, btnCloseNewsletter, &QPushButton::click);
     // The browser goes above the tool bar when the panel first shows.
     layout->addStretch(1);
     layout->addWidget(toolBar);
     m_slot->setContent(panel);
 }
 
+QWidget* NewsletterPopup::pageWindow() const
+{
+    return m_slot->holder();
+}
+
 void NewsletterPopup::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The slot's window has shown with the pop-up (children show first): it takes the keyboard, as a dialog does.
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
+        m_returnFocus = focused;
+    pageWindow()->activateWindow();
+    btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
     if (m_browser)
         return;
     m_browser = newWebBrowser();
@@ -120,6 +137,17 @@ void NewsletterPopup::showEvent(QShowEvent* event)
     delete column->takeAt(0); // the stretch that held the browser's place
     column->insertWidget(0, m_browser, 1);
     loadWebPage(m_browser, QUrl(m_address));
+}
+
+void NewsletterPopup::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The keyboard goes back to the main window, where it was, when the pop-up had it.
+    if (!pageWindow()->isActiveWindow())
+        return;
+    window()->activateWindow();
+    if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        m_returnFocus->setFocus(Qt::PopupFocusReason);
 }
 
 Newsletter::Newsletter(ProgramServices& services, QWidget* mainWindow)
@@ -148,7 +176,11 @@ void Newsletter::start()
 void Newsletter::ShowNewsletter(const QString& text)
 {
     const QString address = text.trimmed();
-    if (m_mainWindow && isServicePage(address, m_services.NetHTTPClient1().serviceRoot()) &&
+    // Each reload of the farm list asks again: a page that shows already is not shown a second time over itself.
+    bool shown = false;
+    for (const NewsletterPopup* popup : popups())
+        shown = shown || popup->address().compare(address, Qt::CaseInsensitive) == 0;
+    if (m_mainWindow && !shown && isServicePage(address, m_services.NetHTTPClient1().serviceRoot()) &&
         !m_services.settings().isNewsletterClosed(address)) {
         auto* popup = new NewsletterPopup(address, m_mainWindow);
         connect(popup->btnCloseNewsletter, &QPushButton::clicked, this,
@@ -167,6 +199,14 @@ void Newsletter::btnCloseNewsletterClick(QObject* sender)
     if (auto* popup = qobject_cast<QWidget*>(sender->property("TagObject").value<QObject*>())) {
         popup->hide();
         // Nothing shows it again; its browser need not stay in memory.
+        popup->deleteLater();
+    }
+}
+
+void Newsletter::closeAll()
+{
+    for (NewsletterPopup* popup : popups()) {
+        popup->hide();
         popup->deleteLater();
     }
 }

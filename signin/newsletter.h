@@ -35,6 +35,10 @@ public:
 // The white panel over the lower right of the main window that shows one newsletter page, with a Close
 // button at its foot. The page and the button are in a window of their own kept over the panel's place; the
 // browser is made when the panel first shows.
+//
+// A pop-up the user did not ask for is reached by keys as a dialog is: it takes the keyboard when it shows, on its
+// Close button, Tab goes between the button and the page, and Escape anywhere in it closes it as the button does.
+// Once it is gone the keyboard is back where it was in the main window.
 class NewsletterPopup : public QWidget {
     Q_OBJECT
 public:
@@ -42,15 +46,20 @@ public:
 
     QString address() const { return m_address; }
     QWidget* browser() const { return m_browser; }
+    // The window the page and the Close button are in.
+    QWidget* pageWindow() const;
     QPushButton* btnCloseNewsletter = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QString m_address;
     WindowSlot* m_slot = nullptr;
     QWidget* m_browser = nullptr;
+    // What had the keyboard in the main window when the pop-up took it.
+    QPointer<QWidget> m_returnFocus;
 };
 
 // The newsletter check that runs with every reload of the farm list. A page the user closed is recorded in
@@ -70,6 +79,9 @@ public:
 
     // The pop-ups not closed yet, oldest first.
     QList<NewsletterPopup*> popups() const;
+    // The user signed out (or another signs in): whatever shows of the newsletter goes, and is not recorded as
+    // closed, so the next user still sees their own.
+    void closeAll();
 
 Q_SIGNALS:
     // A reply was handled, whether it showed a pop-up or not.

@@ -10,8 +10,12 @@
 #include "ui/charts/soil_chart_column.h"
 #include "ui/pictures/overlays.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTableView>
@@ -478,6 +482,68 @@ TEST_F(QuickViewTest, aClickOnTheFieldPopupsBackgroundClosesIt)
     QApplication::sendEvent(card, &press);
     EXPECT_TRUE(catcher->isClosing());
     ASSERT_TRUE(test::processEventsUntil([&] { return catcher.isNull() && card.isNull(); }));
+}
+
+} // namespace
+} // namespace ovira
+
+namespace ovira {
+namespace {
+
+// Both pop-ups come next in the Tab order after the control that opened them, with a Close button a screen reader
+// names; Escape in a pop-up or its Close closes it, and the keyboard goes back to the opener.
+TEST_F(QuickViewTest, APopupIsReachedByTabAndClosedByEscapeOrItsCloseWithTheKeyboardBack)
+{
+    auto* opener = new QPushButton(u"Quick view"_s, mainWindow.get());
+    mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::activeWindow() == mainWindow.get(); }));
+    QuickViewPopups popups(*services);
+    const standin::Field& f = quirkField(QuickViewQuirk::Full);
+    enum class Way { Escape, CloseByKeys, CloseByScreenReader };
+    const struct {
+        const char* what;
+        bool probe;
+        Way way;
+    } cases[] = {
+        {"field card, Escape", false, Way::Escape},
+        {"field card, Close by Space", false, Way::CloseByKeys},
+        {"probe card, Escape", true, Way::Escape},
+        {"probe card, Close by a screen reader", true, Way::CloseByScreenReader},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opener->setFocus();
+        ASSERT_TRUE(test::processEventsUntil([&] { return opener->hasFocus(); }));
+        QPointer<QuickViewCard> card = c.probe ? popups.imgQuickViewProbeDetailMouseEnter(mainWindow.get(), list, 1200,
+                                                                                          probeRequest(f), f.land)
+                                               : popups.imgQuickViewLandMouseEnter(mainWindow.get(), list,
+                                                                                   fieldRequest(f));
+        ASSERT_NE(card, nullptr);
+        QPointer<QWidget> popup = card->parentWidget();
+        auto* close = popup->findChild<QPushButton*>(u"btnCloseQuickView"_s);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name), u"Close quick view"_s);
+        EXPECT_TRUE(opener->hasFocus()) << "opening leaves the keyboard where it was";
+
+        QTest::keyClick(opener, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), close) << "Tab goes from the opener to the pop-up";
+        switch (c.way) {
+        case Way::Escape: QTest::keyClick(close, Qt::Key_Escape); break;
+        case Way::CloseByKeys: QTest::keyClick(close, Qt::Key_Space); break;
+        case Way::CloseByScreenReader:
+            QAccessible::queryAccessibleInterface(close)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            break;
+        }
+        // A screen reader's press is an animated click, which lands a moment later.
+        EXPECT_TRUE(test::processEventsUntil([&] { return QApplication::focusWidget() == opener; }));
+        if (c.probe)
+            EXPECT_EQ(popups.probePopup(f.land), nullptr);
+        else
+            EXPECT_TRUE(popups.fieldCatcher() == nullptr || popups.fieldCatcher()->isClosing());
+        ASSERT_TRUE(test::processEventsUntil([&] { return popup.isNull(); }));
+    }
 }
 
 } // namespace

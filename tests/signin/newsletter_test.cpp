@@ -3,9 +3,13 @@
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/event_loop.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -223,19 +227,60 @@ TEST_F(NewsletterTest, ClosedPagesMatchExactlyButForLetterCase)
     }
 }
 
-TEST_F(NewsletterTest, TwoPopupsOfOnePageAreRecordedOnce)
+TEST_F(NewsletterTest, APageThatShowsAlreadyIsNotStackedOverItselfAndIsRecordedOnce)
 {
+    // Every reload of the farm list asks again and gets the same page.
     newsletter->ShowNewsletter(page());
     newsletter->ShowNewsletter(page() + u"\n"_s);
-    ASSERT_EQ(newsletter->popups().size(), 2);
-    for (NewsletterPopup* popup : newsletter->popups())
-        popup->btnCloseNewsletter->click();
+    newsletter->ShowNewsletter(page().toUpper());
+    ASSERT_EQ(newsletter->popups().size(), 1);
+    newsletter->popups().first()->btnCloseNewsletter->click();
     EXPECT_TRUE(newsletter->popups().isEmpty());
 
     auto count = services->settings().database().prepare("select count(*), max(myurl) from tblNewsletters");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.integer(0), 1);
     EXPECT_EQ(count.text(1), page());
+}
+
+// A pop-up nobody asked for is reached by keys as a dialog is: it has the keyboard on its Close when it shows, Tab
+// stays in it, Escape closes it as Close does, and the keyboard is back where it was in the main window.
+TEST_F(NewsletterTest, ThePopupTakesTheKeyboardOnItsCloseAndEscapeClosesItAndGivesItBack)
+{
+    auto* search = new QLineEdit(mainWindow.get());
+    mainWindow->show();
+    mainWindow->activateWindow();
+    search->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([search] { return QApplication::focusWidget() == search; }));
+
+    newsletter->ShowNewsletter(page());
+    ASSERT_EQ(newsletter->popups().size(), 1);
+    NewsletterPopup* popup = newsletter->popups().first();
+    QPushButton* close = popup->btnCloseNewsletter;
+    ASSERT_TRUE(test::processEventsUntil([close] { return QApplication::focusWidget() == close; }));
+    EXPECT_EQ(QApplication::activeWindow(), popup->pageWindow());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name), u"Close newsletter"_s);
+
+    QTest::keyClick(close, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), popup->pageWindow()) << "Tab stays in the pop-up";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(newsletter->popups().isEmpty());
+    EXPECT_TRUE(services->settings().isNewsletterClosed(page()));
+    EXPECT_TRUE(test::processEventsUntil([search] { return QApplication::focusWidget() == search; }));
+}
+
+TEST_F(NewsletterTest, SigningOutClosesThePopupWithoutRecordingIt)
+{
+    newsletter->ShowNewsletter(page());
+    ASSERT_EQ(newsletter->popups().size(), 1);
+    newsletter->closeAll();
+    EXPECT_TRUE(newsletter->popups().isEmpty());
+    EXPECT_FALSE(services->settings().isNewsletterClosed(page()));
+    // The same user back again sees it again.
+    newsletter->ShowNewsletter(page());
+    EXPECT_EQ(newsletter->popups().size(), 1);
 }
 
 TEST_F(NewsletterTest, AReplyForAnEarlierSignInIsDropped)
