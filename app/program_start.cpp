@@ -8,6 +8,7 @@
 #include "ui/press_sequence.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_tab_stop.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -35,6 +36,8 @@ void prepareProgramApplication()
     installModalsOnTop();
     // A double-click acts once, on what lay under the pointer at its first press.
     installPressSequence();
+    // Every table and list is one Tab stop: the arrows move inside it, Tab leaves it.
+    installTableTabStop();
     // The version gate's first step, started while the window is made.
     startPictureSelfTest();
 }

@@ -60,6 +60,7 @@ SetupPageContent recipientsPageContent(const QByteArray& reply, const QString& f
         SetupColumn c;
         c.key = day;
         c.kind = SetupCellKind::Icon;
+        c.switches = true;
         c.width = 80;
         c.caption = day;
         c.alignment = Qt::AlignCenter;

@@ -184,6 +184,16 @@ bool openOnKey(QWidget* editor, const QKeyEvent* key)
     return false;
 }
 
+// The frame of the current cell while the grid has the focus: two pixels of the highlight colour inside the cell.
+void paintFocusMark(QPainter* painter, const QStyleOptionViewItem& option)
+{
+    QPen pen(option.palette.color(QPalette::Active, QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+}
+
 // A row's small history chart: one blue bar per value on a light-grey base line, the first and last day's
 // names in grey over its left and right ends.
 void paintBars(QPainter* painter, const QRect& cell, const QString& values, const QString& dates)
@@ -409,6 +419,8 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                         : Qt::AlignCenter;
         painter->drawText(option.rect.adjusted(2, 0, -2, 0), int(align) | Qt::TextWordWrap,
                           index.data(Qt::DisplayRole).toString());
+        if (option.state.testFlag(QStyle::State_HasFocus))
+            paintFocusMark(painter, option);
         painter->restore();
         return;
     }
@@ -516,6 +528,10 @@ void SetupGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         paintBars(painter, cell, index.data(Qt::EditRole).toString(), text);
         break;
     }
+    // The current cell of the grid with the focus is framed, so the keys' place is seen (a button's own focus
+    // frame is not drawn by every style).
+    if (option.state.testFlag(QStyle::State_HasFocus))
+        paintFocusMark(painter, option);
     painter->restore();
 }
 
@@ -581,6 +597,8 @@ QWidget* SetupGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
         return nullptr;
     }
     editor->setAutoFillBackground(true);
+    // Read by its row's caption and its column's heading: a placeholder is no name.
+    editor->setAccessibleName(index.data(SetupGridModel::NameRole).toString());
     m_editor = editor;
     m_editorIndex = index;
     return editor;
@@ -658,9 +676,10 @@ void SetupGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                     const QModelIndex& index)
 {
+    Q_UNUSED(model);
     if (event->type() == QEvent::MouseButtonRelease && rowKindOf(index) == SetupRowKind::Headings &&
         !index.data(SetupGridModel::HelpKeywordRole).toString().isEmpty()) {
-        Q_EMIT headingClicked(index);
+        press(index, static_cast<QMouseEvent*>(event)->modifiers());
         return true;
     }
     if (event->type() != QEvent::MouseButtonRelease || rowKindOf(index) != SetupRowKind::Cells ||
@@ -670,16 +689,11 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
     switch (kindOf(index)) {
-    case SetupCellKind::Check: {
-        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        return true;
-    }
+    case SetupCellKind::Check:
     case SetupCellKind::Button:
     case SetupCellKind::Icon:
     case SetupCellKind::Bars:
-        m_clickModifiers = mouse->modifiers();
-        Q_EMIT buttonClicked(index);
+        press(index, mouse->modifiers());
         return true;
     case SetupCellKind::Edit:
     case SetupCellKind::Number:
@@ -692,6 +706,42 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     default:
         return false;
     }
+}
+
+bool SetupGridDelegate::pressable(const QModelIndex& index)
+{
+    if (rowKindOf(index) == SetupRowKind::Headings)
+        return !index.data(SetupGridModel::HelpKeywordRole).toString().isEmpty();
+    if (rowKindOf(index) != SetupRowKind::Cells || !index.flags().testFlag(Qt::ItemIsEnabled) ||
+        index.data(SetupGridModel::HiddenRole).toBool())
+        return false;
+    switch (kindOf(index)) {
+    case SetupCellKind::Check:
+    case SetupCellKind::Button:
+    case SetupCellKind::Icon:
+    case SetupCellKind::Bars:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SetupGridDelegate::press(const QModelIndex& index, Qt::KeyboardModifiers held)
+{
+    if (!pressable(index))
+        return;
+    if (rowKindOf(index) == SetupRowKind::Headings) {
+        Q_EMIT headingClicked(index);
+        return;
+    }
+    if (kindOf(index) == SetupCellKind::Check) {
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const_cast<QAbstractItemModel*>(index.model())->setData(index, ticked ? Qt::Unchecked : Qt::Checked,
+                                                                 Qt::CheckStateRole);
+        return;
+    }
+    m_clickModifiers = held;
+    Q_EMIT buttonClicked(index);
 }
 
 SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
@@ -721,6 +771,9 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     connect(model, &QAbstractItemModel::rowsInserted, this, &SetupGridView::layOut);
     // A cell's double-click handlers run also when its editor opened on the first click.
     connect(m_delegate, &SetupGridDelegate::editorDoubleClicked, this, &QAbstractItemView::doubleClicked);
+    // A screen reader's toggle of a switch does what its click does.
+    connect(model, &SetupGridModel::switchToggled, this,
+            [this](const QModelIndex& index) { m_delegate->press(index, Qt::NoModifier); });
     connect(m_delegate, &SetupGridDelegate::headingClicked, this, [this](const QModelIndex& index) {
         Q_EMIT helpRequested(index.data(SetupGridModel::HelpKeywordRole).toString());
     });
@@ -1021,6 +1074,14 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
     const QModelIndex current = currentIndex();
     const SetupCellKind kind = kindOf(current);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Return and Space on a button, an icon or a tick box do what its click does, once for a key held down.
+    if ((enter || event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && hasFocus() &&
+        state() != QAbstractItemView::EditingState && SetupGridDelegate::pressable(current)) {
+        if (!event->isAutoRepeat())
+            m_delegate->press(current, event->modifiers());
+        event->accept();
+        return;
+    }
     if (hasFocus() && state() != QAbstractItemView::EditingState && opensList(event) && !enter &&
         (kind == SetupCellKind::Combo || kind == SetupCellKind::Date) && current.flags().testFlag(Qt::ItemIsEditable)) {
         edit(current);

@@ -31,6 +31,10 @@ public:
     QWidget* openEditor() const { return m_editor; }
     // The keys held at the last button or icon click (a probe is deleted only with Shift).
     Qt::KeyboardModifiers clickModifiers() const { return m_clickModifiers; }
+    // Whether a click on the cell acts (a button, an icon, bars, a tick box), and doing what it does, for the keys
+    // and a screen reader's press as for the mouse.
+    static bool pressable(const QModelIndex& index);
+    void press(const QModelIndex& index, Qt::KeyboardModifiers held);
 
     // The copy-down arrow's place in a cell: at its right edge, 18 wide.
     static QRect arrowRect(const QRect& cell);

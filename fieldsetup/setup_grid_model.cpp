@@ -371,7 +371,7 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return row.values.value(column.key);
     case Qt::CheckStateRole:
-        if (kind != SetupCellKind::Check)
+        if (kind != SetupCellKind::Check && !(kind == SetupCellKind::Icon && column.switches))
             return {};
         return int(isTicked(row.values.value(column.key)) ? Qt::Checked : Qt::Unchecked);
     case Qt::ToolTipRole:
@@ -387,6 +387,8 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
             return heading.isEmpty() ? data(index, Qt::ToolTipRole) : QVariant(heading);
         }
         return {};
+    case NameRole:
+        return controlName(index);
     case Qt::TextAlignmentRole:
         return int(column.alignment);
     case Qt::ForegroundRole:
@@ -425,6 +427,11 @@ bool SetupGridModel::setData(const QModelIndex& index, const QVariant& value, in
     SetupRow& row = m_page.rows[index.row()];
     const SetupCellKind kind = cellKind(row, column);
     QString after;
+    if (role == Qt::CheckStateRole && kind == SetupCellKind::Icon && column.switches) {
+        // The page posts a switch itself, as on its click; the cell shows the change once it is made.
+        Q_EMIT switchToggled(index);
+        return true;
+    }
     if (role == Qt::CheckStateRole && kind == SetupCellKind::Check)
         after = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
     else if (role == Qt::EditRole && kind != SetupCellKind::Check)
@@ -461,10 +468,33 @@ Qt::ItemFlags SetupGridModel::flags(const QModelIndex& index) const
     case SetupCellKind::Check:
         flags |= Qt::ItemIsUserCheckable;
         break;
+    case SetupCellKind::Icon:
+        if (column.switches)
+            flags |= Qt::ItemIsUserCheckable;
+        break;
     default:
         break;
     }
     return flags;
+}
+
+QString SetupGridModel::controlName(const QModelIndex& index) const
+{
+    // A form's row is named by its caption at its left, a table's cell by its column's heading and its row's first
+    // caption (the field's name, say).
+    const SetupRow& row = m_page.rows[index.row()];
+    QString caption;
+    for (int c = 0; c < m_page.columns.size() && caption.isEmpty(); ++c) {
+        if (c == index.column() || cellKind(row, m_page.columns[c]) != SetupCellKind::Label)
+            continue;
+        caption = shownText(row, m_page.columns[c], row.values.value(m_page.columns[c].key)).simplified();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+    }
+    const QString heading = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+    if (heading.isEmpty() || caption.isEmpty())
+        return heading.isEmpty() ? caption : heading;
+    return heading + u", "_s + caption;
 }
 
 QVariant SetupGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -150,6 +150,7 @@ struct SetupColumn {
     int highest = 0;              // number boxes: whole numbers from 0 to this; 0 takes any number to 5000
     bool link = false;            // buttons: drawn as coloured text with a hand cursor, as a label that is clicked
     bool fills = false;           // takes what the other columns leave: it gives up what they widen to their content
+    bool switches = false;        // icons: an on/off switch (value 1 or 0), told ticked or not, toggled by a click
 };
 
 // Notice: a warning line across the page, white on orange-red. Note: a line of plain text across the page.
@@ -207,6 +208,7 @@ public:
         PromptRole,      // an edit's text while empty
         HighestRole,     // a number box's highest whole number (0: any number)
         LinkRole,        // a button drawn as a link
+        NameRole,        // what the control of a cell is called: its row's caption and its column's heading
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -259,6 +261,8 @@ public:
 Q_SIGNALS:
     // The user changed a cell: the value before and after, already shown.
     void cellEdited(int row, int column, const QString& before, const QString& after);
+    // A switch was toggled other than by a click (a screen reader's toggle): it does what its click does.
+    void switchToggled(const QModelIndex& index);
 
 private:
     // A column's heading as drawn: its font (smaller where the caption is wider than the column) and its lines.
@@ -267,6 +271,7 @@ private:
         QString text;
     };
     const Heading& heading(int section) const;
+    QString controlName(const QModelIndex& index) const;
     void changed(int r, const QString& key);
     void setMark(int r, QSet<QString> SetupRow::*marks, const QString& key, bool on);
 

@@ -4,6 +4,7 @@
 #include "ui/modal_on_top.h"
 #include "ui/press_sequence.h"
 #include "ui/shared_helpers.h"
+#include "ui/table_tab_stop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -175,6 +176,7 @@ int runGuardedTests(int& argc, char** argv)
 {
     installModalsOnTop();
     installPressSequence();
+    installTableTabStop();
     ::testing::InitGoogleTest(&argc, argv);
     auto* guard = new WindowGuard;
     ::testing::UnitTest::GetInstance()->listeners().Append(guard);
