@@ -3,6 +3,7 @@
 #include "app/program_font.h"
 #include "app/tfrm_main.h"
 #include "app/update/version_gate.h"
+#include "ui/focus_mark.h"
 #include "ui/freed_memory_return.h"
 #include "ui/modal_on_top.h"
 #include "ui/press_sequence.h"
@@ -35,6 +36,7 @@ void prepareProgramApplication()
     installModalsOnTop();
     // A double-click acts once, on what lay under the pointer at its first press.
     installPressSequence();
+    installFocusMark(); // a control reached by keys shows it has the focus
     // The version gate's first step, started while the window is made.
     startPictureSelfTest();
 }
