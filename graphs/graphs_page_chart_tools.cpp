@@ -167,7 +167,7 @@ void GraphsPage::addChartButtons()
     QToolButton* fit = button(first, u"Button16"_s, u"\u2195"_s, u"Zoom to the days shown"_s);
     QToolButton* reset = button(first, u"btnHerstelZoom"_s, u"\u21BA"_s, u"Reset Zoom"_s);
     btnSelectProbe = button(first, u"btnSelectProbe"_s, u"\u2630"_s, u"Probes"_s);
-    QToolButton* middle = button(first, u"btn0NaMiddel"_s, u"0"_s, u"0 to middle"_s);
+    QToolButton* middle = button(first, u"btn0NaMiddel"_s, u"0"_s, u"Move zero to the middle"_s, u"0 to middle"_s);
     connect(middle, &QToolButton::clicked, this, [this] { fieldCapacity->btn0NaMiddelClick(); });
     connect(btnSelectProbe, &QToolButton::clicked, this, &GraphsPage::btnSelectProbeClick);
     connect(in, &QToolButton::clicked, charts, &MoistureCharts::btnzoomInClick);
