@@ -3,6 +3,7 @@
 #include "app/program_font.h"
 #include "app/tfrm_main.h"
 #include "app/update/version_gate.h"
+#include "ui/focus_mark.h"
 #include "ui/freed_memory_return.h"
 #include "ui/modal_on_top.h"
 #include "ui/press_sequence.h"
@@ -38,6 +39,7 @@ void prepareProgramApplication()
     installPressSequence();
     // Every table and list is one Tab stop: the arrows move inside it, Tab leaves it.
     installTableTabStop();
+    installFocusMark(); // a control reached by keys shows it has the focus
     // The version gate's first step, started while the window is made.
     startPictureSelfTest();
 }

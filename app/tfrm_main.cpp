@@ -25,6 +25,7 @@
 #include "temperatures/temperatures_page.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/tab_chain.h"
 #include "ui/wait/tfrm_wait.h"
 #include "weather/weather_pages.h"
 
@@ -303,6 +304,7 @@ void TfrmMain::buildHeader()
     layout->addWidget(edtQuickFindLastReading);
     layout->addStretch(1);
     imgReportBug = headerButton(pnlHeader, layout, u"imgReportBug"_s, u"?"_s, u"Report a problem to your agent"_s);
+    setTranslatableAccessibleName(imgReportBug, u"Report a problem to your agent"_s);
     btnWeervoorspelling->hide();
     btnImportOldDatabase->hide();
 }
@@ -603,6 +605,8 @@ QPushButton* TfrmMain::addHeaderButton(const QString& name, const QString& capti
         row->removeWidget(button);
         row->insertWidget(row->indexOf(after) + 1, button);
     }
+    // Tab walks the header as it stands, a button added later in its place.
+    chainTabOrder(layoutWidgets(header));
     return button;
 }
 

@@ -84,6 +84,7 @@ FixReadingsGrid::FixReadingsGrid(ProgramServices& services, QWidget* parent) : Q
     SpeedButton3->setObjectName(u"SpeedButton3"_s);
     SpeedButton3->setArrowType(Qt::LeftArrow);
     setTranslatableToolTip(SpeedButton3, u"Previous day"_s);
+    setTranslatableAccessibleName(SpeedButton3, u"Previous day"_s);
     dteFixReadings = new QDateEdit(QDate::currentDate(), this);
     dteFixReadings->setObjectName(u"dteFixReadings"_s);
     dteFixReadings->setDisplayFormat(u"yyyy/MM/dd"_s);
@@ -92,6 +93,7 @@ FixReadingsGrid::FixReadingsGrid(ProgramServices& services, QWidget* parent) : Q
     SpeedButton6->setObjectName(u"SpeedButton6"_s);
     SpeedButton6->setArrowType(Qt::RightArrow);
     setTranslatableToolTip(SpeedButton6, u"Next day"_s);
+    setTranslatableAccessibleName(SpeedButton6, u"Next day"_s);
     btnLoadReadingstoFix = new QPushButton(this);
     btnLoadReadingstoFix->setObjectName(u"btnLoadReadingstoFix"_s);
     setTranslatableText(btnLoadReadingstoFix, u"Refresh"_s);

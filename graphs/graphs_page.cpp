@@ -19,6 +19,7 @@
 #include "ui/net/posting_threads.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/tab_chain.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
@@ -88,7 +89,8 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     // The page never decides how narrow the main window may be: in a small window its bar is cut short.
     root->setSizeConstraint(QLayout::SetNoConstraint);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    root->addWidget(buildHeader());
+    m_header = buildHeader();
+    root->addWidget(m_header);
 
     // The charts: depth charts on the left, soil and lower charts beside them, the field list on the right.
     auto* body = new QHBoxLayout;
@@ -181,6 +183,27 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
             Q_EMIT commentMarkClicked();
     });
     wireRooms();
+    orderTabStops();
+}
+
+void GraphsPage::orderTabStops()
+{
+    // As the page reads: the bar above the charts, left to right; each chart followed by the buttons in its corner
+    // ("Enlarge" last); the panels beside the charts; the row under them.
+    QList<QWidget*> chain;
+    for (QWidget* group : layoutWidgets(m_header->layout()))
+        for (QWidget* stop : layoutWidgets(group->layout()))
+            chain << (stop->focusPolicy() & Qt::TabFocus ? QList<QWidget*>{stop} : tabStopsUnder(stop));
+    for (TimeChart* chart : charts->depthCharts)
+        chain << chart << tabStopsUnder(chart);
+    for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
+        chain << chart << tabStopsUnder(chart);
+    chain << tabStopsUnder(m_physiology->pnlFisio) << tabStopsUnder(m_fieldList->panel());
+    chain << m_periods->ScrollBar2 << m_physiology->btnFisio << m_options->btnChartOptions
+          << tabStopsUnder(m_options->tcChartOptions) << pnlReloadGraphs;
+    // Widgets that take no focus keep out of the chain as they were.
+    chain.removeIf([](const QWidget* w) { return !(w->focusPolicy() & Qt::TabFocus); });
+    chainTabOrder(chain);
 }
 
 GraphsPage::~GraphsPage() = default;
@@ -236,6 +259,9 @@ QWidget* GraphsPage::buildHeader()
     SpeedButton4 = new QPushButton(u"\u25BC"_s, this);
     SpeedButton4->setObjectName(u"SpeedButton4"_s);
     setTranslatableToolTip(SpeedButton4, u"Next Field (or press down arrow on keyboard)"_s);
+    // Told by what they do, not by their arrows.
+    setTranslatableAccessibleName(SpeedButton5, u"Previous field"_s);
+    setTranslatableAccessibleName(SpeedButton4, u"Next field"_s);
     for (QPushButton* b : {SpeedButton5, SpeedButton4}) {
         b->setFixedWidth(32);
         bar->addWidget(b);
@@ -458,6 +484,7 @@ void GraphsPage::addBarButtons(const QList<QWidget*>& buttons)
         button->setParent(SpeedButton5->parentWidget());
         bar->insertWidget(bar->indexOf(SpeedButton5), button);
     }
+    orderTabStops();
 }
 
 void GraphsPage::enableFieldActions(bool enabled)

@@ -259,8 +259,9 @@ private:
     void applySoilShare();
     void wireChartMouse();
     void wireChartMenus();
-    void openChartMenu(TimeChart* chart, const QPoint& globalPos);
+    void openChartMenu(TimeChart* chart, const QPoint& globalPos, bool byKeys = false);
     void addChartButtons();
+    void orderTabStops();
     void buildCapacityTools();
     void hoverComments(const QPointF& pos);
     void openListItem(QListWidgetItem* item);
@@ -277,6 +278,7 @@ private:
     SoilAxisLimits* m_soilLimits = nullptr;
     QVBoxLayout* m_regsLayout = nullptr;
     QVBoxLayout* m_depthLayout = nullptr;
+    QWidget* m_header = nullptr;
     bool m_commentsHovered = false;
 };
 

@@ -103,6 +103,14 @@ void GraphsPage::wireChartMouse()
                 chart1Scroll(*chart);
         });
     }
+    // Every chart with a menu is a Tab stop whose menu opens by keys too (the second soil chart has none).
+    for (TimeChart* chart : charts->all()) {
+        if (chart == charts->chartRegs2)
+            continue;
+        chart->setMenuByKeys(true);
+        connect(chart, &TimeChart::menuRequested, this,
+                [this, chart](const QPoint& at) { openChartMenu(chart, at, true); });
+    }
     connect(charts->depthCharts[0], &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) { chart1DblClick(); });
     auto photoClick = [this](TimeChart* chart, int photoPosition) {
         connect(chart, &TimeChart::pointClicked, this, [this, chart, photoPosition](int position, int index) {
@@ -140,13 +148,15 @@ void GraphsPage::hoverComments(const QPointF& pos)
 
 void GraphsPage::addChartButtons()
 {
-    auto button = [](QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+    // A button shows a sign; a screen reader says what it does (its name), and the pointer's hint says more.
+    auto button = [](QWidget* parent, const QString& name, const QString& sign, const QString& spoken,
+                     const QString& hint = {}) {
         auto* b = new QToolButton(parent);
         b->setObjectName(name);
-        b->setText(text);
+        b->setText(sign);
         b->setAutoRaise(true);
-        if (!hint.isEmpty())
-            setTranslatableToolTip(b, hint);
+        setTranslatableAccessibleName(b, spoken);
+        setTranslatableToolTip(b, hint.isEmpty() ? spoken : hint);
         b->setFixedSize(20, 18);
         return b;
     };
@@ -157,7 +167,7 @@ void GraphsPage::addChartButtons()
     QToolButton* fit = button(first, u"Button16"_s, u"\u2195"_s, u"Zoom to the days shown"_s);
     QToolButton* reset = button(first, u"btnHerstelZoom"_s, u"\u21BA"_s, u"Reset Zoom"_s);
     btnSelectProbe = button(first, u"btnSelectProbe"_s, u"\u2630"_s, u"Probes"_s);
-    QToolButton* middle = button(first, u"btn0NaMiddel"_s, u"0"_s, u"0 to middle"_s);
+    QToolButton* middle = button(first, u"btn0NaMiddel"_s, u"0"_s, u"Move zero to the middle"_s, u"0 to middle"_s);
     connect(middle, &QToolButton::clicked, this, [this] { fieldCapacity->btn0NaMiddelClick(); });
     connect(btnSelectProbe, &QToolButton::clicked, this, &GraphsPage::btnSelectProbeClick);
     connect(in, &QToolButton::clicked, charts, &MoistureCharts::btnzoomInClick);
@@ -179,10 +189,9 @@ void GraphsPage::addChartButtons()
         connect(plus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 0.9); });
         connect(minus, &QToolButton::clicked, this, [this, c] { charts->zoomSoil(c, 1.1); });
     }
-    QToolButton* plus3 =
-        button(charts->chartRegs3, u"btnZoomchartregs3in"_s, u"+"_s, u"Hold Shift while clicking to Zoom right axis"_s);
-    QToolButton* minus3 = button(charts->chartRegs3, u"btnZoomChartregs3Uit"_s, u"-"_s,
-                                 u"Hold Shift while clicking to Zoom right axis"_s);
+    const QString rightAxis = u"Hold Shift while clicking to Zoom right axis"_s;
+    QToolButton* plus3 = button(charts->chartRegs3, u"btnZoomchartregs3in"_s, u"+"_s, u"Zoom in"_s, rightAxis);
+    QToolButton* minus3 = button(charts->chartRegs3, u"btnZoomChartregs3Uit"_s, u"-"_s, u"Zoom out"_s, rightAxis);
     connect(plus3, &QToolButton::clicked, this,
             [this] { charts->zoomChartRegs3(true, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
     connect(minus3, &QToolButton::clicked, this,
@@ -274,26 +283,31 @@ void GraphsPage::mnuSelectProbeClick(const QString& probe)
     }
 }
 
-void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos)
+void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos, bool byKeys)
 {
     const bool depth =
         std::find(charts->depthCharts.begin(), charts->depthCharts.end(), chart) != charts->depthCharts.end();
+    // What the menu's entries act on in time: the instant under the pointer, or, asked for by keys, the crosshair's
+    // or else the middle of the chart's days.
+    const double at = !byKeys ? cursor->dCursorTime : chart->crosshairTime().value_or(chart->timeRange().center());
     QMenu* menu = nullptr;
     if (chart == charts->chartRegs3 || chart == charts->chartregs4) {
-        cursor->dChartClickTime = cursor->dCursorTime;
+        cursor->dChartClickTime = at;
         menus->popChartRegs3Popup(chart);
         menu = menus->popChartRegs3;
     } else if (chart == charts->chartRegs1) {
-        cursor->dChartClickTime = cursor->dCursorTime;
+        cursor->dChartClickTime = at;
         menus->popChartRegsPopup();
         menu = menus->popChartRegs;
     } else if (depth) {
-        cursor->dChartClickTime = cursor->dCursorTime;
+        cursor->dChartClickTime = at;
         menus->popChartLinksPopup();
         menu = menus->popChartLinks;
     }
     // With no field drawn the lower charts' menu may have nothing to offer; it then stays shut.
-    if (menu)
+    if (menu && byKeys)
+        popUpMenuByKeys(*menu, globalPos);
+    else if (menu)
         popUpMenu(*menu, globalPos);
 }
 

@@ -43,6 +43,8 @@ QToolButton* acceptButton(QWidget* parent, const QString& name, const QString& h
     button->setText(u"\u2714"_s);
     button->setAutoRaise(true);
     setTranslatableToolTip(button, hint);
+    // Told by what it does, not by its tick.
+    setTranslatableAccessibleName(button, hint);
     button->setStyleSheet(u"QToolButton { color: rgba(0, 140, 60, 128); font-weight: bold; }"
                           u"QToolButton:hover { color: rgba(0, 140, 60, 255); }"_s);
     return button;

@@ -5,6 +5,7 @@
 #include "ui/charts/series_points.h"
 #include "ui/charts/value_ticker.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -116,6 +117,7 @@ MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
         chart->setValueInverted(AxisSide::Right, true);
         chart->setValueAxisShown(AxisSide::Right, false);
         depthCharts[size_t(d)] = chart;
+        nameDepthChart(d, QString());
 
         auto* caption = new QLabel(chart);
         caption->setObjectName(u"lblChart"_s + QString::number(d + 1));
@@ -136,6 +138,9 @@ MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
     prepareChart(chartregs4, u"chartregs4"_s, 1, true);
     for (TimeChart* soil : {chartRegs1, chartRegs2})
         soil->setValueInverted(AxisSide::Left, true);
+    // The lower charts are told by their titles, which follow the view they show.
+    setTranslatableAccessibleName(chartRegs1, u"Topsoil"_s);
+    setTranslatableAccessibleName(chartRegs2, u"Bottomsoil"_s);
 
     auto layerLabel = [this](TimeChart* chart, const QString& name) {
         auto* label = new QLabel(chart);
@@ -517,14 +522,24 @@ void MoistureCharts::setDepthCaptions(const std::array<QString, 6>& captions)
     for (int d = 0; d < 6; ++d) {
         depthCaptions[size_t(d)]->setText(captions[size_t(d)]);
         depthCaptions[size_t(d)]->adjustSize();
+        nameDepthChart(d, captions[size_t(d)]);
     }
     placeCaptions();
 }
 
+void MoistureCharts::nameDepthChart(int depth, const QString& caption)
+{
+    // The depth as its caption says it, or else its place from the top.
+    depthCharts[size_t(depth)]->setAccessibleName(translated(u"Moisture at depth"_s) + u' ' +
+                                                  (caption.isEmpty() ? QString::number(depth + 1) : caption));
+}
+
 void MoistureCharts::clearCaptions()
 {
-    for (QLabel* label : depthCaptions)
-        label->clear();
+    for (int d = 0; d < 6; ++d) {
+        depthCaptions[size_t(d)]->clear();
+        nameDepthChart(d, QString());
+    }
     lblChartRegs1->clear();
     lblChartRegs2->clear();
 }

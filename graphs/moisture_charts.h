@@ -119,6 +119,8 @@ Q_SIGNALS:
 private:
     void paintGraphBands(QCPPainter& painter, const TimeChart& chart) const;
     void placeCaptions();
+    // A depth chart to a screen reader: "Moisture at depth" and its caption, or its place when it has none.
+    void nameDepthChart(int depth, const QString& caption);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     double m_topShare = 0.75;

@@ -5,6 +5,7 @@
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 #include "ui/menu_popup.h"
+#include "ui/pressable_widget.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -20,6 +21,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -172,6 +174,11 @@ RecommendationsPage::RecommendationsPage(QWidget* parent) : AanbevelingsListPage
     mnuPrintSeperatePages = popPrintOptions->addAction(QString());
     mnuPrintSeperatePages->setObjectName(u"mnuPrintSeperatePages"_s);
     btnPrintAanbevelings->setMenu(popPrintOptions);
+    // Its click opens the menu; so does its press, after the press has answered (the menu runs until chosen).
+    makePressable(btnPrintAanbevelings, [button = QPointer(btnPrintAanbevelings)] {
+        if (button)
+            QMetaObject::invokeMethod(button, &QToolButton::showMenu, Qt::QueuedConnection);
+    });
     bar->addWidget(btnPrintAanbevelings);
     // Menu entries are translated as they open, so a language chosen later shows too.
     const auto menuTexts = [this] {

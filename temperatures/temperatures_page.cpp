@@ -101,10 +101,11 @@ constexpr int kAxisButtonLeft = 2;
 constexpr int kAxisButtonSize = 25;
 constexpr int kAxisButtonColumn = kAxisButtonLeft + kAxisButtonSize + 2;
 
-QPushButton* axisButton(QWidget* chart, const QString& name, const QString& text)
+QPushButton* axisButton(QWidget* chart, const QString& name, const QString& text, const QString& spoken)
 {
     auto* button = new QPushButton(text, chart);
     button->setObjectName(name);
+    setTranslatableAccessibleName(button, spoken);
     button->setFixedSize(kAxisButtonSize, kAxisButtonSize);
     QFont font = button->font();
     font.setPixelSize(20);
@@ -243,8 +244,8 @@ void TemperaturesPage::buildCharts()
             const double now = nowAsDays();
             paintNightBands(painter, c, now, now + 7, 2);
         });
-        plusButtons[i] = axisButton(chart, QString::fromUtf16(names[i].first), u"+"_s);
-        minusButtons[i] = axisButton(chart, QString::fromUtf16(names[i].second), u"-"_s);
+        plusButtons[i] = axisButton(chart, QString::fromUtf16(names[i].first), u"+"_s, u"Zoom in"_s);
+        minusButtons[i] = axisButton(chart, QString::fromUtf16(names[i].second), u"-"_s, u"Zoom out"_s);
         connect(plusButtons[i], &QPushButton::clicked, this, [this, chart] { Button25Click(chart); });
         connect(minusButtons[i], &QPushButton::clicked, this, [this, chart] { Button26Click(chart); });
     }

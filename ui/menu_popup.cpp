@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace ovira {
 
 bool offersEntries(const QMenu& menu)
@@ -17,6 +19,19 @@ bool popUpMenu(QMenu& menu, const QPoint& globalPos)
     if (!offersEntries(menu))
         return false;
     menu.popup(globalPos);
+    return true;
+}
+
+bool popUpMenuByKeys(QMenu& menu, const QPoint& globalPos)
+{
+    if (!popUpMenu(menu, globalPos))
+        return false;
+    const QList<QAction*> entries = menu.actions();
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const QAction* entry) {
+        return entry->isVisible() && entry->isEnabled() && !entry->isSeparator();
+    });
+    if (first != entries.end())
+        menu.setActiveAction(*first);
     return true;
 }
 

@@ -13,4 +13,8 @@ bool offersEntries(const QMenu& menu);
 // menu opened as a pop-up is a window of no size that still takes every key and click until it is shut.
 bool popUpMenu(QMenu& menu, const QPoint& globalPos);
 
+// The same for a menu asked for by keys (the Menu key, Shift+F10, a screen reader's "show menu"): its first entry
+// that can be chosen is current, so Return chooses it and a screen reader says where the keys are.
+bool popUpMenuByKeys(QMenu& menu, const QPoint& globalPos);
+
 } // namespace ovira

@@ -178,6 +178,8 @@ void WeatherPanel::buildPages()
     // Always on show, so a pointer that never passes over the tiles still finds it.
     btnWSRefreshDashboard->raise();
     connect(btnWSRefreshDashboard, &QPushButton::clicked, this, &WeatherPanel::btnweatherstationClick);
+    // Made after the tiles, it stands before them: Tab comes to it first.
+    QWidget::setTabOrder(btnWSRefreshDashboard, ListBox18);
     connect(ListBox18, &WeatherTileList::tileClicked, this, [this](int index) {
         if (ListBox18->tile(index).isStation())
             lbWeatherTileClick(index);

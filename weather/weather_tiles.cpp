@@ -4,6 +4,7 @@
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -123,6 +124,7 @@ void WeatherTileList::keyPressEvent(QKeyEvent* event)
         return;
     m_current = next;
     update();
+    tellCurrentTile();
 }
 
 void WeatherTileList::focusInEvent(QFocusEvent* event)
@@ -130,6 +132,20 @@ void WeatherTileList::focusInEvent(QFocusEvent* event)
     m_current = qBound(0, m_current, qMax(0, count() - 1));
     update();
     QWidget::focusInEvent(event);
+    tellCurrentTile();
+}
+
+void WeatherTileList::tellCurrentTile()
+{
+    if (!hasFocus() || m_current >= paintedItemCount())
+        return;
+    QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
+    if (!self)
+        return;
+    // The tiles come after the list's own child widgets.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(self->childCount() - paintedItemCount() + m_current);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void WeatherTileList::focusOutEvent(QFocusEvent* event)

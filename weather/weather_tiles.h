@@ -76,6 +76,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Tells a screen reader which tile the keys are on, while the list has the focus.
+    void tellCurrentTile();
+
     struct Tile {
         WeatherTile data;
         bool mayRename = false;

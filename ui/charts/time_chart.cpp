@@ -2,8 +2,14 @@
 
 #include "core/convert/numbers.h"
 #include "ui/charts/legend_row.h"
+#include "ui/painted_items_accessible.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -62,6 +68,39 @@ protected:
 private:
     TimeChart& chart;
 };
+
+namespace {
+
+// A chart to a screen reader: named by its accessible name or its title; with a menu, "show menu" opens it.
+class ChartAccessible : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(QWidget* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+
+    TimeChart* chart() const { return static_cast<TimeChart*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        QString said = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && said.isEmpty())
+            said = chart()->title();
+        return said;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (chart()->menuByKeys() && chart()->isEnabled() && chart()->isVisible())
+            names.prepend(showMenuAction());
+        return names;
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == showMenuAction() && chart()->menuByKeys() && chart()->isEnabled() && chart()->isVisible())
+            chart()->requestMenu();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+} // namespace
 
 TimeChart::TimeChart(QWidget* parent) : ChartPlot(parent), ticker(new DateTicker)
 {
@@ -123,6 +162,9 @@ TimeChart::TimeChart(QWidget* parent) : ChartPlot(parent), ticker(new DateTicker
             Q_EMIT valueAxisClicked(AxisSide::Right);
         else if (clicked == xAxis)
             Q_EMIT timeAxisClicked();
+    });
+    installAccessibleClass(staticMetaObject, this, [](QWidget* chart) -> QAccessibleInterface* {
+        return new ChartAccessible(chart);
     });
 }
 
@@ -356,7 +398,51 @@ void TimeChart::setTitle(const QString& text)
         connect(titleElement, &QCPTextElement::clicked, this,
                 [this](QMouseEvent*) { Q_EMIT titleClicked(titleElement->text()); });
     }
+    if (titleElement->text() == text)
+        return;
     titleElement->setText(text);
+    // A chart without a name of its own is told by its title.
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
+}
+
+void TimeChart::setMenuByKeys(bool on)
+{
+    keyMenu = on;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TimeChart::requestMenu()
+{
+    // On the plot, a little in from its corner: the menu covers no more of the chart than a right click's does.
+    const QRect plot = axisRect()->rect();
+    const QPoint at = plot.isValid() ? plot.topLeft() + QPoint(plot.width() / 4, plot.height() / 4) : rect().center();
+    Q_EMIT menuRequested(mapToGlobal(at));
+}
+
+void TimeChart::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && !(event->modifiers() & ~Qt::KeypadModifier);
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (keyMenu && (menuKey || shiftF10)) {
+        event->accept();
+        requestMenu();
+        return;
+    }
+    ChartPlot::keyPressEvent(event);
+}
+
+void TimeChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A window system that turns the Menu key into a menu event sends it after the key, which has opened the menu.
+    if (keyMenu && event->reason() != QContextMenuEvent::Mouse && !QApplication::activePopupWidget()) {
+        event->accept();
+        requestMenu();
+        return;
+    }
+    ChartPlot::contextMenuEvent(event);
 }
 
 void TimeChart::placeLegendAbove()

@@ -88,6 +88,13 @@ public:
     void setTitle(const QString& text);
     QString title() const;
 
+    // A chart with a menu: a Tab stop, whose menu the Menu key, Shift+F10 and a screen reader's "show menu" ask
+    // for with menuRequested, at a place on the chart. (A right click stays the page's own.) A screen reader names
+    // the chart by its accessible name, or else by its title.
+    void setMenuByKeys(bool on);
+    bool menuByKeys() const { return keyMenu; }
+    void requestMenu();
+
     // The legend in the plot's top-right corner. With check boxes a click on an entry shows or hides its series.
     void setLegendShown(bool shown);
     bool legendShown() const { return legend->visible(); }
@@ -160,6 +167,8 @@ Q_SIGNALS:
     void timeAxisClicked();
     void pointClicked(int position, int index);
     void timePanned(double minimum, double maximum);
+    // The chart's menu was asked for without the mouse; `globalPos` is where it opens.
+    void menuRequested(const QPoint& globalPos);
 
 protected:
     void drawForNewSize() override;
@@ -167,6 +176,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class ChartUnderlay;
@@ -202,6 +213,7 @@ private:
     bool crosshairShown = true;
     bool checkBoxes = false;
     bool legendColoured = false;
+    bool keyMenu = false;
     QString corners[4];
     QString cursorText;
     bool overlayPending = false;

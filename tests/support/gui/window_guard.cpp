@@ -1,5 +1,6 @@
 #include "tests/support/gui/window_guard.h"
 
+#include "ui/focus_mark.h"
 #include "ui/menu_popup.h"
 #include "ui/modal_on_top.h"
 #include "ui/press_sequence.h"
@@ -177,6 +178,7 @@ int runGuardedTests(int& argc, char** argv)
     installModalsOnTop();
     installPressSequence();
     installTableTabStop();
+    installFocusMark();
     ::testing::InitGoogleTest(&argc, argv);
     auto* guard = new WindowGuard;
     ::testing::UnitTest::GetInstance()->listeners().Append(guard);

@@ -1,0 +1,230 @@
+#include "app/tfrm_main.h"
+#include "graphs/chart_menus.h"
+#include "graphs/chart_options.h"
+#include "graphs/graphs_page.h"
+#include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
+#include "graphs/physiology_panel.h"
+#include "recommendations/recommendations_page.h"
+#include "screen_reader_window.h"
+#include "ui/charts/time_chart.h"
+#include "weather/weather_panel.h"
+#include "weather/weather_tiles.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace ovira;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kVolts = u"/actcode/apps/getVolts.php"_s;
+
+// The signed-in window on a field's graphs, driven by keys as a user without a mouse drives it.
+class GraphsByKeysTest : public test::ScreenReaderWindowTest {
+protected:
+    void SetUp() override
+    {
+        test::ScreenReaderWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(openGraphs(shownField()));
+        settle();
+        window->activateWindow();
+        ASSERT_TRUE(test::processEventsUntil([this] { return QApplication::activeWindow() == window.get(); }));
+    }
+
+    const standin::Field& shownField() const { return service.sampleData().farms.first().fields.first(); }
+    GraphsPage* graphs() const { return window->graphsPage(); }
+
+    // A key to whatever has the focus now, as the window system hands it over.
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, k, modifiers);
+    }
+
+    // Tab pressed until `target` has the focus; false when a whole round of the window never came to it.
+    static bool tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 300 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+
+    // The stops Tab comes to from `from`, one round of the window.
+    static QList<QWidget*> tabRound(QWidget* from)
+    {
+        from->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> round{from};
+        for (int i = 0; i < 300; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == from)
+                break;
+            round << QApplication::focusWidget();
+        }
+        return round;
+    }
+
+    static QString nameOf(QWidget* widget)
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+};
+
+// A control reached by Tab looks different from the same control once Tab has moved on: the header's flat
+// buttons, the period buttons, "Chart Options", "Physiology", "Cropfactors", a chart and its tool buttons.
+TEST_F(GraphsByKeysTest, AControlReachedByTabShowsThatItHasTheFocus)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*(TfrmMain&)> control;
+    };
+    const Case cases[] = {
+        {"the header's Recommendations", [](TfrmMain& w) { return w.btnAanbevelings; }},
+        {"the header's Report Problem", [](TfrmMain& w) { return w.btnReportBug; }},
+        {"the period 28", [](TfrmMain& w) { return w.graphsPage()->periodControls().quickPeriodButtons[4]; }},
+        {"the period All readings",
+         [](TfrmMain& w) { return w.graphsPage()->periodControls().quickPeriodButtons.back(); }},
+        {"Chart Options", [](TfrmMain& w) { return w.graphsPage()->chartOptions().btnChartOptions; }},
+        {"Physiology", [](TfrmMain& w) { return w.graphsPage()->physiology().btnFisio; }},
+        {"Cropfactors", [](TfrmMain& w) { return w.graphsPage()->btnLoadCF; }},
+        {"the lower chart", [](TfrmMain& w) { return w.graphsPage()->charts->chartregs4; }},
+        {"a chart's Zoom in", [](TfrmMain& w) { return w.graphsPage()->findChild<QToolButton*>(u"btnzoomIn"_s); }},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = c.control(*window);
+        ASSERT_NE(control, nullptr) << c.name;
+        ASSERT_TRUE(control->isVisible()) << c.name;
+        ASSERT_TRUE(tabTo(control)) << c.name << ": Tab never comes to it";
+        const QImage focused = control->grab().toImage();
+        key(Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), control) << c.name;
+        const QImage unfocused = control->grab().toImage();
+        EXPECT_NE(focused, unfocused) << c.name << ": with the focus it looks as it does without";
+    }
+}
+
+// Tab walks the graphs page as it reads: the bar above the charts left to right, each chart followed by the
+// buttons in its corner ("Enlarge" last), then the row under the charts.
+TEST_F(GraphsByKeysTest, TabWalksTheGraphsPageAsItReads)
+{
+    GraphsPage* page = graphs();
+    MoistureCharts& c = *page->charts;
+    const auto enlarge = [](TimeChart* chart) { return chart->findChild<QToolButton*>(u"imgResizeChart"_s); };
+    const auto tool = [page](const char* name) { return page->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    const QList<QWidget*> reading{page->periodControls().cmbZoomdaeGrafieke,
+                                  page->periodControls().quickPeriodButtons.front(),
+                                  page->periodControls().quickPeriodButtons.back(),
+                                  page->chartOptions().cbAnalyzeIrrigation,
+                                  page->SpeedButton5,
+                                  page->SpeedButton4,
+                                  page->btnFieldsQuickView,
+                                  c.depthCharts[0],
+                                  tool("btnzoomIn"),
+                                  tool("btn0NaMiddel"),
+                                  enlarge(c.depthCharts[0]),
+                                  c.depthCharts[1],
+                                  enlarge(c.depthCharts[1]),
+                                  c.depthCharts[5],
+                                  c.chartRegs1,
+                                  tool("btnzoominregs"),
+                                  enlarge(c.chartRegs1),
+                                  c.chartRegs3,
+                                  tool("btnZoomchartregs3in"),
+                                  enlarge(c.chartRegs3),
+                                  c.chartregs4,
+                                  page->physiology().btnFisio,
+                                  page->chartOptions().btnChartOptions};
+    const QList<QWidget*> round = tabRound(reading.front());
+    qsizetype at = 0;
+    for (QWidget* expected : reading) {
+        ASSERT_NE(expected, nullptr);
+        const qsizetype found = round.indexOf(expected, at);
+        EXPECT_GE(found, at) << expected->objectName().toStdString() << " (" << nameOf(expected).toStdString()
+                             << ") is not where it reads";
+        if (found >= at)
+            at = found;
+    }
+}
+
+// What the page shows as a sign is told by what it does; every chart is told which chart it is.
+TEST_F(GraphsByKeysTest, ChartsAndSignButtonsAreToldByWords)
+{
+    GraphsPage* page = graphs();
+    for (TimeChart* chart : page->charts->all()) {
+        const QString name = nameOf(chart);
+        EXPECT_FALSE(name.isEmpty()) << chart->objectName().toStdString();
+        for (QToolButton* button : chart->findChildren<QToolButton*>()) {
+            const QString said = nameOf(button);
+            EXPECT_TRUE(said.size() > 2 && said.front().isLetter())
+                << button->objectName().toStdString() << " is told as \"" << said.toStdString() << '"';
+        }
+    }
+    EXPECT_EQ(nameOf(page->SpeedButton5), u"Previous field"_s);
+    EXPECT_EQ(nameOf(page->SpeedButton4), u"Next field"_s);
+    EXPECT_EQ(nameOf(window->imgReportBug), u"Report a problem to your agent"_s);
+}
+
+// The Menu key, Shift+F10 and a screen reader's "show menu" open on a chart the menu a right click opens there,
+// its first entry current; the arrows and Return then choose a view, which asks the service as a click does.
+TEST_F(GraphsByKeysTest, AChartsMenuOpensByKeysAndAViewIsChosenByKeys)
+{
+    GraphsPage* page = graphs();
+    MoistureCharts& c = *page->charts;
+    struct Case {
+        const char* how;
+        TimeChart* chart;
+        QMenu* menu;
+        std::function<void(TimeChart*)> ask;
+    };
+    const auto showMenu = [](TimeChart* chart) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+        ASSERT_TRUE(iface && iface->actionInterface());
+        ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    };
+    const Case cases[] = {
+        {"the Menu key", c.chartregs4, page->menus->popChartRegs3, [](TimeChart*) { key(Qt::Key_Menu); }},
+        {"Shift+F10", c.chartRegs1, page->menus->popChartRegs, [](TimeChart*) { key(Qt::Key_F10, Qt::ShiftModifier); }},
+        {"show menu", c.depthCharts[2], page->menus->popChartLinks, showMenu},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(tabTo(k.chart)) << k.how << ": Tab never comes to " << k.chart->objectName().toStdString();
+        k.ask(k.chart);
+        ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::activePopupWidget() == k.menu; }))
+            << k.how << " opened no menu on " << k.chart->objectName().toStdString();
+        ASSERT_NE(k.menu->activeAction(), nullptr) << k.how;
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(test::processEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+
+    // "Volt Readings" from the lower chart's menu, by the arrows and Return.
+    ASSERT_TRUE(tabTo(c.chartregs4));
+    key(Qt::Key_Menu);
+    QMenu* menu = page->menus->popChartRegs3;
+    ASSERT_TRUE(test::processEventsUntil([menu] { return QApplication::activePopupWidget() == menu; }));
+    QAction* volts = page->menus->entry(u"mnuShowVolts"_s);
+    ASSERT_TRUE(volts && volts->isVisible());
+    for (int i = 0; i < 40 && menu->activeAction() != volts; ++i)
+        key(Qt::Key_Down);
+    ASSERT_EQ(menu->activeAction(), volts);
+    service.clearJournal();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(service.waitForRequests(kVolts, 1, 10000));
+    EXPECT_EQ(service.journalFor(kVolts).last().value(u"field"_s), shownField().land);
+    ASSERT_TRUE(test::finishRequests(pool));
+}
+
+} // namespace

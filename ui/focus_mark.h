@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace ovira {
+
+// Whether `widget` shows the focus mark when it holds the focus. Controls that show a caret or a current item of
+// their own (text boxes, spin boxes, editable combo boxes, lists and tables) do without it.
+bool takesFocusMark(const QWidget* widget);
+
+// The program's rule for visible focus: a control that got the focus by keys (Tab, Shift+Tab, the arrows, or any
+// key that moved it) is drawn with a ring in the highlight colour along its edge, whatever paints it (a flat
+// button, a tool button, a chart, a painted tile). A mouse press takes the ring away until the next key: a pointer
+// user sees the program as before. Installed once for the program's whole run.
+void installFocusMark();
+
+} // namespace ovira
