@@ -300,6 +300,13 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     }
 }
 
+void DocumentEditorFrame::focusFirstEdit()
+{
+    QWidget* first = stockSearch->isVisibleTo(this) && stockSearch->isEnabled() ? static_cast<QWidget*>(stockSearch)
+                                                                                 : listbox3;
+    first->setFocus(Qt::OtherFocusReason);
+}
+
 bool DocumentEditorFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lbQuoteItems->viewport()) {
