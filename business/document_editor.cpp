@@ -288,6 +288,8 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
             finishComment(m_typingIn);
     });
     for (QPlainTextEdit* box : {memQuoteComment, memQuoteCommentClient}) {
+        // Tab goes on to the next control; it is never typed into a comment.
+        box->setTabChangesFocus(true);
         box->installEventFilter(this);
         connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
             if (m_filling)
@@ -296,6 +298,13 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
             m_commentIdle.start();
         });
     }
+}
+
+void DocumentEditorFrame::focusFirstEdit()
+{
+    QWidget* first = stockSearch->isVisibleTo(this) && stockSearch->isEnabled() ? static_cast<QWidget*>(stockSearch)
+                                                                                 : listbox3;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 bool DocumentEditorFrame::eventFilter(QObject* watched, QEvent* event)

@@ -93,6 +93,10 @@ public:
     QLabel* lblQuotePONumber;
     QLineEdit* edtQuotePONumber;
     QLabel* Label51; // "Stock Items:"
+    // A document just opened: the focus goes where a line is added (the stock search), else to the lines; never to
+    // the document's delete, which the page would otherwise give it as its first control.
+    void focusFirstEdit();
+
     QLineEdit* stockSearch;
     QListWidget* lbQuoteItems;
     QLineEdit* edtQuoteQty;

@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -403,6 +404,8 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         c->addWidget(title);
         memJCComment = new QPlainTextEdit(rectJCComment);
         memJCComment->setObjectName(u"memJCComment"_s);
+        // Tab goes on to the next control, as everywhere on the card; it is never typed into the comment.
+        memJCComment->setTabChangesFocus(true);
         title->setBuddy(memJCComment);
         memJCComment->installEventFilter(this);
         c->addWidget(memJCComment, 1);
@@ -431,6 +434,12 @@ bool JobCardEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == memJCComment && event->type() == QEvent::FocusOut)
         memJCCommentChange();
+    // Ctrl+Tab typed in the comment stays there: the card's tabs would take it and leave the card.
+    if (watched == memJCComment && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier))
+            return true;
+    }
     for (QPushButton* s : btnSubmitJobcard) {
         if (watched != s || (event->type() != QEvent::Enter && event->type() != QEvent::Leave))
             continue;

@@ -178,20 +178,29 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
     tcJobcards->addTab(tabJCSearch, {});
     setTranslatableTabText(tcJobcards, 3, u"Search"_s);
 
-    // Only a click on a tab acts; a card that loads shows "Create New" without starting a new card.
-    connect(tcJobcards->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+    // A tab the user chooses (a click, the keys, a screen reader's press) acts; a click on the tab already shown
+    // changes no page, so the click acts then. A card that loads shows "Create New" without starting a new card.
+    const auto tabChosen = [this](int index) {
         if (index == 0)
             tabJCCreateNew->tabJCCreateNewClick();
         else if (index == 1 || index == 2)
             requestLists();
+    };
+    connect(tcJobcards, &QTabWidget::currentChanged, this, [this, tabChosen](int index) {
+        if (!m_pageByCode)
+            tabChosen(index);
+    });
+    connect(tcJobcards->tabBar(), &QTabBar::tabBarClicked, this, [this, tabChosen](int index) {
+        if (index == tcJobcards->currentIndex())
+            tabChosen(index);
     });
     connect(cbJCAgent, &QComboBox::currentIndexChanged, this, &JobCardsPage::cbJCAgentChange);
     connect(btnJCSearch, &QPushButton::clicked, this, &JobCardsPage::btnJCSearchClick);
     for (BusinessList* list : {lbCurrentJobcards, lbOldJobCards, lbJCSearchCards, lbJCSearchUnits})
         connect(list, &BusinessList::linkClicked, tabJCCreateNew, &JobCardEditor::edtLoadJobcardClick);
-    connect(tabJCCreateNew, &JobCardEditor::showMe, this, [this] { tcJobcards->setCurrentWidget(tabJCCreateNew); });
+    connect(tabJCCreateNew, &JobCardEditor::showMe, this, [this] { showPage(tabJCCreateNew); });
     connect(tabJCCreateNew, &JobCardEditor::listsWanted, this, [this] {
-        tcJobcards->setCurrentWidget(tabJCCurrent);
+        showPage(tabJCCurrent);
         requestLists();
     });
 }
@@ -206,9 +215,16 @@ void JobCardsPage::btnJobCardsClick()
 {
     rectJCSearch->hide();
     tabJCCreateNew->resetForPageOpen(tcJobcards->width());
-    tcJobcards->setCurrentWidget(tabJCCurrent);
+    showPage(tabJCCurrent);
     jobCards->setRows({});
     requestLists();
+}
+
+void JobCardsPage::showPage(QWidget* page)
+{
+    m_pageByCode = true;
+    tcJobcards->setCurrentWidget(page);
+    m_pageByCode = false;
 }
 
 void JobCardsPage::cbJCAgentChange()

@@ -57,10 +57,13 @@ private:
     void LoadJobcardList(const BusinessResult& result, quint64 token);
     void getJobCardSearch(const BusinessResult& result, quint64 token);
     void showSearchLine(const QString& english);
+    // Shows a page without acting as the user's choice of its tab does.
+    void showPage(QWidget* page);
 
     JobCardSender m_sender;
     quint64 m_listToken = 0;
     quint64 m_searchToken = 0;
+    bool m_pageByCode = false;
 };
 
 } // namespace ovira

@@ -209,6 +209,7 @@ void OrdersDesk::createBulkOrder(const std::vector<std::pair<QString, QString>>&
                  tabNewOrder->ResetOrderForm();
                  tabNewOrder->lblOrderNumber->setText(translated(u"Order #: "_s) + *number);
                  m_pages->setCurrentWidget(tabNewOrder);
+                 tabNewOrder->focusFirstEdit();
                  m_writes.open(QString(), QString(), m_opening);
                  for (const auto& [code, qty] : counted) {
                      BusinessRequest r = m_starter.request(u"add"_s, false);
@@ -257,7 +258,10 @@ void OrdersDesk::loadOrderdetails(const BusinessResult& result)
     if (!tabNewOrder->showableReply(order, here, isLineWrite(r.sAction), m_writes.redrawPending()) || !here)
         return; // or a reply for an order that is no longer the one asked for
     photoPreview->leave();
+    const bool opened = m_pages->currentWidget() != tabNewOrder;
     m_pages->setCurrentWidget(tabNewOrder);
+    if (opened)
+        tabNewOrder->focusFirstEdit();
     tabNewOrder->setWritesOnTheirWay(m_writes.busy());
     tabNewOrder->loadOrderdetails(order, IsOrderComplete(result.body), m_services.signIn().bMayCaptureStock);
     tabNewOrder->setWritesOnTheirWay(false);

@@ -399,6 +399,7 @@ void QuotesDesk::showOpening(const QString& qnr)
     tabAddQuote->ResetQuoteForm();
     tabAddQuote->lblQuoteNumber->setText(translated(u"Quote #: "_s) + qnr);
     tabcontrol4->setCurrentWidget(tabAddQuote);
+    tabAddQuote->focusFirstEdit();
     const SignInState& state = m_services.signIn();
     m_docGroep = state.sCurrentGroep;
     m_docPlaas = state.sCurrentPlaas;

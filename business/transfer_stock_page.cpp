@@ -3,6 +3,7 @@
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
+#include "ui/current_item_keys.h"
 #include "ui/list_pictures.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
@@ -10,6 +11,7 @@
 #include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
+#include "ui/widget_cells_table.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -50,7 +52,8 @@ TransferStockPage::TransferStockPage(ProgramServices& services, QWidget* parent)
     edtSearch->setPlaceholderText(translated(u"Type here to filter list"_s));
     setTranslatableAccessibleName(edtSearch, u"Type here to filter list"_s);
     column->addWidget(edtSearch);
-    lbMyCurrentStock = new QTableWidget(this);
+    // Its "Send" and "Move to ..." links are found and pressed by a screen reader too.
+    lbMyCurrentStock = new WidgetCellsTable(this);
     lbMyCurrentStock->setObjectName(u"lbMyCurrentStock"_s);
     lbMyCurrentStock->setAlternatingRowColors(true);
     lbMyCurrentStock->verticalHeader()->hide();
@@ -115,16 +118,21 @@ TransferStockPage::TransferStockPage(ProgramServices& services, QWidget* parent)
                           (c == kSendColumn || (c == kMoveColumn && !m_units.at(size_t(r - 1)).rental.isEmpty()));
         lbMyCurrentStock->viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
-    connect(lbMyCurrentStock, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (r < 1 || size_t(r - 1) >= m_units.size())
-            return;
-        if (c == kSendColumn)
-            imgSendItemToAnotherAgentClick(r);
-        else if (c == kMoveColumn && !m_units.at(size_t(r - 1)).rental.isEmpty())
-            lblMoveStockRentalClick(r);
-    });
+    connect(lbMyCurrentStock, &QTableWidget::cellClicked, this, &TransferStockPage::cellPressed);
+    pressCurrentItemOnKeys(lbMyCurrentStock,
+                           [this](const QModelIndex& index) { cellPressed(index.row(), index.column()); });
     m_replies.setStep(u"loadmycurrentstock"_s, [this](const BusinessResult& r) { loadmycurrentstock(r); });
     m_replies.setFailure([this](const BusinessResult& r) { loadmycurrentstock(r); });
+}
+
+void TransferStockPage::cellPressed(int row, int column)
+{
+    if (row < 1 || size_t(row - 1) >= m_units.size())
+        return;
+    if (column == kSendColumn)
+        imgSendItemToAnotherAgentClick(row);
+    else if (column == kMoveColumn && !m_units.at(size_t(row - 1)).rental.isEmpty())
+        lblMoveStockRentalClick(row);
 }
 
 void TransferStockPage::showSendPicture(const QString& state)
@@ -186,13 +194,20 @@ void TransferStockPage::loadmycurrentstock(const BusinessResult& result)
         lbMyCurrentStock->setItem(row, 1, fixedCell(u.description));
         lbMyCurrentStock->setItem(row, 2, fixedCell(u.serial, Qt::AlignCenter));
         lbMyCurrentStock->setItem(row, 3, fixedCell(u.qty, Qt::AlignCenter));
+        // Every row's links read alike: a screen reader names each by the unit it acts on.
+        const QString unit = u.serial.isEmpty() ? u.code : u.code + u" - "_s + u.serial;
         QTableWidgetItem* send = fixedCell(translated(u"Send"_s), Qt::AlignCenter);
         send->setToolTip(translated(u"Click to send"_s));
         send->setForeground(kTransferLink);
+        send->setData(Qt::AccessibleTextRole, QString(translated(u"Send"_s) + u' ' + unit));
+        setCellPressable(send);
         lbMyCurrentStock->setItem(row, kSendColumn, send);
         if (!u.rental.isEmpty()) {
             QTableWidgetItem* move = fixedCell(u"Move to "_s + u.rental);
             move->setForeground(kTransferLink);
+            move->setData(Qt::AccessibleTextRole,
+                          QString(translated(u"Move "_s) + unit + translated(u" to "_s) + u.rental));
+            setCellPressable(move);
             lbMyCurrentStock->setItem(row, kMoveColumn, move);
         }
     }

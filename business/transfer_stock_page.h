@@ -51,6 +51,8 @@ private:
     void imgSendItemToAnotherAgentClick(int row);
     void imgSendStockNowClick();
     void lblMoveStockRentalClick(int row);
+    // A click, Return, Enter or Space, or a screen reader's press on a cell: "Send" and "Move to ..." act.
+    void cellPressed(int row, int column);
     void filterRows(const QString& text);
     void showSendPicture(const QString& state);
 

@@ -93,6 +93,8 @@ void AgentNotesPage::rebuild()
     inside->addWidget(heading);
     newNoteMemo = new QPlainTextEdit(panel);
     newNoteMemo->setObjectName(u"newNoteMemo"_s);
+    // Tab goes on to "Save"; it is never typed into a note.
+    newNoteMemo->setTabChangesFocus(true);
     heading->setBuddy(newNoteMemo);
     inside->addWidget(newNoteMemo, 1);
     newNoteSave = saveButton(panel);
@@ -200,6 +202,7 @@ void AgentNotesPage::btnEditAgentNote(QWidget* card)
     QToolButton* undo = pictureButton(u"undoicon"_s, u"Revert to original"_s, u"revertNote"_s, editor);
     auto* memo = new QPlainTextEdit(original, editor);
     memo->setObjectName(u"editMemo"_s);
+    memo->setTabChangesFocus(true);
     memo->setMinimumHeight(60);
     setTranslatableAccessibleName(memo, u"Edit this note"_s);
     auto* top = new QHBoxLayout;

@@ -134,6 +134,8 @@ IrrigationRecordsPage::IrrigationRecordsPage(ProgramServices& services, QWidget*
     form->addLayout(when);
     noteMemo = new QPlainTextEdit(Panel26);
     noteMemo->setObjectName(u"noteMemo"_s);
+    // Tab goes on to "Capture"; it is never typed into the entry.
+    noteMemo->setTabChangesFocus(true);
     noteMemo->setMaximumHeight(80);
     form->addWidget(noteMemo);
     btnCaptureNote = new QPushButton(translated(u"Capture"_s), Panel26);

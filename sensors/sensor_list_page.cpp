@@ -5,6 +5,7 @@
 #include "core/store/memory_db.h"
 #include "core/thread/my_thread.h"
 #include "sensors/sensor_chart.h"
+#include "ui/current_item_keys.h"
 #include "ui/program_services.h"
 #include "ui/translation.h"
 #include "ui/wrapping_button.h"
@@ -185,6 +186,64 @@ bool SensorFilterModel::filterAcceptsRow(int row, const QModelIndex& parent) con
     return !unit->hidden && QSortFilterProxyModel::filterAcceptsRow(row, parent);
 }
 
+SensorList::SensorList(SensorListModel* units, SensorFilterModel* shown, QWidget* parent)
+    : QListView(parent), m_units(units), m_shown(shown)
+{
+    setModel(shown);
+    installPaintedItemsAccessibility(staticMetaObject, this);
+    const auto rowsChanged = [this] { paintedItemsChanged(this); };
+    connect(shown, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(shown, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { Q_EMIT rowChosen(index.row()); });
+    pressCurrentItemOnKeys(this, [this](const QModelIndex& index) { Q_EMIT rowChosen(index.row()); });
+}
+
+const SensorUnit* SensorList::unitAt(int row) const
+{
+    return m_units->unit(m_shown->mapToSource(m_shown->index(row, 0)).row());
+}
+
+int SensorList::countItems() const
+{
+    return m_shown->rowCount();
+}
+
+QRect SensorList::itemRectAt(int index) const
+{
+    return viewportRectInWidget(this, viewport(), visualRect(m_shown->index(index, 0)));
+}
+
+QString SensorList::itemNameAt(int index) const
+{
+    const SensorUnit* unit = unitAt(index);
+    if (!unit)
+        return m_units->notice();
+    QStringList said{unit->name};
+    if (unit->showsReading)
+        for (const QString& part : {unit->topValue, unit->value, unit->age})
+            if (!part.trimmed().isEmpty())
+                said << part.trimmed();
+    return said.join(u", "_s);
+}
+
+QString SensorList::itemIdentityAt(int index) const
+{
+    const SensorUnit* unit = unitAt(index);
+    return unit ? unit->name : m_units->notice();
+}
+
+bool SensorList::itemPressableAt(int index) const
+{
+    return unitAt(index) != nullptr;
+}
+
+void SensorList::pressItemAt(int index)
+{
+    Q_EMIT rowChosen(index);
+}
+
 SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(u"tabSensorList"_s);
@@ -218,9 +277,8 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
     m_filter->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_filter->setSortLocaleAware(true);
     m_filter->sort(0);
-    lbListOfSensors = new QListView(Panel42);
+    lbListOfSensors = new SensorList(m_model, m_filter, Panel42);
     lbListOfSensors->setObjectName(u"lbListOfSensors"_s);
-    lbListOfSensors->setModel(m_filter);
     lbListOfSensors->setItemDelegate(new SensorItemDelegate(*m_model, *lbListOfSensors));
     lbListOfSensors->setSelectionMode(QAbstractItemView::SingleSelection);
     lbListOfSensors->setResizeMode(QListView::Adjust);
@@ -264,7 +322,7 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
     connect(edtSearchSensors, &QLineEdit::textChanged, m_filter,
             [this](const QString& text) { m_filter->setFilterFixedString(text); });
     connect(lblLastUpdateOfList, &QPushButton::clicked, this, &SensorListView::GetListOfSensors);
-    connect(lbListOfSensors, &QListView::clicked, this, [this](const QModelIndex& index) { chooseUnit(index.row()); });
+    connect(lbListOfSensors, &SensorList::rowChosen, this, &SensorListView::chooseUnit);
 }
 
 bool SensorListView::eventFilter(QObject* watched, QEvent* event)

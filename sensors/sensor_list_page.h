@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/sensors/sensor_list_reply.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QListView>
 #include <QSortFilterProxyModel>
 #include <QWidget>
 
@@ -11,7 +13,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -54,6 +55,31 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
 };
 
+// The units as painted tiles. A screen reader finds each unit shown by its name and reading and presses it as a
+// click chooses it; Return, Enter or Space choose the keyboard's current unit.
+class SensorList : public QListView, public PaintedItems {
+    Q_OBJECT
+public:
+    SensorList(SensorListModel* units, SensorFilterModel* shown, QWidget* parent = nullptr);
+
+    int countItems() const override;
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    QString itemIdentityAt(int index) const override;
+    bool itemPressableAt(int index) const override;
+    void pressItemAt(int index) override;
+
+Q_SIGNALS:
+    // A row of the shown list was chosen by a click, the keys or a screen reader's press.
+    void rowChosen(int row);
+
+private:
+    const SensorUnit* unitAt(int row) const;
+
+    SensorListModel* m_units;
+    SensorFilterModel* m_shown;
+};
+
 // The Sensors page: the user's stand-alone units with their latest readings; choosing one narrows the
 // list to a column and opens its chart at the right.
 class SensorListView : public QWidget {
@@ -77,7 +103,7 @@ public:
 
     QLabel* heading = nullptr;
     QLineEdit* edtSearchSensors = nullptr;
-    QListView* lbListOfSensors = nullptr;
+    SensorList* lbListOfSensors = nullptr;
     QProgressBar* AniIndicator14 = nullptr;
     WrappingButton* lblLastUpdateOfList = nullptr;
     QWidget* Panel42 = nullptr;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -532,6 +533,40 @@ TEST_F(JobCardsTest, FormsAndSubmitsCheckWhatTheyNeedBeforeSending)
     for (const QString& action : {u"newjobcard"_s, u"newparcel"_s, u"savejccomment"_s, u"submitjobcard1"_s})
         EXPECT_TRUE(sent(action).isEmpty()) << action.toStdString();
     EXPECT_EQ(editor()->memJCComment->toPlainText(), u"Urgent"_s);
+}
+
+TEST_F(JobCardsTest, TheCommentPassesTabOnAndKeepsCtrlTabAndTheTabsActOnAPressAsOnAClick)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(openCard(u"5001"_s)); // new: its comment may be written
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    QPlainTextEdit* comment = editor()->memJCComment;
+    comment->setFocus();
+    QTest::keyClicks(comment, u"Call first"_s);
+    const qsizetype lists = sent(u"listjobcards"_s).size();
+    // Ctrl+Tab typed in the comment leaves neither the comment nor the card.
+    QTest::keyClick(comment, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(page->tcJobcards->currentWidget(), editor());
+    EXPECT_TRUE(comment->hasFocus());
+    // Tab goes on and saves the comment as typed, with no tab in it.
+    QTest::keyClick(comment, Qt::Key_Tab);
+    EXPECT_FALSE(comment->hasFocus());
+    EXPECT_EQ(comment->toPlainText(), u"Call first"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(sent(u"savejccomment"_s).size(), 1);
+    EXPECT_TRUE(extraLines(sent(u"savejccomment"_s).constLast()).contains(u"comment=Call first"_s));
+    EXPECT_EQ(sent(u"listjobcards"_s).size(), lists);
+
+    // A screen reader's press on a tab does what a click does: the lists are asked for, a new card starts.
+    ASSERT_TRUE(test::accessiblePress(page, u"Completed"_s));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(page->tcJobcards->currentWidget(), page->tabJCOld);
+    EXPECT_EQ(sent(u"listjobcards"_s).size(), lists + 1);
+    ASSERT_TRUE(test::accessiblePress(page, u"Create New"_s));
+    EXPECT_EQ(page->tcJobcards->currentWidget(), editor());
+    EXPECT_EQ(editor()->lblJCNew->text(), u"Create New Job Card"_s);
+    EXPECT_TRUE(comment->toPlainText().isEmpty());
 }
 
 TEST_F(JobCardsTest, StageTwoWantsEveryQuoteThenMovesTheCardOn)

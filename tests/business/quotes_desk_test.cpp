@@ -221,14 +221,21 @@ TEST_F(QuotesDeskTest, TheConsultantChosenByOneUserIsNotAskedForTheNext)
 }
 
 // A screen reader finds a quote's number in the painted list by its text and opens it as a click does.
-TEST_F(QuotesDeskTest, AScreenReaderOpensAQuoteFromTheList)
+TEST_F(QuotesDeskTest, AScreenReaderOpensAQuoteFromTheListWithTheFocusWhereALineIsAdded)
 {
     mainWindow->show();
     desk->show();
     ASSERT_NO_FATAL_FAILURE(loadList());
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    list()->lbExistingQuotes->setFocus();
+    ASSERT_TRUE(list()->lbExistingQuotes->hasFocus());
     ASSERT_TRUE(test::accessiblePress(list(), kNewQuote));
     ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openQuote() == kNewQuote; }));
     ASSERT_TRUE(test::finishRequests(pool));
+    // Not on "Delete this quote", the page's first control, where Space or Return would ask to delete it. (The
+    // waiting window had the keys meanwhile; the window gets its focus back when it is active again.)
+    EXPECT_EQ(mainWindow->focusWidget(), editor()->stockSearch);
 }
 
 TEST_F(QuotesDeskTest, AnOpenQuoteShowsItsLinesByTypeAndALockedOneAllowsNoChange)

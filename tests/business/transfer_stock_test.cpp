@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace ovira;
@@ -198,6 +199,47 @@ TEST_F(TransferStockTest, ARentalMoveAsksGoesOnceAndReloads)
     EXPECT_EQ(moves.first().value(u"destinationcode"_s), u"PRB-60R"_s);
     EXPECT_EQ(page->rowOf(u"PRB-60|PRB-60-SN502"_s), -1);
     EXPECT_EQ(cellText(u"PRB-60R|PRB-60-SN502"_s, 0), u"PRB-60R"_s);
+}
+
+TEST_F(TransferStockTest, SendAndMoveAreReachedAndPressedByTheKeysAndByAScreenReader)
+{
+    mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    QTableWidget* list = page->lbMyCurrentStock;
+    const QString key = u"PRB-60|PRB-60-SN502"_s;
+    const int row = page->rowOf(key);
+    ASSERT_GE(row, 1);
+    list->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 200 && list->currentRow() < row; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    for (int i = 0; i < 10 && list->currentColumn() < TransferStockPage::kSendColumn; ++i)
+        QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(list->currentRow(), row);
+    ASSERT_EQ(list->currentColumn(), TransferStockPage::kSendColumn);
+    // Return on "Send" opens the drawer for that unit, as a click does.
+    QTest::keyClick(list, Qt::Key_Return);
+    page->cbSendToWhichAgent->hidePopup();
+    EXPECT_TRUE(page->mvTransferStock->isVisible());
+    EXPECT_EQ(page->edtStockItemToTransfer->text(), u"PRB-60 - PRB-60-SN502"_s);
+    // Space on "Move to ..." asks, and the move the service gets is that unit's.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(list->currentColumn(), TransferStockPage::kMoveColumn);
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), u"Move PRB-60 - PRB-60-SN502 to PRB-60R?"_s);
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([&] { return sent(u"listmystockdetail2"_s).size() == 2; }));
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(sent(u"transferstockrental"_s).size(), 1);
+    EXPECT_EQ(sent(u"transferstockrental"_s).first().value(u"itemcode"_s), key);
+
+    // A screen reader tells the rows' links apart by their units and presses one as a click does.
+    const QString other = list->item(1, 0)->text() + u" - "_s + list->item(1, 2)->text();
+    ASSERT_TRUE(test::accessiblePress(page, u"Send "_s + other));
+    page->cbSendToWhichAgent->hidePopup();
+    EXPECT_EQ(page->edtStockItemToTransfer->text(), other);
 }
 
 TEST_F(TransferStockTest, AFailedListShowsNoStockFound)

@@ -16,7 +16,10 @@
 
 #include <QStyleOptionButton>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QTest>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -217,6 +220,40 @@ TEST_F(SensorPageTest, RowsAreStoredUnderTheirExactNames)
     EXPECT_EQ(storedRow(sensors::kPumpUnit), u"0|0|0"_s);
     EXPECT_EQ(storedRow(sensors::kArrayUnit), u"0|0|0"_s); // wind
     EXPECT_EQ(storedRow(sensors::kBwsUnit), u"0|0|0"_s);  // hidden, but stored
+}
+
+TEST_F(SensorPageTest, TheKeysAndAScreenReaderChooseAUnitAsAClickDoes)
+{
+    openAndLoad();
+    view->window()->show();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    SensorList* list = view->lbListOfSensors;
+    list->setFocus(Qt::TabFocusReason);
+    // Tab brings the focus to a current unit, the first; Right moves on to the next, and Return chooses it.
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Right);
+    const QString second = shownNames().at(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kChart).size() == 1; }, 60000));
+    EXPECT_EQ(service.journalFor(kChart).constLast().value(u"e"_s), second);
+    EXPECT_EQ(view->sSensorUnit, second);
+    EXPECT_FALSE(view->spread());
+
+    // A screen reader finds the units by name and reading, and its press chooses one.
+    QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(listAccess, nullptr);
+    QAccessibleInterface* canal = nullptr;
+    for (int i = 0; i < listAccess->childCount() && !canal; ++i)
+        if (QAccessibleInterface* child = listAccess->child(i);
+            child && child->text(QAccessible::Name).startsWith(u"Canal 3, "_s))
+            canal = child;
+    ASSERT_NE(canal, nullptr);
+    ASSERT_NE(canal->actionInterface(), nullptr);
+    canal->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::processEventsUntil([&] { return service.journalFor(kChart).size() == 2; }, 60000));
+    EXPECT_EQ(service.journalFor(kChart).constLast().value(u"e"_s), u"Canal 3"_s);
+    EXPECT_EQ(view->sSensorUnit, u"Canal 3"_s);
 }
 
 TEST_F(SensorPageTest, ChoosingAChannelDrawsItsChart)
