@@ -317,6 +317,19 @@ QString AtspiClient::describe(const Object& root, int maxDepth) const
     return text;
 }
 
+std::optional<AtspiClient::Object> AtspiClient::cellAt(const Object& table, int row, int column) const
+{
+    std::optional<Object> cell;
+    onWorker([&] {
+        const QVariant found = firstAnswer(call(*m_bus, table, QStringLiteral("org.a11y.atspi.Table"),
+                                                QStringLiteral("GetAccessibleAt"), {row, column}));
+        if (found.canConvert<QDBusArgument>())
+            if (const Object object = objectReference(found); object.valid() && !object.path.endsWith(u"/null"))
+                cell = object;
+    });
+    return cell;
+}
+
 QStringList AtspiClient::actions(const Object& object) const
 {
     QStringList names;

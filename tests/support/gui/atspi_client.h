@@ -65,6 +65,9 @@ public:
     // "name [role]" of each object under `root`, indented by depth: what a failed step prints.
     QString describe(const Object& root = {}, int maxDepth = 6) const;
 
+    // The cell of a table at a row and column, as the table hands it out.
+    std::optional<Object> cellAt(const Object& table, int row, int column) const;
+
     // Acting.
     QStringList actions(const Object& object) const;
     bool doAction(const Object& object, const QString& action) const;
