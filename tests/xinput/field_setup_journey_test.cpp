@@ -103,7 +103,10 @@ TEST_F(FieldSetupJourneyTest, ByKeys)
     });
     step("Tab into the grid, arrow to the field's hectares, type a value and Return", [&] {
         ASSERT_TRUE(keyTo(grid())) << "Tab never reaches the grid";
-        ASSERT_TRUE(arrowTo(row, u"ha"_s)) << "the arrows never reach the hectares of " << land.toStdString();
+        ASSERT_TRUE(arrowTo(row, u"ha"_s))
+            << "the arrows never reach the hectares of " << land.toStdString() << " (row " << row << ", column "
+            << grid()->gridModel()->columnOf(u"ha"_s) << "); the current cell is " << grid()->currentIndex().row()
+            << ", " << grid()->currentIndex().column();
         service.clearJournal();
         ASSERT_TRUE(input.press(XK_F2));
         ASSERT_TRUE(chord(XK_Control_L, XK_a));

@@ -54,6 +54,8 @@ TEST_F(GraphsJourneyTest, ByKeys)
     test::JourneySteps step([this] { return whereTheUserIs(); });
     RecommendationsPage* page = window->recommendationsPage();
     QString field;
+    // Listens only, as a reader running beside the keys does.
+    ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
 
     step("Tab to the Recommendations list, arrow to a field and open its graphs with Return", [&] {
         ASSERT_TRUE(keyTo(page->lbAanbevelings)) << "Tab never reaches the list";
@@ -61,6 +63,7 @@ TEST_F(GraphsJourneyTest, ByKeys)
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(input.press(XK_Down));
         field = page->selectedField();
+        expectAnnounced(field);
         ASSERT_TRUE(input.press(XK_Return));
         expectGraphsOf(field);
     });
@@ -101,7 +104,8 @@ TEST_F(GraphsJourneyTest, ByReader)
         const auto list = readerFinds(u"Recommendations"_s, u"list"_s);
         ASSERT_TRUE(list);
         const auto row = reader().waitFor(field.land, {}, *list, true);
-        ASSERT_TRUE(row) << "the list names no row " << field.land.toStdString();
+        ASSERT_TRUE(row) << "the list names no row " << field.land.toStdString() << "; it hands out:\n"
+                         << reader().describe(*list, 2).left(2000).toStdString();
         ASSERT_TRUE(reader().doAction(*row, u"Press"_s))
             << "\"" << reader().name(*row).toStdString() << "\" [" << reader().roleName(*row).toStdString()
             << "] offers " << reader().actions(*row).join(u", "_s).toStdString();

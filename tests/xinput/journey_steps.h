@@ -20,26 +20,28 @@
 
 namespace ovira::test {
 
-// A journey's named steps. Each runs only while every step before it passed; an assertion inside one is reported
-// with "step N <what>", and the first step that failed is printed on a line of its own ("journey ... failed at
-// step N <what>"). `onFailure` adds what the user had before them when it failed.
+// A journey's named steps. Each runs only while every step before it passed (with OVIRA_JOURNEY_ALL_STEPS set in
+// the environment, every step runs, to see what else fails); an assertion inside one is reported with "step N
+// <what>", and each step that failed is printed on a line of its own ("journey ... failed at step N <what>").
+// `onFailure` adds what the user had before them when it failed.
 class JourneySteps {
 public:
     explicit JourneySteps(std::function<std::string()> onFailure = {}) : m_onFailure(std::move(onFailure)) {}
 
     void operator()(const std::string& what, const std::function<void()>& body)
     {
-        if (m_failed)
-            return;
         ++m_number;
+        if (m_failed && !qEnvironmentVariableIsSet("OVIRA_JOURNEY_ALL_STEPS"))
+            return;
+        const int failedBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         const std::string label = "step " + std::to_string(m_number) + " " + what;
         {
             const ::testing::ScopedTrace trace(__FILE__, __LINE__, label);
             body();
-            if (::testing::Test::HasFailure() && m_onFailure)
+            if (failedNow(failedBefore) && m_onFailure)
                 ADD_FAILURE() << m_onFailure();
         }
-        if (::testing::Test::HasFailure()) {
+        if (failedNow(failedBefore)) {
             m_failed = true;
             const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
             std::printf("journey %s.%s failed at %s\n", test->test_suite_name(), test->name(), label.c_str());
@@ -50,6 +52,16 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    // Whether an assertion failed since the test had `before` results.
+    static bool failedNow(int before)
+    {
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = before; i < result->total_part_count(); ++i)
+            if (result->GetTestPartResult(i).failed())
+                return true;
+        return false;
+    }
+
     std::function<std::string()> m_onFailure;
     int m_number = 0;
     bool m_failed = false;
@@ -120,13 +132,25 @@ public:
         return done;
     }
 
+    // The reader, listening beside the keys, was last told of a focus move to an item whose name holds `text`.
+    void expectAnnounced(const QString& text)
+    {
+        EXPECT_TRUE(reader().waitForFocus(text, {}, true, 5000))
+            << "the reader was not told of \"" << text.toStdString() << "\"; it heard "
+            << reader().spokenText().right(600).toStdString();
+    }
+
     // What a failed step prints: the focus moves the reader heard (in reader journeys) and where the keyboard is.
     std::string whereTheUserIs() const
     {
         std::string text = "keyboard focus: ";
         const QWidget* focus = QApplication::focusWidget();
         text += focus ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString() +
-                            " \"" + focus->accessibleName().toStdString() + "\""
+                            " \"" + focus->accessibleName().toStdString() + "\" in " +
+                            (focus->parentWidget() ? focus->parentWidget()->metaObject()->className() +
+                                                         std::string(" ") +
+                                                         focus->parentWidget()->objectName().toStdString()
+                                                   : std::string("no parent"))
                       : std::string("none");
         if (m_reader)
             text += "\nthe reader heard: " + m_reader->spokenText().right(1500).toStdString();

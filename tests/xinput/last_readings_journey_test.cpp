@@ -59,6 +59,8 @@ protected:
 TEST_F(LastReadingsJourneyTest, ByKeys)
 {
     test::JourneySteps step([this] { return whereTheUserIs(); });
+    // Listens only, as a reader running beside the keys does.
+    ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
     int unitPages = 0;
     QObject::connect(page(), &LastReadingsPage::unitPageRequested, [&unitPages] { ++unitPages; });
 
@@ -87,7 +89,14 @@ TEST_F(LastReadingsJourneyTest, ByKeys)
         const QStringList links = linkTexts();
         const qsizetype before = service.journalFor(kLastSent).size();
         ASSERT_TRUE(keyTo(page()->lbLastSent)) << "Tab never reaches the results";
+        reader().clearSpoken();
         ASSERT_TRUE(input.press(XK_Down));
+        ASSERT_TRUE(hasFocusIn(page()->lbLastSent)) << "Down left the results";
+        // The row the arrow reached is told by what it holds.
+        EXPECT_TRUE(processEventsUntil([this] {
+            const auto heard = reader().spoken();
+            return !heard.empty() && !heard.back().name.isEmpty() && heard.back().name != u"Last readings"_s;
+        }, 5000)) << "the reader was told of no result; it heard " << reader().spokenText().toStdString();
         ASSERT_TRUE(input.press(XK_Return));
         expectResultOpened(links, before, unitPages);
     });

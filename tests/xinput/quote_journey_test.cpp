@@ -100,7 +100,7 @@ TEST_F(QuoteJourneyTest, ByKeys)
     step("Tab to Quotes and press Space; Tab to the current quotes, arrow to one and open it with Return", [&] {
         ASSERT_TRUE(keyTo(desk()->SpeedButton9)) << "Tab never reaches Quotes";
         ASSERT_TRUE(input.press(XK_space));
-        ASSERT_TRUE(service.waitForRequests(kQuoteList, 1, 20000));
+        ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kQuoteList).isEmpty(); }, 20000));
         settle();
         BusinessList* current = desk()->tabQuotesList->lbExistingQuotes;
         ASSERT_TRUE(processEventsUntil([&] { return current->visibleRows() > 0 && current->isVisible(); }));
@@ -156,7 +156,8 @@ TEST_F(QuoteJourneyTest, ByReader)
 
     step("press Quotes, then a quote of the current list", [&] {
         ASSERT_TRUE(readerDoes(u"Press"_s, desk()->SpeedButton9->text(), u"push button"_s));
-        ASSERT_TRUE(service.waitForRequests(kQuoteList, 1, 20000));
+        ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kQuoteList).isEmpty(); }, 20000))
+            << "no quote list after pressing \"" << desk()->SpeedButton9->text().toStdString() << "\"";
         settle();
         BusinessList* current = desk()->tabQuotesList->lbExistingQuotes;
         ASSERT_TRUE(processEventsUntil([&] { return current->visibleRows() > 0 && current->isVisible(); }));

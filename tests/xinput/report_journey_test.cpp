@@ -1,4 +1,5 @@
 #include "recommendations/recommendations_page.h"
+#include "reports/report_list_page.h"
 #include "reports/report_order_page.h"
 #include "reports/report_page.h"
 #include "tests/support/gui/message_boxes.h"
@@ -31,13 +32,22 @@ protected:
     }
 
     ReportOrderPage* order() const { return window->page(Tab::tabReport)->findChild<ReportOrderPage*>(); }
+    ReportListPage* list() const { return window->page(Tab::tabReport)->findChild<ReportListPage*>(); }
+
+    void expectReportList()
+    {
+        ASSERT_TRUE(processEventsUntil([this] { return window->activeTab() == Tab::tabReport && list()->isVisible(); }))
+            << "the report list did not come";
+        settle();
+    }
 
     void expectOrderPage()
     {
         ASSERT_TRUE(processEventsUntil([this] {
             return window->activeTab() == Tab::tabReport && order()->isVisible() &&
                    order()->lbReportFieldName->count() > 2;
-        })) << "the report's field list did not come";
+        })) << "the report's field list did not come: page " << int(window->activeTab()) << ", "
+            << order()->lbReportFieldName->count() << " fields";
         settle();
     }
 
@@ -60,6 +70,11 @@ TEST_F(ReportJourneyTest, ByKeys)
 
     step("Tab to Reports over the list and press Space", [&] {
         ASSERT_TRUE(keyTo(window->recommendationsPage()->btnStartReporting)) << "Tab never reaches Reports";
+        ASSERT_TRUE(input.press(XK_space));
+        expectReportList();
+    });
+    step("Tab to Create new report and press Space", [&] {
+        ASSERT_TRUE(keyTo(list()->btnCreateNewReport)) << "Tab never reaches Create new report";
         ASSERT_TRUE(input.press(XK_space));
         expectOrderPage();
     });
@@ -92,13 +107,15 @@ TEST_F(ReportJourneyTest, ByReader)
     ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
     QString chosen;
 
-    step("press Reports over the list", [&] {
+    step("press Reports over the list, then Create new report", [&] {
         ASSERT_TRUE(readerDoes(u"Press"_s, u"Reports"_s, u"push button"_s));
+        expectReportList();
+        ASSERT_TRUE(readerDoes(u"Press"_s, u"Create new report"_s, u"push button"_s));
         expectOrderPage();
     });
     step("tick a field in the report's field list", [&] {
         chosen = order()->lbReportFieldName->item(2)->text();
-        const auto field = readerFinds(chosen, u"list item"_s);
+        const auto field = readerFinds(chosen, u"check box"_s);
         ASSERT_TRUE(field);
         const QStringList offered = reader().actions(*field);
         ASSERT_TRUE(reader().doAction(*field, offered.contains(u"Toggle"_s) ? u"Toggle"_s : u"Press"_s))

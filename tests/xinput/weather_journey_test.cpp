@@ -37,7 +37,7 @@ protected:
 
     void expectStationOpened()
     {
-        ASSERT_TRUE(service.waitForRequests(kStation, 1, 20000)) << "the service was not asked for the station";
+        ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kStation).isEmpty(); }, 20000)) << "the service was not asked for the station";
         settle();
     }
 
@@ -56,6 +56,8 @@ TEST_F(WeatherJourneyTest, ByKeys)
 {
     test::JourneySteps step([this] { return whereTheUserIs(); });
     WeatherTileList* tiles = panel()->ListBox18;
+    // Listens only, as a reader running beside the keys does.
+    ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
 
     step("Tab to the weather tiles, arrow to a station and press Return", [&] {
         const int station = firstStation();
@@ -64,6 +66,7 @@ TEST_F(WeatherJourneyTest, ByKeys)
         for (int i = 0; i < tiles->count() + 2 && tiles->currentTile() != station; ++i)
             ASSERT_TRUE(input.press(tiles->currentTile() < station ? XK_Right : XK_Left));
         ASSERT_EQ(tiles->currentTile(), station);
+        expectAnnounced(tiles->itemNameAt(station));
         ASSERT_TRUE(input.press(XK_Return));
         expectStationOpened();
     });
