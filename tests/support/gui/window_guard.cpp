@@ -1,5 +1,7 @@
 #include "tests/support/gui/window_guard.h"
 
+#include "tests/support/gui/access_guard.h"
+
 #include "ui/menu_popup.h"
 #include "ui/modal_on_top.h"
 #include "ui/press_sequence.h"
@@ -175,6 +177,7 @@ int runGuardedTests(int& argc, char** argv)
 {
     installModalsOnTop();
     installPressSequence();
+    installAccessWarningCheck();
     ::testing::InitGoogleTest(&argc, argv);
     auto* guard = new WindowGuard;
     ::testing::UnitTest::GetInstance()->listeners().Append(guard);
