@@ -177,8 +177,12 @@ QImage shot(QWidget* widget)
 // that opens a window of its own is known by it, and the walk goes on.
 class Closer : public QObject {
 public:
+    // What is open already (the dialog being walked) stays open.
     Closer()
     {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                m_before.insert(top);
         m_timer.setInterval(40);
         connect(&m_timer, &QTimer::timeout, this, [this] { closeOpen(); });
         m_timer.start();
@@ -192,9 +196,9 @@ public:
     {
         for (int i = 0; i < 20; ++i) {
             QWidget* open = QApplication::activePopupWidget();
-            if (!open)
+            if (!open || m_before.contains(open))
                 open = QApplication::activeModalWidget();
-            if (!open)
+            if (!open || m_before.contains(open))
                 return;
             m_closed << u"opens "_s + describe(open);
             if (auto* dialog = qobject_cast<QDialog*>(open))
@@ -207,6 +211,7 @@ public:
 private:
     QTimer m_timer;
     QStringList m_closed;
+    QSet<const QWidget*> m_before;
 };
 
 struct Walker {
@@ -256,11 +261,14 @@ struct Walker {
             add(focused, u"the focus is told without a name"_s);
     }
 
-    void checkVisible(QWidget* focused)
+    void checkVisible(QWidget* widget)
     {
+        QPointer<QWidget> focused = widget;
         const QImage with = shot(focused);
         focused->clearFocus();
         pump(30);
+        if (!focused)
+            return; // an editor that ends with its focus
         const QImage without = shot(focused);
         focused->setFocus(Qt::TabFocusReason);
         pump(30);
@@ -336,9 +344,7 @@ struct Walker {
     // Brings the page back as it was before a key or click acted, the list focused on the same item.
     QAbstractItemView* restored(QPointer<QAbstractItemView> view, int row, int column)
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != window && top->isVisible() && qobject_cast<QDialog*>(top))
-                static_cast<QDialog*>(top)->reject();
+        closer.take();
         if (walk.restore)
             walk.restore();
         pump(50);
@@ -459,8 +465,8 @@ struct Walker {
         listener.takeTold();
         QList<QPointer<QWidget>> walked;
         QSet<const QWidget*> reached;
-        QWidget* focused = first;
-        for (int step = 0; step < walk.maxStops; ++step) {
+        QPointer<QWidget> focused = first;
+        for (int step = 0; focused && step < walk.maxStops; ++step) {
             QPointer<QWidget> stop = stopOf(focused);
             if (reached.contains(stop))
                 break; // round again
@@ -468,12 +474,16 @@ struct Walker {
             walked << stop;
             if (step > 0)
                 checkTold(focused);
-            checkVisible(focused);
-            checkSpace(focused);
-            if (isChart(stop))
+            if (focused)
+                checkVisible(focused);
+            if (focused)
+                checkSpace(focused);
+            if (stop && isChart(stop))
                 checkChartMenu(stop);
             if (auto* view = qobject_cast<QAbstractItemView*>(stop.data()))
                 checkView(view);
+            if (stop && stop->window() != window)
+                break;
             if (!stop)
                 break;
             focused = QApplication::focusWidget();
@@ -488,6 +498,8 @@ struct Walker {
             QTest::keyClick(focused, Qt::Key_Tab);
             pump(20);
             QWidget* next = QApplication::focusWidget();
+            if (!stop)
+                break;
             if (!next || next->window() != window) {
                 findings << describe(stop) + u": Tab takes the focus out of the window"_s;
                 break;
@@ -545,12 +557,13 @@ QStringList keyFindings(QWidget* window, const KeyWalk& walk)
     return walker.findings;
 }
 
-QStringList popupKeyFindings(QWidget* window, QWidget* popup, const QString& what)
+QStringList popupKeyFindings(QWidget* window, QWidget* shown, const QString& what)
 {
     QStringList findings;
+    QPointer<QWidget> popup = shown; // one that closes may free itself
     const auto inPopup = [popup] {
         QWidget* focused = QApplication::focusWidget();
-        return focused && (focused == popup || popup->isAncestorOf(focused));
+        return popup && focused && (focused == popup || popup->isAncestorOf(focused));
     };
     if (!inPopup()) {
         window->activateWindow();
@@ -575,7 +588,7 @@ QStringList popupKeyFindings(QWidget* window, QWidget* popup, const QString& wha
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     pump(100);
-    if (popup->isVisible())
+    if (popup && popup->isVisible())
         findings << what + u": Escape does not close it"_s;
     return findings;
 }
