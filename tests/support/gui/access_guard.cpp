@@ -7,12 +7,14 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <tuple>
@@ -264,6 +266,10 @@ struct Walker {
     void checkVisible(QWidget* widget)
     {
         QPointer<QWidget> focused = widget;
+        // The focus came by keys: a style marks it as it marks a focus the keyboard moved.
+        focused->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        focused->update();
+        pump(20);
         const QImage with = shot(focused);
         focused->clearFocus();
         pump(30);
@@ -273,7 +279,9 @@ struct Walker {
         focused->setFocus(Qt::TabFocusReason);
         pump(30);
         listener.takeTold();
-        if (with == without)
+        // A dialog's default button keeps its mark without the focus, the mark Return acts on: it stays marked.
+        const auto* button = qobject_cast<const QPushButton*>(focused.data());
+        if (with == without && !(button && button->isDefault()))
             add(focused, u"the focus on it does not show"_s);
     }
 
@@ -284,10 +292,13 @@ struct Walker {
             return;
         // Space presses a button as its click does: it goes down on the key's press and clicks on its release. The
         // guard looks at the press and lets it go again, so the page stays as it is.
-        QTest::keyPress(button, Qt::Key_Space);
-        const bool down = button->isDown();
-        button->setDown(false);
+        QPointer<QAbstractButton> pressed = button;
         closer.take();
+        QTest::keyPress(button, Qt::Key_Space);
+        // A button whose click opens its menu opens it on the key's press.
+        const bool down = !pressed || pressed->isDown() || !closer.take().isEmpty();
+        if (pressed)
+            pressed->setDown(false);
         if (!down)
             add(focused, u"Space does not press it"_s);
     }
@@ -361,46 +372,55 @@ struct Walker {
         return view;
     }
 
-    // Return and Space on the current item do what a click on it does, or a double-click where a click does nothing.
+    // Return and Space on the current item do what a click on it does, or a double-click where a click does nothing:
+    // tried on the current item and the few below it, up to the first a click acts on.
     void checkKeysActAsClick(QAbstractItemView* start)
     {
         QPointer<QAbstractItemView> view = start;
         const QModelIndex current = view->currentIndex();
-        if (!current.isValid())
+        if (!current.isValid() || !view->model())
             return;
-        const int row = current.row();
         const int column = current.column();
-        const QString item = shownText(current);
+        const int rows = view->model()->rowCount(view->rootIndex());
         const auto at = [&]() -> std::optional<QPoint> {
             const QRect rect = view->visualRect(view->currentIndex()).intersected(view->viewport()->rect());
             return rect.isEmpty() ? std::nullopt : std::optional<QPoint>(rect.center());
         };
-        if (!at())
-            return;
-        QStringList click = effectOf([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at()); });
-        QString how = u"a click"_s;
-        if (!restored(view, row, column))
-            return;
-        if (click.isEmpty()) {
-            click = effectOf([&] {
-                const QPoint p = *at();
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
-            });
-            how = u"a double-click"_s;
-            if (!restored(view, row, column))
+        for (int row = current.row(); row < rows && row < current.row() + 4; ++row) {
+            if (!restored(view, row, column) || !at())
                 return;
-        }
-        if (click.isEmpty())
-            return; // a click only chooses the item
-        for (const auto& [key, name] : {std::pair{Qt::Key_Return, u"Return"_s}, std::pair{Qt::Key_Space, u"Space"_s}}) {
-            const QStringList keyed = effectOf([&] { QTest::keyClick(view, key); });
-            if (keyed != click)
-                add(view, name + u" on \""_s + item + u"\" does not do what "_s + how + u" does (" + how + u": " +
-                              click.join(u", "_s) + u"; " + name + u": " +
-                              (keyed.isEmpty() ? u"nothing"_s : keyed.join(u", "_s)) + u')');
-            if (!restored(view, row, column))
+            const QString item = shownText(view->currentIndex());
+            QStringList click = effectOf([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at()); });
+            QString how = u"a click"_s;
+            if (!restored(view, row, column) || !at())
                 return;
+            if (click.isEmpty()) {
+                click = effectOf([&] {
+                    const QPoint p = *at();
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
+                });
+                how = u"a double-click"_s;
+                if (!restored(view, row, column))
+                    return;
+            }
+            if (click.isEmpty())
+                continue; // a click only chooses this item
+            for (const auto& [key, name] :
+                 {std::pair{Qt::Key_Return, u"Return"_s}, std::pair{Qt::Key_Space, u"Space"_s}}) {
+                const QStringList keyed = effectOf([&] { QTest::keyClick(view, key); });
+                // Each thing the click did the key does too (a request the page sends on its own may come with
+                // either).
+                const bool same = std::all_of(click.cbegin(), click.cend(),
+                                              [&](const QString& did) { return keyed.contains(did); });
+                if (!same)
+                    add(view, name + u" on \""_s + item + u"\" does not do what "_s + how + u" does (" + how +
+                                  u": " + click.join(u", "_s) + u"; " + name + u": " +
+                                  (keyed.isEmpty() ? u"nothing"_s : keyed.join(u", "_s)) + u')');
+                if (!restored(view, row, column))
+                    return;
+            }
+            return;
         }
     }
 
