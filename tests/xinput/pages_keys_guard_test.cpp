@@ -99,9 +99,11 @@ public:
             ready();
         };
         walk.requests = [this] { return sentPaths(); };
-        QStringList found;
-        for (const QString& finding : test::accessFindings(root) + test::keyFindings(root->window(), walk))
-            found << where + u": "_s + finding;
+        // Read as it first shows, then walked.
+        QStringList found = test::accessFindings(root);
+        found << test::keyFindings(root->window(), walk);
+        for (QString& finding : found)
+            finding.prepend(where + u": "_s);
         return found;
     }
 };
@@ -115,6 +117,7 @@ struct PageStep {
 struct Part {
     const char* name;
     std::vector<PageStep> pages;
+    bool stepByStep = false; // a page is reached through the pages before it (the business desk's)
 };
 
 void PrintTo(const Part& part, std::ostream* out)
@@ -190,7 +193,10 @@ std::vector<Part> parts()
 
     return {
         {"SignInAndFarmPane",
-         {{u"Farm pane"_s, [](auto& t) { t.window->slideFarmPaneOpen(); }},
+         {{u"Farm pane"_s, [](auto& t) {
+               t.window->ShowTab(Tab::tabAanbevelings);
+               t.window->slideFarmPaneOpen();
+           }},
           tab(u"Sign-in page"_s, Tab::tabLogin)}},
         {"RecommendationsAndGraphs",
          {tab(u"Recommendations"_s, Tab::tabAanbevelings),
@@ -206,7 +212,7 @@ std::vector<Part> parts()
          {{u"Reports"_s, [](auto& t) { Q_EMIT t.window->recommendationsPage()->reportsRequested(); }},
           {u"Create new report"_s, [](auto& t) { t.reports()->tabREportsList->btnCreateNewReport->click(); }},
           tab(u"Sensors"_s, Tab::tabSensorList), tab(u"Flow data"_s, Tab::tabFlowData)}},
-        {"BusinessDesk", business}};
+        {"BusinessDesk", business, true}};
 }
 
 class PagesByKeysTest : public PagesKeysGuardTest, public ::testing::WithParamInterface<Part> {};
@@ -222,8 +228,9 @@ TEST_P(PagesByKeysTest, EveryStopIsReachedToldShownAndPressedByKeys)
     QStringList seen;
     const std::vector<PageStep>& steps = GetParam().pages;
     for (size_t i = 0; i < steps.size(); ++i) {
-        const auto showUpTo = [this, &steps, i] {
-            for (size_t s = 0; s <= i; ++s)
+        const bool stepByStep = GetParam().stepByStep;
+        const auto showUpTo = [this, &steps, i, stepByStep] {
+            for (size_t s = stepByStep ? 0 : i; s <= i; ++s)
                 steps[s].show(*this);
         };
         steps[i].show(*this);

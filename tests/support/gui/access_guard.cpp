@@ -486,19 +486,22 @@ struct Walker {
         QList<QPointer<QWidget>> walked;
         QSet<const QWidget*> reached;
         QPointer<QWidget> focused = first;
+        bool byTab = false; // the focus came by the Tab before, not put there by the guard
         for (int step = 0; focused && step < walk.maxStops; ++step) {
             QPointer<QWidget> stop = stopOf(focused);
             if (reached.contains(stop))
                 break; // round again
             reached.insert(stop);
             walked << stop;
-            if (step > 0)
+            if (byTab)
                 checkTold(focused);
+            else
+                listener.takeTold();
             if (focused)
                 checkVisible(focused);
             if (focused)
                 checkSpace(focused);
-            if (stop && isChart(stop))
+            if (stop && isChart(stop) && chartActsOnClick(stop))
                 checkChartMenu(stop);
             if (auto* view = qobject_cast<QAbstractItemView*>(stop.data()))
                 checkView(view);
@@ -518,6 +521,14 @@ struct Walker {
             QTest::keyClick(focused, Qt::Key_Tab);
             pump(20);
             QWidget* next = QApplication::focusWidget();
+            // A date or a number of several parts takes Tab from part to part before it passes it on.
+            for (int part = 0; qobject_cast<QAbstractSpinBox*>(stop.data()) && next && stopOf(next) == stop && part < 6;
+                 ++part) {
+                listener.takeTold();
+                QTest::keyClick(next, Qt::Key_Tab);
+                pump(20);
+                next = QApplication::focusWidget();
+            }
             if (!stop)
                 break;
             if (!next || next->window() != window) {
@@ -537,13 +548,26 @@ struct Walker {
                 if (!next)
                     break;
                 focused = next;
+                byTab = false;
                 continue;
             }
             focused = next;
+            byTab = true;
         }
+        // Of a group of radio buttons Tab reaches the one chosen, and the arrows the others.
+        const auto groupReached = [&](const QWidget* widget) {
+            const auto* radio = qobject_cast<const QAbstractButton*>(widget);
+            if (!radio || !radio->autoExclusive())
+                return false;
+            for (const QWidget* stop : std::as_const(reached))
+                if (const auto* other = qobject_cast<const QAbstractButton*>(stop);
+                    other && other->autoExclusive() && other->parentWidget() == radio->parentWidget())
+                    return true;
+            return false;
+        };
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (mustBeReached(widget, window) && !reached.contains(widget) &&
-                !(widget->focusProxy() && reached.contains(widget->focusProxy())))
+                !(widget->focusProxy() && reached.contains(widget->focusProxy())) && !groupReached(widget))
                 add(widget, u"Tab never reaches it"_s);
         // Reading order: of two stops Tab goes between within one parent, the second wholly above the first in the
         // same column sends the keyboard back up the page, and wholly left of it in the same line back along it.

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -99,10 +100,38 @@ inline bool named(QAccessibleInterface* iface)
     return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
 }
 
-// A chart: a figure a user reads and acts on through its menu, so a Tab stop of its own with a name.
+// A chart: a figure a user reads; one a click acts on (its menu, a cursor) is a control.
 inline bool isChart(const QWidget* widget)
 {
     return widget->inherits("QCustomPlot");
+}
+
+// Whether anyone listens to `widget`'s signal of that name (a click on a chart is told by such signals).
+inline bool heard(const QObject* object, const QMetaMethod& signal)
+{
+    struct Peek : QObject {
+        using QObject::isSignalConnected;
+    };
+    return (object->*(&Peek::isSignalConnected))(signal);
+}
+
+// A chart a click acts on: one whose press, release, double-click or click on its parts is listened to, or whose
+// context menu is.
+inline bool chartActsOnClick(const QWidget* chart)
+{
+    const QMetaObject* meta = chart->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        const QByteArray name = method.name();
+        const bool click = name == "mousePress" || name == "mouseRelease" || name == "mouseDoubleClick" ||
+                           name.endsWith("Click") || name.endsWith("DoubleClick") ||
+                           (name == "customContextMenuRequested" && chart->contextMenuPolicy() == Qt::CustomContextMenu);
+        if (click && heard(chart, method))
+            return true;
+    }
+    return false;
 }
 
 // A widget a click acts on: a button, a tab bar, a chart (its menu), an item view (its rows and cells), or one that
@@ -110,7 +139,8 @@ inline bool isChart(const QWidget* widget)
 inline bool actsOnClick(const QWidget* widget)
 {
     const bool handOver = widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) || isChart(widget) ||
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           (isChart(widget) && chartActsOnClick(widget)) ||
            qobject_cast<const QAbstractItemView*>(widget) || handOver;
 }
 
