@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -18,6 +19,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace ovira::test {
 
@@ -96,24 +100,48 @@ inline bool named(QAccessibleInterface* iface)
     return iface && !iface->text(QAccessible::Name).trimmed().isEmpty();
 }
 
-// A chart is a figure read by pointing at it (its points, axes and legend), not a control.
+// A chart: a figure a user reads; one a click acts on (its menu, a cursor) is a control.
 inline bool isChart(const QWidget* widget)
 {
     return widget->inherits("QCustomPlot");
 }
 
-// A widget a click acts on: a button, a tab bar, or one that shows the pointing hand over it.
+// Whether anyone listens to `widget`'s signal of that name (a click on a chart is told by such signals).
+inline bool heard(const QObject* object, const QMetaMethod& signal)
+{
+    struct Peek : QObject {
+        using QObject::isSignalConnected;
+    };
+    return (object->*(&Peek::isSignalConnected))(signal);
+}
+
+// A chart a click acts on: one whose press, release, double-click or click on its parts is listened to, or whose
+// context menu is.
+inline bool chartActsOnClick(const QWidget* chart)
+{
+    const QMetaObject* meta = chart->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        const QByteArray name = method.name();
+        const bool click = name == "mousePress" || name == "mouseRelease" || name == "mouseDoubleClick" ||
+                           name.endsWith("Click") || name.endsWith("DoubleClick") ||
+                           (name == "customContextMenuRequested" && chart->contextMenuPolicy() == Qt::CustomContextMenu);
+        if (click && heard(chart, method))
+            return true;
+    }
+    return false;
+}
+
+// A widget a click acts on: a button, a tab bar, a chart (its menu), an item view (its rows and cells), or one that
+// shows the pointing hand over it.
 inline bool actsOnClick(const QWidget* widget)
 {
-    if (isChart(widget))
-        return false;
-    const auto handOver = [](const QWidget* w) {
-        return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
-    };
-    // A list shows its hand over its viewport, where its rows are.
-    const auto* list = qobject_cast<const QAbstractItemView*>(widget);
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) || handOver(widget) ||
-           (list && handOver(list->viewport()));
+    const bool handOver = widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget) ||
+           (isChart(widget) && chartActsOnClick(widget)) ||
+           qobject_cast<const QAbstractItemView*>(widget) || handOver;
 }
 
 // A control the keyboard must reach.
@@ -163,6 +191,69 @@ inline QSet<const QObject*> reachedByReader(const QList<QWidget*>& widgets)
     return reached;
 }
 
+// A cell a click acts on: one drawn as a button, a link, a picture or a tick box.
+inline bool clickableRole(QAccessible::Role role)
+{
+    return role == QAccessible::Button || role == QAccessible::PushButton || role == QAccessible::Link ||
+           role == QAccessible::Graphic || role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+}
+
+// The items an item view gives a screen reader, as far as they show in the view: each has a name, and one drawn as
+// a button, link, picture or tick box a press (a tick box a toggle). A table's headers are read, not judged.
+inline QStringList itemFindings(QAbstractItemView* view, QAccessibleInterface* iface)
+{
+    using namespace Qt::StringLiterals;
+    QStringList findings;
+    const QRect shown(view->mapToGlobal(QPoint(0, 0)), view->size());
+    int unnamed = 0;
+    int unpressed = 0;
+    QString firstUnnamed;
+    QString firstUnpressed;
+    // A long list's items beyond the first screens are the same kind of item as those before them.
+    const int count = iface ? std::min(iface->childCount(), 4000) : 0;
+    for (int i = 0; i < count; ++i) {
+        QAccessibleInterface* item = iface->child(i);
+        if (!item) {
+            ++unnamed;
+            if (firstUnnamed.isEmpty())
+                firstUnnamed = u"child "_s + QString::number(i) + u" (none given)"_s;
+            continue;
+        }
+        if (item->object() && item->object()->isWidgetType())
+            continue; // a widget of its own (a scroll bar, an index widget): judged as a widget
+        const QAccessible::Role role = item->role();
+        if (role == QAccessible::ColumnHeader || role == QAccessible::RowHeader || item->state().invisible ||
+            item->state().offscreen)
+            continue;
+        const QRect at = item->rect();
+        if (at.isEmpty() || !at.intersects(shown))
+            continue;
+        if (!named(item)) {
+            ++unnamed;
+            if (firstUnnamed.isEmpty())
+                firstUnnamed = u"child "_s + QString::number(i);
+        }
+        if (clickableRole(role)) {
+            QAccessibleActionInterface* actions = item->actionInterface();
+            const QStringList names = actions ? actions->actionNames() : QStringList{};
+            if (!names.contains(QAccessibleActionInterface::pressAction()) &&
+                !names.contains(QAccessibleActionInterface::toggleAction())) {
+                ++unpressed;
+                if (firstUnpressed.isEmpty())
+                    firstUnpressed = u"child "_s + QString::number(i) + u" \""_s + item->text(QAccessible::Name) +
+                                     u'"';
+            }
+        }
+    }
+    if (unnamed > 0)
+        findings << describe(view) + u": "_s + QString::number(unnamed) + u" shown items without a name (first: "_s +
+                        firstUnnamed + u')';
+    if (unpressed > 0)
+        findings << describe(view) + u": "_s + QString::number(unpressed) +
+                        u" button, link, picture or tick cells without a press (first: "_s + firstUnpressed + u')';
+    return findings;
+}
+
 } // namespace access_detail
 
 // What a screen reader or a keyboard user cannot do in `root` as it shows now, one line a finding: a visible control
@@ -189,23 +280,30 @@ inline QStringList accessFindings(QWidget* root)
                 if (tab && tab->role() == QAccessible::PageTab && (!named(tab) || !pressable(tab)))
                     findings << describe(widget) + u": tab " + QString::number(i) + u" has no name or press";
             }
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            // A list or table is judged by what it shows: each item a screen reader is given has a name, and a
+            // cell drawn as a button, link, picture or tick box has a press (or a toggle) as its click.
+            if (!named(iface))
+                findings << describe(widget) + u": a list without an accessible name";
+            findings << itemFindings(view, iface);
         } else if (actsOnClick(widget) && !paintedItems(iface).isEmpty()) {
-            // A list of tiles is judged by its tiles: a click acts on the tile under it.
+            // A widget of tiles is judged by its tiles: a click acts on the tile under it.
             const QList<QAccessibleInterface*> tiles = paintedItems(iface);
             for (int i = 0; i < tiles.size(); ++i)
                 if (!named(tiles[i]) || !pressable(tiles[i]))
                     findings << describe(widget) + u": tile " + QString::number(i) + u" has no name or press";
-        } else if (actsOnClick(widget) && !qobject_cast<QAbstractItemView*>(widget)) {
+        } else if (actsOnClick(widget)) {
             if (!named(iface))
                 findings << describe(widget) + u": acts on a click but has no accessible name";
-            if (!pressableAsClicked(widget, iface))
+            if (!isChart(widget) && !pressableAsClicked(widget, iface))
                 findings << describe(widget) + u": acts on a click but has no accessible press";
-        } else if (isControl(widget) && !qobject_cast<QAbstractItemView*>(widget) && !named(iface)) {
+        } else if (isControl(widget) && !named(iface)) {
             findings << describe(widget) + u": a text field without an accessible name";
         }
         if (isControl(widget) && !(widget->focusPolicy() & Qt::TabFocus))
             findings << describe(widget) + u": Tab never reaches it";
-        const QList<QAccessibleInterface*> items = paintedItems(iface);
+        const QList<QAccessibleInterface*> items =
+            qobject_cast<QAbstractItemView*>(widget) ? QList<QAccessibleInterface*>{} : paintedItems(iface);
         for (int i = 0; i < items.size(); ++i)
             if (pressable(items[i]) && !named(items[i]))
                 findings << describe(widget) + u": item " + QString::number(i) + u" is pressed but has no name";
@@ -232,5 +330,54 @@ inline QStringList accessFindings(QWidget* root)
     }
     return findings;
 }
+
+// A screen reader's ear for focus moves: every focus event Qt tells while it lives, with the name of the object or
+// item told as it was when told. Chains to the handler before it (Qt's own bridge, a reader of a test), which still
+// hears every event. Qt tells only while accessibility is active (a screen reader on the accessibility bus).
+class FocusListener {
+public:
+    struct Told {
+        const QObject* object = nullptr;
+        int child = -1;
+        QString name;
+    };
+    FocusListener();
+    ~FocusListener();
+    FocusListener(const FocusListener&) = delete;
+    FocusListener& operator=(const FocusListener&) = delete;
+
+    QList<Told> takeTold();
+
+private:
+    static void told(QAccessibleEvent* event);
+    static inline FocusListener* s_listener = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
+    QList<Told> m_told;
+};
+
+// Fails the running test when Qt warns that a screen reader asked for something a widget could not give (an
+// interface, a child, a table cell). Installed once for every widget test, by runGuardedTests.
+void installAccessWarningCheck();
+
+// What a keyboard user and a screen-reader user meet walking `window` by keys as it stands, one line a finding: from
+// its first Tab stop, Tab is pressed on the focused widget until the focus comes round again, and at each stop:
+// - the focus moves and is told to a screen reader by the name of what is focused (a list's or table's current
+//   item by the text it shows), and it shows (the focused widget, or the current item, draws otherwise without it);
+// - a button is pressed by Space; a chart opens its menu by the menu key and Shift+F10;
+// - a list or table is one stop: Tab and Shift+Tab leave it in one step, Down moves its current item and tells it,
+//   and Return and Space on the current item do what a click (or, where a click does nothing, a double-click) on it
+//   does; `restore` brings the page back after such a key or click acted, and `requests` tells what the service
+//   was sent so far (the paths, in order), so an action is known by what the user sees and the service receives.
+// Then every control the walk never reached, and a Tab stop that sends the keyboard back up the page.
+struct KeyWalk {
+    std::function<void()> restore;
+    std::function<QStringList()> requests;
+    int maxStops = 400;
+};
+QStringList keyFindings(QWidget* window, const KeyWalk& walk);
+
+// What a keyboard user meets with `popup` shown over `window`: Tab from the window's focus reaches it, and Escape
+// with the focus in it closes it. Leaves it closed, or as it found it when keys cannot close it.
+QStringList popupKeyFindings(QWidget* window, QWidget* popup, const QString& what);
 
 } // namespace ovira::test

@@ -1,5 +1,7 @@
 #include "tests/support/gui/window_guard.h"
 
+#include "tests/support/gui/access_guard.h"
+
 #include "ui/focus_mark.h"
 #include "ui/menu_popup.h"
 #include "ui/modal_on_top.h"
@@ -179,6 +181,7 @@ int runGuardedTests(int& argc, char** argv)
     installPressSequence();
     installTableTabStop();
     installFocusMark();
+    installAccessWarningCheck();
     ::testing::InitGoogleTest(&argc, argv);
     auto* guard = new WindowGuard;
     ::testing::UnitTest::GetInstance()->listeners().Append(guard);
