@@ -112,7 +112,7 @@ TEST_F(GraphsByKeysTest, AControlReachedByTabShowsThatItHasTheFocus)
         key(Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), control) << c.name;
         const QImage unfocused = control->grab().toImage();
-        EXPECT_NE(focused, unfocused) << c.name << ": with the focus it looks as it does without";
+        EXPECT_TRUE(focused != unfocused) << c.name << ": with the focus it looks as it does without";
     }
 }
 
