@@ -765,9 +765,11 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    // A message still open goes with the window; nobody is left to answer it.
+    // A message still open goes with the window; nobody is left to answer it. So does the help it opened.
     for (QMessageBox* box : findChildren<QMessageBox*>())
         box->hide();
+    if (QWidget* help = m_help->helpWindow())
+        help->close();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -196,6 +196,8 @@ void GraphsPage::orderTabStops()
             chain << (stop->focusPolicy() & Qt::TabFocus ? QList<QWidget*>{stop} : tabStopsUnder(stop));
     for (TimeChart* chart : charts->depthCharts)
         chain << chart << tabStopsUnder(chart);
+    // "Cropfactors" stands in the top-soil chart's title row, above its buttons.
+    chain << charts->chartRegs1 << btnLoadCF;
     for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
         chain << chart << tabStopsUnder(chart);
     chain << tabStopsUnder(m_physiology->pnlFisio) << tabStopsUnder(m_fieldList->panel());

@@ -83,6 +83,10 @@ bool takesFocusMark(const QWidget* widget)
 {
     if (!widget || widget->isWindow() || qobject_cast<const QMenu*>(widget))
         return false;
+    // A browser draws through the graphics card, not a painter; it shows its own focus.
+    if (widget->inherits("QOpenGLWidget") || widget->inherits("QQuickWidget") ||
+        widget->testAttribute(Qt::WA_PaintOnScreen))
+        return false;
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
         qobject_cast<const QAbstractScrollArea*>(widget))
         return false;

@@ -5,7 +5,7 @@ class QWidget;
 namespace ovira {
 
 // Whether `widget` shows the focus mark when it holds the focus. Controls that show a caret or a current item of
-// their own (text boxes, spin boxes, editable combo boxes, lists and tables) do without it.
+// their own (text boxes, spin boxes, editable combo boxes, lists and tables) and browsers do without it.
 bool takesFocusMark(const QWidget* widget);
 
 // The program's rule for visible focus: a control that got the focus by keys (Tab, Shift+Tab, the arrows, or any

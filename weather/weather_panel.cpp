@@ -178,7 +178,9 @@ void WeatherPanel::buildPages()
     // Always on show, so a pointer that never passes over the tiles still finds it.
     btnWSRefreshDashboard->raise();
     connect(btnWSRefreshDashboard, &QPushButton::clicked, this, &WeatherPanel::btnweatherstationClick);
-    // Made after the tiles, it stands before them: Tab comes to it first.
+    // Made after the tiles, it stands before them: Tab comes to it first, then to the tiles (the list, not the area
+    // it scrolls in, is the stop).
+    tiles->setFocusPolicy(Qt::NoFocus);
     QWidget::setTabOrder(btnWSRefreshDashboard, ListBox18);
     connect(ListBox18, &WeatherTileList::tileClicked, this, [this](int index) {
         if (ListBox18->tile(index).isStation())

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include <functional>
@@ -112,7 +114,7 @@ TEST_F(GraphsByKeysTest, AControlReachedByTabShowsThatItHasTheFocus)
         key(Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), control) << c.name;
         const QImage unfocused = control->grab().toImage();
-        EXPECT_NE(focused, unfocused) << c.name << ": with the focus it looks as it does without";
+        EXPECT_TRUE(focused != unfocused) << c.name << ": with the focus it looks as it does without";
     }
 }
 
@@ -225,6 +227,57 @@ TEST_F(GraphsByKeysTest, AChartsMenuOpensByKeysAndAViewIsChosenByKeys)
     ASSERT_TRUE(service.waitForRequests(kVolts, 1, 10000));
     EXPECT_EQ(service.journalFor(kVolts).last().value(u"field"_s), shownField().land);
     ASSERT_TRUE(test::finishRequests(pool));
+}
+
+} // namespace
+
+namespace {
+
+// The signed-in window on the Recommendations, with a screen reader listening.
+class WindowPressesTest : public test::ScreenReaderWindowTest {};
+
+// "PDF" opens its print menu when a screen reader presses it, as its click does.
+TEST_F(WindowPressesTest, PdfPressedOpensItsPrintMenu)
+{
+    settle();
+    RecommendationsPage* page = window->recommendationsPage();
+    QAccessibleInterface* pdf = QAccessible::queryAccessibleInterface(page->btnPrintAanbevelings);
+    ASSERT_TRUE(pdf && pdf->actionInterface());
+    ASSERT_TRUE(pdf->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        << pdf->actionInterface()->actionNames().join(u", "_s).toStdString();
+    // The menu runs until it is left: it is seen and shut from within.
+    bool opened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activePopupWidget() == page->popPrintOptions) {
+            opened = true;
+            page->popPrintOptions->close();
+        }
+    });
+    watch.start(20);
+    pdf->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(test::processEventsUntil([&] { return opened; }));
+}
+
+// The help window belongs to the main window: it stands over it and goes when the window is closed.
+TEST_F(WindowPressesTest, TheHelpWindowBelongsToTheMainWindow)
+{
+    settle();
+    Q_EMIT window->graphsPage()->helpRequested(u"recommendations"_s);
+    QWidget* help = nullptr;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"frmHelp"_s && top->isVisible())
+                help = top;
+        return help != nullptr;
+    }));
+    EXPECT_EQ(help->parentWidget(), window.get());
+    ASSERT_NE(help->windowHandle(), nullptr);
+    EXPECT_EQ(help->windowHandle()->transientParent(), window->windowHandle());
+    const QPointer<QWidget> watched(help);
+    window->close();
+    ASSERT_TRUE(test::processEventsUntil([this] { return !window->isVisible(); }));
+    EXPECT_TRUE(!watched || !watched->isVisible());
 }
 
 } // namespace
