@@ -1,6 +1,7 @@
 #include "business/order_list_page.h"
 
 #include "ui/business_list.h"
+#include "ui/current_item_keys.h"
 #include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -63,6 +64,7 @@ OrderListPage::OrderListPage(QWidget* parent) : QWidget(parent)
     previous->addWidget(lbExistingOrders, 1);
     column->addWidget(GroupBox5, 1);
 
+    pressCurrentRowOnKeys(lbExistingOrders);
     connect(lbExistingOrders, &BusinessList::linkClicked, this,
             [this](const QString& order) { Q_EMIT openOrder(order); });
 }

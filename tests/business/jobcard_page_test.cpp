@@ -585,6 +585,23 @@ TEST_F(JobCardsTest, EachDeletePictureIsNamedByWhatItDeletes)
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u" | "_s).toStdString();
 }
 
+TEST_F(JobCardsTest, SpaceOnAListsCurrentRowOpensThatCard)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    BusinessList* cards = page->lbCurrentJobcards;
+    cards->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards, Qt::Key_Down);
+    const QString second = cards->visibleRow(1).tag;
+    QTest::keyClick(cards, Qt::Key_Space);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_FALSE(sent(u"loadjobcard"_s).isEmpty());
+    EXPECT_TRUE(extraLines(sent(u"loadjobcard"_s).constLast()).contains(u"jobcard="_s + second));
+    EXPECT_EQ(page->tcJobcards->currentWidget(), editor());
+    EXPECT_EQ(editor()->lblJCNew->text(), u"Jobcard: "_s + second);
+}
+
 TEST_F(JobCardsTest, StageTwoWantsEveryQuoteThenMovesTheCardOn)
 {
     ASSERT_NO_FATAL_FAILURE(openPage());
