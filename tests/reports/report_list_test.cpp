@@ -3,6 +3,7 @@
 #include "standin/report_scripts.h"
 #include "tests/reports/reports_fixture.h"
 #include "tests/support/gui/accessible_press.h"
+#include "tests/support/gui/item_view_keys.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -176,12 +177,7 @@ TEST_F(ReportListTest, DownloadAndKeepArePressedByTheKeysAndByAScreenReaderAsByA
         ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
     };
     table->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 20 && table->currentRow() < row; ++i)
-        QTest::keyClick(table, Qt::Key_Down);
-    for (int i = 0; i < 10 && table->currentColumn() < Col::ColDownload; ++i)
-        QTest::keyClick(table, Qt::Key_Right);
-    ASSERT_EQ(table->currentRow(), row);
-    ASSERT_EQ(table->currentColumn(), int(Col::ColDownload));
+    ASSERT_TRUE(test::arrowTo(table, row, Col::ColDownload));
 
     // Return on the picture downloads that report.
     QTest::keyClick(table, Qt::Key_Return);
