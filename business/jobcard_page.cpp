@@ -197,6 +197,12 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
     });
     connect(cbJCAgent, &QComboBox::currentIndexChanged, this, &JobCardsPage::cbJCAgentChange);
     connect(btnJCSearch, &QPushButton::clicked, this, &JobCardsPage::btnJCSearchClick);
+    const std::pair<BusinessList*, QString> named[] = {{lbCurrentJobcards, u"Open Job Cards"_s},
+                                                       {lbOldJobCards, u"Completed Job Cards"_s},
+                                                       {lbJCSearchCards, u"Job Cards found"_s},
+                                                       {lbJCSearchUnits, u"Units found"_s}};
+    for (const auto& [list, name] : named)
+        setTranslatableAccessibleName(list, name);
     for (BusinessList* list : {lbCurrentJobcards, lbOldJobCards, lbJCSearchCards, lbJCSearchUnits}) {
         connect(list, &BusinessList::linkClicked, tabJCCreateNew, &JobCardEditor::edtLoadJobcardClick);
         pressCurrentRowOnKeys(list);

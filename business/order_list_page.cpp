@@ -61,6 +61,7 @@ OrderListPage::OrderListPage(QWidget* parent) : QWidget(parent)
                           translated(u"Date In Transit"_s), translated(u"Order Status"_s)},
                          GroupBox5);
     lbExistingOrders->setObjectName(u"lbExistingOrders"_s);
+    setTranslatableAccessibleName(lbExistingOrders, u"Previous orders"_s);
     previous->addWidget(lbExistingOrders, 1);
     column->addWidget(GroupBox5, 1);
 

@@ -119,6 +119,7 @@ BusinessList* QuoteListPage::addList(const QString& caption, QuoteBucket bucket,
     const QStringList headings{translated(u"Client name"_s), translated(u"Date"_s), translated(u"Quote #"_s),
                                translated(u"Value (Excl VAT)"_s), translated(u"Status"_s)};
     auto* list = new BusinessList(quotes, int(bucket), headings, page);
+    setTranslatableAccessibleName(list, caption);
     layout->addWidget(search);
     layout->addWidget(list, 1);
     connect(search, &QLineEdit::textChanged, list, &BusinessList::setSearchText);

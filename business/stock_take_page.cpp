@@ -102,6 +102,7 @@ StockTakePage::StockTakePage(ProgramServices& services, QWidget* parent)
     lbStockTake = new QTableWidget(0, 4, this);
     lbStockTake->setItemDelegate(new PromptDelegate(lbStockTake));
     lbStockTake->setObjectName(u"lbStockTake"_s);
+    setTranslatableAccessibleName(lbStockTake, u"Stock Take"_s);
     lbStockTake->setHorizontalHeaderLabels({translated(u"Code"_s), translated(u"Description"_s), translated(u"Quantity"_s), translated(u"Serial numbers"_s)});
     lbStockTake->verticalHeader()->hide();
     lbStockTake->setAlternatingRowColors(true);

@@ -10,6 +10,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 #include "ui/hint_events.h"
 #include "ui/widget_rows_view.h"
 
@@ -151,6 +152,7 @@ IrrigationRecordsPage::IrrigationRecordsPage(ProgramServices& services, QWidget*
     // a click on its picture does.
     lbIrrigationsEntered = new ItemsAndWidgetsList(this);
     lbIrrigationsEntered->setObjectName(u"lbIrrigationsEntered"_s);
+    setTranslatableAccessibleName(lbIrrigationsEntered, u"Irrigations entered"_s);
     lbIrrigationsEntered->setIconSize(QSize(18, 18));
     m_entryDelegate = new EntryTextDelegate(lbIrrigationsEntered);
     lbIrrigationsEntered->setItemDelegate(m_entryDelegate);

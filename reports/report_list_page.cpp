@@ -8,6 +8,7 @@
 #include "ui/net/write_actions.h"
 #include "ui/current_item_keys.h"
 #include "ui/program_services.h"
+#include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 #include "ui/hint_events.h"
 #include "ui/widget_cells_table.h"
@@ -117,6 +118,7 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
     lbReportsList = new WidgetCellsTable(this);
     lbReportsList->setColumnCount(7);
     lbReportsList->setObjectName(u"lbReportsList"_s);
+    setTranslatableAccessibleName(lbReportsList, u"Reports"_s);
     lbReportsList->setAlternatingRowColors(true);
     lbReportsList->setSelectionMode(QAbstractItemView::NoSelection);
     lbReportsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
