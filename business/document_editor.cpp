@@ -234,6 +234,9 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
         m_busyFrame = (m_busyFrame + 1) % kBusyFrames;
         listbox3->viewport()->update();
     });
+    // The captions above the stock items and the lines name them to a screen reader (a quote's or an order's).
+    Label51->setBuddy(lbQuoteItems);
+    Label50->setBuddy(listbox3);
     sideColumn->addWidget(Label50);
     sideColumn->addWidget(listbox3, 1);
 

@@ -169,6 +169,18 @@ QVariant InvoicingModel::data(const QModelIndex& index, int role) const
         case RowResult::None: return {};
         }
         return {};
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        // The result picture said in words, to a screen reader and in its hint.
+        if (column != Result)
+            return {};
+        switch (m_results[index.row()]) {
+        case RowResult::Busy: return translated(u"Saving"_s);
+        case RowResult::Done: return translated(u"Saved"_s);
+        case RowResult::Warning: return translated(u"Not saved"_s);
+        case RowResult::None: return {};
+        }
+        return {};
     case JoinedTextRole:
         return m_joined[index.row()];
     case IdRole:

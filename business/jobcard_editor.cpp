@@ -186,7 +186,8 @@ QLineEdit* cell(const QString& text, const QString& field, bool centred)
     return e;
 }
 
-QPushButton* deletePicture(QWidget* parent)
+// Named by what it deletes: the rows' pictures look alike, and a screen reader must tell them apart.
+QPushButton* deletePicture(QWidget* parent, const QString& what)
 {
     auto* b = new QPushButton(parent);
     b->setFlat(true);
@@ -194,7 +195,7 @@ QPushButton* deletePicture(QWidget* parent)
     b->setIconSize(QSize(20, 18));
     b->setCursor(Qt::PointingHandCursor);
     setTranslatableToolTip(b, u"Delete"_s);
-    setTranslatableAccessibleName(b, u"Delete"_s);
+    b->setAccessibleName(translated(u"Delete"_s) + u' ' + what);
     return b;
 }
 
@@ -607,7 +608,8 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
         for (int c = 0; c < int(columns.size()); ++c) {
             const Column& col = columns[size_t(c)];
             if (col.field.isEmpty()) {
-                QPushButton* del = deletePicture(lbJCItems);
+                QPushButton* del = deletePicture(
+                    lbJCItems, QStringList{item.description, item.serialnumber}.join(u' ').trimmed());
                 connect(del, &QPushButton::clicked, this, [this, tag, del] { imgDeleteParcel(tag, false, del); });
                 lbJCItems->setCellWidget(r, c, del);
                 continue;
@@ -666,7 +668,7 @@ void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& num
             lbJCParcels->setCellWidget(r, c, e);
         }
         if (columns.size() > 4) {
-            QPushButton* del = deletePicture(lbJCParcels);
+            QPushButton* del = deletePicture(lbJCParcels, translated(u"parcel"_s) + u' ' + QString::number(r + 1));
             connect(del, &QPushButton::clicked, this, [this, tag, del] { imgDeleteParcel(tag, true, del); });
             lbJCParcels->setCellWidget(r, 4, del);
         }

@@ -2,6 +2,7 @@
 
 #include "business/jobcard_editor.h"
 #include "ui/business_list.h"
+#include "ui/current_item_keys.h"
 #include "ui/named_button.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
@@ -196,8 +197,16 @@ JobCardsPage::JobCardsPage(ProgramServices& services, QWidget* parent) : QWidget
     });
     connect(cbJCAgent, &QComboBox::currentIndexChanged, this, &JobCardsPage::cbJCAgentChange);
     connect(btnJCSearch, &QPushButton::clicked, this, &JobCardsPage::btnJCSearchClick);
-    for (BusinessList* list : {lbCurrentJobcards, lbOldJobCards, lbJCSearchCards, lbJCSearchUnits})
+    const std::pair<BusinessList*, QString> named[] = {{lbCurrentJobcards, u"Open Job Cards"_s},
+                                                       {lbOldJobCards, u"Completed Job Cards"_s},
+                                                       {lbJCSearchCards, u"Job Cards found"_s},
+                                                       {lbJCSearchUnits, u"Units found"_s}};
+    for (const auto& [list, name] : named)
+        setTranslatableAccessibleName(list, name);
+    for (BusinessList* list : {lbCurrentJobcards, lbOldJobCards, lbJCSearchCards, lbJCSearchUnits}) {
         connect(list, &BusinessList::linkClicked, tabJCCreateNew, &JobCardEditor::edtLoadJobcardClick);
+        pressCurrentRowOnKeys(list);
+    }
     connect(tabJCCreateNew, &JobCardEditor::showMe, this, [this] { showPage(tabJCCreateNew); });
     connect(tabJCCreateNew, &JobCardEditor::listsWanted, this, [this] {
         showPage(tabJCCurrent);

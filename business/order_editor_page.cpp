@@ -107,6 +107,7 @@ OrderEditorPage::OrderEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     edtOrderWaybillCapture = new QLineEdit(pnlOrderWaybillCapture);
     edtOrderWaybillCapture->setObjectName(u"edtOrderWaybillCapture"_s);
     setTranslatableText(edtOrderWaybillCapture, u"Enter Waybill Number"_s);
+    setTranslatableAccessibleName(edtOrderWaybillCapture, u"Waybill Number"_s);
     edtOrderWaybillCapture->setAlignment(Qt::AlignCenter);
     QFont captureFont = edtOrderWaybillCapture->font();
     captureFont.setPointSize(15);

@@ -1,6 +1,7 @@
 #include "business/order_list_page.h"
 
 #include "ui/business_list.h"
+#include "ui/current_item_keys.h"
 #include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
@@ -60,9 +61,11 @@ OrderListPage::OrderListPage(QWidget* parent) : QWidget(parent)
                           translated(u"Date In Transit"_s), translated(u"Order Status"_s)},
                          GroupBox5);
     lbExistingOrders->setObjectName(u"lbExistingOrders"_s);
+    setTranslatableAccessibleName(lbExistingOrders, u"Previous orders"_s);
     previous->addWidget(lbExistingOrders, 1);
     column->addWidget(GroupBox5, 1);
 
+    pressCurrentRowOnKeys(lbExistingOrders);
     connect(lbExistingOrders, &BusinessList::linkClicked, this,
             [this](const QString& order) { Q_EMIT openOrder(order); });
 }

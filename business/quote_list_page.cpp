@@ -1,6 +1,7 @@
 #include "business/quote_list_page.h"
 
 #include "ui/business_list.h"
+#include "ui/current_item_keys.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
@@ -118,9 +119,11 @@ BusinessList* QuoteListPage::addList(const QString& caption, QuoteBucket bucket,
     const QStringList headings{translated(u"Client name"_s), translated(u"Date"_s), translated(u"Quote #"_s),
                                translated(u"Value (Excl VAT)"_s), translated(u"Status"_s)};
     auto* list = new BusinessList(quotes, int(bucket), headings, page);
+    setTranslatableAccessibleName(list, caption);
     layout->addWidget(search);
     layout->addWidget(list, 1);
     connect(search, &QLineEdit::textChanged, list, &BusinessList::setSearchText);
+    pressCurrentRowOnKeys(list);
     connect(list, &BusinessList::linkClicked, this, [this](const QString& qnr) { Q_EMIT openQuote(qnr); });
     connect(list, &BusinessList::pictureClicked, this, [this, bucket](const QString& qnr) {
         if (bucket == QuoteBucket::Deleted)

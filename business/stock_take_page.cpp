@@ -31,6 +31,25 @@ namespace ovira {
 namespace {
 
 constexpr int kFlagRole = Qt::UserRole + 1;
+// What a count or serial cell is for, the start of its name for a screen reader.
+constexpr int kCaptionRole = Qt::UserRole + 2;
+
+// A cell is told by what it is for and what it holds: the empty cells to type in look alike.
+void nameCell(QTableWidgetItem* cell)
+{
+    const QString caption = cell->data(kCaptionRole).toString();
+    if (caption.isEmpty())
+        return;
+    const QString typed = cell->text().trimmed();
+    cell->setData(Qt::AccessibleTextRole, typed.isEmpty() ? caption : caption + u": "_s + typed);
+}
+
+QTableWidgetItem* namedCell(QTableWidgetItem* cell, const QString& caption)
+{
+    cell->setData(kCaptionRole, caption);
+    nameCell(cell);
+    return cell;
+}
 
 QTableWidgetItem* plainCell(const QString& text)
 {
@@ -83,6 +102,7 @@ StockTakePage::StockTakePage(ProgramServices& services, QWidget* parent)
     lbStockTake = new QTableWidget(0, 4, this);
     lbStockTake->setItemDelegate(new PromptDelegate(lbStockTake));
     lbStockTake->setObjectName(u"lbStockTake"_s);
+    setTranslatableAccessibleName(lbStockTake, u"Stock Take"_s);
     lbStockTake->setHorizontalHeaderLabels({translated(u"Code"_s), translated(u"Description"_s), translated(u"Quantity"_s), translated(u"Serial numbers"_s)});
     lbStockTake->verticalHeader()->hide();
     lbStockTake->setAlternatingRowColors(true);
@@ -107,6 +127,7 @@ StockTakePage::StockTakePage(ProgramServices& services, QWidget* parent)
     bottom->addStretch(1);
     column->addLayout(bottom);
 
+    connect(lbStockTake, &QTableWidget::itemChanged, this, [](QTableWidgetItem* cell) { nameCell(cell); });
     connect(btnStockTakeCaptureSheet, &QPushButton::clicked, this, &StockTakePage::btnStockTakeCaptureSheetClick);
     connect(btnSubmit, &QPushButton::clicked, this, &StockTakePage::btnStockTakeCaptureNumbersClick);
     m_replies.setStep(u"StockTakeLoadList"_s, [this](const BusinessResult& r) { StockTakeLoadList(r); });
@@ -145,26 +166,29 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
         code->setData(kFlagRole, item.flag ? QVariant(*item.flag) : QVariant());
         lbStockTake->setItem(row, CodeColumn, code);
         lbStockTake->setItem(row, DescriptionColumn, plainCell(item.description));
+        const QString quantityOf = translated(u"Quantity of "_s) + item.code;
+        const QString noSerials = translated(u"No serial numbers for "_s) + item.code;
         if (!item.flag) {
             // A flag that is no number: the item is shown as received, with nothing to count.
-            lbStockTake->setItem(row, QuantityColumn, closedCell(item.flagText));
-            lbStockTake->setItem(row, SerialColumn, closedCell({}));
+            lbStockTake->setItem(row, QuantityColumn, namedCell(closedCell(item.flagText), quantityOf));
+            lbStockTake->setItem(row, SerialColumn, namedCell(closedCell({}), noSerials));
             continue;
         }
         auto* qty = new QTableWidgetItem;
         qty->setTextAlignment(Qt::AlignCenter);
         qty->setToolTip(plainHint(item.code));
         qty->setData(PromptDelegate::kPromptRole, item.code);
-        lbStockTake->setItem(row, QuantityColumn, qty);
+        lbStockTake->setItem(row, QuantityColumn, namedCell(qty, quantityOf));
         if (item.serialNumbered()) {
             auto* serials = new QTableWidgetItem;
             const QString prompt = translated(u"Enter serial numbers for "_s) + item.description
                                    + translated(u" here, seperated with a comma"_s);
             serials->setToolTip(plainHint(prompt));
             serials->setData(PromptDelegate::kPromptRole, prompt);
-            lbStockTake->setItem(row, SerialColumn, serials);
+            lbStockTake->setItem(row, SerialColumn,
+                                 namedCell(serials, translated(u"Serial numbers of "_s) + item.code));
         } else {
-            lbStockTake->setItem(row, SerialColumn, closedCell({}));
+            lbStockTake->setItem(row, SerialColumn, namedCell(closedCell({}), noSerials));
         }
     }
     btnSubmit->setEnabled(true);

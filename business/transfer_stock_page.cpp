@@ -55,6 +55,7 @@ TransferStockPage::TransferStockPage(ProgramServices& services, QWidget* parent)
     // Its "Send" and "Move to ..." links are found and pressed by a screen reader too.
     lbMyCurrentStock = new WidgetCellsTable(this);
     lbMyCurrentStock->setObjectName(u"lbMyCurrentStock"_s);
+    setTranslatableAccessibleName(lbMyCurrentStock, u"My stock"_s);
     lbMyCurrentStock->setAlternatingRowColors(true);
     lbMyCurrentStock->verticalHeader()->hide();
     lbMyCurrentStock->horizontalHeader()->hide();

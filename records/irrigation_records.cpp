@@ -5,11 +5,14 @@
 #include "core/util/files.h"
 #include "core/util/text.h"
 #include "records/records_fetch.h"
+#include "ui/current_item_keys.h"
 #include "ui/list_pictures.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 #include "ui/hint_events.h"
+#include "ui/widget_rows_view.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -145,13 +148,19 @@ IrrigationRecordsPage::IrrigationRecordsPage(ProgramServices& services, QWidget*
     column->addWidget(Panel26);
     Panel26->hide();
 
-    lbIrrigationsEntered = new QListWidget(this);
+    // A screen reader walks the entries and their edit pictures; Return, Enter or Space edit the current entry as
+    // a click on its picture does.
+    lbIrrigationsEntered = new ItemsAndWidgetsList(this);
     lbIrrigationsEntered->setObjectName(u"lbIrrigationsEntered"_s);
+    setTranslatableAccessibleName(lbIrrigationsEntered, u"Irrigations entered"_s);
     lbIrrigationsEntered->setIconSize(QSize(18, 18));
     m_entryDelegate = new EntryTextDelegate(lbIrrigationsEntered);
     lbIrrigationsEntered->setItemDelegate(m_entryDelegate);
     column->addWidget(lbIrrigationsEntered, 1);
 
+    pressCurrentItemOnKeys(lbIrrigationsEntered, [this](const QModelIndex& index) {
+        clickEditIrrigation(lbIrrigationsEntered->item(index.row()));
+    });
     connect(btnCaptureNote, &QPushButton::clicked, this, &IrrigationRecordsPage::btnCaptureNoteClick);
     connect(Image14, &QToolButton::clicked, this, &IrrigationRecordsPage::Image14Click);
 }
@@ -228,6 +237,9 @@ QWidget* IrrigationRecordsPage::entryRow(const IrrigationEntry& entry, bool edit
     auto* edit = new QToolButton(row);
     edit->setObjectName(u"editIcon"_s);
     edit->setAutoRaise(true);
+    // The list is one stop for Tab, its keys edit the current entry; a screen reader names each picture by its entry.
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAccessibleName(translated(u"Edit"_s) + u' ' + item->text());
     edit->setIcon(pictureIcon(editable ? u"iconcapture"_s : u"iconcapturing"_s, 18));
     if (editable) {
         edit->setToolTip(translated(u"Click to edit this irrigation"_s));

@@ -6,9 +6,12 @@
 #include "reports/report_buttons.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
+#include "ui/current_item_keys.h"
 #include "ui/program_services.h"
+#include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 #include "ui/hint_events.h"
+#include "ui/widget_cells_table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,11 +47,14 @@ QString keepStatus(bool kept)
                            : u"Report will be deleted after a few days if not saved"_s);
 }
 
-// The keep status of a row, whole in its hint too.
-void showKeepStatus(QTableWidgetItem* status, bool kept)
+// The keep status of a row, whole in its hint too; the keep box's hint says it as well, so a screen reader tells it
+// with the box.
+void showKeepStatus(QTableWidgetItem* status, QTableWidgetItem* keep, bool kept)
 {
     status->setText(keepStatus(kept));
     status->setToolTip(plainHint(status->text()));
+    if (keep)
+        keep->setToolTip(status->toolTip());
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignCenter)
@@ -68,6 +74,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // The keep box's text is its name for a screen reader; the box alone shows, under the column's title.
+        if (option->features & QStyleOptionViewItem::HasCheckIndicator)
+            option->text.clear();
         // The style puts a picture or a box at its cell's left, so the cell is narrowed to it around the middle;
         // a click on the box is hit-tested through this same option.
         const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
@@ -105,8 +114,11 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
     heading->addWidget(btnCreateNewReport);
     layout->addLayout(heading);
 
-    lbReportsList = new QTableWidget(0, 7, this);
+    // Its download pictures and keep boxes are found and pressed by a screen reader too.
+    lbReportsList = new WidgetCellsTable(this);
+    lbReportsList->setColumnCount(7);
     lbReportsList->setObjectName(u"lbReportsList"_s);
+    setTranslatableAccessibleName(lbReportsList, u"Reports"_s);
     lbReportsList->setAlternatingRowColors(true);
     lbReportsList->setSelectionMode(QAbstractItemView::NoSelection);
     lbReportsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,13 +155,24 @@ ReportListPage::ReportListPage(ProgramServices& services, QWidget* parent) : QWi
             Q_EMIT createReportRequested();
     });
     connect(btnUploadPDFReport, &QPushButton::clicked, this, &ReportListPage::uploadPDFClick);
-    connect(lbReportsList, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == ColDownload && lbReportsList->item(row, ColDownload) &&
-            !lbReportsList->item(row, ColDownload)->data(kFileNameRole).toString().isEmpty())
-            imgReportDownloadClick(row);
-    });
+    connect(lbReportsList, &QTableWidget::cellClicked, this, &ReportListPage::cellPressed);
+    pressCurrentItemOnKeys(lbReportsList,
+                           [this](const QModelIndex& index) { cellPressed(index.row(), index.column()); });
     connect(lbReportsList, &QTableWidget::itemChanged, this, &ReportListPage::swReportSave);
     applyRight();
+}
+
+void ReportListPage::cellPressed(int row, int column)
+{
+    const QTableWidgetItem* item = lbReportsList->item(row, column);
+    if (!item || item->data(kFileNameRole).toString().isEmpty())
+        return;
+    if (column == ColDownload)
+        imgReportDownloadClick(row);
+    // The box is locked while the switch before is on its way.
+    else if (column == ColKeep && (item->flags() & Qt::ItemIsEnabled))
+        lbReportsList->item(row, ColKeep)->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                          : Qt::Checked);
 }
 
 ReportPlace ReportListPage::place() const
@@ -240,14 +263,19 @@ void ReportListPage::showList(const QByteArray& reply)
         download->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
         download->setToolTip(translated(u"Download this report"_s));
         download->setData(kFileNameRole, report.fileName);
+        // Every row's picture and box look alike: a screen reader names each by its report.
+        download->setData(Qt::AccessibleTextRole, QString(translated(u"Download"_s) + u' ' + report.displayName));
+        setCellPressable(download);
         lbReportsList->setItem(row, ColDownload, download);
-        auto* keep = new QTableWidgetItem;
-        keep->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        // A click anywhere in the cell, the keys and a screen reader's press switch it (cellPressed), one way only.
+        auto* keep = new QTableWidgetItem(translated(u"Keep"_s) + u' ' + report.displayName);
+        keep->setFlags(Qt::ItemIsEnabled);
         keep->setCheckState(report.saved ? Qt::Checked : Qt::Unchecked);
         keep->setData(kFileNameRole, report.fileName);
+        setCellPressable(keep);
         lbReportsList->setItem(row, ColKeep, keep);
         auto* status = cell(QString(), Qt::AlignLeft);
-        showKeepStatus(status, report.saved);
+        showKeepStatus(status, keep, report.saved);
         lbReportsList->setItem(row, ColStatus, status);
         ++row;
     }
@@ -260,7 +288,7 @@ void ReportListPage::setKeep(int row, bool keep)
     if (auto* item = lbReportsList->item(row, ColKeep))
         item->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
     if (auto* status = lbReportsList->item(row, ColStatus))
-        showKeepStatus(status, keep);
+        showKeepStatus(status, lbReportsList->item(row, ColKeep), keep);
     m_building = false;
 }
 
@@ -277,7 +305,7 @@ void ReportListPage::swReportSave(QTableWidgetItem* item)
     setKeep(item->row(), keep);
     // No second change of this report while the first is on its way.
     m_building = true;
-    item->setFlags(Qt::ItemIsUserCheckable);
+    item->setFlags(Qt::NoItemFlags);
     m_building = false;
 
     WriteAction action;
@@ -297,7 +325,7 @@ void ReportListPage::swReportSave(QTableWidgetItem* item)
             return;
         if (auto* keepItem = lbReportsList->item(row, ColKeep)) {
             m_building = true;
-            keepItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            keepItem->setFlags(Qt::ItemIsEnabled);
             m_building = false;
         }
         // The switch shows what the service holds: a refused or lost change flips back.

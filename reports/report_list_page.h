@@ -54,6 +54,8 @@ private:
     void showList(const QByteArray& reply);
     void fitStatusColumn();
     void swReportSave(QTableWidgetItem* item);
+    // A click, Return, Enter or Space, or a screen reader's press on a cell: a download, or a switch of the keep box.
+    void cellPressed(int row, int column);
     void setKeep(int row, bool keep);
     void saveDownload(const QByteArray& pdf, const QString& display);
     ReportPlace place() const;

@@ -279,6 +279,7 @@ SensorListView::SensorListView(ProgramServices& services, QWidget* parent) : QWi
     m_filter->sort(0);
     lbListOfSensors = new SensorList(m_model, m_filter, Panel42);
     lbListOfSensors->setObjectName(u"lbListOfSensors"_s);
+    heading->setBuddy(lbListOfSensors);
     lbListOfSensors->setItemDelegate(new SensorItemDelegate(*m_model, *lbListOfSensors));
     lbListOfSensors->setSelectionMode(QAbstractItemView::SingleSelection);
     lbListOfSensors->setResizeMode(QListView::Adjust);

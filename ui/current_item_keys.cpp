@@ -1,5 +1,7 @@
 #include "ui/current_item_keys.h"
 
+#include "ui/business_list.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QKeyEvent>
@@ -42,6 +44,25 @@ private:
 };
 
 } // namespace
+
+void pressCurrentRowOnKeys(BusinessList* list)
+{
+    pressCurrentItemOnKeys(list, [list](const QModelIndex& current) {
+        if (current.row() >= list->visibleRows())
+            return;
+        const BusinessRow& row = list->visibleRow(current.row());
+        for (int cell = 0; cell < int(row.cells.size()); ++cell)
+            if (row.cells[size_t(cell)].link) {
+                Q_EMIT list->linkClicked(row.tag, cell);
+                return;
+            }
+        for (int cell = 0; cell < int(row.cells.size()); ++cell)
+            if (!row.cells[size_t(cell)].picture.isEmpty()) {
+                Q_EMIT list->pictureClicked(row.tag, cell);
+                return;
+            }
+    });
+}
 
 void pressCurrentItemOnKeys(QAbstractItemView* view, std::function<void(const QModelIndex&)> press)
 {

@@ -13,4 +13,10 @@ namespace ovira {
 // left to the view.
 void pressCurrentItemOnKeys(QAbstractItemView* view, std::function<void(const QModelIndex&)> press);
 
+class BusinessList;
+
+// The same keys on a business list's current row do what a click on the row's first link does (its document
+// number, say), or where it has none, a click on its first picture.
+void pressCurrentRowOnKeys(BusinessList* list);
+
 } // namespace ovira

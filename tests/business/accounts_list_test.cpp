@@ -3,6 +3,7 @@
 #include "standin/accounts_scripts.h"
 #include "tests/business/accounts_fixture.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -352,6 +353,17 @@ TEST_F(AccountsListTest, ARowsOwnCommentIsSentOncePerChange)
     EXPECT_EQ(updatePosts().size(), 1);
     EXPECT_EQ(view->invoicing()->result(accounts::kRefusedUpdateId), Result::Warning);
     EXPECT_EQ(refusedComment.data().toString(), u"nope"_s); // the edit keeps what was typed
+    // A screen reader says what each row's result picture shows.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->lbAccToInvoice);
+    ASSERT_TRUE(table && table->tableInterface());
+    const auto resultSaid = [&](const QString& rowId) {
+        const QModelIndex shown = view->invoicingFilter()->mapFromSource(
+            view->invoicing()->index(view->invoicing()->rowOf(rowId), InvoicingModel::Result));
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(shown.row(), shown.column());
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(resultSaid(accounts::kRefusedUpdateId), u"Not saved"_s);
+    EXPECT_EQ(resultSaid(id), u"Saved"_s);
     EXPECT_EQ(test::shownMessages(), QStringList{kNotSaved});
 }
 

@@ -16,6 +16,7 @@
 #include "ui/program_services.h"
 #include "ui/prompt_delegate.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,31 @@ TEST_F(HeadOfficeStockTest, StockTakeListShowsEveryItemAndAnOddFlagAsText)
     EXPECT_GT(inkOf(), 0) << "the prompt of an empty serial cell";
     EXPECT_EQ(list->item(takeRow(u"PRB-60"_s), StockTakePage::SerialColumn)->data(PromptDelegate::kPromptRole),
               u"Enter serial numbers for Soil probe 60 cm here, seperated with a comma"_s);
+}
+
+TEST_F(HeadOfficeStockTest, AScreenReaderTellsEachCountAndSerialCellByItsItemAndWhatIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(loadStockTake());
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(take()->lbStockTake);
+    ASSERT_TRUE(table && table->tableInterface());
+    const auto said = [&](const QString& code, int column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(takeRow(code), column);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    ASSERT_NO_FATAL_FAILURE(count(u"PRB-60"_s, u"3"_s));
+    const struct {
+        QString code;
+        int column;
+        QString name;
+    } cells[] = {
+        {u"PRB-60"_s, StockTakePage::QuantityColumn, u"Quantity of PRB-60: 3"_s},
+        {u"PRB-60"_s, StockTakePage::SerialColumn, u"Serial numbers of PRB-60"_s},
+        {u"RG-01"_s, StockTakePage::QuantityColumn, u"Quantity of RG-01"_s},
+        {u"RG-01"_s, StockTakePage::SerialColumn, u"No serial numbers for RG-01"_s},
+        {u"CBL-5"_s, StockTakePage::QuantityColumn, u"Quantity of CBL-5: x"_s},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(said(c.code, c.column), c.name);
 }
 
 TEST_F(HeadOfficeStockTest, StockTakeSendsCountsAndSerialsOnceUnderAStall)

@@ -4,6 +4,7 @@
 #include "tests/business/business_desk_fixture.h"
 #include "ui/business_list.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -569,6 +570,38 @@ TEST_F(JobCardsTest, TheCommentPassesTabOnAndKeepsCtrlTabAndTheTabsActOnAPressAs
     EXPECT_TRUE(comment->toPlainText().isEmpty());
 }
 
+TEST_F(JobCardsTest, EachDeletePictureIsNamedByWhatItDeletes)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    ASSERT_NO_FATAL_FAILURE(openCard(u"5002"_s)); // editable, with two units
+    QStringList names;
+    for (QTableWidget* table : {editor()->lbJCItems, editor()->lbJCParcels})
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                if (auto* del = qobject_cast<QPushButton*>(table->cellWidget(row, column)))
+                    names << QAccessible::queryAccessibleInterface(del)->text(QAccessible::Name);
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names.first(), u"Delete Soil probe AC100002"_s);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u" | "_s).toStdString();
+}
+
+TEST_F(JobCardsTest, SpaceOnAListsCurrentRowOpensThatCard)
+{
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    BusinessList* cards = page->lbCurrentJobcards;
+    cards->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards, Qt::Key_Down);
+    const QString second = cards->visibleRow(1).tag;
+    QTest::keyClick(cards, Qt::Key_Space);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_FALSE(sent(u"loadjobcard"_s).isEmpty());
+    EXPECT_TRUE(extraLines(sent(u"loadjobcard"_s).constLast()).contains(u"jobcard="_s + second));
+    EXPECT_EQ(page->tcJobcards->currentWidget(), editor());
+    EXPECT_EQ(editor()->lblJCNew->text(), u"Jobcard: "_s + second);
+}
+
 TEST_F(JobCardsTest, StageTwoWantsEveryQuoteThenMovesTheCardOn)
 {
     ASSERT_NO_FATAL_FAILURE(openPage());
@@ -600,7 +633,7 @@ TEST_F(JobCardsTest, DeletingAskYesNoFirstAndSendsTheRowsOwnLines)
     const JobCardEditor::RowTag second = editor()->itemRows()[1];
     // A screen reader finds the first row's delete button in the table and presses it: the question comes too.
     mainWindow->show();
-    ASSERT_TRUE(test::accessiblePress(editor(), u"Delete"_s));
+    ASSERT_TRUE(test::accessiblePress(editor(), u"Delete Soil probe AC100002"_s));
     ASSERT_TRUE(test::answerQuestion(QMessageBox::No));
     ASSERT_TRUE(test::finishRequests(pool));
     EXPECT_TRUE(sent(u"deleteparcel"_s).isEmpty());

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace ovira;
@@ -161,6 +162,20 @@ TEST_F(OrdersDeskTest, TheFirstListAsksForTheUserAndNotCompletedThenKeepsTheUser
     ASSERT_GT(list()->orderRows(), 0);
     ASSERT_NO_FATAL_FAILURE(openOrder(list()->orderAt(0)));
     EXPECT_EQ(sent(kOrderAddQuote, u"loadorder"_s, u"q"_s).constLast(), list()->orderAt(0));
+}
+
+TEST_F(OrdersDeskTest, ReturnOnTheListsCurrentRowOpensThatOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    ASSERT_GT(list()->orderRows(), 1);
+    mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    list()->lbExistingOrders->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list()->lbExistingOrders, Qt::Key_Down);
+    QTest::keyClick(list()->lbExistingOrders, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitFor(kOrderAddQuote, u"loadorder"_s, 1));
+    EXPECT_EQ(sent(kOrderAddQuote, u"loadorder"_s, u"q"_s), QStringList{list()->orderAt(1)});
 }
 
 struct EditorCase {

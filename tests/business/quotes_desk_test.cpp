@@ -238,6 +238,24 @@ TEST_F(QuotesDeskTest, AScreenReaderOpensAQuoteFromTheListWithTheFocusWhereALine
     EXPECT_EQ(mainWindow->focusWidget(), editor()->stockSearch);
 }
 
+TEST_F(QuotesDeskTest, ReturnOnTheListsCurrentRowOpensThatQuote)
+{
+    mainWindow->show();
+    desk->show();
+    ASSERT_NO_FATAL_FAILURE(loadList());
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    BusinessList* quotes = list()->lbExistingQuotes;
+    quotes->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(quotes->currentIndex().row(), 0); // Tab brings the focus to a current row
+    QTest::keyClick(quotes, Qt::Key_Down);
+    const QString second = quotes->visibleRow(1).tag;
+    QTest::keyClick(quotes, Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return editor()->openQuote() == second; }));
+    ASSERT_NO_FATAL_FAILURE(waitQuiet());
+    EXPECT_EQ(sent(kQuoteAddQuote, u"load"_s, u"q"_s), QStringList{second});
+}
+
 TEST_F(QuotesDeskTest, AnOpenQuoteShowsItsLinesByTypeAndALockedOneAllowsNoChange)
 {
     ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));

@@ -3,6 +3,7 @@
 #include "core/business/stock_replies.h"
 #include "standin/order_scripts.h"
 #include "tests/business/business_desk_fixture.h"
+#include "tests/support/gui/item_view_keys.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -211,12 +212,7 @@ TEST_F(TransferStockTest, SendAndMoveAreReachedAndPressedByTheKeysAndByAScreenRe
     const int row = page->rowOf(key);
     ASSERT_GE(row, 1);
     list->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 200 && list->currentRow() < row; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    for (int i = 0; i < 10 && list->currentColumn() < TransferStockPage::kSendColumn; ++i)
-        QTest::keyClick(list, Qt::Key_Right);
-    ASSERT_EQ(list->currentRow(), row);
-    ASSERT_EQ(list->currentColumn(), TransferStockPage::kSendColumn);
+    ASSERT_TRUE(test::arrowTo(list, row, TransferStockPage::kSendColumn));
     // Return on "Send" opens the drawer for that unit, as a click does.
     QTest::keyClick(list, Qt::Key_Return);
     page->cbSendToWhichAgent->hidePopup();

@@ -3,12 +3,15 @@
 #include "core/util/csv_writer.h"
 #include "records/irrigation_records.h"
 #include "tests/records/records_fixture.h"
+#include "tests/support/gui/accessible_press.h"
 #include "tests/support/gui/mouse_clicks.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QInputDialog>
+#include <QListWidget>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -175,6 +178,38 @@ TEST_F(IrrigationRecordsTest, AnEditSendsTheEntrysTimeAndReloads)
     EXPECT_EQ(sent.value(u"irr"_s), u"14.5"_s);
     EXPECT_EQ(sent.value(u"dte"_s), u"2025/01/06 07:30"_s);
     EXPECT_EQ(texts().first(), u"2025/01/06 07:30: 14.5"_s);
+}
+
+TEST_F(IrrigationRecordsTest, TheKeysAndAScreenReaderEditAnEntryAsItsPictureDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(load());
+    page->window()->show();
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    QListWidget* list = page->lbIrrigationsEntered;
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(list->currentRow(), 0);
+    // Another user's entry: Return asks nothing, as its greyed picture does.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(page->editDialog(), nullptr);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Space);
+    QInputDialog* dialog = page->editDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->labelText(), u"Edit irrigation or rainfall for "_s + texts()[2]);
+    dialog->reject();
+
+    // A screen reader reaches each entry's picture under the entry's name; its press asks as the click does.
+    ASSERT_TRUE(test::accessiblePress(page, u"Edit "_s + texts()[1]));
+    dialog = page->editDialog();
+    ASSERT_TRUE(dialog);
+    dialog->setTextValue(u"5"_s);
+    dialog->accept();
+    ASSERT_TRUE(waitFor(test::kCapture, 1));
+    EXPECT_EQ(last(test::kCapture).value(u"dte"_s), u"2025/01/09 18:00"_s);
+    EXPECT_EQ(last(test::kCapture).value(u"irr"_s), u"5"_s);
 }
 
 // The message of a failed edit is shown alone and takes the keys; the question comes back, with what was typed,

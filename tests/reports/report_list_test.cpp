@@ -2,6 +2,8 @@
 #include "reports/report_page.h"
 #include "standin/report_scripts.h"
 #include "tests/reports/reports_fixture.h"
+#include "tests/support/gui/accessible_press.h"
+#include "tests/support/gui/item_view_keys.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace ovira;
 using namespace Qt::StringLiterals;
@@ -154,6 +157,63 @@ TEST_F(ReportListTest, KeepingSendsTheSwitchAndARefusalFlipsItBackWithAMessage)
     // The service now holds it: a rebuilt list shows it kept.
     openFarm(0);
     EXPECT_EQ(list->lbReportsList->item(row, Col::ColKeep)->checkState(), Qt::Checked);
+}
+
+TEST_F(ReportListTest, DownloadAndKeepArePressedByTheKeysAndByAScreenReaderAsByAClick)
+{
+    openFarm(0);
+    mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    QTableWidget* table = list->lbReportsList;
+    const int row = list->rowOf(u"rep_climb.pdf"_s);
+    ASSERT_GE(row, 1);
+    const auto lastPost = [this] { return service.journalFor(kGenerate).constLast(); };
+    const auto closeDialog = [this] {
+        QFileDialog* dialog = waitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+        mainWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
+    };
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::arrowTo(table, row, Col::ColDownload));
+
+    // Return on the picture downloads that report.
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return lastPost().value(u"action"_s) == u"downloadreport"_s; }));
+    EXPECT_EQ(lastPost().value(u"filename"_s), u"rep_climb.pdf"_s);
+    ASSERT_NO_FATAL_FAILURE(closeDialog());
+
+    // Space, then Return, on the box keep the report and let it go again, one switch each.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_EQ(table->currentColumn(), int(Col::ColKeep));
+    for (const auto& [key, kept] : {std::pair{Qt::Key_Space, u"1"_s}, {Qt::Key_Return, u"0"_s}}) {
+        SCOPED_TRACE(kept.toStdString());
+        const qsizetype before = service.journalFor(kGenerate).size();
+        QTest::keyClick(table, key);
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_EQ(service.journalFor(kGenerate).size(), before + 1);
+        EXPECT_EQ(lastPost().value(u"action"_s), u"savereport"_s);
+        EXPECT_EQ(lastPost().value(u"filename"_s), u"rep_climb.pdf"_s);
+        EXPECT_EQ(lastPost().value(u"waarde"_s), kept);
+        EXPECT_EQ(table->item(row, Col::ColKeep)->checkState(), kept == u"1"_s ? Qt::Checked : Qt::Unchecked);
+    }
+
+    // A screen reader tells each row's picture and box by their report and presses them as a click does.
+    const int kept = list->rowOf(u"rep_kept.pdf"_s);
+    const QString name = text(kept, Col::ColDescription);
+    ASSERT_TRUE(test::accessiblePress(list, u"Download "_s + name));
+    ASSERT_TRUE(test::processEventsUntil([&] { return lastPost().value(u"filename"_s) == u"rep_kept.pdf"_s; }));
+    EXPECT_EQ(lastPost().value(u"action"_s), u"downloadreport"_s);
+    ASSERT_NO_FATAL_FAILURE(closeDialog());
+    ASSERT_TRUE(test::accessiblePress(list, u"Keep "_s + name));
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(lastPost().value(u"action"_s), u"savereport"_s);
+    EXPECT_EQ(lastPost().value(u"filename"_s), u"rep_kept.pdf"_s);
+    EXPECT_EQ(lastPost().value(u"waarde"_s), u"0"_s);
+    EXPECT_EQ(text(kept, Col::ColStatus), u"Report will be deleted after a few days if not saved"_s);
 }
 
 TEST_F(ReportListTest, ADownloadIsSavedInTheReportsFolderUnderASafeNameWithPdfAppended)
