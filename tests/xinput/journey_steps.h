@@ -49,8 +49,6 @@ public:
         }
     }
 
-    bool failed() const { return m_failed; }
-
 private:
     // Whether an assertion failed since the test had `before` results.
     static bool failedNow(int before)
@@ -71,7 +69,7 @@ private:
 // server, active as a window manager leaves a new window, real keys through XTest and a reader over AT-SPI.
 class JourneyKit {
 public:
-    // The widget that has the keyboard, or its focus proxy's owner.
+    // Whether the keyboard is on `widget` or on a widget inside it.
     static bool hasFocusIn(const QWidget* widget)
     {
         const QWidget* focus = QApplication::focusWidget();
