@@ -144,20 +144,16 @@ TEST_F(FieldSetupJourneyTest, ByReader)
     ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
     int row = -1;
     QString land;
-    std::optional<test::AtspiClient::Object> table;
 
     step("press Field Setup in the header", [&] {
         ASSERT_TRUE(readerDoes(u"Press"_s, u"Field Setup"_s, u"push button"_s));
         expectGeneralPage();
         row = firstFieldRow();
         land = landOf(row);
-        for (const QString& role : {u"table"_s, u"tree table"_s})
-            if (!table)
-                table = reader().find({}, role);
-        ASSERT_TRUE(table) << "the reader finds no grid";
     });
     step("press the field's hectares cell, set the value in its editor and move on", [&] {
-        const auto cell = reader().cellAt(*table, row, grid()->gridModel()->columnOf(u"ha"_s));
+        const int ha = grid()->gridModel()->columnOf(u"ha"_s);
+        const auto cell = readerFindsCell(row, ha, grid()->model()->index(row, ha).data().toString());
         ASSERT_TRUE(cell) << "the grid hands out no cell for the hectares of " << land.toStdString();
         service.clearJournal();
         reader().clearSpoken();
@@ -170,14 +166,16 @@ TEST_F(FieldSetupJourneyTest, ByReader)
         }, 5000)) << "no editor took the focus; heard " << reader().spokenText().toStdString();
         ASSERT_TRUE(reader().setText(*reader().focused(), u"12"_s));
         // Leaving the editor saves it, as a reader moving to the next cell does.
-        const auto next = reader().cellAt(*table, row, grid()->gridModel()->columnOf(u"orde"_s));
+        const int order = grid()->gridModel()->columnOf(u"orde"_s);
+        const auto next = readerFindsCell(row, order, grid()->model()->index(row, order).data().toString());
         ASSERT_TRUE(next);
         ASSERT_TRUE(reader().grabFocus(*next) || reader().doAction(*next, u"SetFocus"_s));
         expectValueSaved(land, u"ha"_s, u"12"_s);
     });
     step("press the field's Rename, set the new name and press Rename", [&] {
         ASSERT_TRUE(test::finishRequests(pool));
-        const auto cell = reader().cellAt(*table, row, grid()->gridModel()->columnOf(u"rename"_s));
+        // The row's Rename button, read by its caption.
+        const auto cell = readerFindsCell(row, grid()->gridModel()->columnOf(u"rename"_s), u"Rename"_s);
         ASSERT_TRUE(cell);
         ASSERT_TRUE(reader().doAction(*cell, u"Press"_s))
             << "the cell \"" << reader().name(*cell).toStdString() << "\" offers "

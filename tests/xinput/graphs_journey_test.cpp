@@ -58,11 +58,15 @@ TEST_F(GraphsJourneyTest, ByKeys)
     ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
 
     step("Tab to the Recommendations list, arrow to a field and open its graphs with Return", [&] {
+        // The farm's first field, whose graphs the stand-in draws.
+        const QString first = service.sampleData().farms.first().fields.first().land;
         ASSERT_TRUE(keyTo(page->lbAanbevelings)) << "Tab never reaches the list";
         ASSERT_TRUE(input.press(XK_Home));
-        for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(input.press(XK_Down));
+        for (int i = 0; i < 70 && page->selectedField() != first; ++i)
             ASSERT_TRUE(input.press(XK_Down));
         field = page->selectedField();
+        ASSERT_EQ(field.toStdString(), first.toStdString()) << "the arrows never reach the first field";
         expectAnnounced(field);
         ASSERT_TRUE(input.press(XK_Return));
         expectGraphsOf(field);
@@ -76,7 +80,7 @@ TEST_F(GraphsJourneyTest, ByKeys)
             << "the period is " << graphs()->periodControls().cmbZoomdaeGrafieke->currentText().toStdString();
     });
     step("Tab to the lower chart and open its menu with Shift+F10", [&] {
-        ASSERT_TRUE(keyTo(graphs()->charts->chartRegs3)) << "Tab never reaches the lower chart";
+        ASSERT_TRUE(keyTo(graphs()->charts->chartRegs3, XK_Tab, 80, true)) << "Tab never reaches the lower chart";
         ASSERT_TRUE(chord(XK_Shift_L, XK_F10));
         ASSERT_TRUE(processEventsUntil([this] { return graphs()->menus->popChartRegs3->isVisible(); }, 5000))
             << "no menu came";
@@ -97,7 +101,8 @@ TEST_F(GraphsJourneyTest, ByReader)
 {
     test::JourneySteps step([this] { return whereTheUserIs(); });
     ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
-    const standin::Field& field = service.sampleData().farms.first().fields.at(2);
+    // The farm's first field, whose graphs the stand-in draws.
+    const standin::Field& field = service.sampleData().farms.first().fields.first();
     std::optional<test::AtspiClient::Object> graphsPage;
 
     step("press a field's row in the Recommendations list", [&] {

@@ -49,8 +49,6 @@ public:
         }
     }
 
-    bool failed() const { return m_failed; }
-
 private:
     // Whether an assertion failed since the test had `before` results.
     static bool failedNow(int before)
@@ -71,24 +69,27 @@ private:
 // server, active as a window manager leaves a new window, real keys through XTest and a reader over AT-SPI.
 class JourneyKit {
 public:
-    // The widget that has the keyboard, or its focus proxy's owner.
+    // Whether the keyboard is on `widget` or on a widget inside it.
     static bool hasFocusIn(const QWidget* widget)
     {
         const QWidget* focus = QApplication::focusWidget();
         return focus && widget && (focus == widget || widget->isAncestorOf(focus));
     }
 
-    // Presses `key` (Tab when not given) until `widget` (or a widget inside it) has the keyboard; at most `most`
-    // presses, as a user who gives up after going round the window.
-    bool keyTo(const QWidget* widget, unsigned long key = XK_Tab, int most = 80)
+    // Presses `key` (Tab when not given) until `widget` (or a widget inside it, unless `exactly`) has the keyboard;
+    // at most `most` presses, as a user who gives up after going round the window.
+    bool keyTo(const QWidget* widget, unsigned long key = XK_Tab, int most = 80, bool exactly = false)
     {
+        const auto there = [widget, exactly] {
+            return exactly ? QApplication::focusWidget() == widget : hasFocusIn(widget);
+        };
         for (int i = 0; i < most; ++i) {
-            if (hasFocusIn(widget))
+            if (there())
                 return true;
             if (!input.press(key))
                 return false;
         }
-        return hasFocusIn(widget);
+        return there();
     }
 
     // A key with a modifier held: Shift+Tab, Shift+F10, Ctrl+S.
@@ -138,6 +139,31 @@ public:
         EXPECT_TRUE(reader().waitForFocus(text, {}, true, 5000))
             << "the reader was not told of \"" << text.toStdString() << "\"; it heard "
             << reader().spokenText().right(600).toStdString();
+    }
+
+    // The cell showing `text` at `row`, `column` of a showing table, as a reader reaches it: through the table's
+    // cells by row and column, else the first of its items that reads `text`. A table with no name of its own is
+    // told by what it holds.
+    std::optional<AtspiClient::Object> readerFindsCell(int row, int column, const QString& text)
+    {
+        if (text.trimmed().isEmpty()) {
+            ADD_FAILURE() << "the cell at " << row << ", " << column << " shows nothing to find it by";
+            return std::nullopt;
+        }
+        QStringList seen;
+        for (const QString& role : {QStringLiteral("table"), QStringLiteral("tree table")})
+            for (const AtspiClient::Object& table : reader().findAll(role)) {
+                const auto cell = reader().cellAt(table, row, column);
+                const QString name = cell ? reader().name(*cell) : QStringLiteral("(no cell)");
+                if (name.trimmed() == text.trimmed())
+                    return cell;
+                seen << "\"" + reader().name(table) + "\" [" + role + "]: " + name;
+                if (const auto item = reader().find(text, {}, table))
+                    return item;
+            }
+        ADD_FAILURE() << "no table shows \"" << text.toStdString() << "\" at " << row << ", " << column
+                      << "; the tables hold there: " << seen.join(QStringLiteral("; ")).toStdString();
+        return std::nullopt;
     }
 
     // What a failed step prints: the focus moves the reader heard (in reader journeys) and where the keyboard is.

@@ -152,7 +152,6 @@ TEST_F(QuoteJourneyTest, ByReader)
 {
     test::JourneySteps step([this] { return whereTheUserIs(); });
     ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();
-    std::optional<test::AtspiClient::Object> lines;
 
     step("press Quotes, then a quote of the current list", [&] {
         ASSERT_TRUE(readerDoes(u"Press"_s, desk()->SpeedButton9->text(), u"push button"_s));
@@ -186,12 +185,9 @@ TEST_F(QuoteJourneyTest, ByReader)
     step("set the new line's quantity", [&] {
         const int row = lastLineRow();
         ASSERT_GE(row, 0) << "no line's quantity can be changed";
-        for (const QString& role : {u"table"_s, u"tree table"_s})
-            if (!lines)
-                lines = reader().find(editor()->listbox3->accessibleName(), role);
-        ASSERT_TRUE(lines) << "the reader finds no lines table";
-        const auto cell = reader().cellAt(*lines, row, DocumentEditorFrame::ColQty);
-        ASSERT_TRUE(cell);
+        const auto cell = readerFindsCell(row, DocumentEditorFrame::ColQty,
+                                          editor()->listbox3->item(row, DocumentEditorFrame::ColQty)->text());
+        ASSERT_TRUE(cell) << "the reader finds no quantity of the new line";
         reader().clearSpoken();
         // A cell that can be typed into takes the text itself, or opens an editor that does.
         if (!reader().setText(*cell, u"5"_s)) {
@@ -202,7 +198,9 @@ TEST_F(QuoteJourneyTest, ByReader)
                 return focus && reader().roleName(*focus) == u"text"_s;
             }, 5000)) << "no editor took the focus";
             ASSERT_TRUE(reader().setText(*reader().focused(), u"5"_s));
-            const auto next = reader().cellAt(*lines, row, DocumentEditorFrame::ColDescription);
+            const auto next = readerFindsCell(
+                row, DocumentEditorFrame::ColDescription,
+                editor()->listbox3->item(row, DocumentEditorFrame::ColDescription)->text());
             ASSERT_TRUE(next && reader().grabFocus(*next));
         }
         expectQuantityStored(u"5"_s);

@@ -320,6 +320,8 @@ QString AtspiClient::describe(const Object& root, int maxDepth) const
 std::optional<AtspiClient::Object> AtspiClient::cellAt(const Object& table, int row, int column) const
 {
     std::optional<Object> cell;
+    if (!table.valid())
+        return cell;
     onWorker([&] {
         const QVariant found = firstAnswer(call(*m_bus, table, QStringLiteral("org.a11y.atspi.Table"),
                                                 QStringLiteral("GetAccessibleAt"), {row, column}));
