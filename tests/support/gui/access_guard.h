@@ -331,6 +331,18 @@ inline QStringList accessFindings(QWidget* root)
     return findings;
 }
 
+// A screen reader's press on the first item `list` gives it that offers a press; false when none does.
+inline bool pressFirstItem(QWidget* list)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* item = iface->child(i); item && access_detail::pressable(item)) {
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+    return false;
+}
+
 // A screen reader's ear for focus moves: every focus event Qt tells while it lives, with the name of the object or
 // item told as it was when told. Chains to the handler before it (Qt's own bridge, a reader of a test), which still
 // hears every event. Qt tells only while accessibility is active (a screen reader on the accessibility bus).
