@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,7 @@ public:
             ready();
         };
         walk.requests = [this] { return sentPaths(); };
+        walk.settle = [this] { settle(); };
         // Read as it first shows, then walked.
         QStringList found = test::accessFindings(root);
         found << test::keyFindings(root->window(), walk);
@@ -250,7 +252,9 @@ TEST_P(PagesByKeysTest, EveryStopIsReachedToldShownAndPressedByKeys)
         }
         // The window's header and side pane are walked with every page: each finding counts once, where first met.
         for (const QString& finding : findingsAt(step.where, window.get(), [this, &step] { step.show(*this); })) {
-            const QString what = finding.section(u": "_s, 1);
+            // Known by the widget, not by the caption it shows (a language chosen on the way changes captions).
+            const QString what =
+                finding.section(u": "_s, 1).remove(QRegularExpression(uR"( showing "[^"]*")"_s));
             if (!seen.contains(what)) {
                 seen << what;
                 findings << finding;

@@ -336,7 +336,10 @@ struct Walker {
                 windows.insert(top);
         closer.take();
         act();
-        pump(400);
+        pump(150);
+        if (walk.settle)
+            walk.settle();
+        pump(150);
         QStringList effect = closer.take();
         const QStringList sentAfter = walk.requests ? walk.requests() : QStringList{};
         for (qsizetype i = sentBefore.size(); i < sentAfter.size(); ++i)

@@ -384,6 +384,7 @@ void installAccessWarningCheck();
 struct KeyWalk {
     std::function<void()> restore;
     std::function<QStringList()> requests;
+    std::function<void()> settle; // returns once what a key or click set going has ended (replies, waits)
     int maxStops = 400;
 };
 QStringList keyFindings(QWidget* window, const KeyWalk& walk);
