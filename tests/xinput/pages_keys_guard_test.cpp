@@ -6,6 +6,7 @@
 #include "business/orders_desk.h"
 #include "business/quote_list_page.h"
 #include "business/quotes_desk.h"
+#include "core/i18n/language_dictionary.h"
 #include "dashboards/birds_eye_view.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/quick_view_card.h"
@@ -19,6 +20,7 @@
 #include "tests/app/field_setup_window.h"
 #include "tests/support/gui/access_guard.h"
 #include "ui/business_list.h"
+#include "ui/shared_helpers.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -52,6 +54,13 @@ public:
         for (const standin::JournalEntry& entry : service.journal())
             paths << entry.path;
         return paths;
+    }
+
+    // A language a walk chose (a click on the sign-in's list of languages) stays with the program: English again.
+    void TearDown() override
+    {
+        test::FieldSetupWindowTest::TearDown();
+        languageDictionary().clear();
     }
 
     const standin::Farm& farm() const { return service.sampleData().farms.first(); }
