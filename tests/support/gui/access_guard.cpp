@@ -631,7 +631,16 @@ QStringList popupKeyFindings(QWidget* window, QWidget* shown, const QString& wha
     }
     if (!inPopup()) {
         findings << what + u": Tab never brings the focus to it"_s;
-        return findings;
+        // Escape is still tried, with the focus put in it by other means.
+        for (QWidget* child : popup->findChildren<QWidget*>())
+            if (isStop(child)) {
+                popup->activateWindow();
+                child->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        pump(30);
+        if (!inPopup())
+            return findings;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     pump(100);

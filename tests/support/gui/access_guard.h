@@ -256,11 +256,12 @@ inline QStringList itemFindings(QAbstractItemView* view, QAccessibleInterface* i
 
 } // namespace access_detail
 
-// What a screen reader or a keyboard user cannot do in `root` as it shows now, one line a finding: a visible control
-// the accessibility tree does not lead to, a control a click acts on without an accessible name or a press, a text
-// field without a name, a control Tab never reaches, a Tab stop out of reading order, and a painted item (a row's
-// cell, a tile) a press acts on without a name. Read through Qt's accessibility
-// interfaces of the real widgets, as a screen reader reads them.
+// What a screen reader or a keyboard user cannot do in `root` as it shows now, read without a key pressed (keyFindings
+// below presses them), one line a finding: a visible control the accessibility tree does not lead to, a control a
+// click acts on (a chart with a menu among them) without an accessible name or a press, a text field or a list
+// without a name, an item a list shows without a name or its button, link, picture or tick cell without a press, a
+// control that takes no Tab focus, a Tab stop out of reading order, and a painted item (a tile) a press acts on
+// without a name. Read through Qt's accessibility interfaces of the real widgets, as a screen reader reads them.
 inline QStringList accessFindings(QWidget* root)
 {
     using namespace access_detail;
