@@ -71,14 +71,7 @@ public:
     {
         if (!test::processEventsUntil([list] { return list->isVisible() && list->visibleRows() > 0; }))
             return false;
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
-        for (int i = 0; iface && i < iface->childCount(); ++i)
-            if (QAccessibleInterface* item = iface->child(i); item && item->actionInterface() &&
-                item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) {
-                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                return true;
-            }
-        return false;
+        return test::pressFirstItem(list);
     }
 
 private:

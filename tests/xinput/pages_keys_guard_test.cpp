@@ -6,6 +6,7 @@
 #include "business/orders_desk.h"
 #include "business/quote_list_page.h"
 #include "business/quotes_desk.h"
+#include "core/i18n/language_dictionary.h"
 #include "dashboards/birds_eye_view.h"
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/quick_view_card.h"
@@ -19,10 +20,12 @@
 #include "tests/app/field_setup_window.h"
 #include "tests/support/gui/access_guard.h"
 #include "ui/business_list.h"
+#include "ui/shared_helpers.h"
 
 #include <QAccessible>
 #include <QDialog>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -53,6 +56,13 @@ public:
         return paths;
     }
 
+    // A language a walk chose (a click on the sign-in's list of languages) stays with the program: English again.
+    void TearDown() override
+    {
+        test::FieldSetupWindowTest::TearDown();
+        languageDictionary().clear();
+    }
+
     const standin::Farm& farm() const { return service.sampleData().farms.first(); }
     QuotesDesk* desk() const { return window->page(Tab::tabQuotes)->findChild<QuotesDesk*>(); }
     QuotesPage* quotesPage() const { return static_cast<QuotesPage*>(window->page(Tab::tabQuotes)); }
@@ -64,14 +74,7 @@ public:
     {
         if (!test::processEventsUntil([list] { return list->isVisible() && list->visibleRows() > 0; }))
             return false;
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
-        for (int i = 0; iface && i < iface->childCount(); ++i)
-            if (QAccessibleInterface* item = iface->child(i); item && item->actionInterface() &&
-                item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) {
-                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                return true;
-            }
-        return false;
+        return test::pressFirstItem(list);
     }
 
     // The newsletter the sign-in brought up, closed as a click closes it, so it covers no page being walked.
@@ -99,6 +102,7 @@ public:
             ready();
         };
         walk.requests = [this] { return sentPaths(); };
+        walk.settle = [this] { settle(); };
         // Read as it first shows, then walked.
         QStringList found = test::accessFindings(root);
         found << test::keyFindings(root->window(), walk);
@@ -108,7 +112,7 @@ public:
     }
 };
 
-// One page as the user brings it up, from the window as the step before left it.
+// One page as the user brings it up, from wherever the window stands.
 struct PageStep {
     QString where;
     std::function<void(PagesKeysGuardTest&)> show;
@@ -117,7 +121,6 @@ struct PageStep {
 struct Part {
     const char* name;
     std::vector<PageStep> pages;
-    bool stepByStep = false; // a page is reached through the pages before it (the business desk's)
 };
 
 void PrintTo(const Part& part, std::ostream* out)
@@ -162,31 +165,53 @@ std::vector<Part> parts()
                              }});
         }
 
+    // Each page of the business desk brought up from wherever the window stands, as its buttons bring it up.
+    const auto desk = [](PagesKeysGuardTest& t) {
+        t.window->ShowTab(Tab::tabQuotes);
+        t.window->Button19->click();
+    };
+    const auto quotes = [desk](PagesKeysGuardTest& t) {
+        desk(t);
+        t.desk()->SpeedButton9->click();
+    };
+    const auto orders = [desk](PagesKeysGuardTest& t) {
+        desk(t);
+        t.desk()->speedbutton10->click();
+    };
+    const auto stock = [desk](PagesKeysGuardTest& t) {
+        desk(t);
+        t.desk()->btnCheckStock->click();
+    };
     std::vector<PageStep> business{
-        {u"Quotes"_s, [](auto& t) {
-             t.window->ShowTab(Tab::tabQuotes);
-             t.window->Button19->click();
-             t.desk()->SpeedButton9->click();
-         }},
-        {u"a quote in its editor"_s, [](auto& t) {
+        {u"Quotes"_s, quotes},
+        {u"a quote in its editor"_s, [quotes](PagesKeysGuardTest& t) {
+             quotes(t);
              t.desk()->tabQuotesList->tabcontrol15->setCurrentIndex(0);
              ASSERT_TRUE(t.pressFirstItem(t.desk()->tabQuotesList->lbExistingQuotes));
          }},
-        {u"Orders"_s, [](auto& t) { t.desk()->speedbutton10->click(); }},
-        {u"an order in its editor"_s,
-         [](auto& t) { ASSERT_TRUE(t.pressFirstItem(t.desk()->orders->tabOrderList->lbExistingOrders)); }},
-        {u"Job Cards"_s, [](auto& t) {
-             t.window->Button19->click();
+        {u"Orders"_s, orders},
+        {u"an order in its editor"_s, [orders](PagesKeysGuardTest& t) {
+             orders(t);
+             ASSERT_TRUE(t.pressFirstItem(t.desk()->orders->tabOrderList->lbExistingOrders));
+         }},
+        {u"Job Cards"_s, [desk](PagesKeysGuardTest& t) {
+             desk(t);
              t.desk()->btnJobCards->click();
          }},
-        {u"Stock On Hand"_s, [](auto& t) {
-             t.window->Button19->click();
-             t.desk()->btnCheckStock->click();
+        {u"Stock On Hand"_s, stock},
+        {u"Send stock to another agent"_s, [stock](PagesKeysGuardTest& t) {
+             stock(t);
+             t.desk()->SpeedButton13->click();
          }},
-        {u"Send stock to another agent"_s, [](auto& t) { t.desk()->SpeedButton13->click(); }},
-        {u"Stock Take"_s, [](auto& t) { t.desk()->btnDoStockTake->click(); }},
-        {u"Capture new stock"_s, [](auto& t) { t.quotesPage()->btnCaptureNewStock->click(); }},
-        {u"Accounts List"_s, [](auto& t) {
+        {u"Stock Take"_s, [stock](PagesKeysGuardTest& t) {
+             stock(t);
+             t.desk()->btnDoStockTake->click();
+         }},
+        {u"Capture new stock"_s, [](PagesKeysGuardTest& t) {
+             t.window->ShowTab(Tab::tabQuotes);
+             t.quotesPage()->btnCaptureNewStock->click();
+         }},
+        {u"Accounts List"_s, [](PagesKeysGuardTest& t) {
              t.window->ShowTab(Tab::tabAccountsList);
              t.window->btnAccounting->click();
          }}};
@@ -212,7 +237,7 @@ std::vector<Part> parts()
          {{u"Reports"_s, [](auto& t) { Q_EMIT t.window->recommendationsPage()->reportsRequested(); }},
           {u"Create new report"_s, [](auto& t) { t.reports()->tabREportsList->btnCreateNewReport->click(); }},
           tab(u"Sensors"_s, Tab::tabSensorList), tab(u"Flow data"_s, Tab::tabFlowData)}},
-        {"BusinessDesk", business, true}};
+        {"BusinessDesk", business}};
 }
 
 class PagesByKeysTest : public PagesKeysGuardTest, public ::testing::WithParamInterface<Part> {};
@@ -228,16 +253,17 @@ TEST_P(PagesByKeysTest, EveryStopIsReachedToldShownAndPressedByKeys)
     QStringList seen;
     const std::vector<PageStep>& steps = GetParam().pages;
     for (size_t i = 0; i < steps.size(); ++i) {
-        const bool stepByStep = GetParam().stepByStep;
-        const auto showUpTo = [this, &steps, i, stepByStep] {
-            for (size_t s = stepByStep ? 0 : i; s <= i; ++s)
-                steps[s].show(*this);
-        };
-        steps[i].show(*this);
-        ASSERT_FALSE(HasFatalFailure()) << steps[i].where.toStdString();
+        const PageStep& step = steps[i];
+        step.show(*this);
+        if (HasFatalFailure()) {
+            findings << step.where + u": the page could not be brought up"_s;
+            break;
+        }
         // The window's header and side pane are walked with every page: each finding counts once, where first met.
-        for (const QString& finding : findingsAt(steps[i].where, window.get(), showUpTo)) {
-            const QString what = finding.section(u": "_s, 1);
+        for (const QString& finding : findingsAt(step.where, window.get(), [this, &step] { step.show(*this); })) {
+            // Known by the widget, not by the caption it shows (a language chosen on the way changes captions).
+            const QString what =
+                finding.section(u": "_s, 1).remove(QRegularExpression(uR"( showing "[^"]*")"_s));
             if (!seen.contains(what)) {
                 seen << what;
                 findings << finding;

@@ -336,7 +336,10 @@ struct Walker {
                 windows.insert(top);
         closer.take();
         act();
-        pump(400);
+        pump(150);
+        if (walk.settle)
+            walk.settle();
+        pump(150);
         QStringList effect = closer.take();
         const QStringList sentAfter = walk.requests ? walk.requests() : QStringList{};
         for (qsizetype i = sentBefore.size(); i < sentAfter.size(); ++i)
@@ -628,7 +631,16 @@ QStringList popupKeyFindings(QWidget* window, QWidget* shown, const QString& wha
     }
     if (!inPopup()) {
         findings << what + u": Tab never brings the focus to it"_s;
-        return findings;
+        // Escape is still tried, with the focus put in it by other means.
+        for (QWidget* child : popup->findChildren<QWidget*>())
+            if (isStop(child)) {
+                popup->activateWindow();
+                child->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        pump(30);
+        if (!inPopup())
+            return findings;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     pump(100);

@@ -256,11 +256,12 @@ inline QStringList itemFindings(QAbstractItemView* view, QAccessibleInterface* i
 
 } // namespace access_detail
 
-// What a screen reader or a keyboard user cannot do in `root` as it shows now, one line a finding: a visible control
-// the accessibility tree does not lead to, a control a click acts on without an accessible name or a press, a text
-// field without a name, a control Tab never reaches, a Tab stop out of reading order, and a painted item (a row's
-// cell, a tile) a press acts on without a name. Read through Qt's accessibility
-// interfaces of the real widgets, as a screen reader reads them.
+// What a screen reader or a keyboard user cannot do in `root` as it shows now, read without a key pressed (keyFindings
+// below presses them), one line a finding: a visible control the accessibility tree does not lead to, a control a
+// click acts on (a chart with a menu among them) without an accessible name or a press, a text field or a list
+// without a name, an item a list shows without a name or its button, link, picture or tick cell without a press, a
+// control that takes no Tab focus, a Tab stop out of reading order, and a painted item (a tile) a press acts on
+// without a name. Read through Qt's accessibility interfaces of the real widgets, as a screen reader reads them.
 inline QStringList accessFindings(QWidget* root)
 {
     using namespace access_detail;
@@ -331,6 +332,18 @@ inline QStringList accessFindings(QWidget* root)
     return findings;
 }
 
+// A screen reader's press on the first item `list` gives it that offers a press; false when none does.
+inline bool pressFirstItem(QWidget* list)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* item = iface->child(i); item && access_detail::pressable(item)) {
+            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+    return false;
+}
+
 // A screen reader's ear for focus moves: every focus event Qt tells while it lives, with the name of the object or
 // item told as it was when told. Chains to the handler before it (Qt's own bridge, a reader of a test), which still
 // hears every event. Qt tells only while accessibility is active (a screen reader on the accessibility bus).
@@ -372,6 +385,7 @@ void installAccessWarningCheck();
 struct KeyWalk {
     std::function<void()> restore;
     std::function<QStringList()> requests;
+    std::function<void()> settle; // returns once what a key or click set going has ended (replies, waits)
     int maxStops = 400;
 };
 QStringList keyFindings(QWidget* window, const KeyWalk& walk);
