@@ -6,6 +6,7 @@
 #include "tests/support/gui/message_boxes.h"
 #include "tests/xinput/business_desk_window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
