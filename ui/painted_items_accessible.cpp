@@ -269,6 +269,21 @@ WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
     scrollToFocusedRowWidgets(this);
 }
 
+void WidgetRowsList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    QWidget* row = current.isValid() ? indexWidget(current) : nullptr;
+    if (row && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void WidgetRowsList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
 namespace {
 
 void tellItemsChanged(QWidget* widget)

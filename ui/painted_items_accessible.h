@@ -165,6 +165,10 @@ protected:
     int countItems() const override { return 0; }
     QRect itemRectAt(int) const override { return {}; }
     QString itemNameAt(int) const override { return {}; }
+    // The list view's own notice names the current row by a number among the list's parts, which here are its
+    // scroll area's; the row's widget is told instead.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 };
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed); accessible items made

@@ -65,11 +65,11 @@ protected:
         const QString highlighted = shown();
         ASSERT_FALSE(highlighted.isEmpty()) << what << ": nothing highlighted";
         if (highlighted != before || !reader().names().isEmpty()) {
-            EXPECT_EQ(reader().last(), highlighted) << what << ": told " << reader().names().join(u" | ").toStdString();
+            EXPECT_EQ(reader().last().toStdString(), highlighted.toStdString()) << what << ": told " << reader().names().join(u" | ").toStdString();
         }
         QAccessibleInterface* asked = test::ToldFocus::askedFocus();
         ASSERT_NE(asked, nullptr) << what;
-        EXPECT_EQ(asked->text(QAccessible::Name), highlighted) << what << ": an asking reader finds another item";
+        EXPECT_EQ(asked->text(QAccessible::Name).toStdString(), highlighted.toStdString()) << what << ": an asking reader finds another item";
         EXPECT_TRUE(asked->state().focused) << what;
     }
 
@@ -113,7 +113,7 @@ TEST_F(ToldFocusTest, TheRecommendationsListTellsTheRowItHighlightsAndReturnOpen
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(opened, QStringList{row.field()->land});
     EXPECT_TRUE(told.startsWith(row.field()->land)) << told.toStdString();
-    EXPECT_EQ(reader().warnings().join(u'\n'), QString());
+    EXPECT_EQ(reader().warnings().join(u'\n').toStdString(), "");
 }
 
 TEST_F(ToldFocusTest, TheReportsFieldListTellsTheFieldItHighlightsAndSpaceTicksThatOneForTheOrder)
@@ -152,7 +152,7 @@ TEST_F(ToldFocusTest, TheReportsFieldListTellsTheFieldItHighlightsAndSpaceTicksT
     service.clearFaults();
     ASSERT_EQ(service.journalFor(report2).size(), 1);
     EXPECT_EQ(service.journalFor(report2).first().value(u"fieldname1"_s), told);
-    EXPECT_EQ(reader().warnings().join(u'\n'), QString());
+    EXPECT_EQ(reader().warnings().join(u'\n').toStdString(), "");
 }
 
 TEST_F(ToldFocusOnTheDeskTest, TheQuoteListTellsTheQuoteItHighlightsAndReturnOpensIt)
@@ -205,7 +205,7 @@ TEST_F(ToldFocusOnTheDeskTest, TheQuoteListTellsTheQuoteItHighlightsAndReturnOpe
     ASSERT_NO_FATAL_FAILURE(settle());
     for (int column = 0; column < 3 && !cellShown().isEmpty(); ++column)
         ASSERT_NO_FATAL_FAILURE(pressAndHear(XK_Right, cellShown, "Right"));
-    EXPECT_EQ(reader().warnings().join(u'\n'), QString());
+    EXPECT_EQ(reader().warnings().join(u'\n').toStdString(), "");
 }
 
 } // namespace told_focus
