@@ -117,6 +117,9 @@ int run(int argc, char** argv)
     page.setServices(&services);
     page.resize(1400, 900);
     page.show();
+    // A reader follows the focus, which only an active window has.
+    page.activateWindow();
+    bench::runEventLoopUntil([&] { return QApplication::activeWindow() == &page; }, 5000);
 
     for (int fields : {150, 600, 2400}) {
         const standin::Farm farm = standin::widenedFarm(sample.farm, fields);
@@ -129,6 +132,8 @@ int run(int argc, char** argv)
         list->setFocus();
         list->setCurrentIndex(list->model()->index(0, 0));
         const int keys = fields > 1000 ? 5 : 9;
+        if (!list->hasFocus())
+            std::fprintf(stderr, "the list has no focus: a reader would be told of none\n");
         Walk program;
         int programAsked = 0;
         bool programFound = false;
@@ -136,7 +141,8 @@ int run(int argc, char** argv)
 
         // The bare side: the same rows as plain texts in a list of Qt's own.
         QListWidget bare;
-        bare.resize(list->size());
+        bare.setParent(&page);
+        bare.setGeometry(list->geometry());
         for (int row = 0; row < list->model()->rowCount(); ++row)
             bare.addItem(list->model()->index(row, 0).data(Qt::AccessibleTextRole).toString());
         bare.show();
