@@ -536,14 +536,14 @@ void AanbevelingsListView::selectionChanged(const QItemSelection& selected, cons
 
 void AanbevelingsListView::focusInEvent(QFocusEvent* event)
 {
-    QListView::focusInEvent(event);
-    paintedViewFocusIn(this, [](const QAbstractItemView* view) {
+    paintedViewFocusIn(this, event->reason(), [](const QAbstractItemView* view) {
         const auto* list = static_cast<const AanbevelingsListView*>(view);
         for (int row = 0; row < list->m_model->rowCount(); ++row)
             if (list->m_model->row(row).kind == RowKind::Field)
                 return row;
         return 0;
     });
+    QListView::focusInEvent(event);
 }
 
 void AanbevelingsListView::keyPressEvent(QKeyEvent* event)

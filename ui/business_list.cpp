@@ -291,8 +291,8 @@ void BusinessList::selectionChanged(const QItemSelection& selected, const QItemS
 
 void BusinessList::focusInEvent(QFocusEvent* event)
 {
+    paintedViewFocusIn(this, event->reason());
     QListView::focusInEvent(event);
-    paintedViewFocusIn(this);
 }
 
 void BusinessList::keyPressEvent(QKeyEvent* event)

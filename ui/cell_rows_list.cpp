@@ -286,14 +286,14 @@ void CellRowsList::selectionChanged(const QItemSelection& selected, const QItemS
 
 void CellRowsList::focusInEvent(QFocusEvent* event)
 {
-    QListView::focusInEvent(event);
-    paintedViewFocusIn(this, [](const QAbstractItemView* view) {
+    paintedViewFocusIn(this, event->reason(), [](const QAbstractItemView* view) {
         const auto* list = static_cast<const CellRowsList*>(view);
         for (int row = 0; row < list->rowCount(); ++row)
             if (list->acts(row))
                 return row;
         return 0;
     });
+    QListView::focusInEvent(event);
 }
 
 void CellRowsList::mouseMoveEvent(QMouseEvent* event)

@@ -361,10 +361,11 @@ void paintedItemFocused(QWidget* widget, int index)
     QAccessible::updateAccessibility(&event);
 }
 
-void paintedViewFocusIn(QAbstractItemView* view, int (*firstRow)(const QAbstractItemView*))
+void paintedViewFocusIn(QAbstractItemView* view, Qt::FocusReason reason, int (*firstRow)(const QAbstractItemView*))
 {
     const QAbstractItemModel* model = view->model();
-    if (model && !view->currentIndex().isValid() && model->rowCount(view->rootIndex()) > 0) {
+    if (model && reason != Qt::MouseFocusReason && !view->currentIndex().isValid() &&
+        model->rowCount(view->rootIndex()) > 0) {
         const int row = firstRow ? firstRow(view) : 0;
         if (row >= 0) {
             view->selectionModel()->setCurrentIndex(model->index(row, 0, view->rootIndex()),

@@ -181,9 +181,10 @@ void paintedItemCheckChanged(QWidget* widget, int index);
 // Nothing while the widget has no focus.
 void paintedItemFocused(QWidget* widget, int index = -1);
 
-// For an item view (a QAbstractItemView that is also PaintedItems) taking the focus: a current row is set where there
-// is none (the first whose item a click acts on, or the first), shown, and told to a screen reader after the view's
-// own focus, so the row is what is read last.
-void paintedViewFocusIn(QAbstractItemView* view, int (*firstRow)(const QAbstractItemView*) = nullptr);
+// For an item view (a QAbstractItemView that is also PaintedItems) taking the focus, before the view's own focus-in:
+// a current row is set where there is none (`firstRow`'s, else the first), shown, and told to a screen reader after
+// the view's own focus, so the row is what is read last. A click sets its own row.
+void paintedViewFocusIn(QAbstractItemView* view, Qt::FocusReason reason,
+                        int (*firstRow)(const QAbstractItemView*) = nullptr);
 
 } // namespace ovira

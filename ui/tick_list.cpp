@@ -101,14 +101,14 @@ void TickList::selectionChanged(const QItemSelection& selected, const QItemSelec
 
 void TickList::focusInEvent(QFocusEvent* event)
 {
-    QListWidget::focusInEvent(event);
-    paintedViewFocusIn(this, [](const QAbstractItemView* view) {
+    paintedViewFocusIn(this, event->reason(), [](const QAbstractItemView* view) {
         const auto* list = static_cast<const TickList*>(view);
         for (int i = 0; i < list->count(); ++i)
             if (!list->item(i)->isHidden())
                 return i;
         return -1;
     });
+    QListWidget::focusInEvent(event);
 }
 
 void TickList::keyPressEvent(QKeyEvent* event)

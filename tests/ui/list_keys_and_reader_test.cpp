@@ -1,3 +1,4 @@
+#include "ui/cell_rows_list.h"
 #include "ui/widget_cells_table.h"
 #include "ui/widget_rows_view.h"
 
@@ -79,6 +80,41 @@ TEST_F(WidgetCellsTableTest, TheChildTheViewNamesIsTheCellAndAPictureCellIsPress
     table.setCurrentCell(0, 0);
     QTest::keyClick(&table, Qt::Key_Return);
     EXPECT_EQ(clicked, (QList<int>{12, 2, 2})) << "Return and Space press the picture cell, and only it";
+}
+
+} // namespace
+
+namespace {
+
+// A list of lines and rows taking the focus by Tab has a current row: the first a click acts on. A reader asking
+// for the focus finds that row by what it shows, in a focused state, and Return and the arrows act as on a click.
+TEST(CellRowsListKeys, TheFocusFindsTheFirstRowThatActsAndReturnPressesTheCurrentOne)
+{
+    QWidget window;
+    auto* before = new QPushButton(u"Before"_s, &window);
+    auto* list = new CellRowsList(&window);
+    list->setGeometry(0, 30, 300, 200);
+    list->addHeading(u"Saved"_s);
+    list->addLine(u"Nothing here acts"_s);
+    list->addLinkLine(u"2025/03/01"_s, u"first"_s);
+    list->addLinkLine(u"2025/03/08"_s, u"second"_s);
+    QVariantList pressed;
+    QObject::connect(list, &CellRowsList::lineClicked, [&pressed](const QVariant& tag) { pressed << tag; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(list)->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name), u"2025/03/01"_s);
+    EXPECT_TRUE(focused->state().focused);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->focusChild()->text(QAccessible::Name), u"2025/03/08"_s);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(pressed, QVariantList{u"second"_s});
 }
 
 } // namespace
