@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -325,6 +326,13 @@ void AanbevelingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // Cells are in row coordinates; the translation above carries the row's place.
     for (int i = 0; i < int(cells.size()); ++i)
         paintListCell(*painter, cells[i], i == hovered);
+    // The keyboard's row, where Return acts.
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(m_view);
+        focus.rect = QRect(1, 1, option.rect.width() - 2, option.rect.height() - 2);
+        m_view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_view);
+    }
     painter->restore();
 }
 
@@ -396,6 +404,7 @@ void AanbevelingsListView::dropKeptItems()
 {
     m_accessKept = false;
     m_accessItems.clear();
+    m_rowItems.clear();
 }
 
 const std::vector<AanbevelingsListView::AccessItem>& AanbevelingsListView::accessItems() const
@@ -404,7 +413,9 @@ const std::vector<AanbevelingsListView::AccessItem>& AanbevelingsListView::acces
     if (m_accessKept && m_accessWidth == width && m_layoutsLanguage == languageDictionary().revision())
         return m_accessItems;
     m_accessItems.clear();
+    m_rowItems.clear();
     for (int row = 0; row < m_model->rowCount(); ++row) {
+        m_rowItems.push_back(int(m_accessItems.size()));
         m_accessItems.push_back({row, -1});
         const std::vector<ListCell> cells = cellsOf(row);
         for (int c = 0; c < int(cells.size()); ++c)
@@ -494,6 +505,61 @@ void AanbevelingsListView::openItemAt(int index)
     const AccessItem item = accessItems().at(size_t(index));
     if (item.cell < 0 && onRow)
         onRow(ListMouse::DoubleClick, item.row);
+}
+
+int AanbevelingsListView::focusItem() const
+{
+    const int row = currentIndex().row();
+    if (row < 0 || row >= m_model->rowCount())
+        return -1;
+    accessItems();
+    return m_rowItems.at(size_t(row));
+}
+
+bool AanbevelingsListView::itemSelectedAt(int index) const
+{
+    const AccessItem item = accessItems().at(size_t(index));
+    return item.cell < 0 && selectionModel() && selectionModel()->isSelected(m_model->index(item.row));
+}
+
+void AanbevelingsListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list view's own notices name a row by its number; here a row's cells follow it among the items.
+    QAbstractItemView::currentChanged(current, previous);
+    paintedItemFocused(this);
+}
+
+void AanbevelingsListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void AanbevelingsListView::focusInEvent(QFocusEvent* event)
+{
+    paintedViewFocusIn(this, event->reason(), [](const QAbstractItemView* view) {
+        const auto* list = static_cast<const AanbevelingsListView*>(view);
+        for (int row = 0; row < list->m_model->rowCount(); ++row)
+            if (list->m_model->row(row).kind == RowKind::Field)
+                return row;
+        return 0;
+    });
+    QListView::focusInEvent(event);
+}
+
+void AanbevelingsListView::keyPressEvent(QKeyEvent* event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && event->modifiers() == Qt::NoModifier) {
+        if (const int item = paintedFocusItem(); item >= 0) {
+            if (!paintedItemOpenAction(item).isEmpty())
+                openPaintedItem(item);
+            else
+                pressPaintedItem(item);
+            event->accept();
+            return;
+        }
+    }
+    QListView::keyPressEvent(event);
 }
 
 void AanbevelingsListView::forgetLayouts(int first, int last)

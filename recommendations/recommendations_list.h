@@ -86,6 +86,10 @@ public:
     // A field's row opens its graphs on a double-click, so its item offers that too.
     QString itemOpenActionAt(int index) const override;
     void openItemAt(int index) override;
+    // The current row, highlighted when selected; Return, Enter or Space on it does what its double-click does
+    // (a field's graphs), else what its click does.
+    int focusItem() const override;
+    bool itemSelectedAt(int index) const override;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -95,6 +99,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // A row (cell -1) or one of its cells, as a screen reader walks them.
@@ -133,6 +141,7 @@ private:
     int m_hoverCell = -1;
     ListCell m_hoverTarget;
     mutable std::vector<AccessItem> m_accessItems;
+    mutable std::vector<int> m_rowItems; // each row's place among the items
     mutable bool m_accessKept = false;
     mutable int m_accessWidth = -1;
 };

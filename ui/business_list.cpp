@@ -4,6 +4,7 @@
 #include "ui/hint_events.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -77,6 +78,13 @@ public:
                               painter->fontMetrics().elidedText(prompt ? cell.prompt : cell.text, Qt::ElideRight,
                                                                 r.width() - 8));
         }
+        // The keyboard's row, where Return acts.
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(m_list);
+            focus.rect = option.rect.adjusted(1, 1, -1, -1);
+            m_list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_list);
+        }
         painter->restore();
     }
 
@@ -140,6 +148,13 @@ BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList head
 {
     m_filter->setSourceModel(model);
     m_filter->setGroupAndSearch(m_group, {});
+    // A change of the rows starts before the view's own handlers of the model's signals (connected by setModel), so
+    // none of them, nor a screen reader they tell, meets the items kept from the rows before.
+    const auto rowsChanging = [this] { beginItemsChange(); };
+    connect(m_filter, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
+    connect(m_filter, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
+    connect(m_filter, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
+    connect(m_filter, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsChanging);
     setModel(m_filter);
     setItemDelegate(new BusinessRowsDelegate(this));
     setUniformItemSizes(true);
@@ -152,27 +167,51 @@ BusinessList::BusinessList(BusinessRowsModel* model, int group, QStringList head
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_heading, qOverload<>(&QWidget::update));
     installPaintedItemsAccessibility(staticMetaObject, this);
-    const auto rowsChanged = [this] { paintedItemsChanged(this); };
+    // What a screen reader was given of the rows stands until they change; it is told once they stand again.
+    const auto rowsChanged = [this] { endItemsChange(); };
     connect(m_filter, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, rowsChanged);
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(m_filter, &QAbstractItemModel::dataChanged, this, [this] { dropKeptItems(); });
 }
 
-std::vector<BusinessList::Hit> BusinessList::accessItems() const
+void BusinessList::dropKeptItems()
 {
-    std::vector<Hit> items;
+    m_accessKept = false;
+    m_accessItems.clear();
+    m_rowItems.clear();
+}
+
+const std::vector<BusinessList::Hit>& BusinessList::accessItems() const
+{
+    if (m_accessKept)
+        return m_accessItems;
+    m_accessItems.clear();
+    m_rowItems.clear();
     for (int row = 0; row < visibleRows(); ++row) {
+        m_rowItems.push_back(int(m_accessItems.size()));
+        m_accessItems.push_back({row, -1, false});
         const BusinessRow& r = visibleRow(row);
         for (int cell = 0; cell < int(r.cells.size()); ++cell) {
             const BusinessCell& c = r.cells[size_t(cell)];
             if (!c.text.trimmed().isEmpty())
-                items.push_back({row, cell, false});
+                m_accessItems.push_back({row, cell, false});
             if (!c.picture.isEmpty())
-                items.push_back({row, cell, true});
+                m_accessItems.push_back({row, cell, true});
         }
     }
-    return items;
+    m_accessKept = true;
+    return m_accessItems;
+}
+
+int BusinessList::linkOf(int row) const
+{
+    const BusinessRow& r = visibleRow(row);
+    for (int cell = 0; cell < int(r.cells.size()); ++cell)
+        if (r.cells[size_t(cell)].link)
+            return cell;
+    return -1;
 }
 
 int BusinessList::countItems() const
@@ -183,6 +222,8 @@ int BusinessList::countItems() const
 QRect BusinessList::itemRectAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
+    if (item.cell < 0)
+        return viewportRectInWidget(this, viewport(), visualRect(m_filter->index(item.row, 0)));
     QRect rect = cellRect(item.row, item.cell);
     if (item.picture)
         rect.setLeft(rect.right() - kPictureWidth + 1);
@@ -192,6 +233,13 @@ QRect BusinessList::itemRectAt(int index) const
 QString BusinessList::itemNameAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
+    if (item.cell < 0) {
+        QStringList words;
+        for (const BusinessCell& cell : visibleRow(item.row).cells)
+            if (!cell.text.trimmed().isEmpty())
+                words << cell.text.trimmed();
+        return words.join(u", ");
+    }
     const BusinessCell& cell = visibleRow(item.row).cells.at(size_t(item.cell));
     if (!item.picture)
         return cell.text.trimmed();
@@ -201,6 +249,8 @@ QString BusinessList::itemNameAt(int index) const
 bool BusinessList::itemPressableAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
+    if (item.cell < 0)
+        return linkOf(item.row) >= 0;
     return item.picture || visibleRow(item.row).cells.at(size_t(item.cell)).link;
 }
 
@@ -208,10 +258,52 @@ void BusinessList::pressItemAt(int index)
 {
     const Hit item = accessItems().at(size_t(index));
     const BusinessRow& row = visibleRow(item.row);
-    if (item.picture)
+    if (item.cell < 0) {
+        if (const int link = linkOf(item.row); link >= 0)
+            Q_EMIT linkClicked(row.tag, link);
+    } else if (item.picture) {
         Q_EMIT pictureClicked(row.tag, item.cell);
-    else if (row.cells.at(size_t(item.cell)).link)
+    } else if (row.cells.at(size_t(item.cell)).link) {
         Q_EMIT linkClicked(row.tag, item.cell);
+    }
+}
+
+int BusinessList::focusItem() const
+{
+    const int row = currentIndex().row();
+    if (row < 0 || row >= visibleRows())
+        return -1;
+    accessItems();
+    return m_rowItems.at(size_t(row));
+}
+
+void BusinessList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list view's own notice names the row by its number; here a row's cells follow it among the items.
+    QAbstractItemView::currentChanged(current, previous);
+    paintedItemFocused(this);
+}
+
+void BusinessList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void BusinessList::focusInEvent(QFocusEvent* event)
+{
+    paintedViewFocusIn(this, event->reason());
+    QListView::focusInEvent(event);
+}
+
+void BusinessList::keyPressEvent(QKeyEvent* event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (press && event->modifiers() == Qt::NoModifier && focusItem() >= 0 && paintedItemPressable(focusItem())) {
+        pressPaintedItem(focusItem());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void BusinessList::setSearchText(const QString& text)

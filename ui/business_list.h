@@ -93,13 +93,16 @@ public:
     QRect cellRect(int row, int cell) const;
     // The heading's height: one row, or as many lines as the longest caption needs when wrapped in its column.
     int headingHeight() const { return m_headingHeight; }
-    // What a screen reader finds: each shown cell of the visible rows, named by its text (a picture by its hint);
-    // a link or a picture is pressed as a click on it does.
+    // What a screen reader finds: each visible row, read by the texts it shows and pressed as a click on its first
+    // link, followed by its shown cells, named by their texts (a picture by its hint); a link or a picture is
+    // pressed as a click on it does. The keyboard's current row is the focused item; Return, Enter or Space on it
+    // does what its press does.
     int countItems() const override;
     QRect itemRectAt(int index) const override;
     QString itemNameAt(int index) const override;
     bool itemPressableAt(int index) const override;
     void pressItemAt(int index) override;
+    int focusItem() const override;
 
     static constexpr int kRowHeight = 26;
     static constexpr int kPictureWidth = 50;
@@ -117,6 +120,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class BusinessRowsDelegate;
@@ -126,8 +133,12 @@ private:
         bool picture = false;
     };
     Hit hitAt(const QPoint& pos) const;
-    // The cells a screen reader is told of, in order: a row's text cells, then its picture.
-    std::vector<Hit> accessItems() const;
+    // The items a screen reader is told of, in order: a row (cell -1), then its text cells, then its picture. Kept
+    // until the rows change.
+    const std::vector<Hit>& accessItems() const;
+    void dropKeptItems() override;
+    // The row's first link cell, the one Return acts on, or -1.
+    int linkOf(int row) const;
     int columnWidth() const;
     int columnAt(int x) const;
     void setHover(int row, int cell);
@@ -147,6 +158,9 @@ private:
     int m_hoverRow = -1;
     int m_hoverCell = -1;
     int m_headingHeight = kRowHeight;
+    mutable std::vector<Hit> m_accessItems;
+    mutable std::vector<int> m_rowItems; // each visible row's place among the items
+    mutable bool m_accessKept = false;
 };
 
 } // namespace ovira

@@ -4,7 +4,6 @@
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
 
-#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -268,17 +267,33 @@ void CellRowsList::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
+int CellRowsList::focusItem() const
+{
+    return currentIndex().row();
+}
+
 void CellRowsList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QListView::currentChanged(current, previous);
-    // The item view tells a screen reader the row as its own child number; here the rows come after the widgets.
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
-        const int widgets = list ? list->childCount() - paintedItemCount() : 0;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(widgets + current.row());
-        QAccessible::updateAccessibility(&focus);
-    }
+    // The list view's own notice names the row by its place among the view's parts; the rows come after them here.
+    QAbstractItemView::currentChanged(current, previous);
+    paintedItemFocused(this);
+}
+
+void CellRowsList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void CellRowsList::focusInEvent(QFocusEvent* event)
+{
+    paintedViewFocusIn(this, event->reason(), [](const QAbstractItemView* view) {
+        const auto* list = static_cast<const CellRowsList*>(view);
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (list->acts(row))
+                return row;
+        return 0;
+    });
+    QListView::focusInEvent(event);
 }
 
 void CellRowsList::mouseMoveEvent(QMouseEvent* event)

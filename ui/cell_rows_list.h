@@ -58,6 +58,7 @@ public:
     QString itemDescriptionAt(int index) const override;
     bool itemPressableAt(int index) const override;
     void pressItemAt(int index) override;
+    int focusItem() const override;
 
 Q_SIGNALS:
     // The picture cell of a row was clicked; tag is the row's.
@@ -67,6 +68,8 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -1,8 +1,10 @@
 #include "ui/painted_items_accessible.h"
 
 #include "ui/accessible_leaf.h"
+#include "ui/painted_items_keys.h"
 #include "ui/widget_rows_view.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -21,6 +23,18 @@ namespace {
 PaintedItems* itemsOf(QWidget* widget)
 {
     return dynamic_cast<PaintedItems*>(widget);
+}
+
+// The item the keyboard is on: the widget's own, else that of the keys that walk its items.
+int focusItemOf(QWidget* widget)
+{
+    const PaintedItems* items = itemsOf(widget);
+    if (!items)
+        return -1;
+    if (const int own = items->paintedFocusItem(); own >= 0)
+        return own;
+    const auto* keys = widget->findChild<PaintedItemsKeys*>(QString(), Qt::FindDirectChildrenOnly);
+    return keys ? keys->current() : -1;
 }
 
 // One painted item: it has no object of its own and reads its name and place from the widget each time.
@@ -90,11 +104,21 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = AccessibleLeaf::state();
-        if (isValid())
-            if (const std::optional<bool> checked = itemsOf(m_widget)->paintedItemChecked(m_index)) {
-                s.checkable = true;
-                s.checked = *checked;
-            }
+        if (!isValid())
+            return s;
+        const PaintedItems* items = itemsOf(m_widget);
+        if (const std::optional<bool> checked = items->paintedItemChecked(m_index)) {
+            s.checkable = true;
+            s.checked = *checked;
+        }
+        if (m_widget->focusPolicy() != Qt::NoFocus) {
+            s.focusable = true;
+            s.focused = m_widget->hasFocus() && focusItemOf(m_widget) == m_index;
+        }
+        if (items->paintedItemSelected(m_index)) {
+            s.selectable = true;
+            s.selected = true;
+        }
         return s;
     }
 
@@ -145,6 +169,14 @@ public:
             return -1;
         }
         return QAccessibleWidget::indexOfChild(child);
+    }
+    // The item the keyboard is on, while the widget has the focus: what a screen reader reads as focused.
+    QAccessibleInterface* focusChild() const override
+    {
+        if (widget()->hasFocus())
+            if (const int item = focusItemOf(widget()); item >= 0)
+                return child(QAccessibleWidget::childCount() + item);
+        return QAccessibleWidget::focusChild();
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -237,6 +269,21 @@ WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
     scrollToFocusedRowWidgets(this);
 }
 
+void WidgetRowsList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    QWidget* row = current.isValid() ? indexWidget(current) : nullptr;
+    if (row && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void WidgetRowsList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
 namespace {
 
 void tellItemsChanged(QWidget* widget)
@@ -296,6 +343,38 @@ void paintedItemCheckChanged(QWidget* widget, int index)
     changed.checked = true;
     QAccessibleStateChangeEvent event(item, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void paintedItemFocused(QWidget* widget, int index)
+{
+    const PaintedItems* items = widget ? itemsOf(widget) : nullptr;
+    if (!items || !QAccessible::isActive() || !widget->hasFocus())
+        return;
+    if (index < 0)
+        index = focusItemOf(widget);
+    QAccessibleInterface* list = index >= 0 ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    if (!list || index >= items->paintedItemCount())
+        return;
+    // The items follow the widget's own children.
+    QAccessibleEvent event(widget, QAccessible::Focus);
+    event.setChild(list->childCount() - items->paintedItemCount() + index);
+    QAccessible::updateAccessibility(&event);
+}
+
+void paintedViewFocusIn(QAbstractItemView* view, Qt::FocusReason reason, int (*firstRow)(const QAbstractItemView*))
+{
+    const QAbstractItemModel* model = view->model();
+    if (model && reason != Qt::MouseFocusReason && !view->currentIndex().isValid() &&
+        model->rowCount(view->rootIndex()) > 0) {
+        const int row = firstRow ? firstRow(view) : 0;
+        if (row >= 0) {
+            view->selectionModel()->setCurrentIndex(model->index(row, 0, view->rootIndex()),
+                                                    QItemSelectionModel::NoUpdate);
+            view->scrollTo(view->currentIndex());
+        }
+    }
+    QMetaObject::invokeMethod(
+        view, [view] { paintedItemFocused(view); }, Qt::QueuedConnection);
 }
 
 } // namespace ovira

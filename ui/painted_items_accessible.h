@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QAbstractItemView;
 class QAccessibleInterface;
 class QWidget;
 
@@ -48,6 +49,13 @@ public:
         if (holds(index) && !itemOpenActionAt(index).isEmpty())
             openItemAt(index);
     }
+    // The item the keyboard is on, drawn as such while the widget has the focus (-1: none).
+    int paintedFocusItem() const
+    {
+        const int item = m_changing > 0 ? -1 : focusItem();
+        return holds(item) ? item : -1;
+    }
+    bool paintedItemSelected(int index) const { return holds(index) && itemSelectedAt(index); }
 
     // Counts the changes of the items: an accessible item stands for the item it was made for only until the next.
     quint64 paintedItemsRevision() const { return m_revision; }
@@ -105,6 +113,13 @@ protected:
         return {};
     }
     virtual void openItemAt(int index) { Q_UNUSED(index); }
+    // The item the keyboard is on (a list's current row), or -1; a widget whose keys are PaintedItemsKeys' has theirs.
+    virtual int focusItem() const { return -1; }
+    virtual bool itemSelectedAt(int index) const
+    {
+        Q_UNUSED(index);
+        return false;
+    }
     // Whatever the widget keeps of its items (the list a screen reader walks): dropped before and after each change.
     virtual void dropKeptItems() {}
 
@@ -150,6 +165,10 @@ protected:
     int countItems() const override { return 0; }
     QRect itemRectAt(int) const override { return {}; }
     QString itemNameAt(int) const override { return {}; }
+    // The list view's own notice names the current row by a number among the list's parts, which here are its
+    // scroll area's; the row's widget is told instead.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 };
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed); accessible items made
@@ -157,5 +176,15 @@ protected:
 void paintedItemsChanged(QWidget* widget);
 // Tells assistive technology that the painted check box `index` of `widget` was ticked or cleared.
 void paintedItemCheckChanged(QWidget* widget, int index);
+// Tells assistive technology that the focus is on the painted item `index` of `widget` (its focus item when -1), by
+// that item itself: an item view's own notice names its row by the view's numbering, not by the widget's items.
+// Nothing while the widget has no focus.
+void paintedItemFocused(QWidget* widget, int index = -1);
+
+// For an item view (a QAbstractItemView that is also PaintedItems) taking the focus, before the view's own focus-in:
+// a current row is set where there is none (`firstRow`'s, else the first), shown, and told to a screen reader after
+// the view's own focus, so the row is what is read last. A click sets its own row.
+void paintedViewFocusIn(QAbstractItemView* view, Qt::FocusReason reason,
+                        int (*firstRow)(const QAbstractItemView*) = nullptr);
 
 } // namespace ovira

@@ -168,17 +168,7 @@ void PaintedItemsKeys::placeFrame()
 
 void PaintedItemsKeys::tellScreenReader(int index)
 {
-    const PaintedItems* list = items();
-    QAccessibleInterface* iface = list ? QAccessible::queryAccessibleInterface(m_widget) : nullptr;
-    if (!iface || !m_widget->hasFocus())
-        return;
-    // The painted items follow the widget's own child widgets.
-    const int child = iface->childCount() - list->paintedItemCount() + index;
-    if (child < 0 || child >= iface->childCount())
-        return;
-    QAccessibleEvent event(m_widget, QAccessible::Focus);
-    event.setChild(child);
-    QAccessible::updateAccessibility(&event);
+    paintedItemFocused(m_widget, index);
 }
 
 bool PaintedItemsKeys::isItemKey(int key)

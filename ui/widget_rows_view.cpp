@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
 #include <QTableView>
@@ -153,6 +155,38 @@ bool tickable(const QModelIndex& index)
     return (index.flags() & Qt::ItemIsUserCheckable) && index.data(Qt::CheckStateRole).isValid();
 }
 
+bool pressable(const QModelIndex& index)
+{
+    return index.isValid() && index.data(kCellPressableRole).toBool() && (index.flags() & Qt::ItemIsEnabled);
+}
+
+// The presses given to views by setCellPress; read and written on the main thread only.
+QHash<const QAbstractItemView*, std::function<void(const QModelIndex&)>>& cellPresses()
+{
+    static QHash<const QAbstractItemView*, std::function<void(const QModelIndex&)>> all;
+    return all;
+}
+
+// What a click on a pressable cell does.
+void pressCell(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (const auto found = cellPresses().constFind(view); found != cellPresses().cend()) {
+        const std::function<void(const QModelIndex&)> press = *found;
+        press(index);
+    } else {
+        Q_EMIT view->clicked(index);
+    }
+}
+
+// Text that is a glyph ("+", "✔", "⤢") says nothing when read out.
+bool words(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            return true;
+    return false;
+}
+
 // A header section or an item cell: it has no object of its own and finds its place in the view each time.
 class ViewPartAccessible : public AccessibleLeaf {
 public:
@@ -162,10 +196,16 @@ public:
 
     QStringList actionNames() const override
     {
-        return tickableHere() ? QStringList{pressAction(), toggleAction()} : QStringList{};
+        if (tickableHere())
+            return {pressAction(), toggleAction()};
+        return pressableHere() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& actionName) override
     {
+        if (actionName == pressAction() && pressableHere()) {
+            pressCell(m_view, place()->index);
+            return;
+        }
         if ((actionName != pressAction() && actionName != toggleAction()) || !tickableHere())
             return;
         // What a click on the item's box does (QStyledItemDelegate::editorEvent).
@@ -192,7 +232,7 @@ public:
         QString name = at->index.data(Qt::AccessibleTextRole).toString();
         if (name.isEmpty())
             name = at->index.data(Qt::DisplayRole).toString().trimmed();
-        if (name.isEmpty())
+        if (name.isEmpty() || (!words(name) && !hint.isEmpty()))
             name = hint;
         if (t == QAccessible::Name)
             return name;
@@ -281,6 +321,12 @@ private:
         if (at && at->kind == Place::Cell && m_view->indexWidget(at->index))
             return std::nullopt;
         return at;
+    }
+
+    bool pressableHere() const
+    {
+        const std::optional<Place> at = place();
+        return at && at->kind == Place::Cell && pressable(at->index) && m_view->isEnabled();
     }
 
     bool tickableHere() const
@@ -438,8 +484,40 @@ void tellTickChanged(QAbstractItemView* view, const QModelIndex& index)
 
 } // namespace
 
+// Return, Enter or Space on a view's current cell that a click acts on press it, as the click does.
+class CellPressKeys : public QObject {
+public:
+    explicit CellPressKeys(QAbstractItemView* view) : QObject(view), m_view(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_view || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        const QModelIndex current = m_view->currentIndex();
+        // An edit under way has the focus in its editor, whose keys never come here.
+        if (!press || key->modifiers() != Qt::NoModifier || !pressable(current) || m_view->indexWidget(current))
+            return false;
+        pressCell(m_view, current);
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
+void setCellPress(QAbstractItemView* view, std::function<void(const QModelIndex&)> press)
+{
+    if (!cellPresses().contains(view))
+        QObject::connect(view, &QObject::destroyed, [view] { cellPresses().remove(view); });
+    cellPresses().insert(view, std::move(press));
+}
+
 void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* built)
 {
+    new CellPressKeys(built);
     installAccessibleClass(type, built, [](QWidget* view) -> QAccessibleInterface* {
         return new WidgetRowsViewAccessible(static_cast<QAbstractItemView*>(view));
     });

@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QMetaObject>
 
+#include <functional>
+
 class QAbstractItemView;
 
 namespace ovira {
@@ -18,6 +20,14 @@ namespace ovira {
 // Called from the constructor of `type`, once its model is set, with the view being built (see
 // installAccessibleClass).
 void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* built);
+
+// The item role that marks a cell a click acts on (a picture, a link, a painted button): its accessible press, and
+// Return or Space while it is the view's current cell, do what that click does: the view's clicked(), or the press
+// given to setCellPress. Such a cell is read by its accessible text, else its text, else its hint when its text is
+// a glyph ("+", "✔") rather than words.
+constexpr int kCellPressableRole = Qt::UserRole + 500;
+// What a press of a pressable cell of `view` does, where its click does more than the view's clicked() tells.
+void setCellPress(QAbstractItemView* view, std::function<void(const QModelIndex&)> press);
 
 // Scrolls `view` to the row of a widget set into it whenever that widget, or one inside it, takes the focus.
 void scrollToFocusedRowWidgets(QAbstractItemView* view);

@@ -10,14 +10,18 @@
 namespace ovira::test {
 
 // What assistive technology does: walks the accessible objects down from `root`'s window to the first one named
-// `name` and presses it. False when none is found or it cannot be pressed.
+// `name` that has a press (a column's heading of that name has none) and presses it. False when none is found.
 inline bool accessiblePress(QWidget* root, const QString& name)
 {
+    const auto pressable = [](QAccessibleInterface* node) {
+        QAccessibleActionInterface* actions = node->actionInterface();
+        return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+    };
     const std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find =
         [&](QAccessibleInterface* node, int depth) -> QAccessibleInterface* {
         if (!node || depth > 60 || node->state().invisible)
             return nullptr;
-        if (node->text(QAccessible::Name) == name)
+        if (node->text(QAccessible::Name) == name && pressable(node))
             return node;
         for (int i = 0; i < node->childCount(); ++i)
             if (QAccessibleInterface* found = find(node->child(i), depth + 1))
