@@ -176,12 +176,14 @@ void Newsletter::start()
 void Newsletter::ShowNewsletter(const QString& text)
 {
     const QString address = text.trimmed();
-    // Each reload of the farm list asks again: a page that shows already is not shown a second time over itself.
+    // One newsletter at a time. Each reload of the farm list asks again: the page that shows already stays as it is,
+    // and another page takes its place (the one it replaces is not recorded as closed).
     bool shown = false;
     for (const NewsletterPopup* popup : popups())
         shown = shown || popup->address().compare(address, Qt::CaseInsensitive) == 0;
     if (m_mainWindow && !shown && isServicePage(address, m_services.NetHTTPClient1().serviceRoot()) &&
         !m_services.settings().isNewsletterClosed(address)) {
+        closeAll();
         auto* popup = new NewsletterPopup(address, m_mainWindow);
         connect(popup->btnCloseNewsletter, &QPushButton::clicked, this,
                 [this, button = popup->btnCloseNewsletter] { btnCloseNewsletterClick(button); });

@@ -72,7 +72,8 @@ public:
     // Starts the request for the current user, client database and farm. A reply that arrives after
     // another sign-in is dropped.
     void start();
-    // Shows the pop-up when the reply names a page of the service that the user has not closed.
+    // Shows the pop-up when the reply names a page of the service that the user has not closed, in the place of
+    // another page shown; the page that shows already stays.
     void ShowNewsletter(const QString& text);
     // The Close button of a pop-up: the page is recorded as closed and the pop-up goes.
     void btnCloseNewsletterClick(QObject* sender);
