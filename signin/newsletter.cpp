@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 #include <QVBoxLayout>
 #include "ui/web/web_browser.h"
 
@@ -63,6 +64,7 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     : QWidget(mainWindow), m_address(address)
 {
     setObjectName(u"recNewsletter"_s);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &NewsletterPopup::takeKeyboard);
 
     const int windowWidth = mainWindow->width();
     const int windowHeight = mainWindow->height();
@@ -125,10 +127,8 @@ void NewsletterPopup::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The slot's window has shown with the pop-up (children show first): it takes the keyboard, as a dialog does.
-    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
-        m_returnFocus = focused;
-    pageWindow()->activateWindow();
-    btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
+    m_wantsKeyboard = true;
+    takeKeyboard();
     if (m_browser)
         return;
     m_browser = newWebBrowser();
@@ -139,9 +139,42 @@ void NewsletterPopup::showEvent(QShowEvent* event)
     loadWebPage(m_browser, QUrl(m_address));
 }
 
+// A waiting window of the sign-in may still stand over the main window, and no other window takes input meanwhile:
+// the keyboard is taken once it has gone and the main window has it back.
+void NewsletterPopup::takeKeyboard()
+{
+    if (!m_wantsKeyboard || !isVisible())
+        return;
+    if (pageWindow()->isActiveWindow()) {
+        m_wantsKeyboard = false;
+        return;
+    }
+    if (QApplication::activeModalWidget())
+        return;
+    // A window not on the screen yet cannot take the keyboard: once its Close is drawn, it is.
+    if (!pageWindow()->windowHandle() || !pageWindow()->windowHandle()->isExposed()) {
+        btnCloseNewsletter->installEventFilter(this);
+        return;
+    }
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
+        m_returnFocus = focused;
+    pageWindow()->activateWindow();
+    btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
+}
+
+bool NewsletterPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == btnCloseNewsletter) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &NewsletterPopup::takeKeyboard, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void NewsletterPopup::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_wantsKeyboard = false;
     // The keyboard goes back to the main window, where it was, when the pop-up had it.
     if (!pageWindow()->isActiveWindow())
         return;

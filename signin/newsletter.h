@@ -53,10 +53,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void takeKeyboard();
+
     QString m_address;
     WindowSlot* m_slot = nullptr;
+    bool m_wantsKeyboard = false;
     QWidget* m_browser = nullptr;
     // What had the keyboard in the main window when the pop-up took it.
     QPointer<QWidget> m_returnFocus;
