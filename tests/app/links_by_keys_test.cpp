@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -173,6 +174,27 @@ TEST_F(LinksByKeysTest, AScreenReaderIsToldTheCurrentFarmAndItsPressesOpenTheFar
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(services->signIn().sCurrentPlaas, other.plaasnaam);
     EXPECT_TRUE(farmsAskedFor().isEmpty());
+
+    // By keys, the setup picture is in the farm's menu (the menu key or Shift+F10).
+    const standin::Farm& third = service.sampleData().farms[0];
+    ASSERT_NO_FATAL_FAILURE(backToTheFarmList());
+    window->lbPlase->setCurrentRow(rowOf(third));
+    QTest::keyClick(window->lbPlase, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(test::processEventsUntil([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    QStringList entries;
+    for (const QAction* entry : menu->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{u"Open farm"_s, u"Field Setup"_s}));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(setups, 2);
+    EXPECT_EQ(services->signIn().sCurrentPlaas, third.plaasnaam);
 
     // A heading is no link.
     QAccessibleInterface* heading = cellForScreenReader(window->lbPlase, 0, 0);
