@@ -72,7 +72,12 @@ protected:
             QPushButton* close = popup->btnCloseNewsletter;
             ASSERT_TRUE(test::processEventsUntil([close] { return QApplication::focusWidget() == close; }));
             QTest::keyClick(close, Qt::Key_Escape);
+            ASSERT_TRUE(test::processEventsUntil([this] { return QApplication::activeWindow() == window.get(); }));
         }
+        // A waiting window that went leaves no window active on this platform; a window manager would give it back
+        // to the main window.
+        if (!QApplication::activeWindow())
+            window->activateWindow();
         ASSERT_TRUE(test::processEventsUntil([this] { return QApplication::activeWindow() == window.get(); }));
     }
 

@@ -9,6 +9,7 @@
 #include "tests/xinput/x_input.h"
 #include "ui/wait/tfrm_wait.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,33 @@ namespace {
 
 const QString kKeysOnlyRecommendations = u"/actcode/apps/getaanbevelings.php"_s;
 const QString kKeysOnlyNewsletter = u"/actcode/apps/getNewsletter.php"_s;
+
+// What a screen reader is told the focus moved to, by name; Qt's own bridge still hears every event.
+class FocusNotices : public QStringList {
+public:
+    FocusNotices()
+    {
+        s_notices = this;
+        QAccessible::installUpdateHandler(&FocusNotices::heard);
+    }
+    ~FocusNotices()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        s_notices = nullptr;
+    }
+
+private:
+    static void heard(QAccessibleEvent* event)
+    {
+        if (event->type() == QAccessible::Focus && s_notices)
+            if (QAccessibleInterface* item = event->accessibleInterface())
+                s_notices->append(item->text(QAccessible::Name));
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&FocusNotices::heard);
+    }
+    static inline FocusNotices* s_notices = nullptr;
+};
 
 // The program from its log-in page, driven by keys alone through the X server.
 class KeysOnlySignInTest : public test::ServicesTest {
@@ -112,16 +140,20 @@ TEST_F(KeysOnlySignInTest, SignInCloseTheNewsletterOpenAFarmSignOutAndInAsAnothe
     ASSERT_TRUE(processEventsUntil([this] { return shownNewsletters().isEmpty(); }));
     ASSERT_TRUE(processEventsUntil([this] { return QApplication::activeWindow() == window.get(); }));
 
-    // A farm from the farm pane: Tab into the list, Down to the farm, Return.
+    // A farm from the farm pane: Tab into the list, Down to the farm, Return. A screen reader is told the farm the
+    // arrows reach.
     const standin::Farm& farm = service.sampleData().farms.at(1);
     QListWidget* farms = window->lbPlase;
     ASSERT_TRUE(tabTo(farms));
+    FocusNotices told;
     service.clearJournal();
     for (int i = 0; i < farms->count() && farms->currentItem() &&
                     farms->currentItem()->data(FarmList::PlaasRole).toString() != farm.plaasnaam;
          ++i)
         ASSERT_TRUE(input.press(XK_Down));
     ASSERT_EQ(farms->currentItem()->data(FarmList::PlaasRole).toString(), farm.plaasnaam);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last(), farm.plaasnaam) << told.join(u", "_s).toStdString();
     EXPECT_TRUE(service.journalFor(kKeysOnlyRecommendations).isEmpty()) << "arrows open nothing";
     ASSERT_TRUE(input.press(XK_Return));
     ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kKeysOnlyRecommendations).isEmpty(); }));
