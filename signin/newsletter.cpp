@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 #include <QVBoxLayout>
 #include "ui/web/web_browser.h"
 
@@ -63,6 +64,7 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     : QWidget(mainWindow), m_address(address)
 {
     setObjectName(u"recNewsletter"_s);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &NewsletterPopup::takeKeyboard);
 
     const int windowWidth = mainWindow->width();
     const int windowHeight = mainWindow->height();
@@ -125,10 +127,8 @@ void NewsletterPopup::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The slot's window has shown with the pop-up (children show first): it takes the keyboard, as a dialog does.
-    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
-        m_returnFocus = focused;
-    pageWindow()->activateWindow();
-    btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
+    m_wantsKeyboard = true;
+    takeKeyboard();
     if (m_browser)
         return;
     m_browser = newWebBrowser();
@@ -139,9 +139,42 @@ void NewsletterPopup::showEvent(QShowEvent* event)
     loadWebPage(m_browser, QUrl(m_address));
 }
 
+// A waiting window of the sign-in may still stand over the main window, and no other window takes input meanwhile:
+// the keyboard is taken once it has gone and the main window has it back.
+void NewsletterPopup::takeKeyboard()
+{
+    if (!m_wantsKeyboard || !isVisible())
+        return;
+    if (pageWindow()->isActiveWindow()) {
+        m_wantsKeyboard = false;
+        return;
+    }
+    if (QApplication::activeModalWidget())
+        return;
+    // A window not on the screen yet cannot take the keyboard: once its Close is drawn, it is.
+    if (!pageWindow()->windowHandle() || !pageWindow()->windowHandle()->isExposed()) {
+        btnCloseNewsletter->installEventFilter(this);
+        return;
+    }
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
+        m_returnFocus = focused;
+    pageWindow()->activateWindow();
+    btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
+}
+
+bool NewsletterPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == btnCloseNewsletter) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &NewsletterPopup::takeKeyboard, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void NewsletterPopup::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_wantsKeyboard = false;
     // The keyboard goes back to the main window, where it was, when the pop-up had it.
     if (!pageWindow()->isActiveWindow())
         return;
@@ -176,12 +209,14 @@ void Newsletter::start()
 void Newsletter::ShowNewsletter(const QString& text)
 {
     const QString address = text.trimmed();
-    // Each reload of the farm list asks again: a page that shows already is not shown a second time over itself.
+    // One newsletter at a time. Each reload of the farm list asks again: the page that shows already stays as it is,
+    // and another page takes its place (the one it replaces is not recorded as closed).
     bool shown = false;
     for (const NewsletterPopup* popup : popups())
         shown = shown || popup->address().compare(address, Qt::CaseInsensitive) == 0;
     if (m_mainWindow && !shown && isServicePage(address, m_services.NetHTTPClient1().serviceRoot()) &&
         !m_services.settings().isNewsletterClosed(address)) {
+        closeAll();
         auto* popup = new NewsletterPopup(address, m_mainWindow);
         connect(popup->btnCloseNewsletter, &QPushButton::clicked, this,
                 [this, button = popup->btnCloseNewsletter] { btnCloseNewsletterClick(button); });

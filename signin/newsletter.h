@@ -53,10 +53,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void takeKeyboard();
+
     QString m_address;
     WindowSlot* m_slot = nullptr;
+    bool m_wantsKeyboard = false;
     QWidget* m_browser = nullptr;
     // What had the keyboard in the main window when the pop-up took it.
     QPointer<QWidget> m_returnFocus;
@@ -72,7 +76,8 @@ public:
     // Starts the request for the current user, client database and farm. A reply that arrives after
     // another sign-in is dropped.
     void start();
-    // Shows the pop-up when the reply names a page of the service that the user has not closed.
+    // Shows the pop-up when the reply names a page of the service that the user has not closed, in the place of
+    // another page shown; the page that shows already stays.
     void ShowNewsletter(const QString& text);
     // The Close button of a pop-up: the page is recorded as closed and the pop-up goes.
     void btnCloseNewsletterClick(QObject* sender);

@@ -163,8 +163,8 @@ private:
 };
 
 // The view as Qt tells it (its table or list interface, its numbering of cells), but for its item cells, which are
-// handed out as ActionCellAccessible.
-class ActionViewAccessible : public QAccessibleInterface {
+// handed out as ActionCellAccessible, whether asked for by number or by row and column.
+class ActionViewAccessible : public QAccessibleInterface, public QAccessibleTableInterface {
 public:
     ActionViewAccessible(QAbstractItemView* view, QAccessibleInterface* qtView)
         : m_view(view), m_qtId(QAccessible::uniqueId(qtView))
@@ -217,11 +217,53 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         QAccessibleInterface* q = qt();
+        if (type == QAccessible::TableInterface)
+            return q && q->tableInterface() ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
         return q ? q->interface_cast(type) : nullptr;
+    }
+
+    // Qt's table, its cells as their stand-ins.
+    QAccessibleInterface* caption() const override { return table() ? table()->caption() : nullptr; }
+    QAccessibleInterface* summary() const override { return table() ? table()->summary() : nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        return table() ? wrapped(table()->cellAt(row, column)) : nullptr;
+    }
+    int selectedCellCount() const override { return table() ? table()->selectedCellCount() : 0; }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        if (table())
+            for (QAccessibleInterface* cell : table()->selectedCells())
+                cells << wrapped(cell);
+        return cells;
+    }
+    QString columnDescription(int column) const override
+    {
+        return table() ? table()->columnDescription(column) : QString();
+    }
+    QString rowDescription(int row) const override { return table() ? table()->rowDescription(row) : QString(); }
+    int selectedColumnCount() const override { return table() ? table()->selectedColumnCount() : 0; }
+    int selectedRowCount() const override { return table() ? table()->selectedRowCount() : 0; }
+    int columnCount() const override { return table() ? table()->columnCount() : 0; }
+    int rowCount() const override { return table() ? table()->rowCount() : 0; }
+    QList<int> selectedColumns() const override { return table() ? table()->selectedColumns() : QList<int>(); }
+    QList<int> selectedRows() const override { return table() ? table()->selectedRows() : QList<int>(); }
+    bool isColumnSelected(int column) const override { return table() && table()->isColumnSelected(column); }
+    bool isRowSelected(int row) const override { return table() && table()->isRowSelected(row); }
+    bool selectRow(int row) override { return table() && table()->selectRow(row); }
+    bool selectColumn(int column) override { return table() && table()->selectColumn(column); }
+    bool unselectRow(int row) override { return table() && table()->unselectRow(row); }
+    bool unselectColumn(int column) override { return table() && table()->unselectColumn(column); }
+    void modelChange(QAccessibleTableModelChangeEvent* event) override
+    {
+        if (table())
+            table()->modelChange(event);
     }
 
 private:
     QAccessibleInterface* qt() const { return QAccessible::accessibleInterface(m_qtId); }
+    QAccessibleTableInterface* table() const { return qt() ? qt()->tableInterface() : nullptr; }
 
     // An item cell of Qt's, as its stand-in; anything else (a header's cell) as it is.
     QAccessibleInterface* wrapped(QAccessibleInterface* cell) const

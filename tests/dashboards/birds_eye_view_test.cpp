@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 using namespace ovira;
@@ -215,6 +216,37 @@ TEST_F(BirdsEyeViewTest, FlagAndDotClicksNameTheirField)
     view->setReviewFlag(flagged->field().name, QString());
     EXPECT_EQ(flagged->smiley(), u"blue"_s);
     EXPECT_TRUE(flagged->comment().isEmpty());
+}
+
+// By keys a tile's flag and its viewed dot are what its clicks are: Space on the tile presses its flag, Right moves
+// to its dot and Space presses that; a tile without a dot has only its flag.
+TEST_F(BirdsEyeViewTest, TheFlagAndTheViewedDotArePressedByKeys)
+{
+    view->imgBirdsEyeViewClick();
+    ASSERT_TRUE(tilesDrawn(size_t(farm->fields.size())));
+    QStringList flags, dots;
+    QObject::connect(view, &BirdsEyeView::reviewFlagClicked,
+                     [&](const QString&, const QString&, const QString& land, const QString&) { flags << land; });
+    QObject::connect(view, &BirdsEyeView::viewedMarkClicked,
+                     [&](const QString&, const QString&, const QString& land) { dots << land; });
+    mainWindow->activateWindow();
+    BirdsEyeTile* withDot = view->lbBirdsEye->tiles()[4];
+    withDot->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([withDot] { return withDot->hasFocus(); }));
+    QTest::keyClick(withDot, Qt::Key_Space);
+    QTest::keyClick(withDot, Qt::Key_Right);
+    QTest::keyClick(withDot, Qt::Key_Return);
+    EXPECT_EQ(flags, QStringList{withDot->field().name});
+    EXPECT_EQ(dots, QStringList{withDot->field().name});
+
+    BirdsEyeTile* noDot = view->lbBirdsEye->tiles()[0];
+    ASSERT_TRUE(noDot->smiley().isEmpty());
+    noDot->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([noDot] { return noDot->hasFocus(); }));
+    QTest::keyClick(noDot, Qt::Key_Right);
+    QTest::keyClick(noDot, Qt::Key_Space);
+    EXPECT_EQ(flags, (QStringList{withDot->field().name, noDot->field().name}));
+    EXPECT_EQ(dots.size(), 1);
 }
 
 } // namespace
