@@ -22,6 +22,8 @@
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/gui/window_mouse.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -35,6 +37,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -1245,6 +1249,144 @@ TEST_F(ClientRecordsPagesTest, AProbesCoordinateDoubleClickedNamesItsNearestArea
         EXPECT_EQ(sent.value(u"groepnaam"_s), services->signIn().sCurrentGroep);
     }
     EXPECT_EQ(service.journalFor(script).size(), start + 2);
+}
+
+// What a press of a cell brought: the questions and dialogs it showed and the writes the service received.
+struct PressOutcome {
+    QStringList shown;
+    QStringList sent;
+    bool operator==(const PressOutcome&) const = default;
+};
+
+// Every button of the client's pages, pressed by Return or Space on its cell as the current one, does what its
+// click does: the same question or form, and the same request to the service. Each is dismissed, so nothing
+// changes between the two presses.
+TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes)
+{
+    const struct {
+        SetupPageId id;
+        QString script;
+        QString firstRow;
+    } pages[] = {{SetupPageId::Users, kNewUser, u"demo"_s},
+                 {SetupPageId::SendRecommendations, u"/actcode/apps/smsconfigure.php"_s, u"27820000003"_s},
+                 {SetupPageId::SmsWarnings, u"/actcode/apps/smswarnings.php"_s, translated(u"Add warning: "_s)},
+                 {SetupPageId::PushNotifications, u"/actcode/apps/pushwarnings.php"_s,
+                  translated(u"Add warning for: "_s)},
+                 {SetupPageId::Forecasts, u"/actcode/apps/getForecastCreate.php"_s,
+                  u"Add new Ovira Forecast Area:"_s},
+                 {SetupPageId::ClientDetails, u"/actcode/apps/getlandopstelling.php"_s,
+                  translated(u"Client Name:"_s)}};
+    SetupGridView* grid = page->lbFieldSetup;
+    // What the press shows and sends, everything it shows dismissed.
+    const auto outcomeOf = [this](const std::function<void()>& press) {
+        const qsizetype before = service.journal().size();
+        press();
+        PressOutcome outcome;
+        processEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }, 300);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(finishRequests(pool));
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                break;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                outcome.shown << u"message: "_s + box->text();
+                if (QAbstractButton* no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->done(QMessageBox::Cancel);
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                outcome.shown << u"dialog: "_s + dialog->objectName() + u" "_s + dialog->windowTitle();
+                dialog->reject();
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(finishRequests(pool));
+        const QList<standin::JournalEntry> journal = service.journal();
+        for (qsizetype i = before; i < journal.size(); ++i) {
+            QStringList fields;
+            for (const auto& [name, value] : journal[i].fields)
+                if (name != u"id"_s)
+                    fields << name + u'=' + value;
+            outcome.sent << journal[i].path + u'?' + fields.join(u'&');
+        }
+        return outcome;
+    };
+    int pressed = 0;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(qPrintable(p.firstRow));
+        ASSERT_NO_FATAL_FAILURE(openPage(p.id, p.script, p.firstRow));
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            for (int c = 0; c < page->model->columnCount(); ++c) {
+                const QModelIndex cell = page->model->index(r, c);
+                if (SetupCellKind(cell.data(SetupGridModel::KindRole).toInt()) != SetupCellKind::Button ||
+                    !SetupGridDelegate::pressable(cell))
+                    continue;
+                SCOPED_TRACE(qPrintable(cell.data(Qt::DisplayRole).toString()));
+                grid->scrollTo(cell);
+                const QPoint at = grid->visualRect(cell).center();
+                const PressOutcome clicked = outcomeOf([&] { windowClick(grid->viewport(), at); });
+                const Qt::Key key = pressed % 2 == 0 ? Qt::Key_Return : Qt::Key_Space;
+                const PressOutcome keyed = outcomeOf([&] {
+                    grid->setFocus();
+                    grid->setCurrentIndex(cell);
+                    QTest::keyClick(grid, key);
+                });
+                EXPECT_FALSE(clicked.shown.isEmpty() && clicked.sent.isEmpty()) << "the click does nothing";
+                EXPECT_EQ(keyed.shown, clicked.shown);
+                EXPECT_EQ(keyed.sent, clicked.sent);
+                ++pressed;
+            }
+    }
+    EXPECT_GT(pressed, 6);
+}
+
+// A recipient's weekday switch is told as a tick box, ticked or not, and Space or a screen reader's toggle on it
+// sends the day as its click does.
+TEST_F(ClientRecordsPagesTest, AWeekdaySwitchIsATickBoxThatSpaceAndAScreenReaderToggle)
+{
+    const QString script = u"/actcode/apps/smsconfigure.php"_s;
+    openPage(SetupPageId::SendRecommendations, script, u"27820000003"_s);
+    SetupGridView* grid = page->lbFieldSetup;
+    const int row = rowOf(u"27820000003"_s);
+    const QModelIndex tuesday = page->model->index(row, page->model->columnOf(u"Tuesday"_s));
+    const QModelIndex wednesday = page->model->index(row, page->model->columnOf(u"Wednesday"_s));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    const auto switchOf = [&](const QModelIndex& cell) -> QAccessibleInterface* {
+        const QPoint centre = grid->viewport()->mapToGlobal(grid->visualRect(cell).center());
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface* child = table->child(i); child && child->rect().contains(centre))
+                return child;
+        return nullptr;
+    };
+    QAccessibleInterface* onSwitch = switchOf(tuesday);
+    ASSERT_NE(onSwitch, nullptr);
+    EXPECT_EQ(onSwitch->role(), QAccessible::CheckBox);
+    EXPECT_EQ(onSwitch->text(QAccessible::Name), u"Tuesday"_s);
+    EXPECT_TRUE(onSwitch->state().checkable);
+    EXPECT_TRUE(onSwitch->state().checked);
+    ASSERT_NE(switchOf(wednesday), nullptr);
+    EXPECT_FALSE(switchOf(wednesday)->state().checked);
+
+    grid->setFocus();
+    grid->setCurrentIndex(tuesday);
+    QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return posts(u"dag"_s, script).size() == 1; }));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"dag"_s), u"Tuesday"_s);
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"aan"_s), u"0"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return tuesday.flags().testFlag(Qt::ItemIsEnabled); }));
+    EXPECT_FALSE(switchOf(tuesday)->state().checked);
+
+    QAccessibleActionInterface* actions = switchOf(wednesday)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(processEventsUntil([&] { return posts(u"dag"_s, script).size() == 2; }));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"dag"_s), u"Wednesday"_s);
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"aan"_s), u"1"_s);
+    EXPECT_EQ(posts(u"dag"_s, script).size(), 2);
 }
 
 } // namespace

@@ -57,8 +57,8 @@ protected:
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     }
-    // From the cell before it, Tab to the row's cell of `key`, as a user comes along the row: its editor opens with
-    // the focus.
+    // From the cell before it, the Right arrow to the row's cell of `key`, as a user comes along the row: its
+    // editor opens with the focus.
     void tabTo(int row, const QString& key)
     {
         SetupGridView* grid = page->lbFieldSetup;
@@ -67,7 +67,10 @@ protected:
         ASSERT_TRUE(before.flags().testFlag(Qt::ItemIsEditable));
         grid->scrollTo(before);
         windowClick(grid->viewport(), grid->visualRect(before).center());
-        QTest::keyClick(page->windowHandle(), Qt::Key_Tab);
+        // From the end of a text, Right goes on to the next cell.
+        if (qobject_cast<QLineEdit*>(grid->gridDelegate()->openEditor()))
+            QTest::keyClick(page->windowHandle(), Qt::Key_End);
+        QTest::keyClick(page->windowHandle(), Qt::Key_Right);
         QWidget* editor = grid->gridDelegate()->openEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_TRUE(editor->hasFocus());
