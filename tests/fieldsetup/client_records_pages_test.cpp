@@ -36,6 +36,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -1258,16 +1260,24 @@ struct PressOutcome {
     bool operator==(const PressOutcome&) const = default;
 };
 
-// Every button of the client's pages, pressed by Return or Space on its cell as the current one, does what its
-// click does: the same question or form, and the same request to the service. Each is dismissed, so nothing
-// changes between the two presses.
+// Every button and picture of the Field Setup pages, pressed by Return or Space on its cell as the current one,
+// does what its click does: the same question, form or page, and the same request to the service. Each question and
+// form is dismissed, so nothing changes between the two presses.
 TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes)
 {
+    const auto openMenuPage = [this](SetupPageId id) {
+        page->lbFieldSetupMenuClick(id);
+        ASSERT_TRUE(processEventsUntil([this, id] {
+            return page->shownPage() == id && page->model->rowCountOf() > 1 && finishRequests(pool, 100);
+        }));
+    };
     const struct {
         SetupPageId id;
         QString script;
-        QString firstRow;
-    } pages[] = {{SetupPageId::Users, kNewUser, u"demo"_s},
+        QString firstRow; // empty: the page is ready once its rows are in
+    } pages[] = {{SetupPageId::General, {}, {}},
+                 {SetupPageId::ProbesSummary, {}, {}},
+                 {SetupPageId::Users, kNewUser, u"demo"_s},
                  {SetupPageId::SendRecommendations, u"/actcode/apps/smsconfigure.php"_s, u"27820000003"_s},
                  {SetupPageId::SmsWarnings, u"/actcode/apps/smswarnings.php"_s, translated(u"Add warning: "_s)},
                  {SetupPageId::PushNotifications, u"/actcode/apps/pushwarnings.php"_s,
@@ -1277,9 +1287,20 @@ TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes
                  {SetupPageId::ClientDetails, u"/actcode/apps/getlandopstelling.php"_s,
                   translated(u"Client Name:"_s)}};
     SetupGridView* grid = page->lbFieldSetup;
-    // What the press shows and sends, everything it shows dismissed.
-    const auto outcomeOf = [this](const std::function<void()>& press) {
+    QStringList signalled;
+    QObject listening;
+    QObject::connect(page.get(), &FieldSetupPage::archiveRequested, &listening,
+                     [&](const QString& land) { signalled << u"archive "_s + land; });
+    QObject::connect(page.get(), &FieldSetupPage::fieldGraphsRequested, &listening,
+                     [&](const QString& land) { signalled << u"graphs "_s + land; });
+    QObject::connect(page.get(), &FieldSetupPage::quickViewRequested, &listening,
+                     [&](const QString&, const QString&, const QString& land, const QRect&) {
+                         signalled << u"quick view "_s + land;
+                     });
+    // What the press shows, opens and sends, everything it shows dismissed.
+    const auto outcomeOf = [&](const std::function<void()>& press) {
         const qsizetype before = service.journal().size();
+        signalled.clear();
         press();
         PressOutcome outcome;
         processEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }, 300);
@@ -1300,7 +1321,14 @@ TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes
             }
             QCoreApplication::processEvents();
         }
+        // A form of the page's own (the copy form) is no modal window.
+        for (QDialog* form : page->findChildren<QDialog*>())
+            if (form->isVisible()) {
+                outcome.shown << u"form: "_s + form->objectName() + u" "_s + form->windowTitle();
+                form->reject();
+            }
         EXPECT_TRUE(finishRequests(pool));
+        outcome.shown << signalled;
         const QList<standin::JournalEntry> journal = service.journal();
         for (qsizetype i = before; i < journal.size(); ++i) {
             QStringList fields;
@@ -1313,15 +1341,25 @@ TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes
     };
     int pressed = 0;
     for (const auto& p : pages) {
-        SCOPED_TRACE(qPrintable(p.firstRow));
-        ASSERT_NO_FATAL_FAILURE(openPage(p.id, p.script, p.firstRow));
+        SCOPED_TRACE(int(p.id));
+        if (p.firstRow.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(openMenuPage(p.id));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openPage(p.id, p.script, p.firstRow));
+        }
+        QSet<QString> seen;
         for (int r = 0; r < page->model->rowCountOf(); ++r)
             for (int c = 0; c < page->model->columnCount(); ++c) {
                 const QModelIndex cell = page->model->index(r, c);
-                if (SetupCellKind(cell.data(SetupGridModel::KindRole).toInt()) != SetupCellKind::Button ||
-                    !SetupGridDelegate::pressable(cell))
+                const auto kind = SetupCellKind(cell.data(SetupGridModel::KindRole).toInt());
+                // One of each column's buttons and pictures by what it shows.
+                const bool icon = kind == SetupCellKind::Icon && !cell.flags().testFlag(Qt::ItemIsUserCheckable);
+                const QString what = QString::number(c) + cell.data(Qt::DisplayRole).toString();
+                if ((kind != SetupCellKind::Button && !icon) || !SetupGridDelegate::pressable(cell) ||
+                    seen.contains(what))
                     continue;
-                SCOPED_TRACE(qPrintable(cell.data(Qt::DisplayRole).toString()));
+                seen.insert(what);
+                SCOPED_TRACE(qPrintable(page->model->columns()[c].key + u" "_s + QString::number(r)));
                 grid->scrollTo(cell);
                 const QPoint at = grid->visualRect(cell).center();
                 const PressOutcome clicked = outcomeOf([&] { windowClick(grid->viewport(), at); });
@@ -1331,13 +1369,22 @@ TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes
                     grid->setCurrentIndex(cell);
                     QTest::keyClick(grid, key);
                 });
-                EXPECT_FALSE(clicked.shown.isEmpty() && clicked.sent.isEmpty()) << "the click does nothing";
+                if (kind == SetupCellKind::Button) {
+                    EXPECT_FALSE(clicked.shown.isEmpty() && clicked.sent.isEmpty()) << "the click does nothing";
+                }
                 EXPECT_EQ(keyed.shown, clicked.shown);
-                EXPECT_EQ(keyed.sent, clicked.sent);
+                // A picture that switches (a login's alerts) sends the other value the second time.
+                const auto withoutValues = [](QStringList sent) {
+                    for (QString& request : sent)
+                        request.replace(QRegularExpression(u"=[^&]*"_s), u"="_s);
+                    return sent;
+                };
+                EXPECT_EQ(icon ? withoutValues(keyed.sent) : keyed.sent,
+                          icon ? withoutValues(clicked.sent) : clicked.sent);
                 ++pressed;
             }
     }
-    EXPECT_GT(pressed, 6);
+    EXPECT_GT(pressed, 12);
 }
 
 // A recipient's weekday switch is told as a tick box, ticked or not, and Space or a screen reader's toggle on it

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -486,6 +487,30 @@ TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
 
 // Tabbing onto a field's Unit box and going on with the arrows moves from field to field and changes nothing; the
 // unit changes only through the box's list (opened as a user opens it) or a letter typed, and is posted once.
+// The grid's current button, picture or tick box shows where the keys are: the cell drawn with the focus on it
+// differs from the same cell drawn without.
+TEST_F(GeneralPageTest, TheCurrentButtonCellIsSeenToHaveTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(showGeneral());
+    SetupGridView* grid = page->lbFieldSetup;
+    const SetupGridModel& model = *page->model;
+    grid->setFocus();
+    ASSERT_TRUE(processEventsUntil([grid] { return grid->hasFocus(); }));
+    for (const QString& key : {u"rename"_s, u"delete"_s, u"chart"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        const QModelIndex cell = model.index(0, model.columnOf(key));
+        ASSERT_TRUE(SetupGridDelegate::pressable(cell));
+        grid->scrollTo(cell);
+        const QRect place = grid->visualRect(cell);
+        const auto drawn = [&] { return grid->viewport()->grab(place).toImage(); };
+        grid->setCurrentIndex(model.index(1, model.columnOf(key)));
+        const QImage away = drawn();
+        grid->setCurrentIndex(cell);
+        ASSERT_TRUE(grid->hasFocus());
+        EXPECT_NE(drawn(), away);
+    }
+}
+
 TEST_F(GeneralPageTest, ArrowsPassOverUnitBoxesAndOnlyAChoiceIsPosted)
 {
     ASSERT_NO_FATAL_FAILURE(showGeneral());
