@@ -1041,6 +1041,16 @@ void SetupGridView::makeHeadingLinks()
             connect(link, &QToolButton::clicked, this, [this, key = column.key] { Q_EMIT headingLinkClicked(key); });
             m_headingLinks.insert(column.key, link);
         }
+        // The links come before the cells in the Tab chain, as they stand above them: Tab from the cells goes on to
+        // what follows the grid.
+        QWidget* before = previousInFocusChain();
+        while (before && before != this && before->focusPolicy() == Qt::NoFocus)
+            before = before->previousInFocusChain();
+        for (const SetupColumn& column : m_model->columns())
+            if (QToolButton* link = m_headingLinks.value(column.key); link && before && before != this) {
+                QWidget::setTabOrder(before, link);
+                before = link;
+            }
     }
     placeHeadingLinks();
 }
