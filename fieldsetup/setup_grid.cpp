@@ -702,24 +702,18 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
-    switch (kindOf(index)) {
-    case SetupCellKind::Check:
-    case SetupCellKind::Button:
-    case SetupCellKind::Icon:
-    case SetupCellKind::Bars:
+    if (pressable(index)) {
         press(index, mouse->modifiers());
         return true;
-    case SetupCellKind::Edit:
-    case SetupCellKind::Number:
-        if (index.data(SetupGridModel::CopyDownRole).toBool() && shiftHeld() &&
-            arrowRect(option.rect).contains(mouse->position().toPoint())) {
-            Q_EMIT copyDownClicked(index);
-            return true;
-        }
-        return false;
-    default:
-        return false;
     }
+    const SetupCellKind kind = kindOf(index);
+    if ((kind == SetupCellKind::Edit || kind == SetupCellKind::Number) &&
+        index.data(SetupGridModel::CopyDownRole).toBool() && shiftHeld() &&
+        arrowRect(option.rect).contains(mouse->position().toPoint())) {
+        Q_EMIT copyDownClicked(index);
+        return true;
+    }
+    return false;
 }
 
 bool SetupGridDelegate::pressable(const QModelIndex& index)
