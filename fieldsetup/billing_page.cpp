@@ -26,6 +26,7 @@ SetupPageContent billingPageRows(const QByteArray& reply, bool maySeeAccounting)
     };
     SetupColumn chart = column(u"chart"_s, SetupCellKind::Icon, 20, {});
     chart.picture = u"charticon"_s;
+    chart.hint = u"View charts"_s;
     SetupColumn probe = column(u"probes"_s, SetupCellKind::Label, 100, u"Probe"_s);
     SetupColumn installed = column(u"installasietyd"_s, SetupCellKind::Date, 90, u"Installation date"_s);
     installed.alignment = Qt::AlignCenter;

@@ -64,6 +64,7 @@ QList<SetupColumn> optionsColumns()
     // The new-mark stands just left of the edit of a setting added lately.
     SetupColumn mark = setupColumn(kNew, SetupCellKind::Icon, 25, {});
     mark.picture = u"newicon"_s;
+    mark.hint = u"New setting"_s;
     return {setupColumn(kClientName, SetupCellKind::Label, 300, {}), mark, choice, valueColumn()};
 }
 

@@ -50,6 +50,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     row->setContentsMargins(0, 0, 0, 0);
     ListBox5 = new ItemsAndWidgetsList(this);
     ListBox5->setObjectName(u"ListBox5"_s);
+    ListBox5->setAccessibleName(translated(u"Field Setup menu"_s));
     ListBox5->setFixedWidth(201);
     ListBox5->setSelectionMode(QAbstractItemView::NoSelection);
     // Tab reaches the menu; the arrow keys move along its entries and Enter or Space opens one, as a click does.
@@ -62,6 +63,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     column->setContentsMargins(0, 0, 0, 0);
     lbFieldNAmes = new QListWidget(this);
     lbFieldNAmes->setObjectName(u"lbFieldNAmes"_s);
+    lbFieldNAmes->setAccessibleName(translated(u"Fields"_s));
     lbFieldNAmes->setAlternatingRowColors(true);
     lbFieldNAmes->hide();
     column->addWidget(lbFieldNAmes);
@@ -162,6 +164,7 @@ void FieldSetupPage::buildMenu()
             if (page.id == SetupPageId::NewField) {
                 entry->setSizeHint(QSize(201, 40));
                 entry->setData(kPageRole, QVariant());
+                entry->setData(Qt::AccessibleTextRole, translated(u"Create new field"_s));
                 btnNewField = new QPushButton(translated(u"Create new field"_s), ListBox5);
                 btnNewField->setObjectName(u"btnNewField"_s);
                 btnNewField->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 4px; "

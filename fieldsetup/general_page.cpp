@@ -99,6 +99,7 @@ SetupPageContent generalPageRows(const QByteArray& reply, int gridWidth, bool ro
     SetupPageContent content;
     SetupColumn chart = generalColumn(u"chart"_s, SetupCellKind::Icon, 20, {});
     chart.picture = u"charticon"_s;
+    chart.hint = u"View charts"_s;
     SetupColumn name = generalColumn(u"land"_s, SetupCellKind::Label, 138, u"Field name"_s,
                                      Qt::AlignLeft | Qt::AlignVCenter, u"Double click to change color of fieldname"_s);
     SetupColumn crop = generalColumn(u"gewas"_s, SetupCellKind::Edit, 50, u"Current Crop"_s,
@@ -256,6 +257,8 @@ void GeneralPageActions::copy(int row)
         auto* line = new QLineEdit(dialog);
         line->setObjectName(name);
         line->setPlaceholderText(translated(prompt));
+        // A placeholder goes as the user types: the name stays.
+        line->setAccessibleName(translated(prompt));
         line->setFixedWidth(width);
         layout->addWidget(line);
         return line;

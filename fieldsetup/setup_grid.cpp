@@ -81,6 +81,8 @@ bool movesBetweenCells(const QKeyEvent* key)
     case Qt::Key_Up:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
         return true;
     case Qt::Key_Down:
         return !opensPopup(key);
@@ -612,6 +614,18 @@ bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
         // editor is not saved by them.
         if (openOnKey(m_editor, key))
             return true;
+        // In a text cell, Left at the start and Right at the end of what it holds go on to the cell beside, as the
+        // arrows do over every other cell: Tab leaves the grid.
+        if (auto* line = qobject_cast<QLineEdit*>(m_editor.data()); line && !line->hasSelectedText() &&
+                                                                   key->modifiers() == Qt::NoModifier) {
+            const bool start = key->key() == Qt::Key_Left && line->cursorPosition() == 0;
+            const bool end = key->key() == Qt::Key_Right && line->cursorPosition() == line->text().size();
+            if (auto* view = qobject_cast<QAbstractItemView*>(parent()); view && (start || end)) {
+                QKeyEvent move(QEvent::KeyPress, key->key(), Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &move);
+                return true;
+            }
+        }
         // Typing into a date editor edits it, and a day typed or accepted with Enter is the user's, even when it is
         // the day the editor suggested; Tab or a click elsewhere without one of these writes nothing. Deleting is no
         // choice of a day: the editor would only put the suggested one back as it closes.
@@ -688,24 +702,18 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
-    switch (kindOf(index)) {
-    case SetupCellKind::Check:
-    case SetupCellKind::Button:
-    case SetupCellKind::Icon:
-    case SetupCellKind::Bars:
+    if (pressable(index)) {
         press(index, mouse->modifiers());
         return true;
-    case SetupCellKind::Edit:
-    case SetupCellKind::Number:
-        if (index.data(SetupGridModel::CopyDownRole).toBool() && shiftHeld() &&
-            arrowRect(option.rect).contains(mouse->position().toPoint())) {
-            Q_EMIT copyDownClicked(index);
-            return true;
-        }
-        return false;
-    default:
-        return false;
     }
+    const SetupCellKind kind = kindOf(index);
+    if ((kind == SetupCellKind::Edit || kind == SetupCellKind::Number) &&
+        index.data(SetupGridModel::CopyDownRole).toBool() && shiftHeld() &&
+        arrowRect(option.rect).contains(mouse->position().toPoint())) {
+        Q_EMIT copyDownClicked(index);
+        return true;
+    }
+    return false;
 }
 
 bool SetupGridDelegate::pressable(const QModelIndex& index)
@@ -1027,6 +1035,16 @@ void SetupGridView::makeHeadingLinks()
             connect(link, &QToolButton::clicked, this, [this, key = column.key] { Q_EMIT headingLinkClicked(key); });
             m_headingLinks.insert(column.key, link);
         }
+        // The links come before the cells in the Tab chain, as they stand above them: Tab from the cells goes on to
+        // what follows the grid.
+        QWidget* before = previousInFocusChain();
+        while (before && before != this && before->focusPolicy() == Qt::NoFocus)
+            before = before->previousInFocusChain();
+        for (const SetupColumn& column : m_model->columns())
+            if (QToolButton* link = m_headingLinks.value(column.key); link && before && before != this) {
+                QWidget::setTabOrder(before, link);
+                before = link;
+            }
     }
     placeHeadingLinks();
 }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -385,6 +386,18 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         if (kind == SetupCellKind::Check || kind == SetupCellKind::Icon) {
             const QString heading = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
             return heading.isEmpty() ? data(index, Qt::ToolTipRole) : QVariant(heading);
+        }
+        if (kind == SetupCellKind::Button) {
+            // A button is told by what it does: its caption, with its column's heading where it shows a value
+            // ("Hectare: 2.5"); a caption of signs only by its hint.
+            static const QRegularExpression letters(u"\\p{L}"_s);
+            const QString shown = shownText(row, column, row.values.value(column.key)).simplified();
+            const QString heading = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+            if (!shown.contains(letters) && !heading.isEmpty())
+                return shown.isEmpty() ? heading : heading + u": "_s + shown;
+            if (!shown.contains(letters))
+                return data(index, Qt::ToolTipRole);
+            return heading.isEmpty() || heading == shown ? shown : heading + u": "_s + shown;
         }
         return {};
     case NameRole:

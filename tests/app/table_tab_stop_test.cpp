@@ -187,6 +187,17 @@ TEST_F(TableTabStopTest, TabLeavesTheCropStageGridForItsButtonsAndWritesAnOpenEd
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes.first().value(u"waarde"_s), u"0.77"_s);
     EXPECT_EQ(setup->model->value(row, u"gewasfaktor"_s), u"0.77"_s);
+
+    // Back into an editor: Shift+Tab leaves for the field list before the grid, and an edit left as it was writes
+    // nothing.
+    grid->setCurrentIndex(setup->model->index(row, setup->model->columnOf(u"gewasfaktor"_s)));
+    ASSERT_NO_FATAL_FAILURE(focusOn(grid));
+    grid->editCell(row, u"gewasfaktor"_s);
+    ASSERT_NE(grid->gridDelegate()->openEditor(), nullptr);
+    ASSERT_TRUE(test::processEventsUntil([this] { return grid->gridDelegate()->openEditor()->hasFocus(); }));
+    EXPECT_EQ(afterKey(Qt::Key_Backtab, Qt::ShiftModifier), setup->lbFieldNAmes) << nameOf(QApplication::focusWidget());
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_EQ(service.journalFor(kCropStageSetter).size(), 1);
 }
 
 // A table of each kind the program shows, on its page: its cells are one Tab stop.

@@ -22,6 +22,8 @@
 #include "tests/support/gui/services_fixture.h"
 #include "tests/support/gui/window_mouse.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -34,7 +36,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -1245,6 +1251,189 @@ TEST_F(ClientRecordsPagesTest, AProbesCoordinateDoubleClickedNamesItsNearestArea
         EXPECT_EQ(sent.value(u"groepnaam"_s), services->signIn().sCurrentGroep);
     }
     EXPECT_EQ(service.journalFor(script).size(), start + 2);
+}
+
+// What a press of a cell brought: the questions and dialogs it showed and the writes the service received.
+struct PressOutcome {
+    QStringList shown;
+    QStringList sent;
+    bool operator==(const PressOutcome&) const = default;
+};
+
+// Every button and picture of the Field Setup pages, pressed by Return or Space on its cell as the current one,
+// does what its click does: the same question, form or page, and the same request to the service. Each question and
+// form is dismissed, so nothing changes between the two presses.
+TEST_F(ClientRecordsPagesTest, ReturnAndSpaceOnEveryButtonCellDoWhatItsClickDoes)
+{
+    const auto openMenuPage = [this](SetupPageId id) {
+        page->lbFieldSetupMenuClick(id);
+        ASSERT_TRUE(processEventsUntil([this, id] {
+            return page->shownPage() == id && page->model->rowCountOf() > 1 && finishRequests(pool, 100);
+        }));
+    };
+    const struct {
+        SetupPageId id;
+        QString script;
+        QString firstRow; // empty: the page is ready once its rows are in
+    } pages[] = {{SetupPageId::General, {}, {}},
+                 {SetupPageId::ProbesSummary, {}, {}},
+                 {SetupPageId::Users, kNewUser, u"demo"_s},
+                 {SetupPageId::SendRecommendations, u"/actcode/apps/smsconfigure.php"_s, u"27820000003"_s},
+                 {SetupPageId::SmsWarnings, u"/actcode/apps/smswarnings.php"_s, translated(u"Add warning: "_s)},
+                 {SetupPageId::PushNotifications, u"/actcode/apps/pushwarnings.php"_s,
+                  translated(u"Add warning for: "_s)},
+                 {SetupPageId::Forecasts, u"/actcode/apps/getForecastCreate.php"_s,
+                  u"Add new Ovira Forecast Area:"_s},
+                 {SetupPageId::ClientDetails, u"/actcode/apps/getlandopstelling.php"_s,
+                  translated(u"Client Name:"_s)}};
+    SetupGridView* grid = page->lbFieldSetup;
+    QStringList signalled;
+    QObject listening;
+    QObject::connect(page.get(), &FieldSetupPage::archiveRequested, &listening,
+                     [&](const QString& land) { signalled << u"archive "_s + land; });
+    QObject::connect(page.get(), &FieldSetupPage::fieldGraphsRequested, &listening,
+                     [&](const QString& land) { signalled << u"graphs "_s + land; });
+    QObject::connect(page.get(), &FieldSetupPage::quickViewRequested, &listening,
+                     [&](const QString&, const QString&, const QString& land, const QRect&) {
+                         signalled << u"quick view "_s + land;
+                     });
+    // What the press shows, opens and sends, everything it shows dismissed.
+    const auto outcomeOf = [&](const std::function<void()>& press) {
+        const qsizetype before = service.journal().size();
+        signalled.clear();
+        press();
+        PressOutcome outcome;
+        processEventsUntil([] { return QApplication::activeModalWidget() != nullptr; }, 300);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(finishRequests(pool));
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                break;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                outcome.shown << u"message: "_s + box->text();
+                if (QAbstractButton* no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->done(QMessageBox::Cancel);
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                outcome.shown << u"dialog: "_s + dialog->objectName() + u" "_s + dialog->windowTitle();
+                dialog->reject();
+            }
+            QCoreApplication::processEvents();
+        }
+        // A form of the page's own (the copy form) is no modal window.
+        for (QDialog* form : page->findChildren<QDialog*>())
+            if (form->isVisible()) {
+                outcome.shown << u"form: "_s + form->objectName() + u" "_s + form->windowTitle();
+                form->reject();
+            }
+        EXPECT_TRUE(finishRequests(pool));
+        outcome.shown << signalled;
+        const QList<standin::JournalEntry> journal = service.journal();
+        for (qsizetype i = before; i < journal.size(); ++i) {
+            QStringList fields;
+            for (const auto& [name, value] : journal[i].fields)
+                if (name != u"id"_s)
+                    fields << name + u'=' + value;
+            outcome.sent << journal[i].path + u'?' + fields.join(u'&');
+        }
+        return outcome;
+    };
+    int pressed = 0;
+    for (const auto& p : pages) {
+        SCOPED_TRACE(int(p.id));
+        if (p.firstRow.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(openMenuPage(p.id));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openPage(p.id, p.script, p.firstRow));
+        }
+        QSet<QString> seen;
+        for (int r = 0; r < page->model->rowCountOf(); ++r)
+            for (int c = 0; c < page->model->columnCount(); ++c) {
+                const QModelIndex cell = page->model->index(r, c);
+                const auto kind = SetupCellKind(cell.data(SetupGridModel::KindRole).toInt());
+                // One of each column's buttons and pictures by what it shows.
+                const bool icon = kind == SetupCellKind::Icon && !cell.flags().testFlag(Qt::ItemIsUserCheckable);
+                const QString what = QString::number(c) + cell.data(Qt::DisplayRole).toString();
+                if ((kind != SetupCellKind::Button && !icon) || !SetupGridDelegate::pressable(cell) ||
+                    seen.contains(what))
+                    continue;
+                seen.insert(what);
+                SCOPED_TRACE(qPrintable(page->model->columns()[c].key + u" "_s + QString::number(r)));
+                grid->scrollTo(cell);
+                const QPoint at = grid->visualRect(cell).center();
+                const PressOutcome clicked = outcomeOf([&] { windowClick(grid->viewport(), at); });
+                const Qt::Key key = pressed % 2 == 0 ? Qt::Key_Return : Qt::Key_Space;
+                const PressOutcome keyed = outcomeOf([&] {
+                    grid->setFocus();
+                    grid->setCurrentIndex(cell);
+                    QTest::keyClick(grid, key);
+                });
+                if (kind == SetupCellKind::Button) {
+                    EXPECT_FALSE(clicked.shown.isEmpty() && clicked.sent.isEmpty()) << "the click does nothing";
+                }
+                EXPECT_EQ(keyed.shown, clicked.shown);
+                // A picture that switches (a login's alerts) sends the other value the second time.
+                const auto withoutValues = [](QStringList sent) {
+                    for (QString& request : sent)
+                        request.replace(QRegularExpression(u"=[^&]*"_s), u"="_s);
+                    return sent;
+                };
+                EXPECT_EQ(icon ? withoutValues(keyed.sent) : keyed.sent,
+                          icon ? withoutValues(clicked.sent) : clicked.sent);
+                ++pressed;
+            }
+    }
+    EXPECT_GT(pressed, 12);
+}
+
+// A recipient's weekday switch is told as a tick box, ticked or not, and Space or a screen reader's toggle on it
+// sends the day as its click does.
+TEST_F(ClientRecordsPagesTest, AWeekdaySwitchIsATickBoxThatSpaceAndAScreenReaderToggle)
+{
+    const QString script = u"/actcode/apps/smsconfigure.php"_s;
+    openPage(SetupPageId::SendRecommendations, script, u"27820000003"_s);
+    SetupGridView* grid = page->lbFieldSetup;
+    const int row = rowOf(u"27820000003"_s);
+    const QModelIndex tuesday = page->model->index(row, page->model->columnOf(u"Tuesday"_s));
+    const QModelIndex wednesday = page->model->index(row, page->model->columnOf(u"Wednesday"_s));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    const auto switchOf = [&](const QModelIndex& cell) -> QAccessibleInterface* {
+        const QPoint centre = grid->viewport()->mapToGlobal(grid->visualRect(cell).center());
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface* child = table->child(i); child && child->rect().contains(centre))
+                return child;
+        return nullptr;
+    };
+    QAccessibleInterface* onSwitch = switchOf(tuesday);
+    ASSERT_NE(onSwitch, nullptr);
+    EXPECT_EQ(onSwitch->role(), QAccessible::CheckBox);
+    EXPECT_EQ(onSwitch->text(QAccessible::Name), u"Tuesday"_s);
+    EXPECT_TRUE(onSwitch->state().checkable);
+    EXPECT_TRUE(onSwitch->state().checked);
+    ASSERT_NE(switchOf(wednesday), nullptr);
+    EXPECT_FALSE(switchOf(wednesday)->state().checked);
+
+    grid->setFocus();
+    grid->setCurrentIndex(tuesday);
+    QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return posts(u"dag"_s, script).size() == 1; }));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"dag"_s), u"Tuesday"_s);
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"aan"_s), u"0"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return tuesday.flags().testFlag(Qt::ItemIsEnabled); }));
+    EXPECT_FALSE(switchOf(tuesday)->state().checked);
+
+    QAccessibleActionInterface* actions = switchOf(wednesday)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(processEventsUntil([&] { return posts(u"dag"_s, script).size() == 2; }));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"dag"_s), u"Wednesday"_s);
+    EXPECT_EQ(posts(u"dag"_s, script).last().value(u"aan"_s), u"1"_s);
+    EXPECT_EQ(posts(u"dag"_s, script).size(), 2);
 }
 
 } // namespace

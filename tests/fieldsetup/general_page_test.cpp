@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,8 +58,8 @@ protected:
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     }
-    // From the cell before it, Tab to the row's cell of `key`, as a user comes along the row: its editor opens with
-    // the focus.
+    // From the cell before it, the Right arrow to the row's cell of `key`, as a user comes along the row: its
+    // editor opens with the focus.
     void tabTo(int row, const QString& key)
     {
         SetupGridView* grid = page->lbFieldSetup;
@@ -67,7 +68,10 @@ protected:
         ASSERT_TRUE(before.flags().testFlag(Qt::ItemIsEditable));
         grid->scrollTo(before);
         windowClick(grid->viewport(), grid->visualRect(before).center());
-        QTest::keyClick(page->windowHandle(), Qt::Key_Tab);
+        // From the end of a text, Right goes on to the next cell.
+        if (qobject_cast<QLineEdit*>(grid->gridDelegate()->openEditor()))
+            QTest::keyClick(page->windowHandle(), Qt::Key_End);
+        QTest::keyClick(page->windowHandle(), Qt::Key_Right);
         QWidget* editor = grid->gridDelegate()->openEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_TRUE(editor->hasFocus());
@@ -483,6 +487,30 @@ TEST_F(GeneralPageTest, TodayTypedOrAcceptedInAnEmptyInstallationDateIsSaved)
 
 // Tabbing onto a field's Unit box and going on with the arrows moves from field to field and changes nothing; the
 // unit changes only through the box's list (opened as a user opens it) or a letter typed, and is posted once.
+// The grid's current button, picture or tick box shows where the keys are: the cell drawn with the focus on it
+// differs from the same cell drawn without.
+TEST_F(GeneralPageTest, TheCurrentButtonCellIsSeenToHaveTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(showGeneral());
+    SetupGridView* grid = page->lbFieldSetup;
+    const SetupGridModel& model = *page->model;
+    grid->setFocus();
+    ASSERT_TRUE(processEventsUntil([grid] { return grid->hasFocus(); }));
+    for (const QString& key : {u"rename"_s, u"delete"_s, u"chart"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        const QModelIndex cell = model.index(0, model.columnOf(key));
+        ASSERT_TRUE(SetupGridDelegate::pressable(cell));
+        grid->scrollTo(cell);
+        const QRect place = grid->visualRect(cell);
+        const auto drawn = [&] { return grid->viewport()->grab(place).toImage(); };
+        grid->setCurrentIndex(model.index(1, model.columnOf(key)));
+        const QImage away = drawn();
+        grid->setCurrentIndex(cell);
+        ASSERT_TRUE(grid->hasFocus());
+        EXPECT_NE(drawn(), away);
+    }
+}
+
 TEST_F(GeneralPageTest, ArrowsPassOverUnitBoxesAndOnlyAChoiceIsPosted)
 {
     ASSERT_NO_FATAL_FAILURE(showGeneral());
