@@ -6,11 +6,14 @@
 #include "fieldsetup/setup_grid.h"
 #include "ui/ask_yes_no.h"
 #include "ui/charts/chart_plot.h"
+#include "ui/menu_popup.h"
+#include "ui/painted_items_accessible.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -54,43 +58,105 @@ std::optional<double> numberOf(const JsonValue& value)
     return ok ? std::optional<double>(number) : std::nullopt;
 }
 
-// The handle the user drags onto a field name; it starts a drag only while a set is drawn.
-class SetHandle : public QFrame {
+} // namespace
+
+namespace {
+
+// The handle as a screen reader sees it: a button whose press asks which field takes the set, as its drag does.
+class CropSetHandleAccessible : public QAccessibleWidget {
 public:
-    SetHandle(CropFactorSetChooser& chooser, QWidget* parent) : QFrame(parent), m_chooser(chooser)
-    {
-        setObjectName(u"RoundRect1"_s);
-        setFixedWidth(33);
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(u"QFrame#RoundRect1 { border-radius: 6px; background: qlineargradient(x1:0, y1:1, x2:0, y2:0, "
-                      "stop:0 #03FF26, stop:1 #00CD5C); }"_s);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* label = new QLabel(translated(u"Drag\nto\nfield"_s), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(u"font-weight: bold; font-size: 10px;"_s);
-        layout->addWidget(label);
-    }
+    explicit CropSetHandleAccessible(QWidget* handle) : QAccessibleWidget(handle, QAccessible::Button) {}
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override { m_pressedAt = event->position().toPoint(); }
-    void mouseMoveEvent(QMouseEvent* event) override
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
     {
-        if (!(event->buttons() & Qt::LeftButton) || m_chooser.chosenSet().isEmpty() ||
-            (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
-            return;
-        auto* drag = new QDrag(this);
-        drag->setMimeData(m_chooser.dragMimeData());
-        drag->setPixmap(grab());
-        drag->exec(Qt::CopyAction);
+        if (name == pressAction())
+            static_cast<CropSetHandle*>(widget())->offerFields();
     }
-
-private:
-    CropFactorSetChooser& m_chooser;
-    QPoint m_pressedAt;
 };
 
 } // namespace
+
+CropSetHandle::CropSetHandle(CropFactorSetChooser& chooser, FieldSetupPage& page, QWidget* parent)
+    : QFrame(parent), m_chooser(chooser), m_page(page)
+{
+    setObjectName(u"RoundRect1"_s);
+    setFixedWidth(33);
+    setCursor(Qt::PointingHandCursor);
+    // Return, Space or a screen reader's press ask which field takes the set, where the mouse drags it there.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(translated(u"Drag to field"_s));
+    setAccessibleDescription(translated(u"Gives the chosen crop-factor set to a field"_s));
+    setStyleSheet(u"QFrame#RoundRect1 { border-radius: 6px; background: qlineargradient(x1:0, y1:1, x2:0, y2:0, "
+                  "stop:0 #03FF26, stop:1 #00CD5C); } QFrame#RoundRect1:focus { border: 2px solid #000000; }"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(translated(u"Drag\nto\nfield"_s), this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(u"font-weight: bold; font-size: 10px;"_s);
+    layout->addWidget(label);
+    installAccessibleClass(staticMetaObject, this, [](QWidget* handle) -> QAccessibleInterface* {
+        return new CropSetHandleAccessible(handle);
+    });
+}
+
+QStringList CropSetHandle::fields() const
+{
+    QStringList names;
+    if (m_page.shownPage() != SetupPageId::General)
+        return names;
+    const SetupGridModel* model = m_page.lbFieldSetup->gridModel();
+    const int column = model->columnOf(u"land"_s);
+    for (int r = 0; column >= 0 && r < model->rowCountOf(); ++r)
+        if (model->row(r).kind == SetupRowKind::Cells)
+            if (const QString land = model->index(r, column).data(Qt::DisplayRole).toString(); !land.isEmpty())
+                if (!names.contains(land))
+                    names << land;
+    return names;
+}
+
+void CropSetHandle::offerFields()
+{
+    if (m_chooser.chosenSet().isEmpty())
+        return;
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        m_menu->setObjectName(u"dragToFieldMenu"_s);
+        m_menu->setAccessibleName(translated(u"Drag to field"_s));
+    }
+    m_menu->clear();
+    for (const QString& land : fields())
+        m_menu->addAction(land, this, [this, land] { m_chooser.landnaamDragDrop(land); });
+    popUpMenuByKeys(*m_menu, mapToGlobal(rect().center()));
+}
+
+void CropSetHandle::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Menu) &&
+        !event->isAutoRepeat()) {
+        offerFields();
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void CropSetHandle::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedAt = event->position().toPoint();
+}
+
+void CropSetHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_chooser.chosenSet().isEmpty() ||
+        (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(m_chooser.dragMimeData());
+    drag->setPixmap(grab());
+    drag->exec(Qt::CopyAction);
+}
 
 CropFactorSetLists readCropFactorSetLists(const QByteArray& reply)
 {
@@ -174,7 +240,7 @@ CropFactorSetChooser::CropFactorSetChooser(ProgramServices& services, FieldSetup
     lbThisDatabaseCrops = addList(u"This database"_s, &searchThisDatabase);
     lbSavedCropfactors = addList(u"Saved"_s, &searchSaved);
     body->addWidget(TabControl2);
-    RoundRect1 = new SetHandle(*this, this);
+    RoundRect1 = new CropSetHandle(*this, page, this);
     body->addWidget(RoundRect1);
     auto* chartColumn = new QVBoxLayout;
     chrtCropFactorDetails = new ChartPlot(this);

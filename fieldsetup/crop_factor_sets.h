@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -93,6 +95,31 @@ private:
     QString m_askedList;
     int m_listNumber = 0;
     int m_setNumber = 0;
+};
+
+// The "Drag to field" handle: dragged onto a field name of the General page, it gives the chosen set to that field;
+// Return, Space or a screen reader's press show the page's fields to choose from instead.
+class CropSetHandle : public QFrame {
+    Q_OBJECT
+public:
+    CropSetHandle(CropFactorSetChooser& chooser, FieldSetupPage& page, QWidget* parent);
+
+    // Shows the General page's fields; the one chosen takes the set as a drop on it does.
+    void offerFields();
+    // The fields a set may be given to now: the General page's, none on another page.
+    QStringList fields() const;
+    QMenu* fieldsMenu() const { return m_menu; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    CropFactorSetChooser& m_chooser;
+    FieldSetupPage& m_page;
+    QPoint m_pressedAt;
+    QMenu* m_menu = nullptr;
 };
 
 // Puts the chooser under the Field Setup grid and lets the General page's field names take its handle.

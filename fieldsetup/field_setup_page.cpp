@@ -70,6 +70,7 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     model = new SetupGridModel(this);
     lbFieldSetup = new SetupGridView(model, this);
     lbFieldSetup->setObjectName(u"lbFieldSetup"_s);
+    lbFieldSetup->setAccessibleName(translated(u"Field Setup"_s));
     column->addWidget(lbFieldSetup, 1);
     row->addLayout(column, 1);
 
@@ -284,6 +285,9 @@ void FieldSetupPage::load(SetupPageId page, const QString& stagesField)
                  : page == SetupPageId::RateCalculator ? SetupPageId::IrrigationSystem
                                                        : page);
     const QString caption = page == SetupPageId::CropStages ? stagesField : translated(request.caption);
+    // A screen reader calls the grid by the page it shows.
+    lbFieldSetup->setAccessibleName(page == SetupPageId::CropStages ? translated(u"Crop stages"_s) + u": "_s + stagesField
+                                                                    : caption);
     model->showMessage(SetupRowKind::Heading, translated(u"Loading: "_s) + caption);
     lbFieldNAmes->setVisible(page == SetupPageId::Cropfactors || page == SetupPageId::CropStages);
 

@@ -716,6 +716,27 @@ bool SetupGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     return false;
 }
 
+namespace {
+
+// A cell whose value is set in an editor (an edit, a number, a date or a choice).
+bool editableCell(const QModelIndex& index)
+{
+    if (rowKindOf(index) != SetupRowKind::Cells || !index.flags().testFlag(Qt::ItemIsEditable) ||
+        !index.flags().testFlag(Qt::ItemIsEnabled) || index.data(SetupGridModel::HiddenRole).toBool())
+        return false;
+    switch (kindOf(index)) {
+    case SetupCellKind::Edit:
+    case SetupCellKind::Number:
+    case SetupCellKind::Date:
+    case SetupCellKind::Combo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool SetupGridDelegate::pressable(const QModelIndex& index)
 {
     if (rowKindOf(index) == SetupRowKind::Headings)
@@ -801,6 +822,25 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     viewport()->installEventFilter(this);
     // A screen reader reads the grid's cells and the widgets set into its rows and over its headings.
     installWidgetRowsAccessibility(staticMetaObject, this);
+    // A screen reader's press does what a click does: a button, icon or tick box acts, and a value cell opens its
+    // editor with the focus in it, where the value is set.
+    setCellPress(
+        this,
+        [this](const QModelIndex& index) {
+            return index.model() == m_model && (SetupGridDelegate::pressable(index) || editableCell(index));
+        },
+        [this](const QModelIndex& index) {
+            if (SetupGridDelegate::pressable(index)) {
+                m_delegate->press(index, Qt::NoModifier);
+                return;
+            }
+            if (!editableCell(index))
+                return;
+            setFocus(Qt::OtherFocusReason);
+            editCell(index.row(), index.data(SetupGridModel::KeyRole).toString());
+            if (QWidget* editor = m_delegate->openEditor(); editor && state() == QAbstractItemView::EditingState)
+                editor->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 bool SetupGridView::eventFilter(QObject* watched, QEvent* event)

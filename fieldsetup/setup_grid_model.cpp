@@ -385,7 +385,10 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
         // A tick box or a picture shows no text: a screen reader reads its column's heading, else its hint.
         if (kind == SetupCellKind::Check || kind == SetupCellKind::Icon) {
             const QString heading = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
-            return heading.isEmpty() ? data(index, Qt::ToolTipRole) : QVariant(heading);
+            if (!heading.isEmpty())
+                return heading;
+            const QString hint = data(index, Qt::ToolTipRole).toString();
+            return hint.isEmpty() ? controlName(index) : hint;
         }
         if (kind == SetupCellKind::Button) {
             // A button is told by what it does: its caption, with its column's heading where it shows a value
@@ -395,9 +398,16 @@ QVariant SetupGridModel::data(const QModelIndex& index, int role) const
             const QString heading = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().simplified();
             if (!shown.contains(letters) && !heading.isEmpty())
                 return shown.isEmpty() ? heading : heading + u": "_s + shown;
-            if (!shown.contains(letters))
-                return data(index, Qt::ToolTipRole);
+            if (!shown.contains(letters)) {
+                const QString hint = data(index, Qt::ToolTipRole).toString();
+                return hint.isEmpty() ? controlName(index) : hint;
+            }
             return heading.isEmpty() || heading == shown ? shown : heading + u": "_s + shown;
+        }
+        // An empty cell is read by what it is for: its row's caption and its column's heading, else its hint.
+        if (shownText(row, column, row.values.value(column.key)).trimmed().isEmpty()) {
+            const QString name = controlName(index);
+            return name.isEmpty() ? data(index, Qt::ToolTipRole) : QVariant(name);
         }
         return {};
     case NameRole:

@@ -160,18 +160,33 @@ bool pressable(const QModelIndex& index)
     return index.isValid() && index.data(kCellPressableRole).toBool() && (index.flags() & Qt::ItemIsEnabled);
 }
 
+// What a view's cells do on a press, given by setCellPress.
+struct CellPress {
+    std::function<void(const QModelIndex&)> press;
+    std::function<bool(const QModelIndex&)> pressable; // cells beyond those marked pressable; none if empty
+};
+
 // The presses given to views by setCellPress; read and written on the main thread only.
-QHash<const QAbstractItemView*, std::function<void(const QModelIndex&)>>& cellPresses()
+QHash<const QAbstractItemView*, CellPress>& cellPresses()
 {
-    static QHash<const QAbstractItemView*, std::function<void(const QModelIndex&)>> all;
+    static QHash<const QAbstractItemView*, CellPress> all;
     return all;
+}
+
+// Whether a screen reader's press of the cell acts: a cell marked pressable, or one the view's own rule names.
+bool pressableIn(const QAbstractItemView* view, const QModelIndex& index)
+{
+    if (pressable(index))
+        return true;
+    const auto found = cellPresses().constFind(view);
+    return found != cellPresses().cend() && found->pressable && index.isValid() && found->pressable(index);
 }
 
 // What a click on a pressable cell does.
 void pressCell(QAbstractItemView* view, const QModelIndex& index)
 {
     if (const auto found = cellPresses().constFind(view); found != cellPresses().cend()) {
-        const std::function<void(const QModelIndex&)> press = *found;
+        const std::function<void(const QModelIndex&)> press = found->press;
         press(index);
     } else {
         Q_EMIT view->clicked(index);
@@ -196,12 +211,24 @@ public:
 
     QStringList actionNames() const override
     {
+        QStringList names;
         if (tickableHere())
-            return {pressAction(), toggleAction()};
-        return pressableHere() ? QStringList{pressAction()} : QStringList{};
+            names = {pressAction(), toggleAction()};
+        else if (pressableHere())
+            names = {pressAction()};
+        if (focusableHere())
+            names << setFocusAction();
+        return names;
     }
     void doAction(const QString& actionName) override
     {
+        if (actionName == setFocusAction() && focusableHere()) {
+            // The cell becomes the view's current one with the focus in the view, as the arrows bring it there; an
+            // editor open in another cell closes, written as when it loses the focus any other way.
+            m_view->setFocus(Qt::OtherFocusReason);
+            m_view->setCurrentIndex(place()->index);
+            return;
+        }
         if (actionName == pressAction() && pressableHere()) {
             pressCell(m_view, place()->index);
             return;
@@ -292,7 +319,7 @@ public:
             return s;
         }
         const QModelIndex& index = at->index;
-        if (hidden(index))
+        if (hidden(index) || covered(index) || blank(index))
             s.invisible = true;
         else if (!m_view->viewport()->rect().intersects(m_view->visualRect(index)))
             s.offscreen = true;
@@ -326,7 +353,14 @@ private:
     bool pressableHere() const
     {
         const std::optional<Place> at = place();
-        return at && at->kind == Place::Cell && pressable(at->index) && m_view->isEnabled();
+        return at && at->kind == Place::Cell && pressableIn(m_view, at->index) && m_view->isEnabled();
+    }
+
+    bool focusableHere() const
+    {
+        const std::optional<Place> at = place();
+        return at && at->kind == Place::Cell && m_view->isEnabled() && m_view->focusPolicy() != Qt::NoFocus &&
+               (at->index.flags() & Qt::ItemIsEnabled);
     }
 
     bool tickableHere() const
@@ -334,6 +368,25 @@ private:
         const std::optional<Place> at = place();
         return at && at->kind == Place::Cell && tickable(at->index) && (at->index.flags() & Qt::ItemIsEnabled) &&
                m_view->isEnabled();
+    }
+
+    // A cell under a span that starts to its left: the span is read by its first cell.
+    bool covered(const QModelIndex& index) const
+    {
+        const auto* table = qobject_cast<const QTableView*>(m_view);
+        return table && index.column() > 0 && table->columnSpan(index.row(), index.column()) > 1 &&
+               table->visualRect(index) == table->visualRect(index.siblingAtColumn(index.column() - 1));
+    }
+
+    // A cell that shows nothing and does nothing (a blank line between a page's parts): there is nothing to read.
+    bool blank(const QModelIndex& index) const
+    {
+        const Qt::ItemFlags acts = Qt::ItemIsEditable | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        return !(index.flags() & acts) && !pressableIn(m_view, index) &&
+               index.data(Qt::DisplayRole).toString().trimmed().isEmpty() &&
+               index.data(Qt::AccessibleTextRole).toString().isEmpty() &&
+               index.data(Qt::ToolTipRole).toString().isEmpty() && !index.data(Qt::DecorationRole).isValid() &&
+               !index.data(Qt::CheckStateRole).isValid();
     }
 
     bool hidden(const QModelIndex& index) const
@@ -512,7 +565,14 @@ void setCellPress(QAbstractItemView* view, std::function<void(const QModelIndex&
 {
     if (!cellPresses().contains(view))
         QObject::connect(view, &QObject::destroyed, [view] { cellPresses().remove(view); });
-    cellPresses().insert(view, std::move(press));
+    cellPresses().insert(view, CellPress{std::move(press), {}});
+}
+
+void setCellPress(QAbstractItemView* view, std::function<bool(const QModelIndex&)> pressable,
+                  std::function<void(const QModelIndex&)> press)
+{
+    setCellPress(view, std::move(press));
+    cellPresses()[view].pressable = std::move(pressable);
 }
 
 void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* built)

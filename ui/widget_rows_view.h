@@ -28,6 +28,11 @@ void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* 
 constexpr int kCellPressableRole = Qt::UserRole + 500;
 // What a press of a pressable cell of `view` does, where its click does more than the view's clicked() tells.
 void setCellPress(QAbstractItemView* view, std::function<void(const QModelIndex&)> press);
+// The same for a view that decides itself which of its cells a screen reader may press (`pressable`, besides those
+// marked with kCellPressableRole): a painted button, or a value cell whose press opens its editor. Its keys stay the
+// view's own.
+void setCellPress(QAbstractItemView* view, std::function<bool(const QModelIndex&)> pressable,
+                  std::function<void(const QModelIndex&)> press);
 
 // Scrolls `view` to the row of a widget set into it whenever that widget, or one inside it, takes the focus.
 void scrollToFocusedRowWidgets(QAbstractItemView* view);
