@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -859,6 +860,51 @@ TEST_F(CropFactorSetChooserTest, ASetDraggedOntoAFieldChangesItsCropOnTheReloade
                generalCrop(land) == u"Apples standard"_s;
     }));
     EXPECT_TRUE(chooser->isVisible());
+}
+
+// Without a mouse the handle is a button: a screen reader's press, or Return on it, lists the General page's fields,
+// and the one chosen is given the set as a drop on its name gives it.
+TEST_F(CropFactorSetChooserTest, TheHandlePressedByAReaderOrReturnAsksForTheFieldAndGivesItTheSet)
+{
+    openGeneral();
+    openChooser();
+    choose(chooser->lbThisDatabaseCrops, 0);
+    auto* handle = qobject_cast<CropSetHandle*>(chooser->RoundRect1);
+    ASSERT_NE(handle, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(handle);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), u"Drag to field"_s);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    ASSERT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    const QString land = farm().fields.at(1).land;
+    for (const bool byReader : {true, false}) {
+        SCOPED_TRACE(byReader ? "a screen reader's press" : "Return");
+        service.clearJournal();
+        if (byReader) {
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            handle->setFocus();
+            QTest::keyClick(handle, Qt::Key_Return);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return handle->fieldsMenu() && handle->fieldsMenu()->isVisible(); }));
+        QAction* field = nullptr;
+        for (QAction* action : handle->fieldsMenu()->actions())
+            if (action->text() == land)
+                field = action;
+        ASSERT_NE(field, nullptr) << "the field is not offered";
+        handle->fieldsMenu()->hide();
+        field->trigger();
+        ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
+        EXPECT_EQ(messageText(), u"Copy these cropfactors to "_s + land + u"?"_s);
+        ASSERT_TRUE(answerQuestion(QMessageBox::Yes));
+        ASSERT_TRUE(service.waitForRequests(u"/actcode/apps/changeGewas.php"_s, 1, 10000));
+        const standin::JournalEntry change = service.journalFor(u"/actcode/apps/changeGewas.php"_s).first();
+        EXPECT_EQ(change.value(u"land"_s), land);
+        EXPECT_EQ(change.value(u"nuwegewas"_s), u"Apples standard"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return generalCrop(land) == u"Apples standard"_s; }));
+    }
 }
 
 TEST_F(CropFactorSetChooserTest, TheNewestSetClickedIsDrawnAndADeletedSetCannotBeGiven)

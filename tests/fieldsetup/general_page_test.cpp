@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -223,6 +225,60 @@ TEST_F(GeneralPageTest, TheCropHeadingsBlueLoadOpensTheCropFactorSets)
     // Another page has no link in its heading.
     open(SetupPageId::ProbesSummary, 2);
     EXPECT_EQ(grid->headingLink(u"gewas"_s), nullptr);
+}
+
+// A screen reader alone: the grid is called by its page; pressing a value's cell opens its editor with the focus,
+// the value set there is saved as the reader moves the focus to another cell, and pressing Rename asks for the name.
+TEST_F(GeneralPageTest, AScreenReaderSetsAValueAndPressesRenameThroughTheGridsCells)
+{
+    showGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    SetupGridView* grid = page->lbFieldSetup;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name), u"General"_s);
+    // The grid's child standing where the cell of `key` in the first field's row shows.
+    const auto cellOf = [&](const QString& key) -> QAccessibleInterface* {
+        const QModelIndex cell = page->model->index(0, page->model->columnOf(key));
+        grid->scrollTo(cell);
+        const QRect r = grid->visualRect(cell);
+        const QRect at(grid->viewport()->mapToGlobal(r.topLeft()), r.size());
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface* child = table->child(i); child && !child->object() && child->rect() == at)
+                return child;
+        return nullptr;
+    };
+    const auto act = [](QAccessibleInterface* cell, const QString& action) {
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->actionInterface(), nullptr);
+        ASSERT_TRUE(cell->actionInterface()->actionNames().contains(action))
+            << cell->text(QAccessible::Name).toStdString() << " offers "
+            << cell->actionInterface()->actionNames().join(u", "_s).toStdString();
+        cell->actionInterface()->doAction(action);
+    };
+
+    const QString was = page->model->value(0, u"ha"_s);
+    ASSERT_NE(was, u"12"_s);
+    service.clearJournal();
+    act(cellOf(u"ha"_s), QAccessibleActionInterface::pressAction());
+    ASSERT_FALSE(HasFatalFailure());
+    auto* editor = qobject_cast<QLineEdit*>(grid->gridDelegate()->openEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->hasFocus());
+    QAccessible::queryAccessibleInterface(editor)->setText(QAccessible::Value, u"12"_s);
+    act(cellOf(u"orde"_s), QAccessibleActionInterface::setFocusAction());
+    ASSERT_FALSE(HasFatalFailure());
+    expectFirstFieldSet(u"ha"_s, was, u"12"_s);
+
+    act(cellOf(u"rename"_s), QAccessibleActionInterface::pressAction());
+    ASSERT_FALSE(HasFatalFailure());
+    QInputDialog* dialog = openDialog<QInputDialog>(u"renamePanel"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue(u"Renamed by reader"_s);
+    dialog->accept();
+    ASSERT_TRUE(processEventsUntil([this] { return !service.journalFor(kRename).isEmpty(); }));
+    EXPECT_EQ(service.journalFor(kRename).last().value(u"on"_s), farm().fields.at(0).land);
+    EXPECT_EQ(service.journalFor(kRename).last().value(u"nn"_s), u"Renamed by reader"_s);
 }
 
 TEST_F(GeneralPageTest, RenameIsCheckedAndThePageFollowsTheService)

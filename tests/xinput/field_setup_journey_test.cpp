@@ -128,13 +128,17 @@ TEST_F(FieldSetupJourneyTest, ByKeys)
         expectRenamed(land, u"Renamed by keys"_s);
         settle();
     });
-    step("one Tab leaves the grid for the page's buttons", [&] {
+    // The General page has no control below its grid: one Tab goes on to the window's next button (the header's,
+    // as the chain runs round), and one Shift+Tab comes back.
+    step("one Tab leaves the grid for the next button and one Shift+Tab comes back", [&] {
         ASSERT_TRUE(keyTo(grid())) << "Tab never comes back to the grid";
         ASSERT_TRUE(input.press(XK_Tab));
         const QWidget* focus = QApplication::focusWidget();
         EXPECT_FALSE(hasFocusIn(grid())) << "Tab stayed in the grid";
-        EXPECT_TRUE(qobject_cast<const QAbstractButton*>(focus) && setup()->isAncestorOf(focus))
+        EXPECT_TRUE(qobject_cast<const QAbstractButton*>(focus) && focus->window() == window.get())
             << "Tab went to " << (focus ? focus->metaObject()->className() : "nothing");
+        ASSERT_TRUE(chord(XK_Shift_L, XK_Tab));
+        EXPECT_TRUE(processEventsUntil([this] { return hasFocusIn(grid()); })) << "Shift+Tab did not come back";
     });
 }
 
