@@ -1140,6 +1140,15 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Return and Space on a cell that only shows a value (a probe's number) do what its double-click does.
+    if ((enter || event->key() == Qt::Key_Space) && event->modifiers() == Qt::NoModifier && hasFocus() &&
+        state() != QAbstractItemView::EditingState && kind == SetupCellKind::Label &&
+        rowKindOf(current) == SetupRowKind::Cells && current.flags().testFlag(Qt::ItemIsEnabled)) {
+        if (!event->isAutoRepeat())
+            Q_EMIT doubleClicked(current);
+        event->accept();
+        return;
+    }
     if (hasFocus() && state() != QAbstractItemView::EditingState && opensList(event) && !enter &&
         (kind == SetupCellKind::Combo || kind == SetupCellKind::Date) && current.flags().testFlag(Qt::ItemIsEditable)) {
         edit(current);
