@@ -212,6 +212,8 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     panel.daily = newChart(panel.box, true);
     panel.daily->setTitle(isCold ? translated(u"Cold Units"_s) : translated(u"Growing Degree Days (Heat Units)"_s));
     panel.monthly = newChart(panel.box, false);
+    setTranslatableAccessibleName(panel.monthly, isCold ? u"Cold Units by month"_s
+                                                        : u"Growing Degree Days by month"_s);
     panel.seasonsSideBySide = new QCPBarsGroup(panel.monthly);
     // The months stand at 0, 1, 2...: no zero line through the first month's bars.
     panel.monthly->xAxis->grid()->setZeroLinePen(Qt::NoPen);
@@ -221,6 +223,8 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     body->addLayout(charts, 1);
     panel.list = new QTableWidget(0, 2, panel.box);
     panel.list->setFixedWidth(200);
+    setTranslatableAccessibleName(panel.list, isCold ? u"Cold Units of each season"_s
+                                                     : u"Growing Degree Days of each season"_s);
     panel.list->horizontalHeader()->hide();
     panel.list->verticalHeader()->hide();
     panel.list->setShowGrid(false);
