@@ -377,6 +377,10 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
     auto* head = new QTableWidgetItem(translated(header));
     head->setFont(bold);
     panel.list->setItem(0, 0, head);
+    // The heading spans both columns; a screen reader walking the cells meets its second one and hears it again.
+    auto* headEnd = new QTableWidgetItem;
+    headEnd->setData(Qt::AccessibleTextRole, head->text());
+    panel.list->setItem(0, 1, headEnd);
     panel.list->setSpan(0, 0, 1, 2);
 
     QFont big = panel.list->font();
@@ -400,6 +404,9 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
                 item->setFont(big);
             }
             last->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A season without readings shows no figure; a screen reader says so rather than nothing.
+            if (run.points.empty())
+                last->setData(Qt::AccessibleTextRole, translated(u"No readings"_s));
             panel.list->setItem(row, 0, title);
             panel.list->setItem(row, 1, last);
         }
