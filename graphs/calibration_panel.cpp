@@ -61,6 +61,8 @@ CalibrationPanel::CalibrationPanel(GraphsPage& page) : QObject(&page), m_page(pa
     grid->addWidget(by, 0, 0);
     spinCalibrate = new QDoubleSpinBox(panel);
     spinCalibrate->setObjectName(u"spinCalibrate"_s);
+    by->setBuddy(spinCalibrate);
+    setTranslatableAccessibleName(spinCalibrate, u"Calibrate Field By"_s);
     spinCalibrate->setRange(0.1, 3);
     spinCalibrate->setSingleStep(0.01);
     spinCalibrate->setDecimals(2);

@@ -63,6 +63,7 @@ FieldListPanel::FieldListPanel(QWidget* page) : QObject(page)
     layout->addLayout(grid);
     ListBox13 = new QListWidget(pnlListbox13);
     ListBox13->setObjectName(u"ListBox13"_s);
+    setTranslatableAccessibleName(ListBox13, u"Fields"_s);
     auto* delegate = new FieldListDelegate(ListBox13);
     connect(delegate, &FieldListDelegate::markerDoubleClicked, this, &FieldListPanel::fieldMarkerDoubleClicked);
     connect(delegate, &FieldListDelegate::flagClicked, this, &FieldListPanel::fieldFlagClicked);

@@ -103,10 +103,9 @@ void GraphsPage::wireChartMouse()
                 chart1Scroll(*chart);
         });
     }
-    // Every chart with a menu is a Tab stop whose menu opens by keys too (the second soil chart has none).
+    // Every chart is a Tab stop whose menu opens by keys too. The bottom soil chart, which a right click opens no
+    // menu on, offers the soil menu of the top one by keys: a click on it acts as one on the top one does.
     for (TimeChart* chart : charts->all()) {
-        if (chart == charts->chartRegs2)
-            continue;
         chart->setMenuByKeys(true);
         connect(chart, &TimeChart::menuRequested, this,
                 [this, chart](const QPoint& at) { openChartMenu(chart, at, true); });
@@ -295,7 +294,7 @@ void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos, bool b
         cursor->dChartClickTime = at;
         menus->popChartRegs3Popup(chart);
         menu = menus->popChartRegs3;
-    } else if (chart == charts->chartRegs1) {
+    } else if (chart == charts->chartRegs1 || (byKeys && chart == charts->chartRegs2)) {
         cursor->dChartClickTime = at;
         menus->popChartRegsPopup();
         menu = menus->popChartRegs;

@@ -138,7 +138,10 @@ MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
     prepareChart(chartregs4, u"chartregs4"_s, 1, true);
     for (TimeChart* soil : {chartRegs1, chartRegs2})
         soil->setValueInverted(AxisSide::Left, true);
-    // The lower charts are told by their titles, which follow the view they show.
+    // The lower charts are told by their titles, which follow the view they show; before a field is drawn, those of
+    // their first views.
+    chartRegs3->setTitle(translated(u"ETc (Usage / ETo)"_s));
+    chartregs4->setTitle(translated(u"Daily ETo"_s));
     setTranslatableAccessibleName(chartRegs1, u"Topsoil"_s);
     setTranslatableAccessibleName(chartRegs2, u"Bottomsoil"_s);
 

@@ -33,6 +33,8 @@ void PeriodControls::placeDaysBox(QBoxLayout* bar)
     bar->addWidget(daysLabel);
     cmbZoomdaeGrafieke = new QComboBox(m_page);
     cmbZoomdaeGrafieke->setObjectName(u"cmbZoomdaeGrafieke"_s);
+    daysLabel->setBuddy(cmbZoomdaeGrafieke);
+    setTranslatableAccessibleName(cmbZoomdaeGrafieke, u"Days"_s);
     cmbZoomdaeGrafieke->setEditable(true);
     cmbZoomdaeGrafieke->addItems(
         {u"1"_s, u"7"_s, u"14"_s, u"21"_s, u"28"_s, u"35"_s, u"56"_s, u"100"_s, u"All readings"_s});

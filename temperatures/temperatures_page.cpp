@@ -216,12 +216,15 @@ void TemperaturesPage::buildCharts()
     stack->setSpacing(0);
     soilchart1 = newChart(Panel25, u"soilchart1"_s);
     soilchart1->setLegendCheckBoxes(true);
+    setTranslatableAccessibleName(soilchart1, u"Soil temperatures"_s);
     soilchart1->yAxis->setNumberFormat(u"f"_s);
     soilchart1->yAxis->setNumberPrecision(1);
     chrtCanopytemps = newChart(Panel25, u"chrtCanopytemps"_s);
     chrtCanopytemps->setLegendCheckBoxes(true);
+    setTranslatableAccessibleName(chrtCanopytemps, u"Canopy temperatures"_s);
     chrtCanopyHum = newChart(Panel25, u"chrtCanopyHum"_s);
     // The low chart's legend in one row, so its read-out in the lower corner does not cover it.
+    setTranslatableAccessibleName(chrtCanopyHum, u"Canopy humidity"_s);
     chrtCanopyHum->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     stack->addWidget(soilchart1, 3);
     stack->addWidget(chrtCanopytemps, 2);

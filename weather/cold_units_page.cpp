@@ -212,6 +212,8 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     panel.daily = newChart(panel.box, true);
     panel.daily->setTitle(isCold ? translated(u"Cold Units"_s) : translated(u"Growing Degree Days (Heat Units)"_s));
     panel.monthly = newChart(panel.box, false);
+    setTranslatableAccessibleName(panel.monthly, isCold ? u"Cold Units by month"_s
+                                                        : u"Growing Degree Days by month"_s);
     panel.seasonsSideBySide = new QCPBarsGroup(panel.monthly);
     // The months stand at 0, 1, 2...: no zero line through the first month's bars.
     panel.monthly->xAxis->grid()->setZeroLinePen(Qt::NoPen);
@@ -221,6 +223,8 @@ void ColdUnitsView::buildPanel(ColdUnitsPanel& panel, bool isCold)
     body->addLayout(charts, 1);
     panel.list = new QTableWidget(0, 2, panel.box);
     panel.list->setFixedWidth(200);
+    setTranslatableAccessibleName(panel.list, isCold ? u"Cold Units of each season"_s
+                                                     : u"Growing Degree Days of each season"_s);
     panel.list->horizontalHeader()->hide();
     panel.list->verticalHeader()->hide();
     panel.list->setShowGrid(false);
@@ -373,6 +377,10 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
     auto* head = new QTableWidgetItem(translated(header));
     head->setFont(bold);
     panel.list->setItem(0, 0, head);
+    // The heading spans both columns; a screen reader walking the cells meets its second one and hears it again.
+    auto* headEnd = new QTableWidgetItem;
+    headEnd->setData(Qt::AccessibleTextRole, head->text());
+    panel.list->setItem(0, 1, headEnd);
     panel.list->setSpan(0, 0, 1, 2);
 
     QFont big = panel.list->font();
@@ -396,6 +404,9 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
                 item->setFont(big);
             }
             last->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A season without readings shows no figure; a screen reader says so rather than nothing.
+            if (run.points.empty())
+                last->setData(Qt::AccessibleTextRole, translated(u"No readings"_s));
             panel.list->setItem(row, 0, title);
             panel.list->setItem(row, 1, last);
         }

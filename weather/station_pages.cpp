@@ -205,6 +205,7 @@ void StationPages::buildUnitPage()
     auto* pastRow = new QHBoxLayout;
     chrtTempsLast24 = new TimeChart(past->parentWidget());
     chrtTempsLast24->setObjectName(u"chrtTempsLast24"_s);
+    setTranslatableAccessibleName(chrtTempsLast24, u"Temperature, past 48 hours"_s);
     chrtTempsLast24->setLegendShown(true);
     chrtTempsLast24->placeLegendAbove();
     chrtTempsLast24->setValueTickSpacing(22);
@@ -245,6 +246,7 @@ void StationPages::buildUnitPage()
     holder->setContentsMargins(0, 0, 0, 0);
     chrtWSRadiation24 = new TimeChart(m_panel.chrtWSRadiation24);
     chrtWSRadiation24->setObjectName(u"chrtWSRadiation24plot"_s);
+    setTranslatableAccessibleName(chrtWSRadiation24, u"Radiation and humidity, past 48 hours"_s);
     chrtWSRadiation24->addSeries(SeriesKind::Line, u"Radiation"_s, QColor(0xFF1B6DFF)).setLineWidth(2);
     chrtWSRadiation24->addSeries(SeriesKind::Line, u"Humidity"_s, QColor(0xFFF00000), AxisSide::Right)
         .setLineWidth(2);
@@ -295,6 +297,7 @@ void StationPages::buildUnitPage()
     rainRow->addLayout(figures);
     chrtWSRainYears = new TimeChart(rain->parentWidget());
     chrtWSRainYears->setObjectName(u"chrtWSRainYears"_s);
+    setTranslatableAccessibleName(chrtWSRainYears, u"Rainfall by month, three years"_s);
     chrtWSRainYears->setLegendShown(true);
     chrtWSRainYears->placeLegendAbove();
     chrtWSRainYears->setValueTickSpacing(22);
@@ -363,6 +366,7 @@ void StationPages::buildDayPages()
     hours = new StationHourModel(this);
     lbWSHourlyData = stationTable(page, hours, 20, {155, 100, 100, 100, 100, 100, 100, 100});
     lbWSHourlyData->setObjectName(u"lbWSHourlyData"_s);
+    setTranslatableAccessibleName(lbWSHourlyData, u"Detail"_s);
     column->addWidget(lbWSHourlyData, 1);
     connect(cbWSRawDataDate, &QComboBox::activated, this, [this] { cbWSRawDataDateChange(); });
     connect(SpeedButton12, &QPushButton::clicked, this, &StationPages::SpeedButton12Click);
@@ -433,9 +437,11 @@ void StationPages::buildGraphsPage()
     stack->setSpacing(0);
     group = new LinkedChartGroup(this);
     const char* names[] = {"chrtAVA", "chrtTemp", "chrtHum", "chrtWind", "chrtRain"};
+    const QString spoken[] = {u"Evapotranspiration"_s, u"Temperature"_s, u"Humidity"_s, u"Wind"_s, u"Rain"_s};
     for (int i = 0; i < 5; ++i) {
         auto* chart = new TimeChart(holder);
         chart->setObjectName(QString::fromLatin1(names[i]));
+        setTranslatableAccessibleName(chart, spoken[i]);
         chart->setValueTickSpacing(22);
         chart->setLegendShown(true);
         // Above the plot, in one row, so it covers none of the latest days.

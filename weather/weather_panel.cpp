@@ -201,6 +201,7 @@ void WeatherPanel::buildPages()
     auto* daily = new QVBoxLayout(tabWSDailyData);
     lbWSRouData = new QTableView(tabWSDailyData);
     lbWSRouData->setObjectName(u"lbWSRouData"_s);
+    setTranslatableAccessibleName(lbWSRouData, u"Daily Data"_s);
     daily->addWidget(lbWSRouData);
 
     buildForecastPage(tabWSSprayConditions, lblsprayconditionsdisclaimer, lbSprayConditions, true);

@@ -3,7 +3,12 @@
 #include "ui/charts/time_chart.h"
 #include "ui/charts/value_ticker.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -805,6 +810,59 @@ TEST_F(TimeChartTest, LegendCheckBoxesShowAndHideTheirSeries)
     EXPECT_FALSE(a.shown());
     clickLegendEntry();
     EXPECT_TRUE(a.shown());
+}
+
+// A chart whose legend entries a click switches is a Tab stop named by what it shows, whose menu by keys (and a
+// screen reader's "show menu") switches the same series; a chart no click acts on is no stop and opens no menu.
+TEST_F(TimeChartTest, LegendSwitchesAreReachedByKeysAndAScreenReader)
+{
+    ChartSeries& actual = chart->addSeries(SeriesKind::Line, u"Actual Temperature"_s, Qt::blue);
+    actual.setData({{1, 2}, {5, 6}, {}, {}});
+    chart->addSeries(SeriesKind::Line, u"Forecast Temperature"_s, Qt::red).setData({{1, 2}, {4, 5}, {}, {}});
+    chart->setTimeWindow(3, 3);
+    chart->setLegendShown(true);
+    chart->show();
+    chart->replotChart();
+    const auto openedByKey = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(chart.get(), &press);
+        QApplication::processEvents();
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    };
+    EXPECT_FALSE(chart->focusPolicy() & Qt::TabFocus);
+    EXPECT_NE(chart->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(openedByKey(Qt::Key_Menu, Qt::NoModifier), nullptr);
+
+    chart->setLegendCheckBoxes(true);
+    EXPECT_TRUE(chart->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(chart.get());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), u"Actual Temperature, Forecast Temperature"_s);
+    chart->setAccessibleName(u"Temperature"_s);
+    EXPECT_EQ(reader->text(QAccessible::Name), u"Temperature"_s);
+
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        QMenu* menu = openedByKey(key, modifiers);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->actions()[0]->text(), u"Actual Temperature"_s);
+        EXPECT_EQ(menu->actions()[0]->isChecked(), actual.shown());
+        // Return chooses the entry the keys stand on: the first.
+        const bool was = actual.shown();
+        QTest::keyClick(menu, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(actual.shown(), !was);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    ASSERT_TRUE(reader->actionInterface());
+    ASSERT_TRUE(reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->close();
 }
 
 TEST_F(TimeChartTest, ValueLabelsKeepTheirSpacingOnLowCharts)

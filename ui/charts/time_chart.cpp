@@ -2,6 +2,7 @@
 
 #include "core/convert/numbers.h"
 #include "ui/charts/legend_row.h"
+#include "ui/menu_popup.h"
 #include "ui/painted_items_accessible.h"
 
 #include <QAccessible>
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -82,21 +85,36 @@ public:
         QString said = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && said.isEmpty())
             said = chart()->title();
+        if (t == QAccessible::Name && said.isEmpty())
+            said = legendTitles();
         return said;
     }
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (chart()->menuByKeys() && chart()->isEnabled() && chart()->isVisible())
+        if (chart()->hasKeyMenu() && chart()->isEnabled() && chart()->isVisible())
             names.prepend(showMenuAction());
         return names;
     }
     void doAction(const QString& actionName) override
     {
-        if (actionName == showMenuAction() && chart()->menuByKeys() && chart()->isEnabled() && chart()->isVisible())
+        if (actionName == showMenuAction() && chart()->hasKeyMenu() && chart()->isEnabled() && chart()->isVisible())
             chart()->requestMenu();
         else
             QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    // What the chart shows, as its legend says: its series' names.
+    QString legendTitles() const
+    {
+        QStringList titles;
+        const QCPLegend* legend = chart()->legend;
+        for (int i = 0; legend && legend->visible() && i < legend->itemCount(); ++i)
+            if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+                entry && entry->plottable() && !entry->plottable()->name().isEmpty())
+                titles << entry->plottable()->name();
+        return titles.join(u", ");
     }
 };
 
@@ -110,7 +128,6 @@ TimeChart::TimeChart(QWidget* parent) : ChartPlot(parent), ticker(new DateTicker
     setPlottingHint(QCP::phImmediateRefresh, false);
     setInteractions({});
     setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
     setAutoAddPlottableToLegend(true);
     legend->setVisible(false);
 
@@ -145,24 +162,6 @@ TimeChart::TimeChart(QWidget* parent) : ChartPlot(parent), ticker(new DateTicker
     legend->setFont(QFont(font().family(), 8));
     legend->setBrush(QColor(255, 255, 255, 220));
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    connect(this, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
-        auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
-        if (!checkBoxes || !entry)
-            return;
-        QCPAbstractPlottable* plot = entry->plottable();
-        plot->setVisible(!plot->visible());
-        entry->setTextColor(plot->visible() ? Qt::black : Qt::gray);
-        colourLegend();
-        replotChart();
-    });
-    connect(this, &QCustomPlot::axisClick, this, [this](QCPAxis* clicked, QCPAxis::SelectablePart, QMouseEvent*) {
-        if (clicked == yAxis)
-            Q_EMIT valueAxisClicked(AxisSide::Left);
-        else if (clicked == yAxis2)
-            Q_EMIT valueAxisClicked(AxisSide::Right);
-        else if (clicked == xAxis)
-            Q_EMIT timeAxisClicked();
-    });
     installAccessibleClass(staticMetaObject, this, [](QWidget* chart) -> QAccessibleInterface* {
         return new ChartAccessible(chart);
     });
@@ -372,6 +371,76 @@ void TimeChart::setLegendCheckBoxes(bool on)
 {
     checkBoxes = on;
     legend->setSelectableParts(QCPLegend::spNone);
+    // A click on an entry is listened to only while it switches the entry's series.
+    if (on && !legendClicks)
+        legendClicks = connect(this, &QCustomPlot::legendClick, this,
+                               [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
+                                   if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(item))
+                                       switchSeries(entry->plottable(), !entry->plottable()->visible());
+                               });
+    else if (!on && legendClicks)
+        disconnect(std::exchange(legendClicks, {}));
+    takeKeysIfActing();
+}
+
+void TimeChart::switchSeries(QCPAbstractPlottable* plot, bool shown)
+{
+    if (!plot || plot->visible() == shown)
+        return;
+    plot->setVisible(shown);
+    if (QCPPlottableLegendItem* entry = legend->itemWithPlottable(plot))
+        entry->setTextColor(shown ? Qt::black : Qt::gray);
+    colourLegend();
+    replotChart();
+}
+
+void TimeChart::addSeriesSwitches(QMenu& menu)
+{
+    if (!checkBoxes || !legend->visible())
+        return;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+        if (!entry || !entry->plottable())
+            continue;
+        QAction* action = menu.addAction(entry->plottable()->name());
+        action->setCheckable(true);
+        action->setChecked(entry->plottable()->visible());
+        connect(action, &QAction::toggled, this,
+                [this, plot = QPointer<QCPAbstractPlottable>(entry->plottable())](bool shown) {
+                    switchSeries(plot, shown);
+                });
+    }
+}
+
+void TimeChart::takeKeysIfActing()
+{
+    setFocusPolicy(hasKeyMenu() ? Qt::StrongFocus : Qt::NoFocus);
+    // The pointing hand promises that a click acts; a pointer of the page's own choosing (the open hand of a chart
+    // dragged along its days) stays.
+    if (!testAttribute(Qt::WA_SetCursor) || cursor().shape() == Qt::PointingHandCursor) {
+        if (hasKeyMenu())
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+    }
+}
+
+void TimeChart::connectNotify(const QMetaMethod& signal)
+{
+    ChartPlot::connectNotify(signal);
+    // A click on an axis is listened to once someone wants to hear of it.
+    if (!axisClicksHeard && (signal == QMetaMethod::fromSignal(&TimeChart::valueAxisClicked) ||
+                             signal == QMetaMethod::fromSignal(&TimeChart::timeAxisClicked))) {
+        axisClicksHeard = true;
+        connect(this, &QCustomPlot::axisClick, this, [this](QCPAxis* clicked, QCPAxis::SelectablePart, QMouseEvent*) {
+            if (clicked == yAxis)
+                Q_EMIT valueAxisClicked(AxisSide::Left);
+            else if (clicked == yAxis2)
+                Q_EMIT valueAxisClicked(AxisSide::Right);
+            else if (clicked == xAxis)
+                Q_EMIT timeAxisClicked();
+        });
+    }
 }
 
 void TimeChart::setLegendInSeriesColours(bool on)
@@ -411,7 +480,7 @@ void TimeChart::setTitle(const QString& text)
 void TimeChart::setMenuByKeys(bool on)
 {
     keyMenu = on;
-    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    takeKeysIfActing();
 }
 
 void TimeChart::requestMenu()
@@ -419,14 +488,24 @@ void TimeChart::requestMenu()
     // On the plot, a little in from its corner: the menu covers no more of the chart than a right click's does.
     const QRect plot = axisRect()->rect();
     const QPoint at = plot.isValid() ? plot.topLeft() + QPoint(plot.width() / 4, plot.height() / 4) : rect().center();
-    Q_EMIT menuRequested(mapToGlobal(at));
+    if (keyMenu) {
+        Q_EMIT menuRequested(mapToGlobal(at));
+        return;
+    }
+    // The chart's own menu: the legend's entries to switch.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("seriesMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    addSeriesSwitches(*menu);
+    if (!popUpMenuByKeys(*menu, mapToGlobal(at)))
+        delete menu;
 }
 
 void TimeChart::keyPressEvent(QKeyEvent* event)
 {
     const bool menuKey = event->key() == Qt::Key_Menu && !(event->modifiers() & ~Qt::KeypadModifier);
     const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (keyMenu && (menuKey || shiftF10)) {
+    if (hasKeyMenu() && (menuKey || shiftF10)) {
         event->accept();
         requestMenu();
         return;
@@ -437,7 +516,7 @@ void TimeChart::keyPressEvent(QKeyEvent* event)
 void TimeChart::contextMenuEvent(QContextMenuEvent* event)
 {
     // A window system that turns the Menu key into a menu event sends it after the key, which has opened the menu.
-    if (keyMenu && event->reason() != QContextMenuEvent::Mouse && !QApplication::activePopupWidget()) {
+    if (hasKeyMenu() && event->reason() != QContextMenuEvent::Mouse && !QApplication::activePopupWidget()) {
         event->accept();
         requestMenu();
         return;

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class QMenu;
+
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -90,10 +92,16 @@ public:
 
     // A chart with a menu: a Tab stop, whose menu the Menu key, Shift+F10 and a screen reader's "show menu" ask
     // for with menuRequested, at a place on the chart. (A right click stays the page's own.) A screen reader names
-    // the chart by its accessible name, or else by its title.
+    // the chart by its accessible name, else by its title, else by the series its legend shows.
     void setMenuByKeys(bool on);
     bool menuByKeys() const { return keyMenu; }
+    // Whether the keys open a menu on this chart: the page's (setMenuByKeys), or else, on a chart whose legend
+    // entries a click switches, the chart's own menu of those entries. Such a chart is a Tab stop.
+    bool hasKeyMenu() const { return keyMenu || checkBoxes; }
     void requestMenu();
+    // The legend's entries as ticked menu entries: choosing one shows or hides its series as a click on the entry
+    // does. Empty when the legend has no entries to switch.
+    void addSeriesSwitches(QMenu& menu);
 
     // The legend in the plot's top-right corner. With check boxes a click on an entry shows or hides its series.
     void setLegendShown(bool shown);
@@ -178,6 +186,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     friend class ChartUnderlay;
@@ -191,6 +200,8 @@ private:
     void paintOverlay(QCPPainter* painter) const;
     void applyTickSpacing(int plotHeight);
     void colourLegend();
+    void switchSeries(QCPAbstractPlottable* plot, bool shown);
+    void takeKeysIfActing();
 
     std::vector<std::unique_ptr<ChartSeries>> seriesList;
     QSharedPointer<DateTicker> ticker;
@@ -214,6 +225,8 @@ private:
     bool checkBoxes = false;
     bool legendColoured = false;
     bool keyMenu = false;
+    bool axisClicksHeard = false;
+    QMetaObject::Connection legendClicks;
     QString corners[4];
     QString cursorText;
     bool overlayPending = false;
