@@ -4,6 +4,7 @@
 #include "core/business/money.h"
 #include "core/business/stock_validators.h"
 #include "ui/hint_events.h"
+#include "ui/item_actions.h"
 #include "ui/list_pictures.h"
 #include "ui/named_button.h"
 #include "ui/pressable_widget.h"
@@ -194,6 +195,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     stockSearch->setClearButtonEnabled(true);
     lbQuoteItems = new QListWidget(this);
     lbQuoteItems->setObjectName(u"lbQuoteItems"_s);
+    setTranslatableAccessibleName(lbQuoteItems, u"Stock Items"_s);
     lbQuoteItems->setAlternatingRowColors(true);
     lbQuoteItems->setItemDelegate(new StockItemDelegate(lbQuoteItems));
     lbQuoteItems->setMouseTracking(true);
@@ -263,6 +265,13 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     });
     connect(Button21, &QPushButton::clicked, this, [this] { addSelectedItem(); });
     connect(edtQuoteQty, &QLineEdit::returnPressed, this, [this] { addSelectedItem(); });
+    // A screen reader's press on a stock item chooses it for the quantity box and "Add to quote", as a click does.
+    installItemActions(lbQuoteItems, [this](const QModelIndex& index) -> QList<ItemAction> {
+        return {{translated(u"Choose"_s), [this, at = QPersistentModelIndex(index)] {
+                     if (at.isValid())
+                         lbQuoteItems->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+                 }}};
+    });
     connect(lbQuoteItems, &QListWidget::itemDoubleClicked, this, [this] {
         if (edtQuoteQty->text().isEmpty())
             edtQuoteQty->setText(u"1"_s);

@@ -105,7 +105,10 @@ TEST_F(QuoteJourneyTest, ByKeys)
         BusinessList* current = desk()->tabQuotesList->lbExistingQuotes;
         ASSERT_TRUE(processEventsUntil([&] { return current->visibleRows() > 0 && current->isVisible(); }));
         ASSERT_TRUE(keyTo(current)) << "Tab never reaches the current quotes";
+        // Down and back Up: the first quote, a new one that still takes lines.
         ASSERT_TRUE(input.press(XK_Down));
+        ASSERT_TRUE(input.press(XK_Up));
+        ASSERT_EQ(current->currentIndex().row(), 0);
         ASSERT_TRUE(input.press(XK_Return));
         expectQuoteOpened();
     });
