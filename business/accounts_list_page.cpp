@@ -205,6 +205,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     m_filter = new InvoicingFilter(this);
     m_filter->setSourceModel(m_model);
     lbAccToInvoice = new QTableView(tabInvoicing);
+    setTranslatableAccessibleName(lbAccToInvoice, u"Probes to be invoiced"_s);
     lbAccToInvoice->setModel(m_filter);
     lbAccToInvoice->setSelectionBehavior(QAbstractItemView::SelectRows);
     lbAccToInvoice->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -272,6 +273,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
                                             u"Field Name New"_s, u"Probe Old"_s, u"Probe New"_s,
                                             u"Old Planting Date"_s, u"New Planting Date"_s, u"Old Harvest Date"_s,
                                             u"New Harvest Date"_s, u"Reason triggered"_s, QString()});
+    setTranslatableAccessibleName(lbAccPending, u"Pending Transactions"_s);
     const int pendingWidths[] = {170, 24, 140, 150, 150, 75, 75, 110, 110, 110, 110, 200, 90};
     for (int c = 0; c < PendingColumns; ++c)
         lbAccPending->setColumnWidth(c, pendingWidths[c]);
@@ -283,6 +285,7 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lbAccCompleted = makeList(tabAccCompleted, {u"Captured"_s, u"Client"_s, u"Field Name"_s, u"Probe"_s,
                                                 u"Planting Date"_s, u"Harvest Date"_s, u"Reason triggered"_s,
                                                 u"Comment"_s});
+    setTranslatableAccessibleName(lbAccCompleted, u"Completed"_s);
     const int completedWidths[] = {170, 150, 250, 90, 150, 150};
     for (int c = 0; c < 6; ++c)
         lbAccCompleted->setColumnWidth(c, completedWidths[c]);

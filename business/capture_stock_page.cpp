@@ -92,6 +92,7 @@ CaptureStockPage::CaptureStockPage(ProgramServices& services, QWidget* parent)
     setTranslatableAccessibleName(edtSearch, u"Search for item"_s);
     edtSearch->setClearButtonEnabled(true);
     lbStockItemToCapture = new QListWidget(this);
+    setTranslatableAccessibleName(lbStockItemToCapture, u"Stock items"_s);
     lbStockItemToCapture->setObjectName(u"lbStockItemToCapture"_s);
     lbStockItemToCapture->setMinimumHeight(200);
     items->addWidget(edtSearch);
@@ -121,6 +122,7 @@ CaptureStockPage::CaptureStockPage(ProgramServices& services, QWidget* parent)
     setTranslatableText(recentTitle, u"Recently captured items:"_s);
     recent->addWidget(recentTitle);
     lbItemsCaptured = new QListWidget(this);
+    setTranslatableAccessibleName(lbItemsCaptured, u"Recently captured items"_s);
     lbItemsCaptured->setObjectName(u"lbItemsCaptured"_s);
     recent->addWidget(lbItemsCaptured, 1);
     body->addLayout(recent, 2);

@@ -83,8 +83,10 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     lbCustomerMaintSelect->setMinimumSize(495, 123);
     lbCustomerMaintSelect->setStyleSheet(u"QListView { border: 2px solid #3060c0; }"_s);
     Label112->setBuddy(lbCustomerMaintSelect);
+    setTranslatableAccessibleName(lbCustomerMaintSelect, u"Select Customer To Maintain"_s);
 
     lbCustomerMaintenance = new QTableWidget(0, 2, this);
+    setTranslatableAccessibleName(lbCustomerMaintenance, u"Customer Maintenance"_s);
     lbCustomerMaintenance->horizontalHeader()->hide();
     lbCustomerMaintenance->verticalHeader()->hide();
     lbCustomerMaintenance->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -111,6 +113,7 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     lblSwitchAccount->hide();
 
     lbCustomerMaintChanges = new QListWidget(this);
+    setTranslatableAccessibleName(lbCustomerMaintChanges, u"Changes"_s);
     lbCustomerMaintChanges->setMinimumSize(495, 144);
 
     auto* grid = new QGridLayout(this);

@@ -4,6 +4,7 @@
 #include "core/business/money.h"
 #include "core/business/stock_validators.h"
 #include "ui/hint_events.h"
+#include "ui/item_actions.h"
 #include "ui/list_pictures.h"
 #include "ui/named_button.h"
 #include "ui/pressable_widget.h"
@@ -11,6 +12,7 @@
 #include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/widget_cells_table.h"
+#include "ui/widget_rows_view.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -79,6 +81,14 @@ public:
 class BusyCellDelegate : public QStyledItemDelegate {
 public:
     BusyCellDelegate(const DocumentEditorFrame* frame, QObject* parent) : QStyledItemDelegate(parent), m_frame(frame) {}
+    // An editor is named after its column ("Quantity", "Unit Price"), so a screen reader says what is typed.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor && index.model())
+            editor->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+        return editor;
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int busy = index.data(DocumentEditorFrame::kBusyRole).toInt();
@@ -194,6 +204,7 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     stockSearch->setClearButtonEnabled(true);
     lbQuoteItems = new QListWidget(this);
     lbQuoteItems->setObjectName(u"lbQuoteItems"_s);
+    setTranslatableAccessibleName(lbQuoteItems, u"Stock Items"_s);
     lbQuoteItems->setAlternatingRowColors(true);
     lbQuoteItems->setItemDelegate(new StockItemDelegate(lbQuoteItems));
     lbQuoteItems->setMouseTracking(true);
@@ -263,10 +274,26 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     });
     connect(Button21, &QPushButton::clicked, this, [this] { addSelectedItem(); });
     connect(edtQuoteQty, &QLineEdit::returnPressed, this, [this] { addSelectedItem(); });
+    // A screen reader's press on a stock item chooses it for the quantity box and "Add to quote", as a click does.
+    installItemActions(lbQuoteItems, [this](const QModelIndex& index) -> QList<ItemAction> {
+        return {{translated(u"Choose"_s), [this, at = QPersistentModelIndex(index)] {
+                     if (at.isValid())
+                         lbQuoteItems->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+                 }}};
+    });
     connect(lbQuoteItems, &QListWidget::itemDoubleClicked, this, [this] {
         if (edtQuoteQty->text().isEmpty())
             edtQuoteQty->setText(u"1"_s);
         addSelectedItem();
+    });
+    // A press on a quantity or price opens its editor, as a double click does; on a picture it is the picture's click.
+    setCellPress(listbox3, [this](const QModelIndex& index) {
+        if (index.flags() & Qt::ItemIsEditable) {
+            listbox3->setCurrentIndex(index);
+            listbox3->edit(index);
+        } else {
+            Q_EMIT listbox3->clicked(index);
+        }
     });
     connect(listbox3, &QTableWidget::itemChanged, this, &DocumentEditorFrame::cellChanged);
     connect(listbox3, &QTableWidget::cellClicked, this, [this](int row, int column) {
@@ -444,6 +471,7 @@ void DocumentEditorFrame::setOrderLines(const std::vector<DocumentLine>& lines, 
         qty->setData(kFieldRole, u"itemqty"_s);
         qty->setData(kAcceptedRole, line.itemqty);
         qty->setFlags(rules.mayCapture ? (Qt::ItemIsEnabled | Qt::ItemIsEditable) : Qt::ItemIsEnabled);
+        setCellPressable(qty, rules.mayCapture);
         listbox3->setItem(row, ColQty, qty);
         if (quantities) {
             listbox3->setItem(row, ColPrice, fixedCell(line.outstandingqty, Qt::AlignCenter));
@@ -556,6 +584,7 @@ void DocumentEditorFrame::setLines(const std::vector<DocumentLine>& lines, const
             cell->setData(kFieldRole, field);
             cell->setData(kAcceptedRole, text);
             cell->setFlags(rules.locked ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsEditable));
+            setCellPressable(cell, !rules.locked);
             listbox3->setItem(row, column, cell);
         }
         listbox3->setItem(row, ColTotal, fixedCell(line.linetotal, Qt::AlignRight | Qt::AlignVCenter));

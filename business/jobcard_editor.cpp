@@ -316,6 +316,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     lbJCItemsPlaceholder->setObjectName(u"lbJCItemsPlaceholder"_s);
     column->addWidget(lbJCItemsPlaceholder);
     lbJCItems = table(this, u"lbJCItems"_s);
+    setTranslatableAccessibleName(lbJCItems, u"Job Card Items"_s);
     column->addWidget(lbJCItems, 3);
 
     // Parcels: title, add button and the four submits, the parcel form over the list.
@@ -391,6 +392,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     lbJCParcelsPlaceholder->setObjectName(u"lbJCParcelsPlaceholder"_s);
     column->addWidget(lbJCParcelsPlaceholder);
     lbJCParcels = table(this, u"lbJCParcels"_s);
+    setTranslatableAccessibleName(lbJCParcels, u"Parcels for courier"_s);
     column->addWidget(lbJCParcels, 2);
     // While both lists show only their placeholders, the page keeps to the top.
     column->addStretch(0);

@@ -93,6 +93,7 @@ PriceListPage::PriceListPage(ProgramServices& services, QWidget* parent)
     column->addWidget(rectAddStockItem);
 
     lbStockPricelist = new QTableWidget(0, 6, this);
+    setTranslatableAccessibleName(lbStockPricelist, u"Pricelist"_s);
     lbStockPricelist->setObjectName(u"lbStockPricelist"_s);
     QStringList headers;
     for (const QString& h : {u"Code"_s, u"Description"_s, u"Type"_s, u"Unit Price SA"_s, u"Unit Price AUS"_s,

@@ -82,6 +82,7 @@ StockOnHandPage::StockOnHandPage(QWidget* parent) : QWidget(parent)
 
     tvViewStock = table(this);
     tvViewStock->setObjectName(u"tvViewStock"_s);
+    setTranslatableAccessibleName(tvViewStock, u"Stock on hand"_s);
     column->addWidget(tvViewStock, 1);
     tvOrderDetails = table(this);
     tvOrderDetails->setObjectName(u"tvOrderDetails"_s);

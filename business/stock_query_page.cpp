@@ -47,6 +47,7 @@ StockQueryPage::StockQueryPage(ProgramServices& services, QWidget* parent) : QWi
     search->addWidget(btnStockQuery);
     column->addLayout(search);
     lbStockMovement = new QTableWidget(this);
+    setTranslatableAccessibleName(lbStockMovement, u"Stock Enquiry"_s);
     lbStockMovement->setAlternatingRowColors(true);
     lbStockMovement->verticalHeader()->hide();
     lbStockMovement->horizontalHeader()->hide();

@@ -105,7 +105,10 @@ TEST_F(QuoteJourneyTest, ByKeys)
         BusinessList* current = desk()->tabQuotesList->lbExistingQuotes;
         ASSERT_TRUE(processEventsUntil([&] { return current->visibleRows() > 0 && current->isVisible(); }));
         ASSERT_TRUE(keyTo(current)) << "Tab never reaches the current quotes";
+        // Down and back Up: the first quote, a new one that still takes lines.
         ASSERT_TRUE(input.press(XK_Down));
+        ASSERT_TRUE(input.press(XK_Up));
+        ASSERT_EQ(current->currentIndex().row(), 0);
         ASSERT_TRUE(input.press(XK_Return));
         expectQuoteOpened();
     });
@@ -189,8 +192,11 @@ TEST_F(QuoteJourneyTest, ByReader)
                                           editor()->listbox3->item(row, DocumentEditorFrame::ColQty)->text());
         ASSERT_TRUE(cell) << "the reader finds no quantity of the new line";
         reader().clearSpoken();
-        // A cell that can be typed into takes the text itself, or opens an editor that does.
-        if (!reader().setText(*cell, u"5"_s)) {
+        // A cell that can be typed into takes the text itself; one that opens an editor on a press is typed into
+        // through that editor.
+        if (!reader().actions(*cell).contains(u"Press"_s)) {
+            ASSERT_TRUE(reader().setText(*cell, u"5"_s));
+        } else {
             ASSERT_TRUE(reader().doAction(*cell, u"Press"_s))
                 << "the quantity cell offers " << reader().actions(*cell).join(u", "_s).toStdString();
             ASSERT_TRUE(processEventsUntil([this] {
@@ -198,9 +204,10 @@ TEST_F(QuoteJourneyTest, ByReader)
                 return focus && reader().roleName(*focus) == u"text"_s;
             }, 5000)) << "no editor took the focus";
             ASSERT_TRUE(reader().setText(*reader().focused(), u"5"_s));
-            const auto next = readerFindsCell(
-                row, DocumentEditorFrame::ColDescription,
-                editor()->listbox3->item(row, DocumentEditorFrame::ColDescription)->text());
+            EXPECT_EQ(reader().name(*reader().focused()), editor()->listbox3->horizontalHeaderItem(
+                                                              DocumentEditorFrame::ColQty)->text());
+            // Leaving the editor stores what was typed: the focus goes on to "Add to quote".
+            const auto next = readerFinds(u"Add to quote"_s, u"push button"_s);
             ASSERT_TRUE(next && reader().grabFocus(*next));
         }
         expectQuantityStored(u"5"_s);
