@@ -651,7 +651,9 @@ QStringList popupKeyFindings(QWidget* window, QWidget* shown, const QString& wha
             return findings;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    pump(100);
+    // A pop-up may slide away before it hides.
+    for (int waited = 0; popup && popup->isVisible() && waited < 1000; waited += 50)
+        pump(50);
     if (popup && popup->isVisible())
         findings << what + u": Escape does not close it"_s;
     return findings;
