@@ -10,6 +10,7 @@
 #include "ui/painted_items_accessible.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,7 @@ AssistantPage::AssistantPage(ProgramServices& services, QWidget* parent) : QWidg
     layout->addWidget(title);
     lbInteligence = new WidgetRowsList(this);
     lbInteligence->setObjectName(u"lbInteligence"_s);
+    setTranslatableAccessibleName(lbInteligence, u"Assistant"_s);
     lbInteligence->setAlternatingRowColors(true);
     lbInteligence->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(lbInteligence, 1);

@@ -1,6 +1,7 @@
 #include "dashboards/last_readings_list.h"
 
 #include "ui/hint_events.h"
+#include "ui/painted_items_keys.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -33,6 +34,8 @@ LastReadingsList::LastReadingsList(QWidget* parent) : QAbstractScrollArea(parent
     compact.setPixelSize(11);
     setFont(compact);
     installPaintedItemsAccessibility(staticMetaObject, this);
+    // The arrows walk the results a click opens, each told to a screen reader by its text; Return opens it.
+    new PaintedItemsKeys(this);
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);

@@ -227,8 +227,11 @@ QVariant ProbeMonitorModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole: return foregroundOf(r, index.column());
     case Qt::ToolTipRole: return plainHint(hintOf(r, index.column()));
     case Qt::AccessibleTextRole:
-        // The activity is a picture: a screen reader says what it shows.
-        return index.column() == column(ProbeColumn::Act) ? activityName(r.activity) : QVariant();
+        // The activity is a picture: a screen reader says what it shows; an empty cell is said to be empty rather
+        // than passed over without a word.
+        if (index.column() == column(ProbeColumn::Act))
+            return activityName(r.activity);
+        return textOf(r, index.column()).trimmed().isEmpty() ? QVariant(translated(u"Empty"_s)) : QVariant();
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(index.column()));
     case Qt::BackgroundRole:
         if (index.column() == column(ProbeColumn::Cell))

@@ -5,6 +5,7 @@
 #include "dashboards/quick_view_thread.h"
 #include "ui/charts/soil_chart_column.h"
 #include "ui/list_pictures.h"
+#include "ui/pressable_widget.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 
@@ -272,6 +273,9 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
     marker->setGeometry(10, 60 - 30 - 4, 35, 30);
     marker->setToolTip(translated(u"Flag for later"_s));
     marker->setCursor(Qt::PointingHandCursor);
+    marker->setAccessibleName(translated(u"Flag for later"_s));
+    // The pointer opens the markers by resting on the picture; the keys and a screen reader by its press.
+    makePressable(marker, [this] { openMarkerStrip(); });
     marker->setProperty("tagText", reply.fieldName);
     marker->setProperty("tagNumber", shown);
     marker->installEventFilter(this);

@@ -40,6 +40,7 @@ ArchivedSeasons::ArchivedSeasons(ProgramServices& services, RecommendationsPage&
 {
     m_list = new CellRowsList(page.pnlAanbevelings);
     m_list->setObjectName(u"lbArchivedSeasons"_s);
+    setTranslatableAccessibleName(m_list, u"Archived seasons"_s);
     m_list->hide();
     page.pnlAanbevelings->layout()->addWidget(m_list);
     connect(m_list, &CellRowsList::pictureClicked, this, [this](const QVariant& tag) {

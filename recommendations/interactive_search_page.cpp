@@ -11,6 +11,7 @@
 #include "ui/painted_items_accessible.h"
 #include "ui/shared_helpers.h"
 #include "ui/tick_list.h"
+#include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QCheckBox>
@@ -81,6 +82,7 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
     // The options side by side, as many as the width holds, so the usual few all lie in view on a small screen.
     lbInteractiveInput = new WidgetRowsList;
     lbInteractiveInput->setObjectName(u"lbInteractiveInput"_s);
+    setTranslatableAccessibleName(lbInteractiveInput, u"Search terms"_s);
     lbInteractiveInput->setSelectionMode(QAbstractItemView::NoSelection);
     lbInteractiveInput->setFlow(QListView::LeftToRight);
     lbInteractiveInput->setWrapping(true);
@@ -103,6 +105,7 @@ InteractiveSearchPage::InteractiveSearchPage(ProgramServices& services, QWidget*
     auto* results = new QVBoxLayout(tabInteractiveResults);
     lbInteractiveResults = new AanbevelingsListView(tabInteractiveResults);
     lbInteractiveResults->setObjectName(u"lbInteractiveResults"_s);
+    setTranslatableAccessibleName(lbInteractiveResults, u"Search results"_s);
     setListServices(&services);
     attachList(lbInteractiveResults);
     results->addWidget(lbInteractiveResults);

@@ -9,6 +9,7 @@
 #include "ui/cell_rows_list.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -48,6 +49,7 @@ SavedRecommendations::SavedRecommendations(ProgramServices& services, Recommenda
 {
     m_list = new CellRowsList(page.pnlAanbevelings);
     m_list->setObjectName(u"lbSavedRecommendations"_s);
+    setTranslatableAccessibleName(m_list, u"Saved recommendations"_s);
     m_list->hide();
     page.pnlAanbevelings->layout()->addWidget(m_list);
     connect(m_list, &CellRowsList::lineClicked, this,

@@ -81,6 +81,7 @@ CreateArchivePage::CreateArchivePage(QWidget* parent) : TabPage(u"Create Archive
 
     lbArchiveQueue = new CellRowsList(tabMaakRugsteun);
     lbArchiveQueue->setObjectName(u"lbArchiveQueue"_s);
+    setTranslatableAccessibleName(lbArchiveQueue, u"Archive queue"_s);
     layout->addWidget(lbArchiveQueue, 1);
 
     connect(btnQueueArchive, &QPushButton::clicked, this, &CreateArchivePage::btnQueueArchiveClick);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QWindow>
@@ -64,6 +65,8 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     : QWidget(mainWindow), m_address(address)
 {
     setObjectName(u"recNewsletter"_s);
+    setAccessibleName(u"Newsletter"_s);
+    setFocusPolicy(Qt::TabFocus);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &NewsletterPopup::takeKeyboard);
 
     const int windowWidth = mainWindow->width();
@@ -160,6 +163,28 @@ void NewsletterPopup::takeKeyboard()
         m_returnFocus = focused;
     pageWindow()->activateWindow();
     btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
+}
+
+void NewsletterPopup::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Reached by Tab in the main window: the keyboard goes on to the pop-up's own window. Coming back to the main
+    // window (its activation) leaves the keyboard here, so the user is not sent back against their will.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+        return;
+    pageWindow()->activateWindow();
+    btnCloseNewsletter->setFocus(reason);
+}
+
+void NewsletterPopup::keyPressEvent(QKeyEvent* event)
+{
+    // Should the pop-up's window not take the keyboard, Escape on its place still closes it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCloseNewsletter->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool NewsletterPopup::eventFilter(QObject* watched, QEvent* event)

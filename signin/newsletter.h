@@ -38,7 +38,8 @@ public:
 //
 // A pop-up the user did not ask for is reached by keys as a dialog is: it takes the keyboard when it shows, on its
 // Close button, Tab goes between the button and the page, and Escape anywhere in it closes it as the button does.
-// Once it is gone the keyboard is back where it was in the main window.
+// Once it is gone the keyboard is back where it was in the main window. A user who went back to the main window
+// reaches it again by Tab there: its place in the main window is a Tab stop that hands the keyboard to its Close.
 class NewsletterPopup : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -40,6 +40,32 @@ private:
     QListWidget* m_list;
 };
 
+// A list that keeps Tab and Shift+Tab to itself, walking its rows with them, ahead of any rule of the program that
+// would take the focus out (the filter installed on the application last is asked first).
+class KeepsTab : public QObject {
+public:
+    explicit KeepsTab(QListWidget* list) : QObject(list), m_list(list) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        key->accept();
+        if (event->type() == QEvent::KeyPress) {
+            const int step = key->key() == Qt::Key_Tab ? 1 : -1;
+            m_list->setCurrentRow((m_list->currentRow() + step + m_list->count()) % m_list->count());
+        }
+        return true;
+    }
+
+private:
+    QListWidget* m_list;
+};
+
 // A small window of plain Qt controls, on the X server with a screen reader on the accessibility bus: a named button,
 // a radio group, a named list whose item opens a page on a double-click, Return or Space, and a second page.
 class AccessGuardTest : public ::testing::Test {
@@ -99,7 +125,7 @@ TEST_F(AccessGuardTest, FindsAListThatKeepsTabHasNoNameAndActsOnlyOnADoubleClick
     list->removeEventFilter(list->findChild<SpaceActivates*>());
     QObject::disconnect(list, &QListWidget::activated, nullptr, nullptr);
     QObject::connect(list, &QListWidget::doubleClicked, pages, [this] { pages->setCurrentIndex(1); });
-    list->setTabKeyNavigation(true);
+    new KeepsTab(list);
     QStringList found = test::accessFindings(window.get());
     found << test::keyFindings(window.get(), walk());
     const QString all = found.join(u'\n');

@@ -105,13 +105,14 @@ TEST_F(GraphsJourneyTest, ByReader)
     const standin::Field& field = service.sampleData().farms.first().fields.first();
     std::optional<test::AtspiClient::Object> graphsPage;
 
-    step("press a field's row in the Recommendations list", [&] {
+    // A row's press is its click, which selects it; its graphs open as on a double-click, by its own action.
+    step("open a field's graphs by its row's action in the Recommendations list", [&] {
         const auto list = readerFinds(u"Recommendations"_s, u"list"_s);
         ASSERT_TRUE(list);
         const auto row = reader().waitFor(field.land, {}, *list, true);
         ASSERT_TRUE(row) << "the list names no row " << field.land.toStdString() << "; it hands out:\n"
                          << reader().describe(*list, 2).left(2000).toStdString();
-        ASSERT_TRUE(reader().doAction(*row, u"Press"_s))
+        ASSERT_TRUE(reader().doAction(*row, u"Open graphs"_s))
             << "\"" << reader().name(*row).toStdString() << "\" [" << reader().roleName(*row).toStdString()
             << "] offers " << reader().actions(*row).join(u", "_s).toStdString();
         expectGraphsOf(field.land);

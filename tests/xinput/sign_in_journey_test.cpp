@@ -151,7 +151,7 @@ TEST_F(SignInJourneyTest, ByReader)
     step("the newsletter comes; its Close closes it", [&] {
         ASSERT_TRUE(processEventsUntil([this] { return !shownNewsletters().isEmpty(); }))
             << "no newsletter after the sign-in";
-        ASSERT_TRUE(readerDoes(u"Press"_s, u"Close"_s, u"push button"_s));
+        ASSERT_TRUE(readerDoes(u"Press"_s, u"Close newsletter"_s, u"push button"_s));
         EXPECT_TRUE(processEventsUntil([this] { return shownNewsletters().isEmpty(); }, 5000))
             << "the newsletter is still open";
     });

@@ -608,27 +608,35 @@ QStringList popupKeyFindings(QWidget* window, QWidget* shown, const QString& wha
 {
     QStringList findings;
     QPointer<QWidget> popup = shown; // one that closes may free itself
+    // A pop-up may keep its controls in a window of its own (a browser's): the focus there is in it too.
     const auto inPopup = [popup] {
-        QWidget* focused = QApplication::focusWidget();
-        return popup && focused && (focused == popup || popup->isAncestorOf(focused));
+        for (QWidget* w = QApplication::focusWidget(); popup && w; w = w->parentWidget())
+            if (w == popup)
+                return true;
+        return false;
     };
-    if (!inPopup()) {
-        window->activateWindow();
+    // Whether or not the pop-up took the keyboard when it showed, a user who went back to the main window reaches
+    // it again by Tab there.
+    window->activateWindow();
+    pump(30);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window || inPopup()) {
+        focused = nullptr;
+        for (QWidget* at = window->nextInFocusChain(); at && at != window && !focused; at = at->nextInFocusChain())
+            if (at->window() == window && isStop(at) && at != popup && !popup->isAncestorOf(at))
+                focused = at;
+        if (focused)
+            focused->setFocus(Qt::OtherFocusReason);
         pump(30);
-        QWidget* focused = QApplication::focusWidget();
-        if (!focused) {
-            focused = nextStopOutside(window, true);
-            if (focused)
-                focused->setFocus(Qt::TabFocusReason);
-        }
-        QSet<const QWidget*> seen;
-        for (int step = 0; focused && step < 400 && !inPopup() && !seen.contains(focused); ++step) {
-            seen.insert(focused);
-            QTest::keyClick(focused, Qt::Key_Tab);
-            pump(10);
-            focused = QApplication::focusWidget();
-        }
     }
+    QSet<const QWidget*> seen;
+    for (int step = 0; focused && step < 400 && !inPopup() && !seen.contains(focused); ++step) {
+        seen.insert(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        pump(10);
+        focused = QApplication::focusWidget();
+    }
+    pump(30);
     if (!inPopup()) {
         findings << what + u": Tab never brings the focus to it"_s;
         // Escape is still tried, with the focus put in it by other means.
@@ -643,7 +651,9 @@ QStringList popupKeyFindings(QWidget* window, QWidget* shown, const QString& wha
             return findings;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    pump(100);
+    // A pop-up may slide away before it hides.
+    for (int waited = 0; popup && popup->isVisible() && waited < 1000; waited += 50)
+        pump(50);
     if (popup && popup->isVisible())
         findings << what + u": Escape does not close it"_s;
     return findings;

@@ -22,7 +22,10 @@ constexpr auto kAccessible = "org.a11y.atspi.Accessible";
 constexpr auto kProperties = "org.freedesktop.DBus.Properties";
 // A reader waits this long for one answer; the program answers from its event loop, which the test keeps turning.
 constexpr int kCallMs = 10000;
-// A list answers for every row it holds; a reader walking the window looks at no more of one parent than this.
+// A list answers for every row it holds. A reader takes a parent's children in one call up to this many (a long list of
+// fields, each with its cells, runs past a thousand)...
+constexpr int kChildrenInOneCall = 5000;
+// ...and of a larger one (a table of thousands of probes) looks at no more than this, one by one.
 constexpr int kChildrenLooked = 400;
 
 std::vector<AtspiClient::Object> objectList(const QDBusArgument& argument)
@@ -209,7 +212,7 @@ std::vector<AtspiClient::Object> AtspiClient::children(const Object& object) con
     std::vector<Object> result;
     onWorker([&] {
         const int count = property(*m_bus, object, QLatin1String(kAccessible), QStringLiteral("ChildCount")).toInt();
-        if (count <= kChildrenLooked) {
+        if (count <= kChildrenInOneCall) {
             const QVariant all = firstAnswer(call(*m_bus, object, QLatin1String(kAccessible), QStringLiteral("GetChildren")));
             if (all.canConvert<QDBusArgument>())
                 result = objectList(all.value<QDBusArgument>());
