@@ -359,8 +359,9 @@ private:
     bool focusableHere() const
     {
         const std::optional<Place> at = place();
-        return at && at->kind == Place::Cell && m_view->isEnabled() && m_view->focusPolicy() != Qt::NoFocus &&
-               (at->index.flags() & Qt::ItemIsEnabled);
+        const auto rule = cellPresses().constFind(m_view);
+        return at && at->kind == Place::Cell && rule != cellPresses().cend() && rule->pressable &&
+               m_view->isEnabled() && m_view->focusPolicy() != Qt::NoFocus && (at->index.flags() & Qt::ItemIsEnabled);
     }
 
     bool tickableHere() const

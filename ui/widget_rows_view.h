@@ -30,7 +30,7 @@ constexpr int kCellPressableRole = Qt::UserRole + 500;
 void setCellPress(QAbstractItemView* view, std::function<void(const QModelIndex&)> press);
 // The same for a view that decides itself which of its cells a screen reader may press (`pressable`, besides those
 // marked with kCellPressableRole): a painted button, or a value cell whose press opens its editor. Its keys stay the
-// view's own.
+// view's own. Its cells also take a screen reader's SetFocus: the cell becomes current with the focus in the view.
 void setCellPress(QAbstractItemView* view, std::function<bool(const QModelIndex&)> pressable,
                   std::function<void(const QModelIndex&)> press);
 
