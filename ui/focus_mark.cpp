@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -31,6 +32,11 @@ protected:
             byKeys(false);
             break;
         case QEvent::FocusIn:
+            // A focus given by Tab, Shift+Tab or a shortcut came by keys, however it was sent.
+            if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                byKeys(true);
+            [[fallthrough]];
         case QEvent::FocusOut:
             // Not every control repaints on its own as the focus comes and goes.
             if (watched->isWidgetType())

@@ -165,6 +165,7 @@ void WeatherPanel::buildPages()
     tiles->setWidgetResizable(true);
     ListBox18 = new WeatherTileList(tiles);
     ListBox18->setObjectName(u"ListBox18"_s);
+    setTranslatableAccessibleName(ListBox18, u"Weather stations"_s);
     tiles->setWidget(ListBox18);
     dashboard->addWidget(tiles);
     btnWSRefreshDashboard = new QPushButton(tbWSList);

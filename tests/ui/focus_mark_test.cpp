@@ -46,6 +46,7 @@ TEST(FocusMarkTest, TheRingFollowsTheKeysAndAMousePressTakesItAway)
     Row row;
     QPushButton* first = row.buttons[0];
     const QImage plain = row.picture(first);
+    const QImage plainSecond = row.picture(row.buttons[1]);
     row.edit->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(row.edit, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), first);
@@ -55,6 +56,12 @@ TEST(FocusMarkTest, TheRingFollowsTheKeysAndAMousePressTakesItAway)
     QTest::mouseRelease(row.buttons[1], Qt::LeftButton);
     first->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(row.picture(first) == plain) << "a ring after a mouse press";
+    // A focus moved for the keyboard (Tab's reason) without a key through the window shows it too.
+    row.buttons[1]->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(row.picture(row.buttons[1]) != plainSecond) << "no ring on a focus given for Tab";
+    QTest::mousePress(row.buttons[1], Qt::LeftButton);
+    QTest::mouseRelease(row.buttons[1], Qt::LeftButton);
+    first->setFocus(Qt::MouseFocusReason);
 
     QTest::keyClick(first, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -69,7 +69,8 @@ protected:
         QStringList out;
         for (int r = 0; r < list->rowCount(); ++r) {
             QString row = list->item(r, 0)->text();
-            if (QTableWidgetItem* last = list->item(r, 1))
+            // A heading spans both columns: its second cell does not show.
+            if (QTableWidgetItem* last = list->item(r, 1); last && list->columnSpan(r, 0) < 2)
                 row += u" = "_s + last->text();
             out << row;
         }

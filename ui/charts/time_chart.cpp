@@ -3,6 +3,7 @@
 #include "core/convert/numbers.h"
 #include "ui/charts/legend_row.h"
 #include "ui/menu_popup.h"
+#include "ui/shared_helpers.h"
 #include "ui/painted_items_accessible.h"
 
 #include <QAccessible>
@@ -497,6 +498,9 @@ void TimeChart::requestMenu()
     menu->setObjectName(QStringLiteral("seriesMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     addSeriesSwitches(*menu);
+    // Before anything is drawn the menu says so, rather than the keys seeming to do nothing.
+    if (menu->isEmpty())
+        menu->addAction(translated(QStringLiteral("Nothing drawn yet")))->setEnabled(false);
     if (!popUpMenuByKeys(*menu, mapToGlobal(at)))
         delete menu;
 }
