@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -281,11 +282,10 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
                          lbQuoteItems->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
                  }}};
     });
-    connect(lbQuoteItems, &QListWidget::itemDoubleClicked, this, [this] {
-        if (edtQuoteQty->text().isEmpty())
-            edtQuoteQty->setText(u"1"_s);
-        addSelectedItem();
-    });
+    connect(lbQuoteItems, &QListWidget::itemDoubleClicked, this, [this] { addCurrentItem(); });
+    // Return, Enter and Space on the current stock item add it, as a double click does (seen before the item's
+    // own keys, which only choose it).
+    lbQuoteItems->installEventFilter(this);
     // A press on a quantity or price opens its editor, as a double click does; on a picture it is the picture's click.
     setCellPress(listbox3, [this](const QModelIndex& index) {
         if (index.flags() & Qt::ItemIsEditable) {
@@ -345,6 +345,15 @@ bool DocumentEditorFrame::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
             stockItemsHover(QPoint(-1, -1));
         return QWidget::eventFilter(watched, event);
+    }
+    if (watched == lbQuoteItems && event->type() == QEvent::KeyPress && lbQuoteItems->hasFocus()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool add = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (add && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && lbQuoteItems->currentItem()) {
+            lbQuoteItems->setCurrentItem(lbQuoteItems->currentItem(), QItemSelectionModel::ClearAndSelect);
+            addCurrentItem();
+            return true;
+        }
     }
     if (event->type() == QEvent::FocusOut &&
         (watched == memQuoteComment || watched == memQuoteCommentClient))
@@ -409,6 +418,13 @@ void DocumentEditorFrame::setStockItems(const std::vector<DocumentStockItem>& it
         item->setHidden(!stockSearch->text().isEmpty() &&
                         !s.displayname.contains(stockSearch->text(), Qt::CaseInsensitive));
     }
+}
+
+void DocumentEditorFrame::addCurrentItem()
+{
+    if (edtQuoteQty->text().isEmpty())
+        edtQuoteQty->setText(u"1"_s);
+    addSelectedItem();
 }
 
 bool DocumentEditorFrame::addSelectedItem()

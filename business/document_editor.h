@@ -137,6 +137,8 @@ Q_SIGNALS:
 public:
     // Runs the add step: true when a valid quantity and an item were there and addRequested was sent.
     bool addSelectedItem();
+    // Adds the current stock item, one of it where no quantity was typed (a double click, Return).
+    void addCurrentItem();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "ui/charts/qcustomplot_include.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,7 @@ RainReportView::RainReportView(ProgramServices& services, QWidget* parent) : QWi
     auto* row = new QHBoxLayout(tabMonthly);
     lbFlowMeterData = new QListWidget(tabMonthly);
     lbFlowMeterData->setObjectName(u"lbFlowMeterData"_s);
+    setTranslatableAccessibleName(lbFlowMeterData, u"Monthly Summary"_s);
     lbFlowMeterData->setFixedWidth(500);
     lbFlowMeterData->setAlternatingRowColors(true);
     lbFlowMeterData->setSelectionMode(QAbstractItemView::NoSelection);
