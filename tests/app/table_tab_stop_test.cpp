@@ -8,6 +8,7 @@
 #include "fieldsetup/crop_stage_actions.h"
 #include "reports/report_list_page.h"
 #include "reports/report_page.h"
+#include "signin/newsletter.h"
 #include "tests/app/field_setup_window.h"
 
 #include <QAbstractItemView>
@@ -36,6 +37,10 @@ protected:
     // The focus on `view` (its current cell), as a click or Tab would leave it, in the active window.
     void focusOn(QWidget* widget)
     {
+        // The newsletter the sign-in shows is a Tab stop of its own: shut, so Tab goes from the table to the page.
+        for (NewsletterPopup* newsletter : window->findChildren<NewsletterPopup*>())
+            if (newsletter->isVisible())
+                newsletter->btnCloseNewsletter->click();
         window->activateWindow();
         ASSERT_TRUE(test::processEventsUntil([this] { return window->isActiveWindow(); }));
         widget->setFocus(Qt::OtherFocusReason);
