@@ -1,5 +1,6 @@
 #include "signin/login_page.h"
 
+#include "ui/item_actions.h"
 #include "ui/translation.h"
 
 #include <QFormLayout>
@@ -80,6 +81,17 @@ LoginPage::LoginPage(QWidget* parent) : TabPage(u"Settings"_s, parent)
     form->addRow(QString(), lbMetric);
     connect(lbLanguage, &QListWidget::itemClicked, this, &LoginPage::languageClicked);
     connect(lbMetric, &QListWidget::itemClicked, this, &LoginPage::unitsClicked);
+    // Return, Space and a screen reader's press choose the current entry as its click does.
+    const auto chooseBy = [](QListWidget* list, void (LoginPage::*clicked)(QListWidgetItem*), LoginPage* page) {
+        installItemActions(list, [list, clicked, page](const QModelIndex& index) {
+            QListWidgetItem* item = list->item(index.row());
+            if (!item)
+                return QList<ItemAction>();
+            return QList<ItemAction>{{translated(u"Choose"_s), [item, clicked, page] { Q_EMIT(page->*clicked)(item); }}};
+        });
+    };
+    chooseBy(lbLanguage, &LoginPage::languageClicked, this);
+    chooseBy(lbMetric, &LoginPage::unitsClicked, this);
 
     lblVersion = new QLabel(box);
     lblVersion->setTextFormat(Qt::PlainText);

@@ -115,6 +115,8 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, btnCloseNewsletter, &QPushButton::click);
+    // Tab on Close goes on to the main window's next stop: the pop-up is one stop of the window, not a trap.
+    btnCloseNewsletter->installEventFilter(this);
     // The browser goes above the tool bar when the panel first shows.
     layout->addStretch(1);
     layout->addWidget(toolBar);
@@ -177,6 +179,20 @@ void NewsletterPopup::focusInEvent(QFocusEvent* event)
     btnCloseNewsletter->setFocus(reason);
 }
 
+void NewsletterPopup::leaveForTheNextStop()
+{
+    QWidget* next = nullptr;
+    for (QWidget* at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
+        if (at->window() == window() && at->isVisible() && at->isEnabled() &&
+            (at->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !isAncestorOf(at)) {
+            next = at;
+            break;
+        }
+    window()->activateWindow();
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
+}
+
 void NewsletterPopup::keyPressEvent(QKeyEvent* event)
 {
     // Should the pop-up's window not take the keyboard, Escape on its place still closes it.
@@ -189,8 +205,14 @@ void NewsletterPopup::keyPressEvent(QKeyEvent* event)
 
 bool NewsletterPopup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && watched == btnCloseNewsletter) {
-        watched->removeEventFilter(this);
+    if (event->type() == QEvent::KeyPress && watched == btnCloseNewsletter) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+            leaveForTheNextStop();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Paint && watched == btnCloseNewsletter && m_wantsKeyboard) {
         QMetaObject::invokeMethod(this, &NewsletterPopup::takeKeyboard, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);

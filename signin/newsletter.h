@@ -60,6 +60,8 @@ protected:
 
 private:
     void takeKeyboard();
+    // Back to the main window, at the stop after the pop-up's place.
+    void leaveForTheNextStop();
 
     QString m_address;
     WindowSlot* m_slot = nullptr;

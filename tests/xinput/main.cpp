@@ -1,7 +1,9 @@
 #include "tests/support/gui/window_guard.h"
 #include "tests/support/test_tmp.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,5 +76,12 @@ int main(int argc, char** argv)
     // As the program does: the browser's libraries are loaded with the first browser, after the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Qt asks the bus whether a screen reader is on without waiting for the answer: the tests start once it came.
+    if (!::testing::GTEST_FLAG(list_tests)) {
+        QAccessible::queryAccessibleInterface(&app);
+        QDeadlineTimer deadline(10000);
+        while (!QAccessible::isActive() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     return ovira::test::runGuardedTests(argc, argv);
 }
