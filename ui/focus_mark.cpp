@@ -36,11 +36,17 @@ protected:
             if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
                 reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
                 byKeys(true);
-            [[fallthrough]];
-        case QEvent::FocusOut:
             // Not every control repaints on its own as the focus comes and goes.
-            if (watched->isWidgetType())
-                static_cast<QWidget*>(watched)->update();
+            if (watched->isWidgetType()) {
+                m_focused = static_cast<QWidget*>(watched);
+                m_focused->update();
+            }
+            break;
+        case QEvent::FocusOut:
+            // A widget may lose the focus while it is destroyed: it is repainted later, only if it still stands.
+            if (watched == m_focused.data())
+                QMetaObject::invokeMethod(
+                    this, [focused = m_focused] { if (focused) focused->update(); }, Qt::QueuedConnection);
             break;
         case QEvent::Paint:
             if (m_byKeys && watched == QApplication::focusWidget() && !m_painting &&
@@ -54,6 +60,8 @@ protected:
     }
 
 private:
+    QPointer<QWidget> m_focused;
+
     void byKeys(bool keys)
     {
         if (keys == m_byKeys)
