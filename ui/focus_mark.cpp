@@ -8,13 +8,52 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace ovira {
 
 namespace {
+
+void drawRing(QWidget* widget)
+{
+    QPainter painter(widget);
+    QPen pen(widget->palette().color(QPalette::Active, QPalette::Highlight), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
+}
+
+// A list, table or painted scroll area shows the ring over the edge of what it shows: its own paint covers only its
+// frame, which may be none, and the page inside a scroll area covers the area's background. The ring stands over
+// the area's viewport as a child of the area that takes no mouse, no focus and no part in what a reader is told.
+class ViewportRing : public QWidget {
+public:
+    explicit ViewportRing(QWidget* area) : QWidget(area)
+    {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { drawRing(this); }
+};
+
+// A scroll area whose viewport takes the ring: not a text box, which shows its caret.
+QAbstractScrollArea* ringedArea(QWidget* widget)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (!area || qobject_cast<QTextEdit*>(area) || qobject_cast<QPlainTextEdit*>(area) || !area->viewport() ||
+        area->window()->windowType() == Qt::Popup)
+        return nullptr;
+    return area;
+}
 
 class FocusMark : public QObject {
 public:
@@ -40,13 +79,21 @@ protected:
             if (watched->isWidgetType()) {
                 m_focused = static_cast<QWidget*>(watched);
                 m_focused->update();
+                schedulePlaceRing();
             }
             break;
         case QEvent::FocusOut:
             // A widget may lose the focus while it is destroyed: it is repainted later, only if it still stands.
-            if (watched == m_focused.data())
+            if (watched == m_focused.data()) {
                 QMetaObject::invokeMethod(
                     this, [focused = m_focused] { if (focused) focused->update(); }, Qt::QueuedConnection);
+            }
+            schedulePlaceRing();
+            break;
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+            if (m_ring && watched == m_ring->parent())
+                schedulePlaceRing();
             break;
         case QEvent::Paint:
             if (m_byKeys && watched == QApplication::focusWidget() && !m_painting &&
@@ -61,6 +108,7 @@ protected:
 
 private:
     QPointer<QWidget> m_focused;
+    QPointer<ViewportRing> m_ring;
 
     void byKeys(bool keys)
     {
@@ -69,6 +117,36 @@ private:
         m_byKeys = keys;
         if (QWidget* focused = QApplication::focusWidget())
             focused->update();
+        schedulePlaceRing();
+    }
+
+    // The ring is placed once the focus has settled, never while a widget the focus leaves is destroyed.
+    void schedulePlaceRing()
+    {
+        if (m_ringPending)
+            return;
+        m_ringPending = true;
+        QMetaObject::invokeMethod(this, &FocusMark::placeRing, Qt::QueuedConnection);
+    }
+
+    // The ring over the focused area's viewport while the focus came by keys; hidden otherwise.
+    void placeRing()
+    {
+        m_ringPending = false;
+        QWidget* focused = QApplication::focusWidget();
+        QAbstractScrollArea* area = m_byKeys ? ringedArea(focused) : nullptr;
+        if (!area) {
+            if (m_ring)
+                m_ring->hide();
+            return;
+        }
+        if (!m_ring)
+            m_ring = new ViewportRing(area);
+        else if (m_ring->parentWidget() != area)
+            m_ring->setParent(area);
+        m_ring->setGeometry(area->viewport()->geometry());
+        m_ring->raise();
+        m_ring->show();
     }
 
     // The control paints itself first; the ring goes over it, inside its edge, so that a picture of the control
@@ -78,17 +156,13 @@ private:
         m_painting = true;
         static_cast<QObject*>(widget)->event(event);
         m_painting = false;
-        QPainter painter(widget);
-        QPen pen(widget->palette().color(QPalette::Active, QPalette::Highlight), 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
+        drawRing(widget);
         return true;
     }
 
     bool m_byKeys = false;
     bool m_painting = false;
+    bool m_ringPending = false;
 };
 
 } // namespace

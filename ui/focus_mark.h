@@ -4,8 +4,9 @@ class QWidget;
 
 namespace ovira {
 
-// Whether `widget` shows the focus mark when it holds the focus. Controls that show a caret or a current item of
-// their own (text boxes, spin boxes, editable combo boxes, lists and tables) and browsers do without it.
+// Whether `widget` is drawn with the focus mark when it holds the focus. Controls that show a caret (text boxes,
+// spin boxes, editable combo boxes) and browsers do without it; a list, table or other scroll area has the ring
+// drawn over its viewport instead, since what it shows covers its own paint.
 bool takesFocusMark(const QWidget* widget);
 
 // The program's rule for visible focus: a control that got the focus by keys (Tab, Shift+Tab, the arrows, or any

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <array>
@@ -67,6 +70,60 @@ TEST(FocusMarkTest, TheRingFollowsTheKeysAndAMousePressTakesItAway)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), row.edit);
     EXPECT_FALSE(takesFocusMark(row.edit));
+}
+
+// A list with no current item and a scroll area whose page covers it paint nothing of the focus themselves: the ring
+// is drawn over what they show while the keys brought the focus, and a mouse press takes it away.
+TEST(FocusMarkTest, AListAndAScrollAreaReachedByTabShowTheRingOverWhatTheyShow)
+{
+    installFocusMark();
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* list = new QListWidget(&window);
+    list->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    list->setFrameShape(QFrame::NoFrame);
+    auto* area = new QScrollArea(&window);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::StrongFocus);
+    auto* page = new QLabel(QStringLiteral("A page"));
+    page->setAutoFillBackground(true);
+    area->setWidget(page);
+    area->setWidgetResizable(true);
+    auto* edit = new QLineEdit(&window);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(list), static_cast<QWidget*>(area),
+                       static_cast<QWidget*>(edit)})
+        layout->addWidget(w);
+    window.resize(600, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::activeWindow() == &window; }));
+    list->setCurrentRow(-1);
+    QApplication::processEvents();
+
+    for (QAbstractScrollArea* shown : {static_cast<QAbstractScrollArea*>(list), static_cast<QAbstractScrollArea*>(area)}) {
+        SCOPED_TRACE(shown->metaObject()->className());
+        // A list reached by keys takes a current item of its own: both pictures are taken with it.
+        shown->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(before, Qt::LeftButton);
+        shown->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        const QImage byMouse = shown->grab().toImage();
+
+        QTest::keyClick(shown, Qt::Key_Shift);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), shown);
+        EXPECT_TRUE(shown->grab().toImage() != byMouse) << "no ring on the area the keys reached";
+
+        QTest::mouseClick(before, Qt::LeftButton);
+        shown->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown->grab().toImage() == byMouse) << "a ring after a mouse press";
+    }
+    // A text box shows its caret and no ring over its text.
+    edit->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->findChild<QWidget*>(QStringLiteral("focusRing")), nullptr);
 }
 
 } // namespace
