@@ -276,7 +276,7 @@ TEST_P(PagesByKeysTest, EveryStopIsReachedToldShownAndPressedByKeys)
 // The groups whose pages still have findings open, run with --gtest_also_run_disabled_tests until they are mended.
 bool stillOpen(const Part& part)
 {
-    static const QStringList open{u"Records"_s, u"Dashboards"_s, u"FieldSetup"_s, u"ReportsAndSensors"_s,
+    static const QStringList open{u"Dashboards"_s, u"FieldSetup"_s, u"ReportsAndSensors"_s,
                                   u"BusinessDesk"_s};
     return open.contains(QLatin1StringView(part.name));
 }
