@@ -68,20 +68,30 @@ protected:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            // The window's mark of a keyboard focus change goes too: a focus the click moves on is the mouse's.
+            forgetKeyboardFocusChange();
             byKeys(false);
             break;
-        case QEvent::FocusIn:
-            // A focus given by Tab, Shift+Tab or a shortcut came by keys, however it was sent.
+        case QEvent::FocusIn: {
+            // Focus events reach items inside a widget too (a browser's, a scene's), objects this filter must not
+            // call: the widget is known as the application's focus widget, and only then is it touched.
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused || static_cast<QObject*>(focused) != watched)
+                break;
+            // A focus given by Tab, Shift+Tab or a shortcut came by keys, however it was sent, if the window is marked
+            // for a keyboard focus change as a Tab key marks it. A control a click hides passes the focus on with
+            // Tab's reason too, in a window no key marked.
             if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                 reason == Qt::ShortcutFocusReason) &&
+                focused->window()->testAttribute(Qt::WA_KeyboardFocusChange))
                 byKeys(true);
             // Not every control repaints on its own as the focus comes and goes.
-            if (watched->isWidgetType()) {
-                m_focused = static_cast<QWidget*>(watched);
-                m_focused->update();
-                schedulePlaceRing();
-            }
+            m_focused = focused;
+            focused->update();
+            schedulePlaceRing();
             break;
+        }
         case QEvent::FocusOut:
             // A widget may lose the focus while it is destroyed: it is repainted later, only if it still stands.
             if (watched == m_focused.data()) {
@@ -118,6 +128,15 @@ private:
         if (QWidget* focused = QApplication::focusWidget())
             focused->update();
         schedulePlaceRing();
+    }
+
+    static void forgetKeyboardFocusChange()
+    {
+        for (QWidget* window : {QApplication::activePopupWidget(), QApplication::activeWindow()})
+            if (window)
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
     }
 
     // The ring is placed once the focus has settled, never while a widget the focus leaves is destroyed.

@@ -59,7 +59,9 @@ TEST(FocusMarkTest, TheRingFollowsTheKeysAndAMousePressTakesItAway)
     QTest::mouseRelease(row.buttons[1], Qt::LeftButton);
     first->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(row.picture(first) == plain) << "a ring after a mouse press";
-    // A focus moved for the keyboard (Tab's reason) without a key through the window shows it too.
+    // A focus moved for the keyboard (Tab's reason, the window marked for a keyboard focus change as a Tab key marks
+    // it) without a key through the window shows it too.
+    row.window.setAttribute(Qt::WA_KeyboardFocusChange);
     row.buttons[1]->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(row.picture(row.buttons[1]) != plainSecond) << "no ring on a focus given for Tab";
     QTest::mousePress(row.buttons[1], Qt::LeftButton);
@@ -70,6 +72,25 @@ TEST(FocusMarkTest, TheRingFollowsTheKeysAndAMousePressTakesItAway)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), row.edit);
     EXPECT_FALSE(takesFocusMark(row.edit));
+}
+
+// A button a click hides passes the focus on as Tab would: the control it lands on shows no ring to a mouse user.
+TEST(FocusMarkTest, AClickedButtonThatGoesAwayLeavesNoRingOnTheNextControl)
+{
+    installFocusMark();
+    Row row;
+    QPushButton* clicked = row.buttons[0];
+    QPushButton* next = row.buttons[1];
+    QObject::connect(clicked, &QPushButton::clicked, clicked, &QWidget::hide);
+    const QImage plain = row.picture(next);
+    // The user walked the window by keys before the click.
+    row.edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(row.edit, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    EXPECT_TRUE(row.picture(next) == plain) << "a ring on the control the focus passed to after a click";
 }
 
 // A list with no current item and a scroll area whose page covers it paint nothing of the focus themselves: the ring
