@@ -32,7 +32,7 @@ protected:
     {
         ASSERT_TRUE(service.start());
         client = std::make_unique<httplib::Client>("127.0.0.1", service.port());
-        client->set_read_timeout(5);
+        client->set_read_timeout(60); // a year of readings under the sanitizers on a busy machine
     }
 
     httplib::Result postForm(const std::string& path, const Fields& fields)

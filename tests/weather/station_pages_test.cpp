@@ -103,6 +103,14 @@ protected:
             return pages->chrtRain->isVisible() && pages->chrtRain->width() == box->width() && dates > 0 &&
                    pages->chrtAVA->height() == std::max(70, (box->height() - dates) / 5);
         }));
+        // A chart lays its plot out when it is drawn, a queued event after its size: a press finds the plot only
+        // then. Each chart is drawn at the size it has now.
+        ASSERT_TRUE(test::processEventsUntil([this] {
+            for (const TimeChart* chart : pages->charts)
+                if (chart->isVisible() && chart->axisRect()->outerRect().width() < chart->width() / 2)
+                    return false;
+            return true;
+        }));
     }
 
     ViewWindow view;
