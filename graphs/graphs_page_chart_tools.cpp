@@ -303,9 +303,12 @@ void GraphsPage::openChartMenu(TimeChart* chart, const QPoint& globalPos, bool b
         menus->popChartLinksPopup();
         menu = menus->popChartLinks;
     }
-    // With no field drawn the lower charts' menu may have nothing to offer; it then stays shut.
-    if (menu && byKeys)
+    // With no field drawn the lower charts' menu may have nothing to offer; it then stays shut. By keys it also
+    // offers the series a click on the chart's legend shows or hides.
+    if (menu && byKeys) {
+        chart->lendSeriesSwitches(*menu);
         popUpMenuByKeys(*menu, globalPos);
+    }
     else if (menu)
         popUpMenu(*menu, globalPos);
 }

@@ -4,7 +4,6 @@
 #include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
 
-#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -124,7 +123,7 @@ void WeatherTileList::keyPressEvent(QKeyEvent* event)
         return;
     m_current = next;
     update();
-    tellCurrentTile();
+    paintedItemFocused(this, m_current);
 }
 
 void WeatherTileList::focusInEvent(QFocusEvent* event)
@@ -132,20 +131,13 @@ void WeatherTileList::focusInEvent(QFocusEvent* event)
     m_current = qBound(0, m_current, qMax(0, count() - 1));
     update();
     QWidget::focusInEvent(event);
-    tellCurrentTile();
+    // After the list's own focus notice, which Qt sends once this has run: the tile is what a reader hears last.
+    QMetaObject::invokeMethod(this, [this] { paintedItemFocused(this, m_current); }, Qt::QueuedConnection);
 }
 
-void WeatherTileList::tellCurrentTile()
+int WeatherTileList::focusItem() const
 {
-    if (!hasFocus() || m_current >= paintedItemCount())
-        return;
-    QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
-    if (!self)
-        return;
-    // The tiles come after the list's own child widgets.
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(self->childCount() - paintedItemCount() + m_current);
-    QAccessible::updateAccessibility(&focus);
+    return hasFocus() && m_current < count() ? m_current : -1;
 }
 
 void WeatherTileList::focusOutEvent(QFocusEvent* event)

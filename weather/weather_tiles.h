@@ -75,10 +75,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
-    // Tells a screen reader which tile the keys are on, while the list has the focus.
-    void tellCurrentTile();
+    int focusItem() const override;
 
+private:
     struct Tile {
         WeatherTile data;
         bool mayRename = false;

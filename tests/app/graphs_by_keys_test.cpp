@@ -229,6 +229,82 @@ TEST_F(GraphsByKeysTest, AChartsMenuOpensByKeysAndAViewIsChosenByKeys)
     ASSERT_TRUE(test::finishRequests(pool));
 }
 
+// On a lower chart whose legend switches its series, the menu the keys or a screen reader open on it offers those
+// switches too: choosing one hides or shows its series as a click on its legend entry does, and a screen reader finds
+// the open menu under the chart and presses an entry there, which closes the menu as a click does.
+TEST_F(GraphsByKeysTest, ALowerChartsMenuByKeysSwitchesTheSeriesItsLegendSwitches)
+{
+    GraphsPage* page = graphs();
+    TimeChart* chart = page->charts->chartregs4;
+    QMenu* menu = page->menus->popChartRegs3;
+    const auto openByKeys = [&] {
+        ASSERT_TRUE(tabTo(chart));
+        key(Qt::Key_Menu);
+        ASSERT_TRUE(test::processEventsUntil([menu] { return QApplication::activePopupWidget() == menu; }));
+    };
+    const auto arrowTo = [menu](const QString& text) {
+        for (int i = 0; i < 60 && !(menu->activeAction() && menu->activeAction()->text() == text); ++i)
+            key(Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == text) << "no entry " << text.toStdString();
+    };
+    const auto entriesNamed = [menu](const QString& text) {
+        int found = 0;
+        for (const QAction* action : menu->actions())
+            found += action->text() == text ? 1 : 0;
+        return found;
+    };
+
+    // The canopy view: two lines, each switched by a click on its legend entry.
+    ASSERT_NO_FATAL_FAILURE(openByKeys());
+    QAction* canopyView = page->menus->entry(u"mnuShowCanopyTemps"_s);
+    ASSERT_NO_FATAL_FAILURE(arrowTo(canopyView->text()));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([chart] {
+        return chart->title() == u"Canopy Temperatures"_s && chart->legendShown() && chart->legendCheckBoxes();
+    }, 10000)) << "the canopy view was not drawn with its legend";
+    // The view's wait window has come and gone.
+    window->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([this] { return QApplication::activeWindow() == window.get(); }));
+    ASSERT_TRUE(test::processEventsUntil([] { return QApplication::focusWidget() != nullptr; }));
+    QCPAbstractPlottable* outside = chart->series(1)->plottable();
+    const QString name = outside->name();
+    ASSERT_TRUE(outside->visible());
+
+    ASSERT_NO_FATAL_FAILURE(openByKeys());
+    ASSERT_NO_FATAL_FAILURE(arrowTo(name));
+    EXPECT_TRUE(menu->activeAction()->isChecked());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([outside] { return !outside->visible(); })) << "Return hid nothing";
+    EXPECT_TRUE(chart->series(0)->plottable()->visible());
+    // Greyed in the legend as a click leaves it.
+    EXPECT_EQ(chart->legend->itemWithPlottable(outside)->textColor(),
+              QColor(Qt::gray));
+    EXPECT_TRUE(test::processEventsUntil([&] { return entriesNamed(name) == 0; }))
+        << "the switches stay in the page's menu after it closed";
+
+    // A screen reader: the open menu is the chart's child, its switch unticked now; its press shows the line again.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(chart);
+    ASSERT_NE(reader, nullptr);
+    const int closedChildren = reader->childCount();
+    reader->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_TRUE(test::processEventsUntil([menu] { return QApplication::activePopupWidget() == menu; }));
+    ASSERT_EQ(reader->childCount(), closedChildren + 1);
+    QAccessibleInterface* shown = reader->child(closedChildren);
+    ASSERT_TRUE(shown && shown->object() == menu);
+    EXPECT_EQ(reader->indexOfChild(shown), closedChildren);
+    QAccessibleInterface* entry = nullptr;
+    for (int i = 0; i < shown->childCount(); ++i)
+        if (QAccessibleInterface* item = shown->child(i); item && item->text(QAccessible::Name) == name)
+            entry = item;
+    ASSERT_NE(entry, nullptr) << "the reader finds no " << name.toStdString() << " in the open menu";
+    EXPECT_FALSE(entry->state().checked);
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(test::processEventsUntil([outside] { return outside->visible(); })) << "the press showed nothing";
+    EXPECT_TRUE(test::processEventsUntil([] { return QApplication::activePopupWidget() == nullptr; }))
+        << "the menu stays open after the press";
+    EXPECT_EQ(reader->childCount(), closedChildren);
+}
+
 } // namespace
 
 namespace {

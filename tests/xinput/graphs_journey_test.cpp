@@ -97,9 +97,8 @@ TEST_F(GraphsJourneyTest, ByKeys)
     });
 }
 
-// Open: the reader does not find "Volt Readings" among the items of the menu it opened (only the focused item is
-// told). Run with --gtest_also_run_disabled_tests.
-TEST_F(GraphsJourneyTest, DISABLED_ByReader)
+// The reader finds the menu it opened under the chart it opened it on, and presses an entry there.
+TEST_F(GraphsJourneyTest, ByReader)
 {
     test::JourneySteps step([this] { return whereTheUserIs(); });
     ASSERT_TRUE(reader().connected()) << reader().lastError().toStdString();

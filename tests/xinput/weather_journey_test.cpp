@@ -52,9 +52,8 @@ protected:
     }
 };
 
-// Open: over the accessibility bus the reader is not told the tile the arrows reach (the notice reaches Qt's own
-// listeners, see KeysJourneyTest). Run with --gtest_also_run_disabled_tests.
-TEST_F(WeatherJourneyTest, DISABLED_ByKeys)
+// The reader, listening beside the keys, hears the tile the keys are on last, after the list they came to.
+TEST_F(WeatherJourneyTest, ByKeys)
 {
     test::JourneySteps step([this] { return whereTheUserIs(); });
     WeatherTileList* tiles = panel()->ListBox18;

@@ -19,7 +19,9 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace ovira {
 
@@ -103,6 +105,21 @@ public:
             chart()->requestMenu();
         else
             QAccessibleWidget::doAction(actionName);
+    }
+    // The menu opened on the chart is a window of its own, which no window lists: while it shows it is the chart's
+    // last child, as a combo box's list is the box's.
+    int childCount() const override { return QAccessibleWidget::childCount() + (chart()->shownMenu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (QMenu* menu = chart()->shownMenu(); menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (QMenu* menu = chart()->shownMenu(); menu && child && child->object() == menu)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
     }
 
 private:
@@ -397,8 +414,14 @@ void TimeChart::switchSeries(QCPAbstractPlottable* plot, bool shown)
 
 void TimeChart::addSeriesSwitches(QMenu& menu)
 {
+    addSwitches(menu);
+}
+
+QList<QAction*> TimeChart::addSwitches(QMenu& menu)
+{
+    QList<QAction*> added;
     if (!checkBoxes || !legend->visible())
-        return;
+        return added;
     for (int i = 0; i < legend->itemCount(); ++i) {
         auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
         if (!entry || !entry->plottable())
@@ -410,7 +433,56 @@ void TimeChart::addSeriesSwitches(QMenu& menu)
                 [this, plot = QPointer<QCPAbstractPlottable>(entry->plottable())](bool shown) {
                     switchSeries(plot, shown);
                 });
+        added << action;
     }
+    return added;
+}
+
+void TimeChart::lendSeriesSwitches(QMenu& menu)
+{
+    const QList<QAction*> switches = addSwitches(menu);
+    if (switches.isEmpty())
+        return;
+    QAction* separator = menu.insertSeparator(switches.first());
+    auto lent = std::make_shared<QList<QPointer<QAction>>>();
+    for (QAction* action : switches + QList<QAction*>{separator})
+        lent->append(action);
+    // A chosen entry acts after its menu has closed: the entries go once that is done.
+    auto closed = std::make_shared<QMetaObject::Connection>();
+    *closed = connect(&menu, &QMenu::aboutToHide, this, [this, lent, closed] {
+        disconnect(*closed);
+        QMetaObject::invokeMethod(
+            this,
+            [lent] {
+                for (const QPointer<QAction>& action : std::as_const(*lent))
+                    delete action.data();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QMenu* TimeChart::shownMenu() const
+{
+    return keysMenu && keysMenu->isVisible() ? keysMenu.data() : nullptr;
+}
+
+void TimeChart::keepShownMenu()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return;
+    keysMenu = menu;
+    auto heard = std::make_shared<std::vector<QMetaObject::Connection>>();
+    // A screen reader's press runs the entry and leaves the menu open; a click or Return closes it first.
+    heard->push_back(connect(menu, &QMenu::triggered, this, [menu] {
+        if (menu->isVisible())
+            menu->close();
+    }));
+    heard->push_back(connect(menu, &QMenu::aboutToHide, this, [this, heard] {
+        keysMenu = nullptr;
+        for (const QMetaObject::Connection& connection : std::as_const(*heard))
+            disconnect(connection);
+    }));
 }
 
 void TimeChart::takeKeysIfActing()
@@ -491,6 +563,7 @@ void TimeChart::requestMenu()
     const QPoint at = plot.isValid() ? plot.topLeft() + QPoint(plot.width() / 4, plot.height() / 4) : rect().center();
     if (keyMenu) {
         Q_EMIT menuRequested(mapToGlobal(at));
+        keepShownMenu();
         return;
     }
     // The chart's own menu: the legend's entries to switch.
@@ -503,6 +576,8 @@ void TimeChart::requestMenu()
         menu->addAction(translated(QStringLiteral("Nothing drawn yet")))->setEnabled(false);
     if (!popUpMenuByKeys(*menu, mapToGlobal(at)))
         delete menu;
+    else
+        keepShownMenu();
 }
 
 void TimeChart::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+class QAction;
 class QMenu;
 
 #include <functional>
@@ -99,9 +100,15 @@ public:
     // entries a click switches, the chart's own menu of those entries. Such a chart is a Tab stop.
     bool hasKeyMenu() const { return keyMenu || checkBoxes; }
     void requestMenu();
+    // The menu the keys or a screen reader last opened on the chart, while it shows (else none). A screen reader
+    // finds it among the chart's children, and an entry a screen reader presses closes it, as a click on one does.
+    QMenu* shownMenu() const;
     // The legend's entries as ticked menu entries: choosing one shows or hides its series as a click on the entry
     // does. Empty when the legend has no entries to switch.
     void addSeriesSwitches(QMenu& menu);
+    // The same entries, under a separator, added to a menu of the page's that opens on the chart by keys: they are
+    // taken out again when it closes.
+    void lendSeriesSwitches(QMenu& menu);
 
     // The legend in the plot's top-right corner. With check boxes a click on an entry shows or hides its series.
     void setLegendShown(bool shown);
@@ -201,6 +208,8 @@ private:
     void applyTickSpacing(int plotHeight);
     void colourLegend();
     void switchSeries(QCPAbstractPlottable* plot, bool shown);
+    QList<QAction*> addSwitches(QMenu& menu);
+    void keepShownMenu();
     void takeKeysIfActing();
 
     std::vector<std::unique_ptr<ChartSeries>> seriesList;
@@ -227,6 +236,7 @@ private:
     bool keyMenu = false;
     bool axisClicksHeard = false;
     QMetaObject::Connection legendClicks;
+    QPointer<QMenu> keysMenu;
     QString corners[4];
     QString cursorText;
     bool overlayPending = false;
