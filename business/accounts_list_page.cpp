@@ -16,6 +16,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
+#include "ui/widget_cells_table.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +56,9 @@ const QList<int> kInvoicingWidths{140, 200, 160, 90, 40, 105, 105, 125, 135, 150
 
 QTableWidget* makeList(QWidget* parent, const QStringList& headings)
 {
-    auto* list = new QTableWidget(0, int(headings.size()), parent);
+    // Read by a screen reader cell by cell: a picture cell by its hint, a "Complete" link pressed as its click.
+    auto* list = new WidgetCellsTable(parent);
+    list->setColumnCount(int(headings.size()));
     QStringList shown;
     for (const QString& h : headings)
         shown << translated(h);
@@ -509,6 +512,7 @@ void AccountsListView::showPending(const std::vector<AccountChange>& records)
         auto* complete = cell(translated(u"Complete"_s), kAccountsLink, Qt::AlignHCenter,
                               translated(u"Capture a comment and mark as complete"_s));
         complete->setData(Qt::UserRole, r.id);
+        setCellPressable(complete);
         lbAccPending->setItem(row, PComplete, complete);
         // A colour that could not be read leaves this row plain; the list stays.
         paintRow(lbAccPending, row, rowBackground(r.bgcolor));

@@ -10,6 +10,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
+#include "ui/widget_cells_table.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,7 +86,9 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     Label112->setBuddy(lbCustomerMaintSelect);
     setTranslatableAccessibleName(lbCustomerMaintSelect, u"Select Customer To Maintain"_s);
 
-    lbCustomerMaintenance = new QTableWidget(0, 2, this);
+    // Its notice spans both columns: a screen reader reads it once.
+    lbCustomerMaintenance = new WidgetCellsTable(this);
+    lbCustomerMaintenance->setColumnCount(2);
     setTranslatableAccessibleName(lbCustomerMaintenance, u"Customer Maintenance"_s);
     lbCustomerMaintenance->horizontalHeader()->hide();
     lbCustomerMaintenance->verticalHeader()->hide();

@@ -2,6 +2,7 @@
 
 #include "reports/report_buttons.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 #include "ui/widget_rows_view.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ ReportOptionTree::ReportOptionTree(QWidget* parent) : QTreeWidget(parent)
     // A screen reader walks the rows' ticks and the boxes, dates and edits beside them, row by row.
     installWidgetRowsAccessibility(staticMetaObject, this);
     setObjectName(u"TreeView4"_s);
+    setTranslatableAccessibleName(this, u"Report options"_s);
     setColumnCount(2);
     setHeaderHidden(true);
     setRootIsDecorated(false);

@@ -8,6 +8,7 @@
 #include "ui/net/report_thread.h"
 #include "ui/program_services.h"
 #include "ui/tick_list.h"
+#include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ public:
     explicit FieldTickList(QWidget* parent = nullptr) : TickList(parent)
     {
         setObjectName(u"lbReportFieldName"_s);
+        setTranslatableAccessibleName(this, u"Fields to report on"_s);
         setFlow(QListView::LeftToRight);
         setWrapping(true);
         setResizeMode(QListView::Adjust);

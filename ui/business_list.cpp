@@ -12,6 +12,15 @@
 
 namespace ovira {
 
+QString BusinessRow::shownText() const
+{
+    QStringList words;
+    for (const BusinessCell& cell : cells)
+        if (!cell.text.trimmed().isEmpty())
+            words << cell.text.trimmed();
+    return words.join(u", ");
+}
+
 void BusinessRowsModel::setRows(std::vector<BusinessRow> rows)
 {
     beginResetModel();
@@ -31,6 +40,8 @@ QVariant BusinessRowsModel::data(const QModelIndex& index, int role) const
     const BusinessRow& row = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+        return row.shownText();
+    case SearchRole:
         return row.detail;
     case GroupRole:
         return row.group;
@@ -104,7 +115,8 @@ bool BusinessGroupFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sou
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     if (index.data(BusinessRowsModel::GroupRole).toInt() != m_group)
         return false;
-    return m_search.isEmpty() || index.data(Qt::DisplayRole).toString().contains(m_search, Qt::CaseInsensitive);
+    return m_search.isEmpty() ||
+           index.data(BusinessRowsModel::SearchRole).toString().contains(m_search, Qt::CaseInsensitive);
 }
 
 namespace {
@@ -233,13 +245,8 @@ QRect BusinessList::itemRectAt(int index) const
 QString BusinessList::itemNameAt(int index) const
 {
     const Hit item = accessItems().at(size_t(index));
-    if (item.cell < 0) {
-        QStringList words;
-        for (const BusinessCell& cell : visibleRow(item.row).cells)
-            if (!cell.text.trimmed().isEmpty())
-                words << cell.text.trimmed();
-        return words.join(u", ");
-    }
+    if (item.cell < 0)
+        return visibleRow(item.row).shownText();
     const BusinessCell& cell = visibleRow(item.row).cells.at(size_t(item.cell));
     if (!item.picture)
         return cell.text.trimmed();

@@ -35,6 +35,9 @@ struct BusinessRow {
     QString tag;
     int group = 0;
     QString detail;
+
+    // What the row shows, its cells' texts from left to right: what a sighted user reads along it.
+    QString shownText() const;
 };
 
 // All rows of the business lists of one page in one model; each list shows a filtered view of it, so a reply is
@@ -43,7 +46,8 @@ class BusinessRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    enum Role { GroupRole = Qt::UserRole + 1, TagRole };
+    // The display role is what a row shows; the search looks in its detail text.
+    enum Role { GroupRole = Qt::UserRole + 1, TagRole, SearchRole };
 
     void setRows(std::vector<BusinessRow> rows);
     const BusinessRow& rowAt(int row) const { return m_rows.at(size_t(row)); }

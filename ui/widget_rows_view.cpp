@@ -371,19 +371,30 @@ private:
                m_view->isEnabled();
     }
 
-    // A cell under a span that starts to its left: the span is read by its first cell.
+    // A cell under a span that starts to its left (a table's span, a tree row whose first column spans the row):
+    // the span is read by its first cell.
     bool covered(const QModelIndex& index) const
     {
+        if (index.column() == 0)
+            return false;
+        if (const auto* tree = qobject_cast<const QTreeView*>(m_view))
+            return tree->isFirstColumnSpanned(index.row(), index.parent());
         const auto* table = qobject_cast<const QTableView*>(m_view);
-        return table && index.column() > 0 && table->columnSpan(index.row(), index.column()) > 1 &&
+        return table && table->columnSpan(index.row(), index.column()) > 1 &&
                table->visualRect(index) == table->visualRect(index.siblingAtColumn(index.column() - 1));
     }
 
-    // A cell that shows nothing and does nothing (a blank line between a page's parts): there is nothing to read.
+    // A cell that shows nothing and does nothing the user can reach (a blank line between a page's parts, an empty
+    // cell of a row, a footer's empty cells): there is nothing to read. A model may call every cell editable or
+    // selectable (a table widget's cell without an item); what counts is whether this view lets the user do it.
     bool blank(const QModelIndex& index) const
     {
-        const Qt::ItemFlags acts = Qt::ItemIsEditable | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
-        return !(index.flags() & acts) && !pressableIn(m_view, index) &&
+        Qt::ItemFlags acts;
+        if (m_view->editTriggers() != QAbstractItemView::NoEditTriggers)
+            acts |= Qt::ItemIsEditable;
+        if (m_view->selectionMode() != QAbstractItemView::NoSelection)
+            acts |= Qt::ItemIsSelectable;
+        return !(index.flags() & acts) && !tickable(index) && !pressableIn(m_view, index) &&
                index.data(Qt::DisplayRole).toString().trimmed().isEmpty() &&
                index.data(Qt::AccessibleTextRole).toString().isEmpty() &&
                index.data(Qt::ToolTipRole).toString().isEmpty() && !index.data(Qt::DecorationRole).isValid() &&

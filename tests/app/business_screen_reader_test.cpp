@@ -189,21 +189,7 @@ TEST_P(BusinessPagesReadTest, EveryControlHasANameAPressAndATabStop)
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
-// The pages whose lists still have unnamed cells, run with --gtest_also_run_disabled_tests until they are mended.
-std::vector<Part> partsWhere(bool open)
-{
-    static const QStringList stillOpen{u"QuotesAndOrders"_s, u"Stock"_s, u"AccountsList"_s, u"Reports"_s};
-    std::vector<Part> chosen;
-    for (Part& part : parts())
-        if (stillOpen.contains(QLatin1StringView(part.name)) == open)
-            chosen.push_back(std::move(part));
-    return chosen;
-}
-
-INSTANTIATE_TEST_SUITE_P(BusinessScreenReader, BusinessPagesReadTest, ::testing::ValuesIn(partsWhere(false)),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_BusinessScreenReaderOpen, BusinessPagesReadTest,
-                         ::testing::ValuesIn(partsWhere(true)),
+INSTANTIATE_TEST_SUITE_P(BusinessScreenReader, BusinessPagesReadTest, ::testing::ValuesIn(parts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The Reports title reads "Show list of reports": a click on it, a screen reader's press and Space once Tab is on

@@ -4,6 +4,7 @@
 #include "tests/business/accounts_fixture.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,11 @@ protected:
     void complete(const QString& id, const QString& comment, QString* prefilled = nullptr)
     {
         view->spdAccountingCompleteClick(pendingRow(id));
+        answerComment(comment, prefilled);
+    }
+    // Answers the comment box "Complete" opened, and waits for the service's answer.
+    void answerComment(const QString& comment, QString* prefilled = nullptr)
+    {
         QInputDialog* box = nullptr;
         ASSERT_TRUE(test::processEventsUntil([&] {
             for (QInputDialog* shown : mainWindow->findChildren<QInputDialog*>())
@@ -211,6 +219,54 @@ TEST_F(AccountsListTest, CompletingMarksTheRowAndARefusalAsksAgainWithTheLastAns
     complete(u"P2"_s, u"Ref 45"_s);
     EXPECT_EQ(service.journalFor(test::kAccountsCapture).size(), 1);
     EXPECT_EQ(pendingItem(pendingRow(u"P2"_s), AccountsListView::PComplete)->text(), u"Error"_s);
+}
+
+// A screen reader reads a pending record's picture cell by its hint, and presses "Complete" as its click does;
+// Return and Space on it, the table's current cell, do the same.
+TEST_F(AccountsListTest, CompleteIsPressedByAScreenReaderAndByKeysAsByAClick)
+{
+    load();
+    view->tcAccountsList->setCurrentWidget(view->tabAccPending);
+    QTableWidget* list = view->lbAccPending;
+    // Numbered as the table view numbers its cells in its focus notices: a header row and a header column first.
+    const auto readerCell = [list](int row, int column) {
+        return QAccessible::queryAccessibleInterface(list)->child((row + 1) * (list->columnCount() + 1) + column + 1);
+    };
+    QAccessibleInterface* info = readerCell(pendingRow(u"P1"_s), AccountsListView::PInfo);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->text(QAccessible::Name).startsWith(u"User: "_s)) << info->text(QAccessible::Name).toStdString();
+
+    const auto byKey = [list](int row, Qt::Key key) {
+        list->setFocus();
+        list->setCurrentCell(row, AccountsListView::PComplete);
+        QTest::keyClick(list, key);
+    };
+    struct Way {
+        QString id;
+        const char* how;
+        std::function<void(int row)> press;
+    };
+    const Way ways[] = {
+        {u"P1"_s, "a screen reader's press",
+         [&](int row) {
+             QAccessibleInterface* cell = readerCell(row, AccountsListView::PComplete);
+             ASSERT_NE(cell, nullptr);
+             EXPECT_EQ(cell->text(QAccessible::Name), u"Complete"_s);
+             ASSERT_NE(cell->actionInterface(), nullptr);
+             cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+        {u"P2"_s, "Return", [&](int row) { byKey(row, Qt::Key_Return); }},
+        {accounts::kRefusedCaptureId, "Space", [&](int row) { byKey(row, Qt::Key_Space); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        service.clearJournal();
+        way.press(pendingRow(way.id));
+        ASSERT_NO_FATAL_FAILURE(answerComment(u"Ref 7"_s));
+        const QList<standin::JournalEntry> posts = service.journalFor(test::kAccountsCapture);
+        ASSERT_EQ(posts.size(), 1);
+        EXPECT_EQ(posts[0].value(u"lineID"_s), way.id);
+    }
 }
 
 TEST_F(AccountsListTest, SearchHidesRowsAndTheCountFollowsTheVisibleSelection)
