@@ -190,6 +190,7 @@ void QuickViewCard::QuickViewDone(const QByteArray& reply, const std::optional<Q
         LoadQuickViewResultLastReadings(reply);
     else
         LoadQuickViewResultRevamp(reply, read);
+    Q_EMIT drawn();
 }
 
 void QuickViewCard::showProblem()

@@ -90,6 +90,8 @@ public:
     QWidget* openMarkerStrip();
 
 Q_SIGNALS:
+    // The reply is drawn (or the problem shown): the card's controls stand.
+    void drawn();
     // The latest readings colour the rectangle's frame: green, or red once a cell is.
     void frameColourWanted(const QColor& colour);
     // A marker was chosen in the strip (current: the one the picture showed before).
