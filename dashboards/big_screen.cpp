@@ -26,6 +26,8 @@ const QString kNotReceived = u"Problem with recommendations received. Please try
 HourlyOverviewList::HourlyOverviewList(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(u"lbBigScreen"_s);
+    // A screen reader reaching the rows hears what they are.
+    setTranslatableAccessibleName(this, u"Hourly overview"_s);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);

@@ -5,12 +5,15 @@
 #include "dashboards/quick_view_thread.h"
 #include "ui/charts/soil_chart_column.h"
 #include "ui/list_pictures.h"
+#include "ui/painted_items_keys.h"
 #include "ui/pressable_widget.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/translation.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -73,44 +76,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         drawListPicture(p, property("picture").toString(), QRectF(rect()));
     }
-};
-
-// The six markers offered right of a card's marker picture, each a square as high as the strip.
-class MarkerStrip : public QWidget {
-public:
-    MarkerStrip(QWidget* parent, int shown, std::function<void(int)> chosen) : QWidget(parent), m_chosen(std::move(chosen))
-    {
-        setObjectName(u"rectMarkerStrip"_s);
-        setCursor(Qt::PointingHandCursor);
-        for (int marker : {1, 2, 3, 4, 5, 0})
-            if (marker != 1 || shown != 1)
-                m_markers.push_back(marker);
-    }
-    const std::vector<int>& markers() const { return m_markers; }
-    // The square of the n-th picture, docked left.
-    QRect square(int n) const { return QRect(n * height(), 0, height(), height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        for (int n = 0; n < int(m_markers.size()); ++n)
-            drawListPicture(p, markerPicture(m_markers[size_t(n)]), QRectF(square(n)));
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const int n = event->position().toPoint().x() / std::max(1, height());
-        if (n < 0 || n >= int(m_markers.size()))
-            return;
-        const int marker = m_markers[size_t(n)];
-        deleteLater();
-        m_chosen(marker);
-    }
-
-private:
-    std::vector<int> m_markers;
-    std::function<void(int)> m_chosen;
 };
 
 void addGauge(QWidget* band, const QString& name, const QuickViewGauge& gauge, const QString& unit, double x,
@@ -225,6 +190,7 @@ void QuickViewCard::QuickViewDone(const QByteArray& reply, const std::optional<Q
         LoadQuickViewResultLastReadings(reply);
     else
         LoadQuickViewResultRevamp(reply, read);
+    Q_EMIT drawn();
 }
 
 void QuickViewCard::showProblem()
@@ -274,8 +240,12 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
     marker->setToolTip(translated(u"Flag for later"_s));
     marker->setCursor(Qt::PointingHandCursor);
     marker->setAccessibleName(translated(u"Flag for later"_s));
-    // The pointer opens the markers by resting on the picture; the keys and a screen reader by its press.
-    makePressable(marker, [this] { openMarkerStrip(); });
+    // The pointer opens the markers by resting on the picture; the keys and a screen reader by its press, which
+    // takes the keyboard on to them.
+    makePressable(marker, [this] {
+        if (QWidget* strip = openMarkerStrip())
+            strip->setFocus(Qt::OtherFocusReason);
+    });
     marker->setProperty("tagText", reply.fieldName);
     marker->setProperty("tagNumber", shown);
     marker->installEventFilter(this);
@@ -296,6 +266,106 @@ void QuickViewCard::buildHeader(const QuickViewFieldReply& reply)
     line->setGeometry(0, 59, w, 3);
 }
 
+namespace {
+
+QString markerName(int marker)
+{
+    switch (marker) {
+    case 1:
+        return translated(u"Orange flag"_s);
+    case 2:
+        return translated(u"Blue flag"_s);
+    case 3:
+        return translated(u"Green flag"_s);
+    case 4:
+        return translated(u"Red flag"_s);
+    case 5:
+        return translated(u"Pink flag"_s);
+    default:
+        return translated(u"No flag"_s);
+    }
+}
+
+} // namespace
+
+QuickViewMarkerStrip::QuickViewMarkerStrip(QWidget* parent, int shown, QWidget* opener, std::function<void(int)> chosen)
+    : QWidget(parent), m_opener(opener), m_chosen(std::move(chosen))
+{
+    setObjectName(u"rectMarkerStrip"_s);
+    setCursor(Qt::PointingHandCursor);
+    setTranslatableAccessibleName(this, u"Flags"_s);
+    for (int marker : {1, 2, 3, 4, 5, 0})
+        if (marker != 1 || shown != 1)
+            m_markers.push_back(marker);
+    installPaintedItemsAccessibility(staticMetaObject, this);
+    new PaintedItemsKeys(this);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void QuickViewMarkerStrip::choose(int n)
+{
+    if (n < 0 || n >= int(m_markers.size()) || m_done)
+        return;
+    m_done = true;
+    const int marker = m_markers[size_t(n)];
+    closeStrip();
+    m_chosen(marker);
+}
+
+void QuickViewMarkerStrip::closeStrip()
+{
+    // Chosen or left by keys, the keyboard goes back to the picture that opened the strip.
+    if (hasFocus() && m_opener)
+        m_opener->setFocus(Qt::OtherFocusReason);
+    hide();
+    deleteLater();
+}
+
+QRect QuickViewMarkerStrip::itemRectAt(int index) const
+{
+    return square(index);
+}
+
+QString QuickViewMarkerStrip::itemNameAt(int index) const
+{
+    return markerName(m_markers[size_t(index)]);
+}
+
+bool QuickViewMarkerStrip::event(QEvent* event)
+{
+    // Escape leaves the strip before it closes the pop-up the strip is in.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void QuickViewMarkerStrip::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeStrip();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QuickViewMarkerStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int n = 0; n < int(m_markers.size()); ++n)
+        drawListPicture(p, markerPicture(m_markers[size_t(n)]), QRectF(square(n)));
+}
+
+void QuickViewMarkerStrip::mousePressEvent(QMouseEvent* event)
+{
+    choose(event->position().toPoint().x() / std::max(1, height()));
+}
+
 void QuickViewCard::setMarker(int marker)
 {
     m_chosenMarker = marker;
@@ -308,17 +378,19 @@ void QuickViewCard::setMarker(int marker)
 
 QWidget* QuickViewCard::openMarkerStrip()
 {
-    if (!m_marker || m_strip)
+    // A strip chosen from is hidden at once and freed later: the next press opens a new one.
+    if (!m_marker || (m_strip && !m_strip->isHidden()))
         return m_strip;
     const QRect picture = m_marker->geometry();
     const int shown = m_marker->property("tagNumber").toInt();
-    auto* strip = new MarkerStrip(m_marker->parentWidget(), shown, [this, shown](int marker) {
+    auto* strip = new QuickViewMarkerStrip(m_marker->parentWidget(), shown, m_marker, [this, shown](int marker) {
         setMarker(marker);
         Q_EMIT quickViewMarkerRequested(m_request.groep, m_request.plaas, m_request.land, marker, shown);
     });
     strip->setGeometry(picture.right() + 1, picture.top(), picture.height() * 6, picture.height());
     strip->show();
     strip->raise();
+    QWidget::setTabOrder(m_marker, strip);
     m_strip = strip;
     return strip;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dashboards/quick_view_reply.h"
+#include "ui/painted_items_accessible.h"
 
 #include <QColor>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -24,6 +26,39 @@ struct QuickViewFieldReply;
 // another farm than the current one), the field or the probe number, and the view type.
 struct QuickViewRequest {
     QString groep, plaas, land, tipeQuickView;
+};
+
+// The markers offered right of a card's marker picture, each a square as high as the strip: the other five and
+// none. A click chooses one; so do Space and Enter on the one the arrows are on, and a screen reader's press, each
+// marker named by its colour. Escape leaves the strip unchosen; either way the keyboard goes back to the picture.
+class QuickViewMarkerStrip : public QWidget, public PaintedItems {
+    Q_OBJECT
+public:
+    QuickViewMarkerStrip(QWidget* parent, int shown, QWidget* opener, std::function<void(int)> chosen);
+
+    const std::vector<int>& markers() const { return m_markers; }
+    // The square of the n-th picture, docked left.
+    QRect square(int n) const { return QRect(n * height(), 0, height(), height()); }
+
+protected:
+    int countItems() const override { return m_done ? 0 : int(m_markers.size()); }
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    bool itemPressableAt(int) const override { return true; }
+    void pressItemAt(int index) override { choose(index); }
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void choose(int n);
+    void closeStrip();
+
+    std::vector<int> m_markers;
+    QPointer<QWidget> m_opener;
+    std::function<void(int)> m_chosen;
+    bool m_done = false;
 };
 
 // A quick-view card: fills the rectangle its opener made, shows "Loading" until its reply, then the field card
@@ -55,6 +90,8 @@ public:
     QWidget* openMarkerStrip();
 
 Q_SIGNALS:
+    // The reply is drawn (or the problem shown): the card's controls stand.
+    void drawn();
     // The latest readings colour the rectangle's frame: green, or red once a cell is.
     void frameColourWanted(const QColor& colour);
     // A marker was chosen in the strip (current: the one the picture showed before).

@@ -5,12 +5,12 @@
 #include "dashboards/quick_view_thread.h"
 #include "ui/pictures/overlays.h"
 #include "ui/translation.h"
+#include "ui/window_slot.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -58,14 +58,10 @@ private:
     std::function<void()> m_left;
 };
 
-// A pop-up's way out by keys: a Close button in its top right corner, next in the Tab order after what had the
-// keyboard when it opened (the control that opened it), and Escape while the keyboard is in the pop-up. Closed so,
-// the keyboard goes back to that control.
-void addCloseControl(QuickViewPopup* popup, std::function<void()> close)
+// A pop-up's way out by keys: a Close button in its top right corner, reached by keys as the pop-up's controls are
+// (see PopUpKeys); the card's controls drawn with its reply follow it in the Tab order.
+void addCloseControl(QuickViewPopup* popup, QuickViewCard* card, std::function<void()> close)
 {
-    QPointer<QWidget> opener = QApplication::focusWidget();
-    if (opener && opener->window() != popup->window())
-        opener = nullptr;
     auto* button = new QPushButton(popup);
     button->setObjectName(u"btnCloseQuickView"_s);
     setTranslatableText(button, u"Close"_s);
@@ -75,19 +71,9 @@ void addCloseControl(QuickViewPopup* popup, std::function<void()> close)
     button->move(popup->width() - button->width() - 6, 6);
     button->show();
     button->raise();
-    if (opener)
-        QWidget::setTabOrder(opener, button);
-    const auto closeAndReturn = [popup, opener, close = std::move(close)] {
-        const QWidget* focused = QApplication::focusWidget();
-        const bool hadKeyboard = focused && (focused == popup || popup->isAncestorOf(focused));
-        close();
-        if (hadKeyboard && opener && opener->isVisible())
-            opener->setFocus(Qt::PopupFocusReason);
-    };
-    QObject::connect(button, &QPushButton::clicked, popup, closeAndReturn);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), popup);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, popup, closeAndReturn);
+    auto* keys = new PopUpKeys(popup, button, std::move(close));
+    QObject::connect(button, &QPushButton::clicked, keys, &PopUpKeys::close);
+    QObject::connect(card, &QuickViewCard::drawn, keys, &PopUpKeys::orderTabStops);
 }
 
 } // namespace
@@ -168,7 +154,7 @@ QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const 
                               catcher);
     }
     QuickViewCard* card = CreateQuickView(m_services, popup, request);
-    addCloseControl(popup, [catcher = QPointer<SlidingOverlay>(catcher)] {
+    addCloseControl(popup, card, [catcher = QPointer<SlidingOverlay>(catcher)] {
         if (catcher)
             catcher->imgfree(200);
     });
@@ -208,7 +194,7 @@ QuickViewCard* QuickViewPopups::imgQuickViewProbeDetailMouseEnter(QWidget* host,
     connect(popup, &QObject::destroyed, this, [this, popup] { m_probeLists.remove(popup); });
     popup->slideTo(bottom - kProbeHeight - 2, 400);
     QuickViewCard* card = CreateQuickView(m_services, popup, request);
-    addCloseControl(popup, [this, row] { imgQuickViewLandMouseLeave(row); });
+    addCloseControl(popup, card, [this, row] { imgQuickViewLandMouseLeave(row); });
     connect(card, &QuickViewCard::frameColourWanted, popup, &QuickViewPopup::setStroke);
     return card;
 }

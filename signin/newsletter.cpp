@@ -7,12 +7,8 @@
 #include "core/net/http_client.h"
 #include "core/net/requests.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
-#include <QWindow>
 #include <QVBoxLayout>
 #include "ui/web/web_browser.h"
 
@@ -66,8 +62,6 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
 {
     setObjectName(u"recNewsletter"_s);
     setAccessibleName(u"Newsletter"_s);
-    setFocusPolicy(Qt::TabFocus);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &NewsletterPopup::takeKeyboard);
 
     const int windowWidth = mainWindow->width();
     const int windowHeight = mainWindow->height();
@@ -111,16 +105,15 @@ NewsletterPopup::NewsletterPopup(const QString& address, QWidget* mainWindow)
     btnCloseNewsletter->setProperty("TagObject", QVariant::fromValue<QObject*>(this));
     btnCloseNewsletter->setAccessibleName(u"Close newsletter"_s);
     bar->addWidget(btnCloseNewsletter);
-    // Escape anywhere in the pop-up, the page included, is its Close button.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, btnCloseNewsletter, &QPushButton::click);
-    // Tab on Close goes on to the main window's next stop: the pop-up is one stop of the window, not a trap.
-    btnCloseNewsletter->installEventFilter(this);
     // The browser goes above the tool bar when the panel first shows.
     layout->addStretch(1);
     layout->addWidget(toolBar);
     m_slot->setContent(panel);
+    // Reached by keys as a dialog is, closed by Escape as by its Close; Tab on Close goes on to the main window's
+    // next stop: the pop-up is one stop of the window, not a trap.
+    auto* keys = new PopUpKeys(this, btnCloseNewsletter, [button = btnCloseNewsletter] { button->click(); });
+    keys->setOwnWindow(m_slot->holder());
+    keys->setTakesKeyboardWhenShown(true);
 }
 
 QWidget* NewsletterPopup::pageWindow() const
@@ -131,9 +124,6 @@ QWidget* NewsletterPopup::pageWindow() const
 void NewsletterPopup::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The slot's window has shown with the pop-up (children show first): it takes the keyboard, as a dialog does.
-    m_wantsKeyboard = true;
-    takeKeyboard();
     if (m_browser)
         return;
     m_browser = newWebBrowser();
@@ -142,92 +132,6 @@ void NewsletterPopup::showEvent(QShowEvent* event)
     delete column->takeAt(0); // the stretch that held the browser's place
     column->insertWidget(0, m_browser, 1);
     loadWebPage(m_browser, QUrl(m_address));
-}
-
-// A waiting window of the sign-in may still stand over the main window, and no other window takes input meanwhile:
-// the keyboard is taken once it has gone and the main window has it back.
-void NewsletterPopup::takeKeyboard()
-{
-    if (!m_wantsKeyboard || !isVisible())
-        return;
-    if (pageWindow()->isActiveWindow()) {
-        m_wantsKeyboard = false;
-        return;
-    }
-    if (QApplication::activeModalWidget())
-        return;
-    // A window not on the screen yet cannot take the keyboard: once its Close is drawn, it is.
-    if (!pageWindow()->windowHandle() || !pageWindow()->windowHandle()->isExposed()) {
-        btnCloseNewsletter->installEventFilter(this);
-        return;
-    }
-    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window())
-        m_returnFocus = focused;
-    pageWindow()->activateWindow();
-    btnCloseNewsletter->setFocus(Qt::PopupFocusReason);
-}
-
-void NewsletterPopup::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    // Reached by Tab in the main window: the keyboard goes on to the pop-up's own window. Coming back to the main
-    // window (its activation) leaves the keyboard here, so the user is not sent back against their will.
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
-        return;
-    pageWindow()->activateWindow();
-    btnCloseNewsletter->setFocus(reason);
-}
-
-void NewsletterPopup::leaveForTheNextStop()
-{
-    QWidget* next = nullptr;
-    for (QWidget* at = nextInFocusChain(); at && at != this; at = at->nextInFocusChain())
-        if (at->window() == window() && at->isVisible() && at->isEnabled() &&
-            (at->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !isAncestorOf(at)) {
-            next = at;
-            break;
-        }
-    window()->activateWindow();
-    if (next)
-        next->setFocus(Qt::TabFocusReason);
-}
-
-void NewsletterPopup::keyPressEvent(QKeyEvent* event)
-{
-    // Should the pop-up's window not take the keyboard, Escape on its place still closes it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btnCloseNewsletter->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool NewsletterPopup::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched == btnCloseNewsletter) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
-            leaveForTheNextStop();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::Paint && watched == btnCloseNewsletter && m_wantsKeyboard) {
-        QMetaObject::invokeMethod(this, &NewsletterPopup::takeKeyboard, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void NewsletterPopup::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_wantsKeyboard = false;
-    // The keyboard goes back to the main window, where it was, when the pop-up had it.
-    if (!pageWindow()->isActiveWindow())
-        return;
-    window()->activateWindow();
-    if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
-        m_returnFocus->setFocus(Qt::PopupFocusReason);
 }
 
 Newsletter::Newsletter(ProgramServices& services, QWidget* mainWindow)

@@ -53,22 +53,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void takeKeyboard();
-    // Back to the main window, at the stop after the pop-up's place.
-    void leaveForTheNextStop();
-
     QString m_address;
     WindowSlot* m_slot = nullptr;
-    bool m_wantsKeyboard = false;
     QWidget* m_browser = nullptr;
-    // What had the keyboard in the main window when the pop-up took it.
-    QPointer<QWidget> m_returnFocus;
 };
 
 // The newsletter check that runs with every reload of the farm list. A page the user closed is recorded in

@@ -9,9 +9,12 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QHash>
+#include <QLabel>
+#include <QListWidgetItem>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace ovira {
@@ -267,21 +270,83 @@ WidgetRowsList::WidgetRowsList(QWidget* parent) : QListWidget(parent)
 {
     installPaintedItemsAccessibility(staticMetaObject, this);
     scrollToFocusedRowWidgets(this);
+    QAbstractItemModel* rows = model();
+    const auto replaced = [this] { paintedItemsReplaced(); };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, replaced);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, replaced);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, replaced);
+    connect(rows, &QAbstractItemModel::modelReset, this, replaced);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, replaced);
+}
+
+QRect WidgetRowsList::itemRectAt(int index) const
+{
+    return viewportRectInWidget(this, viewport(), visualRect(model()->index(index, 0)));
+}
+
+QString WidgetRowsList::itemNameAt(int index) const
+{
+    const QListWidgetItem* row = item(index);
+    if (!row)
+        return {};
+    if (const QString text = row->text().trimmed(); !text.isEmpty())
+        return text;
+    // A row drawn by its widget only: what its labels show, left to right as they are read.
+    const QWidget* shown = itemWidget(const_cast<QListWidgetItem*>(row));
+    if (!shown)
+        return {};
+    QList<const QLabel*> labels;
+    for (const QLabel* label : shown->findChildren<QLabel*>())
+        if (!label->isHidden() && !label->text().trimmed().isEmpty())
+            labels << label;
+    std::stable_sort(labels.begin(), labels.end(), [shown](const QLabel* a, const QLabel* b) {
+        const QPoint pa = a->mapTo(shown, QPoint(0, 0));
+        const QPoint pb = b->mapTo(shown, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList texts;
+    for (const QLabel* label : std::as_const(labels))
+        texts << label->text().trimmed();
+    return texts.join(u", ");
+}
+
+QModelIndex WidgetRowsList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    int step = 0;
+    switch (cursorAction) {
+    case MoveUp:
+    case MoveLeft:
+        step = -1;
+        break;
+    case MoveDown:
+    case MoveRight:
+        step = 1;
+        break;
+    default:
+        return QListWidget::moveCursor(cursorAction, modifiers);
+    }
+    const int now = currentRow();
+    for (int row = now < 0 ? 0 : now + step; row >= 0 && row < count(); row += step)
+        if (!isRowHidden(row) && (item(row)->flags() & Qt::ItemIsEnabled))
+            return model()->index(row, 0);
+    return currentIndex();
 }
 
 void WidgetRowsList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QAbstractItemView::currentChanged(current, previous);
-    QWidget* row = current.isValid() ? indexWidget(current) : nullptr;
-    if (row && hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent event(row, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+    paintedItemFocused(this);
 }
 
 void WidgetRowsList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void WidgetRowsList::focusInEvent(QFocusEvent* event)
+{
+    paintedViewFocusIn(this, event->reason());
+    QListWidget::focusInEvent(event);
 }
 
 namespace {

@@ -154,21 +154,26 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
 
 // A list whose rows are widgets set into its items (labels, buttons): an item view tells a screen reader of its
 // items' texts only, so these rows would be missing; this list lets it walk into them instead (a row's labels by
-// their text, its buttons with their press). It paints no items of its own. A row's widget taking the focus (Tab)
-// scrolls its row into view.
+// their text, its buttons with their press). Each row is also an item of its own, named by its text or else by what
+// its labels show, and the row the keyboard is on is what a screen reader hears as focused. The arrows go from row to
+// row in reading order, also where the rows lie side by side. A row's widget taking the focus (Tab) scrolls its row
+// into view.
 class WidgetRowsList : public QListWidget, public PaintedItems {
     Q_OBJECT
 public:
     explicit WidgetRowsList(QWidget* parent = nullptr);
 
 protected:
-    int countItems() const override { return 0; }
-    QRect itemRectAt(int) const override { return {}; }
-    QString itemNameAt(int) const override { return {}; }
+    int countItems() const override { return count(); }
+    QRect itemRectAt(int index) const override;
+    QString itemNameAt(int index) const override;
+    int focusItem() const override { return currentRow(); }
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // The list view's own notice names the current row by a number among the list's parts, which here are its
-    // scroll area's; the row's widget is told instead.
+    // scroll area's; the row is told as the list's item instead.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // Tells assistive technology that the items of `widget` changed (added, removed or renamed); accessible items made

@@ -13,7 +13,12 @@
 #include "standin/follow_up_scripts.h"
 #include "tests/support/gui/message_boxes.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QTest>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -153,6 +158,91 @@ TEST_F(FollowUpShellTest, ADoubleClickOnAListsMarkerSetsItUnderTheCardItsFirstCl
         EXPECT_TRUE(whole && id >= 0 && id <= 9998) << post.value(u"id"_s).toStdString();
     }
     EXPECT_EQ(clientsMarker(farm), 2);
+}
+
+// The card's flags without a mouse: Space on the card's flag picture takes the keyboard to the flags, Right and
+// Space set the next one, and the keyboard is back on the picture; a screen reader presses a flag by its name.
+TEST_F(FollowUpShellTest, TheCardsFlagsAreSetByKeysAndByAScreenReader)
+{
+    const standin::Farm& farm = service.sampleData().farms.first();
+    const QString land = farm.fields.first().land;
+    const auto openCard = [&]() -> QuickViewCard* {
+        const QList<QuickViewCard*> before = window->findChildren<QuickViewCard*>();
+        Q_EMIT window->recommendationsPage()->quickViewRequested(farm.groepnaam, farm.plaasnaam, land);
+        QuickViewCard* card = nullptr;
+        const bool drawn = test::processEventsUntil([&] {
+            for (QuickViewCard* shown : window->findChildren<QuickViewCard*>())
+                if (!before.contains(shown) && shown->isVisible() && !shown->waiting())
+                    card = shown;
+            return card != nullptr;
+        });
+        return drawn ? card : nullptr;
+    };
+    window->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    QuickViewCard* card = openCard();
+    ASSERT_NE(card, nullptr);
+    auto* picture = card->findChild<QWidget*>(u"imgQuickViewMarker"_s);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->focusPolicy() & Qt::TabFocus);
+    const int shown = picture->property("tagNumber").toInt();
+    picture->setFocus(Qt::TabFocusReason);
+    service.clearJournal();
+
+    QTest::keyClick(picture, Qt::Key_Space);
+    auto* strip = qobject_cast<QuickViewMarkerStrip*>(QApplication::focusWidget());
+    ASSERT_NE(strip, nullptr) << "Space on the flag picture leaves the keyboard on "
+                              << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+                                                              : "nothing");
+    const int chosen = strip->markers().at(1);
+    QTest::keyClick(strip, Qt::Key_Right);
+    QTest::keyClick(strip, Qt::Key_Space);
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(kSetValue).size(), 1);
+    standin::JournalEntry post = service.journalFor(kSetValue).first();
+    EXPECT_EQ(post.value(u"land"_s), land);
+    EXPECT_EQ(post.value(u"veld"_s), u"authvarmeasure"_s);
+    EXPECT_EQ(post.value(u"waarde"_s), QString::number(chosen));
+    EXPECT_NE(chosen, shown);
+    EXPECT_EQ(QApplication::focusWidget(), picture) << "the keyboard is not back on the flag picture";
+    EXPECT_EQ(picture->property("tagNumber").toInt(), chosen);
+
+    // Escape leaves the flags unchosen and the card open.
+    QTest::keyClick(picture, Qt::Key_Return);
+    ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == u"rectMarkerStrip"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::focusWidget() == picture; }));
+    EXPECT_TRUE(card->isVisible());
+
+    // A screen reader finds the flags by their names and presses green.
+    QAccessibleInterface* pictureAccess = QAccessible::queryAccessibleInterface(picture);
+    ASSERT_TRUE(pictureAccess && pictureAccess->actionInterface());
+    pictureAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QPointer<QuickViewMarkerStrip> shownFlags;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        for (QuickViewMarkerStrip* flags : card->findChildren<QuickViewMarkerStrip*>())
+            if (flags->isVisible())
+                shownFlags = flags;
+        return shownFlags != nullptr;
+    }));
+    QAccessibleInterface* flags = QAccessible::queryAccessibleInterface(shownFlags.data());
+    QAccessibleInterface* green = nullptr;
+    QStringList names;
+    for (int i = 0; i < flags->childCount(); ++i)
+        if (QAccessibleInterface* flag = flags->child(i)) {
+            names << flag->text(QAccessible::Name);
+            if (flag->text(QAccessible::Name) == u"Green flag"_s)
+                green = flag;
+        }
+    ASSERT_NE(green, nullptr) << names.join(u", "_s).toStdString();
+    ASSERT_TRUE(green->actionInterface());
+    service.clearJournal();
+    green->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_EQ(service.journalFor(kSetValue).size(), 1);
+    post = service.journalFor(kSetValue).first();
+    EXPECT_EQ(post.value(u"land"_s), land);
+    EXPECT_EQ(post.value(u"waarde"_s), u"3"_s);
 }
 
 TEST_F(FollowUpShellTest, ALateAnswerUpdatesTheFarmItWasPostedFor)

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -138,6 +142,62 @@ TEST_F(WindowSlotTest, TheProgramEndsWhenItsWindowClosesWithAMessageOpen)
 
     QTimer::singleShot(0, main.get(), [this] { main->close(); });
     EXPECT_TRUE(test::programEndsWithin()) << "a message kept the program running";
+}
+
+} // namespace
+
+namespace {
+
+// A card opened over a page from a button: the next Tab stop after that button is the card's Close, then its controls
+// made later (a reply drawn), then the page's stop after the button; Escape in the card closes it and the keyboard is
+// back on the button. One that takes the keyboard when it shows has it on its Close.
+TEST(PopUpKeysTest, APopUpFollowsItsOpenerInTheTabOrderAndEscapeHandsTheKeyboardBack)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* opener = new QPushButton(u"Open"_s);
+    auto* after = new QPushButton(u"After"_s);
+    column->addWidget(opener);
+    column->addWidget(after);
+    page.resize(400, 300);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+
+    for (const bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "takes the keyboard" : "leaves the keyboard");
+        opener->setFocus(Qt::TabFocusReason);
+        QPointer<QWidget> card = new QWidget(&page);
+        card->setGeometry(50, 50, 300, 200);
+        auto* close = new QPushButton(u"Close"_s, card);
+        int closed = 0;
+        auto* keys = new PopUpKeys(card, close, [&closed, card] {
+            ++closed;
+            card->hide();
+            card->deleteLater();
+        });
+        keys->setTakesKeyboardWhenShown(takes);
+        card->show();
+        EXPECT_EQ(QApplication::focusWidget(), takes ? static_cast<QWidget*>(close) : opener);
+        auto* later = new QLineEdit(card);
+        later->show();
+        keys->orderTabStops();
+
+        opener->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> walked;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+        }
+        EXPECT_EQ(walked, (QList<QWidget*>{close, later, after}));
+
+        later->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(later, Qt::Key_Escape);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(QApplication::focusWidget(), opener);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(card.isNull());
+    }
 }
 
 } // namespace
