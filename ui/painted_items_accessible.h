@@ -154,7 +154,7 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
 
 // A list whose rows are widgets set into its items (labels, buttons): an item view tells a screen reader of its
 // items' texts only, so these rows would be missing; this list lets it walk into them instead (a row's labels by
-// their text, its buttons with their press). It paints no items of its own. A row's widget taking the focus (Tab)
+// their text, its buttons with their press). It paints no items of its own. A row's widget taking the focus
 // scrolls its row into view.
 class WidgetRowsList : public QListWidget, public PaintedItems {
     Q_OBJECT
