@@ -238,13 +238,18 @@ TEST_F(GeneralPageTest, TheCropHeadingsLoadIsReachedByUpFromTheGridAndLeftByTab)
     SetupGridView* grid = page->lbFieldSetup;
     QToolButton* load = grid->headingLink(u"gewas"_s);
     ASSERT_NE(load, nullptr);
-    EXPECT_FALSE(load->focusPolicy() & Qt::TabFocus);
     const int crop = page->model->columnOf(u"gewas"_s);
     const auto key = [](Qt::Key k) {
         QTest::keyClick(QApplication::focusWidget(), k);
         QCoreApplication::processEvents();
         return QApplication::focusWidget();
     };
+    // Tab from the menu before the grid comes to the grid, not to the link over it.
+    page->ListBox5->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processEventsUntil([this] { return page->ListBox5->hasFocus(); }));
+    QWidget* tabbed = key(Qt::Key_Tab);
+    EXPECT_TRUE(tabbed == grid || (tabbed && grid->viewport()->isAncestorOf(tabbed)))
+        << (tabbed ? qPrintable(tabbed->objectName()) : "nothing");
     grid->setCurrentIndex(page->model->index(1, crop));
     grid->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(processEventsUntil([grid] { return grid->isAncestorOf(QApplication::focusWidget()) || grid->hasFocus(); }));
