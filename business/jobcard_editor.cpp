@@ -98,7 +98,8 @@ QTableWidget* table(QWidget* parent, const QString& name)
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
     t->setSelectionMode(QAbstractItemView::NoSelection);
-    // Tab comes to the table and goes on through the edits and buttons of its cells (tabThroughCellWidgets).
+    // The table is one Tab stop: the arrows go from cell to cell, Return brings the focus into a cell's edit or
+    // presses its button (ui/table_tab_stop.h).
     t->setTabKeyNavigation(false);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont bold = t->horizontalHeader()->font();
@@ -631,7 +632,6 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
             lbJCItems->setCellWidget(r, c, e);
         }
     }
-    tabThroughCellWidgets(lbJCItems);
     QList<int> least;
     for (const Column& col : columns)
         least << col.width;
@@ -675,7 +675,6 @@ void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& num
             lbJCParcels->setCellWidget(r, 4, del);
         }
     }
-    tabThroughCellWidgets(lbJCParcels);
 }
 
 QLineEdit* JobCardEditor::itemCell(int row, const QString& field) const

@@ -75,10 +75,6 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
     row->addLayout(column, 1);
 
     buildMenu();
-    // The menu's button, set into it after the grid was made, comes with the menu in the Tab chain, not after the
-    // grid.
-    if (btnNewField)
-        QWidget::setTabOrder(ListBox5, btnNewField);
     connect(lbFieldSetup, &SetupGridView::helpRequested, this, &FieldSetupPage::helpRequested);
     // The quick-view picture of every page's field rows: the pop-up closes when the pointer leaves the picture.
     connect(lbFieldSetup->gridDelegate(), &SetupGridDelegate::buttonClicked, this, [this](const QModelIndex& index) {

@@ -140,6 +140,8 @@ void ProbeResets::addHeaders(const SetupPagePlace& place)
         const QString probe = row.identity.probe;
         auto* header = new QWidget(grid);
         header->setObjectName(u"probeHeader"_s);
+        // A screen reader on the grid's row hears the row's caption, as the grid shows it.
+        header->setAccessibleName(row.text);
         header->setAutoFillBackground(true);
         auto* line = new QHBoxLayout(header);
         line->setContentsMargins(5, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <QCalendarWidget>
@@ -845,6 +846,21 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
 
 bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        if (auto* link = qobject_cast<QToolButton*>(watched); link && m_headingLinks.key(link).size() > 0) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Down) {
+                setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            // Return and Enter press it as Space does.
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                if (!key->isAutoRepeat())
+                    link->click();
+                return true;
+            }
+        }
     if (event->type() == QEvent::MouseMove) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         bool help = false;
@@ -1075,16 +1091,10 @@ void SetupGridView::makeHeadingLinks()
             connect(link, &QToolButton::clicked, this, [this, key = column.key] { Q_EMIT headingLinkClicked(key); });
             m_headingLinks.insert(column.key, link);
         }
-        // The links come before the cells in the Tab chain, as they stand above them: Tab from the cells goes on to
-        // what follows the grid.
-        QWidget* before = previousInFocusChain();
-        while (before && before != this && before->focusPolicy() == Qt::NoFocus)
-            before = before->previousInFocusChain();
-        for (const SetupColumn& column : m_model->columns())
-            if (QToolButton* link = m_headingLinks.value(column.key); link && before && before != this) {
-                QWidget::setTabOrder(before, link);
-                before = link;
-            }
+        // The links are part of the grid, not Tab stops of their own: Up from the grid's top row reaches the link
+        // over its column (or the nearest one), Down or Escape goes back to the cells.
+        for (const QPointer<QToolButton>& link : std::as_const(m_headingLinks))
+            link->installEventFilter(this);
     }
     placeHeadingLinks();
 }
@@ -1157,7 +1167,30 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QModelIndex was = currentIndex();
     QTableView::keyPressEvent(event);
+    // Up from the top row goes on to the link over the column.
+    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier && was.isValid() && currentIndex() == was)
+        if (QToolButton* link = headingLinkNear(was.column())) {
+            link->setFocus(Qt::OtherFocusReason);
+            event->accept();
+        }
+}
+
+QToolButton* SetupGridView::headingLinkNear(int column) const
+{
+    QToolButton* nearest = nullptr;
+    int distance = 0;
+    for (auto it = m_headingLinks.cbegin(); it != m_headingLinks.cend(); ++it) {
+        const int at = m_model->columnOf(it.key());
+        if (!it.value() || !it.value()->isVisible() || at < 0)
+            continue;
+        if (!nearest || std::abs(at - column) < distance) {
+            nearest = it.value();
+            distance = std::abs(at - column);
+        }
+    }
+    return nearest;
 }
 
 void SetupGridView::keyReleaseEvent(QKeyEvent* event)

@@ -79,6 +79,8 @@ public:
 
     // The link in the heading of the column of that key, while the page has one.
     QToolButton* headingLink(const QString& key) const;
+    // The shown heading link over `column`, else the nearest one to it; null while the page has none.
+    QToolButton* headingLinkNear(int column) const;
 
 Q_SIGNALS:
     // A heading with a help keyword was clicked, over the grid or in a row of headings.

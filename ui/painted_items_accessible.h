@@ -156,7 +156,7 @@ QRect viewportRectInWidget(const QWidget* widget, const QWidget* viewport, const
 // items' texts only, so these rows would be missing; this list lets it walk into them instead (a row's labels by
 // their text, its buttons with their press). Each row is also an item of its own, named by its text or else by what
 // its labels show, and the row the keyboard is on is what a screen reader hears as focused. The arrows go from row to
-// row in reading order, also where the rows lie side by side. A row's widget taking the focus (Tab) scrolls its row
+// row in reading order, also where the rows lie side by side. A row's widget taking the focus scrolls its row
 // into view.
 class WidgetRowsList : public QListWidget, public PaintedItems {
     Q_OBJECT

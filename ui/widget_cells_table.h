@@ -19,8 +19,4 @@ public:
 // An item cell a click acts on (a picture, a link): its accessible press clicks it, as the mouse does.
 void setCellPressable(QTableWidgetItem* item, bool pressable = true);
 
-// Puts the widgets of the table's shown cells right after the table in the Tab chain, row by row: set into their
-// cells after the page was built, they would otherwise come after everything else in the window.
-void tabThroughCellWidgets(QTableWidget* table);
-
 } // namespace ovira

@@ -16,7 +16,7 @@ namespace ovira {
 // reader walks the rows' items and widgets in the rows' order, and the view's own notices (the current cell) still
 // name the right child. An item is read by its accessible text, else its text, else its hint; one with a tick box
 // is read with its tick, and a screen reader's press or toggle ticks or unticks it as a click on its box does.
-// A row's widget taking the focus (Tab) scrolls its row into view.
+// A row's widget taking the focus scrolls its row into view.
 // Called from the constructor of `type`, once its model is set, with the view being built (see
 // installAccessibleClass).
 void installWidgetRowsAccessibility(const QMetaObject& type, QAbstractItemView* built);

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -218,8 +219,6 @@ TEST_F(DashboardScreenReaderTest, TheAssistantsRowsArePressedByAScreenReader)
 
     const auto buttons = assistant->lbInteligence->findChildren<QPushButton*>(u"btnAssistView"_s);
     ASSERT_FALSE(buttons.isEmpty());
-    for (QPushButton* button : buttons)
-        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
     const QString farm = buttons.last()->property("tagText").toString();
     QStringList opened;
     auto counting =
@@ -232,6 +231,33 @@ TEST_F(DashboardScreenReaderTest, TheAssistantsRowsArePressedByAScreenReader)
     EXPECT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
     QObject::disconnect(counting);
     EXPECT_EQ(opened.join(u'|').toStdString(), farm.toStdString());
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+
+    // By keys, the list being one Tab stop: Return on a farm's row presses its "View issues".
+    window->showAssistant();
+    ASSERT_TRUE(test::finishRequests(pool));
+    settle();
+    QListWidget* list = assistant->lbInteligence;
+    QPushButton* first = nullptr;
+    int row = -1;
+    for (int r = 0; r < list->count() && row < 0; ++r)
+        if (QWidget* held = list->itemWidget(list->item(r)))
+            if ((first = held->findChild<QPushButton*>(u"btnAssistView"_s)))
+                row = r;
+    ASSERT_GE(row, 0);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    list->setCurrentRow(row);
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::processEventsUntil([list] { return list->hasFocus(); }));
+    opened.clear();
+    counting =
+        QObject::connect(assistant, &AssistantPage::farmRequested, [&opened](const QString& key) { opened << key; });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
+    QObject::disconnect(counting);
+    EXPECT_EQ(opened.join(u'|').toStdString(), first->property("tagText").toString().toStdString());
     ASSERT_TRUE(test::finishRequests(pool));
     settle();
 }

@@ -280,9 +280,9 @@ void PrintTo(const LayoutCase& c, std::ostream* out)
 }
 
 // The options on "Start here" at the sizes of small screens: seven options lie in view at once, each value list
-// within the list of options that holds it, the last one ("Probe fault") too; Tab walks the options from the first
-// to the last, each search box, "Invert" and value list in turn, and brings each into view inside that list, also
-// when there are more options than fit; the Results tab shows none of them.
+// within the list of options that holds it, the last one ("Probe fault") too; the list is one Tab stop, and its keys
+// walk the options from the first to the last, each search box, "Invert" and value list in turn, and bring each into
+// view inside that list, also when there are more options than fit; the Results tab shows none of them.
 class InteractiveOptionsLayoutTest : public InteractiveScreenReaderTest,
                                      public ::testing::WithParamInterface<LayoutCase> {
 protected:
@@ -302,28 +302,47 @@ TEST_P(InteractiveOptionsLayoutTest, TheOptionsLieInTheirFrameInTabOrderAndGoWit
             EXPECT_TRUE(frame.contains(inWindow(values))) << option.key.toStdString() << " lies outside its frame";
         }
 
-    QList<QWidget*> expected{page->lbInteractiveInput};
-    for (const Option& option : options)
-        expected << page->searchBox(option.key) << page->invertLabel(option.key) << page->valueList(option.key);
-    expected << page->cbInteractiveForecast << page->btnInteractiveLoad;
-    window->activateWindow();
-    page->Label145->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(test::processEventsUntil([&] { return page->Label145->hasFocus(); }));
-    QList<QWidget*> walked;
-    for (int i = 0; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* at = QApplication::focusWidget();
-        walked << at;
-        if (at != page->lbInteractiveInput && page->lbInteractiveInput->isAncestorOf(at)) {
-            EXPECT_TRUE(frame.contains(inWindow(at))) << at->objectName().toStdString() << " lies outside its frame";
-        }
-    }
     const auto names = [](const QList<QWidget*>& widgets) {
         QStringList n;
         for (const QWidget* w : widgets)
             n << (w ? w->objectName() : u"none"_s);
         return n.join(u", ").toStdString();
     };
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        return QApplication::focusWidget();
+    };
+    // The list of options is one Tab stop between the page's controls.
+    window->activateWindow();
+    page->Label145->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->Label145->hasFocus(); }));
+    QList<QWidget*> walked;
+    for (int i = 0; i < 3; ++i)
+        walked << key(Qt::Key_Tab);
+    EXPECT_EQ(names(walked),
+              names({page->lbInteractiveInput, page->cbInteractiveForecast, page->btnInteractiveLoad}));
+
+    // Inside it, on each option in turn, Return brings the keys to the option's search box, Tab on to its "Invert"
+    // and value list, each brought into view inside the list; Escape goes back to the option.
+    QList<QWidget*> expected;
+    for (const Option& option : options)
+        expected << page->searchBox(option.key) << page->invertLabel(option.key) << page->valueList(option.key);
+    QListWidget* list = page->lbInteractiveInput;
+    list->setCurrentRow(0);
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::processEventsUntil([&] { return list->hasFocus(); }));
+    walked.clear();
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        list->setCurrentRow(int(i));
+        for (int part = 0; part < 3; ++part) {
+            QWidget* at = key(part == 0 ? Qt::Key_Return : Qt::Key_Tab);
+            walked << at;
+            if (at && list->isAncestorOf(at)) {
+                EXPECT_TRUE(frame.contains(inWindow(at))) << at->objectName().toStdString() << " lies outside its frame";
+            }
+        }
+        EXPECT_EQ(key(Qt::Key_Escape), list);
+    }
     EXPECT_EQ(names(walked), names(expected));
 
     QTabBar* tabs = page->tcInteractive->tabBar();

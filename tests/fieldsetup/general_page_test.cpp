@@ -227,6 +227,48 @@ TEST_F(GeneralPageTest, TheCropHeadingsBlueLoadOpensTheCropFactorSets)
     EXPECT_EQ(grid->headingLink(u"gewas"_s), nullptr);
 }
 
+// The heading's link is part of the grid, not a Tab stop of its own: Up from the top row of its column reaches it,
+// Return presses it as its click does, Down goes back to the cells, and Tab from it leaves the grid as from a cell.
+TEST_F(GeneralPageTest, TheCropHeadingsLoadIsReachedByUpFromTheGridAndLeftByTab)
+{
+    int opened = 0;
+    page->openCropFactorSets = [&opened] { ++opened; };
+    showGeneral();
+    ASSERT_FALSE(HasFatalFailure());
+    SetupGridView* grid = page->lbFieldSetup;
+    QToolButton* load = grid->headingLink(u"gewas"_s);
+    ASSERT_NE(load, nullptr);
+    const int crop = page->model->columnOf(u"gewas"_s);
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    // Tab from the menu before the grid comes to the grid, not to the link over it.
+    page->ListBox5->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processEventsUntil([this] { return page->ListBox5->hasFocus(); }));
+    QWidget* tabbed = key(Qt::Key_Tab);
+    EXPECT_TRUE(tabbed == grid || (tabbed && grid->viewport()->isAncestorOf(tabbed)))
+        << (tabbed ? qPrintable(tabbed->objectName()) : "nothing");
+    grid->setCurrentIndex(page->model->index(1, crop));
+    grid->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processEventsUntil([grid] { return grid->isAncestorOf(QApplication::focusWidget()) || grid->hasFocus(); }));
+    // Up, row by row, to the top, and once more to the heading.
+    QWidget* at = QApplication::focusWidget();
+    for (int up = 0; up < page->model->rowCountOf() + 1 && at != load; ++up)
+        at = key(Qt::Key_Up);
+    ASSERT_EQ(at, load);
+    EXPECT_EQ(key(Qt::Key_Return), load);
+    EXPECT_EQ(opened, 1);
+    at = key(Qt::Key_Down);
+    EXPECT_TRUE(at == grid || (at && grid->viewport()->isAncestorOf(at)));
+    EXPECT_EQ(grid->currentIndex().column(), crop);
+
+    load->setFocus(Qt::OtherFocusReason);
+    at = key(Qt::Key_Tab);
+    EXPECT_TRUE(at && at != grid && !grid->isAncestorOf(at)) << (at ? qPrintable(at->objectName()) : "nothing");
+}
+
 // A screen reader alone: the grid is called by its page; pressing a value's cell opens its editor with the focus,
 // the value set there is saved as the reader moves the focus to another cell, and pressing Rename asks for the name.
 TEST_F(GeneralPageTest, AScreenReaderSetsAValueAndPressesRenameThroughTheGridsCells)

@@ -2,8 +2,10 @@
 #include "tests/fieldsetup/setup_page_fixture.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +143,55 @@ TEST_F(ProbesDetailTest, EachProbeHasItsHeaderAndADepthIsSavedUnderItsNumber)
     EXPECT_EQ(stored(first, u"2.5"_s, u"vwk"_s), u"33.5"_s);
     EXPECT_EQ(stored(pair->probes.last(), u"2"_s, u"active"_s), u"0"_s);
     EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+// A probe's header row is part of the grid, not a row of Tab stops: Return on it brings the focus to its first
+// control, Tab goes along its controls and then leaves the grid, Escape goes back to the row; Tab from the grid
+// passes over every header row.
+TEST_F(ProbesDetailTest, AProbesHeaderControlsAreReachedFromTheGridAndTabLeavesIt)
+{
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    SetupGridView* grid = page->lbFieldSetup;
+    const QString probe = farm().fields.first().probes.first();
+    QWidget* header = resets->headerOf(probe);
+    ASSERT_NE(header, nullptr);
+    int row = -1;
+    for (int r = 0; r < model().rowCountOf() && row < 0; ++r)
+        if (grid->indexWidget(model().index(r, 0)) == header)
+            row = r;
+    ASSERT_GE(row, 0);
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers held = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, held);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const auto outside = [grid](const QWidget* w) { return w && w != grid && !grid->isAncestorOf(w); };
+
+    grid->setCurrentIndex(model().index(row, 0));
+    grid->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processEventsUntil([grid] { return grid->hasFocus(); }));
+    EXPECT_TRUE(outside(key(Qt::Key_Tab))) << qPrintable(QApplication::focusWidget()->objectName());
+
+    grid->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processEventsUntil([grid] { return grid->hasFocus(); }));
+    QWidget* at = key(Qt::Key_Return);
+    ASSERT_TRUE(at && header->isAncestorOf(at)) << (at ? qPrintable(at->objectName()) : "nothing");
+    QStringList walked{at->objectName()};
+    for (int i = 0; i < 8 && at && header->isAncestorOf(at); ++i) {
+        at = key(Qt::Key_Tab);
+        if (at && header->isAncestorOf(at))
+            walked << at->objectName();
+    }
+    EXPECT_TRUE(outside(at)) << qPrintable(at ? at->objectName() : u"nothing"_s);
+    for (const char* name : {"reset600", "reset800", "changeLength", "lengthBox"})
+        EXPECT_TRUE(walked.contains(QString::fromLatin1(name))) << qPrintable(walked.join(u", "_s));
+
+    headerButton(probe, u"reset800"_s)->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(processEventsUntil([this, probe] { return headerButton(probe, u"reset800"_s)->hasFocus(); }));
+    EXPECT_EQ(key(Qt::Key_Escape), grid);
+    EXPECT_EQ(grid->currentIndex().row(), row);
 }
 
 TEST_F(ProbesDetailTest, ResetsAskPostTheLengthAndShowTheProbeAsTheServiceMadeIt)

@@ -164,6 +164,16 @@ inline bool partOfAnother(const QWidget* widget)
     return widget->objectName().startsWith(u"qt_");
 }
 
+// Set into an item view that is a Tab stop (a button in a row, a heading's link): a table is one Tab stop, and the
+// keys reach what is set into it through it, as the key walk (keyFindings) takes them for part of the view.
+inline bool insideTabStopView(const QWidget* widget)
+{
+    for (const QWidget* up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(up) && (up->focusPolicy() & Qt::TabFocus))
+            return true;
+    return false;
+}
+
 // The widgets a screen reader reaches walking down the accessibility tree from the windows `widgets` stand in (a
 // window of its own, such as a popup, is one the reader lists beside the program's main window).
 inline QSet<const QObject*> reachedByReader(const QList<QWidget*>& widgets)
@@ -260,8 +270,9 @@ inline QStringList itemFindings(QAbstractItemView* view, QAccessibleInterface* i
 // below presses them), one line a finding: a visible control the accessibility tree does not lead to, a control a
 // click acts on (a chart with a menu among them) without an accessible name or a press, a text field or a list
 // without a name, an item a list shows without a name or its button, link, picture or tick cell without a press, a
-// control that takes no Tab focus, a Tab stop out of reading order, and a painted item (a tile) a press acts on
-// without a name. Read through Qt's accessibility interfaces of the real widgets, as a screen reader reads them.
+// control that takes no Tab focus (but for one set into a list or table, reached through it), a Tab stop out of
+// reading order, and a painted item (a tile) a press acts on without a name. Read through Qt's accessibility
+// interfaces of the real widgets, as a screen reader reads them.
 inline QStringList accessFindings(QWidget* root)
 {
     using namespace access_detail;
@@ -301,7 +312,7 @@ inline QStringList accessFindings(QWidget* root)
         } else if (isControl(widget) && !named(iface)) {
             findings << describe(widget) + u": a text field without an accessible name";
         }
-        if (isControl(widget) && !(widget->focusPolicy() & Qt::TabFocus))
+        if (isControl(widget) && !(widget->focusPolicy() & Qt::TabFocus) && !insideTabStopView(widget))
             findings << describe(widget) + u": Tab never reaches it";
         const QList<QAccessibleInterface*> items =
             qobject_cast<QAbstractItemView*>(widget) ? QList<QAccessibleInterface*>{} : paintedItems(iface);
