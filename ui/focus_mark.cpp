@@ -1,5 +1,6 @@
 #include "ui/focus_mark.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -32,6 +34,7 @@ void drawRing(QWidget* widget)
 // A list, table or painted scroll area shows the ring over the edge of what it shows: its own paint covers only its
 // frame, which may be none, and the page inside a scroll area covers the area's background. The ring stands over
 // the area's viewport as a child of the area that takes no mouse, no focus and no part in what a reader is told.
+// Over a list or table it also frames the current item, which a widget set into its row would cover.
 class ViewportRing : public QWidget {
 public:
     explicit ViewportRing(QWidget* area) : QWidget(area)
@@ -41,8 +44,53 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    // Stands over `area`, repainted as its current item moves or its content scrolls.
+    void follow(QAbstractScrollArea* area)
+    {
+        for (const QMetaObject::Connection& link : std::as_const(m_links))
+            disconnect(link);
+        m_links.clear();
+        if (parentWidget() != area)
+            setParent(area);
+        m_view = qobject_cast<QAbstractItemView*>(area);
+        const auto repaint = [this] { update(); };
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            m_links << connect(bar, &QScrollBar::valueChanged, this, repaint);
+        if (m_view && m_view->selectionModel())
+            m_links << connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, repaint);
+        if (m_view && m_view->model()) {
+            const QAbstractItemModel* model = m_view->model();
+            m_links << connect(model, &QAbstractItemModel::layoutChanged, this, repaint)
+                    << connect(model, &QAbstractItemModel::modelReset, this, repaint)
+                    << connect(model, &QAbstractItemModel::rowsInserted, this, repaint)
+                    << connect(model, &QAbstractItemModel::rowsRemoved, this, repaint);
+        }
+        setGeometry(area->viewport()->geometry());
+        raise();
+        show();
+        update();
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override { drawRing(this); }
+    void paintEvent(QPaintEvent*) override
+    {
+        drawRing(this);
+        if (!m_view || !m_view->currentIndex().isValid())
+            return;
+        // The ring stands where the viewport stands: the item's place in the viewport is its place here.
+        const QRect item = m_view->visualRect(m_view->currentIndex()).intersected(rect());
+        if (item.isEmpty())
+            return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(item).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    QList<QMetaObject::Connection> m_links;
 };
 
 // A scroll area whose viewport takes the ring: not a text box, which shows its caret.
@@ -161,11 +209,7 @@ private:
         }
         if (!m_ring)
             m_ring = new ViewportRing(area);
-        else if (m_ring->parentWidget() != area)
-            m_ring->setParent(area);
-        m_ring->setGeometry(area->viewport()->geometry());
-        m_ring->raise();
-        m_ring->show();
+        m_ring->follow(area);
     }
 
     // The control paints itself first; the ring goes over it, inside its edge, so that a picture of the control

@@ -141,6 +141,30 @@ TEST(FocusMarkTest, AListAndAScrollAreaReachedByTabShowTheRingOverWhatTheyShow)
         QApplication::processEvents();
         EXPECT_TRUE(shown->grab().toImage() == byMouse) << "a ring after a mouse press";
     }
+    // A row whose widget covers the list's own mark of the current item is framed over its widget.
+    auto* covered = new QListWidget(&window);
+    layout->addWidget(covered);
+    for (int row = 0; row < 3; ++row) {
+        auto* item = new QListWidgetItem(covered);
+        auto* label = new QLabel(QStringLiteral("Row %1").arg(row));
+        label->setAutoFillBackground(true);
+        item->setSizeHint(QSize(100, 24));
+        covered->setItemWidget(item, label);
+    }
+    covered->setCurrentRow(1);
+    QApplication::processEvents();
+    const auto currentRow = [covered] {
+        // Away from the list's left and right edges, where the ring over the whole list runs.
+        const QRect item = covered->visualRect(covered->currentIndex()).adjusted(4, 0, -4, 0);
+        return covered->grab(item.translated(covered->viewport()->pos())).toImage();
+    };
+    covered->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    const QImage rowByMouse = currentRow();
+    QTest::keyClick(covered, Qt::Key_Shift);
+    QApplication::processEvents();
+    EXPECT_TRUE(currentRow() != rowByMouse) << "the current row is not framed over its widget";
+
     // A text box shows its caret and no ring over its text.
     edit->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();

@@ -273,26 +273,7 @@ TEST_P(PagesByKeysTest, EveryStopIsReachedToldShownAndPressedByKeys)
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
-// The groups whose pages still have findings open, run with --gtest_also_run_disabled_tests until they are mended.
-bool stillOpen(const Part& part)
-{
-    static const QStringList open{u"Dashboards"_s, u"FieldSetup"_s, u"ReportsAndSensors"_s,
-                                  u"BusinessDesk"_s};
-    return open.contains(QLatin1StringView(part.name));
-}
-
-std::vector<Part> partsWhere(bool open)
-{
-    std::vector<Part> chosen;
-    for (Part& part : parts())
-        if (stillOpen(part) == open)
-            chosen.push_back(std::move(part));
-    return chosen;
-}
-
-INSTANTIATE_TEST_SUITE_P(PagesKeysGuard, PagesByKeysTest, ::testing::ValuesIn(partsWhere(false)),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_PagesKeysGuardOpen, PagesByKeysTest, ::testing::ValuesIn(partsWhere(true)),
+INSTANTIATE_TEST_SUITE_P(PagesKeysGuard, PagesByKeysTest, ::testing::ValuesIn(parts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The pop-ups the program opens over a page: the newsletter the sign-in brings up and a field's quick-view card are

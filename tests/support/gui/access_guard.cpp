@@ -92,6 +92,14 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
+// The focus brought to `widget` as a Tab key brings it: the window marked for a keyboard focus change, then the
+// focus given with Tab's reason.
+void arriveByTab(QWidget* widget)
+{
+    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    widget->setFocus(Qt::TabFocusReason);
+}
+
 void pump(int ms)
 {
     QElapsedTimer clock;
@@ -168,9 +176,10 @@ QString shownText(const QModelIndex& index)
 QImage shot(QWidget* widget)
 {
     if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->currentIndex().isValid()) {
+        // The current item as the screen shows it: what its row holds and what stands over the view included.
         const QRect item = view->visualRect(view->currentIndex()).intersected(view->viewport()->rect());
         if (!item.isEmpty())
-            return view->viewport()->grab(item).toImage();
+            return view->grab(item.translated(view->viewport()->pos())).toImage();
     }
     return widget->grab().toImage();
 }
@@ -266,8 +275,12 @@ struct Walker {
     void checkVisible(QWidget* widget)
     {
         QPointer<QWidget> focused = widget;
-        // The focus came by keys: a style marks it as it marks a focus the keyboard moved.
-        focused->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        // The focus comes by keys: a style marks it as it marks a focus the keyboard moved.
+        focused->clearFocus();
+        pump(10);
+        if (!focused)
+            return; // an editor that ends with its focus
+        arriveByTab(focused);
         focused->update();
         pump(20);
         const QImage with = shot(focused);
@@ -276,7 +289,7 @@ struct Walker {
         if (!focused)
             return; // an editor that ends with its focus
         const QImage without = shot(focused);
-        focused->setFocus(Qt::TabFocusReason);
+        arriveByTab(focused);
         pump(30);
         listener.takeTold();
         // A dialog's default button keeps its mark without the focus, the mark Return acts on: it stays marked.
@@ -317,7 +330,7 @@ struct Walker {
             if (!opened)
                 add(chart, name + u" opens no menu"_s);
             if (!chart->hasFocus())
-                chart->setFocus(Qt::TabFocusReason);
+                arriveByTab(chart);
         }
         listener.takeTold();
     }
@@ -365,7 +378,7 @@ struct Walker {
         if (!view || !view->isVisible() || !view->model())
             return nullptr;
         window->activateWindow();
-        view->setFocus(Qt::TabFocusReason);
+        arriveByTab(view);
         const QModelIndex index = view->model()->index(row, column, view->rootIndex());
         if (index.isValid() && view->currentIndex() != index)
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -448,7 +461,7 @@ struct Walker {
             QTest::keyClick(view, was.row() + 1 < rows ? Qt::Key_Down : Qt::Key_Up);
             pump(50);
             if (!view->hasFocus())
-                view->setFocus(Qt::TabFocusReason);
+                arriveByTab(view);
             if (view->currentIndex() == was) {
                 add(view, u"Down does not move its current item"_s);
                 listener.takeTold();
@@ -462,7 +475,7 @@ struct Walker {
         pump(20);
         if (QWidget* back = QApplication::focusWidget(); back == view || (back && view->isAncestorOf(back)))
             add(view, u"Shift+Tab stays inside it"_s);
-        view->setFocus(Qt::TabFocusReason);
+        arriveByTab(view);
         pump(20);
         listener.takeTold();
         checkKeysActAsClick(view);
@@ -483,7 +496,7 @@ struct Walker {
             findings << describe(window) + u": no Tab stop at all"_s;
             return;
         }
-        first->setFocus(Qt::TabFocusReason);
+        arriveByTab(first);
         pump(30);
         listener.takeTold();
         QList<QPointer<QWidget>> walked;
@@ -514,7 +527,7 @@ struct Walker {
                 break;
             focused = QApplication::focusWidget();
             if (!focused || stopOf(focused) != stop) {
-                stop->setFocus(Qt::TabFocusReason);
+                arriveByTab(stop);
                 pump(20);
                 focused = QApplication::focusWidget();
             }
@@ -544,7 +557,7 @@ struct Walker {
                 next = nextStopOutside(stop, true);
                 if (!next)
                     break;
-                next->setFocus(Qt::TabFocusReason);
+                arriveByTab(next);
                 pump(20);
                 listener.takeTold();
                 next = QApplication::focusWidget();
