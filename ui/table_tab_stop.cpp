@@ -240,20 +240,22 @@ TableTabStop::TableTabStop(QObject* parent) : QObject(parent)
 
 bool TableTabStop::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events reach items inside a widget too (a browser's scene sends them focus events), objects this filter must
+    // not call: the event's kind is judged first, and a key's receiver only as the application's focus widget.
     const QEvent::Type type = event->type();
-    if (!watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (type == QEvent::ParentChange) {
-        keepInsideView(widget, true);
-        giveBackTabStops(widget);
-        return false;
-    }
-    if (type == QEvent::Polish) {
-        keepInsideView(widget, false);
+    if (type == QEvent::ParentChange || type == QEvent::Polish) {
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        keepInsideView(widget, type == QEvent::ParentChange);
+        if (type == QEvent::ParentChange)
+            giveBackTabStops(widget);
         return false;
     }
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || widget != QApplication::focusWidget())
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    QWidget* widget = QApplication::focusWidget();
+    if (!widget || static_cast<QObject*>(widget) != watched)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     bool forward = true;

@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace ovira;
@@ -273,8 +275,39 @@ TEST_P(PagesByKeysTest, EveryStopIsReachedToldShownAndPressedByKeys)
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesKeysGuard, PagesByKeysTest, ::testing::ValuesIn(parts()),
-                         [](const auto& info) { return std::string(info.param.name); });
+// One group a suite: each runs as a test of its own, within the test run's time limit a test.
+std::vector<Part> partNamed(std::string_view name)
+{
+    std::vector<Part> chosen;
+    for (Part& part : parts())
+        if (name == part.name)
+            chosen.push_back(std::move(part));
+    return chosen;
+}
+
+#define OVIRA_PAGES_KEYS_GROUP(group)                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(PagesKeysGuard##group, PagesByKeysTest, ::testing::ValuesIn(partNamed(#group)),           \
+                             [](const auto& info) { return std::string(info.param.name); })
+
+OVIRA_PAGES_KEYS_GROUP(SignInAndFarmPane);
+OVIRA_PAGES_KEYS_GROUP(RecommendationsAndGraphs);
+OVIRA_PAGES_KEYS_GROUP(WeatherAndTemperatures);
+OVIRA_PAGES_KEYS_GROUP(Records);
+OVIRA_PAGES_KEYS_GROUP(Dashboards);
+OVIRA_PAGES_KEYS_GROUP(FieldSetup);
+OVIRA_PAGES_KEYS_GROUP(ReportsAndSensors);
+OVIRA_PAGES_KEYS_GROUP(BusinessDesk);
+
+// Every group is in a suite of its own.
+TEST(PagesKeysGuardGroups, EveryGroupIsWalked)
+{
+    const char* const walked[] = {"SignInAndFarmPane", "RecommendationsAndGraphs", "WeatherAndTemperatures", "Records",
+                                  "Dashboards",        "FieldSetup",               "ReportsAndSensors",      "BusinessDesk"};
+    std::vector<std::string> names;
+    for (const Part& part : parts())
+        names.emplace_back(part.name);
+    EXPECT_EQ(names, std::vector<std::string>(std::begin(walked), std::end(walked)));
+}
 
 // The pop-ups the program opens over a page: the newsletter the sign-in brings up and a field's quick-view card are
 // reached by Tab and closed by Escape; the Copy-field dialog is named, walked and pressed by keys as every page is.
