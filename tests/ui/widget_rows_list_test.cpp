@@ -85,7 +85,7 @@ TEST(WidgetRowsListKeys, TheArrowsWalkTheRowsAndAReaderFindsTheCurrentOneByWhatI
     EXPECT_EQ(widgetRowHeard(farms), u"North, Oakdale"_s);
 
     // Rows that go and come are read as they stand now.
-    farms->takeItem(0);
+    delete farms->takeItem(0);
     farms->setCurrentRow(0);
     EXPECT_EQ(widgetRowHeard(farms), u"North, Oakdale"_s);
 }
