@@ -21,14 +21,15 @@ namespace ovira {
 
 namespace {
 
-void drawRing(QWidget* widget)
+// A 2 px ring in the highlight colour just inside `around` (the whole widget by default).
+void drawRing(QWidget* widget, QRect around = {})
 {
     QPainter painter(widget);
     QPen pen(widget->palette().color(QPalette::Active, QPalette::Highlight), 2);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1));
+    painter.drawRect(QRectF(around.isNull() ? widget->rect() : around).adjusted(1, 1, -1, -1));
 }
 
 // A list, table or painted scroll area shows the ring over the edge of what it shows: its own paint covers only its
@@ -79,13 +80,8 @@ protected:
             return;
         // The ring stands where the viewport stands: the item's place in the viewport is its place here.
         const QRect item = m_view->visualRect(m_view->currentIndex()).intersected(rect());
-        if (item.isEmpty())
-            return;
-        QPainter painter(this);
-        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.drawRect(QRectF(item).adjusted(1, 1, -1, -1));
+        if (!item.isEmpty())
+            drawRing(this, item);
     }
 
 private:
