@@ -313,7 +313,19 @@ struct Walker {
         if (pressed)
             pressed->setDown(false);
         if (!down)
-            add(focused, u"Space does not press it"_s);
+            add(focused, u"Space does not press it"_s + stateAround(pressed));
+    }
+
+    // What stood around a key that did nothing, for a finding a slow machine alone meets.
+    static QString stateAround(const QWidget* widget)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QWidget* popup = QApplication::activePopupWidget();
+        const QWidget* focus = QApplication::focusWidget();
+        return u" (enabled "_s + (widget && widget->isEnabled() ? u"yes"_s : u"no"_s) + u", its window active "_s +
+               (widget && widget->isActiveWindow() ? u"yes"_s : u"no"_s) + u", modal "_s +
+               (modal ? describe(modal) : u"none"_s) + u", pop-up "_s + (popup ? describe(popup) : u"none"_s) +
+               u", focus on "_s + (focus ? describe(focus) : u"nothing"_s) + u')';
     }
 
     void checkChartMenu(QWidget* chart)
@@ -552,8 +564,9 @@ struct Walker {
                 break;
             }
             if (stopOf(next) == stop) {
-                add(stop, qobject_cast<QAbstractItemView*>(stop.data()) ? u"Tab stays inside it"_s
-                                                                        : u"Tab does not leave it"_s);
+                add(stop, (qobject_cast<QAbstractItemView*>(stop.data()) ? u"Tab stays inside it"_s
+                                                                         : u"Tab does not leave it"_s) +
+                              stateAround(stop));
                 next = nextStopOutside(stop, true);
                 if (!next)
                     break;
