@@ -1,6 +1,9 @@
 // The Moisture Graphs page in a 1920x1080 window with a year of 10-minute readings of a two-probe field, driven as
-// the user drives it, with a screen reader listening or not: "All readings", a drag pan on the top-soil chart, the
-// days box set to 7 and then 28 from its list, and "100" typed in it with Return. For each step: the longest event
+// the user drives it, with a screen reader listening or not: the field opened, "All readings", a drag pan on the
+// top-soil chart, the days box set to 7 and then 28 from its list, "100" typed in it with Return, then the
+// previous-field button to another field of the farm (a year of hourly readings) and the next-field button back.
+// The bar carries "Agent Notes" and "Notes, Irrigations, Rainfall" as the window has them: hidden while a field
+// loads, shown once its graphs are drawn (the second when the field has notes). For each step: the longest event
 // the main thread handled; the longest the window held a call posted to it from another thread (what input and a
 // screen reader's questions wait for, whatever holds the window: events, the X queue, D-Bus); and, with a reader,
 // the longest it waited for one answer and for one whole ping.
@@ -279,15 +282,25 @@ public:
     {
     }
 
-    bool start(const standin::Field& field)
+    // `field` is the one with 10-minute readings; `other`, of the same farm, is the one the field buttons go to.
+    bool start(const standin::Field& field, const standin::Field& other)
     {
         if (!stand.start())
             return false;
+        tenMinutes = field.land;
+        otherField = other.land;
         standin::GraphReplyShape shape;
         shape.days = 365;
         shape.minutes = 10;
         replyBytes = standin::graphReply(field, shape);
-        stand.service.answer(kScript, [this](const standin::JournalEntry&) { return standin::jsonReply(replyBytes); });
+        otherBytes = standin::graphReply(other, standin::GraphReplyShape{});
+        // The graph loads are answered here; the other asks of the same script (the simulation a data editor's load
+        // asks for next) by the stand-in's own script.
+        stand.service.answer(kScript, [this, usual = stand.service.script(kScript)](const standin::JournalEntry& request) {
+            if (request.hasField(u"startfrom"_s) || request.hasField(u"addyear"_s))
+                return usual(request);
+            return standin::jsonReply(request.value(u"field"_s) == tenMinutes ? replyBytes : otherBytes);
+        });
         if (!stand.openSignedIn())
             return false;
         ProgramServices& services = *stand.services;
@@ -295,12 +308,19 @@ public:
         state.sCurrentGroep = field.groepnaam;
         state.sCurrentPlaas = field.plaasnaam;
         state.sCurrentLand = field.land;
+        state.bMayEditData = true;
         page = std::make_unique<GraphsPage>();
         page->setServices(&services, &view);
+        addNotesButtons();
         page->setGeometry(0, 0, 1920, 1080);
         page->show();
         page->activateWindow();
         QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this](bool) { loaded = true; });
+        // The field buttons step between the two fields, as the recommendations list steps to its next field.
+        QObject::connect(page.get(), &GraphsPage::fieldStepRequested, page.get(), [this, &state](int) {
+            state.sCurrentLand = state.sCurrentLand == tenMinutes ? otherField : tenMinutes;
+            page->LandSelect();
+        });
         if (reader == Reader::Atspi) {
             QObject::connect(&pinger, &QProcess::readyReadStandardOutput, page.get(), [this] {
                 while (pinger.canReadLine()) {
@@ -338,14 +358,23 @@ public:
         step(load, [this] {
             loaded = false;
             page->LandSelect();
-            if (!pumpUntil(loaded, 120000) || !page->bGraphDataLoaded)
-                std::printf("the page did not draw the reply\n");
+            awaitDrawn();
         });
         step(allReadings, [this] { click(*page->periodControls().quickPeriodButtons.back()); });
         step(pan, [this] { drag(*page->charts->chartRegs1); });
         step(sevenDays, [this] { choose(u"7"_s); });
         step(twentyEightDays, [this] { choose(u"28"_s); });
         step(hundredTyped, [this] { typeDays(u"100"_s); });
+        step(previousField, [this] {
+            loaded = false;
+            click(*page->SpeedButton5);
+            awaitDrawn();
+        });
+        step(nextField, [this] {
+            loaded = false;
+            click(*page->SpeedButton4);
+            awaitDrawn();
+        });
     }
 
     void report() const
@@ -373,9 +402,35 @@ public:
         line("days from the list: 7", sevenDays);
         line("days from the list: 7 -> 28", twentyEightDays);
         line("\"100\" typed in the days box and Return", hundredTyped);
+        line("previous field (10-minute year -> hourly year)", previousField);
+        line("next field (hourly year -> 10-minute year)", nextField);
     }
 
 private:
+    void awaitDrawn()
+    {
+        if (!pumpUntil(loaded, 120000) || !page->bGraphDataLoaded)
+            std::printf("the page did not draw the reply\n");
+    }
+
+    // The drawer's buttons on the page's bar, as the window puts them there and shows them.
+    void addNotesButtons()
+    {
+        auto* agentNotes = new QPushButton(u"Agent Notes"_s, page.get());
+        auto* notes = new QPushButton(u"Notes, Irrigations, Rainfall"_s, page.get());
+        page->addBarButtons({agentNotes, notes});
+        notes->hide();
+        agentNotes->hide();
+        QObject::connect(page.get(), &GraphsPage::fieldLoading, page.get(), [notes, agentNotes] {
+            notes->hide();
+            agentNotes->hide();
+        });
+        QObject::connect(page.get(), &GraphsPage::graphsLoaded, page.get(), [this, notes, agentNotes](bool drawn) {
+            notes->setVisible(drawn && page->bHasComments);
+            agentNotes->setVisible(drawn);
+        });
+    }
+
     template <typename F> void step(StepFigures& figures, F&& what)
     {
         settle();
@@ -518,14 +573,15 @@ private:
     Reader reader;
     const char* self;
     bench::StandInServices stand;
-    QByteArray replyBytes;
+    QByteArray replyBytes, otherBytes;
+    QString tenMinutes, otherField;
     ViewWindow view;
     std::unique_ptr<GraphsPage> page;
     QProcess pinger;
     std::unique_ptr<AnswerProbe> probe;
     double answered = 0, pinged = 0;
     bool loaded = false;
-    StepFigures load, allReadings, pan, sevenDays, twentyEightDays, hundredTyped;
+    StepFigures load, allReadings, pan, sevenDays, twentyEightDays, hundredTyped, previousField, nextField;
 };
 
 } // namespace
@@ -565,8 +621,17 @@ int run(int argc, char** argv)
     const standin::Field* twoProbes = bench::firstTwoProbeField(sample);
     if (!twoProbes)
         return 1;
+    // Another field of its farm, answered with a year of hourly readings.
+    const standin::Field* other = nullptr;
+    for (const standin::Farm& farm : sample.farms)
+        for (const standin::Field& f : farm.fields)
+            if (!other && &f != twoProbes && f.groepnaam == twoProbes->groepnaam &&
+                f.plaasnaam == twoProbes->plaasnaam && !f.probes.isEmpty())
+                other = &f;
+    if (!other)
+        return 1;
     WindowBench bench(app, reader, argv[0]);
-    if (!bench.start(*twoProbes)) {
+    if (!bench.start(*twoProbes, *other)) {
         std::printf("the stand-in, the databases or the reader could not be started\n");
         return 1;
     }

@@ -193,8 +193,10 @@ void FieldLoad::loadField(const SessionStamp& field)
 
     {
         // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared
-        // alone had redrawn every reading of the last field.
-        const ChartUpdates hold(page.charts->all());
+        // alone had redrawn every reading of the last field. The empty charts are drawn one to a turn of the event
+        // loop, so the click that asked for the field is answered first; a chart whose turn has not come when the
+        // reply is drawn is drawn once, with the reply's readings.
+        const ChartUpdates hold(page.charts->all(), TimeChart::Replot::Queued);
         forgetField();
         // The lower charts go back to their first views; what was asked of them for the last field is dropped.
         page.menus->clearRememberedEntry();
@@ -215,8 +217,9 @@ void FieldLoad::showGraphs(const GrafiekeReply& reply, const LoadToken& token, P
     MoistureCharts* charts = page.charts;
     SignInState& state = m_services->signIn();
     page.bGraphDataLoaded = false;
-    // Everything below repaints each chart once, at the end.
-    const ChartUpdates hold(charts->all());
+    // Everything below repaints each chart once, at the end: one chart to a turn of the event loop, so that a year of
+    // readings on ten charts never holds the window for all ten at once.
+    const ChartUpdates hold(charts->all(), TimeChart::Replot::Queued);
     charts->detachPainters();
 
     // What the reply said is taken up to where it could be read, as the loader stores its rows.

@@ -483,6 +483,9 @@ void GraphsPage::addBarButtons(const QList<QWidget*>& buttons)
 {
     auto* bar = static_cast<QBoxLayout*>(SpeedButton5->parentWidget()->layout());
     for (QWidget* button : buttons) {
+        QSizePolicy kept = button->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(kept);
         button->setParent(SpeedButton5->parentWidget());
         bar->insertWidget(bar->indexOf(SpeedButton5), button);
     }

@@ -71,8 +71,9 @@ public:
     // The same for the field drawn, which another screen may have made no longer current since; after a load that
     // drew nothing, the current field is loaded again.
     void reloadShownField();
-    // Puts buttons of other screens on the bar, left of the field-step buttons: as they show and hide, the step
-    // buttons stay where the pointer found them.
+    // Puts buttons of other screens on the bar, left of the field-step buttons. Each keeps its place on the bar while
+    // it is hidden, so the bar never changes its lines as they show and hide: neither the step buttons nor the charts
+    // under the bar move. Hidden, a button is no Tab stop and a screen reader is told it is not shown.
     void addBarButtons(const QList<QWidget*>& buttons);
 
     // Next (+1) and previous (-1) field of the recommendations list.

@@ -8,7 +8,6 @@
 #include "ui/translation.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 
 #include <cmath>
@@ -150,13 +149,12 @@ MoistureCharts::MoistureCharts(QWidget* parent) : QObject(parent)
         label->setObjectName(name);
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setStyleSheet(u"color: #F08080; background: transparent;"_s);
+        // Light coral at 0.7 opacity over the plot, drawn straight in that colour: an opacity effect would draw the
+        // label into a picture of its own and that onto the chart on every repaint.
+        label->setStyleSheet(u"color: rgba(240, 128, 128, 178); background: transparent;"_s);
         QFont font = label->font();
         font.setPointSize(17);
         label->setFont(font);
-        auto* opacity = new QGraphicsOpacityEffect(label);
-        opacity->setOpacity(0.7);
-        label->setGraphicsEffect(opacity);
         chart->installEventFilter(this);
         connect(chart, &QCustomPlot::afterLayout, this, &MoistureCharts::placeCaptions);
         return label;

@@ -7,11 +7,14 @@
 #include "tests/support/gui/window_mouse.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,87 @@ TEST_F(GraphsHeaderTest, TheDrawnFieldsNotesButtonsGoAsTheNextFieldStartsToLoad)
     QObject::disconnect(done);
     EXPECT_TRUE(agentNotes->isVisibleTo(page()));
     EXPECT_EQ(notes->isVisibleTo(page()), page()->bHasComments);
+}
+
+// The charts stand still once they show, at every window width the users have: "Agent Notes" and "Notes, Irrigations,
+// Rainfall" keep their room on the bar whether they show or not, so neither a field's readings landing (and the
+// buttons with them) nor the next field without notes moves or resizes the charts. A button kept hidden is no Tab stop
+// and is told as not shown.
+TEST_F(GraphsHeaderTest, TheChartsStayPutAsTheReadingsLandAndTheNotesButtonsCome)
+{
+    services->signIn().bMayEditData = true;
+    const auto* notes = page()->findChild<QPushButton*>(u"btnShowIrrigations"_s);
+    auto* agentNotes = page()->findChild<QPushButton*>(u"imgAgentNotesShow"_s);
+    ASSERT_TRUE(notes && agentNotes);
+    const QString graphs = u"/actcode/apps/getgrafieke.php"_s;
+    // Opens a field; `whileLoading` runs once its request is out and before its reply is drawn.
+    const auto open = [&](const standin::Field& field, const std::function<void()>& whileLoading) {
+        bool loaded = false;
+        auto done = QObject::connect(page(), &GraphsPage::graphsLoaded, [&loaded](bool) { loaded = true; });
+        service.setFault(graphs, {.kind = standin::Fault::Stall, .times = 1, .delayMs = 1500});
+        service.clearJournal();
+        Q_EMIT window->recommendationsPage()->fieldGraphsRequested(field.groepnaam, field.plaasnaam, field.land);
+        ASSERT_TRUE(service.waitForRequests(graphs, 1, 10000));
+        whileLoading();
+        ASSERT_FALSE(loaded) << "the reply came before the page was seen loading";
+        ASSERT_TRUE(test::processEventsUntil([&] { return loaded; }) && test::finishRequests(pool));
+        QObject::disconnect(done);
+        test::closeShownMessages();
+    };
+    // The two chart columns where the window shows them, once every layout has taken what changed.
+    const auto chartColumns = [&] {
+        QList<QRect> at;
+        EXPECT_TRUE(test::processEventsUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QList<QRect> before = std::exchange(at, {});
+            for (const QWidget* column : {page()->pnlLinks, page()->pnlRegter})
+                at << QRect(column->mapTo(window.get(), QPoint(0, 0)), column->size());
+            return at == before;
+        }));
+        return at;
+    };
+
+    // A field whose graphs carry notes and one drawn without.
+    const standin::Field* withNotes = nullptr;
+    const standin::Field* withoutNotes = nullptr;
+    for (const standin::Field& field : service.sampleData().farms.first().fields) {
+        open(field, [] {});
+        const standin::Field*& kind = page()->bHasComments ? withNotes : withoutNotes;
+        if (page()->bGraphDataLoaded && !kind)
+            kind = &field;
+        if (withNotes && withoutNotes)
+            break;
+    }
+    ASSERT_TRUE(withNotes && withoutNotes);
+
+    for (const QSize size : {QSize(1920, 1080), QSize(1600, 900), QSize(1366, 768), QSize(1180, 732)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        window->resize(size);
+        ASSERT_TRUE(test::processEventsUntil([&] { return window->size() == size; }));
+        layOutSlidesEnded();
+        const QList<QRect> columns = chartColumns();
+        for (const standin::Field* field : {withNotes, withoutNotes, withNotes}) {
+            SCOPED_TRACE(field->land.toStdString());
+            open(*field, [&] { EXPECT_EQ(chartColumns(), columns) << "as the field starts to load"; });
+            ASSERT_TRUE(agentNotes->isVisible());
+            ASSERT_EQ(notes->isVisible(), field == withNotes);
+            EXPECT_EQ(chartColumns(), columns) << "once its graphs are drawn";
+        }
+    }
+
+    // Without notes, Tab goes from "Agent Notes" past the hidden button, and a screen reader is told it is not shown.
+    open(*withoutNotes, [] {});
+    ASSERT_TRUE(notes->isHidden());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    agentNotes->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), agentNotes);
+    QTest::keyClick(agentNotes, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), notes);
+    EXPECT_EQ(QApplication::focusWidget(), page()->SpeedButton5);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(const_cast<QPushButton*>(notes));
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->state().invisible);
 }
 
 } // namespace

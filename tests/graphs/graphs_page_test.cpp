@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -510,9 +511,11 @@ TEST_F(GraphsPageTest, LeavingTheDaysBoxUnchangedKeepsTheScrolledView)
     EXPECT_EQ(view.fViewLength(), 56);
 }
 
-// A load starts with the charts emptied and drawn once: the last field's readings are not drawn again on the way.
-// Drawn, the charts are painted with the window's next pass: none is left unpainted.
-TEST_F(GraphsPageTest, ALoadStartsWithEmptyChartsDrawnOnceAndEndsWithEveryChartPainted)
+// A load starts with the charts emptied: the click that asks for the field draws none of them, so it is answered at
+// once; the turns of the event loop after it draw each empty chart once, while the reply is still to come (the last
+// field's readings are not drawn again on the way). The reply draws each chart with its readings, and the window's
+// next passes paint them all: none is left unpainted.
+TEST_F(GraphsPageTest, ALoadEmptiesTheChartsAfterTheClickAndEndsWithEveryChartPainted)
 {
     ASSERT_NO_FATAL_FAILURE(open(*field(false)));
     QApplication::processEvents();
@@ -530,22 +533,33 @@ TEST_F(GraphsPageTest, ALoadStartsWithEmptyChartsDrawnOnceAndEndsWithEveryChartP
         chart->installEventFilter(&counter);
         QObject::connect(chart, &QCustomPlot::beforeReplot, chart, [&replots, chart] { ++replots[chart]; });
     }
+    const auto everyChart = [&](int drawn) {
+        return std::ranges::all_of(page->charts->all(), [&](TimeChart* chart) { return replots[chart] >= drawn; });
+    };
 
     const standin::Field* next = field(true);
     ASSERT_TRUE(next);
+    holdGraphDataOf(service, *next);
     choose(*next);
     page->LandSelect();
     for (TimeChart* chart : page->charts->all()) {
         const std::string name = chart->objectName().toStdString();
-        EXPECT_EQ(replots[chart], 1) << name << " drawn as the load started";
+        EXPECT_EQ(replots[chart], 0) << name << " drawn by the click";
         for (int i = 0; i < chart->seriesCount(); ++i)
             EXPECT_EQ(chart->series(i)->pointCount(), 0)
                 << name << " still shows " << chart->series(i)->title().toStdString();
     }
+    ASSERT_TRUE(test::processEventsUntil([&] { return everyChart(1); }));
+    for (TimeChart* chart : page->charts->all())
+        EXPECT_EQ(replots[chart], 1) << chart->objectName().toStdString() << " drawn empty more than once";
 
     ASSERT_TRUE(test::finishRequests(pool));
-    QApplication::processEvents();
     ASSERT_TRUE(page->bGraphDataLoaded);
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        return everyChart(2) && std::ranges::all_of(page->charts->all(), [&](TimeChart* chart) {
+                   return counter.paints[chart] >= 1;
+               });
+    }));
     for (TimeChart* chart : page->charts->all()) {
         const std::string name = chart->objectName().toStdString();
         EXPECT_GE(counter.paints[chart], 1) << name << " never painted";
