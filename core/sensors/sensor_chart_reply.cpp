@@ -3,6 +3,7 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
+#include "core/net/http_client.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,19 @@ size_t readingsAhead(std::string_view text)
     const std::string_view inside = text.substr(open + 1, close == std::string_view::npos ? close : close - open - 1);
     if (inside.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return 0;
-    return size_t(std::count(inside.begin(), inside.end(), ',')) + 1;
+    // Counted in blocks of fixed length, so that the compiler vectorises: megabytes of readings are walked here.
+    constexpr size_t block = 64;
+    size_t commas = 0;
+    size_t i = 0;
+    for (; i + block <= inside.size(); i += block) {
+        unsigned char inBlock = 0;
+        for (size_t k = 0; k < block; ++k)
+            inBlock += inside[i + k] == ',';
+        commas += inBlock;
+    }
+    for (; i < inside.size(); ++i)
+        commas += inside[i] == ',';
+    return commas + 1;
 }
 
 // The readings ("data") and the target flow ("tf") made into points as the reply is parsed, with what readPoints
@@ -147,13 +160,18 @@ std::optional<SensorChartDefaults> sensorChartDefaults(const QString& kind)
     return std::nullopt;
 }
 
-SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaults& defaults)
+namespace {
+
+// The reply read by `parseWithPoints`, which hands the readings and the target flow to the reader as it parses; a
+// body it cannot read that way is read again from the tree alone, from the bytes `bytes` gives then.
+template <typename Parse, typename Bytes>
+SensorChartReply readReply(const SensorChartDefaults& defaults, Parse parseWithPoints, Bytes bytes)
 {
     SensorChartReply r;
     r.minimum = defaults.minimum;
     r.maximum = defaults.maximum;
     PointMembers points(r);
-    JsonDocument doc = JsonDocument::parseWith(body, points);
+    JsonDocument doc = parseWithPoints(points);
     const bool pointsRead = doc.isValid();
     if (!pointsRead) {
         // Not read in one pass (not UTF-8, or not JSON): read from the tree alone, as far as it goes.
@@ -161,7 +179,7 @@ SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaul
         r.values.clear();
         r.flowTimes.clear();
         r.flowValues.clear();
-        doc = JsonDocument::parse(body);
+        doc = JsonDocument::parse(bytes());
     }
     if (!doc.isValid())
         return r;
@@ -189,6 +207,27 @@ SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaul
     }
     if (!pointsRead)
         readPoints(root.exactMember("tf"), r.flowTimes, r.flowValues);
+    return r;
+}
+
+} // namespace
+
+SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaults& defaults)
+{
+    return readReply(
+        defaults, [&body](PointMembers& points) { return JsonDocument::parseWith(body, points); },
+        [&body]() -> const QByteArray& { return body; });
+}
+
+SensorChartReply readSensorChart(QByteArray&& body, const SensorChartDefaults& defaults)
+{
+    QByteArray given = std::move(body);
+    SensorChartReply r = readReply(
+        defaults,
+        [&given](PointMembers& points) { return JsonDocument::parseWithTaking(given, points, spareReplyBodies()); },
+        [&given]() -> const QByteArray& { return given; });
+    // Bytes the reply was not read from in place: their room is the next reply's.
+    spareReplyBodies().give(std::move(given));
     return r;
 }
 
