@@ -82,14 +82,16 @@ int run(int argc, char** argv)
     chart.setTimeWindow(window.upper, window.size());
     bench::BareChart bare(chart);
 
-    const double readMs = bench::medianMs(5, [&] { (void)readSensorChart(body, channel); });
-    // The bare side parses in place, in the reply's bytes as the network hands them over.
+    // Both sides are handed the reply in bytes of their own, as the network hands them over (the program's worker
+    // reads the bytes it received), and both parse them in place.
+    const double readMs =
+        bench::medianMsOnOwnBytes(5, body, [&](QByteArray own) { (void)readSensorChart(std::move(own), channel); });
     const double bareReadMs =
         bench::medianMsOnOwnBytes(5, body, [&](QByteArray own) { (void)bench::bareSensorRead(std::move(own)); });
     // loadChartPS draws the chart's layers once; what is left to the screen is painting them, as repaint() does.
-    const double drawMs = bench::medianMs(5, [&] {
+    const double drawMs = bench::medianMsOnOwnBytes(5, body, [&](QByteArray own) {
         chart.setTimeWindow(window.upper, window.size());
-        view.loadChartPS(body, channel);
+        view.loadChartPS(std::move(own), channel);
         chart.repaint();
     });
     const double bareMs = bench::medianMsOnOwnBytes(5, body, [&](QByteArray own) {

@@ -1,13 +1,12 @@
 #include "fieldsetup/setup_grid.h"
 
 #include "ui/list_pictures.h"
+#include "ui/text_widths.h"
 #include "ui/widget_rows_view.h"
 
 #include <QApplication>
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -237,110 +236,6 @@ void paintBars(QPainter* painter, const QRect& cell, const QString& values, cons
     painter->drawText(plot, Qt::AlignLeft | Qt::AlignTop, ends[0]);
     painter->drawText(plot, Qt::AlignRight | Qt::AlignTop, ends[1]);
 }
-
-// The widths of texts in one font, each text measured once. Where the font gives every digit the same advance and
-// the same kerning with the characters beside it, plain texts that differ only in their digits ("Block 12" and
-// "Block 57", "104.5" and "298.2") are as wide as each other, and only the first of them is measured: a large
-// page has thousands of distinct names and numbers, and shaping each was most of its load.
-class TextWidths {
-public:
-    explicit TextWidths(const QFont& font) : m_metrics(font), m_unrounded(font), m_digits(digitFacts(font)) {}
-
-    // Texts are looked up by their shape (their digits as zeros, where that is as wide): a page of thousands of
-    // distinct names and numbers keeps a few shapes, not a copy of each text.
-    int of(const QString& text)
-    {
-        const QString& shape = digitsAsZero(text) ? m_shape : text;
-        if (const auto known = m_widths.constFind(shape); known != m_widths.cend())
-            return *known;
-        const int width = m_metrics.horizontalAdvance(shape);
-        m_widths.insert(shape, width);
-        return width;
-    }
-    qsizetype size() const { return m_widths.size(); }
-
-private:
-    // What is known of a font's digits: whether they are all alike, also beside each other, and per character
-    // beside them (0 not asked yet, 1 alike, -1 not).
-    struct DigitFacts {
-        bool alike = false;
-        std::array<qint8, 128> before{}; // the character, then a digit
-        std::array<qint8, 128> after{};  // a digit, then the character
-    };
-
-    static DigitFacts& digitFacts(const QFont& font)
-    {
-        // Per font, for the life of the program: the grid is only used on the main thread.
-        static std::map<QString, DigitFacts> fonts; // its entries stay where they are as fonts join
-        const QString key = font.key();
-        if (const auto known = fonts.find(key); known != fonts.end())
-            return known->second;
-        // Compared unrounded: a kerning of less than a pixel still adds up along a number.
-        const QFontMetricsF metrics(font);
-        const auto digit = [](int d) { return QChar(u'0' + d); };
-        bool alike = true;
-        const qreal pair = metrics.horizontalAdvance(u"00"_s);
-        for (int d = 0; d < 10 && alike; ++d) {
-            alike = metrics.horizontalAdvance(digit(d)) == metrics.horizontalAdvance(digit(0));
-            for (int e = 0; e < 10 && alike; ++e)
-                alike = metrics.horizontalAdvance(QString(digit(d)) + digit(e)) == pair;
-        }
-        DigitFacts facts;
-        facts.alike = alike;
-        return fonts.emplace(key, facts).first->second;
-    }
-
-    // Whether every digit has the same kerning after (or before) the character.
-    bool alikeBeside(QChar c, bool digitAfter)
-    {
-        qint8& known = (digitAfter ? m_digits.before : m_digits.after)[c.unicode()];
-        if (known == 0) {
-            const auto pair = [&](int d) {
-                const QChar digit(u'0' + d);
-                return m_unrounded.horizontalAdvance(digitAfter ? QString(c) + digit : QString(digit) + c);
-            };
-            known = 1;
-            for (int d = 1; d < 10 && known == 1; ++d)
-                known = pair(d) == pair(0) ? 1 : -1;
-        }
-        return known == 1;
-    }
-
-    // The text with each digit a zero into m_shape, when that is known to be as wide and the text has a digit.
-    bool digitsAsZero(const QString& text)
-    {
-        if (!m_digits.alike)
-            return false;
-        bool digits = false;
-        const qsizetype size = text.size();
-        const QChar* chars = text.constData();
-        for (qsizetype i = 0; i < size; ++i) {
-            const char16_t c = chars[i].unicode();
-            if (c < 0x20 || c > 0x7e)
-                return false;
-            if (c < u'0' || c > u'9')
-                continue;
-            if (!digits) {
-                // Written over in place: the buffer is kept from text to text.
-                m_shape.resize(size);
-                std::copy(chars, chars + size, m_shape.data());
-                digits = true;
-            }
-            m_shape.data()[i] = u'0';
-            if (i > 0 && !chars[i - 1].isDigit() && !alikeBeside(chars[i - 1], true))
-                return false;
-            if (i + 1 < size && !chars[i + 1].isDigit() && !alikeBeside(chars[i + 1], false))
-                return false;
-        }
-        return digits;
-    }
-
-    QFontMetrics m_metrics;
-    QFontMetricsF m_unrounded;
-    DigitFacts& m_digits;
-    QHash<QString, int> m_widths;
-    QString m_shape;
-};
 
 // Text that does not fit its room keeps its start in view: a centred or right-aligned number would lose its sign
 // or first digit. The texts are measured as the columns are, by shape, once for all the paints in one font: shaping

@@ -16,8 +16,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -38,14 +39,22 @@ struct SensorChartView::Drawing {
 
 namespace {
 
-SeriesData flatLine(const std::vector<double>& times, double level)
+// The first and last time of the readings, which need not come in time order; none without readings.
+std::optional<std::pair<double, double>> spanOf(const std::vector<double>& times)
+{
+    if (times.empty())
+        return std::nullopt;
+    const auto [first, last] = std::minmax_element(times.begin(), times.end());
+    return std::pair(*first, *last);
+}
+
+SeriesData flatLine(const std::optional<std::pair<double, double>>& span, double level)
 {
     SeriesData line;
-    if (times.empty() || level <= 0)
+    if (!span || level <= 0)
         return line;
     // Two ends draw the same flat stair as one point per reading, without copying years of readings.
-    const auto [first, last] = std::minmax_element(times.begin(), times.end());
-    line.times = {*first, *last};
+    line.times = {span->first, span->second};
     line.values = {level, level};
     return line;
 }
@@ -58,15 +67,18 @@ SeriesData plotted(std::vector<double> times, std::vector<double> values)
     return takePointsOf(run);
 }
 
-SensorChartView::Drawing prepareDrawing(const QByteArray& body, const SensorChartDefaults& defaults)
+// Bytes no one else holds are read where they lie.
+SensorChartView::Drawing prepareDrawing(QByteArray body, const SensorChartDefaults& defaults)
 {
-    SensorChartReply reply = readSensorChart(body, defaults);
+    SensorChartReply reply = readSensorChart(std::move(body), defaults);
     SensorChartView::Drawing drawing{reply.notAnObject, reply.minimum, reply.maximum, {}};
     if (reply.notAnObject)
         return drawing;
-    drawing.series[Warn] = flatLine(reply.times, reply.warn);
-    drawing.series[Safe] = flatLine(reply.times, reply.safe);
-    drawing.series[Full] = flatLine(reply.times, reply.full);
+    // One walk over the readings for the three levels.
+    const auto span = reply.warn > 0 || reply.safe > 0 || reply.full > 0 ? spanOf(reply.times) : std::nullopt;
+    drawing.series[Warn] = flatLine(span, reply.warn);
+    drawing.series[Safe] = flatLine(span, reply.safe);
+    drawing.series[Full] = flatLine(span, reply.full);
     if (defaults.area) {
         drawing.series[Readings] = plotted(std::move(reply.times), std::move(reply.values));
         drawing.series[LineReadings] = plotted(std::move(reply.flowTimes), std::move(reply.flowValues));
@@ -95,10 +107,10 @@ public:
 protected:
     void Execute() override
     {
-        const HttpResult result =
+        HttpResult result =
             postWithRetry(client, client.url(QString::fromLatin1(kSensorChartScript)), fields, nullptr);
         transportOk = result.transportOk;
-        drawing = prepareDrawing(result.body, defaults);
+        drawing = prepareDrawing(std::move(result.body), defaults);
     }
     void Synchronized() override { done(transportOk, drawing); }
 
@@ -217,10 +229,10 @@ bool SensorChartView::lbItemGraphsClick(const QString& kind, const QString& unit
     return true;
 }
 
-void SensorChartView::loadChartPS(const QByteArray& body, const SensorChartDefaults& defaults)
+void SensorChartView::loadChartPS(QByteArray body, const SensorChartDefaults& defaults)
 {
     m_readingsArea = defaults.area;
-    drawChartPS(prepareDrawing(body, defaults));
+    drawChartPS(prepareDrawing(std::move(body), defaults));
 }
 
 void SensorChartView::drawChartPS(Drawing drawing)

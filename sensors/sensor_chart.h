@@ -24,8 +24,9 @@ public:
 
     // Draws the chart of this unit; false for kinds that have no chart (the page stays as it is).
     bool lbItemGraphsClick(const QString& kind, const QString& unit);
-    // Reads the reply and draws it. The chart's own requests read theirs on the worker and only draw here.
-    void loadChartPS(const QByteArray& reply, const SensorChartDefaults& defaults);
+    // Reads the reply and draws it; bytes no one else holds are read where they lie. The chart's own requests read
+    // theirs on the worker and only draw here.
+    void loadChartPS(QByteArray reply, const SensorChartDefaults& defaults);
     // The subtitle read-out for the pointer at this time.
     void showReadout(double time);
 

@@ -1,6 +1,7 @@
 #include "ui/table_cells.h"
 
 #include "ui/hint_events.h"
+#include "ui/text_widths.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <map>
 
 namespace ovira {
 
@@ -100,6 +102,29 @@ private:
     QTableView* m_table;
 };
 
+// Texts measured by shape (TextWidths), once per font: a list of thousands of rows shows a few fonts, and its
+// names, numbers and dates come in few shapes.
+class FontWidths {
+public:
+    int of(const QFont& font, const QString& text)
+    {
+        if (!m_last || !(m_lastFont == font)) {
+            const QString key = font.key();
+            auto known = m_fonts.find(key);
+            if (known == m_fonts.end())
+                known = m_fonts.try_emplace(key, font).first;
+            m_last = &known->second;
+            m_lastFont = font;
+        }
+        return m_last->of(text);
+    }
+
+private:
+    std::map<QString, TextWidths> m_fonts; // by the font's key; entries stay where they are
+    TextWidths* m_last = nullptr;
+    QFont m_lastFont;
+};
+
 } // namespace
 
 void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
@@ -116,6 +141,7 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
             keeper = found;
     QList<int> stretched;
     QList<int> needs;
+    FontWidths widths;
     for (int column = 0; column < model->columnCount(); ++column) {
         needs << 0;
         if (table->isColumnHidden(column))
@@ -134,8 +160,8 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
                 width = std::max(width, cell->sizeHint().width());
             } else if (const QString text = index.data().toString(); !text.isEmpty()) {
                 const QVariant font = index.data(Qt::FontRole);
-                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : table->font());
-                width = std::max(width, metrics.horizontalAdvance(text) + kPadding);
+                width = std::max(width, widths.of(font.isValid() ? font.value<QFont>() : table->font(), text) +
+                                            kPadding);
             }
         }
         width = std::max(least.value(column), std::min(width, most));
@@ -164,7 +190,7 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
             if (!item || items->columnSpan(row, column) > 1)
                 continue;
             // A hint of the cell's own (a prompt, a reason) stays; a cut text gets its whole text.
-            if (QFontMetrics(item->font()).horizontalAdvance(item->text()) + kPadding > items->columnWidth(column))
+            if (widths.of(item->font(), item->text()) + kPadding > items->columnWidth(column))
                 item->setToolTip(plainHint(item->text()));
         }
 }

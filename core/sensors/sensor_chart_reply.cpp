@@ -3,9 +3,11 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
+#include "core/net/http_client.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,97 @@ void readPoints(const JsonValue& object, std::vector<double>& times, std::vector
     }
 }
 
+// A member's readings ahead in the body: one per comma up to the first closing brace, the member's own when its
+// readings are plain values. Commas inside texts only make it more; a nested value ends the count early, and the
+// lists then grow as they go.
+size_t readingsAhead(std::string_view text)
+{
+    const size_t open = text.find('{');
+    if (open == std::string_view::npos)
+        return 0;
+    const size_t close = text.find('}', open);
+    const std::string_view inside = text.substr(open + 1, close == std::string_view::npos ? close : close - open - 1);
+    if (inside.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return 0;
+    // Counted in blocks of fixed length, so that the compiler vectorises: megabytes of readings are walked here.
+    constexpr size_t block = 64;
+    size_t commas = 0;
+    size_t i = 0;
+    for (; i + block <= inside.size(); i += block) {
+        unsigned char inBlock = 0;
+        for (size_t k = 0; k < block; ++k)
+            inBlock += inside[i + k] == ',';
+        commas += inBlock;
+    }
+    for (; i < inside.size(); ++i)
+        commas += inside[i] == ',';
+    return commas + 1;
+}
+
+// The readings ("data") and the target flow ("tf") made into points as the reply is parsed, with what readPoints
+// makes of them from the tree: years of readings are neither built into the tree nor walked afterwards. Each is
+// taken at the first member of its name, as exactMember finds it; the rest of the reply goes into the tree.
+class PointMembers : public JsonRootMembers {
+public:
+    explicit PointMembers(SensorChartReply& reply) : m_reply(reply) {}
+
+    Use use(std::string_view name) override
+    {
+        m_times = nullptr;
+        m_values = nullptr;
+        bool* seen = name == "data" ? &m_dataSeen : name == "tf" ? &m_flowSeen : nullptr;
+        if (!seen || std::exchange(*seen, true))
+            return Use::Leave;
+        const bool data = seen == &m_dataSeen;
+        m_times = data ? &m_reply.times : &m_reply.flowTimes;
+        m_values = data ? &m_reply.values : &m_reply.flowValues;
+        const size_t ahead = readingsAhead(following());
+        m_times->reserve(ahead);
+        m_values->reserve(ahead);
+        return Use::Take;
+    }
+    bool key(std::string_view name, int depth) override
+    {
+        if (depth == 1)
+            m_time = parseDateTime(name);
+        return true;
+    }
+    bool open(JsonType type, int depth) override
+    {
+        if (depth == 0)
+            m_inObject = type == JsonType::Object;
+        // A reading whose value is an object or an array is no reading.
+        m_time.reset();
+        return true;
+    }
+    bool scalar(JsonType type, std::string_view text, int depth) override
+    {
+        if (depth != 1 || !m_inObject || !m_time || !(type == JsonType::Number || type == JsonType::String))
+            return true;
+        const std::optional<double> value = parseNumber(text);
+        if (value && std::isfinite(*value)) {
+            m_times->push_back(*m_time);
+            m_values->push_back(*value);
+        }
+        return true;
+    }
+    bool close(int depth) override
+    {
+        if (depth == 0)
+            m_inObject = false;
+        return true;
+    }
+
+private:
+    SensorChartReply& m_reply;
+    bool m_dataSeen = false;
+    bool m_flowSeen = false;
+    std::vector<double>* m_times = nullptr;
+    std::vector<double>* m_values = nullptr;
+    bool m_inObject = false;
+    std::optional<double> m_time;
+};
+
 } // namespace
 
 std::optional<SensorChartDefaults> sensorChartDefaults(const QString& kind)
@@ -67,12 +160,27 @@ std::optional<SensorChartDefaults> sensorChartDefaults(const QString& kind)
     return std::nullopt;
 }
 
-SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaults& defaults)
+namespace {
+
+// The reply read by `parseWithPoints`, which hands the readings and the target flow to the reader as it parses; a
+// body it cannot read that way is read again from the tree alone, from the bytes `bytes` gives then.
+template <typename Parse, typename Bytes>
+SensorChartReply readReply(const SensorChartDefaults& defaults, Parse parseWithPoints, Bytes bytes)
 {
     SensorChartReply r;
     r.minimum = defaults.minimum;
     r.maximum = defaults.maximum;
-    const JsonDocument doc = JsonDocument::parse(body);
+    PointMembers points(r);
+    JsonDocument doc = parseWithPoints(points);
+    const bool pointsRead = doc.isValid();
+    if (!pointsRead) {
+        // Not read in one pass (not UTF-8, or not JSON): read from the tree alone, as far as it goes.
+        r.times.clear();
+        r.values.clear();
+        r.flowTimes.clear();
+        r.flowValues.clear();
+        doc = JsonDocument::parse(bytes());
+    }
     if (!doc.isValid())
         return r;
     const JsonValue root = doc.root();
@@ -83,7 +191,8 @@ SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaul
     const JsonValue levels = root.exactMember("levels");
     if (levels.isObject() && readLevel(levels, "warn", r.warn) && readLevel(levels, "safe", r.safe))
         readLevel(levels, "full", r.full);
-    readPoints(root.exactMember("data"), r.times, r.values);
+    if (!pointsRead)
+        readPoints(root.exactMember("data"), r.times, r.values);
     const JsonValue config = root.exactMember("config");
     if (config.isObject()) {
         const JsonValue cmin = config.exactMember("cmin");
@@ -96,7 +205,29 @@ SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaul
                 r.maximum = *max;
         }
     }
-    readPoints(root.exactMember("tf"), r.flowTimes, r.flowValues);
+    if (!pointsRead)
+        readPoints(root.exactMember("tf"), r.flowTimes, r.flowValues);
+    return r;
+}
+
+} // namespace
+
+SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaults& defaults)
+{
+    return readReply(
+        defaults, [&body](PointMembers& points) { return JsonDocument::parseWith(body, points); },
+        [&body]() -> const QByteArray& { return body; });
+}
+
+SensorChartReply readSensorChart(QByteArray&& body, const SensorChartDefaults& defaults)
+{
+    QByteArray given = std::move(body);
+    SensorChartReply r = readReply(
+        defaults,
+        [&given](PointMembers& points) { return JsonDocument::parseWithTaking(given, points, spareReplyBodies()); },
+        [&given]() -> const QByteArray& { return given; });
+    // Bytes the reply was not read from in place: their room is the next reply's.
+    spareReplyBodies().give(std::move(given));
     return r;
 }
 

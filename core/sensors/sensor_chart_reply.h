@@ -34,6 +34,9 @@ struct SensorChartReply {
 
 // Each part of the reply is read on its own: one that cannot be read ends there and the next is still read.
 SensorChartReply readSensorChart(const QByteArray& body, const SensorChartDefaults& defaults);
+// The same from bytes the caller gives up: read where they lie when they can be, and their room then goes to the
+// next reply (spareReplyBodies).
+SensorChartReply readSensorChart(QByteArray&& body, const SensorChartDefaults& defaults);
 
 inline constexpr const char* kSensorChartScript = "/actcode/apps_vt/graphs.php";
 

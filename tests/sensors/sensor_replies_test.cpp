@@ -143,6 +143,40 @@ TEST(SensorChartReply, EachPartStopsOnItsOwn)
     }
 }
 
+// Readings are taken as the reply is parsed, from the service's bytes whether they are shared or handed over; what
+// reaches the chart is the same as the whole tree gives.
+TEST(SensorChartReply, ReadingsOfOddReplies)
+{
+    const SensorChartDefaults channel{0, 512, true};
+    const struct {
+        const char* why;
+        QByteArray body;
+        std::vector<double> times, values, flowTimes;
+    } cases[] = {
+        {"the first member of the name", R"({"data":{"2025/01/02 10:00:00":1},"data":{"2025/01/03 10:00:00":2}})",
+         {at("2025/01/02 10:00:00")}, {1}, {}},
+        {"a reading that is an object or a list is none",
+         R"({"data":{"2025/01/02 10:00:00":{"v":1},"2025/01/02 11:00:00":[2],"2025/01/02 12:00:00":3}})",
+         {at("2025/01/02 12:00:00")}, {3}, {}},
+        {"readings that are no object", R"({"data":[1,2],"tf":{"2025/01/01 00:00:00":150}})", {}, {},
+         {at("2025/01/01 00:00:00")}},
+        {"no number", R"({"data":{"2025/01/02 10:00:00":true,"2025/01/02 11:00:00":null,"2025/01/02 12:00:00":"1e999"}})",
+         {}, {}, {}},
+        {"an escaped time", R"({"data":{"2025\/01\/02 10:00:00":"4.5"}})", {at("2025/01/02 10:00:00")}, {4.5}, {}},
+        {"Windows-1252 text beside them", "{\"note\":\"caf\xE9\",\"data\":{\"2025/01/02 10:00:00\":7}}",
+         {at("2025/01/02 10:00:00")}, {7}, {}},
+    };
+    for (const auto& c : cases) {
+        QByteArray own(c.body.constData(), c.body.size());
+        for (const SensorChartReply& r : {readSensorChart(c.body, channel), readSensorChart(std::move(own), channel)}) {
+            EXPECT_EQ(r.times, c.times) << c.why;
+            EXPECT_EQ(r.values, c.values) << c.why;
+            EXPECT_EQ(r.flowTimes, c.flowTimes) << c.why;
+            EXPECT_FALSE(r.notAnObject) << c.why;
+        }
+    }
+}
+
 TEST(SensorChartReply, ReadoutCutsTowardsZero)
 {
     const struct {

@@ -50,6 +50,8 @@ inline void preparePlotPoints(PointRun& run)
     // Filled from one point, then written in place: the plot's point type is made by a call into its library,
     // which per point costs more than the filling.
     QVector<QCPGraphData> points = sparePlotPoints().take(count);
+    // Room for exactly these points: growing by resize would round a large container up to the next power of two.
+    points.reserve(static_cast<qsizetype>(count));
     points.resize(static_cast<qsizetype>(count), QCPGraphData(0, 0));
     QCPGraphData* point = points.data();
     ValueSpan span;
