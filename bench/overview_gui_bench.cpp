@@ -1,5 +1,6 @@
-// The Overview page with 50 farms of 200 fields each: reading the reply and drawing the list until its rows are
-// painted, for the viewed dots (question 1) and the soil colours (question 2); scrolling a list of 200 such farms a
+// The Overview page with 50 farms of 200 fields each, whose tiles differ in colour and text as a farm's fields do:
+// reading the reply and drawing the list until its rows are painted, for the viewed dots (question 1) and the soil
+// colours (question 2); scrolling a list of 200 such farms a
 // screen at a time; and one hover over a tile (the hit test and its hint, then a tool-tip event). Beside each, in
 // the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON's reader
 // walks the reply in place, in the bytes the list was handed (as the network hands a reply over), with no document:
@@ -16,6 +17,7 @@
 #include "bench/floor_support.h"
 #include "core/dashboards/overview_reply.h"
 #include "dashboards/overview_tiles.h"
+#include "standin/random.h"
 #include "ui/list_pictures.h"
 
 #include <QApplication>
@@ -44,18 +46,26 @@ constexpr int kScrollFarms = 200;
 constexpr int kFields = 200;
 constexpr int kRuns = 9;
 
+// Tiles that differ as a farm's fields do: soil tiles with their own deficits (0 to 99) in the service's soil colours,
+// a fifth of them with no bottom part; viewed tiles of every colour.
 QByteArray reply(int question, int farms)
 {
     static const char* const words[] = {"green", "yellow", "orange", "blue", "purple"};
+    static const char* const soil[] = {"$FF2E7D32", "$FF1565C0", "$FFE53935", "$FFFFFFFF", "$FFFB8C00", "$FF7CB342",
+                                       "$FFFDD835", "$FF8E24AA"};
     QByteArray body = R"({"mymaxnumberoffields":"200","mylegendtext":{"today":"Today"},"Groep":{)";
+    standin::SplitMix64 random(7); // the same tiles in every run
     for (int f = 0; f < farms; ++f) {
         body += (f ? ",\"" : "\"") + QByteArray("Farm ") + QByteArray::number(f) + "\":{";
         for (int k = 0; k < kFields; ++k) {
+            const quint32 h = quint32(random.next());
             body += (k ? ",\"" : "\"") + QByteArray("Field ") + QByteArray::number(k) + "\":";
             if (question == 2)
-                body += R"({"tmbo":"12","tmon":"4","kleurbohex":"$FF2E7D32","kleuronderhex":"$FFFFFFFF"})";
+                body += R"({"tmbo":")" + QByteArray::number(h % 100) + R"(","tmon":")" +
+                        (h % 5 == 0 ? QByteArray() : QByteArray::number((h >> 8) % 100)) + R"(","kleurbohex":")" +
+                        soil[(h >> 16) % 8] + R"(","kleuronderhex":")" + soil[(h >> 20) % 8] + R"("})";
             else
-                body += QByteArray("\"") + words[(f + k) % 5] + "\"";
+                body += QByteArray("\"") + words[h % 5] + "\"";
         }
         body += "}";
     }

@@ -1,7 +1,7 @@
 // The whole-farm views on a farm of 200 fields. The birds-eye view at 56 days: the reply read on a worker thread, as
 // the program reads it, and, apart, the main-thread work from the read reply to the first visible tiles painted with
-// their charts (target under 300 ms), with the longest step the window waits on; then reply to painted whole, beside
-// a bare program that reads the reply on the same worker in place, in the reply's bytes as the network hands them
+// their charts (target under 300 ms), with the longest step the window waits on; then the read and reply to painted
+// whole, in turn with a bare program that reads the reply on the same worker in place, in the reply's bytes as the network hands them
 // over, as RapidJSON's reader walks them (no document, no copy), each record's numbers straight into the same series,
 // and paints them with the same tiles; and the memory each read keeps while its tiles are shown. The full-screen
 // hourly overview: reading its reply (on the worker) and the main-thread work of one refresh after it, rows set and
@@ -113,11 +113,14 @@ int run(int argc, char** argv)
         worker.waitForDone();
         return result;
     };
-    // As the worker reads it: the reader's storage the last large reply left is kept for a load of this size.
-    const auto readAsTheWorker = [&birdsEye, &onWorker] {
-        return onWorker([&birdsEye] {
-            spare::startLoad(size_t(birdsEye.size()));
-            return std::make_shared<const BirdsEyeReply>(parseBirdsEyeReply(birdsEye));
+    // As the worker reads it: the reply in bytes of its own, as the network hands them over, given up to the read;
+    // without `own`, made on the worker as the network makes them.
+    const auto readAsTheWorker = [&birdsEye, &onWorker](QByteArray own = {}) {
+        return onWorker([&birdsEye, &own] {
+            if (own.isEmpty())
+                own = QByteArray(birdsEye.constData(), birdsEye.size());
+            spare::startLoad(size_t(own.size()));
+            return std::make_shared<const BirdsEyeReply>(parseBirdsEyeReply(std::move(own)));
         });
     };
     // The reply reader alone, the largest share of the read, on the worker and on the storage kept for a load of
@@ -130,8 +133,7 @@ int run(int argc, char** argv)
     });
     std::printf("birds-eye reply parsed alone by the reply reader: %.1f ms (median of 9)\n", readerMs);
 
-    std::shared_ptr<const BirdsEyeReply> read;
-    const double readMs = bench::medianMs(5, [&] { read = readAsTheWorker(); });
+    std::shared_ptr<const BirdsEyeReply> read = readAsTheWorker();
 
     QWidget window;
     window.resize(1600, 1000);
@@ -159,30 +161,61 @@ int run(int argc, char** argv)
             delete tiles;
         });
         std::sort(longest.begin(), longest.end());
-        std::printf("birds-eye, 200 fields at 56 days%s (%d bytes): read %.1f ms on the worker; read reply to first "
-                    "visible tiles painted %.1f ms, longest main-thread step %.1f ms (%d tiles with charts; median of "
-                    "5)\n",
-                    depths ? " with depths" : "", int(birdsEye.size()), readMs, tilesMs, longest[longest.size() / 2],
-                    built);
+        std::printf("birds-eye, 200 fields at 56 days%s (%d bytes): read reply to first visible tiles painted %.1f ms, "
+                    "longest main-thread step %.1f ms (%d tiles with charts; median of 5)\n",
+                    depths ? " with depths" : "", int(birdsEye.size()), tilesMs, longest[longest.size() / 2], built);
     }
 
-    const double wholeMs = bench::medianMs(5, [&] {
-        paintTiles(window, readAsTheWorker());
-    });
-    // The bare side parses in place, in the reply's bytes as the network hands them over.
-    std::vector<double> bareReads;
-    const double bareMs = bench::medianMsOnOwnBytes(5, birdsEye, [&](QByteArray own) {
+    // The program and the bare side in turn, in the same conditions, the first of each pair changing from round to
+    // round: each read clocked from the reply's bytes to the read reply back from the worker, then on to its tiles
+    // painted; the replies read before are let go before either clock starts, as the tiles let the last reply go
+    // before a new one comes. Each side is handed bytes of its own, as the network hands them over.
+    constexpr int kRounds = 7;
+    std::vector<double> programReads, bareReads, programWhole, bareWhole;
+    std::shared_ptr<const BirdsEyeReply> programLast, bareLast;
+    const auto programRound = [&] {
+        QByteArray own(birdsEye.constData(), birdsEye.size());
         QElapsedTimer clock;
         clock.start();
-        const auto bare = onWorker([&own] { return bench::bareBirdsEyeRead(std::move(own)); });
-        bareReads.push_back(clock.nsecsElapsed() / 1e6);
-        paintTiles(window, bare);
-    });
-    std::sort(bareReads.begin(), bareReads.end());
-    const double bareReadMs = bareReads[bareReads.size() / 2];
+        programLast = readAsTheWorker(std::move(own));
+        programReads.push_back(double(clock.nsecsElapsed()) / 1e6);
+        paintTiles(window, programLast);
+        programWhole.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    const auto bareRound = [&] {
+        QByteArray own(birdsEye.constData(), birdsEye.size());
+        QElapsedTimer clock;
+        clock.start();
+        bareLast = onWorker([&own] { return bench::bareBirdsEyeRead(std::move(own)); });
+        bareReads.push_back(double(clock.nsecsElapsed()) / 1e6);
+        paintTiles(window, bareLast);
+        bareWhole.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    read.reset();
+    for (int round = 0; round < kRounds; ++round) {
+        programLast.reset();
+        bareLast.reset();
+        if (round % 2 == 0) {
+            programRound();
+            bareRound();
+        } else {
+            bareRound();
+            programRound();
+        }
+    }
+    programLast.reset();
+    bareLast.reset();
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double programReadMs = median(programReads);
+    const double bareReadMs = median(bareReads);
+    const double wholeMs = median(programWhole);
+    const double bareMs = median(bareWhole);
     std::printf("birds-eye, 200 fields at 56 days, reply to painted: program %.1f ms  bare %.1f ms  ratio %.2f; the "
-                "read alone: program %.1f ms  bare %.1f ms  ratio %.2f (medians of 5)\n",
-                wholeMs, bareMs, wholeMs / bareMs, readMs, bareReadMs, readMs / bareReadMs);
+                "read alone: program %.1f ms  bare %.1f ms  ratio %.2f (medians of %d, the two sides in turn)\n",
+                wholeMs, bareMs, wholeMs / bareMs, programReadMs, bareReadMs, programReadMs / bareReadMs, kRounds);
     {
         // What each read keeps while its tiles are shown, from the same start with nothing kept; the program's
         // includes what its reader keeps for the next large reply.

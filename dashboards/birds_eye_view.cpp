@@ -209,12 +209,12 @@ void BirdsEyeView::imgBirdsEyeViewClick()
     thread->sUserAgent = services.NetHTTPClient1().userAgent();
     thread->abortFlag = services.NetHTTPClient1().abortFlag();
     thread->httpOptions = m_options;
-    // Read on the worker: a farm of many fields at 56 days is a large reply, read into the reader's storage the
-    // last large reply left.
+    // Read on the worker: a farm of many fields at 56 days is a large reply, read where it lies and let go once
+    // read; the result step needs only what was read.
     auto reply = std::make_shared<BirdsEyeReply>();
-    thread->readReply = [reply](const QByteArray& body) {
+    thread->readReply = [reply](QByteArray& body) {
         spare::startLoad(size_t(body.size()));
-        *reply = parseBirdsEyeReply(body);
+        *reply = parseBirdsEyeReply(std::move(body));
     };
     const SessionStamp stamp = state.stamp();
     thread->stillWanted = [this, token, stamp] {

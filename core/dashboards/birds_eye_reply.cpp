@@ -324,19 +324,46 @@ private:
         return otherwise;
     }
 
-    // The slot of a record's or a reading's member (exact names), or Count.
+    // The slot of a record's or a reading's member (exact names), or Count. Every record's members are matched here,
+    // some five million names in a large reply: each against the few names of its length, compared inline.
     size_t slotOf(std::string_view name) const
     {
-        if (m_part == Part::Depths) {
-            for (size_t k = 0; k < kDepthKeys.size(); ++k)
-                if (name == kDepthKeys[k])
-                    return k;
+        if (m_part == Part::Depths)
+            return name.size() == 2 && name[0] == 'D' && name[1] >= '1' && name[1] <= '6' ? size_t(name[1] - '1')
+                                                                                         : kRecordKeyCount;
+        using enum BirdsEyeRecordKey;
+        const auto slot = [](BirdsEyeRecordKey key) { return size_t(key); };
+        switch (name.size()) {
+        case 1:
+            return name == "U" ? slot(U) : kRecordKeyCount;
+        case 2:
+            return name == "TB"   ? slot(TB)
+                   : name == "TO" ? slot(TO)
+                   : name == "BB" ? slot(BB)
+                   : name == "BO" ? slot(BO)
+                   : name == "GF" ? slot(GF)
+                   : name == "UR" ? slot(UR)
+                                  : kRecordKeyCount;
+        case 3:
+            return name == "PVR" ? slot(PVR) : kRecordKeyCount;
+        case 5:
+            return name == "TBSim" ? slot(TBSim) : name == "TOSim" ? slot(TOSim) : kRecordKeyCount;
+        case 6:
+            return name == "stress" ? slot(Stress) : kRecordKeyCount;
+        case 7:
+            return name == "kleurBo"   ? slot(KleurBo)
+                   : name == "photoBy" ? slot(PhotoBy)
+                   : name == "photoOy" ? slot(PhotoOy)
+                                       : kRecordKeyCount;
+        case 8:
+            return name == "pvronder" ? slot(PvrOnder) : kRecordKeyCount;
+        case 10:
+            return name == "kleurOnder" ? slot(KleurOnder) : kRecordKeyCount;
+        case 11:
+            return name == "stressonder" ? slot(StressOnder) : kRecordKeyCount;
+        default:
             return kRecordKeyCount;
         }
-        for (size_t k = 0; k < kRecordKeyCount; ++k)
-            if (name == kRecordKeys[k])
-                return k;
-        return kRecordKeyCount;
     }
 
     // A member's value: a scalar with its text, or a container (whose text is empty) as it opens.
@@ -450,21 +477,26 @@ private:
 
 } // namespace
 
-BirdsEyeReply parseBirdsEyeReply(const QByteArray& body)
+namespace {
+
+// The usual reply: its fields read as `parse` parses it with the reader it is handed. Nothing when the parse does not
+// take the reply.
+template <class Parse> std::optional<BirdsEyeReply> readStreamed(Parse parse)
 {
-    {
-        // The usual reply: its fields read as it is parsed.
-        BirdsEyeReply reply;
-        FieldsReader reader(reply.fields);
-        const JsonDocument document = JsonDocument::parseWith(body, reader);
-        if (document.isValid()) {
-            reply.readable = document.root().isObject() && reader.taken();
-            if (!reply.readable)
-                reply.fields.clear();
-            return reply;
-        }
-    }
-    // What that parse does not take (an array of fields, texts in Windows-1252) is read from the tree.
+    BirdsEyeReply reply;
+    FieldsReader reader(reply.fields);
+    const JsonDocument document = parse(reader);
+    if (!document.isValid())
+        return std::nullopt;
+    reply.readable = document.root().isObject() && reader.taken();
+    if (!reply.readable)
+        reply.fields.clear();
+    return reply;
+}
+
+// What the streamed read does not take (an array of fields, texts in Windows-1252), read from the tree.
+BirdsEyeReply readFromTree(const QByteArray& body)
+{
     BirdsEyeReply reply;
     const JsonDocument document = JsonDocument::parse(body);
     if (!document.isValid() || !document.root().isObject())
@@ -488,6 +520,26 @@ BirdsEyeReply parseBirdsEyeReply(const QByteArray& body)
         reply.fields.push_back(readField(name, value));
     }
     return reply;
+}
+
+} // namespace
+
+BirdsEyeReply parseBirdsEyeReply(const QByteArray& body)
+{
+    if (std::optional<BirdsEyeReply> reply =
+            readStreamed([&](FieldsReader& reader) { return JsonDocument::parseWith(body, reader); }))
+        return std::move(*reply);
+    return readFromTree(body);
+}
+
+BirdsEyeReply parseBirdsEyeReply(QByteArray&& body)
+{
+    QByteArray given = std::move(body);
+    if (std::optional<BirdsEyeReply> reply =
+            readStreamed([&](FieldsReader& reader) { return JsonDocument::parseWithTaking(given, reader); }))
+        return std::move(*reply);
+    // A body the parse did not take is left as received.
+    return readFromTree(given);
 }
 
 QString viewedDotPicture(const QString& smiley)

@@ -58,6 +58,9 @@ struct BirdsEyeReply {
 };
 
 BirdsEyeReply parseBirdsEyeReply(const QByteArray& body);
+// The same on bytes the caller gives up: a reply with no escape is read where it lies, with no copy, and its bytes
+// are let go once read.
+BirdsEyeReply parseBirdsEyeReply(QByteArray&& body);
 
 // The picture of the viewed dot: "smartiegreen", "smartieyellow", "smartieorange", "smartieblue", otherwise
 // "smartiered"; empty for no dot.

@@ -118,7 +118,9 @@ public:
             m_text = std::move(text);
             m_textCapacity = capacity;
         }
-        if (nodes.capacity() * sizeof(JsonNode) >= kWorthKeeping && nodes.capacity() > m_nodes.capacity())
+        // Nodes a tree hardly used (a reply whose bulk its reader took) were reserved but hardly touched: reserved
+        // again they cost nothing, while kept they would only hold their room.
+        if (nodes.size() * sizeof(JsonNode) >= kWorthKeeping && nodes.capacity() > m_nodes.capacity())
             m_nodes = std::move(nodes);
     }
 
@@ -521,6 +523,17 @@ JsonDocument JsonDocument::parseWith(const QByteArray& body, JsonRootMembers& me
 JsonDocument JsonDocument::parseWithTaking(QByteArray& body, JsonRootMembers& members,
                                            SpareContainers<QByteArray>& spare)
 {
+    return parseWithTaking(body, members, &spare);
+}
+
+JsonDocument JsonDocument::parseWithTaking(QByteArray& body, JsonRootMembers& members)
+{
+    return parseWithTaking(body, members, nullptr);
+}
+
+JsonDocument JsonDocument::parseWithTaking(QByteArray& body, JsonRootMembers& members,
+                                           SpareContainers<QByteArray>* spare)
+{
     std::string_view text(body.constData(), size_t(body.size()));
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -539,7 +552,7 @@ JsonDocument JsonDocument::parseWithTaking(QByteArray& body, JsonRootMembers& me
             std::memset(bytes + text.size(), 0, kPadding); // within the body's room, checked above
         tree->base = bytes;
         if (!parseBuffer<0>(*tree, bytes, text.size(), shape, kRecursiveDepth, &members).IsError()) {
-            tree->bodySpare = &spare;
+            tree->bodySpare = spare;
             document.m_tree = std::move(tree);
             return document;
         }

@@ -133,6 +133,8 @@ public:
     // no copy, and the document then holds it (`body` is left empty) and gives it to `spare` once freed. Any other
     // body is read from a copy and stays the caller's. An invalid document always leaves `body` as received.
     static JsonDocument parseWithTaking(QByteArray& body, JsonRootMembers& members, SpareContainers<QByteArray>& spare);
+    // The same for a reply read once and let go: the bytes read where they lay are freed with the document.
+    static JsonDocument parseWithTaking(QByteArray& body, JsonRootMembers& members);
     // The bytes a taking parse read where they lay, as received, for a caller that reads the body again; the
     // document is invalid afterwards. Empty when the document read a copy or is shared.
     QByteArray takeBody();
@@ -142,6 +144,10 @@ public:
     JsonValue root() const;
 
 private:
+    // Without `spare`, as the overload without it does.
+    static JsonDocument parseWithTaking(QByteArray& body, JsonRootMembers& members,
+                                        SpareContainers<QByteArray>* spare);
+
     std::shared_ptr<const detail::JsonTree> m_tree;
     QString m_error;
 };

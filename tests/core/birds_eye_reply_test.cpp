@@ -185,8 +185,33 @@ TEST(BirdsEyeReplyTest, ReadAsParsedOrFromTheTreeGiveTheSameTiles)
     ASSERT_TRUE(fromTree.readable);
     ASSERT_EQ(streamed.fields.size(), fields.size());
     ASSERT_EQ(fromTree.fields.size(), fields.size());
-    for (size_t i = 0; i < fields.size(); ++i)
+    // Given up by the caller, the bytes are read where they lie (the object form) or from the tree (the array form).
+    const BirdsEyeReply inPlace = parseBirdsEyeReply(QByteArray(asObject.constData(), asObject.size()));
+    const BirdsEyeReply arrayGiven = parseBirdsEyeReply(QByteArray(asArray.constData(), asArray.size()));
+    ASSERT_EQ(inPlace.fields.size(), fields.size());
+    ASSERT_EQ(arrayGiven.fields.size(), fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
         EXPECT_EQ(described(streamed.fields[i]), described(fromTree.fields[i])) << fields[i].constData();
+        EXPECT_EQ(described(inPlace.fields[i]), described(fromTree.fields[i])) << fields[i].constData();
+        EXPECT_EQ(described(arrayGiven.fields[i]), described(fromTree.fields[i])) << fields[i].constData();
+    }
+}
+
+// Bytes given up are read where they lie only when that changes nothing: escapes and Windows-1252 texts too.
+TEST(BirdsEyeReplyTest, BytesGivenUpReadAsTheReplyReceived)
+{
+    for (const QByteArray& body : {kOneField, QByteArray(R"({"fields": {"Blok \"1\"": {"comment": "Caf\u00e9"}}})"),
+                                   QByteArray("{\"fields\": {\"Bl\xF6k\": {\"comment\": \"d\xE9j\xE0\"}}}")}) {
+        const BirdsEyeReply received = parseBirdsEyeReply(body);
+        const BirdsEyeReply given = parseBirdsEyeReply(QByteArray(body.constData(), body.size()));
+        ASSERT_TRUE(received.readable) << body.constData();
+        ASSERT_EQ(given.fields.size(), received.fields.size()) << body.constData();
+        for (size_t i = 0; i < given.fields.size(); ++i) {
+            EXPECT_EQ(given.fields[i].name, received.fields[i].name);
+            EXPECT_EQ(given.fields[i].comment, received.fields[i].comment);
+            EXPECT_EQ(described(given.fields[i]), described(received.fields[i])) << body.constData();
+        }
+    }
 }
 
 TEST(BirdsEyeReplyTest, UnreadableRepliesHaveNoTiles)

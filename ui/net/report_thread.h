@@ -37,8 +37,9 @@ public:
     RequestOptions httpOptions;
 
     // Runs on the worker with the reply (empty after five failures), so a large reply is read off the main thread.
-    std::function<void(const QByteArray& reply)> readReply;
-    // The action's result step on the main thread; the reply is the raw body.
+    // It may take the reply's bytes (to read them where they lie); the result step then has what it leaves.
+    std::function<void(QByteArray& reply)> readReply;
+    // The action's result step on the main thread; the reply is the raw body, less what readReply took.
     std::function<void(const QByteArray& reply)> ReportDone;
     // Runs instead of ReportDone when the result is no longer wanted; it must not assume the starter lives.
     std::function<void()> onDropped;
