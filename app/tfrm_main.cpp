@@ -23,6 +23,7 @@
 #include "signin/newsletter.h"
 #include "signin/sign_in.h"
 #include "temperatures/temperatures_page.h"
+#include "ui/page_ahead.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/tab_chain.h"
@@ -210,8 +211,22 @@ void TfrmMain::preparePageSteps()
         }
         // Rights a sign-in applied while the pages were being made reach them now.
         applyRights();
+        readyGraphsAhead();
         Q_EMIT pagesMade();
     });
+}
+
+void TfrmMain::readyGraphsAhead()
+{
+    // The first graph a user opens is the page's first show: its layout and its ten charts' paint buffers are made
+    // while the window waits on the user, past the log-in, at the size the pages have.
+    m_graphsAhead = new PageAhead(*TabControl1, *graphsPage(), this);
+    m_graphsAhead->mayRun = [this] {
+        const Tab tab = activeTab();
+        return tab != Tab::tabLogin && tab != Tab::tabBigScreen && !isFullScreen();
+    };
+    m_graphsAhead->beforeLayout = [this] { graphsPage()->showFieldList(m_routes->fieldListAsSet()); };
+    m_graphsAhead->start();
 }
 
 void TfrmMain::queuePages()
@@ -436,6 +451,8 @@ void TfrmMain::ShowTab(Tab tab)
     if (tab == tabAanbevelings)
         recommendationsPage()->showWeatherDashboard();
     TabControl1->setCurrentIndex(static_cast<int>(tab));
+    if (m_graphsAhead)
+        m_graphsAhead->start();
     btnAanbevelings->setVisible(
         !is({tabSensorList, tabAccounting, tabQuotes, tabProbesMonitor, tabHome, tabAanbevelings, tabLogin}));
     btnWeervoorspelling->hide();

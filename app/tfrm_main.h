@@ -39,6 +39,7 @@ class LanguageAndUnits;
 class LastReadingsPage;
 class LoginPage;
 class Newsletter;
+class PageAhead;
 class ProgramServices;
 class RecommendationsPage;
 class ServiceWebPages;
@@ -189,6 +190,8 @@ private:
     void preparePageSteps();
     // Starts making the pages not made yet, a step a turn of the event loop.
     void queuePages();
+    // Readies the graphs page for its first show in the window's idle time (ui/page_ahead.h).
+    void readyGraphsAhead();
     // Runs the next step; false once none is left.
     bool makeNextPages();
     // Makes and wires every page not made yet, at once (nothing while a step runs: it has what it needs).
@@ -231,6 +234,8 @@ private:
     size_t m_pageStep = 0;
     bool m_inPageStep = false;
     QTimer m_pageQueue;
+    // The graphs page readied for its first show while the window is idle past the log-in.
+    PageAhead* m_graphsAhead = nullptr;
     // The graphs' readings choices of a stored log-in, for the graphs page once it is made.
     std::optional<std::pair<QString, QString>> m_readingsChoices;
 };

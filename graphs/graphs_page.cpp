@@ -241,6 +241,11 @@ QWidget* GraphsPage::buildHeader()
     AniIndicator8->setFixedWidth(60);
     AniIndicator8->setTextVisible(false);
     AniIndicator8->hide();
+    // Its place is kept while it is hidden: the header is as tall without it as with it (it is taller than the name),
+    // so the charts below keep their sizes as a load starts and ends rather than being laid out and drawn anew.
+    QSizePolicy keepsPlace = AniIndicator8->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    AniIndicator8->setSizePolicy(keepsPlace);
     bar->addWidget(AniIndicator8);
     // The name and the busy bar keep one width, the bar shown or not: nothing after them moves while a field loads.
     bar->setSpacing(6);
@@ -423,9 +428,10 @@ void GraphsPage::resizeEvent(QResizeEvent* event)
 
 void GraphsPage::layOutColumns()
 {
-    // The depth charts take half of what the field list leaves.
+    // The depth charts take half of what the field list leaves; also while the page is laid out for its first show,
+    // before the list is shown with it.
     const QWidget* list = m_fieldList->panel();
-    const double w = list->isVisible() ? (width() - list->width()) / 2.0 : width() / 2.0 - 1;
+    const double w = list->isVisibleTo(this) ? (width() - list->width()) / 2.0 : width() / 2.0 - 1;
     pnlLinks->setFixedWidth(std::max(100, int(roundHalfEven(w))));
 }
 

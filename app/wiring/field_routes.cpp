@@ -19,12 +19,16 @@ void FieldRoutes::openFieldGraphs(FieldList list)
 {
     auto* graphs = static_cast<GraphsPage*>(m_shell.page(Tab::tabGraphs));
     if (list == FieldList::AsSetting)
-        graphs->showFieldList(m_shell.services().ReadSetting(u"quickview"_s) == u"1"_s &&
-                              !m_shell.signIn().bHistoryMode);
+        graphs->showFieldList(fieldListAsSet());
     else if (list == FieldList::Hidden)
         graphs->showFieldList(false);
     m_shell.ShowTab(Tab::tabGraphs);
     graphs->PrepareGrafieke();
+}
+
+bool FieldRoutes::fieldListAsSet() const
+{
+    return m_shell.services().ReadSetting(u"quickview"_s) == u"1"_s && !m_shell.signIn().bHistoryMode;
 }
 
 void FieldRoutes::openFarm(const QString& groep, const QString& plaas)

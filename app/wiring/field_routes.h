@@ -24,6 +24,8 @@ public:
 
     // Opens the current field's graphs (sCurrentLand, made current by the caller).
     void openFieldGraphs(FieldList list);
+    // Whether the field list shows beside the graphs opened with FieldList::AsSetting.
+    bool fieldListAsSet() const;
     // Opens a farm's recommendations as its row of the farm list does.
     void openFarm(const QString& groep, const QString& plaas);
     // Makes the farm current and loads its recommendations, or shows the conditions of sale while they wait for

@@ -96,8 +96,9 @@ void spaceLabels(QCPAxis& axis)
 
 ChartPlot::ChartPlot(QWidget* parent) : QCustomPlot(parent)
 {
-    // Also the drawing the base queues for itself, which comes without passing here.
-    connect(this, &QCustomPlot::afterReplot, this, [this] { pending = false; });
+    // Also the drawing the base queues for itself, which comes without passing here. A drawing asked for while one
+    // is under way (once the plot is laid out, say) is still to come.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { pending = false; });
     // Every drawing lays the plot out first (the screen's, a picture's, the printer's); only then are the labels'
     // places known.
     connect(this, &QCustomPlot::afterLayout, this, &ChartPlot::spaceAxisLabels);
@@ -135,6 +136,37 @@ void ChartPlot::replot(QCustomPlot::RefreshPriority priority)
     }
     // A drawing the base queues for itself comes back here by name and is checked again then.
     QCustomPlot::replot(priority);
+}
+
+bool ChartPlot::drawAheadStep()
+{
+    if (isVisible() || rect().isEmpty()) {
+        aheadStep = 0;
+        return false;
+    }
+    if (aheadSize != size()) {
+        aheadSize = size();
+        aheadStep = 0;
+    }
+    if (aheadStep == 0) {
+        // As many buffers as the layers need, QCustomPlot's own choice, made at no size yet.
+        setViewport(QRect(0, 0, 1, 1));
+        setupPaintBuffers();
+        setViewport(rect());
+    }
+    // A buffer a step at the plot's size, its memory taken as it is cleared.
+    if (aheadStep < mPaintBuffers.size()) {
+        const QSharedPointer<QCPAbstractPaintBuffer>& buffer = mPaintBuffers[aheadStep++];
+        buffer->setSize(viewport().size());
+        buffer->clear(Qt::transparent);
+        return true;
+    }
+    // Then drawn into them. The first drawing at a new size may ask for a second once it has laid the plot out (the
+    // time labels thinned for the width shown).
+    for (int pass = 0; pass < 2 && (pass == 0 || pending); ++pass)
+        QCustomPlot::replot(rpQueuedRefresh);
+    aheadStep = 0;
+    return false;
 }
 
 void ChartPlot::resizeEvent(QResizeEvent*)

@@ -19,6 +19,11 @@ public:
     bool drawable() const { return isVisible() && width() > 0 && height() > 0; }
     // A drawing asked for while the plot could not be seen, still to come.
     bool drawingPending() const { return pending; }
+    // Readies the plot, not shown yet, for its first show at the size it was laid out to, a short step a call: its
+    // paint buffers are made at that size, one a step (their fresh memory taken now rather than as it shows), then it
+    // is drawn into them. True while steps are left. Nothing is painted on the screen; a plot laid out to no size is
+    // left alone.
+    bool drawAheadStep();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,6 +35,8 @@ private:
     void spaceAxisLabels();
 
     bool pending = false;
+    QSize aheadSize; // the size drawAheadStep readies the plot for
+    int aheadStep = 0;
 };
 
 } // namespace ovira

@@ -164,6 +164,9 @@ TimeChart::TimeChart(QWidget* parent) : ChartPlot(parent), ticker(new DateTicker
     crosshairLayer = layer(QStringLiteral("cursor"));
     // Its own paint buffer: redrawing the crosshair leaves the series' buffer as it is.
     crosshairLayer->setMode(QCPLayer::lmBuffered);
+    // QCustomPlot's overlay holds only its selection rectangle, which a chart without interactions never draws: it
+    // shares the series' buffer rather than having one of its own to make, clear and paint.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     new ChartOverlay(*this, QStringLiteral("cursor"));
 
     // The plot's height is known only once the layout has run.
