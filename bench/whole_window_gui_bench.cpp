@@ -53,6 +53,7 @@
 #include <curl/curl.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -359,6 +360,47 @@ public:
 
     void pointAtField(const QString& land) override
     {
+        // Rows may still move (a late reply, a header that takes its place): the pointer is brought to the row
+        // again until it rests on it once all is quiet.
+        for (int tries = 0; tries < 10; ++tries) {
+            if (!pointOnce(land))
+                break;
+            settle();
+            bench::runEventLoopFor(300);
+            if (underPointer() == land)
+                return;
+        }
+        std::fprintf(stderr, "the pointer could not be brought to the row of %s\n", qPrintable(land));
+    }
+
+    // The field of the row under the pointer, if it is a field's row at a place that is no cell of its own.
+    QString underPointer() const
+    {
+        AanbevelingsListView* list = window.recommendationsPage()->lbAanbevelings;
+        if (!list->isVisible())
+            return {};
+        const QPoint at = list->viewport()->mapFromGlobal(QCursor::pos());
+        const QModelIndex index = list->indexAt(at);
+        if (!index.isValid())
+            return {};
+        const ListRow& row = list->aanbevelings()->row(index.row());
+        if (row.kind != RowKind::Field || !row.field() || onOwnCell(*list, index.row(), at))
+            return {};
+        return row.field()->land;
+    }
+
+    static bool onOwnCell(const AanbevelingsListView& list, int row, QPoint at)
+    {
+        const QRect rect = list.visualRect(list.aanbevelings()->index(row));
+        const std::vector<ListCell> cells = list.cellsOf(row);
+        const QPointF inRow(at - rect.topLeft());
+        return std::any_of(cells.begin(), cells.end(), [&](const ListCell& c) {
+            return c.action != CellAction::None && c.rect.contains(inRow);
+        });
+    }
+
+    bool pointOnce(const QString& land)
+    {
         AanbevelingsListView* list = window.recommendationsPage()->lbAanbevelings;
         const AanbevelingsModel* model = list->aanbevelings();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -369,19 +411,14 @@ public:
             settle();
             // A place on the row that is no cell of its own (a photo, a probe, a rain figure): the row's double-click.
             const QRect rect = list->visualRect(model->index(row));
-            const std::vector<ListCell> cells = list->cellsOf(row);
-            for (int x = rect.left() + 4; x < rect.right(); x += 4) {
-                const QPointF at(x - rect.left(), rect.height() / 2.0);
-                const bool onCell = std::any_of(cells.begin(), cells.end(), [&](const ListCell& c) {
-                    return c.action != CellAction::None && c.rect.contains(at);
-                });
-                if (!onCell) {
+            for (int x = rect.left() + 4; x < rect.right(); x += 4)
+                if (!onOwnCell(*list, row, {x, rect.center().y()})) {
                     pointAt(*list->viewport(), {x, rect.center().y()});
-                    return;
+                    return true;
                 }
-            }
         }
         std::fprintf(stderr, "no row of the list is the field %s\n", qPrintable(land));
+        return false;
     }
 
     void pointAtStep(bool up) override
