@@ -84,7 +84,7 @@ namespace {
 
 constexpr int kDefaultRounds = 3;
 constexpr int kAfterPaintedMs = 2000; // what follows the painted frame: the page settling, the readings stored
-constexpr int kStepCeilingMs = 120000;
+constexpr int kStepCeilingMs = 30000;
 constexpr int kQuietMs = 60000;
 const QString kGraphs = u"/actcode/apps/getgrafieke.php"_s;
 const char* const kSteps[] = {"open", "up", "down"};
@@ -407,7 +407,7 @@ public:
             const FieldData* field = model->row(row).field();
             if (model->row(row).kind != RowKind::Field || !field || field->land != land)
                 continue;
-            list->scrollTo(model->index(row), QAbstractItemView::PositionAtCenter);
+            list->scrollTo(model->index(row), QAbstractItemView::EnsureVisible);
             settle();
             // A place on the row that is no cell of its own (a photo, a probe, a rain figure): the row's double-click.
             const QRect rect = list->visualRect(model->index(row));
