@@ -34,11 +34,16 @@ template <typename Done> bool runEventLoopUntil(Done&& done, int ms)
 {
     QElapsedTimer timer;
     timer.start();
+    // A timer may fire a little early: it is set again for what is left, so the wait never outlasts `ms` with
+    // nothing else happening.
     QTimer deadline;
     deadline.setSingleShot(true);
-    deadline.start(ms);
-    while (!done() && timer.elapsed() < ms)
+    deadline.setTimerType(Qt::PreciseTimer);
+    while (!done() && timer.elapsed() < ms) {
+        if (!deadline.isActive())
+            deadline.start(int(std::max<qint64>(1, ms - timer.elapsed())));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     return done();
 }
 

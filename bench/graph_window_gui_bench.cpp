@@ -20,6 +20,7 @@
 // "--all" runs the three (offscreen, X server, X server with the reader) one after the other. "--trace" prints every
 // event of 5 ms or more. At the end of each, what the process holds and its peak.
 
+#include "bench/atspi_reader.h"
 #include "bench/bench_registry.h"
 #include "bench/bench_standin.h"
 #include "bench/bench_timing.h"
@@ -70,136 +71,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRuns = 3;
-constexpr int kPingMs = 50;
 const QString kScript = u"/actcode/apps/getgrafieke.php"_s;
-const QString kAtspiPrefix = u"/org/a11y/atspi/accessible/"_s;
-
-// ---- The reader over AT-SPI: a process of its own, as a screen reader is.
-
-QDBusMessage atspiCall(const QString& bus, const QString& path, const QString& interface, const QString& method,
-                       const QVariantList& args = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(bus, path, interface, method);
-    call.setArguments(args);
-    return call;
-}
-
-// Registers for the events a screen reader listens to, asks the registry for the program, then every 50 ms asks
-// the focused object (told on stdin as the id the program gives it) and each of its parents what a reader asks.
-// Prints each ping's time on stdout.
-int runPinger(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QDBusMessage reply = QDBusConnection::sessionBus().call(
-        atspiCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        std::fprintf(stderr, "reader: no accessibility bus: %s\n", qPrintable(reply.errorMessage()));
-        return 1;
-    }
-    QDBusConnection a11y = QDBusConnection::connectToBus(reply.arguments().value(0).toString(), u"reader"_s);
-    const QString registry = u"org.a11y.atspi.Registry"_s;
-    for (const QString& event : {u"object:"_s, u"window:"_s, u"focus:"_s}) {
-        QDBusMessage r = a11y.call(atspiCall(registry, u"/org/a11y/atspi/registry"_s, registry, u"RegisterEvent"_s,
-                                             {event, QStringList(), QString()}));
-        if (r.type() != QDBusMessage::ReplyMessage)
-            r = a11y.call(
-                atspiCall(registry, u"/org/a11y/atspi/registry"_s, registry, u"RegisterEvent"_s, {event}));
-        if (r.type() != QDBusMessage::ReplyMessage)
-            std::fprintf(stderr, "reader: could not register %s: %s\n", qPrintable(event),
-                         qPrintable(r.errorMessage()));
-    }
-    QString appBus;
-    QString focused;
-    const auto findProgram = [&] {
-        const QDBusMessage r = a11y.call(atspiCall(registry, kAtspiPrefix + u"root"_s,
-                                                   u"org.a11y.atspi.Accessible"_s, u"GetChildren"_s));
-        // a(so): the first application that is not the reader.
-        const QDBusArgument children = r.arguments().value(0).value<QDBusArgument>();
-        children.beginArray();
-        while (!children.atEnd()) {
-            QString bus;
-            QDBusObjectPath path;
-            children.beginStructure();
-            children >> bus >> path;
-            children.endStructure();
-            if (bus != a11y.baseService())
-                appBus = bus;
-        }
-        children.endArray();
-    };
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char line[256];
-        const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        line[n] = 0;
-        const QList<QByteArray> lines = QByteArray(line, n).trimmed().split('\n');
-        focused = kAtspiPrefix + QString::fromLatin1(lines.last().trimmed());
-    });
-    const QString accessible = u"org.a11y.atspi.Accessible"_s;
-    const QString properties = u"org.freedesktop.DBus.Properties"_s;
-    // The longest the program took to answer one question, within one ping.
-    double longestAnswer = 0;
-    const auto ask = [&](const QString& path, const QString& interface, const QString& method,
-                         const QVariantList& args = {}) {
-        QElapsedTimer timer;
-        timer.start();
-        QDBusMessage r = a11y.call(atspiCall(appBus, path, interface, method, args));
-        longestAnswer = std::max(longestAnswer, timer.nsecsElapsed() / 1e6);
-        return r;
-    };
-    const auto property = [&](const QString& path, const QString& interface, const QString& name) {
-        const QDBusMessage r = ask(path, properties, u"Get"_s, {interface, name});
-        return r.arguments().value(0).value<QDBusVariant>().variant();
-    };
-    QTimer ping;
-    QObject::connect(&ping, &QTimer::timeout, &app, [&] {
-        if (appBus.isEmpty())
-            findProgram();
-        if (appBus.isEmpty() || focused.isEmpty())
-            return;
-        QElapsedTimer timer;
-        timer.start();
-        longestAnswer = 0;
-        QString path = focused;
-        for (int depth = 0; depth < 30 && path.startsWith(kAtspiPrefix) && !path.endsWith(u"/null"_s); ++depth) {
-            property(path, accessible, u"Name"_s);
-            property(path, accessible, u"Description"_s);
-            const int children = property(path, accessible, u"ChildCount"_s).toInt();
-            ask(path, accessible, u"GetRole"_s);
-            ask(path, accessible, u"GetState"_s);
-            ask(path, accessible, u"GetIndexInParent"_s);
-            const QStringList interfaces =
-                ask(path, accessible, u"GetInterfaces"_s).arguments().value(0).toStringList();
-            if (depth == 0) {
-                if (interfaces.contains(u"org.a11y.atspi.Text"_s))
-                    ask(path, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1});
-                if (interfaces.contains(u"org.a11y.atspi.Value"_s))
-                    property(path, u"org.a11y.atspi.Value"_s, u"CurrentValue"_s);
-                // The focused object's children, as a reader reads a small container it lands on.
-                if (children > 0 && children <= 50)
-                    ask(path, accessible, u"GetChildren"_s);
-            }
-            const QDBusMessage parent = ask(path, properties, u"Get"_s, {accessible, u"Parent"_s});
-            const QDBusArgument up = parent.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-            QString bus;
-            QDBusObjectPath next;
-            up.beginStructure();
-            up >> bus >> next;
-            up.endStructure();
-            if (bus != appBus)
-                break;
-            path = next.path();
-        }
-        std::printf("%.1f %.1f\n", longestAnswer, timer.nsecsElapsed() / 1e6);
-        std::fflush(stdout);
-    });
-    ping.start(kPingMs);
-    return app.exec();
-}
 
 // ---- The page and its steps.
 
@@ -234,46 +106,6 @@ private:
 
 struct StepFigures {
     std::vector<double> stalls, held, answers, pings;
-};
-
-// How long the main thread takes to take up a call posted from another thread every 2 ms: the longest the window
-// did not answer, whatever held it (an event, the X queue, a D-Bus call, a layout), as the X server's input and a
-// screen reader's questions wait for it.
-class AnswerProbe {
-public:
-    explicit AnswerProbe(QObject* receiver) : receiver(receiver)
-    {
-        thread = std::thread([this] {
-            while (!stop) {
-                if (!waiting.exchange(true)) {
-                    const auto posted = std::chrono::steady_clock::now();
-                    QMetaObject::invokeMethod(
-                        this->receiver,
-                        [this, posted] {
-                            const double ms =
-                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - posted)
-                                    .count();
-                            longest = std::max(longest.load(), ms);
-                            waiting = false;
-                        },
-                        Qt::QueuedConnection);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-    ~AnswerProbe()
-    {
-        stop = true;
-        thread.join();
-    }
-    double takeLongest() { return longest.exchange(0); }
-
-private:
-    QObject* receiver;
-    std::thread thread;
-    std::atomic<bool> stop{false}, waiting{false};
-    std::atomic<double> longest{0};
 };
 
 class WindowBench {
@@ -321,35 +153,11 @@ public:
             state.sCurrentLand = state.sCurrentLand == tenMinutes ? otherField : tenMinutes;
             page->LandSelect();
         });
-        if (reader == Reader::Atspi) {
-            QObject::connect(&pinger, &QProcess::readyReadStandardOutput, page.get(), [this] {
-                while (pinger.canReadLine()) {
-                    const QList<QByteArray> figures = pinger.readLine().trimmed().split(' ');
-                    answered = std::max(answered, figures.value(0).toDouble());
-                    pinged = std::max(pinged, figures.value(1).toDouble());
-                }
-            });
-            pinger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            pinger.start(QString::fromLocal8Bit(self), {u"--pinger"_s});
-            if (!pinger.waitForStarted())
-                return false;
-            QObject::connect(qApp, &QApplication::focusChanged, page.get(), [this] { tellFocus(); });
-        }
-        probe = std::make_unique<AnswerProbe>(page.get());
+        if (reader == Reader::Atspi && !atspi.start(self, page.get()))
+            return false;
+        probe = std::make_unique<bench::WindowHoldProbe>(page.get());
         pump(500);
         return true;
-    }
-
-    ~WindowBench()
-    {
-        if (pinger.state() != QProcess::NotRunning) {
-            pinger.closeWriteChannel();
-            // The reader may be waiting on an answer from this thread, which no longer answers: it is ended.
-            if (!pinger.waitForFinished(1000)) {
-                pinger.kill();
-                pinger.waitForFinished(1000);
-            }
-        }
     }
 
     // The whole sequence once: the load, then each step from the state the one before left.
@@ -438,11 +246,12 @@ private:
             std::printf("    step:\n");
         app.takeLongest();
         probe->takeLongest();
-        answered = pinged = 0;
+        atspi.take();
         what();
         pump(400);
         figures.stalls.push_back(app.takeLongest());
         figures.held.push_back(probe->takeLongest());
+        const auto [answered, pinged] = atspi.take();
         figures.answers.push_back(answered);
         figures.pings.push_back(pinged);
     }
@@ -548,17 +357,6 @@ private:
         post(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, u"\r"_s));
     }
 
-    // Tells the reader process which object has the focus, as the focus event tells a screen reader.
-    void tellFocus()
-    {
-        QWidget* focus = QApplication::focusWidget();
-        QAccessibleInterface* iface = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
-        if (iface && iface->focusChild())
-            iface = iface->focusChild();
-        if (iface)
-            pinger.write(QByteArray::number(QAccessible::uniqueId(iface)) + '\n');
-    }
-
     void settle()
     {
         for (int quiet = 0; quiet < 3;) {
@@ -577,9 +375,8 @@ private:
     QString tenMinutes, otherField;
     ViewWindow view;
     std::unique_ptr<GraphsPage> page;
-    QProcess pinger;
-    std::unique_ptr<AnswerProbe> probe;
-    double answered = 0, pinged = 0;
+    bench::AtspiReaderProcess atspi;
+    std::unique_ptr<bench::WindowHoldProbe> probe;
     bool loaded = false;
     StepFigures load, allReadings, pan, sevenDays, twentyEightDays, hundredTyped, previousField, nextField;
 };
@@ -604,7 +401,7 @@ int run(int argc, char** argv)
     Reader reader = Reader::Off;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pinger") == 0)
-            return runPinger(argc, argv);
+            return bench::runAtspiReader(argc, argv);
         if (std::strcmp(argv[i], "--reader=atspi") == 0)
             reader = Reader::Atspi;
     }

@@ -28,7 +28,10 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
         return deniedReply();
     GraphReplyShape shape;
     shape.seed = data.seed;
-    shape.days = graphDaysFor(request.value(u"load"_s));
+    // The full view sends every reading the field has, a shorter period the last part of them.
+    const QString load = request.value(u"load"_s);
+    shape.days = load.trimmed().isEmpty() ? field->readingDays : std::min(graphDaysFor(load), field->readingDays);
+    shape.minutes = field->readingMinutes;
     shape.weekAhead = !history;
     if (history) {
         shape.end = archivedSeasonEnd(request.value(u"seisoen"_s));
@@ -37,9 +40,8 @@ Reply graphData(const SampleData& data, const JournalEntry& request, bool histor
         shape.seed ^= hashName(request.value(u"seisoen"_s).toUtf8());
     }
     // The season summary asks with "summary" = "1": daily records over the years asked for, with a gap.
-    // It asks for whole days ("1461days"), more than the three years a graph reply holds.
+    // It asks for whole days ("1461days"), as many years back as the user chose.
     if (!history && request.value(u"summary"_s) == u"1"_s) {
-        const QString load = request.value(u"load"_s);
         const int days = load.left(load.indexOf(u"day"_s)).trimmed().toInt();
         return jsonReply(seasonSummaryReply(*field, days > 0 ? std::min(days, 20 * 365) : 365, data.seed));
     }
@@ -206,7 +208,7 @@ int graphDaysFor(const QString& load)
         days = count == 12 ? 365 : int(std::lround(count * 30.4375));
     else if (unit == u"year"_s)
         days = count * 365;
-    return std::clamp(days, 1, 3 * 365);
+    return std::clamp(days, 1, kLongestGraphDays);
 }
 
 QDateTime archivedSeasonEnd(const QString& seisoen)

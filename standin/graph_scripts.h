@@ -43,8 +43,12 @@ GraphQuirk graphQuirkOf(const SampleData& data, const Field& field);
 // The field that has the quirk; null for None.
 const Field* fieldWithGraphQuirk(const SampleData& data, GraphQuirk quirk);
 
-// Days of hourly records a "load" text asks for: "2 weeks (fastest)", "3 months", "12 months", "45days"...; empty
-// (the full view) and anything unreadable give a season of 365 days.
+// The most days of records a graph reply holds: six years, the longest a field's readings go back.
+constexpr int kLongestGraphDays = 6 * 365;
+
+// Days of records a "load" text asks for: "2 weeks (fastest)", "3 months", "12 months", "45days"...; empty
+// (the full view) and anything unreadable give a season of 365 days; at most kLongestGraphDays. The graph scripts
+// send no more than the field has (Field::readingDays), its whole history for the full view.
 int graphDaysFor(const QString& load);
 
 // The last hour of an archived season ("2023/2024", "2023"): 31 July 23:00 of the year after the season's first

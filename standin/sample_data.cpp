@@ -179,6 +179,18 @@ void fillLargeFarm(Builder& b, Farm& farm)
                 b.makeField(farm, name, g.landgroep, citrus, g.cultivar, farm.areas[index < 30 ? 0 : 1]));
         }
     }
+    // Probes that log finer and a field read for years, among the Valencias (past the fields that stray on purpose):
+    // the first two with two probes, or the first two Valencias where there are not two such.
+    QList<Field*> valencias, twoProbes;
+    for (Field& f : farm.fields)
+        if (f.landgroep == u"Valencias"_s) {
+            valencias.append(&f);
+            if (f.probes.size() == 2)
+                twoProbes.append(&f);
+        }
+    const QList<Field*>& chosen = twoProbes.size() >= 2 ? twoProbes : valencias;
+    chosen[0]->readingMinutes = 10;
+    chosen[1]->readingDays = 6 * 365;
 }
 
 void fillFarm(Builder& b, Farm& farm, const FarmPlan& plan)

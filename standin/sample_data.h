@@ -49,6 +49,10 @@ struct Field {
     QString soilType;
     QString irrigationSystem;
     bool winterRain = true; // rain falls mostly in winter (the south-west) rather than in summer
+    // The readings the service holds for the field: one every `readingMinutes`, over the last `readingDays`. The
+    // graphs' full view gets all of them, a shorter period its last part.
+    int readingMinutes = 60;
+    int readingDays = 365;
 };
 
 struct Farm {
@@ -79,6 +83,9 @@ struct SampleData {
     quint64 seed = defaultSeed;
     QStringList groepname; // the three client databases
     QList<Farm> farms;     // ten farms; the first has 60 fields
+    // Every field has a year of hourly readings, but for two on the first farm: the first Valencia field with two
+    // probes logs every 10 minutes (a year of them), and the next two-probe Valencia field has six years of hourly
+    // readings.
     QList<User> users;
 
     static SampleData generate(quint64 seed = defaultSeed);

@@ -74,6 +74,60 @@ TEST_F(GraphScriptsTest, TheLoadPeriodSummaryAndArchivedSeasonShapeTheReply)
     EXPECT_EQ(posted.first().value(u"seisoen"_s), u"2023/2024"_s);
 }
 
+// The full view gets every reading the field has, a shorter period the last part: a year of 10-minute readings and
+// six years of hourly ones come whole, every reading one interval after the one before, and the simulated week ahead
+// hourly after the last.
+TEST_F(GraphScriptsTest, TheFullViewSendsEveryReadingAtTheFieldsInterval)
+{
+    const Field* tenMinutes = nullptr;
+    const Field* sixYears = nullptr;
+    for (const Field& f : data.farms.first().fields) {
+        if (f.readingMinutes == 10)
+            tenMinutes = &f;
+        if (f.readingDays == 6 * 365)
+            sixYears = &f;
+    }
+    ASSERT_TRUE(tenMinutes && sixYears) << "the first farm has no field of 10-minute readings or of six years";
+    EXPECT_EQ(graphQuirkOf(data, *tenMinutes), GraphQuirk::None);
+    EXPECT_EQ(graphQuirkOf(data, *sixYears), GraphQuirk::None);
+    const auto seconds = [](const char* stamp) {
+        const QString text = QString::fromLatin1(stamp);
+        return QDate::fromString(text.left(10), u"yyyy/MM/dd"_s).toJulianDay() * 86400 +
+               QTime::fromString(text.mid(11), u"HH:mm:ss"_s).msecsSinceStartOfDay() / 1000;
+    };
+    struct Case {
+        const Field* field;
+        QString load;
+        int readings;
+        int minutes;
+    } cases[] = {
+        {tenMinutes, u""_s, 365 * 24 * 6, 10},
+        {tenMinutes, u"2 weeks (fastest)"_s, 14 * 24 * 6, 10},
+        {sixYears, u""_s, 6 * 365 * 24, 60},
+        {sixYears, u"12 months"_s, 365 * 24, 60},
+        {&plain, u""_s, 365 * 24, 60},
+    };
+    const int weekAhead = 7 * 24;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field->land.toStdString() + " \"" + c.load.toStdString() + "\"");
+        rapidjson::Document doc;
+        ASSERT_NO_FATAL_FAILURE(grafieke(postForm(kGraphs, form(*c.field, c.load)), doc));
+        const auto& records = doc["Grafieke"];
+        ASSERT_EQ(records.MemberCount(), rapidjson::SizeType(c.readings + weekAhead));
+        qint64 before = seconds(records.MemberBegin()->name.GetString());
+        int index = 0, wrong = 0;
+        for (auto it = records.MemberBegin() + 1; it != records.MemberEnd(); ++it, ++index) {
+            const qint64 at = seconds(it->name.GetString());
+            // The last reading is one interval short of the week ahead's first hour.
+            const qint64 expected = index + 1 <= c.readings ? c.minutes * 60 : 3600;
+            if (at - before != expected && wrong++ < 3)
+                ADD_FAILURE() << it->name.GetString() << " comes " << at - before << " s after the record before";
+            before = at;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(GraphScriptsTest, StrangersGetDeniedAndTheQuirkyFieldsStrayAsNamed)
 {
     Fields wrong = form(plain, {});
