@@ -1074,5 +1074,44 @@ TEST_F(RecommendationsListTest, PaintedRowsTellAssistiveTechnologyWhatTheyShow)
     EXPECT_EQ(asked, QStringList{u"Appels 1"_s});
 }
 
+// A double-click acts on the row its first press was on. When the rows move under a resting pointer between its two
+// presses (the list scrolled, or a row above grew), the second press lands on another row: neither row acts.
+TEST_F(RecommendationsListTest, ADoubleClickWhoseSecondPressFindsAnotherRowOpensNothing)
+{
+    fillRietvlei();
+    QStringList got;
+    QObject::connect(page.get(), &RecommendationsPage::fieldGraphsRequested,
+                     [&](auto, auto, auto land) { got << land; });
+    page->LoadAanbevelingsList();
+    page->resize(page->width(), 260);
+    QCoreApplication::processEvents();
+    const int appels = rowOf(u"Appels 1"_s);
+    const QPoint at = list()->cellRect(appels, *withText(cells(appels), u"Appels 1"_s)).center();
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, QPointF(at), QPointF(list()->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list()->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->value());
+    bar->setValue(bar->value() + (list()->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                      ? 1
+                                      : list()->visualRect(model()->index(appels)).height()));
+    ASSERT_NE(list()->indexAt(at).row(), appels);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_TRUE(got.isEmpty()) << got.join(u", "_s).toStdString();
+
+    // Resting where it is, a double-click opens the row now under the pointer.
+    const int under = list()->indexAt(at).row();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        send(type);
+    ASSERT_EQ(model()->row(under).kind, RowKind::Field);
+    EXPECT_EQ(got, QStringList{model()->row(under).field()->land});
+}
+
 } // namespace
 } // namespace ovira
