@@ -348,25 +348,30 @@ void readRoot(const JsonValue& root, OverviewQuestion question, bool groups, Ove
 
 } // namespace
 
-OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+namespace {
+
+// The usual reply, its farms read as it is parsed by `parse` (given the reader); nothing when that parse cannot
+// take the body.
+template <typename Parse> std::optional<OverviewReply> readStreamed(OverviewQuestion question, Parse&& parse)
 {
-    {
-        // The usual reply: its farms read as it is parsed.
-        OverviewReply reply;
-        TileReader reader(question, reply.groups);
-        reply.source = JsonDocument::parseWith(body, reader);
-        const JsonValue root = reply.source.root();
-        if (reply.source.isValid()) {
-            if (root.isObject()) {
-                reply.isObject = true;
-                readRoot(root, question, false, reply);
-            } else {
-                reply.groups.clear();
-            }
-            return reply;
-        }
+    OverviewReply reply;
+    TileReader reader(question, reply.groups);
+    reply.source = parse(reader);
+    if (!reply.source.isValid())
+        return std::nullopt;
+    const JsonValue root = reply.source.root();
+    if (root.isObject()) {
+        reply.isObject = true;
+        readRoot(root, question, false, reply);
+    } else {
+        reply.groups.clear();
     }
-    // What that parse does not take (texts in Windows-1252, nesting deeper than replies go) is read from the tree.
+    return reply;
+}
+
+// What the streamed parse does not take (texts in Windows-1252, nesting deeper than replies go), read from the tree.
+OverviewReply readFromTree(const QByteArray& body, OverviewQuestion question)
+{
     OverviewReply reply;
     reply.source = JsonDocument::parse(body);
     const JsonValue root = reply.source.root();
@@ -375,6 +380,26 @@ OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion questio
     reply.isObject = true;
     readRoot(root, question, true, reply);
     return reply;
+}
+
+} // namespace
+
+OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+{
+    if (std::optional<OverviewReply> reply = readStreamed(
+            question, [&](JsonRootMembers& reader) { return JsonDocument::parseWith(body, reader); }))
+        return std::move(*reply);
+    return readFromTree(body, question);
+}
+
+OverviewReply readOverviewReply(QByteArray&& body, OverviewQuestion question)
+{
+    QByteArray given = std::move(body);
+    if (std::optional<OverviewReply> reply = readStreamed(
+            question, [&](JsonRootMembers& reader) { return JsonDocument::parseWithTaking(given, reader); }))
+        return std::move(*reply);
+    // A body the parse did not take is left as received.
+    return readFromTree(given, question);
 }
 
 int overviewTileWidth(int room, std::optional<int> maxFields)
