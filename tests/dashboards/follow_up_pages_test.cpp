@@ -562,7 +562,9 @@ TEST_F(OverviewTest, RoundedTilesShowTheBackgroundInTheirCorners)
     EXPECT_NE(onNavy.pixel(0, 0), onWhite.pixel(0, 0));
     EXPECT_EQ(onNavy.pixel(1, 8), onWhite.pixel(1, 8)) << "the tile itself stays";
 
+    // Under a style sheet the tiles are painted as they were drawn, corners blended at each paint.
     list->viewport()->setStyleSheet(u"background: #102040"_s);
+    ASSERT_TRUE(list->viewport()->testAttribute(Qt::WA_StyleSheet));
     EXPECT_EQ(tiles(), onNavy);
 }
 
