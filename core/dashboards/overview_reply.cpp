@@ -264,7 +264,18 @@ public:
         } else if (depth == 1 && m_inFarm) {
             m_inFarm = false;
             if (m_farmFits) {
-                m_farm.tiles.assign(m_tiles.begin(), m_tiles.end());
+                // Farms of as many fields as the one before take the tiles as they lie, the others an exact copy;
+                // the next farm's room is made for as many.
+                const size_t count = m_tiles.size();
+                if (m_tiles.capacity() == count) {
+                    m_farm.tiles = std::move(m_tiles);
+                    m_tiles = {};
+                } else {
+                    m_farm.tiles.assign(m_tiles.begin(), m_tiles.end());
+                    m_tiles.clear();
+                    m_tiles.shrink_to_fit();
+                }
+                m_tiles.reserve(count);
                 m_groups.back().farms.push_back(std::move(m_farm));
             }
         } else if (depth == 2 && m_inFarm && m_farmFits && m_objects) {
