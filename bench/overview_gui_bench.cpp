@@ -1,5 +1,6 @@
 // The Overview page with 50 farms of 200 fields each, whose tiles differ in colour and text as a farm's fields do:
-// reading the reply and drawing the list until its rows are painted, for the viewed dots (question 1) and the soil
+// reading the reply (each side handed bytes of its own, as the network hands a reply over) and drawing the list
+// until its rows are painted, for the viewed dots (question 1) and the soil
 // colours (question 2); scrolling a list of 200 such farms a
 // screen at a time; and one hover over a tile (the hit test and its hint, then a tool-tip event). Beside each, in
 // the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON's reader
