@@ -1,5 +1,6 @@
 // The Overview page with 50 farms of 200 fields each, whose tiles differ in colour and text as a farm's fields do:
-// reading the reply and drawing the list until its rows are painted, for the viewed dots (question 1) and the soil
+// reading the reply (each side handed bytes of its own, as the network hands a reply over) and drawing the list
+// until its rows are painted, for the viewed dots (question 1) and the soil
 // colours (question 2); scrolling a list of 200 such farms a
 // screen at a time; and one hover over a tile (the hit test and its hint, then a tool-tip event). Beside each, in
 // the same run, a bare list doing the same work the simplest fast way with the same libraries: RapidJSON's reader
@@ -178,8 +179,8 @@ int run(int argc, char** argv)
     };
     for (const int question : {1, 2}) {
         const QByteArray body = reply(question, kFarms);
-        const double drawn = bench::medianMs(kRuns, [&] {
-            OverviewReply read = readOverviewReply(body, OverviewQuestion(question));
+        const double drawn = bench::medianMsOnOwnBytes(kRuns, body, [&](QByteArray own) {
+            OverviewReply read = readOverviewReply(std::move(own), OverviewQuestion(question));
             list.showReply(std::move(read), OverviewQuestion(question));
             // The rows in sight painted, as the screen would show them.
             list.viewport()->grab();
@@ -188,7 +189,8 @@ int run(int argc, char** argv)
             bare.load(std::move(own), question, tileWidth);
             bare.viewport()->grab();
         });
-        const double read = bench::medianMs(kRuns, [&] { (void)readOverviewReply(body, OverviewQuestion(question)); });
+        const double read = bench::medianMsOnOwnBytes(
+            kRuns, body, [&](QByteArray own) { (void)readOverviewReply(std::move(own), OverviewQuestion(question)); });
         print(
             u"question %1, %2 farms x %3 fields (%4 KB): reply to painted"_s.arg(question).arg(kFarms).arg(kFields).arg(
                 body.size() / 1024),
@@ -210,7 +212,8 @@ int run(int argc, char** argv)
                 return bench::heapInUseMiB();
             };
             double start = emptyBoth();
-            list.showReply(readOverviewReply(body, OverviewQuestion(question)), OverviewQuestion(question));
+            list.showReply(readOverviewReply(QByteArray(body.constData(), body.size()), OverviewQuestion(question)),
+                           OverviewQuestion(question));
             list.viewport()->grab();
             const double programHeld = bench::heapInUseMiB() - start;
             start = emptyBoth();

@@ -200,12 +200,12 @@ void OverviewPage::tbOneViewMonitorClick(bool fromPage)
     m_wait = LoadWaitForm(u"Please wait"_s, window());
     postOnce(m_services.NetHTTPClient1(), m_services.pool(), this, kOverviewScript,
              overviewForm(state.sCurrentUser, state.sCurrentPassword, question),
-             [this, load, question, fromPage](const HttpResult& result) {
+             [this, load, question, fromPage](HttpResult& result) {
                  // An older load that answers late draws nothing: the newest question owns the list.
                  if (load != m_load)
                      return;
                  if (result.isHttpOk())
-                     OneViewDone(result.body, question, fromPage);
+                     OneViewDone(std::move(result.body), question, fromPage);
                  else
                      OneViewFailed();
              });
@@ -227,9 +227,9 @@ void OverviewPage::OneViewFailed()
     delete m_wait;
 }
 
-void OverviewPage::OneViewDone(const QByteArray& body, OverviewQuestion question, bool fromPage)
+void OverviewPage::OneViewDone(QByteArray&& body, OverviewQuestion question, bool fromPage)
 {
-    OverviewReply reply = readOverviewReply(body, question);
+    OverviewReply reply = readOverviewReply(std::move(body), question);
     // An error page or an empty reply is a failed load: it must not read as "No fields found".
     if (!reply.isObject) {
         OneViewFailed();

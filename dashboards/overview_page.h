@@ -38,8 +38,8 @@ public:
     void lblOneViewHeaderClick();
     // lbOneViewSwitchView: a question was chosen.
     void lbOneViewSwitchView(int number, const QString& text);
-    // OneViewDone / OneViewFailed of one load.
-    void OneViewDone(const QByteArray& reply, OverviewQuestion question, bool fromPage = false);
+    // OneViewDone / OneViewFailed of one load; the reply's bytes are the list's to keep.
+    void OneViewDone(QByteArray&& reply, OverviewQuestion question, bool fromPage = false);
     void OneViewFailed();
     // The user signed out: their tiles, card and legend hints go, and a load still on its way draws nothing.
     void forgetUser();

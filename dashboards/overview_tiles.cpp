@@ -430,9 +430,12 @@ void OverviewTiles::paintEvent(QPaintEvent*)
     // shape.
     const QSize pictureSize = tileBox(0, 0).size();
     const qreal ratio = viewport()->devicePixelRatioF();
-    if (pictureSize != m_pictureSize || ratio != m_pictureRatio || m_question != m_pictureQuestion) {
+    const std::optional<QRgb> ground = plainBackground();
+    if (pictureSize != m_pictureSize || ratio != m_pictureRatio || m_question != m_pictureQuestion ||
+        ground != m_pictureGround) {
         m_pictureSize = pictureSize;
         m_pictureRatio = ratio;
+        m_pictureGround = ground;
         m_captions.clear();
         m_pictureQuestion = m_question;
         for (auto& looks : m_rounded)
@@ -600,7 +603,27 @@ const QPixmap& OverviewTiles::roundedTile(const OverviewTile& tile, const QSize&
         p.setPen(m_question == OverviewQuestion::Soil ? QColor(0xFF000000) : QColor(0xFFD3D3D3));
         p.drawRoundedRect(box, radius, radius);
     });
-    return *looks.insert(key, picture);
+    if (!m_pictureGround)
+        return *looks.insert(key, picture);
+    // The same pixels the picture gives when painted over the background, blended once here.
+    QPixmap laid(picture.size());
+    laid.setDevicePixelRatio(picture.devicePixelRatio());
+    laid.fill(QColor::fromRgb(*m_pictureGround));
+    QPainter p(&laid);
+    p.drawPixmap(0, 0, picture);
+    p.end();
+    return *looks.insert(key, laid);
+}
+
+std::optional<QRgb> OverviewTiles::plainBackground() const
+{
+    const QWidget* port = viewport();
+    if (!port->autoFillBackground() || port->testAttribute(Qt::WA_StyleSheet))
+        return std::nullopt;
+    const QBrush& brush = port->palette().brush(port->backgroundRole());
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+        return std::nullopt;
+    return brush.color().rgb();
 }
 
 void OverviewTiles::mousePressEvent(QMouseEvent* event)

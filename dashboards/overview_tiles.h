@@ -114,8 +114,11 @@ private:
     void paintFarm(QPainter& p, const QRect& row, int entry, const QFont& small);
     // A farm's name as its row shows it, cut short before the tiles; laid out once, not at every paint.
     const QString& farmCaption(int entry, const QFontMetrics& metrics);
-    // The tile's rounded picture for its colours, drawn once per colour pair and tile size.
+    // The tile's rounded picture for its colours, drawn once per colour pair and tile size. Over a plain background
+    // it is laid on that background once: its corners then need no blending at each paint.
     const QPixmap& roundedTile(const OverviewTile& tile, const QSize& size);
+    // The viewport's background when it is one opaque colour the viewport fills itself with; none otherwise.
+    std::optional<QRgb> plainBackground() const;
     // A farm's factor box as a screen reader names it, less the factor in it.
     static QString factorBoxName(const Entry& farm);
     void openFactorEditor(int entry);
@@ -155,6 +158,7 @@ private:
     std::array<QHash<quint64, QPixmap>, 2> m_rounded;
     QSize m_pictureSize;
     qreal m_pictureRatio = 0;
+    std::optional<QRgb> m_pictureGround;
     OverviewQuestion m_pictureQuestion = OverviewQuestion::Start;
 };
 

@@ -264,7 +264,18 @@ public:
         } else if (depth == 1 && m_inFarm) {
             m_inFarm = false;
             if (m_farmFits) {
-                m_farm.tiles.assign(m_tiles.begin(), m_tiles.end());
+                // Farms of as many fields as the one before take the tiles as they lie, the others an exact copy;
+                // the next farm's room is made for as many.
+                const size_t count = m_tiles.size();
+                if (m_tiles.capacity() == count) {
+                    m_farm.tiles = std::move(m_tiles);
+                    m_tiles = {};
+                } else {
+                    m_farm.tiles.assign(m_tiles.begin(), m_tiles.end());
+                    m_tiles.clear();
+                    m_tiles.shrink_to_fit();
+                }
+                m_tiles.reserve(count);
                 m_groups.back().farms.push_back(std::move(m_farm));
             }
         } else if (depth == 2 && m_inFarm && m_farmFits && m_objects) {
@@ -348,25 +359,30 @@ void readRoot(const JsonValue& root, OverviewQuestion question, bool groups, Ove
 
 } // namespace
 
-OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+namespace {
+
+// The usual reply, its farms read as it is parsed by `parse` (given the reader); nothing when that parse cannot
+// take the body.
+template <typename Parse> std::optional<OverviewReply> readStreamed(OverviewQuestion question, Parse&& parse)
 {
-    {
-        // The usual reply: its farms read as it is parsed.
-        OverviewReply reply;
-        TileReader reader(question, reply.groups);
-        reply.source = JsonDocument::parseWith(body, reader);
-        const JsonValue root = reply.source.root();
-        if (reply.source.isValid()) {
-            if (root.isObject()) {
-                reply.isObject = true;
-                readRoot(root, question, false, reply);
-            } else {
-                reply.groups.clear();
-            }
-            return reply;
-        }
+    OverviewReply reply;
+    TileReader reader(question, reply.groups);
+    reply.source = parse(reader);
+    if (!reply.source.isValid())
+        return std::nullopt;
+    const JsonValue root = reply.source.root();
+    if (root.isObject()) {
+        reply.isObject = true;
+        readRoot(root, question, false, reply);
+    } else {
+        reply.groups.clear();
     }
-    // What that parse does not take (texts in Windows-1252, nesting deeper than replies go) is read from the tree.
+    return reply;
+}
+
+// What the streamed parse does not take (texts in Windows-1252, nesting deeper than replies go), read from the tree.
+OverviewReply readFromTree(const QByteArray& body, OverviewQuestion question)
+{
     OverviewReply reply;
     reply.source = JsonDocument::parse(body);
     const JsonValue root = reply.source.root();
@@ -375,6 +391,26 @@ OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion questio
     reply.isObject = true;
     readRoot(root, question, true, reply);
     return reply;
+}
+
+} // namespace
+
+OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question)
+{
+    if (std::optional<OverviewReply> reply = readStreamed(
+            question, [&](JsonRootMembers& reader) { return JsonDocument::parseWith(body, reader); }))
+        return std::move(*reply);
+    return readFromTree(body, question);
+}
+
+OverviewReply readOverviewReply(QByteArray&& body, OverviewQuestion question)
+{
+    QByteArray given = std::move(body);
+    if (std::optional<OverviewReply> reply = readStreamed(
+            question, [&](JsonRootMembers& reader) { return JsonDocument::parseWithTaking(given, reader); }))
+        return std::move(*reply);
+    // A body the parse did not take is left as received.
+    return readFromTree(given, question);
 }
 
 int overviewTileWidth(int room, std::optional<int> maxFields)

@@ -85,6 +85,9 @@ FormFields overviewForm(const QString& user, const QString& password, OverviewQu
 // Reads a reply of the question. A farm whose fields do not fit the question (a member of the wrong shape, a colour
 // no one can read) is left out; the other farms stay, and every client database stays, with no farm left too.
 OverviewReply readOverviewReply(const QByteArray& body, OverviewQuestion question);
+// The same on bytes the caller gives up, as the network hands a reply over: a body with no escape is read where it
+// lies, with no copy, and the reply then holds it.
+OverviewReply readOverviewReply(QByteArray&& body, OverviewQuestion question);
 
 // The width of one tile: the room for tiles beside the farm names shared by the most fields of a farm, cut to whole
 // pixels so the last tile still fits, at most 20 and at least 1. A missing, zero or negative count shares it by 50.

@@ -351,8 +351,12 @@ rapidjson::ParseResult parseBuffer(JsonTree& tree, char* text, size_t size, cons
     const rapidjson::ParseResult result = shape.ascii
                                               ? reader.Parse<common | flags>(stream, builder)
                                               : reader.Parse<common | flags | rapidjson::kParseValidateEncodingFlag>(stream, builder);
-    if (!result.IsError())
+    if (!result.IsError()) {
         builder.finish();
+        // A reader that took the bulk leaves most of the reserved nodes unused: the tree keeps only the ones it holds.
+        if (members && tree.nodes.size() < tree.nodes.capacity() / 4)
+            tree.nodes.shrink_to_fit();
+    }
     return result;
 }
 

@@ -537,6 +537,37 @@ TEST_F(OverviewTest, EachTileIsPaintedInItsOwnColours)
     }
 }
 
+// Narrow rounded tiles over a background that is not white: their corners show the background as it is now, the
+// same pixels whether the list paints the background itself or a style sheet paints it.
+TEST_F(OverviewTest, RoundedTilesShowTheBackgroundInTheirCorners)
+{
+    QByteArray fields;
+    for (int k = 0; k < 200; ++k)
+        fields += (k ? ",\"L" : "\"L") + QByteArray::number(k) + R"(":{"tmbo":"","tmon":")" + (k % 2 ? "3" : "") +
+                  R"(","kleurbohex":")" + (k % 3 ? "$FF2E7D32" : "$FFFFFFFF") + R"(","kleuronderhex":"$FFE53935"})";
+    answer(R"({"mymaxnumberoffields":"200","G":{"Farm":{)" + fields + "}}}");
+    page->lbOneViewSwitchView(2, u"Are your fields too wet or too dry currently?"_s);
+    ASSERT_TRUE(test::finishRequests(pool));
+    OverviewTiles* list = page->list();
+    ASSERT_LE(list->tileWidth(), 5);
+    const QRect row = list->tileRect(farmEntry(u"FARM"_s), 0).united(list->tileRect(farmEntry(u"FARM"_s), 199));
+    const auto tiles = [&] { return list->viewport()->grab().toImage().copy(row).convertToFormat(QImage::Format_RGB32); };
+    const QImage onWhite = tiles();
+    const QColor navy(0x10, 0x20, 0x40);
+    QPalette palette = list->viewport()->palette();
+    palette.setColor(QPalette::Base, navy);
+    list->viewport()->setPalette(palette);
+    const QImage onNavy = tiles();
+    ASSERT_NE(onNavy, onWhite) << "the corners follow the background";
+    EXPECT_NE(onNavy.pixel(0, 0), onWhite.pixel(0, 0));
+    EXPECT_EQ(onNavy.pixel(1, 8), onWhite.pixel(1, 8)) << "the tile itself stays";
+
+    // Under a style sheet the tiles are painted as they were drawn, corners blended at each paint.
+    list->viewport()->setStyleSheet(u"background: #102040"_s);
+    ASSERT_TRUE(list->viewport()->testAttribute(Qt::WA_StyleSheet));
+    EXPECT_EQ(tiles(), onNavy);
+}
+
 TEST_F(OverviewTest, TilesTooNarrowForTextStillNameAndOpenTheirField)
 {
     QByteArray fields;

@@ -21,7 +21,7 @@ void PostOnce::Synchronized()
 
 std::shared_ptr<PostOnce> postOnce(const HttpClient& client, RequestPool& pool, QObject* receiver,
                                    const QString& scriptPath, const FormFields& fields,
-                                   std::function<void(const HttpResult&)> done)
+                                   std::function<void(HttpResult&)> done)
 {
     auto post = std::make_shared<PostOnce>();
     post->url = WhichURL(client.url(scriptPath));
