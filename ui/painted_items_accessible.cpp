@@ -5,6 +5,7 @@
 #include "ui/widget_rows_view.h"
 
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -428,9 +429,15 @@ void paintedItemFocused(QWidget* widget, int index)
 
 void paintedViewFocusIn(QAbstractItemView* view, Qt::FocusReason reason, int (*firstRow)(const QAbstractItemView*))
 {
+    // Only focus the keys or the program move here takes a row. A click sets its own row, and a press that also
+    // brings the window forward arrives as the window's focus: moving the list under the pointer then would put
+    // another row under the press (and under a double-click's second press). The window's focus coming back, or a
+    // menu's going, leaves the list as the user left it.
+    const bool byKeysOrProgram = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                 reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
     const QAbstractItemModel* model = view->model();
-    if (model && reason != Qt::MouseFocusReason && !view->currentIndex().isValid() &&
-        model->rowCount(view->rootIndex()) > 0) {
+    if (model && byKeysOrProgram && QGuiApplication::mouseButtons() == Qt::NoButton &&
+        !view->currentIndex().isValid() && model->rowCount(view->rootIndex()) > 0) {
         const int row = firstRow ? firstRow(view) : 0;
         if (row >= 0) {
             view->selectionModel()->setCurrentIndex(model->index(row, 0, view->rootIndex()),

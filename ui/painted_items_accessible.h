@@ -187,8 +187,9 @@ void paintedItemCheckChanged(QWidget* widget, int index);
 void paintedItemFocused(QWidget* widget, int index = -1);
 
 // For an item view (a QAbstractItemView that is also PaintedItems) taking the focus, before the view's own focus-in:
-// a current row is set where there is none (`firstRow`'s, else the first), shown, and told to a screen reader after
-// the view's own focus, so the row is what is read last. A click sets its own row.
+// when the keys or the program bring the focus, a current row is set where there is none (`firstRow`'s, else the
+// first) and shown; the row is told to a screen reader after the view's own focus, so it is what is read last. A
+// click sets its own row; the window's focus returning moves nothing.
 void paintedViewFocusIn(QAbstractItemView* view, Qt::FocusReason reason,
                         int (*firstRow)(const QAbstractItemView*) = nullptr);
 

@@ -3,6 +3,9 @@
 #include "dashboards/dashboard_pages.h"
 #include "dashboards/overview_page.h"
 #include "dashboards/overview_tiles.h"
+#include "graphs/graphs_page.h"
+#include "recommendations/recommendations_list.h"
+#include "recommendations/recommendations_page.h"
 #include "tests/app/list_photos.h"
 #include "tests/app/signed_in_window.h"
 #include "tests/support/gui/message_boxes.h"
@@ -12,6 +15,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleHints>
+
+#include <algorithm>
 
 #include <X11/keysym.h>
 
@@ -69,6 +74,53 @@ TEST_F(DoubleClicksTest, TheUnitHeadingDoubleClickedSwitchesTheUnitOnce)
     ASSERT_EQ(loads.size(), 1);
     EXPECT_EQ(loads.first().value(u"showperha"_s), u"1"_s);
     EXPECT_EQ(window->activeTab(), Tab::tabAanbevelings) << "no field's graphs opened";
+}
+
+// The list holds the window's focus with no current row (as after a farm's list came), is scrolled down, and another
+// window is in front: the double-click on a field's row there also brings the window forward. The list stays where
+// it was and the field under the pointer opens.
+TEST_F(DoubleClicksTest, ARowDoubleClickedThatBringsTheWindowForwardOpensThatField)
+{
+    AanbevelingsListView* list = window->recommendationsPage()->lbAanbevelings;
+    const AanbevelingsModel* model = list->aanbevelings();
+    int row = -1;
+    for (int r = model->rowCount() - 1; r >= 0 && row < 0; --r)
+        if (model->row(r).kind == RowKind::Field && model->row(r).field())
+            row = r;
+    ASSERT_GE(row, 0);
+    const QString land = model->row(row).field()->land;
+    list->setFocus(Qt::MouseFocusReason);
+    list->selectionModel()->clearCurrentIndex();
+    list->scrollTo(model->index(row), QAbstractItemView::PositionAtCenter);
+    settle();
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0) << "the field's row is down the list";
+    // A place on the row that is no cell of its own: the row's double-click.
+    const QRect rect = list->visualRect(model->index(row));
+    QPoint at;
+    for (int x = rect.left() + 4; x < rect.right() && at.isNull(); x += 4) {
+        const QPointF inRow(x - rect.left(), rect.height() / 2.0);
+        const std::vector<ListCell> cells = list->cellsOf(row);
+        if (std::none_of(cells.begin(), cells.end(),
+                         [&](const ListCell& c) { return c.action != CellAction::None && c.rect.contains(inRow); }))
+            at = {x, rect.center().y()};
+    }
+    ASSERT_FALSE(at.isNull());
+    ASSERT_TRUE(reachable(list->viewport(), at));
+
+    QWidget other;
+    other.setGeometry(window->geometry().topLeft().x(), window->geometry().topLeft().y(), 120, 40);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return other.isActiveWindow() && !window->isActiveWindow(); }));
+    QString opened;
+    QObject::connect(window->graphsPage(), &GraphsPage::fieldLoading,
+                     [&](const QString&, const QString&, const QString& field) { opened = field; });
+    ASSERT_TRUE(input.doubleClick(list->viewport()->mapToGlobal(at)));
+    ASSERT_TRUE(finishRequests(pool));
+    EXPECT_EQ(opened, land);
+    EXPECT_EQ(window->activeTab(), Tab::tabGraphs);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled) << "the list moved under the pointer";
 }
 
 TEST_F(DoubleClicksTest, ASplitIconDoubleClickedOpensTheBlocks)
