@@ -2,6 +2,7 @@
 
 #include "core/convert/ascii.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,22 +10,34 @@
 
 namespace ovira {
 
+namespace {
+
+// Each byte's value as a hexadecimal digit, or 0xFF for a byte that is none.
+constexpr std::array<quint8, 256> kHexDigits = [] {
+    std::array<quint8, 256> digits{};
+    digits.fill(0xFF);
+    for (int c = 0; c < 10; ++c)
+        digits[size_t('0' + c)] = quint8(c);
+    for (int c = 0; c < 6; ++c)
+        digits[size_t('A' + c)] = digits[size_t('a' + c)] = quint8(10 + c);
+    return digits;
+}();
+
+} // namespace
+
 std::optional<quint32> parseArgb(std::string_view text)
 {
-    // The service's usual form, "$AARRGGBB", read digit by digit: lists of thousands of tiles carry one or two each.
+    // The service's usual form, "$AARRGGBB", read by table with no branch per digit: lists of thousands of tiles
+    // carry one or two each, in colours that differ from tile to tile.
     if (text.size() == 9 && text.front() == '$') {
         quint32 value = 0;
-        bool hex = true;
-        for (size_t i = 1; i < 9 && hex; ++i) {
-            const char c = text[i];
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                     : -1;
-            hex = digit >= 0;
-            value = value << 4 | quint32(digit);
+        quint32 seen = 0;
+        for (size_t i = 1; i < 9; ++i) {
+            const quint32 digit = kHexDigits[static_cast<unsigned char>(text[i])];
+            seen |= digit;
+            value = value << 4 | (digit & 0x0Fu);
         }
-        if (hex)
+        if (seen < 0x10)
             return value;
     }
     text = detail::trimBlanks(text);
@@ -59,8 +72,8 @@ quint32 textColourOn(quint32 fill)
         const double c = channel / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const double luminance = 0.2126 * linear((fill >> 16) & 0xFF) + 0.7152 * linear((fill >> 8) & 0xFF) +
-                             0.0722 * linear(fill & 0xFF);
+    const double luminance =
+        0.2126 * linear((fill >> 16) & 0xFF) + 0.7152 * linear((fill >> 8) & 0xFF) + 0.0722 * linear(fill & 0xFF);
     return (luminance + 0.05) * (luminance + 0.05) < 1.05 * 0.05 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
