@@ -2,7 +2,6 @@
 
 #include "core/convert/ascii.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,36 +9,9 @@
 
 namespace ovira {
 
-namespace {
-
-// Each byte's value as a hexadecimal digit, or 0xFF for a byte that is none.
-constexpr std::array<quint8, 256> kHexDigits = [] {
-    std::array<quint8, 256> digits{};
-    digits.fill(0xFF);
-    for (int c = 0; c < 10; ++c)
-        digits[size_t('0' + c)] = quint8(c);
-    for (int c = 0; c < 6; ++c)
-        digits[size_t('A' + c)] = digits[size_t('a' + c)] = quint8(10 + c);
-    return digits;
-}();
-
-} // namespace
-
-std::optional<quint32> parseArgb(std::string_view text)
+// Any form but the usual "$AARRGGBB": a whole number, decimal or after "$" hexadecimal, blanks around it allowed.
+std::optional<quint32> detail::parseOtherArgb(std::string_view text)
 {
-    // The service's usual form, "$AARRGGBB", read by table with no branch per digit: lists of thousands of tiles
-    // carry one or two each, in colours that differ from tile to tile.
-    if (text.size() == 9 && text.front() == '$') {
-        quint32 value = 0;
-        quint32 seen = 0;
-        for (size_t i = 1; i < 9; ++i) {
-            const quint32 digit = kHexDigits[static_cast<unsigned char>(text[i])];
-            seen |= digit;
-            value = value << 4 | (digit & 0x0Fu);
-        }
-        if (seen < 0x10)
-            return value;
-    }
     text = detail::trimBlanks(text);
     const bool hex = text.starts_with('$');
     if (hex)
