@@ -97,7 +97,6 @@ void OverviewTiles::clearRows()
     m_editor->hide();
     m_editorEntry = -1;
     m_entries.clear();
-    m_captions.clear();
     m_reply = {};
     relayout();
 }
@@ -433,10 +432,11 @@ void OverviewTiles::paintEvent(QPaintEvent*)
     const std::optional<QRgb> ground = plainBackground();
     if (pictureSize != m_pictureSize || ratio != m_pictureRatio || m_question != m_pictureQuestion ||
         ground != m_pictureGround) {
+        if (ratio != m_pictureRatio)
+            m_captions.clear();
         m_pictureSize = pictureSize;
         m_pictureRatio = ratio;
         m_pictureGround = ground;
-        m_captions.clear();
         m_pictureQuestion = m_question;
         for (auto& looks : m_rounded)
             looks.clear();
@@ -492,12 +492,13 @@ void OverviewTiles::paintEvent(QPaintEvent*)
 
 const QString& OverviewTiles::farmCaption(int entry, const QFontMetrics& metrics)
 {
-    if (m_captions.size() != m_entries.size())
-        m_captions.assign(m_entries.size(), std::nullopt);
-    std::optional<QString>& caption = m_captions[size_t(entry)];
-    if (!caption)
-        caption = metrics.elidedText(m_entries[size_t(entry)].text, Qt::ElideRight, kTilesLeft - 8);
-    return *caption;
+    const QString& name = m_entries[size_t(entry)].text;
+    if (const auto it = m_captions.constFind(name); it != m_captions.constEnd())
+        return *it;
+    // Names of farms no longer listed go once they outnumber the rows by far.
+    if (m_captions.size() > std::max<qsizetype>(1024, qsizetype(m_entries.size()) * 4))
+        m_captions.clear();
+    return *m_captions.insert(name, metrics.elidedText(name, Qt::ElideRight, kTilesLeft - 8));
 }
 
 void OverviewTiles::changeEvent(QEvent* event)

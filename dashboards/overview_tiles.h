@@ -153,8 +153,9 @@ private:
     // Pictures of the tiles as painted now: the five dots, and the rounded tiles keyed by their colours (whole
     // tiles by the top colour, split ones by both), all of one size.
     std::array<QPixmap, 5> m_dots;
-    // The farms' names as painted, by entry, for the font and pixel ratio painted now.
-    std::vector<std::optional<QString>> m_captions;
+    // The farms' names as painted, by name, for the font and pixel ratio painted now: kept from reply to reply,
+    // which name the same farms again.
+    QHash<QString, QString> m_captions;
     std::array<QHash<quint64, QPixmap>, 2> m_rounded;
     QSize m_pictureSize;
     qreal m_pictureRatio = 0;

@@ -9,24 +9,9 @@
 
 namespace ovira {
 
-std::optional<quint32> parseArgb(std::string_view text)
+// Any form but the usual "$AARRGGBB": a whole number, decimal or after "$" hexadecimal, blanks around it allowed.
+std::optional<quint32> detail::parseOtherArgb(std::string_view text)
 {
-    // The service's usual form, "$AARRGGBB", read digit by digit: lists of thousands of tiles carry one or two each.
-    if (text.size() == 9 && text.front() == '$') {
-        quint32 value = 0;
-        bool hex = true;
-        for (size_t i = 1; i < 9 && hex; ++i) {
-            const char c = text[i];
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                     : -1;
-            hex = digit >= 0;
-            value = value << 4 | quint32(digit);
-        }
-        if (hex)
-            return value;
-    }
     text = detail::trimBlanks(text);
     const bool hex = text.starts_with('$');
     if (hex)
@@ -59,8 +44,8 @@ quint32 textColourOn(quint32 fill)
         const double c = channel / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const double luminance = 0.2126 * linear((fill >> 16) & 0xFF) + 0.7152 * linear((fill >> 8) & 0xFF) +
-                             0.0722 * linear(fill & 0xFF);
+    const double luminance =
+        0.2126 * linear((fill >> 16) & 0xFF) + 0.7152 * linear((fill >> 8) & 0xFF) + 0.0722 * linear(fill & 0xFF);
     return (luminance + 0.05) * (luminance + 0.05) < 1.05 * 0.05 ? 0xFFFFFFFFu : 0xFF000000u;
 }
 

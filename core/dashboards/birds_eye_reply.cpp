@@ -4,6 +4,7 @@
 #include "core/convert/dates.h"
 #include "core/convert/numbers.h"
 #include "core/json/json.h"
+#include "core/json/member_names.h"
 
 #include <algorithm>
 
@@ -324,46 +325,16 @@ private:
         return otherwise;
     }
 
-    // The slot of a record's or a reading's member (exact names), or Count. Every record's members are matched here,
-    // some five million names in a large reply: each against the few names of its length, compared inline.
+    // The slot of a record's or a reading's member (exact names), or kRecordKeyCount: some five million names in a
+    // large reply.
     size_t slotOf(std::string_view name) const
     {
-        if (m_part == Part::Depths)
-            return name.size() == 2 && name[0] == 'D' && name[1] >= '1' && name[1] <= '6' ? size_t(name[1] - '1')
-                                                                                         : kRecordKeyCount;
-        using enum BirdsEyeRecordKey;
-        const auto slot = [](BirdsEyeRecordKey key) { return size_t(key); };
-        switch (name.size()) {
-        case 1:
-            return name == "U" ? slot(U) : kRecordKeyCount;
-        case 2:
-            return name == "TB"   ? slot(TB)
-                   : name == "TO" ? slot(TO)
-                   : name == "BB" ? slot(BB)
-                   : name == "BO" ? slot(BO)
-                   : name == "GF" ? slot(GF)
-                   : name == "UR" ? slot(UR)
-                                  : kRecordKeyCount;
-        case 3:
-            return name == "PVR" ? slot(PVR) : kRecordKeyCount;
-        case 5:
-            return name == "TBSim" ? slot(TBSim) : name == "TOSim" ? slot(TOSim) : kRecordKeyCount;
-        case 6:
-            return name == "stress" ? slot(Stress) : kRecordKeyCount;
-        case 7:
-            return name == "kleurBo"   ? slot(KleurBo)
-                   : name == "photoBy" ? slot(PhotoBy)
-                   : name == "photoOy" ? slot(PhotoOy)
-                                       : kRecordKeyCount;
-        case 8:
-            return name == "pvronder" ? slot(PvrOnder) : kRecordKeyCount;
-        case 10:
-            return name == "kleurOnder" ? slot(KleurOnder) : kRecordKeyCount;
-        case 11:
-            return name == "stressonder" ? slot(StressOnder) : kRecordKeyCount;
-        default:
-            return kRecordKeyCount;
-        }
+        static constexpr MemberNames<kRecordKeyCount> kRecordNames{kRecordKeys};
+        static constexpr MemberNames<kDepthKeys.size()> kDepthNames{kDepthKeys};
+        if (m_part != Part::Depths)
+            return kRecordNames.slotOf(name);
+        const size_t slot = kDepthNames.slotOf(name);
+        return slot == kDepthNames.kNone ? kRecordKeyCount : slot;
     }
 
     // A member's value: a scalar with its text, or a container (whose text is empty) as it opens.

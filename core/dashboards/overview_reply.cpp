@@ -2,12 +2,12 @@
 
 #include "core/convert/colours.h"
 #include "core/json/json.h"
+#include "core/json/member_names.h"
 #include "core/recommendations/reply_tables.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace ovira {
 
@@ -90,28 +90,28 @@ bool isRootSetting(const QString& name)
            name.compare(u"mylegendtext"_s, Qt::CaseInsensitive) == 0;
 }
 
-// A name against a literal, the comparison inlined: ten thousand fields of a few members each are matched this way.
-template <size_t N> bool nameIs(std::string_view name, const char (&literal)[N])
-{
-    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
-}
-
 // The members an object field of the question is read from, matched exactly, first of each name.
 struct FieldMembers {
-    static constexpr size_t kCount = 3;
+    enum Slot { TopColour, BottomColour, TopText, BottomText, Count };
+    static constexpr MemberNames<4> kSoil{{"kleurbohex", "kleuronderhex", "tmbo", "tmon"}};
+    static constexpr MemberNames<2> kLastReading{{"lastreadingkleur", "lastreading"}};
+
     bool soil;
-    std::array<bool, kCount> present{};
-    std::array<JsonType, kCount> types{};
-    std::array<std::string_view, kCount> raws{};
+    std::array<bool, Count> present{};
+    std::array<JsonType, Count> types{};
+    std::array<std::string_view, Count> raws{};
 
     explicit FieldMembers(OverviewQuestion question) : soil(question == OverviewQuestion::Soil) {}
     void clear() { present.fill(false); }
-    // The slot of a member name (top colour, bottom colour, top text), or -1.
+    // The slot of a member name, or -1.
     int slotOf(std::string_view name) const
     {
-        if (soil)
-            return nameIs(name, "kleurbohex") ? 0 : nameIs(name, "kleuronderhex") ? 1 : nameIs(name, "tmbo") ? 2 : -1;
-        return nameIs(name, "lastreadingkleur") ? 0 : nameIs(name, "lastreading") ? 2 : -1;
+        if (soil) {
+            const size_t slot = kSoil.slotOf(name);
+            return slot == kSoil.kNone ? -1 : int(slot);
+        }
+        const size_t slot = kLastReading.slotOf(name);
+        return slot == 0 ? TopColour : slot == 1 ? TopText : -1;
     }
     void set(int slot, JsonType type, std::string_view raw)
     {
@@ -121,16 +121,16 @@ struct FieldMembers {
         types[size_t(slot)] = type;
         raws[size_t(slot)] = raw;
     }
-    // The tile from what was found; false when a colour cannot be read. Soil tiles also take "tmon".
-    bool fill(OverviewQuestion question, std::string_view bottomText, OverviewTile& tile) const
+    // The tile from what was found; false when a colour cannot be read.
+    bool fill(OverviewTile& tile) const
     {
-        const auto top = colourOf(present[0], types[0], raws[0]);
-        const auto bottom = question == OverviewQuestion::Soil ? colourOf(present[1], types[1], raws[1])
-                                                               : std::optional<quint32>(0xFFFFFFFFu);
+        const auto top = colourOf(present[TopColour], types[TopColour], raws[TopColour]);
+        const auto bottom = soil ? colourOf(present[BottomColour], types[BottomColour], raws[BottomColour])
+                                 : std::optional(0xFFFFFFFFu);
         if (!top || !bottom)
             return false;
-        tile.topText = OverviewText(present[2] ? raws[2] : std::string_view());
-        tile.bottomText = OverviewText(bottomText);
+        tile.topText = OverviewText(present[TopText] ? raws[TopText] : std::string_view());
+        tile.bottomText = OverviewText(present[BottomText] ? raws[BottomText] : std::string_view());
         tile.topColour = *top;
         tile.bottomColour = *bottom;
         return true;
@@ -174,20 +174,12 @@ bool readFarm(const JsonValue& farm, OverviewQuestion question, OverviewFarm& ou
         }
         if (!field.isObject())
             return false;
-        std::string_view bottomText;
-        bool bottomSeen = false;
         members.clear();
-        for (const JsonValue member : field) {
-            const std::string_view name = member.rawName();
-            members.set(members.slotOf(name), member.type(), member.raw());
-            if (question == OverviewQuestion::Soil && !bottomSeen && nameIs(name, "tmon")) {
-                bottomSeen = true;
-                bottomText = member.raw();
-            }
-        }
+        for (const JsonValue member : field)
+            members.set(members.slotOf(member.rawName()), member.type(), member.raw());
         OverviewTile tile;
         tile.land = OverviewText(field.rawName());
-        if (!members.fill(question, bottomText, tile))
+        if (!members.fill(tile))
             return false;
         out.tiles.push_back(tile);
     }
@@ -216,7 +208,7 @@ public:
         else if (depth == 2)
             m_fieldName = name;
         else if (depth == 3)
-            m_memberName = name;
+            m_slot = m_members.slotOf(name); // matched as it comes
         return true;
     }
 
@@ -248,8 +240,6 @@ public:
                 m_farmFits = false;
             } else {
                 m_members.clear();
-                m_bottomSeen = false;
-                m_bottomText = {};
             }
         } else if (depth == 3) {
             member(type, {});
@@ -281,7 +271,7 @@ public:
         } else if (depth == 2 && m_inFarm && m_farmFits && m_objects) {
             OverviewTile tile;
             tile.land = OverviewText(m_fieldName);
-            if (m_members.fill(m_question, m_bottomText, tile))
+            if (m_members.fill(tile))
                 m_tiles.push_back(tile);
             else
                 m_farmFits = false;
@@ -295,11 +285,7 @@ private:
     {
         if (!m_inFarm || !m_farmFits || !m_objects)
             return;
-        m_members.set(m_members.slotOf(m_memberName), type, raw);
-        if (m_question == OverviewQuestion::Soil && !m_bottomSeen && nameIs(m_memberName, "tmon")) {
-            m_bottomSeen = true;
-            m_bottomText = raw;
-        }
+        m_members.set(m_slot, type, raw);
     }
 
     const OverviewQuestion m_question;
@@ -309,12 +295,10 @@ private:
     QString m_name;
     std::string_view m_farmName;
     std::string_view m_fieldName;
-    std::string_view m_memberName;
+    int m_slot = -1; // of the member whose value comes next
     bool m_inGroup = false;
     bool m_inFarm = false;
     bool m_farmFits = true;
-    bool m_bottomSeen = false;
-    std::string_view m_bottomText;
     OverviewFarm m_farm;
     // The farm's tiles as they are read, copied to it at its end in one allocation.
     std::vector<OverviewTile> m_tiles;

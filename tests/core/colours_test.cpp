@@ -17,6 +17,7 @@ TEST(ColoursTest, ParsesWholeNumbersDecimalOrDollarHex)
         {"4278190335", 0xFF0000FF},
         {"$FF0000FF", 0xFF0000FF},
         {"$ff0000ff", 0xFF0000FF},
+        {"$09afAF90", 0x09AFAF90},
         {" 255 ", 0xFF},
         {"$FF", 0xFF},
         {"-1", 0xFFFFFFFF},
@@ -28,8 +29,10 @@ TEST(ColoursTest, ParsesWholeNumbersDecimalOrDollarHex)
         EXPECT_EQ(parseArgb(std::string_view(c.text)), c.argb) << c.text;
         EXPECT_EQ(parseArgb(QString::fromLatin1(c.text)), c.argb) << c.text;
     }
-    const char* invalid[] = {"",           "$",    "12.5",      "abc", "$GG", "$-1", "4294967296", "-2147483649",
-                             "$1FFFFFFFF", "0xFF", "#FF0000FF", "1e3", "+5",  "$ FF"};
+    const char* invalid[] = {"", "$", "12.5", "abc", "$GG", "$-1", "4294967296", "-2147483649", "$1FFFFFFFF", "0xFF",
+                             "#FF0000FF", "1e3", "+5", "$ FF",
+                             // the usual length, with a byte just beside the digits' ranges
+                             "$FF0000F/", "$FF0000F:", "$FF0000F@", "$FF0000FG", "$FF0000F`", "$FF0000Fg", "$FF00 0FF"};
     for (const char* text : invalid)
         EXPECT_EQ(parseArgb(std::string_view(text)), std::nullopt) << text;
 }
