@@ -104,7 +104,7 @@ TEST(ItemKeysTest, ALineWithNamedActionsRunsTheFirstOnReturnAndOffersAllOnTheMen
         EXPECT_EQ(ran, c.presses ? QStringList{u"open Two"_s} : QStringList{});
     }
     const std::pair<Qt::Key, Qt::KeyboardModifiers> menuKeys[] = {{Qt::Key_Menu, Qt::NoModifier},
-                                                                   {Qt::Key_F10, Qt::ShiftModifier}};
+                                                                  {Qt::Key_F10, Qt::ShiftModifier}};
     for (const auto& [key, modifiers] : menuKeys) {
         SCOPED_TRACE(testing::Message() << "key " << std::hex << int(key));
         QTest::keyClick(lines.list, key, modifiers);
