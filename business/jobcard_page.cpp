@@ -2,7 +2,7 @@
 
 #include "business/jobcard_editor.h"
 #include "ui/business_list.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/named_button.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"

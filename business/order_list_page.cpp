@@ -1,7 +1,7 @@
 #include "business/order_list_page.h"
 
 #include "ui/business_list.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/named_button.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"

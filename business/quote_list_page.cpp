@@ -1,7 +1,7 @@
 #include "business/quote_list_page.h"
 
 #include "ui/business_list.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 

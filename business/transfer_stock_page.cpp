@@ -3,7 +3,7 @@
 #include "core/business/stock_validators.h"
 #include "core/net/requests.h"
 #include "ui/ask_yes_no.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/list_pictures.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"

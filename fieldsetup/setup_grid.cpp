@@ -62,10 +62,16 @@ bool opensPopup(const QKeyEvent* key)
     return key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers().testFlag(Qt::AltModifier));
 }
 
+// Return, on either side of the keyboard.
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 // The keys that start editing a cell that is only current.
 bool startsEditing(const QKeyEvent* key)
 {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_F2;
+    return isEnter(key) || key->key() == Qt::Key_F2;
 }
 
 // The keys that open a combo box's list in a grid cell, besides a click, Space and a letter typed.
@@ -530,7 +536,7 @@ bool SetupGridDelegate::eventFilter(QObject* watched, QEvent* event)
             const bool typed = !text.isEmpty() && text.at(0).isPrint();
             if (typed || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
                 date->startEditing();
-            if (typed || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            if (typed || isEnter(key))
                 date->setDayChosen(true);
         }
     }
@@ -749,8 +755,7 @@ bool SetupGridView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             // Return and Enter press it as Space does.
-            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnter(key)) {
                 if (!key->isAutoRepeat())
                     link->click();
                 return true;
@@ -1031,45 +1036,41 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
     // The copy-down arrow shows while Shift is held over a cell.
     if (event->key() == Qt::Key_Shift)
         viewport()->update();
-    // A combo box's or date's cell whose editor closed (on a choice, Enter or Escape) opens it again on the keys that
-    // open one, as they open it while it shows. Not on Return: the Return that made the choice in the list, or ended
-    // the date's edit, comes on here once the editor has closed.
+    // Keys on a cell that is only current, no editor open, before the grid's own; a key held down presses once.
+    const bool onCell = hasFocus() && state() != QAbstractItemView::EditingState;
     const QModelIndex current = currentIndex();
     const SetupCellKind kind = kindOf(current);
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    // Return and Space on a button, an icon or a tick box do what its click does, once for a key held down.
-    if ((enter || event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && hasFocus() &&
-        state() != QAbstractItemView::EditingState && SetupGridDelegate::pressable(current)) {
+    const bool enter = isEnter(event);
+    const bool press = enter || event->key() == Qt::Key_Space;
+    if (onCell && (press || event->key() == Qt::Key_Select) && SetupGridDelegate::pressable(current)) {
+        // Return and Space on a button, an icon or a tick box do what its click does.
         if (!event->isAutoRepeat())
             m_delegate->press(current, event->modifiers());
-        event->accept();
-        return;
-    }
-    // Return and Space on a cell that only shows a value (a probe's number) do what its double-click does.
-    if ((enter || event->key() == Qt::Key_Space) && event->modifiers() == Qt::NoModifier && hasFocus() &&
-        state() != QAbstractItemView::EditingState && kind == SetupCellKind::Label &&
-        rowKindOf(current) == SetupRowKind::Cells && current.flags().testFlag(Qt::ItemIsEnabled)) {
+    } else if (onCell && press && event->modifiers() == Qt::NoModifier && kind == SetupCellKind::Label &&
+               rowKindOf(current) == SetupRowKind::Cells && current.flags().testFlag(Qt::ItemIsEnabled)) {
+        // Return and Space on a cell that only shows a value (a probe's number) do what its double-click does.
         if (!event->isAutoRepeat())
             Q_EMIT doubleClicked(current);
-        event->accept();
-        return;
-    }
-    if (hasFocus() && state() != QAbstractItemView::EditingState && opensList(event) && !enter &&
-        (kind == SetupCellKind::Combo || kind == SetupCellKind::Date) && current.flags().testFlag(Qt::ItemIsEditable)) {
+    } else if (onCell && opensList(event) && !enter && (kind == SetupCellKind::Combo || kind == SetupCellKind::Date) &&
+               current.flags().testFlag(Qt::ItemIsEditable)) {
+        // A combo box's or date's cell whose editor closed (on a choice, Enter or Escape) opens it again on the keys
+        // that open one, as they open it while it shows. Not on Return: the Return that made the choice in the list,
+        // or ended the date's edit, comes on here once the editor has closed.
         edit(current);
         if (QWidget* editor = m_delegate->openEditor(); editor && state() == QAbstractItemView::EditingState)
             openOnKey(editor, event);
-        event->accept();
+    } else {
+        QTableView::keyPressEvent(event);
+        // Up from the top row goes on to the link over the column.
+        if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier && current.isValid() &&
+            currentIndex() == current)
+            if (QToolButton* link = headingLinkNear(current.column())) {
+                link->setFocus(Qt::OtherFocusReason);
+                event->accept();
+            }
         return;
     }
-    const QModelIndex was = currentIndex();
-    QTableView::keyPressEvent(event);
-    // Up from the top row goes on to the link over the column.
-    if (event->key() == Qt::Key_Up && event->modifiers() == Qt::NoModifier && was.isValid() && currentIndex() == was)
-        if (QToolButton* link = headingLinkNear(was.column())) {
-            link->setFocus(Qt::OtherFocusReason);
-            event->accept();
-        }
+    event->accept();
 }
 
 QToolButton* SetupGridView::headingLinkNear(int column) const

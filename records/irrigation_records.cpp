@@ -5,7 +5,7 @@
 #include "core/util/files.h"
 #include "core/util/text.h"
 #include "records/records_fetch.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/list_pictures.h"
 #include "ui/net/write_actions.h"
 #include "ui/program_services.h"

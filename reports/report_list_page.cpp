@@ -6,7 +6,7 @@
 #include "reports/report_buttons.h"
 #include "ui/net/post_once.h"
 #include "ui/net/write_actions.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/program_services.h"
 #include "ui/translation.h"
 #include "ui/wait/tfrm_wait.h"

@@ -5,7 +5,7 @@
 #include "core/store/memory_db.h"
 #include "core/thread/my_thread.h"
 #include "sensors/sensor_chart.h"
-#include "ui/current_item_keys.h"
+#include "ui/item_actions.h"
 #include "ui/program_services.h"
 #include "ui/translation.h"
 #include "ui/wrapping_button.h"

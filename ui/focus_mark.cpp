@@ -34,16 +34,11 @@ void drawRing(QWidget* widget, QRect around = {})
 
 // A list, table or painted scroll area shows the ring over the edge of what it shows: its own paint covers only its
 // frame, which may be none, and the page inside a scroll area covers the area's background. The ring stands over
-// the area's viewport as a child of the area that takes no mouse, no focus and no part in what a reader is told.
-// Over a list or table it also frames the current item, which a widget set into its row would cover.
-class ViewportRing : public QWidget {
+// the area's viewport as a child of the area. Over a list or table it also frames the current item, which a widget
+// set into its row would cover.
+class ViewportRing : public FocusRing {
 public:
-    explicit ViewportRing(QWidget* area) : QWidget(area)
-    {
-        setObjectName(QStringLiteral("focusRing"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
+    explicit ViewportRing(QWidget* area) : FocusRing(area) { setObjectName(QStringLiteral("focusRing")); }
 
     // Stands over `area`, repainted as its current item moves or its content scrolls.
     void follow(QAbstractScrollArea* area)
@@ -73,9 +68,9 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
-        drawRing(this);
+        FocusRing::paintEvent(event);
         if (!m_view || !m_view->currentIndex().isValid())
             return;
         // The ring stands where the viewport stands: the item's place in the viewport is its place here.
@@ -225,6 +220,18 @@ private:
 };
 
 } // namespace
+
+FocusRing::FocusRing(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void FocusRing::paintEvent(QPaintEvent*)
+{
+    drawRing(this);
+}
 
 bool takesFocusMark(const QWidget* widget)
 {

@@ -1,8 +1,20 @@
 #pragma once
 
-class QWidget;
+#include <QWidget>
 
 namespace ovira {
+
+// The program's mark of where the keys are: a 2 px ring in the highlight colour just inside its own edge, standing
+// over what its parent paints. It takes no mouse, no focus and no part in what a reader is told. Made hidden: whoever
+// owns it places and shows it. The ring over a focused list or scroll area is one, and so is the frame round a
+// painted list's current item.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // Whether `widget` is drawn with the focus mark when it holds the focus. Controls that show a caret (text boxes,
 // spin boxes, editable combo boxes) and browsers do without it; a list, table or other scroll area has the ring

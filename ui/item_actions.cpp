@@ -1,5 +1,6 @@
 #include "ui/item_actions.h"
 
+#include "ui/business_list.h"
 #include "ui/menu_popup.h"
 #include "ui/painted_items_accessible.h"
 
@@ -334,30 +335,40 @@ QAccessibleInterface* itemActionsFactory(const QString&, QObject* object)
     return new ActionViewAccessible(static_cast<QAbstractItemView*>(object), qtView);
 }
 
+// The keys of a view's current item: Return, Enter and Space run the first of its actions, as the click on it does.
+// Where the actions are the ones a reader is offered by name, the menu key or Shift+F10 offers them all in a menu,
+// and the keys an open editor leaves (a read-only number box leaves Space and the menu key) come to them as they come
+// up to the view. Where the current item is only pressed, an open editor keeps its keys: the view has no focus then.
 class ItemKeys : public QObject {
 public:
-    explicit ItemKeys(QAbstractItemView* view) : QObject(view), m_view(view) {}
+    enum class Offer { ByName, PressOnly };
+
+    ItemKeys(QAbstractItemView* view, ItemActionsOf actionsOf, Offer offer)
+        : QObject(view), m_view(view), m_actionsOf(std::move(actionsOf)), m_offer(offer)
+    {
+        view->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // An open editor has the keys to itself: they reach the view only while it has the focus.
         if (watched != m_view || event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        const QModelIndex current = m_view->currentIndex();
         const bool press = modifiers == Qt::NoModifier &&
                            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
-        const bool menu = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-                          (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-        if (!press && !menu)
+        const bool menu = m_offer == Offer::ByName && ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                                                       (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier));
+        if ((!press && !menu) || (m_offer == Offer::PressOnly && !m_view->hasFocus()))
             return false;
-        const QList<ItemAction> actions = actionsAt(m_view, current);
+        const QModelIndex current = m_view->currentIndex();
+        const QList<ItemAction> actions = current.isValid() ? m_actionsOf(current) : QList<ItemAction>();
         if (actions.isEmpty())
             return false;
         if (press) {
-            runItemAction(m_view, current, 0);
+            if (actions.first().run)
+                actions.first().run();
             return true;
         }
         showMenu(current, actions);
@@ -381,6 +392,8 @@ private:
     }
 
     QPointer<QAbstractItemView> m_view;
+    ItemActionsOf m_actionsOf;
+    Offer m_offer;
 };
 
 } // namespace
@@ -396,7 +409,38 @@ void installItemActions(QAbstractItemView* view, ItemActionsOf actionsOf)
     forgetEarlyAccessibleInterface(view);
     itemActionHooks().insert(view, std::move(actionsOf));
     QObject::connect(view, &QObject::destroyed, [view] { itemActionHooks().remove(view); });
-    view->installEventFilter(new ItemKeys(view));
+    // Asked at each key, as a reader's press asks: the actions given last are the ones that count.
+    new ItemKeys(
+        view, [view](const QModelIndex& current) { return actionsAt(view, current); }, ItemKeys::Offer::ByName);
+}
+
+void pressCurrentItemOnKeys(QAbstractItemView* view, std::function<void(const QModelIndex&)> press)
+{
+    new ItemKeys(
+        view,
+        [press = std::move(press)](const QModelIndex& current) {
+            return QList<ItemAction>{{QString(), [press, current] { press(current); }}};
+        },
+        ItemKeys::Offer::PressOnly);
+}
+
+void pressCurrentRowOnKeys(BusinessList* list)
+{
+    pressCurrentItemOnKeys(list, [list](const QModelIndex& current) {
+        if (current.row() >= list->visibleRows())
+            return;
+        const BusinessRow& row = list->visibleRow(current.row());
+        for (int cell = 0; cell < int(row.cells.size()); ++cell)
+            if (row.cells[size_t(cell)].link) {
+                Q_EMIT list->linkClicked(row.tag, cell);
+                return;
+            }
+        for (int cell = 0; cell < int(row.cells.size()); ++cell)
+            if (!row.cells[size_t(cell)].picture.isEmpty()) {
+                Q_EMIT list->pictureClicked(row.tag, cell);
+                return;
+            }
+    });
 }
 
 } // namespace ovira

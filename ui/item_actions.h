@@ -29,4 +29,15 @@ using ItemActionsOf = std::function<QList<ItemAction>(const QModelIndex&)>;
 // handed out through a stand-in that adds the actions.
 void installItemActions(QAbstractItemView* view, ItemActionsOf actionsOf);
 
+// The keys alone, for a view whose items a screen reader presses through an interface of its own: Return, Enter and
+// Space on the current item do what a click on it does, `press` getting the current index (a table's current cell).
+// Keys with Ctrl, Alt or Shift, and keys an open editor of the view leaves, are left to the view.
+void pressCurrentItemOnKeys(QAbstractItemView* view, std::function<void(const QModelIndex&)> press);
+
+class BusinessList;
+
+// The same keys on a business list's current row do what a click on the row's first link does (its document
+// number, say), or where it has none, a click on its first picture.
+void pressCurrentRowOnKeys(BusinessList* list);
+
 } // namespace ovira

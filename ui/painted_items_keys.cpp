@@ -1,12 +1,12 @@
 #include "ui/painted_items_keys.h"
 
+#include "ui/focus_mark.h"
 #include "ui/painted_items_accessible.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -15,27 +15,6 @@
 namespace ovira {
 
 namespace {
-
-// The frame round the current item: drawn over the item, never in the way of the mouse.
-class CurrentItemFrame : public QWidget {
-public:
-    explicit CurrentItemFrame(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("currentItemFrame"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-};
 
 // How far the frame stands out round its item, so the item itself stays readable.
 constexpr int kFrameMargin = 2;
@@ -61,7 +40,9 @@ PaintedItemsKeys::PaintedItemsKeys(QWidget* widget) : QObject(widget), m_widget(
     }
     if (widget->focusPolicy() == Qt::NoFocus)
         widget->setFocusPolicy(Qt::StrongFocus);
-    m_frame = new CurrentItemFrame(m_canvas);
+    // The frame round the current item: the focus ring, drawn over the item.
+    m_frame = new FocusRing(m_canvas);
+    m_frame->setObjectName(QStringLiteral("currentItemFrame"));
     widget->installEventFilter(this);
     if (m_canvas != widget)
         m_canvas->installEventFilter(this);
