@@ -136,7 +136,7 @@ QCPGraph* SoilChartColumn::addLine(int chart, const QColor& colour, double width
 {
     // Registered with the plot as addGraph would, named as it names them.
     auto* graph = new PiecewiseLineGraph(timeAxis(chart), valueAxis(chart));
-    graph->setName(u"Graph "_s + QString::number(graphCount() - 1));
+    graph->setName(u"Graph "_s + QString::number(graphCount()));
     graph->setPen(QPen(colour, width));
     graph->setAdaptiveSampling(true);
     graph->setData(QVector<double>(points.times.begin(), points.times.end()),
