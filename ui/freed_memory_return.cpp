@@ -2,25 +2,18 @@
 
 #include "core/thread/my_thread.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 namespace ovira {
 
 FreedMemoryReturn::FreedMemoryReturn(RequestPool& pool, QObject* parent, FreedMemoryTiming timing,
                                      std::function<void()> giveBack, std::function<bool()> underPressure)
     : QObject(parent), m_pool(pool), m_giveBack(std::move(giveBack)), m_underPressure(std::move(underPressure)),
-      m_handled(pool.started())
+      m_quiet(timing.quietMs, UserQuiet::Moves::Counted), m_handled(pool.started())
 {
-    m_wait.setSingleShot(true);
-    m_wait.setInterval(timing.quietMs);
-    connect(&m_wait, &QTimer::timeout, this, &FreedMemoryReturn::settled);
-    m_wait.start();
+    connect(&m_quiet, &UserQuiet::quiet, this, &FreedMemoryReturn::settled);
+    m_quiet.start();
     m_pressureCheck.setInterval(timing.pressureCheckMs);
     connect(&m_pressureCheck, &QTimer::timeout, this, &FreedMemoryReturn::checkPressure);
     m_pressureCheck.start();
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(this);
 }
 
 FreedMemoryReturn::~FreedMemoryReturn()
@@ -29,32 +22,16 @@ FreedMemoryReturn::~FreedMemoryReturn()
         m_worker.join();
 }
 
-bool FreedMemoryReturn::eventFilter(QObject* watched, QEvent* event)
-{
-    // The user at work allocates on the main thread: the hand-back waits until the input stops.
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        m_wait.start();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void FreedMemoryReturn::settled()
 {
     const quint64 started = m_pool.started();
     // Nothing new since the last hand-back, work still running, or the last hand-back still at it: look again later.
     if (started == m_handled || m_pool.busy() || m_working.load()) {
-        m_wait.start();
+        m_quiet.start();
         return;
     }
     handBack(started);
-    m_wait.start();
+    m_quiet.start();
 }
 
 void FreedMemoryReturn::checkPressure()

@@ -2,6 +2,7 @@
 
 #include "core/util/memory_pressure.h"
 #include "core/util/memory_reuse.h"
+#include "ui/user_quiet.h"
 
 #include <QObject>
 #include <QTimer>
@@ -37,9 +38,6 @@ public:
         std::function<bool()> underPressure = [] { return memoryUnderPressure(); });
     ~FreedMemoryReturn() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void settled();
     void checkPressure();
@@ -49,7 +47,8 @@ private:
     RequestPool& m_pool;
     std::function<void()> m_giveBack;
     std::function<bool()> m_underPressure;
-    QTimer m_wait;
+    // The user at work allocates on the main thread: the hand-back waits until the input, pointer moves too, stops.
+    UserQuiet m_quiet;
     QTimer m_pressureCheck;
     quint64 m_handled = 0; // the pool's count of work at the last hand-back
     std::thread m_worker;

@@ -36,19 +36,26 @@ void layOutHidden(QWidget& widget)
 PageAhead::PageAhead(QStackedWidget& stack, QWidget& page, QObject* parent)
     : QObject(parent), m_stack(&stack), m_page(&page)
 {
-    m_quiet.setSingleShot(true);
-    m_quiet.setInterval(kQuietMs);
-    connect(&m_quiet, &QTimer::timeout, this, &PageAhead::step);
+    m_quiet = new UserQuiet(kQuietMs, UserQuiet::Moves::Ignored, this);
+    connect(m_quiet, &UserQuiet::quiet, this, &PageAhead::step);
+    // The user is at work: the next step waits until the input stops.
+    connect(m_quiet, &UserQuiet::input, this, [this] {
+        if (m_next.isActive()) {
+            m_next.stop();
+            m_quiet->start();
+        }
+    });
     m_next.setSingleShot(true);
     m_next.setInterval(0);
     connect(&m_next, &QTimer::timeout, this, &PageAhead::step);
-    // Input anywhere, the stack's sizes and the page's first show.
-    qApp->installEventFilter(this);
+    // The stack's sizes and the page's first show.
+    stack.installEventFilter(this);
+    page.installEventFilter(this);
 }
 
 PageAhead::~PageAhead()
 {
-    qApp->removeEventFilter(this);
+    stopWatching();
 }
 
 void PageAhead::start()
@@ -56,7 +63,7 @@ void PageAhead::start()
     if (m_done || !m_stack || !m_page)
         return;
     m_next.stop();
-    m_quiet.start();
+    m_quiet->start();
 }
 
 bool PageAhead::ready() const
@@ -67,29 +74,11 @@ bool PageAhead::ready() const
 
 bool PageAhead::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        // The user is at work: the next step waits until the input stops.
-        if (m_next.isActive() || m_quiet.isActive()) {
-            m_next.stop();
-            m_quiet.start();
-        }
-        break;
-    case QEvent::Resize:
-        // Another size for the pages: the page is readied again at it, once the window is quiet.
-        if (watched == m_stack)
-            start();
-        break;
-    case QEvent::Show:
-        if (watched == m_page)
-            finish();
-        break;
-    default:
-        break;
-    }
+    // Another size for the pages: the page is readied again at it, once the window is quiet.
+    if (event->type() == QEvent::Resize && watched == m_stack)
+        start();
+    else if (event->type() == QEvent::Show && watched == m_page)
+        finish();
     return QObject::eventFilter(watched, event);
 }
 
@@ -147,10 +136,23 @@ void PageAhead::layOut()
 void PageAhead::finish()
 {
     m_done = true;
-    m_quiet.stop();
     m_next.stop();
     m_charts.clear();
-    qApp->removeEventFilter(this);
+    stopWatching();
+}
+
+void PageAhead::stopWatching()
+{
+    if (m_stack)
+        m_stack->removeEventFilter(this);
+    if (m_page)
+        m_page->removeEventFilter(this);
+    // Nothing waits on the input any more: the program's events no longer pass by it. Freed once back in the event
+    // loop, as this may be its own call.
+    if (m_quiet) {
+        m_quiet->stop();
+        m_quiet->deleteLater();
+    }
 }
 
 } // namespace ovira

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/user_quiet.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -32,7 +34,11 @@ public:
     std::function<bool()> mayRun;
     std::function<void()> beforeLayout;
     // How long the window stays without input before a step runs.
-    void setQuietMs(int ms) { m_quiet.setInterval(ms); }
+    void setQuietMs(int ms)
+    {
+        if (m_quiet)
+            m_quiet->setQuietMs(ms);
+    }
 
     // Waits for the window to be quiet, then readies the page.
     void start();
@@ -46,10 +52,11 @@ private:
     void step();
     void layOut();
     void finish();
+    void stopWatching();
 
     QPointer<QStackedWidget> m_stack;
     QPointer<QWidget> m_page;
-    QTimer m_quiet;
+    QPointer<UserQuiet> m_quiet;
     QTimer m_next;
     QRect m_target;    // the place being readied
     QRect m_readiedAt; // the place the page was last readied at

@@ -1,10 +1,15 @@
 #include "ui/charts/soil_chart_column.h"
 
+#include "ui/charts/chart_painters.h"
+
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 using namespace ovira;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,6 +42,60 @@ TEST(SoilChartColumnTest, IsDrawnOnceForEachNewSizeAndNotInTheStepThatSizesIt)
     QApplication::processEvents();
     EXPECT_EQ(drawn, 2);
     EXPECT_EQ(column->viewport(), QRect(0, 0, 300, 500));
+}
+
+// The night bands of a year and of half a year, a pixel or two wide and one to four apart, drawn with the pen of
+// their colour: each covers from its left pixel to one past its right. However the column draws them, it covers
+// those pixels and no others.
+TEST(SoilChartColumnTest, NightBandsCoverThePixelsOfEveryNightDrawnOnItsOwn)
+{
+    const double now = 46000.5;
+    for (const double days : {365.3, 130.3}) {
+        SCOPED_TRACE(days);
+        QWidget window;
+        window.resize(700, 400);
+        auto* column = new SoilChartColumn(&window, [now] { return now; });
+        for (int weight : {4, 2}) {
+            const int c = column->addChart(weight);
+            column->timeAxis(c)->setRange(now - days, now + 2.1);
+            column->valueAxis(c)->setRange(0, 10);
+            // Nothing over the bands, so that they can be drawn last below.
+            for (QCPAxis* axis : {column->timeAxis(c), column->valueAxis(c)}) {
+                axis->grid()->setVisible(false);
+                axis->setBasePen(Qt::NoPen);
+                axis->setTickPen(Qt::NoPen);
+            }
+        }
+        column->setGeometry(window.rect());
+        window.show();
+        column->replot();
+        const QImage banded = column->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+        column->layer(u"bands"_s)->setVisible(false);
+        column->replot();
+        QImage expected = column->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QPainter painter(&expected);
+        for (int c = 0; c < column->chartCount(); ++c) {
+            const QCPAxisRect* rect = column->chartRect(c);
+            painter.setClipRect(rect->rect());
+            painter.setPen(kNightBand);
+            painter.setBrush(kNightBand);
+            for (const auto& [from, to] : column->nightSpans(c)) {
+                const int left = int(std::lround(column->timeAxis(c)->coordToPixel(from)));
+                const int right = int(std::lround(column->timeAxis(c)->coordToPixel(to)));
+                if (right > left)
+                    painter.drawRect(QRect(QPoint(left, rect->top()), QPoint(right, rect->bottom())));
+            }
+        }
+        painter.end();
+        ASSERT_EQ(banded.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < banded.height(); ++y)
+            for (int x = 0; x < banded.width(); ++x)
+                differing += banded.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(column->nightSpans(0).size(), size_t(days / 2));
+    }
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/date_axis.h"
+#include "ui/charts/piecewise_line_graph.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace ovira {
 
@@ -20,19 +22,46 @@ protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     void draw(QCPPainter* painter) override
     {
+        // The charts of a column share their time axis' range: its nights are found once.
+        std::optional<QCPRange> spansOf;
+        std::vector<std::pair<double, double>> spans;
+        // A band drawn with the pen of its own colour covers the columns from its left to one past its right. Opaque
+        // bands that meet or overlap cover the same pixels as one band over them all, drawn once (a year's nights
+        // are some 700 bands a chart); that holds only where a pixel of the plot is a pixel of the buffer.
+        const bool joined =
+            kNightBand.alpha() == 255 && painter->transform().isIdentity() && !painter->antialiasing();
         for (int c = 0; c < column.chartCount(); ++c) {
             const QCPAxisRect* rect = column.chartRect(c);
             const QCPAxis* time = column.timeAxis(c);
+            if (!spansOf || spansOf->lower != time->range().lower || spansOf->upper != time->range().upper) {
+                spansOf = time->range();
+                spans = column.nightSpans(c);
+            }
             painter->save();
             painter->setClipRect(rect->rect());
             painter->setPen(kNightBand);
             painter->setBrush(kNightBand);
-            for (const auto& [from, to] : column.nightSpans(c)) {
+            const auto band = [&](int left, int right) {
+                painter->drawRect(QRect(QPoint(left, rect->top()), QPoint(right, rect->bottom())));
+            };
+            std::optional<std::pair<int, int>> pending;
+            for (const auto& [from, to] : spans) {
                 const int left = int(std::lround(time->coordToPixel(from)));
                 const int right = int(std::lround(time->coordToPixel(to)));
-                if (right > left)
-                    painter->drawRect(QRect(QPoint(left, rect->top()), QPoint(right, rect->bottom())));
+                if (right <= left)
+                    continue;
+                if (!joined) {
+                    band(left, right);
+                } else if (pending && left <= pending->second + 2) {
+                    pending->second = std::max(pending->second, right);
+                } else {
+                    if (pending)
+                        band(pending->first, pending->second);
+                    pending = {left, right};
+                }
             }
+            if (pending)
+                band(pending->first, pending->second);
             painter->restore();
         }
     }
@@ -105,7 +134,9 @@ QCPAxis* SoilChartColumn::valueAxis(int chart) const
 
 QCPGraph* SoilChartColumn::addLine(int chart, const QColor& colour, double width, const PointRun& points)
 {
-    QCPGraph* graph = addGraph(timeAxis(chart), valueAxis(chart));
+    // Registered with the plot as addGraph would, named as it names them.
+    auto* graph = new PiecewiseLineGraph(timeAxis(chart), valueAxis(chart));
+    graph->setName(u"Graph "_s + QString::number(graphCount()));
     graph->setPen(QPen(colour, width));
     graph->setAdaptiveSampling(true);
     graph->setData(QVector<double>(points.times.begin(), points.times.end()),
