@@ -166,7 +166,6 @@ void FieldLoad::loadField(const SessionStamp& field)
     thread->client = &m_services->NetHTTPClient1();
     thread->token = m_loads.next(field.groep, field.plaas, field.land);
     thread->bWriteReadings = true;
-    thread->frmToClose = LoadWaitForm(u"Please wait"_s, page.window());
     const LoadToken token = thread->token;
     const bool history = thread->bHistory;
     // Only the newest load, for the same sign-in, is drawn: of the current field while it stays current, or of the
@@ -188,8 +187,10 @@ void FieldLoad::loadField(const SessionStamp& field)
         if (history)
             m_page.periodControls().showAllReadings();
     };
-    // The request goes out first: the page is emptied while the worker waits for the reply.
+    // The request goes out first: the waiting window is made and the page emptied while the worker waits for the
+    // reply. The window is the thread's to close, in a step that runs on this thread once this call has ended.
     thread->Start(&page, m_services->pool());
+    thread->frmToClose = LoadWaitForm(u"Please wait"_s, page.window());
 
     {
         // The last field forgotten and the charts emptied for this one, drawn once: the sensor faults cleared

@@ -610,6 +610,29 @@ TEST_F(GraphsPageTest, ARepliesWithoutDataLeaveEmptyChartsAndStopTheIndicator)
     }
 }
 
+// The request goes out before the waiting window is made: the window still shows for as long as the reply is out,
+// and goes once the field is drawn.
+TEST_F(GraphsPageTest, TheWaitingWindowShowsWhileTheRequestIsOutAndGoesOnceDrawn)
+{
+    const standin::Field* slow = field(true);
+    ASSERT_NE(slow, nullptr);
+    holdGraphDataOf(service, *slow);
+    service.clearJournal();
+
+    choose(*slow);
+    page->LandSelect();
+    ASSERT_TRUE(service.waitForRequests(kGraphScript, 1, 5000));
+    const QList<TfrmWait*> waiting = mainWindow->findChildren<TfrmWait*>();
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_TRUE(waiting.front()->isVisible());
+    EXPECT_EQ(waiting.front()->status(), u"Please wait"_s);
+    EXPECT_FALSE(page->bGraphDataLoaded);
+
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_TRUE(page->bGraphDataLoaded);
+    EXPECT_TRUE(mainWindow->findChildren<TfrmWait*>().isEmpty());
+}
+
 TEST_F(GraphsPageTest, ASlowReplyOfTheFieldLeftNeverLandsOnTheNextOne)
 {
     const standin::Field* slow = field(true);
