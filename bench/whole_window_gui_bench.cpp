@@ -3,7 +3,14 @@
 // painted with the field's readings:
 //   open  a double-click on a field's row of the Recommendations list (the clock starts at its second press);
 //   up    then ▲ (previous field) clicked on the graphs page (from its press);
-//   down  then ▼ (next field), back to the field opened.
+//   down  then ▼ (next field), back to the field opened;
+// and then, on that field, the view steps (program only, from the step's first press to every chart painted once
+// its last button is up, showing a period other than before):
+//   all   "All readings" clicked;
+//   pan   a drag on the top-soil chart (press, ten moves 30 ms apart, release): ms from the release (the drag
+//         itself is the hand's time), the longest event and window hold from the press;
+//   7d    the days button "7" clicked;
+//   56d   the days button "56" clicked.
 // for three fields of the sample ("Full view"): a year of hourly readings ("1y"), a year of 10-minute readings
 // ("10m") and six years of hourly readings ("6y"). "Painted" is the end of the window's paint in which the last of
 // the ten charts was painted holding the readings of the field asked for. Beside it, until 2 s after: the last
@@ -13,13 +20,15 @@
 // Each step in three states: "fresh", the first of its kind after start (a process of its own per case); "quick",
 // one field after another within seconds (one process, a field opened before); "quiet", after a minute without
 // input ("--quiet", about 20 minutes a round).
-// The floor, also a fresh process with its window shown at 1920x1080 and in the same state: a list whose row's
+// The floor (open, up and down only), also a fresh process with its window shown at 1920x1080 and in the same state: a list whose row's
 // double-click (and a ▲/▼ button's click) fetches the same reply bytes from the same stand-in (a libcurl post), reads
 // them into plain columns (bench/graph_parse_floor.h) and hands the same line points to ten bare QCustomPlots of the
 // program's chart sizes and places, made and shown once before, painted in one frame; timed in the same way.
 // The program is the real TfrmMain made as app/program_start.cpp makes it, in a process of this bench program; the
 // stand-in (in the driver) serves each graph reply from bytes made once, so neither side waits on its simulation.
-// Program and floor alternate; each round prints program, floor and ratio, then the least and the median.
+// Program and floor alternate; each round prints program, floor and ratio, then the least and the median. The floor
+// takes no view steps: a bare plot's own drag or range would not follow ten charts, their value fit, night bands and
+// read-outs as the page must, so those rows give the program's figures alone, against the 100 ms a step may take.
 // Input goes through the X server (xdotool), so it needs one at 1920x1080:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/whole_window_gui_bench [--rounds=N] [--quiet]
 //       [--cases=1y,10m,6y] [--states=fresh,quick]
@@ -38,6 +47,7 @@
 #include "bench/graph_states.h"
 #include "graphs/graphs_page.h"
 #include "graphs/moisture_charts.h"
+#include "graphs/period_controls.h"
 #include "recommendations/recommendations_layout.h"
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
@@ -73,6 +83,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace whole_window_gui_bench {
@@ -87,7 +98,7 @@ constexpr int kAfterPaintedMs = 2000; // what follows the painted frame: the pag
 constexpr int kStepCeilingMs = 30000;
 constexpr int kQuietMs = 60000;
 const QString kGraphs = u"/actcode/apps/getgrafieke.php"_s;
-const char* const kSteps[] = {"open", "up", "down"};
+const char* const kSteps[] = {"open", "up", "down", "all", "pan", "7d", "56d"};
 
 // ---- What the driver hands its children: the farm, and per case the field and the field ▲ went to.
 
@@ -157,12 +168,15 @@ public:
     {
         pressesToStart = presses;
         startAt = paintedAt = lastChartPaint = -1;
+        releases = 0;
         painted.clear();
         longest = 0;
         armed = true;
     }
     void disarm() { armed = false; }
     bool started() const { return startAt >= 0; }
+    int releasesSinceStart() const { return releases; }
+    double msFromReleaseToPainted() const { return (paintedAt - releasedAt) / 1e6; }
     bool allPainted() const { return paintedAt >= 0; }
     double msToPainted() const { return (paintedAt - startAt) / 1e6; }
     double msToSettled() const { return (std::max(lastChartPaint, paintedAt) - startAt) / 1e6; }
@@ -175,6 +189,8 @@ public:
         if (armed && startAt < 0 && type == QEvent::MouseButtonPress && receiver->isWindowType() &&
             --pressesToStart == 0)
             startAt = arrived;
+        if (armed && startAt >= 0 && type == QEvent::MouseButtonRelease && receiver->isWindowType() && ++releases == 1)
+            releasedAt = arrived;
         ++depth;
         const bool handled = QApplication::notify(receiver, event);
         --depth;
@@ -206,8 +222,9 @@ private:
     }();
     bool armed = false;
     int pressesToStart = 0;
+    int releases = 0;
     int depth = 0;
-    qint64 startAt = -1, paintedAt = -1, lastChartPaint = -1, longest = 0;
+    qint64 startAt = -1, paintedAt = -1, lastChartPaint = -1, longest = 0, releasedAt = -1;
     std::set<QObject*> painted;
 };
 
@@ -242,6 +259,14 @@ public:
     virtual QString shownField() const = 0;
     // Once a step has settled and been measured.
     virtual void afterStep() {}
+    // The view steps on the field shown: whether this side takes them; the pointer brought to the step's place
+    // (untimed); its input; and, until the next, "painted" meaning every chart painted with a new view once the
+    // input's buttons are up.
+    virtual bool takesViewSteps() const { return false; }
+    virtual void pointAtView(const char*) {}
+    virtual void viewInput(const char*) {}
+    virtual void expectNewView() {}
+    virtual void viewStepsDone() {}
     // Until nothing more is going on.
     virtual void settle() = 0;
 };
@@ -319,12 +344,31 @@ public:
         side.expect(land);
         idle();
         rows.push_back(step(caseName, "down", [] { xdotool({u"click"_s, u"1"_s}); }, 1));
+        viewSteps(caseName, rows, idle);
         return rows;
     }
 
     QString lastUp;
 
 private:
+    // "All readings", a pan and two days buttons, each from the view the one before left.
+    void viewSteps(const QString& caseName, std::vector<StepRow>& rows, const std::function<void()>& idle)
+    {
+        if (!side.takesViewSteps())
+            return;
+        for (const char* name : {"all", "pan", "7d", "56d"}) {
+            side.pointAtView(name);
+            side.expectNewView();
+            idle();
+            rows.push_back(step(caseName, name, [this, name] { side.viewInput(name); }, 1));
+            if (std::strcmp(name, "pan") == 0 && rows.back().ms >= 0) {
+                rows.back().settled -= rows.back().ms - app.msFromReleaseToPainted();
+                rows.back().ms = app.msFromReleaseToPainted();
+            }
+        }
+        side.viewStepsDone();
+    }
+
     StepClock& app;
     Side& side;
     bench::WindowHoldProbe probe;
@@ -336,7 +380,7 @@ private:
 class ProgramSide : public Side {
 public:
     ProgramSide(StepClock& app, TfrmMain& window, ProgramServices& services, const QString& work)
-        : window(window), services(services), work(work)
+        : app(app), window(window), services(services), work(work)
     {
         GraphsPage* graphs = window.graphsPage();
         for (TimeChart* chart : graphs->charts->all())
@@ -442,8 +486,77 @@ public:
 
     QString shownField() const override { return loading; }
 
+    bool takesViewSteps() const override { return true; }
+
+    QWidget& viewPlace(const char* name) const
+    {
+        GraphsPage* graphs = window.graphsPage();
+        const auto& buttons = graphs->periodControls().quickPeriodButtons;
+        if (std::strcmp(name, "pan") == 0)
+            return *graphs->charts->chartRegs1;
+        const QString days = std::strcmp(name, "7d") == 0 ? u"7"_s : std::strcmp(name, "56d") == 0 ? u"56"_s : QString();
+        for (QPushButton* button : buttons)
+            if (!days.isEmpty() && button->text() == days)
+                return *button;
+        return *buttons.back();
+    }
+
+    void pointAtView(const char* name) override
+    {
+        QWidget& place = viewPlace(name);
+        pointAt(place, place.rect().center());
+        settle();
+        bench::runEventLoopFor(300);
+    }
+
+    void viewInput(const char* name) override
+    {
+        if (std::strcmp(name, "pan") != 0) {
+            xdotool({u"click"_s, u"1"_s});
+            return;
+        }
+        // A drag to the right by a quarter of the chart, as a hand pans back in time.
+        QWidget& chart = viewPlace(name);
+        const QPoint middle = chart.rect().center();
+        QStringList args{u"mousedown"_s, u"1"_s};
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint global = chart.mapToGlobal(middle + QPoint(step * chart.width() / 40, 0));
+            args << u"sleep"_s << u"0.03"_s << u"mousemove"_s << QString::number(global.x())
+                 << QString::number(global.y());
+        }
+        args << u"mouseup"_s << u"1"_s;
+        xdotool(args);
+    }
+
+    void expectNewView() override
+    {
+        if (!readingsShown) {
+            readingsShown = app.holdsTheReadings;
+            periodBefore = window.graphsPage()->periodControls().cmbZoomdaeGrafieke->currentText();
+        }
+        const TimeChart* top = window.graphsPage()->charts->chartRegs1;
+        const QCPRange before = top->xAxis->range();
+        app.holdsTheReadings = [this, top, before] {
+            return app.releasesSinceStart() > 0 && top->xAxis->range() != before;
+        };
+    }
+
+    // The period the field was opened with, back for the next field (the view window keeps its length).
+    void viewStepsDone() override
+    {
+        if (!readingsShown)
+            return;
+        app.holdsTheReadings = std::exchange(readingsShown, {});
+        PeriodControls& periods = window.graphsPage()->periodControls();
+        periods.cmbZoomdaeGrafieke->setCurrentText(periodBefore);
+        periods.cmbzoomdaeChange();
+        settle();
+    }
+
     void afterStep() override
     {
+        if (readingsShown)
+            return; // a view step: the floor's lines are the field's as opened
         // The lines of the field shown, and where the charts and the arrows lie, for the floor.
         bench::BareCharts::save(bench::BareCharts::linesOf(*window.graphsPage()->charts), linesFile(work, loading));
         QFile out(layoutFile(work));
@@ -479,11 +592,14 @@ public:
     }
 
 private:
+    StepClock& app;
     TfrmMain& window;
     ProgramServices& services;
     QString work;
     QString expected, loading;
     bool loadingSeen = false;
+    std::function<bool()> readingsShown; // what "painted" means for open, up and down, kept over the view steps
+    QString periodBefore;
 };
 
 // ---- The floor's side: a list, ten bare plots and two arrows in a window of the same size.
@@ -887,6 +1003,8 @@ void report(const std::map<std::tuple<QString, QString, QString>, Measured>& tab
                     if (r < m.floor.size())
                         std::printf("; floor: held %.1f, %.0f MiB (peak %.0f)", m.floor[r].held, m.floor[r].rss,
                                     m.floor[r].peak);
+                    if (m.floor.empty())
+                        std::printf("; no floor");
                     std::printf("\n");
                     if (pm > 0)
                         p.push_back(pm);
@@ -894,6 +1012,10 @@ void report(const std::map<std::tuple<QString, QString, QString>, Measured>& tab
                         f.push_back(fm);
                     if (pm > 0 && fm > 0)
                         ratios.push_back(pm / fm);
+                }
+                if (f.empty()) {
+                    std::printf("  least %8.1f   median %8.1f\n", least(p), median(p));
+                    continue;
                 }
                 std::printf("  least %8.1f / %7.1f = %5.2f   median %8.1f / %7.1f = %5.2f (median of the ratios "
                             "%.2f)\n",
