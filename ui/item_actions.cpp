@@ -352,7 +352,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_view || event->type() != QEvent::KeyPress)
+        // The kind first: a view being torn down still sends its focus-out here, and is no item view by then.
+        if (event->type() != QEvent::KeyPress || watched != m_view)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
