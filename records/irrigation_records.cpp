@@ -337,21 +337,22 @@ void IrrigationRecordsPage::askEdit(const QString& entryText, const QString& dte
     dialog->setLabelText(translated(u"Edit irrigation or rainfall for "_s) + entryText);
     dialog->setTextValue(value);
     connect(dialog, &QInputDialog::textValueSelected, this,
-            [this, dte, tipe](const QString& typed) { sendEdit(dte, tipe, typed); });
+            [this, entryText, dte, tipe](const QString& typed) { sendEdit(entryText, dte, tipe, typed); });
     m_editDialog = dialog;
     dialog->open();
 }
 
-void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, const QString& typed)
+void IrrigationRecordsPage::sendEdit(const QString& entryText, const QString& dte, const QString& tipe,
+                                     const QString& typed)
 {
     // Kinds other than the two amounts (notes, and kinds this program does not know) are free text.
     const RecordKind kind = recordKindOf(tipe).value_or(RecordKind::Note);
     // The question comes back only once the message is closed: opened at once it would cover the message and
-    // take the keys, leaving the user a dialog that seems not to answer.
-    auto askAgain = [this, dte, tipe, typed](const QString& message) {
-        ShowMessageTranslated(message, [page = QPointer(this), dte, tipe, typed] {
+    // take the keys, leaving the user a dialog that seems not to answer. It names the entry as the first one did.
+    auto askAgain = [this, entryText, dte, tipe, typed](const QString& message) {
+        ShowMessageTranslated(message, [page = QPointer(this), entryText, dte, tipe, typed] {
             if (page)
-                page->askEdit(dte, dte, tipe, typed);
+                page->askEdit(entryText, dte, tipe, typed);
         }, window());
     };
     if (typed.trimmed().isEmpty()) {
@@ -378,8 +379,10 @@ void IrrigationRecordsPage::sendEdit(const QString& dte, const QString& tipe, co
         askAgain(outcome == WriteOutcome::Refused ? u"Problem Capturing"_s
                                                   : requestFailureText(result, u"Problem with connection"_s));
     };
+    // Refused or lost, the entry may have changed all the same (or been changed by another user): the list is read
+    // again whatever the outcome.
     action.reload = [this] { mnuViewIrrigataionsManualClick(); };
-    action.reloadAfter = ReloadAfter::Sukses;
+    action.reloadAfter = ReloadAfter::Always;
     postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, std::move(action), window());
 }
 

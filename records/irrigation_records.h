@@ -63,8 +63,9 @@ public:
     void btnCaptureNoteClick();
     // The edit picture of an entry row: asks for the new value, then sends it.
     void clickEditIrrigation(QListWidgetItem* item);
-    // Sends a changed value of the entry of that "dte"; the kind decides whether it must be a number.
-    void sendEdit(const QString& dte, const QString& tipe, const QString& typed);
+    // Sends a changed value of the entry of that "dte" (its row reading entryText); the kind decides whether it must
+    // be a number. The list is read again once the service answered or could not be reached.
+    void sendEdit(const QString& entryText, const QString& dte, const QString& tipe, const QString& typed);
     void Image14Click();
 
     // The export text of the last load; empty before a load and after a reply without entries member.

@@ -255,6 +255,8 @@ void TemperaturesPage::buildCharts()
     // Each chart fits its value axis to what it shows, padded outward, so a frost stays in view; the fixed ends
     // of a load, "+" and "-" hold until the next fit releases them.
     group->fitValuesPadded(0.05);
+    // The cursor lines stay where the pointer left them, with the canopy read-outs beside them.
+    group->setCursorLinesStay(true);
     for (TimeChart* chart : {soilchart1, chrtCanopytemps, chrtCanopyHum})
         chart->setValueFitCountsHidden(true);
     connect(group, &LinkedChartGroup::readout, this, [this](double time, double, TimeChart*) { showReadouts(time); });

@@ -54,10 +54,15 @@ TimeChart* newChart(QWidget* parent, bool daily)
     // Above the plot, where it covers neither the season's last lines nor its last months' bars.
     chart->placeLegendAbove();
     chart->setCrosshairShown(false);
-    if (!daily)
+    if (daily)
+        chart->dateTicker().setLabels(DateTicker::Labels::DayMonth);
+    else
         chart->setMinimumHeight(60);
     return chart;
 }
+
+// Days between the dates of a daily chart's time axis.
+constexpr double kDailyDateStep = 15;
 
 // Months counted from the season's first month, so the same month of every season shares one place.
 int monthOfSeason(double time, int firstMonth)
@@ -410,8 +415,11 @@ void ColdUnitsView::fillPanel(ColdUnitsPanel& panel, const std::vector<NamedRun>
             panel.list->setItem(row, 0, title);
             panel.list->setItem(row, 1, last);
         }
-        if (const auto span = spanOf(daily))
+        if (const auto span = spanOf(daily)) {
             panel.daily->setTimeWindow(span->second + 1, std::max(span->second - span->first + 2, 7.0));
+            // A date every 15 days, read as day and month.
+            panel.daily->dateTicker().setIncrement(kDailyDateStep);
+        }
     }
     {
         // Each month of the season holds one bar per season, side by side, named by the month on the axis.

@@ -46,11 +46,12 @@ std::optional<QString> recordValue(RecordKind kind, const QString& typed)
         return std::nullopt;
     if (kind == RecordKind::Note)
         return typed;
+    // Checked with either decimal separator, and sent as the user typed it: the service reads both.
     QString amount = typed.trimmed();
     amount.replace(u',', u'.');
     if (!parseNumber(amount))
         return std::nullopt;
-    return amount;
+    return typed;
 }
 
 QString captureTimeText(const QDateTime& time)

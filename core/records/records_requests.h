@@ -28,8 +28,9 @@ QString recordKindName(RecordKind kind);
 // The kind of a list entry's "tipe", letter case ignored; nullopt for anything else.
 std::optional<RecordKind> recordKindOf(const QString& tipe);
 
-// The value as it is sent: an amount is trimmed and read with "," or "." as separator, then sent with "."; a note
-// goes as typed. Nullopt for a blank value and for an amount that is not a number.
+// The value as it is sent, exactly as typed ("3,5" stays "3,5"). An amount must read as a number, blanks around it
+// and "," or "." as separator allowed; a note is free text. Nullopt for a blank value and for an amount that is not
+// a number.
 std::optional<QString> recordValue(RecordKind kind, const QString& typed);
 
 // "yyyy/mm/dd hh:mm", the time of a capture.

@@ -1,6 +1,7 @@
 #include "core/util/csv_writer.h"
 
 #include "core/convert/numbers.h"
+#include "core/util/files.h"
 
 #include <cmath>
 
@@ -115,7 +116,7 @@ void CsvWriter::addRawRow(QStringView line)
 
 QByteArray CsvWriter::bytes() const
 {
-    return QByteArrayLiteral("\xEF\xBB\xBF") + rows.toUtf8();
+    return utf8FileBytes(rows);
 }
 
 // A number holds no quote, separator or line end: quoted, it only gains the quotes around it.

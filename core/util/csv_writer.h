@@ -36,7 +36,8 @@ public:
 
     // The rows so far; a row begun and not ended is left out.
     const QString& text() const { return rows; }
-    // UTF-8 with a byte-order mark, so spreadsheet programs do not read it in the local code page.
+    // UTF-8 with a byte-order mark, so spreadsheet programs do not read it in the local code page; rows that open
+    // with a "sep=" directive go without the mark (see utf8FileBytes).
     QByteArray bytes() const;
 
     // One field as it is written.

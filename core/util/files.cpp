@@ -71,9 +71,16 @@ bool writeFileBytes(const QString& path, const QByteArray& data)
     return file.commit();
 }
 
+QByteArray utf8FileBytes(const QString& text)
+{
+    if (text.startsWith(QStringLiteral("sep="), Qt::CaseInsensitive))
+        return text.toUtf8();
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 bool writeTextUtf8(const QString& path, const QString& text)
 {
-    return writeFileBytes(path, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
+    return writeFileBytes(path, utf8FileBytes(text));
 }
 
 } // namespace ovira

@@ -22,8 +22,13 @@ QString safeChildPath(const QString& folder, const QString& nameFromService);
 // leaves nothing beside it; false when it could not be. Every save of a whole file goes through here.
 bool writeFileBytes(const QString& path, const QByteArray& data);
 
-// Writes text as UTF-8 with a byte-order mark, so spreadsheet programs read it as such. The file
-// is replaced only when the whole text was written; false when it could not be.
+// Text as the bytes of a file: UTF-8 with a byte-order mark, so spreadsheet programs read it as such. A text that
+// opens with a spreadsheet's "sep=" line goes without the mark: that line is obeyed only as the file's very first
+// bytes, and behind a mark it would show as data in the sheet's first cell.
+QByteArray utf8FileBytes(const QString& text);
+
+// Writes text as utf8FileBytes gives it. The file is replaced only when the whole text was written; false when it
+// could not be.
 bool writeTextUtf8(const QString& path, const QString& text);
 
 } // namespace ovira

@@ -122,8 +122,8 @@ TEST(AccountsRepliesTest, WholeListExportByteForByte)
 
 TEST(AccountsRepliesTest, ChosenRowsSheetByteForByte)
 {
-    const QByteArray expected = "\xEF\xBB\xBF"
-                                "sep=;\r\n"
+    // The separator line opens the file, with no byte-order mark before it.
+    const QByteArray expected = "sep=;\r\n"
                                 "Consultant;Client;Field Name;Probe;P/S;Planting Date;Harvest Date;"
                                 "Installation Date;Invoiced Until;Comment;\r\n"
                                 "Anna;G1 - Farm, A;B1;P5;P;2025/01/01;2026/03/01;2024/06/01;2026/10;"

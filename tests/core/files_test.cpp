@@ -106,6 +106,9 @@ TEST_F(FilesTest, WritesUtf8WithByteOrderMark)
     // Writing again replaces the file.
     ASSERT_TRUE(writeTextUtf8(pathOf("rain.csv"), "x"));
     EXPECT_EQ(readBytes("rain.csv"), "\xEF\xBB\xBFx");
+    // A spreadsheet obeys "sep=" only as the file's first bytes: no mark goes before it.
+    ASSERT_TRUE(writeTextUtf8(pathOf("rain.csv"), QStringLiteral("sep=;\r\nMonth;\u20ac\r\n")));
+    EXPECT_EQ(readBytes("rain.csv"), "sep=;\r\nMonth;\xE2\x82\xAC\r\n");
 }
 
 // Every save of a whole file goes through these two: a write that fails at any point, as on a disk that fills,

@@ -12,15 +12,16 @@ namespace {
 
 using ovira::test::names;
 
-TEST(RecordValues, AmountsAreNumbersWithAPointNotesAreFreeText)
+TEST(RecordValues, AmountsMustBeNumbersAndEveryValueGoesAsTyped)
 {
     const struct {
         RecordKind kind;
         QString typed;
         std::optional<QString> sent;
     } cases[] = {
-        {RecordKind::Irrigation, u"12,5"_s, u"12.5"_s},
-        {RecordKind::Rainfall, u" 7 "_s, u"7"_s},
+        {RecordKind::Irrigation, u"12,5"_s, u"12,5"_s},
+        {RecordKind::Rainfall, u" 7 "_s, u" 7 "_s},
+        {RecordKind::Rainfall, u"3.5"_s, u"3.5"_s},
         {RecordKind::Irrigation, u"12,5 mm"_s, std::nullopt},
         {RecordKind::Rainfall, u"lots"_s, std::nullopt},
         {RecordKind::Irrigation, u"  "_s, std::nullopt},

@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ TEST_F(CaptureStripTest, ACaptureGoesToTheRowsFieldAndIsRememberedForTheNextStri
     EXPECT_EQ(strip->geometry(), QRect(200, 40, 600, 28));
 
     strip->dateEdit->setDateTime(QDateTime(QDate(2025, 3, 8), QTime(6, 30)));
-    strip->valueEdit->setText(u"12,5"_s);
+    // Typed with a decimal comma, it is sent as typed.
+    QTest::keyClicks(strip->valueEdit, u"12,5"_s);
     strip->btnIrrigation->click();
     ASSERT_TRUE(waitFor(test::kCapture, 1));
     ASSERT_TRUE(test::processEventsUntil([&] { return strip.isNull(); }));
@@ -58,10 +60,10 @@ TEST_F(CaptureStripTest, ACaptureGoesToTheRowsFieldAndIsRememberedForTheNextStri
                                               u"type"_s, u"irr"_s, u"dte"_s, u"id"_s}));
     EXPECT_EQ(sent.value(u"land"_s), land);
     EXPECT_EQ(sent.value(u"type"_s), u"Irrigation"_s);
-    EXPECT_EQ(sent.value(u"irr"_s), u"12.5"_s);
+    EXPECT_EQ(sent.value(u"irr"_s), u"12,5"_s);
     EXPECT_EQ(sent.value(u"dte"_s), u"2025/03/08 06:30"_s);
     EXPECT_EQ(pictures, (QStringList{land + u"|iconcapturing|Capturing..."_s,
-                                     land + u"|capturegreen|Captured irrigation: 12.5 (2025/03/08 06:30)"_s}));
+                                     land + u"|capturegreen|Captured irrigation: 12,5 (2025/03/08 06:30)"_s}));
     EXPECT_TRUE(test::shownMessages().isEmpty());
 
     CaptureStrip* again = open();

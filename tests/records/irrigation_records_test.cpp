@@ -175,9 +175,10 @@ TEST_F(IrrigationRecordsTest, AnEditSendsTheEntrysTimeAndReloads)
     ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading(); }));
     const standin::JournalEntry sent = last(test::kCapture);
     EXPECT_FALSE(sent.hasField(u"type"_s));
-    EXPECT_EQ(sent.value(u"irr"_s), u"14.5"_s);
+    // Trimmed, and otherwise as typed.
+    EXPECT_EQ(sent.value(u"irr"_s), u"14,5"_s);
     EXPECT_EQ(sent.value(u"dte"_s), u"2025/01/06 07:30"_s);
-    EXPECT_EQ(texts().first(), u"2025/01/06 07:30: 14.5"_s);
+    EXPECT_EQ(texts().first(), u"2025/01/06 07:30: 14,5"_s);
 }
 
 TEST_F(IrrigationRecordsTest, TheKeysAndAScreenReaderEditAnEntryAsItsPictureDoes)
@@ -212,8 +213,9 @@ TEST_F(IrrigationRecordsTest, TheKeysAndAScreenReaderEditAnEntryAsItsPictureDoes
     EXPECT_EQ(last(test::kCapture).value(u"irr"_s), u"5"_s);
 }
 
-// The message of a failed edit is shown alone and takes the keys; the question comes back, with what was typed,
-// only once the message is closed.
+// The message of a failed edit is shown alone and takes the keys; the question comes back, naming the entry as
+// before and with what was typed, only once the message is closed. An edit that reached the service, or may have,
+// reads the list again.
 TEST_F(IrrigationRecordsTest, AFailedEditSaysWhyAloneAndAsksAgainOnceTheMessageIsClosed)
 {
     struct Case {
@@ -228,8 +230,10 @@ TEST_F(IrrigationRecordsTest, AFailedEditSaysWhyAloneAndAsksAgainOnceTheMessageI
         {u"14"_s, standin::Fault::Http500, QString::fromLatin1(kServiceProblem)},
     };
     ASSERT_NO_FATAL_FAILURE(load());
+    const QString question = u"Edit irrigation or rainfall for "_s + texts()[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
+        ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading(); }));
         service.clearJournal();
         if (c.fault)
             service.setFault(test::kCapture, {*c.fault, 1});
@@ -238,6 +242,7 @@ TEST_F(IrrigationRecordsTest, AFailedEditSaysWhyAloneAndAsksAgainOnceTheMessageI
         test::leftClick(edit, edit->rect().center());
         QInputDialog* dialog = page->editDialog();
         ASSERT_TRUE(dialog && dialog->isVisible());
+        EXPECT_EQ(dialog->labelText(), question);
         auto* line = dialog->findChild<QLineEdit*>();
         ASSERT_TRUE(line);
         line->selectAll();
@@ -257,11 +262,13 @@ TEST_F(IrrigationRecordsTest, AFailedEditSaysWhyAloneAndAsksAgainOnceTheMessageI
         EXPECT_EQ(test::shownMessage(), nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), page->editDialog());
         EXPECT_EQ(page->editDialog()->textValue(), c.typed);
+        EXPECT_EQ(page->editDialog()->labelText(), question);
         page->editDialog()->reject();
         QCoreApplication::processEvents();
+        // Refused or lost on its way, the edit is followed by a new reading of the list; one never sent is not.
+        ASSERT_TRUE(test::processEventsUntil([this] { return !page->loading(); }));
+        EXPECT_EQ(service.journalFor(test::kList).size(), c.fault ? 1 : 0);
     }
-    // Nothing was changed, so the list was not read again.
-    EXPECT_EQ(service.journalFor(test::kList).size(), 0);
 }
 
 TEST_F(IrrigationRecordsTest, TheFormCapturesAtTheChartTimeAndReloadsTheList)
@@ -272,7 +279,7 @@ TEST_F(IrrigationRecordsTest, TheFormCapturesAtTheChartTimeAndReloadsTheList)
     EXPECT_EQ(page->noteDate->dateTime(), QDateTime(QDate(2025, 2, 3), QTime(14, 35)));
     EXPECT_EQ(page->noteType->currentText(), u"Rainfall"_s);
 
-    page->noteMemo->setPlainText(u"3,5"_s);
+    QTest::keyClicks(page->noteMemo, u"3,5"_s);
     service.setFault(test::kCapture, {standin::Fault::Garbage, 1});
     page->btnCaptureNote->click();
     ASSERT_TRUE(waitFor(test::kCapture, 1));
@@ -291,10 +298,11 @@ TEST_F(IrrigationRecordsTest, TheFormCapturesAtTheChartTimeAndReloadsTheList)
     const standin::JournalEntry sent = last(test::kCapture);
     EXPECT_EQ(sent.value(u"land"_s), services->signIn().sCurrentLand);
     EXPECT_EQ(sent.value(u"type"_s), u"Rainfall"_s);
-    EXPECT_EQ(sent.value(u"irr"_s), u"3.5"_s);
+    // The amount goes as typed, decimal comma and all.
+    EXPECT_EQ(sent.value(u"irr"_s), u"3,5"_s);
     EXPECT_EQ(sent.value(u"dte"_s), u"2025/02/03 14:35"_s);
     EXPECT_FALSE(page->Panel26->isVisible());
-    EXPECT_EQ(texts().last(), u"2025/02/03 14:35: 3.5"_s);
+    EXPECT_EQ(texts().last(), u"2025/02/03 14:35: 3,5"_s);
 
     // The list's own way in hides the form; the chart's keeps the date it was opened at.
     page->mnuViewIrrigataionsManualClick(toDays(QDateTime(QDate(2025, 2, 1), QTime(8, 0))));

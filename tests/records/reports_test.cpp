@@ -139,8 +139,8 @@ TEST_F(RainReportTest, TheExportKeepsItsSeparatorLine)
     view->imgExportFlowReportYearlyClick();
     const QString written = saveAs(u"rain"_s);
     ASSERT_TRUE(test::processEventsUntil([&] { return !opened.isEmpty(); }));
-    EXPECT_EQ(contents(written + u".csv"_s), "\xEF\xBB\xBF"
-                                             "sep=;\r\n"
+    // The separator line opens the file: behind a byte-order mark a spreadsheet shows it as data.
+    EXPECT_EQ(contents(written + u".csv"_s), "sep=;\r\n"
                                              "Field: North: =1\r\n"
                                              "\r\n"
                                              "Month;2024;2025;\r\n"

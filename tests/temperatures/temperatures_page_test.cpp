@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,81 @@ TEST_F(TemperaturesPageTest, ReadoutsFitAndZoomWithNegativeTemperatures)
     EXPECT_EQ(page->soilchart1->timeRange(), page->chrtCanopyHum->timeRange());
     EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).first, -2.1);
     EXPECT_DOUBLE_EQ(valueRange(page->soilchart1).second, 6.3);
+}
+
+// Where a chart draws its cursor lines: the pixels in which it differs from itself drawn without them.
+QImage cursorLines(TimeChart* chart)
+{
+    const auto drawn = [chart] {
+        QCoreApplication::processEvents();
+        return chart->grab().toImage();
+    };
+    const QImage with = drawn();
+    chart->setCrosshairShown(false);
+    const QImage without = drawn();
+    chart->setCrosshairShown(true);
+    QImage lines(with.size(), QImage::Format_Grayscale8);
+    lines.fill(0);
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                lines.setPixel(x, y, 255);
+    return lines;
+}
+
+// How many pixels of a column (or a row), give or take one, hold a line.
+int linePixelsAt(const QImage& lines, std::optional<int> x, std::optional<int> y)
+{
+    int count = 0;
+    for (int j = 0; j < lines.height(); ++j)
+        for (int i = 0; i < lines.width(); ++i)
+            count += std::abs(x ? i - *x : j - *y) <= 1 && qGray(lines.pixel(i, j)) > 0;
+    return count;
+}
+
+// The pointer leaves the charts, and the cursor lines stay where it left them: the time line on all three, the
+// level line on the chart it left; only the soil read-out is emptied.
+TEST_F(TemperaturesPageTest, TheCursorLinesStayWhereThePointerLeftThem)
+{
+    answerWith(R"({
+        "2026/06/01 01:00": {"D1": "4", "D2": "2", "t1": "1", "t2": "3", "hum1": "90"},
+        "2026/06/01 12:00": {"D1": "8", "D2": "6", "t1": "9", "t2": "5", "hum1": "60"}})");
+    view.SetViewEndDate(at("2026/06/02 00:00"));
+    view.SetViewLength(2);
+    load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
+    TimeChart* soil = page->soilchart1;
+    ASSERT_TRUE(test::processEventsUntil([soil] { return soil->axisRect()->rect().width() > 200; }));
+    const QRect plot = soil->axisRect()->rect();
+    const QPoint at(plot.left() + plot.width() * 2 / 3, plot.top() + plot.height() / 2);
+    QTest::mouseMove(soil, at);
+    ASSERT_TRUE(test::processEventsUntil([soil] { return !soil->cornerText(Corner::BottomRight).isEmpty(); }));
+    const QImage soilBefore = cursorLines(soil);
+    const QImage canopyBefore = cursorLines(page->chrtCanopytemps);
+    const int canopyX = page->chrtCanopytemps->mapFromGlobal(soil->mapToGlobal(at)).x();
+    EXPECT_GT(linePixelsAt(soilBefore, at.x(), std::nullopt), plot.height() / 3);
+    EXPECT_GT(linePixelsAt(soilBefore, std::nullopt, at.y()), plot.width() / 3);
+    EXPECT_GT(linePixelsAt(canopyBefore, canopyX, std::nullopt), plot.height() / 3);
+    const QString canopyReadout = page->chrtCanopytemps->cornerText(Corner::BottomRight);
+
+    // Off the charts, onto the page's heading.
+    QTest::mouseMove(page->lblsoiltempheading, page->lblsoiltempheading->rect().center());
+    ASSERT_TRUE(test::processEventsUntil([soil] { return soil->cornerText(Corner::BottomRight).isEmpty(); }));
+    const QImage soilAfter = cursorLines(soil);
+    EXPECT_GT(linePixelsAt(soilAfter, at.x(), std::nullopt), plot.height() / 3);
+    EXPECT_GT(linePixelsAt(soilAfter, std::nullopt, at.y()), plot.width() / 3);
+    EXPECT_EQ(cursorLines(page->chrtCanopytemps), canopyBefore);
+    EXPECT_EQ(page->chrtCanopytemps->cornerText(Corner::BottomRight), canopyReadout);
+
+    // Over the canopy chart the lines move there; the soil chart keeps only its time line.
+    const QRect canopyPlot = page->chrtCanopytemps->axisRect()->rect();
+    const QPoint over(canopyPlot.left() + canopyPlot.width() / 3, canopyPlot.center().y());
+    QTest::mouseMove(page->chrtCanopytemps, over);
+    QCoreApplication::processEvents();
+    const QImage soilFollowing = cursorLines(soil);
+    const int soilX = soil->mapFromGlobal(page->chrtCanopytemps->mapToGlobal(over)).x();
+    EXPECT_GT(linePixelsAt(soilFollowing, soilX, std::nullopt), plot.height() / 3);
+    EXPECT_LT(linePixelsAt(soilFollowing, std::nullopt, at.y()), plot.width() / 10);
 }
 
 TEST_F(TemperaturesPageTest, TheFitPadsTheViewsSpanOutwardAndKeepsAFixedRangeOverAFlatOrEmptyView)

@@ -280,7 +280,9 @@ TEST_F(TimeChartTest, AutomaticEndsFollowOnlyTheirAxisAndShownSeries)
 }
 
 // The automatic ends come from each new set of points, prepared on a worker or handed over plain, gaps left out; a
-// line of gaps alone gives no ends, and with nothing else shown the axis keeps its span of one.
+// line of gaps alone gives no ends, and with nothing else shown the axis keeps its span of one. They fit what is
+// drawn: a point the line does not reach (between gaps, or the one point of a line) shows nothing and counts for
+// nothing, unless the line draws its points as markers.
 TEST_F(TimeChartTest, AutomaticEndsFollowEachNewSetOfPointsLeavingGapsOut)
 {
     const double gap = std::numeric_limits<double>::quiet_NaN();
@@ -288,27 +290,40 @@ TEST_F(TimeChartTest, AutomaticEndsFollowEachNewSetOfPointsLeavingGapsOut)
         const char* name;
         std::vector<double> values;
         QCPRange ends;
+        QCPRange withMarkers;
     } steps[] = {
-        {"plain values", {5, 40, 12}, {5, 40}},
-        {"gaps at the ends", {gap, -7, 3, gap}, {-7, 3}},
-        {"fewer and smaller", {2, 1}, {1, 2}},
-        {"gaps alone", {gap, gap}, {0, 1}},
-        {"one value", {6}, {5.5, 6.5}},
+        {"plain values", {5, 40, 12}, {5, 40}, {5, 40}},
+        {"gaps at the ends", {gap, -7, 3, gap}, {-7, 3}, {-7, 3}},
+        {"fewer and smaller", {2, 1}, {1, 2}, {1, 2}},
+        {"gaps alone", {gap, gap}, {0, 1}, {0, 1}},
+        {"one value", {6}, {0, 1}, {5.5, 6.5}},
+        {"values between gaps", {-99.9, gap, 1, 2, gap, 60}, {1, 2}, {-99.9, 60}},
     };
     for (const bool prepared : {false, true}) {
-        auto& line = chart->addSeries(SeriesKind::Line, u"line"_s, Qt::black);
-        for (const auto& step : steps) {
-            SCOPED_TRACE(std::string(step.name) + (prepared ? " (prepared)" : ""));
-            PointRun run;
-            for (size_t i = 0; i < step.values.size(); ++i)
-                run.add(double(i), step.values[i]);
-            if (prepared)
-                preparePlotPoints(run);
-            line.setData(takePointsOf(run));
-            chart->setValueLimits(AxisSide::Left, {});
-            EXPECT_EQ(chart->axis(AxisSide::Left)->range(), step.ends);
+        for (const bool markers : {false, true}) {
+            auto& line = chart->addSeries(SeriesKind::Line, u"line"_s, Qt::black);
+            if (markers)
+                line.setMarkers(MarkerMode::OnLine);
+            for (const auto& step : steps) {
+                SCOPED_TRACE(std::string(step.name) + (prepared ? " (prepared)" : "") + (markers ? " (markers)" : ""));
+                PointRun run;
+                for (size_t i = 0; i < step.values.size(); ++i)
+                    run.add(double(i), step.values[i]);
+                if (prepared)
+                    preparePlotPoints(run);
+                line.setData(takePointsOf(run));
+                const QCPRange ends = markers ? step.withMarkers : step.ends;
+                chart->setValueFitToView(AxisSide::Left, false);
+                chart->setValueLimits(AxisSide::Left, {});
+                EXPECT_EQ(chart->axis(AxisSide::Left)->range(), ends);
+                // Fitted to a time window holding every point, the same.
+                chart->setTimeWindow(double(step.values.size()), double(step.values.size()) + 1);
+                chart->setValueFitToView(AxisSide::Left, true);
+                chart->setValueLimits(AxisSide::Left, {});
+                EXPECT_EQ(chart->axis(AxisSide::Left)->range(), ends);
+            }
+            chart->clearSeries();
         }
-        chart->clearSeries();
     }
 }
 

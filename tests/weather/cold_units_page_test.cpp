@@ -1,5 +1,6 @@
 #include "weather/cold_units_page.h"
 
+#include "core/convert/dates.h"
 #include "core/session/sign_in_state.h"
 #include "standin/cold_units_scripts.h"
 #include "tests/support/event_loop.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -133,6 +135,35 @@ TEST_F(ColdUnitsPageTest, OpeningLoadsTheCurrentFieldFromItsSeasonStartIntoBothP
     openAndWait(QDate(2025, 4, 1));
     EXPECT_EQ(service.journalFor(kColdUnits).last().value(u"start"_s), u"2025/04/01"_s);
     EXPECT_EQ(service.journalFor(kColdUnits).last().value(u"basetemp"_s), QString());
+}
+
+// The daily charts date their axis as day and month ("01 Apr"), a date every 15 days.
+TEST_F(ColdUnitsPageTest, DailyChartsReadDayAndMonthEveryFifteenDays)
+{
+    mainWindow->show();
+    openAndWait();
+    const QRegularExpression dayMonth(u"^[0-3][0-9] (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)$"_s);
+    for (TimeChart* daily : {page->cold.daily, page->heat.daily}) {
+        SCOPED_TRACE(daily->title().toStdString());
+        ASSERT_TRUE(test::processEventsUntil([daily] { return daily->axisRect()->width() > 300; }));
+        daily->replotChart();
+        const QVector<double> ticks = daily->xAxis->tickVector();
+        const QVector<QString> labels = daily->xAxis->tickVectorLabels();
+        ASSERT_GT(ticks.size(), 2);
+        ASSERT_EQ(labels.size(), ticks.size());
+        int shown = 0;
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            if (i > 0) {
+                EXPECT_DOUBLE_EQ(ticks[i] - ticks[i - 1], 15);
+            }
+            if (labels[i].isEmpty())
+                continue;
+            ++shown;
+            EXPECT_TRUE(dayMonth.match(labels[i]).hasMatch()) << labels[i].toStdString();
+            EXPECT_EQ(labels[i], toQDate(ticks[i]).toString(u"dd MMM"_s));
+        }
+        EXPECT_GT(shown, 2);
+    }
 }
 
 TEST_F(ColdUnitsPageTest, MonthlyBarsStandSideBySidePerMonthOfTheSeasonInTheSeriesColours)

@@ -541,6 +541,44 @@ TEST_F(StationPagesTest, UnitPageChartsReadClockTimesAndMonths)
     EXPECT_GT(shown, 2);
 }
 
+// The 48-hour chart's value axis fits what it draws. A wind chill of -99.9 among hours without one is a point of its
+// line that the line never reaches: nothing shows of it, so it does not stretch the axis; joined to its neighbours
+// it is drawn, and the axis takes it in.
+TEST_F(StationPagesTest, TheFortyEightHourChartFitsWhatItDraws)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+    const struct {
+        const char* otherHours; // the wind chill of every hour but one
+        double lowest;          // the axis' lower end
+    } cases[] = {{"-100", 8}, {"12", -99.9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherHours);
+        service.answer(kStationPagesStation, [hour, other = QString::fromLatin1(c.otherHours)](
+                                                 const standin::JournalEntry&) {
+            QString text = u"{\"sukses\":\"true\",\"load_sukses_days\":\"1\""_s;
+            for (int h = -40; h <= 0; ++h)
+                text += u",\""_s + hour.addSecs(3600LL * h).toString(u"yyyy/MM/dd hh:mm:ss"_s) +
+                        u"\":{\"t\":\"%1\",\"h\":\"50\",\"tdew\":\"8\",\"windchill\":\"%2\"}"_s.arg(
+                            QString::number(15 - (h + 40) % 5), h == -20 ? u"-99.9"_s : other);
+            return standin::Reply{200, (text + u"}"_s).toUtf8(), "application/json"};
+        });
+        load(u"WS4100"_s);
+        TimeChart* chart = pages->chrtTempsLast24;
+        for (QWidget* w = chart; w; w = w->parentWidget())
+            if (panel->TabControl14->indexOf(w) >= 0)
+                panel->TabControl14->setCurrentWidget(w);
+        mainWindow->show();
+        ASSERT_TRUE(test::processEventsUntil([this, chart] { return !panel->isAnimating() && chart->isVisible(); }));
+        chart->replotChart();
+        const ChartSeries* windChill = chart->findSeries(u"Wind Chill"_s);
+        ASSERT_TRUE(windChill);
+        EXPECT_GE(windChill->pointCount(), 1); // the reading is kept either way
+        EXPECT_DOUBLE_EQ(chart->yAxis->range().lower, c.lowest);
+        EXPECT_DOUBLE_EQ(chart->yAxis->range().upper, 15);
+    }
+}
+
 TEST_F(StationPagesTest, ExportPostsOnceAndSaysWhenItFails)
 {
     pages->btnDownloadWSDataClick();

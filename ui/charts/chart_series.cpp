@@ -181,11 +181,9 @@ void ChartSeries::setData(SeriesData data)
         const size_t count = data.times.size();
         if (data.plotValues) {
             wholeValues = data.plotValues;
+            joinedValues = data.plotJoinedValues;
         } else {
-            ValueSpan span;
-            for (const double value : data.values)
-                span.add(value);
-            wholeValues = span.range();
+            keepValueSpans(data.values);
         }
         graphPlot->setData(std::move(data.plotPoints));
         colours = data.colours.size() == count ? std::move(data.colours) : std::vector<QColor>();
@@ -213,12 +211,9 @@ void ChartSeries::setData(SeriesData data)
     }
     if (graphPlot) {
         QVector<QCPGraphData> points(static_cast<qsizetype>(count));
-        ValueSpan span;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i)
             points[qsizetype(i)] = QCPGraphData(data.times[i], data.values[i]);
-            span.add(data.values[i]);
-        }
-        wholeValues = span.range();
+        keepValueSpans(data.values);
         graphPlot->data()->set(points, true);
     } else {
         QVector<QCPBarsData> points(static_cast<qsizetype>(count));
@@ -228,6 +223,54 @@ void ChartSeries::setData(SeriesData data)
     }
     colours = std::move(data.colours);
     labels = std::move(data.labels);
+}
+
+namespace {
+
+std::optional<QCPRange> plottableRange(const QCPAbstractPlottable& plot, const QCPRange& times)
+{
+    bool found = false;
+    const QCPRange range = plot.getValueRange(found, QCP::sdBoth, times);
+    return found ? std::optional(range) : std::nullopt;
+}
+
+} // namespace
+
+void ChartSeries::keepValueSpans(const std::vector<double>& values)
+{
+    const qsizetype n = qsizetype(values.size());
+    const auto valueAt = [&values](qsizetype i) { return values[size_t(i)]; };
+    ValueSpan whole;
+    ValueSpan drawn;
+    for (qsizetype i = 0; i < n; ++i) {
+        whole.add(valueAt(i));
+        if (lineReaches(i, n, valueAt))
+            drawn.add(valueAt(i));
+    }
+    wholeValues = whole.range();
+    joinedValues = drawn.range();
+}
+
+std::optional<QCPRange> ChartSeries::drawnValueRange(std::optional<QCPRange> times) const
+{
+    const bool everyPoint = !graphPlot || markersDrawn();
+    if (!times) {
+        if (graphPlot)
+            return everyPoint ? wholeValues : joinedValues;
+        return plottableRange(*plot, QCPRange());
+    }
+    if (everyPoint)
+        return plottableRange(*plot, *times);
+    const QCPGraphDataContainer& data = *graphPlot->data();
+    const qsizetype n = data.size();
+    const auto valueAt = [&data](qsizetype i) { return data.at(int(i))->value; };
+    ValueSpan drawn;
+    for (auto it = data.findBegin(times->lower, false); it != data.constEnd() && it->key <= times->upper; ++it) {
+        const qsizetype i = qsizetype(it - data.constBegin());
+        if (it->key >= times->lower && lineReaches(i, n, valueAt))
+            drawn.add(it->value);
+    }
+    return drawn.range();
 }
 
 int ChartSeries::pointCount() const

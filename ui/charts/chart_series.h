@@ -30,9 +30,20 @@ struct SeriesData {
     // Lines only: the same points already in the plot's form, in time order (see preparePlotPoints); taken over as
     // they are, so that a year of 10-minute readings is neither copied nor sorted on the main thread.
     QSharedPointer<QCPGraphDataContainer> plotPoints = {};
-    // With plotPoints: the lowest and highest of their values, as ValueSpan finds them.
+    // With plotPoints: the lowest and highest of their values, as ValueSpan finds them, and of the values the line
+    // reaches (lineReaches).
     std::optional<QCPRange> plotValues = {};
+    std::optional<QCPRange> plotJoinedValues = {};
 };
+
+// Whether a line without markers draws the i-th of n values: a value (not a gap) with a neighbouring value to join.
+template <typename ValueAt>
+bool lineReaches(qsizetype i, qsizetype n, const ValueAt& valueAt)
+{
+    if (std::isnan(valueAt(i)))
+        return false;
+    return (i > 0 && !std::isnan(valueAt(i - 1))) || (i + 1 < n && !std::isnan(valueAt(i + 1)));
+}
 
 // The lowest and highest of a run of values, leaving out NaN (a gap), as the plot finds them over a whole line.
 class ValueSpan {
@@ -95,6 +106,10 @@ public:
     int pointCount() const;
     // Lines: the lowest and highest value of all the points, kept since setData; none when every value is a gap.
     std::optional<QCPRange> wholeValueRange() const { return wholeValues; }
+    // The lowest and highest value the series draws, of all its points or of those within `times`: a line without
+    // markers draws a point only where it joins a neighbour, so a point between gaps, or the one point of a line,
+    // shows nothing and counts for nothing. None when nothing is drawn.
+    std::optional<QCPRange> drawnValueRange(std::optional<QCPRange> times = std::nullopt) const;
     double timeAt(int index) const;
     double valueAt(int index) const;
     QColor pointColour(int index) const;
@@ -154,6 +169,8 @@ public:
     int pointAt(const QPointF& pos, double tolerance) const;
 
 private:
+    // The spans of all the values and of those a line joins, kept with the points.
+    void keepValueSpans(const std::vector<double>& values);
     friend class TimeChart;
     void applyLook();
     QColor withTransparency(QColor colour) const;
@@ -191,6 +208,7 @@ private:
     std::vector<QColor> colours;
     std::vector<QString> labels;
     std::optional<QCPRange> wholeValues;
+    std::optional<QCPRange> joinedValues; // of the points a line joins to a neighbour
     QCPAbstractPlottable* plot = nullptr;
     QCPGraph* graphPlot = nullptr;
     QCPBars* barsPlot = nullptr;

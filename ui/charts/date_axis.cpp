@@ -68,6 +68,12 @@ QString DateTicker::labelFor(double tick) const
         return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
     }
     case Labels::Month: return QLocale::c().monthName(toQDate(tick).month(), QLocale::ShortFormat);
+    case Labels::DayMonth: {
+        const QDate day = toQDate(tick);
+        return QStringLiteral("%1 %2")
+            .arg(day.day(), 2, 10, QLatin1Char('0'))
+            .arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat));
+    }
     case Labels::Calendar: break;
     }
     return label(tick, currentStep);
@@ -78,6 +84,7 @@ QString DateTicker::widestLabel() const
     switch (labels) {
     case Labels::Clock: return QStringLiteral("00:00");
     case Labels::Month: return QStringLiteral("May");
+    case Labels::DayMonth: return QStringLiteral("00 May");
     case Labels::Calendar: break;
     }
     return QStringLiteral("0000/00/00");

@@ -15,9 +15,9 @@ double graphDateIncrement(double minimum, double maximum, double viewLength);
 class DateTicker : public QCPAxisTicker {
 public:
     // What the labels read: the calendar rule above; the clock alone ("HH:mm", midnight too) for charts of a
-    // day or two; or the month's short name ("Jan") on ticks at the first of each month, for charts that lay a
-    // year over its months.
-    enum class Labels { Calendar, Clock, Month };
+    // day or two; the month's short name ("Jan") on ticks at the first of each month, for charts that lay a
+    // year over its months; or the day and the month's short name ("01 Apr") on the steps of the increment.
+    enum class Labels { Calendar, Clock, Month, DayMonth };
     void setLabels(Labels style) { labels = style; }
     Labels labelStyle() const { return labels; }
 

@@ -24,6 +24,7 @@ void LinkedChartGroup::addChart(TimeChart* chart)
     m_charts.emplace_back(chart);
     if (m_padding)
         fitPadded(*chart, *m_padding);
+    chart->setCursorLinesStay(m_linesStay);
     // The plots start at one x, however wide each chart's value labels, so a time stands at one x on all of them.
     connect(chart, &QCustomPlot::afterLayout, this, &LinkedChartGroup::alignPlots);
     // Follows while the drag is on, so the stack moves as one.
@@ -40,6 +41,8 @@ void LinkedChartGroup::addChart(TimeChart* chart)
         Q_EMIT readout(time, value, chart);
     });
     connect(chart, &TimeChart::cursorLeft, this, [this] {
+        if (m_linesStay)
+            return;
         for (const QPointer<TimeChart>& other : m_charts)
             if (other)
                 other->setCrosshair(std::nullopt, std::nullopt);
@@ -60,6 +63,14 @@ void LinkedChartGroup::alignPlots()
         chart->axisRect()->setMinimumMargins(least);
         chart->replot(QCustomPlot::rpQueuedReplot);
     }
+}
+
+void LinkedChartGroup::setCursorLinesStay(bool stay)
+{
+    m_linesStay = stay;
+    for (const QPointer<TimeChart>& chart : m_charts)
+        if (chart)
+            chart->setCursorLinesStay(stay);
 }
 
 void LinkedChartGroup::fitValuesPadded(double fraction)

@@ -45,6 +45,10 @@ public:
     // chart with no points in view shows 0..1.
     void fitValuesPadded(double fraction = 0.05);
 
+    // From now on the cursor lines of every chart of the group stay where the pointer left them: leaving a chart
+    // takes no line away (TimeChart::setCursorLinesStay); a move over another chart places them anew.
+    void setCursorLinesStay(bool stay);
+
 Q_SIGNALS:
     // The pointer moved over `source`.
     void readout(double time, double value, TimeChart* source);
@@ -57,6 +61,7 @@ private:
 
     std::vector<QPointer<TimeChart>> m_charts;
     bool m_following = false;
+    bool m_linesStay = false;
     std::optional<double> m_padding;
 };
 

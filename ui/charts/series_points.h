@@ -34,6 +34,7 @@ inline SeriesData pointsOf(const PointRun& run)
 struct PlotPoints {
     QSharedPointer<QCPGraphDataContainer> points;
     std::optional<QCPRange> values;
+    std::optional<QCPRange> joinedValues; // of the values the line reaches (lineReaches)
 };
 
 // The points of plot containers no chart holds any longer, for the containers of the next load (see
@@ -55,6 +56,8 @@ inline void preparePlotPoints(PointRun& run)
     points.resize(static_cast<qsizetype>(count), QCPGraphData(0, 0));
     QCPGraphData* point = points.data();
     ValueSpan span;
+    ValueSpan joined;
+    const auto valueAt = [&run](qsizetype i) { return run.values[size_t(i)]; };
     for (size_t i = 0; i < count; ++i) {
         // Checked in the same pass: a run out of order is left as it is.
         if (i > 0 && run.times[i] < run.times[i - 1])
@@ -62,8 +65,11 @@ inline void preparePlotPoints(PointRun& run)
         point[i].key = run.times[i];
         point[i].value = run.values[i];
         span.add(run.values[i]);
+        if (lineReaches(qsizetype(i), qsizetype(count), valueAt))
+            joined.add(run.values[i]);
     }
-    run.plotPoints = std::make_shared<PlotPoints>(PlotPoints{plotContainerOf(points), span.range()});
+    run.plotPoints =
+        std::make_shared<PlotPoints>(PlotPoints{plotContainerOf(points), span.range(), joined.range()});
 }
 
 // The same, taking the run's points over, for runs made to be handed to a chart once: a year of 10-minute readings
@@ -77,6 +83,7 @@ inline SeriesData takePointsOf(PointRun& run)
         PlotPoints& prepared = *std::static_pointer_cast<PlotPoints>(run.plotPoints);
         data.plotPoints = std::move(prepared.points);
         data.plotValues = prepared.values;
+        data.plotJoinedValues = prepared.joinedValues;
     }
     run = {};
     return data;

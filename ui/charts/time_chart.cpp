@@ -338,20 +338,13 @@ std::optional<QCPRange> TimeChart::shownValueRange(AxisSide side) const
     for (const auto& s : seriesList) {
         if (s->axisSide() != side || (!s->shown() && !fitCountsHidden))
             continue;
-        bool seriesFound = false;
-        QCPRange range;
-        if (s->graph() && !fitToView[int(side)]) {
-            // A line's whole span is kept with its points: the axes are fitted many times per load.
-            const std::optional<QCPRange> whole = s->wholeValueRange();
-            seriesFound = whole.has_value();
-            range = whole.value_or(QCPRange());
-        } else {
-            range = s->plottable()->getValueRange(seriesFound, QCP::sdBoth,
-                                                  fitToView[int(side)] ? xAxis->range() : QCPRange());
-        }
-        if (!seriesFound)
+        // What the series draws: a point its line does not reach shows nothing and does not stretch the axis. A line's
+        // whole span is kept with its points: the axes are fitted many times per load.
+        const std::optional<QCPRange> range =
+            s->drawnValueRange(fitToView[int(side)] ? std::optional(xAxis->range()) : std::nullopt);
+        if (!range)
             continue;
-        data = data ? QCPRange(std::min(data->lower, range.lower), std::max(data->upper, range.upper)) : range;
+        data = data ? QCPRange(std::min(data->lower, range->lower), std::max(data->upper, range->upper)) : *range;
     }
     return data;
 }
@@ -901,7 +894,7 @@ void TimeChart::mouseMoveEvent(QMouseEvent* event)
     if (axisRect()->rect().contains(at.toPoint()))
         cursorAt = at;
     else
-        cursorAt.reset();
+        leaveCursorLines();
     requestOverlay();
     if (cursorAt)
         Q_EMIT cursorMoved(xAxis->pixelToCoord(at.x()), yAxis->pixelToCoord(at.y()), at);
@@ -922,11 +915,20 @@ void TimeChart::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT pointClicked(hit->position, hit->index);
 }
 
+void TimeChart::leaveCursorLines()
+{
+    if (!cursorAt)
+        return;
+    if (linesStay)
+        setCrosshair(xAxis->pixelToCoord(cursorAt->x()), yAxis->pixelToCoord(cursorAt->y()));
+    cursorAt.reset();
+}
+
 void TimeChart::leaveEvent(QEvent* event)
 {
     QCustomPlot::leaveEvent(event);
     if (cursorAt) {
-        cursorAt.reset();
+        leaveCursorLines();
         requestOverlay();
     }
     Q_EMIT cursorLeft();

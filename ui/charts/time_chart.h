@@ -146,6 +146,9 @@ public:
     // line at `time`, a horizontal one at `value`; an empty one is hidden. Repaints the crosshair layer only.
     void setCrosshair(std::optional<double> time, std::optional<double> value);
     std::optional<double> crosshairTime() const { return crossTime; }
+    // The cursor lines stay where the pointer left the plot, instead of going with it.
+    void setCursorLinesStay(bool stay) { linesStay = stay; }
+    bool cursorLinesStay() const { return linesStay; }
     // Time under the pointer while it is over the plot.
     std::optional<double> cursorTime() const
     {
@@ -201,6 +204,8 @@ private:
     friend class ChartMarks;
     void restack();
     void requestOverlay();
+    // The pointer left the plot: its lines go, or stay there as placed lines when they are to stay.
+    void leaveCursorLines();
     AxisLimits& limitsOf(AxisSide side);
     const AxisLimits& limitsOf(AxisSide side) const;
     void paintUnderlay(QCPPainter* painter) const;
@@ -231,6 +236,7 @@ private:
     bool legendAbove = false;
     QCPRange pressRange;
     bool crosshairShown = true;
+    bool linesStay = false;
     bool checkBoxes = false;
     bool legendColoured = false;
     bool keyMenu = false;
