@@ -47,6 +47,11 @@ void ProbeMonitorExports::finish(SaveOutcome outcome, const QString& path)
         finished(outcome, path);
 }
 
+void ProbeMonitorExports::openSaved(const QString& path)
+{
+    OpenSavedOrSayWhere(path, open, m_list.window());
+}
+
 void ProbeMonitorExports::Image8Click()
 {
     QPointer<QProgressBar> busy = busyIn(m_list.Image8);
@@ -79,10 +84,7 @@ void ProbeMonitorExports::ExportProbeMonitorCsv(const HttpResult& result, const 
     request.title = translated(u"Export to CSV File"_s);
     request.filter = translated(u"Comma seperated files"_s) + u" (*.csv)"_s;
     request.pathFor = &ProbeMonitorExports::csvPathFor;
-    request.open = [this](const QString& path) {
-        if (open)
-            open(path);
-    };
+    request.open = [this](const QString& path) { openSaved(path); };
     saveAndOpen(
         request, m_list.lbProbeMonitor, [data = *csv](const QString& path) { return writeFileBytes(path, data); },
         [this](SaveOutcome outcome, const QString& path) { finish(outcome, path); });
@@ -124,8 +126,7 @@ void ProbeMonitorExports::ProbeMonitorKmlDone(const HttpResult& result, const QS
         finish(SaveOutcome::Failed, path);
         return;
     }
-    if (open)
-        open(path);
+    openSaved(path);
     finish(SaveOutcome::Saved, path);
 }
 

@@ -33,14 +33,16 @@ public:
     // The path the CSV goes to for a chosen name: ".csv" is added unless the name holds it (letter case counts).
     static QString csvPathFor(const QString& chosen);
 
-    // Opens a written file; tests replace it.
-    std::function<void(const QString& path)> open = OpenWithShell;
+    // Opens a written file, true when a program took it (otherwise the user is told where it was saved); tests
+    // replace it.
+    std::function<bool(const QString& path)> open = OpenDocument;
     // Hears how each export ended: the file written, or nothing.
     std::function<void(SaveOutcome, const QString& path)> finished;
 
 private:
     QProgressBar* busyIn(QWidget* picture);
     void finish(SaveOutcome outcome, const QString& path);
+    void openSaved(const QString& path);
 
     ProgramServices& m_services;
     ProbeMonitorList& m_list;

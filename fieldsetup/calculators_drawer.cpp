@@ -13,6 +13,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace ovira {
@@ -38,12 +39,18 @@ CalculatorsDrawer::CalculatorsDrawer(ProgramServices& services, QWidget* host) :
     TabControl7->addWidget(tabCalcFlowMeter);
     TabControl7->addWidget(tabCalcMeerGouer);
     column->addWidget(TabControl7);
-    // The wizard has no buttons of its own; its "Cancel" is the drawer's.
-    auto* cancel = new QPushButton(translated(u"Cancel"_s), tabCalcMeerGouer->widget());
+    // The wizard has no buttons of its own; its "Cancel" is the drawer's, under the wizard's scrolling room, so it
+    // shows whole however far the wizard runs below the drawer's height.
+    auto* cancel = new QPushButton(translated(u"Cancel"_s), this);
     cancel->setObjectName(u"btnCloseMVCalcWizard"_s);
     cancel->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 4px; padding: 4px; }"_s);
-    if (auto* layout = qobject_cast<QVBoxLayout*>(tabCalcMeerGouer->widget()->layout()))
-        layout->insertWidget(layout->count() - 1, cancel);
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(4, 4, 4, 4);
+    foot->addWidget(cancel);
+    column->addLayout(foot);
+    cancel->hide();
+    connect(TabControl7, &QStackedWidget::currentChanged, cancel,
+            [this, cancel] { cancel->setVisible(TabControl7->currentWidget() == tabCalcMeerGouer); });
     connect(cancel, &QPushButton::clicked, this, &CalculatorsDrawer::btnCloseMVCalcClick);
     connect(tabCalcFlowMeter, &FlowMeterCalculator::closeRequested, this, &CalculatorsDrawer::btnCloseMVCalcClick);
     m_slide = new QPropertyAnimation(this, "pos", this);

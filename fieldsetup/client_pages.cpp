@@ -134,6 +134,9 @@ ClientRecord readRecord(const QByteArray& reply)
     return record;
 }
 
+// An empty, unreadable or cut reply, said in place of the record.
+const QString kClientReplyBroken = u"Problem with data received from server. Please try again."_s;
+
 bool isAdmin(const QString& user)
 {
     return user.trimmed().compare(u"admin"_s, Qt::CaseInsensitive) == 0;
@@ -154,8 +157,10 @@ SetupPageContent clientDetailsPageContent(const QByteArray& reply, const QString
 {
     SetupPageContent page;
     const ClientRecord record = readRecord(reply);
-    if (!record.valid)
+    if (!record.valid) {
+        setupAddFailure(page, translated(kClientReplyBroken));
         return page;
+    }
     page.columns = detailsColumns();
     const bool admin = isAdmin(viewer.user);
     const bool staff = admin || viewer.staff.contains(viewer.user.trimmed(), Qt::CaseInsensitive);
@@ -214,8 +219,10 @@ SetupPageContent clientOptionsPageContent(const QByteArray& reply, const QString
 {
     SetupPageContent page;
     const ClientRecord record = readRecord(reply);
-    if (!record.valid)
+    if (!record.valid) {
+        setupAddFailure(page, translated(kClientReplyBroken));
         return page;
+    }
     page.columns = optionsColumns();
     page.rows << editRow(u"Database name:"_s, u"database"_s, farm.toUpper(), u"Database name"_s, false);
     SetupRow report = editRow(u"Send Analysis Report on:"_s, u"sendAnalysisReportTo"_s,

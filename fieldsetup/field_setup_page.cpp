@@ -84,7 +84,8 @@ FieldSetupPage::FieldSetupPage(QWidget* parent) : TabPage(u"Field Setup"_s, pare
         quickViewClicked(model->row(index.row()).identity.land,
                          QRect(lbFieldSetup->viewport()->mapTo(this, cell.topLeft()), cell.size()));
     });
-    connect(lbFieldSetup, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    // One click on a probe's number searches its last readings; the second click of a double-click is no new one.
+    connect(lbFieldSetup, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const QString key = index.data(SetupGridModel::KeyRole).toString();
         const QString number = index.data(Qt::DisplayRole).toString().trimmed();
         if (SetupCellKind(index.data(SetupGridModel::KindRole).toInt()) == SetupCellKind::Label &&

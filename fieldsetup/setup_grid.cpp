@@ -1,5 +1,6 @@
 #include "fieldsetup/setup_grid.h"
 
+#include "ui/click_sequence.h"
 #include "ui/list_pictures.h"
 #include "ui/text_widths.h"
 #include "ui/widget_rows_view.h"
@@ -722,6 +723,7 @@ SetupGridView::SetupGridView(SetupGridModel* model, QWidget* parent)
     horizontalHeader()->setMouseTracking(true);
     horizontalHeader()->viewport()->installEventFilter(this);
     viewport()->installEventFilter(this);
+    m_clicks = new ClickSequence(viewport());
     // A screen reader reads the grid's cells and the widgets set into its rows and over its headings.
     installWidgetRowsAccessibility(staticMetaObject, this);
     // A screen reader's press does what a click does: a button, icon or tick box acts, and a value cell opens its
@@ -1048,9 +1050,14 @@ void SetupGridView::keyPressEvent(QKeyEvent* event)
             m_delegate->press(current, event->modifiers());
     } else if (onCell && press && event->modifiers() == Qt::NoModifier && kind == SetupCellKind::Label &&
                rowKindOf(current) == SetupRowKind::Cells && current.flags().testFlag(Qt::ItemIsEnabled)) {
-        // Return and Space on a cell that only shows a value (a probe's number) do what its double-click does.
-        if (!event->isAutoRepeat())
-            Q_EMIT doubleClicked(current);
+        // Return and Space on a cell that only shows a value do what its click does (a probe's number searches its
+        // last readings) and what its double-click does (a field's name takes its next marker colour).
+        if (!event->isAutoRepeat()) {
+            const QPersistentModelIndex cell = current;
+            Q_EMIT clicked(cell);
+            if (cell.isValid())
+                Q_EMIT doubleClicked(cell);
+        }
     } else if (onCell && opensList(event) && !enter && (kind == SetupCellKind::Combo || kind == SetupCellKind::Date) &&
                current.flags().testFlag(Qt::ItemIsEditable)) {
         // A combo box's or date's cell whose editor closed (on a choice, Enter or Escape) opens it again on the keys
@@ -1087,6 +1094,25 @@ QToolButton* SetupGridView::headingLinkNear(int column) const
         }
     }
     return nearest;
+}
+
+void SetupGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_clicks->releaseEndsClick())
+        return;
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (!cell.isValid() || cell != currentIndex() || !editableCell(cell))
+        return;
+    // One click edits a value: also the cell that stayed current when its editor was closed (Escape, a choice, or
+    // the question a choice asked), which the current-cell trigger no longer opens.
+    if (state() != QAbstractItemView::EditingState)
+        edit(cell);
+    // A choice's list drops down with that same click.
+    auto* combo = qobject_cast<QComboBox*>(m_delegate->openEditor());
+    if (combo && state() == QAbstractItemView::EditingState && visualRect(cell).contains(combo->geometry().center()) &&
+        !combo->view()->isVisible())
+        combo->showPopup();
 }
 
 void SetupGridView::keyReleaseEvent(QKeyEvent* event)

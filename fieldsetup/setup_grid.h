@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace ovira {
 
+class ClickSequence;
+
 // Paints every kind of setup cell and makes an editor only for the cell being edited: a page of hundreds of
 // fields holds no widget per cell. Edits, number boxes and dates are saved when editing ends; a combo box on
 // the user's choice; a check box, button or icon on its click.
@@ -92,6 +94,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void layOut();
@@ -106,6 +109,7 @@ private:
     SetupGridModel* m_model;
     SetupGridDelegate* m_delegate;
     QHash<QString, QPointer<QToolButton>> m_headingLinks;
+    ClickSequence* m_clicks = nullptr;
 };
 
 } // namespace ovira

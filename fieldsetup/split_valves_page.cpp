@@ -59,8 +59,11 @@ SetupPageContent splitValvesPageContent(const QByteArray& reply)
     SetupPageContent page;
     const JsonDocument document = JsonDocument::parse(reply);
     const JsonValue root = document.root();
-    if (!document.isValid() || !root.isObject() || !root.member("fields").isValid())
+    if (!document.isValid() || !root.isObject() || !root.member("fields").isValid()) {
+        // Empty, unreadable or cut short: said, never a blank page.
+        setupAddFailure(page, translated(u"Problem with data received from server. Please try again."_s));
         return page;
+    }
     SetupColumn ha = setupColumn(kHa, SetupCellKind::Button, 100, translated(u"Hectare"_s));
     SetupColumn eff = setupColumn(kEff, SetupCellKind::Button, 140, translated(u"Effectiveness Factor"_s));
     // Every row names its own value on the button; the column keeps its heading.

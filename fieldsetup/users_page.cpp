@@ -41,7 +41,6 @@ const QString kBattery = u"battery"_s;
 const QString kUserDelete = u"delete"_s;
 const QString kReset = u"reset"_s;
 const QString kHistory = u"history"_s;
-const QString kNote = u"note"_s;
 const QString kUserRole = u"role"_s;
 
 struct Switch {
@@ -107,6 +106,7 @@ UsersReply parseUsersReply(const QByteArray& reply)
             }
             out.logins.append(login);
         } else if (kind == u"configmydb"_s && f.size() >= 3) {
+            out.settingsRead = true;
             if (f[1] == u"1"_s)
                 out.mayAdd = true;
             out.editor = f[2];
@@ -125,8 +125,7 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
                     userColumn(kBattery, SetupCellKind::Icon, 44),
                     userColumn(kUserDelete, SetupCellKind::Button, 70, translated(u"Delete"_s)),
                     userColumn(kReset, SetupCellKind::Button, 120, translated(u"Reset Password"_s)),
-                    userColumn(kHistory, SetupCellKind::Bars, 350),
-                    userColumn(kNote, SetupCellKind::Label, 460)};
+                    userColumn(kHistory, SetupCellKind::Bars, 350)};
     page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Users with access to: "_s) + farm.toUpper()));
     const QLocale english(QLocale::English);
     for (const UserLogin& login : reply.logins) {
@@ -138,14 +137,16 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
         if (!login.mayManage)
             row.disabled << kUserDelete << kReset;
         const int n = int(login.days.size());
+        // A note in place of the chart, where the chart would stand.
+        const auto note = [&row](const QString& text, QColor colour) {
+            row.kinds[kHistory] = SetupCellKind::Label;
+            row.values[kHistory] = text;
+            row.colours[kHistory] = colour;
+        };
         if (login.name.compare(u"agri"_s, Qt::CaseInsensitive) == 0) {
-            row.hidden << kHistory;
-            row.values[kNote] = u"Agri data is exported to MyFarmWeb. "_s;
-            row.colours[kNote] = QColor(0xFF008000);
+            note(u"Agri data is exported to MyFarmWeb. "_s, QColor(0xFF008000));
         } else if (login.historyRead && std::none_of(login.days.begin(), login.days.end(), [](int d) { return d > 0; })) {
-            row.hidden << kHistory;
-            row.values[kNote] = u"Did not view recommendations recently."_s;
-            row.colours[kNote] = QColor(0xFFFF0000);
+            note(u"Did not view recommendations recently."_s, QColor(0xFFFF0000));
         } else {
             QStringList days;
             for (int d : login.days)
@@ -163,7 +164,7 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
         add.values[kUserRole] = u"add"_s;
         add.values[kUserName] = translated(u"Add a user to this database"_s);
         add.captions[kReset] = translated(u"Add User"_s);
-        add.hidden << kAlert << kBattery << kUserDelete << kHistory << kNote;
+        add.hidden << kAlert << kBattery << kUserDelete << kHistory;
         page.rows.append(add);
         page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Create new user if not in the list above"_s)));
         SetupRow create = add;
@@ -171,6 +172,9 @@ SetupPageContent usersPageContent(const UsersReply& reply, const QString& farm, 
         create.values[kUserName] = translated(u"Create new user in Ovira"_s);
         create.captions[kReset] = translated(u"Create User"_s);
         page.rows.append(create);
+    } else if (!reply.settingsRead) {
+        // Empty, unreadable or cut short before its settings line: who may edit the users is not known.
+        setupAddFailure(page, translated(u"Problem with data received from server. Please try again."_s));
     } else {
         page.rows.append(setupTextRow(SetupRowKind::Heading, translated(u"Only "_s) + reply.editor + u' ' +
                                                             translated(u"can edit the users for "_s) +
@@ -299,8 +303,8 @@ void UsersPageActions::resetPassword(int row)
     const QString login = m_page.model->value(row, kUserName);
     openSetupForm(&m_page, u"New Password for "_s + login,
              {{u"New Password?"_s, true}, {u"New Password again?"_s, true}}, [this, login](const QStringList& t) {
-                 // Exactly as typed: a password that differs only in case is another password.
-                 if (t.value(0) != t.value(1)) {
+                 // The two entries need only agree letter for letter: their case may differ.
+                 if (t.value(0).compare(t.value(1), Qt::CaseInsensitive) != 0) {
                      ShowMessageTranslated(u"Passwords do not match"_s);
                      return;
                  }

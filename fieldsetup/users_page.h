@@ -33,6 +33,7 @@ struct UsersReply {
     QList<UserLogin> logins;
     bool mayAdd = false;
     QString editor; // who may edit the users when the signed-in user may not
+    bool settingsRead = false; // a full settings line came: who may add users is known
     QStringList details;
 };
 

@@ -42,7 +42,6 @@ const QString kValue = u"waarde"_s;
 const QString kMinutes = u"minutesbetweenwarning"_s;
 const QString kLast = u"lastwarning"_s;
 const QString kDelete = u"delete"_s;
-const QString kAdd = u"add"_s;
 const QString kRole = u"role"_s;
 const QString kId = u"sid"_s;
 // The add row keeps what its dialog offers, one entry a line.
@@ -63,30 +62,28 @@ QList<SetupColumn> warningColumns(bool push)
         sensors << u"soiltemp%1"_s.arg(i);
     if (!push)
         sensors << u"vpd"_s;
-    SetupColumn sensor = editable(setupColumn(kSensor, SetupCellKind::Combo, 95, translated(u"Sensor"_s)));
+    // Narrow columns whose headings wrap, so the delete picture stands within a small window's width.
+    SetupColumn sensor = editable(setupColumn(kSensor, SetupCellKind::Combo, 80, translated(u"Sensor"_s)));
     sensor.choices = sensors;
     SetupColumn aboveBelow =
-        editable(setupColumn(kAboveBelow, SetupCellKind::Combo, 105, translated(u"Above / Below"_s)));
+        editable(setupColumn(kAboveBelow, SetupCellKind::Combo, 80, translated(u"Above / Below"_s)));
     aboveBelow.choices = {u"below"_s, u"above"_s};
     SetupColumn minutes =
-        editable(setupColumn(kMinutes, SetupCellKind::Combo, 190, translated(u"Minutes Between Warnings"_s)));
+        editable(setupColumn(kMinutes, SetupCellKind::Combo, 70, translated(u"Minutes Between Warnings"_s)));
     minutes.choices = {u"5"_s, u"30"_s, u"60"_s, u"120"_s, u"240"_s, u"360"_s, u"720"_s, u"1440"_s};
     SetupColumn del = setupColumn(kDelete, SetupCellKind::Icon, 30, {}, u"Delete this line"_s);
     del.picture = u"deleteicon"_s;
-    SetupColumn add = setupColumn(kAdd, SetupCellKind::Button, 110, {});
-    add.level = SetterLevel::Client;
     return {setupColumn(kName, SetupCellKind::Label, 200, translated(u"Field Name"_s)),
-            setupColumn(kProbe, SetupCellKind::Label, 90, translated(u"Probe"_s)),
-            push ? setupColumn(kLogin, SetupCellKind::Label, 130, translated(u"Ovira login"_s))
-                 : editable(setupColumn(kNumber, SetupCellKind::Edit, 140, translated(u"Cellphone Number"_s),
+            setupColumn(kProbe, SetupCellKind::Label, 80, translated(u"Probe"_s)),
+            push ? setupColumn(kLogin, SetupCellKind::Label, 100, translated(u"Ovira login"_s))
+                 : editable(setupColumn(kNumber, SetupCellKind::Edit, 80, translated(u"Cellphone Number"_s),
                                         u"Cell Number"_s)),
             sensor,
             aboveBelow,
             editable(setupColumn(kValue, SetupCellKind::Edit, 80, translated(u"Value"_s), u"Value"_s)),
             minutes,
-            setupColumn(kLast, SetupCellKind::Label, 145, translated(u"Last Warning Sent"_s)),
-            del,
-            add};
+            setupColumn(kLast, SetupCellKind::Label, 130, translated(u"Last Warning Sent"_s)),
+            del};
 }
 
 SetupRow addRow(const QString& caption, const QString& button, const QStringList& probes, const QStringList& users)
@@ -96,8 +93,10 @@ SetupRow addRow(const QString& caption, const QString& button, const QStringList
     add.values[kName] = caption;
     add.values[kProbes] = probes.join(u'\n');
     add.values[kUsers] = users.join(u'\n');
-    add.captions[kAdd] = button;
-    add.hidden << kProbe << kNumber << kLogin << kSensor << kAboveBelow << kValue << kMinutes << kLast << kDelete;
+    // The button stands right after the caption, in the probe's column, not beyond the last warning column.
+    add.kinds[kProbe] = SetupCellKind::Button;
+    add.captions[kProbe] = button;
+    add.hidden << kNumber << kLogin << kSensor << kAboveBelow << kValue << kMinutes << kLast << kDelete;
     return add;
 }
 
@@ -111,7 +110,6 @@ SetupRow warningRow(const QList<SetupColumn>& columns, const QHash<QString, QStr
     for (const SetupColumn& c : columns)
         if (c.kind == SetupCellKind::Combo && !c.choices.contains(row.values.value(c.key)))
             row.values[c.key] = QString();
-    row.hidden << kAdd;
     return row;
 }
 
@@ -241,7 +239,7 @@ void WarningsPageActions::cellClicked(int row, const QString& key)
     if (row < 0 || row >= m_page.model->rowCountOf())
         return;
     const QString role = m_page.model->value(row, kRole);
-    if (role == u"add"_s && key == kAdd)
+    if (role == u"add"_s && key == kProbe)
         addWarning(row);
     else if (role == u"warning"_s && key == kDelete)
         deleteWarning(row);

@@ -49,8 +49,22 @@ public:
     {
         const auto* filter = static_cast<const QSortFilterProxyModel*>(index.model());
         const SensorUnit* unit = model.unit(filter->mapToSource(index).row());
+        if (!unit) {
+            // The notice line takes the list's whole width, wrapped onto more lines where that is too narrow.
+            const int width = std::max(120, view.viewport()->width() - 4);
+            const QRect needed = QFontMetrics(noticeFont(view.font()))
+                                     .boundingRect(QRect(0, 0, width - 6, 10000),
+                                                   Qt::AlignLeft | Qt::TextWordWrap, index.data().toString());
+            return {width, std::max(30, needed.height() + 8)};
+        }
         const int width = std::max(120, view.viewport()->width() / columns - 4);
-        return {width, unit && unit->tall ? 60 : 30};
+        return {width, unit->tall ? 60 : 30};
+    }
+
+    static QFont noticeFont(QFont font)
+    {
+        font.setPointSize(13);
+        return font;
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -69,7 +83,7 @@ public:
         p->setFont(font);
         p->setPen(text);
         if (!unit) {
-            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
+            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, index.data().toString());
             p->restore();
             return;
         }

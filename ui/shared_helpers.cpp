@@ -280,6 +280,20 @@ void OpenWithShell(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool OpenDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void OpenSavedOrSayWhere(const QString& path, const std::function<bool(const QString&)>& opener, QWidget* parent)
+{
+    if (opener && opener(path))
+        return;
+    showMessage(translated(u"No program on this computer opened the file. It was saved as:"_s) + u'\n' +
+                    QDir::toNativeSeparators(path),
+                {}, parent);
+}
+
 void saveandopenpdf(const QByteArray& data, const QString& name, QWidget* parent, const SaveDone& done)
 {
     saveWithDialog(

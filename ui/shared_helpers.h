@@ -43,6 +43,11 @@ TfrmWait* LoadWaitForm(const QString& text, QWidget* owner = nullptr);
 
 // Opens a file with the program the desktop associates with it; failures are not reported.
 void OpenWithShell(const QString& path);
+// The same, telling whether a program took the file.
+bool OpenDocument(const QString& path);
+// Opens a file just saved with `opener`; when no program on this computer opens it, says where it was saved.
+void OpenSavedOrSayWhere(const QString& path, const std::function<bool(const QString&)>& opener,
+                         QWidget* parent = nullptr);
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 using SaveDone = std::function<void(SaveOutcome, const QString& path)>;

@@ -63,9 +63,11 @@ std::vector<const char*> keysOf(LastSentSection section)
 LastSentCell cellOf(LastSentSection section, std::string_view key, const QString& value)
 {
     LastSentCell cell{value, LastSentLink::None};
-    if (key == "volts")
+    // A reading without volts or airtime shows an empty cell, not the unit alone.
+    const bool missing = value.trimmed().isEmpty();
+    if (key == "volts" && !missing)
         cell.text = value + u"v"_s;
-    else if (key == "airtime" && isTelemetry(section))
+    else if (key == "airtime" && isTelemetry(section) && !missing)
         cell.text = u"R"_s + value;
     if (isTelemetry(section)) {
         if (key == "probeno" && !value.contains(u'('))

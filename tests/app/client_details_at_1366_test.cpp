@@ -74,7 +74,8 @@ TEST_F(ClientDetailsAt1366Test, TheTimeZoneListStandsWithTheOtherValuesAndAChoic
     ASSERT_TRUE(del.isValid());
     EXPECT_EQ(grid->visualRect(del).left(), grid->visualRect(zone).left());
 
-    // A click opens the list in its cell; pressed as a screen reader does, it drops down, and the keys choose.
+    // One click opens the list in its cell and drops it down; shut, pressed as a screen reader does, it drops down
+    // again, and the keys choose.
     service.clearJournal();
     windowClick(grid->viewport(), grid->visualRect(zone).center());
     QComboBox* combo = nullptr;
@@ -85,10 +86,13 @@ TEST_F(ClientDetailsAt1366Test, TheTimeZoneListStandsWithTheOtherValuesAndAChoic
     EXPECT_EQ(combo->currentText(), u"Africa/Johannesburg"_s);
     const int target = combo->findText(u"Europe/London"_s);
     ASSERT_GE(target, 0);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(processEventsUntil([list] { return list->isVisible(); })) << "the click did not drop the list down";
+    combo->hidePopup();
+    ASSERT_TRUE(processEventsUntil([list] { return !list->isVisible(); }));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
     ASSERT_TRUE(accessible && accessible->actionInterface());
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QAbstractItemView* list = combo->view();
     ASSERT_TRUE(processEventsUntil([list] { return list->isVisible(); }));
     for (int i = combo->currentIndex(); i < target; ++i)
         QTest::keyClick(list, Qt::Key_Down);

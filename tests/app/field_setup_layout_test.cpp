@@ -4,6 +4,7 @@
 #include "tests/app/field_setup_window.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -70,6 +71,59 @@ TEST_P(FieldSetupAtScreenSizeTest, TheCropHeadingsLoadLinkStandsClearOfItsCaptio
     EXPECT_GT(inkIn(heading), 0);
 }
 
+// The warnings and users pages: every shown cell of their rows lies within the grid's width, with its text whole, so
+// that "Add Number", "Add User", the delete pictures and the history notes are seen without scrolling sideways.
+TEST_P(FieldSetupAtScreenSizeTest, TheWarningAndUserRowsShowWholeWithoutScrollingSideways)
+{
+    const struct {
+        SetupPageId page;
+        const char* name;
+    } pages[] = {{SetupPageId::SmsWarnings, "SMS Warnings"},
+                 {SetupPageId::PushNotifications, "Push Notifications"},
+                 {SetupPageId::Users, "Users"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        openSetupPage(p.page, [this] {
+            for (int r = 0; r < setup->model->rowCountOf(); ++r)
+                if (setup->model->row(r).kind == SetupRowKind::Cells)
+                    return true;
+            return false;
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        settle();
+        const SetupGridModel* model = setup->model;
+        const int room = grid->viewport()->width();
+        const QFontMetrics metrics(grid->font());
+        QStringList cut;
+        int cells = 0;
+        for (int r = 0; r < model->rowCountOf(); ++r) {
+            if (model->row(r).kind != SetupRowKind::Cells)
+                continue;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex cell = model->index(r, c);
+                if (cell.data(SetupGridModel::HiddenRole).toBool() || grid->isColumnHidden(c))
+                    continue;
+                const auto kind = SetupCellKind(cell.data(SetupGridModel::KindRole).toInt());
+                const QString text = cell.data(Qt::DisplayRole).toString();
+                const bool shows = kind == SetupCellKind::Icon || kind == SetupCellKind::Bars || !text.isEmpty();
+                if (!shows)
+                    continue;
+                ++cells;
+                const QRect place = grid->visualRect(cell);
+                const QString where = text + u" (" + model->columns()[c].key + u")";
+                if (place.left() < 0 || place.right() >= room)
+                    cut << where + u" at x "_s + QString::number(place.left()) + u".."_s +
+                               QString::number(place.right()) + u" of "_s + QString::number(room);
+                else if ((kind == SetupCellKind::Label || kind == SetupCellKind::Button) &&
+                         metrics.horizontalAdvance(text) + (kind == SetupCellKind::Button ? 12 : 6) > place.width())
+                    cut << where + u" cut in "_s + QString::number(place.width()) + u" px"_s;
+            }
+        }
+        EXPECT_GT(cells, 0);
+        EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.mid(0, 8).join(u'\n').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FieldSetupAtScreenSizeTest, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string("at") + info.param.name; });
 
@@ -118,6 +172,14 @@ TEST_P(FasterMoreWizardTest, ItsChoicesShowWholeInItsDrawer)
 
     FasterMoreWizard* wizard = drawer->tabCalcMeerGouer;
     ASSERT_TRUE(wizard->isVisible());
+    // Its "Cancel" shows whole in the drawer as it opens, its caption uncut, without scrolling the wizard.
+    auto* cancel = drawer->findChild<QPushButton*>(u"btnCloseMVCalcWizard"_s);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(drawer->rect().contains(QRect(cancel->mapTo(drawer, QPoint(0, 0)), cancel->size())))
+        << "Cancel lies beyond the drawer's edge";
+    EXPECT_LE(drawer->mapTo(setup, QPoint(0, drawer->height())).y(), setup->height());
+    EXPECT_LE(cancel->fontMetrics().horizontalAdvance(cancel->text()), cancel->width());
     QWidget* room = wizard->viewport();
     const QList<QRadioButton*> choices = wizard->widget()->findChildren<QRadioButton*>();
     ASSERT_EQ(choices.size(), 5);
@@ -148,6 +210,10 @@ TEST_P(FasterMoreWizardTest, ItsChoicesShowWholeInItsDrawer)
             EXPECT_TRUE(choice->isChecked());
         }
     }
+    // A click where Cancel shows closes the drawer.
+    ASSERT_TRUE(reachable(cancel, cancel->rect().center()));
+    windowClick(cancel, cancel->rect().center());
+    EXPECT_TRUE(processEventsUntil([drawer] { return !drawer->isOpen(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FasterMoreWizardTest,

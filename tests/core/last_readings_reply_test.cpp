@@ -87,6 +87,26 @@ TEST(LastSentReply, sectionsComeInTheFixedOrderWithTheirRowsAndLinks)
         EXPECT_EQ(cell.link, LastSentLink::None);
 }
 
+// A reading without volts or airtime leaves those cells empty: no unit standing alone.
+TEST(LastSentReply, missingVoltsAndAirtimeShowNothing)
+{
+    const LastSentReply reply = parseLastSentReply(R"({
+      "telvane":[{"probeno":"AC1","datumlesing":"2025/05/02 10:00:00","volts":"","csq":"30%"},
+                 {"probeno":"AC1","datumlesing":"2025/05/02 11:00:00","volts":" ","airtime":"","csq":"31%"}],
+      "aquacheck":[{"probeno":"SQ1","datumlesing":"2025/05/02 10:00:00","Signal":"29%"}],
+      "dfm":[{"probeno":"DFM1","datumlesing":"2025/05/01 10:00:00"}],
+      "sukses":"true"})");
+    for (const LastSentSectionData& section : reply.sections)
+        for (const auto& row : section.rows)
+            for (const LastSentCell& cell : row)
+                EXPECT_TRUE(cell.text != u"v"_s && cell.text != u"R"_s && cell.text != u" v"_s)
+                    << int(section.section) << " " << cell.text.toStdString();
+    ASSERT_EQ(reply.sections.size(), 3u);
+    EXPECT_EQ(reply.sections[0].rows[0][15].text, QString());
+    EXPECT_EQ(reply.sections[0].rows[1][16].text, QString());
+    EXPECT_EQ(reply.sections[2].rows[0].back().text, QString());
+}
+
 TEST(LastSentReply, chartPointsSkipOldOrUnreadableReadingsAndColourTheSignal)
 {
     const LastSentReply reply = parseLastSentReply(kMixedReply);

@@ -53,7 +53,10 @@ protected:
                 return standin::Reply{200, kmlReply};
             return standin::Reply{200, csvReply};
         });
-        list->exports->open = [this](const QString& path) { opened << path; };
+        list->exports->open = [this](const QString& path) {
+            opened << path;
+            return programOpens;
+        };
         list->exports->finished = [this](SaveOutcome outcome, const QString& path) {
             result = outcome;
             resultPath = path;
@@ -92,6 +95,7 @@ protected:
     QByteArray kmlReply = kKmlReply;
     int shownRows = 0;
     QStringList opened;
+    bool programOpens = true;
     std::optional<SaveOutcome> result;
     QString resultPath;
     std::optional<QByteArray> savedHome;
@@ -186,6 +190,40 @@ TEST_F(ProbeMonitorExportsTest, TheMapIsWrittenAsReceivedForAllProbesAndOpened)
     EXPECT_EQ(QFileInfo(resultPath).absolutePath(), QFileInfo(dir.filePath(u"Google KMLs"_s)).absoluteFilePath());
     EXPECT_TRUE(QFile::exists(resultPath));
     EXPECT_EQ(QDir(dir.filePath(u"Google KMLs"_s)).entryList(QDir::Files).size(), 2);
+}
+
+// A file no program on this computer opens, map or list: the user is told where it was saved.
+TEST_F(ProbeMonitorExportsTest, AnExportNoProgramOpensSaysWhereItWasSaved)
+{
+    programOpens = false;
+    const auto said = [](const QString& path) -> QString {
+        return u"No program on this computer opened the file. It was saved as:\n"_s + QDir::toNativeSeparators(path);
+    };
+    list->imgProbeMonitorGoogle->click();
+    ASSERT_TRUE(finished());
+    const QString map = dir.filePath(u"Google KMLs/Probes for demo.kml"_s);
+    EXPECT_EQ(*result, SaveOutcome::Saved);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), said(map));
+    test::closeShownMessages();
+
+    result.reset();
+    list->Image8->click();
+    QFileDialog* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    saveAs(dialog, u"probes"_s);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(*result, SaveOutcome::Saved);
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::messageText(), said(QDir(downloads).filePath(u"probes.csv"_s)));
+    test::closeShownMessages();
+
+    // Opened by a program: nothing more is said.
+    programOpens = true;
+    result.reset();
+    list->imgProbeMonitorGoogle->click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(test::shownMessage(), nullptr);
 }
 
 // A map cut short on its way (its root never closed) is no map: the file saved before stays as it was, is not

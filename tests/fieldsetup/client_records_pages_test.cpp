@@ -82,22 +82,69 @@ TEST(UsersReplyTest, RowsFollowTheLinesAndSkipWhatIsTooShort)
     EXPECT_EQ(anna.captions[u"battery"_s], u"batteryearly"_s);
     EXPECT_TRUE(anna.disabled.isEmpty());
 
+    // The notes stand where the chart would, in its colour, and the chart is not drawn.
+    SetupGridModel model;
+    model.setPage(page);
+    const int history = model.columnOf(u"history"_s);
+    const struct {
+        int row;
+        QString note;
+        QColor colour;
+    } notes[] = {{2, u"Agri data is exported to MyFarmWeb. "_s, QColor(0xFF008000)},
+                 {3, u"Did not view recommendations recently."_s, QColor(0xFFFF0000)}};
+    for (const auto& n : notes) {
+        const QModelIndex cell = model.index(n.row, history);
+        EXPECT_EQ(SetupCellKind(cell.data(SetupGridModel::KindRole).toInt()), SetupCellKind::Label);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), n.note);
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), n.colour);
+    }
+    EXPECT_EQ(model.columnCount(), history + 1); // no column of their own beyond the chart's
     const SetupRow& agri = page.rows[2];
-    EXPECT_TRUE(agri.hidden.contains(u"history"_s));
-    EXPECT_EQ(agri.values[u"note"_s], u"Agri data is exported to MyFarmWeb. "_s);
     EXPECT_TRUE(agri.disabled.contains(u"delete"_s) && agri.disabled.contains(u"reset"_s));
-
-    const SetupRow& idle = page.rows[3];
-    EXPECT_TRUE(idle.hidden.contains(u"history"_s));
-    EXPECT_EQ(idle.values[u"note"_s], u"Did not view recommendations recently."_s);
 
     // A day count that is no number: an empty chart without dates, not the "did not view" note.
     const SetupRow& odd = page.rows[4];
     EXPECT_FALSE(odd.hidden.contains(u"history"_s));
     EXPECT_TRUE(odd.captions.value(u"history"_s).isEmpty());
 
-    // Without a full settings line nobody is named and no add rows are offered.
-    EXPECT_EQ(page.rows[6].text, u"Only  can edit the users for GRP - FARM"_s);
+    // Without a full settings line who may edit is not known: said as a failure, no add rows offered.
+    EXPECT_EQ(page.rows[6].kind, SetupRowKind::Failure);
+    EXPECT_EQ(page.rows[6].text, translated(u"Problem with data received from server. Please try again."_s));
+    const SetupPageContent named =
+        usersPageContent(parseUsersReply("configmydb,0,Anna\n"), u"grp - farm"_s, QDate(2026, 12, 14));
+    EXPECT_EQ(named.rows[1].text, u"Only Anna can edit the users for GRP - FARM"_s);
+}
+
+// Empty, unreadable or cut short, every client-database page says so in a failure row across the page.
+TEST(ClientPagesTest, ABrokenReplyIsSaidNeverABlankPage)
+{
+    const QString broken = translated(u"Problem with data received from server. Please try again."_s);
+    const QByteArray users = "logins3,anna,1,x,1,0,3,0,2,5\nconfigmydb,1,Anna\ntext,Acme\n";
+    const QByteArray client = R"({"client":{"consultant":"anna","candelete":"0"},"timezones":["Africa/Johannesburg"]})";
+    const QByteArray valves = R"({"fields":{"a":"East"},"sub":{"1":{"land":"East","sub":"V1","ha":"2"}}})";
+    const std::function<SetupPageContent(const QByteArray&)> pages[] = {
+        [](const QByteArray& r) { return usersPageContent(parseUsersReply(r), u"g - p"_s, QDate(2026, 12, 14)); },
+        [](const QByteArray& r) { return clientDetailsPageContent(r, u"g - p"_s, {u"anna"_s, {}}); },
+        [](const QByteArray& r) { return clientOptionsPageContent(r, u"g - p"_s); },
+        [](const QByteArray& r) { return splitValvesPageContent(r); },
+    };
+    const QByteArray good[] = {users, client, client, valves};
+    for (int p = 0; p < 4; ++p) {
+        for (const QByteArray& reply : {QByteArray(), QByteArray("<br />\n<b>Warning</b>: \x01\xfe"),
+                                        good[p].left(good[p].size() / 2)}) {
+            SetupGridModel model;
+            model.setPage(pages[p](reply));
+            QStringList failures;
+            for (int r = 0; r < model.rowCountOf(); ++r)
+                if (model.row(r).kind == SetupRowKind::Failure)
+                    failures << model.data(model.index(r, 0), Qt::DisplayRole).toString();
+            EXPECT_EQ(failures, QStringList{broken}) << p << " " << reply.toStdString();
+            EXPECT_GE(model.columnCount(), 1) << p;
+        }
+        // The whole reply shows no such row.
+        for (const SetupRow& row : pages[p](good[p]).rows)
+            EXPECT_NE(row.text, broken) << p;
+    }
 }
 
 class ClientRecordsPagesTest : public ServicesTest {
@@ -319,7 +366,7 @@ TEST_F(ClientRecordsPagesTest, DeleteAsksFirstAndARefusalKeepsTheRow)
     EXPECT_TRUE(page->model->index(demo, page->model->columnOf(u"delete"_s)).flags() & Qt::ItemIsEnabled);
 }
 
-TEST_F(ClientRecordsPagesTest, APasswordIsComparedExactlyTypedHiddenAndSent)
+TEST_F(ClientRecordsPagesTest, APasswordIsComparedWithoutCaseTypedHiddenAndSentAsFirstTyped)
 {
     click(rowOf(u"viewer"_s), u"reset"_s);
     QDialog* dialog = openDialog();
@@ -329,13 +376,15 @@ TEST_F(ClientRecordsPagesTest, APasswordIsComparedExactlyTypedHiddenAndSent)
     dialog->reject();
 
     click(rowOf(u"viewer"_s), u"reset"_s);
-    fillForm({u"Secret 99"_s, u"secret 99"_s});
+    fillForm({u"Secret 99"_s, u"Secret 98"_s});
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"Passwords do not match"_s));
     closeMessages();
+    EXPECT_TRUE(posts(u"nuwepw"_s).isEmpty());
 
+    // The second entry may differ in case only: the first, trimmed, is the password sent.
     click(rowOf(u"viewer"_s), u"reset"_s);
-    fillForm({u" Secret 99 "_s, u" Secret 99 "_s});
+    fillForm({u" Secret 99 "_s, u" sECRET 99 "_s});
     ASSERT_TRUE(processEventsUntil([] { return shownMessage() != nullptr; }));
     EXPECT_EQ(messageText(), translated(u"Done"_s));
     ASSERT_EQ(posts(u"nuwepw"_s).size(), 1);
@@ -594,7 +643,7 @@ TEST_F(ClientRecordsPagesTest, AnSmsWarningIsAddedByProbeAndNumberAndDeletedAfte
         {true, u" 08212345678 9"_s, u"Invalid number"_s},
     };
     for (const auto& c : refused) {
-        click(add, u"add"_s);
+        click(add, u"probe"_s);
         QDialog* dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
         if (c.chooseProbe)
@@ -607,7 +656,7 @@ TEST_F(ClientRecordsPagesTest, AnSmsWarningIsAddedByProbeAndNumberAndDeletedAfte
     }
     EXPECT_TRUE(posts(u"add"_s, script).isEmpty());
 
-    click(add, u"add"_s);
+    click(add, u"probe"_s);
     QDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(probe);
@@ -646,7 +695,7 @@ TEST_F(ClientRecordsPagesTest, APushWarningIsAddedForALoginAndAStalledAdditionGo
     const int add = rowOf(translated(u"Add warning for: "_s));
     EXPECT_EQ(page->model->value(warningRow(u"12"_s), u"sensor"_s), QString()); // "vpd" is no push sensor
 
-    click(add, u"add"_s);
+    click(add, u"probe"_s);
     QDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(u"All Probes"_s);
@@ -657,7 +706,7 @@ TEST_F(ClientRecordsPagesTest, APushWarningIsAddedForALoginAndAStalledAdditionGo
 
     // A slow reply: the addition waits for it, is not sent again, and the page then shows it.
     service.setFault(script, standin::Fault{standin::Fault::Stall, 1, 1500});
-    click(add, u"add"_s);
+    click(add, u"probe"_s);
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QComboBox*>(u"probes"_s)->setCurrentText(u"All Probes"_s);
@@ -717,7 +766,7 @@ TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
     EXPECT_EQ(rowOf(noList, u"timezone"_s).values[u"value"_s], u"Asia/Tokyo"_s);
     // Not deletable: the note in red instead of the button.
     EXPECT_EQ(page.rows.last().kind, SetupRowKind::Failure);
-    EXPECT_TRUE(clientDetailsPageContent(R"({"client":{}})", u"g - p"_s, {u"x"_s, {}}).rows.isEmpty());
+    EXPECT_EQ(clientDetailsPageContent(R"({"client":{}})", u"g - p"_s, {u"x"_s, {}}).rows.size(), 1);
 
     const SetupPageContent options = clientOptionsPageContent(reply, u"g - p"_s);
     EXPECT_EQ(rowOf(options, u"warnvolts"_s).values[u"value"_s], QString());
@@ -758,6 +807,37 @@ TEST(ClientPagesTest, TheRecordDecidesWhatIsShownAndWhoMayEdit)
     const QModelIndex transp = model.index(volts + 1, model.columnOf(u"value"_s));
     EXPECT_TRUE(transp.data(SetupGridModel::PictureRole).toString().isEmpty());
     EXPECT_TRUE(transp.data(SetupGridModel::PromptRole).toString().isEmpty());
+}
+
+// Through the page: the service answering with garbage or nothing shows the failure, readable in the grid.
+TEST_F(ClientRecordsPagesTest, AnUnreadableOrEmptyReplyShowsItsFailureOnEveryClientPage)
+{
+    const QString broken = translated(u"Problem with data received from server. Please try again."_s);
+    const QString land = u"/actcode/apps/getlandopstelling.php"_s;
+    const struct {
+        SetupPageId page;
+        QString script;
+    } pages[] = {{SetupPageId::Users, kNewUser},
+                 {SetupPageId::ClientDetails, land},
+                 {SetupPageId::ClientOptions, land},
+                 {SetupPageId::SplitValves, u"/actcode/apps/splitlande.php"_s}};
+    for (const auto& p : pages)
+        for (const auto fault : {standin::Fault::Garbage, standin::Fault::Empty}) {
+            service.setFault(p.script, standin::Fault{fault});
+            page->lbFieldSetupMenuClick(p.page);
+            int failure = -1;
+            ASSERT_TRUE(processEventsUntil([&] {
+                for (int r = 0; r < page->model->rowCountOf(); ++r)
+                    if (page->model->row(r).kind == SetupRowKind::Failure)
+                        failure = r;
+                return failure >= 0;
+            })) << int(p.page) << " " << int(fault);
+            const QModelIndex cell = page->model->index(failure, 0);
+            EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), broken);
+            EXPECT_FALSE(page->lbFieldSetup->visualRect(cell).isEmpty());
+            ASSERT_TRUE(finishRequests(pool));
+            service.clearFaults();
+        }
 }
 
 TEST_F(ClientRecordsPagesTest, AClientValueIsSavedAndARefusedOneGoesBack)
@@ -952,7 +1032,7 @@ TEST(SplitValvesTest, ValvesAreGroupedByFieldAndValuesKeptInRange)
     const SetupPageContent none = splitValvesPageContent(R"({"fields":{"a":"East"}})");
     ASSERT_EQ(none.rows.size(), 3);
     EXPECT_EQ(none.rows[1].text, translated(u"No split valves has been created for this database yet."_s));
-    EXPECT_TRUE(splitValvesPageContent(R"({"sub":{}})").rows.isEmpty());
+    EXPECT_EQ(splitValvesPageContent(R"({"sub":{}})").rows.size(), 1);
 
     const struct {
         QString text;

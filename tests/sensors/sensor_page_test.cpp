@@ -136,6 +136,20 @@ TEST_F(SensorPageTest, FiveFailuresSendTheSameKeyAndShowTheNoDataLine)
         EXPECT_EQ(entry.value(u"i"_s), sent[0].value(u"i"_s));
     EXPECT_EQ(shownNames(), (QStringList{u"No sensors linked to your login."_s}));
     EXPECT_EQ(status(), u"No sensors found, click here to check again"_s);
+    // The line is drawn whole in its item, wrapped where the page is narrow.
+    for (const int width : {1200, 420}) {
+        view->resize(width, 700);
+        for (int level = 0; level < 3; ++level)
+            QCoreApplication::processEvents();
+        const QModelIndex notice = view->filter()->index(0, 0);
+        const QRect item = view->lbListOfSensors->visualRect(notice).adjusted(4, 0, -2, 0);
+        QFont font = view->lbListOfSensors->font();
+        font.setPointSize(13);
+        const QRect needed = QFontMetrics(font).boundingRect(item, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                                                             notice.data().toString());
+        EXPECT_LE(needed.width(), item.width()) << width;
+        EXPECT_LE(needed.height(), item.height()) << width;
+    }
     view->chooseUnit(0); // the line cannot be chosen
     EXPECT_TRUE(view->spread());
     EXPECT_TRUE(view->sSensorUnit.isEmpty());
