@@ -551,6 +551,8 @@ void JobCardEditor::LoadJobCardDetail(const BusinessResult& result, quint64 toke
         };
         rechoose(cbJCcollectPickup, m_addressesBeforeLoad.first);
         rechoose(cbJCcollectdropoff, m_addressesBeforeLoad.second);
+        // The lists stay empty: said, so that no one reads them as a card without items.
+        ShowMessageTranslated(u"The job card could not be loaded, please try again."_s);
         return;
     }
     if (detail.header) {

@@ -414,7 +414,7 @@ TEST_F(JobCardsTest, AnItemAndAParcelSavedWhileTheCardIsMadeLandOnOneCard)
     EXPECT_EQ(editor()->parcelRows().size(), 2u);
 }
 
-// The reload after a save fails: the lists are left empty, but the card keeps the addresses chosen for it.
+// The reload after a save fails: said, the lists are left empty, but the card keeps the addresses chosen for it.
 TEST_F(JobCardsTest, AFailedReloadKeepsTheChosenAddresses)
 {
     ASSERT_NO_FATAL_FAILURE(startNewCard());
@@ -435,6 +435,8 @@ TEST_F(JobCardsTest, AFailedReloadKeepsTheChosenAddresses)
         editor()->btnJCParcelsAdd->click();
         ASSERT_TRUE(test::finishRequests(pool));
         ASSERT_GT(sent(u"loadjobcard"_s).size(), loads);
+        EXPECT_EQ(test::shownMessages(), QStringList{u"The job card could not be loaded, please try again."_s});
+        test::closeMessages();
         EXPECT_EQ(editor()->cbJCcollectPickup->currentText(), pickup);
         EXPECT_EQ(editor()->cbJCcollectdropoff->currentText(), dropoff);
         EXPECT_TRUE(editor()->parcelRows().empty());
