@@ -526,6 +526,8 @@ void JobCardEditor::edtLoadJobcardClick(const QString& number)
 void JobCardEditor::GetJobCardDetail()
 {
     Q_EMIT showMe();
+    m_addressesBeforeLoad = {cbJCcollectPickup->currentIndex() < 0 ? QString() : cbJCcollectPickup->currentText(),
+                             cbJCcollectdropoff->currentIndex() < 0 ? QString() : cbJCcollectdropoff->currentText()};
     cbJCcollectdropoff->setCurrentIndex(-1);
     cbJCcollectPickup->setCurrentIndex(-1);
     clearLists(false);
@@ -538,11 +540,21 @@ void JobCardEditor::GetJobCardDetail()
 void JobCardEditor::LoadJobCardDetail(const BusinessResult& result, quint64 token)
 {
     // A late reply of a card the user has left, or of an older load, never fills the page.
-    if (token != m_loadToken || lineValue(result.request.sPostAdd, u"jobcard"_s) != m_openCard || !result.ok)
+    if (token != m_loadToken || lineValue(result.request.sPostAdd, u"jobcard"_s) != m_openCard)
         return;
-    const JobCardDetail detail = readJobCardDetail(result.body);
-    if (!detail.readable)
+    const JobCardDetail detail = result.ok ? readJobCardDetail(result.body) : JobCardDetail{};
+    if (!detail.readable) {
+        // The card still goes from and to the addresses chosen before this load: a failed load keeps them.
+        const auto rechoose = [](QComboBox* combo, const QString& text) {
+            if (!text.isNull())
+                combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+        };
+        rechoose(cbJCcollectPickup, m_addressesBeforeLoad.first);
+        rechoose(cbJCcollectdropoff, m_addressesBeforeLoad.second);
+        // The lists stay empty: said, so that no one reads them as a card without items.
+        ShowMessageTranslated(u"The job card could not be loaded, please try again."_s);
         return;
+    }
     if (detail.header) {
         showHeader(*detail.header, jobCardStage(detail.header->status));
     } else {
@@ -870,13 +882,12 @@ void JobCardEditor::btnJCParcelsAddClick()
     const std::pair<QLineEdit*, const char16_t*> sizes[] = {
         {edtJCParcelH, u"sizeh"}, {edtJCParcelW, u"sizew"}, {edtJCParcelL, u"sizel"}, {edtJCParcelWeight, u"weight"}};
     for (const auto& [e, name] : sizes) {
-        const std::optional<QString> value = positiveParcelNumber(e->text());
-        if (!value) {
+        if (!isPositiveParcelNumber(e->text())) {
             e->setFocus();
             ShowPlainMessage(u"Please enter the parcel's dimensions in cm and its weight in kg, each a number above 0"_s);
             return;
         }
-        lines << QString::fromUtf16(name) + u'=' + *value;
+        lines << QString::fromUtf16(name) + u'=' + e->text(); // as typed: "3,5" stays "3,5"
     }
     save(SaveKind::Parcel, lines);
 }

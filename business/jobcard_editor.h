@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -139,6 +140,8 @@ private:
     QString m_openCard;
     quint64 m_session = 0;   // a new card or another open card starts a new one
     quint64 m_loadToken = 0; // only the newest load draws
+    // Pickup and delivery chosen when the last load began (null: none), put back should that load fail.
+    std::pair<QString, QString> m_addressesBeforeLoad;
     bool m_creating = false; // a "newjobcard" is under way
     std::vector<PendingSave> m_waitingForNumber;
     quint64 m_formFill[2] = {0, 0}; // each opening of the item and the parcel form counts one

@@ -178,19 +178,15 @@ void PriceListPage::edtStockItemChange(QTableWidgetItem* cell)
         return;
     const QString field = fieldOf(cell->column());
     const QString before = cell->data(kShownRole).toString();
-    QString value = cell->text();
+    // Sent as typed, a decimal comma included: the price list keeps the agent's own writing of a price.
+    const QString value = cell->text();
     if (field.isEmpty() || value == before)
         return;
-    if (cell->column() == PriceColumn || cell->column() == PriceAusColumn) {
-        const std::optional<Money> price = priceValue(value);
+    if ((cell->column() == PriceColumn || cell->column() == PriceAusColumn) && !priceValue(value)) {
         const QSignalBlocker quiet(lbStockPricelist);
-        if (!price) {
-            cell->setText(before); // an invalid price goes back to what the service holds
-            ShowMessageTranslated(u"Incorrect price"_s, {}, this);
-            return;
-        }
-        value = price->text();
-        cell->setText(value);
+        cell->setText(before); // what is no price goes back to what the service holds
+        ShowMessageTranslated(u"Incorrect price"_s, {}, this);
+        return;
     }
     cell->setData(kShownRole, value);
     FormFields form;

@@ -329,13 +329,15 @@ void PurchaseOrdersPage::receive(const QStringList& form)
     action.scriptPath = businessActionFor(r.sAction)->script;
     action.fields = businessForm(r, {}, {}, randomId());
     action.waitText = u"Loading data from Xero"_s;
+    // A post that failed is said as every failed request is; only the service's own refusal points at the serials.
+    action.connectionMessage = u"Error with connection"_s;
     action.busyWidgets = {btnCaptureStockNow, Button35};
     const SignInState& state = m_services.signIn();
     const QString key = m_loaded;
     action.stillWanted = [&state, signIn = state.signInNumber()] { return state.signInNumber() == signIn; };
     action.done = [self = QPointer(this), key](WriteOutcome outcome, const HttpResult& result) {
-        if (self && self->m_loaded == key)
-            self->loadPurchaseOrderReceived(result.body, outcome != WriteOutcome::NoConnection && result.isHttpOk());
+        if (self && self->m_loaded == key && outcome != WriteOutcome::NoConnection)
+            self->loadPurchaseOrderReceived(result.body, result.isHttpOk());
     };
     postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, std::move(action), window());
 }

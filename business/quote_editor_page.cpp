@@ -37,8 +37,8 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     setObjectName(u"tabAddQuote"_s);
     TabControl12 = new QStackedWidget(this);
     tabQuotesMain = new QWidget(TabControl12);
-    auto* clientGroup = new QGroupBox(tabQuotesMain);
-    setTranslatableText(clientGroup, u"Client details"_s);
+    auto* clientGroup = GroupBox2 = new QGroupBox(tabQuotesMain);
+    setTranslatableText(clientGroup, u"Client Details"_s);
     auto* client = new QVBoxLayout(clientGroup);
     auto* nameRow = new QHBoxLayout;
     edtQklient1 = box(u"Client Name (Required)"_s, clientGroup, "edtQklient1");

@@ -30,6 +30,7 @@ public:
 
     QStackedWidget* TabControl12;
     QWidget* tabQuotesMain;
+    QGroupBox* GroupBox2; // "Client Details"
     QWidget* tabQuoteCustom;
     QLineEdit* edtQklient1;
     QPushButton* imgChangeClientName;

@@ -22,8 +22,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace ovira {
@@ -163,17 +161,11 @@ void StockTakePage::StockTakeLoadList(const BusinessResult& result)
         lbStockTake->insertRow(row);
         QTableWidgetItem* code = plainCell(item.code);
         code->setData(Qt::UserRole, item.code);
-        code->setData(kFlagRole, item.flag ? QVariant(*item.flag) : QVariant());
+        code->setData(kFlagRole, item.flag);
         lbStockTake->setItem(row, CodeColumn, code);
         lbStockTake->setItem(row, DescriptionColumn, plainCell(item.description));
         const QString quantityOf = translated(u"Quantity of "_s) + item.code;
         const QString noSerials = translated(u"No serial numbers for "_s) + item.code;
-        if (!item.flag) {
-            // A flag that is no number: the item is shown as received, with nothing to count.
-            lbStockTake->setItem(row, QuantityColumn, namedCell(closedCell(item.flagText), quantityOf));
-            lbStockTake->setItem(row, SerialColumn, namedCell(closedCell({}), noSerials));
-            continue;
-        }
         auto* qty = new QTableWidgetItem;
         qty->setTextAlignment(Qt::AlignCenter);
         qty->setToolTip(plainHint(item.code));
@@ -222,7 +214,7 @@ void StockTakePage::submit()
         const QString typed = lbStockTake->item(row, QuantityColumn)->text();
         if (typed.trimmed().isEmpty())
             continue;
-        const std::optional<int> qty = wholeQuantity(typed, 0, std::numeric_limits<int>::max());
+        const std::optional<int> qty = countedQuantity(typed);
         if (!qty) {
             ShowMessageTranslated(translated(u"Invalid value for "_s) + code, {}, this);
             return;

@@ -284,6 +284,7 @@ void TransferStockPage::imgSendStockNowClick()
                      .add(u"id"_s, QString::number(randomId()));
                  action.refusedMessage = u"Problem transferring stock, please try again"_s;
                  action.connectionMessage = u"Problem transferring stock, please try again"_s;
+                 action.connectionMessageForErrorStatus = true;
                  action.busyWidgets = {imgSendStockNow, cbSendToWhichAgent, nbsendstockQuantity};
                  const SessionStamp stamp = state.stamp();
                  action.stillWanted = [this, stamp] {
@@ -326,6 +327,7 @@ void TransferStockPage::lblMoveStockRentalClick(int row)
                      .add(u"id"_s, QString::number(randomId()));
                  action.refusedMessage = u"Problem transferring stock, please try again"_s;
                  action.connectionMessage = u"Problem transferring stock, please try again"_s;
+                 action.connectionMessageForErrorStatus = true;
                  action.busyWidgets = {lbMyCurrentStock};
                  const SessionStamp stamp = state.stamp();
                  action.stillWanted = [this, stamp] {

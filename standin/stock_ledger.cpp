@@ -307,8 +307,12 @@ bool StockLedger::updatePrice(const QString& code, const QString& field, const Q
     if (found == m_prices.end())
         return false;
     if (field == QLatin1String("unitPrice") || field == QLatin1String("unitPriceAus")) {
+        // Agents type a decimal comma ("4850,5"); the price is kept as they typed it.
+        QString typed = value.trimmed();
+        if (typed.count(u',') == 1 && !typed.contains(u'.'))
+            typed.replace(u',', u'.');
         bool number = false;
-        value.toDouble(&number);
+        typed.toDouble(&number);
         if (!number)
             return false;
         (field == QLatin1String("unitPrice") ? found->unitPrice : found->unitPriceAus) = value;

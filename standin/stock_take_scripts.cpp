@@ -36,9 +36,10 @@ QByteArray stockTakeList()
     json.beginObject();
     json.member("PRB-60", "1|Soil probe 60 cm");
     json.member("RG-01", "0|Rain gauge");
-    json.member("CBL-5", "x|Cable 5 m"); // a flag that is no number
-    json.member("LOG-3G", "1|Data logger 3G");
     json.member("BROKEN", "no bar here"); // not two parts: skipped
+    json.member("LOG-3G", "1|Data logger 3G");
+    json.member("CBL-5", "x|Cable 5 m"); // a flag that is no number: the list ends before it
+    json.member("ANT-2", "0|Antenna");
     json.endObject();
     return json.take();
 }

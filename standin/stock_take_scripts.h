@@ -8,7 +8,7 @@ class StandIn;
 
 // Head office's stock scripts for the stock take, captures and the price list (register after the order scripts:
 // what is not theirs goes on to the scripts registered before):
-// - "stocktake.php": "stocktakelist" (kStockTakeItems, one of them with a flag that is not a number),
+// - "stocktake.php": "stocktakelist" (kStockTakeItems listed, then a flag that is not a number and one more),
 //   "stocktakesubmit" ("success" when every counted code is known, else "failed"; a Fault gives the HTML error),
 //   "stocktakelistpdf" (a small PDF).
 // Also registers the purchase-order scripts.
@@ -24,7 +24,7 @@ void registerStockTakeScripts(StandIn& service);
 void addPriceListScripts(StockActions& actions);
 Reply captureStock(StockLedger& ledger, const JournalEntry& request);
 
-inline constexpr int kStockTakeItems = 4;
+inline constexpr int kStockTakeItems = 3;
 inline constexpr int kPriceListItems = 300;
 inline constexpr const char* kCaptureDuplicate = "Serial number already captured";
 

@@ -34,12 +34,11 @@ std::optional<std::vector<StockTakeItem>> readStockTakeList(const QByteArray& re
         const QStringList parts = member.text().split(u'|');
         if (parts.size() != 2)
             continue;
-        StockTakeItem item{member.name(), parts.at(1), parts.at(0), std::nullopt};
         bool number = false;
         const int flag = parts.at(0).trimmed().toInt(&number);
-        if (number)
-            item.flag = flag;
-        items.push_back(item);
+        if (!number)
+            break;
+        items.push_back(StockTakeItem{member.name(), parts.at(1), flag});
     }
     return items;
 }

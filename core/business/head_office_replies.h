@@ -10,14 +10,14 @@ namespace ovira {
 
 // The replies of head office's stock pages: the stock take, the price list, captures and the purchase orders.
 
-// One item of "stocktakelist": member name = code, value "flag|description". `flag` is kept as received; only a
-// whole number is a flag (1: serial-numbered), anything else is shown as text.
+// One item of "stocktakelist": member name = code, value "flag|description"; flag 1: serial-numbered.
 struct StockTakeItem {
-    QString code, description, flagText;
-    std::optional<int> flag;
+    QString code, description;
+    int flag = 0;
     bool serialNumbered() const { return flag == 1; }
 };
-// Values that do not split into exactly two parts at "|" are left out; nullopt when the reply is no JSON object.
+// Values that do not split into exactly two parts at "|" are left out; a flag that is not a whole number ends the
+// list there (the items before it stay). nullopt when the reply is no JSON object.
 std::optional<std::vector<StockTakeItem>> readStockTakeList(const QByteArray& reply);
 
 // Whole-word "success", trimmed and without regard to case, as the stock-take and receive scripts answer.

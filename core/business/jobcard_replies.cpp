@@ -143,15 +143,13 @@ std::optional<QString> newJobCardNumber(const QByteArray& reply)
     return number;
 }
 
-std::optional<QString> positiveParcelNumber(const QString& typed)
+bool isPositiveParcelNumber(const QString& typed)
 {
     QString text = typed.trimmed();
     text.replace(u',', u'.');
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
-        return std::nullopt;
-    return text;
+    return ok && std::isfinite(value) && value > 0;
 }
 
 } // namespace ovira

@@ -70,7 +70,7 @@ JobCardDetail readJobCardDetail(const QByteArray& reply);
 // The number a "newjobcard" answers: a whole number, trimmed; nullopt for anything else (an error page, say).
 std::optional<QString> newJobCardNumber(const QByteArray& reply);
 
-// A number typed for a parcel, "," read as "."; nullopt unless it is a number above zero.
-std::optional<QString> positiveParcelNumber(const QString& typed);
+// A number typed for a parcel is a number above zero, "," read as "." (it is sent as typed).
+bool isPositiveParcelNumber(const QString& typed);
 
 } // namespace ovira

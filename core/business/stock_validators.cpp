@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 namespace ovira {
 
 std::optional<int> wholeQuantity(const QString& text, int lowest, int highest)
@@ -46,14 +48,26 @@ std::optional<Money> priceValue(const QString& text)
     return money;
 }
 
+std::optional<int> countedQuantity(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    const QString digits = text.mid(start);
+    if (digits.isEmpty() || digits.back().isSpace())
+        return std::nullopt;
+    return wholeQuantity(digits, 0, std::numeric_limits<int>::max());
+}
+
 SerialList readSerials(const QString& text)
 {
     SerialList list;
+    if (text.isEmpty())
+        return list;
     QSet<QString> seen, repeated;
     for (const QString& piece : text.split(u',')) {
-        const QString serial = piece.trimmed().toUpper();
-        if (serial.isEmpty())
-            continue;
+        const QString serial = piece.toUpper();
+        list.serials << serial;
         if (seen.contains(serial)) {
             if (!repeated.contains(serial)) {
                 repeated.insert(serial);
@@ -62,7 +76,6 @@ SerialList readSerials(const QString& text)
             continue;
         }
         seen.insert(serial);
-        list.serials << serial;
     }
     return list;
 }

@@ -21,11 +21,16 @@ std::optional<int> wholeQuantity(const QString& text, int lowest, int highest);
 // A quantity of a document line: a decimal above 0; sent as Decimal::text().
 std::optional<Decimal> quantityValue(const QString& text);
 
-// A price: at least 0, at most two decimal places ("1,50" is 1.50); sent as Money::text().
+// A price: at least 0, at most two decimal places ("1,50" is 1.50).
 std::optional<Money> priceValue(const QString& text);
 
-// Serial numbers typed as one comma-separated list: each piece trimmed and in capitals, empty pieces dropped.
-// `duplicates` names each serial given more than once (ignoring case), once, in the order first repeated.
+// A count typed for a stock take: blanks may lead, but nothing may follow the digits ("2 " is refused, as is a
+// sign); 0 is a count of nothing.
+std::optional<int> countedQuantity(const QString& text);
+
+// Serial numbers typed as one comma-separated list, in capitals, as typed: a piece keeps its blanks and an empty
+// piece is a serial too ("A," holds two), so the count matches what head office receives; an empty text holds
+// none. `duplicates` names each piece given more than once (ignoring case), once, in the order first repeated.
 struct SerialList {
     QStringList serials;
     QStringList duplicates;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -53,6 +54,25 @@ protected:
         signInOnFarm(u"demo"_s, true);
         desk = new QuotesDesk(*services, mainWindow.get());
         desk->resize(1300, 800);
+    }
+
+    // Types into a list's cell as a user does: a double-click opens its editor, the keys replace what it held and
+    // Return commits it.
+    static void typeInCell(QTableWidget* list, int row, int column, const QString& text)
+    {
+        list->scrollToItem(list->item(row, column));
+        test::windowDoubleClick(list->viewport(), list->visualItemRect(list->item(row, column)).center());
+        QLineEdit* typing = nullptr;
+        for (QLineEdit* e : list->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                typing = e;
+        ASSERT_NE(typing, nullptr) << "the cell's editor is open";
+        typing->selectAll();
+        QTest::keyClicks(typing, text);
+        const QPointer<QLineEdit> editor = typing;
+        QTest::keyClick(typing, Qt::Key_Return);
+        // The view commits the text on its next turn and then lets the editor go.
+        ASSERT_TRUE(test::processEventsUntil([&] { return !editor; }));
     }
 
     bool waitFor(const QString& path, const QString& action, qsizetype n) const
@@ -119,19 +139,18 @@ protected:
     QuotesDesk* desk = nullptr;
 };
 
-TEST_F(HeadOfficeStockTest, StockTakeListShowsEveryItemAndAnOddFlagAsText)
+TEST_F(HeadOfficeStockTest, StockTakeListEndsAtAFlagThatIsNoNumber)
 {
     ASSERT_NO_FATAL_FAILURE(loadStockTake());
     QStringList codes;
     for (int r = 0; r < take()->lbStockTake->rowCount(); ++r)
         codes << take()->lbStockTake->item(r, 0)->text();
-    // The item after the one whose flag is no number is still listed; a value without "|" is left out.
-    EXPECT_EQ(codes, (QStringList{u"PRB-60"_s, u"RG-01"_s, u"CBL-5"_s, u"LOG-3G"_s}));
-    const QTableWidgetItem* odd = take()->lbStockTake->item(takeRow(u"CBL-5"_s), StockTakePage::QuantityColumn);
-    EXPECT_EQ(odd->text(), u"x"_s);
-    EXPECT_FALSE(odd->flags() & Qt::ItemIsEditable);
+    // A value without "|" is left out; the flag "x" of CBL-5 ends the list, so the item after it is not listed.
+    EXPECT_EQ(codes, (QStringList{u"PRB-60"_s, u"RG-01"_s, u"LOG-3G"_s}));
     EXPECT_FALSE(take()->lbStockTake->item(takeRow(u"RG-01"_s), StockTakePage::SerialColumn)->flags()
                  & Qt::ItemIsEditable);
+    EXPECT_TRUE(take()->lbStockTake->item(takeRow(u"LOG-3G"_s), StockTakePage::SerialColumn)->flags()
+                & Qt::ItemIsEditable);
     EXPECT_TRUE(take()->btnSubmit->isEnabled());
 
     // An empty serial cell shows its prompt in grey; typed serials take its place.
@@ -176,16 +195,20 @@ TEST_F(HeadOfficeStockTest, AScreenReaderTellsEachCountAndSerialCellByItsItemAnd
         {u"PRB-60"_s, StockTakePage::SerialColumn, u"Serial numbers of PRB-60"_s},
         {u"RG-01"_s, StockTakePage::QuantityColumn, u"Quantity of RG-01"_s},
         {u"RG-01"_s, StockTakePage::SerialColumn, u"No serial numbers for RG-01"_s},
-        {u"CBL-5"_s, StockTakePage::QuantityColumn, u"Quantity of CBL-5: x"_s},
+        {u"LOG-3G"_s, StockTakePage::SerialColumn, u"Serial numbers of LOG-3G"_s},
     };
     for (const auto& c : cells)
         EXPECT_EQ(said(c.code, c.column), c.name);
 }
 
+// The serials go as typed, in capitals: "ab1, ab1" is two serials, the second with its blank.
 TEST_F(HeadOfficeStockTest, StockTakeSendsCountsAndSerialsOnceUnderAStall)
 {
+    mainWindow->show();
     ASSERT_NO_FATAL_FAILURE(loadStockTake());
-    count(u"PRB-60"_s, u" 2"_s, u"ab1, cd2 ,"_s);
+    const int probe = takeRow(u"PRB-60"_s);
+    ASSERT_NO_FATAL_FAILURE(typeInCell(take()->lbStockTake, probe, StockTakePage::QuantityColumn, u" 2"_s));
+    ASSERT_NO_FATAL_FAILURE(typeInCell(take()->lbStockTake, probe, StockTakePage::SerialColumn, u"ab1, ab1"_s));
     count(u"RG-01"_s, u"3"_s);
     count(u"LOG-3G"_s, u"0"_s, u"zz9"_s); // 0: left out
     service.setFault(kStockTake, {standin::Fault::Stall, -1, 800});
@@ -204,7 +227,7 @@ TEST_F(HeadOfficeStockTest, StockTakeSendsCountsAndSerialsOnceUnderAStall)
     EXPECT_EQ(posts[0].value(u"username"_s), u"demo"_s);
     EXPECT_EQ(posts[0].value(u"PRB-60"_s), u"2"_s);
     EXPECT_EQ(posts[0].value(u"PRB-60-0"_s), u"AB1"_s);
-    EXPECT_EQ(posts[0].value(u"PRB-60-1"_s), u"CD2"_s);
+    EXPECT_EQ(posts[0].value(u"PRB-60-1"_s), u" AB1"_s);
     EXPECT_EQ(posts[0].value(u"RG-01"_s), u"3"_s);
     EXPECT_EQ(take()->lbStockTake->rowCount(), 0);
 }
@@ -214,16 +237,19 @@ TEST_F(HeadOfficeStockTest, StockTakeChecksRefuseBeforeSending)
     struct Case {
         QString qty, serials, message;
     };
-    const QString tieUp1 = u"The number of serial numbers (1) for PRB-60 - Soil probe 60 cm and quantity entered does "
-                           u"not tie up."_s;
+    const auto tieUp = [](int pieces) -> QString {
+        return u"The number of serial numbers ("_s + QString::number(pieces)
+               + u") for PRB-60 - Soil probe 60 cm and quantity entered does not tie up."_s;
+    };
     const Case cases[] = {
         {u"-3"_s, u"A"_s, u"Invalid value for PRB-60"_s},
         {u"2.5"_s, u"A,B"_s, u"Invalid value for PRB-60"_s},
         {u"1x"_s, u"A"_s, u"Invalid value for PRB-60"_s},
-        {u"2"_s, u"A,a "_s, u"You have duplicated serial numbers for: PRB-60 - Soil probe 60 cm"_s},
-        {u"2"_s, u"A,"_s, tieUp1},            // an empty piece is no serial
-        {u"1"_s, u""_s, u"The number of serial numbers (0) for PRB-60 - Soil probe 60 cm and quantity entered "
-                        u"does not tie up."_s},
+        {u"2 "_s, u"A,B"_s, u"Invalid value for PRB-60"_s}, // a blank after the digits
+        {u"2"_s, u"A,a"_s, u"You have duplicated serial numbers for: PRB-60 - Soil probe 60 cm"_s},
+        {u"2"_s, u"ab1,ab2,"_s, tieUp(3)}, // the empty last piece counts
+        {u"1"_s, u"A,"_s, tieUp(2)},
+        {u"1"_s, u""_s, tieUp(0)},
         {u"0"_s, u"A"_s, u"You did not capture any stock"_s},
         {u""_s, u"A"_s, u"You did not capture any stock"_s},
     };
@@ -398,6 +424,28 @@ TEST_F(HeadOfficeStockTest, FailedReceiptKeepsTheSerialsAndSaysSo)
     EXPECT_EQ(po()->lbPODetail->item(1, PurchaseOrdersPage::SerialColumn)->text(), u"x2"_s);
     EXPECT_FALSE(po()->btnCaptureStockNow->isHidden());
     EXPECT_TRUE(po()->btnCaptureStockNow->isEnabled());
+
+    // A post that failed is said as such, not as a matter of serial numbers, and the serials stay for another try.
+    const struct {
+        standin::Fault::Kind kind;
+        QString said;
+    } failures[] = {{standin::Fault::Http500, QString::fromLatin1(kServiceProblem)},
+                    {standin::Fault::Refuse, u"Error with connection"_s}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.kind);
+        service.setFault(kPurchaseOrders, {.kind = f.kind,
+                                           .times = 1,
+                                           .whenField = u"action"_s,
+                                           .whenValue = u"purchaseorderreceive"_s});
+        po()->btnCaptureStockNow->click();
+        ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+        EXPECT_EQ(waitForMessage(), f.said);
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_TRUE(test::shownMessages().isEmpty());
+        EXPECT_EQ(po()->tcPODetail->currentWidget(), po()->tabPODetail);
+        EXPECT_EQ(po()->lbPODetail->item(1, PurchaseOrdersPage::SerialColumn)->text(), u"x2"_s);
+    }
+    EXPECT_EQ(sent(kPurchaseOrders, u"purchaseorderreceive"_s).size(), 4);
 }
 
 TEST_F(HeadOfficeStockTest, PurchaseOrderListNone)
@@ -609,8 +657,10 @@ protected:
     }
 };
 
-TEST_F(PriceListTest, ListAsksUnderTheListedUsersNameAndSavesValidPrices)
+// A price goes as typed, a decimal comma included.
+TEST_F(PriceListTest, ListAsksUnderTheListedUsersNameAndSavesValidPricesAsTyped)
 {
+    mainWindow->show();
     prices()->listedUser = [] { return u"agent1"_s; };
     ASSERT_NO_FATAL_FAILURE(load());
     const auto ask = sent(kHeadOfficeCheckStock, u"pricelist"_s).last();
@@ -623,11 +673,11 @@ TEST_F(PriceListTest, ListAsksUnderTheListedUsersNameAndSavesValidPrices)
     ASSERT_TRUE(price->flags() & Qt::ItemIsEditable);
     const QString before = price->text();
 
-    price->setText(u"12.345"_s); // three places: not money
+    ASSERT_NO_FATAL_FAILURE(typeInCell(list, 0, PriceListPage::PriceColumn, u"12.345"_s)); // three places
     EXPECT_EQ(waitForMessage(), u"Incorrect price"_s);
     EXPECT_EQ(price->text(), before);
-    price->setText(u"1,50"_s);
-    list->item(0, PriceListPage::EachColumn)->setText(u"per box"_s);
+    ASSERT_NO_FATAL_FAILURE(typeInCell(list, 0, PriceListPage::PriceColumn, u"4850,5"_s));
+    ASSERT_NO_FATAL_FAILURE(typeInCell(list, 0, PriceListPage::EachColumn, u"per box"_s));
     ASSERT_TRUE(waitFor(kHeadOfficeCheckStock, u"updatepricelist"_s, 2));
     ASSERT_NO_FATAL_FAILURE(settle());
     // Two cells post side by side, so they may arrive in either order.
@@ -635,10 +685,10 @@ TEST_F(PriceListTest, ListAsksUnderTheListedUsersNameAndSavesValidPrices)
     for (const standin::JournalEntry& e : sent(kHeadOfficeCheckStock, u"updatepricelist"_s))
         byField.insert(e.value(u"itemveld"_s), e);
     ASSERT_EQ(byField.keys(), (QStringList{u"occurance"_s, u"unitPrice"_s}));
-    EXPECT_EQ(byField[u"unitPrice"_s].value(u"newvalue"_s), u"1.50"_s);
+    EXPECT_EQ(byField[u"unitPrice"_s].value(u"newvalue"_s), u"4850,5"_s);
     EXPECT_EQ(byField[u"unitPrice"_s].value(u"itemcode"_s), list->item(0, 0)->text());
     EXPECT_EQ(byField[u"occurance"_s].value(u"newvalue"_s), u"per box"_s);
-    EXPECT_EQ(price->text(), u"1.50"_s);
+    EXPECT_EQ(price->text(), u"4850,5"_s);
     EXPECT_TRUE(test::shownMessages().isEmpty());
 }
 

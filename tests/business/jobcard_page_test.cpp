@@ -84,10 +84,10 @@ protected:
     {
         editor()->btnJCAddParcel->click();
         ASSERT_FALSE(editor()->rectJCParcels->isHidden());
-        editor()->edtJCParcelW->setText(w);
-        editor()->edtJCParcelH->setText(h);
-        editor()->edtJCParcelL->setText(l);
-        editor()->edtJCParcelWeight->setText(weight);
+        QTest::keyClicks(editor()->edtJCParcelW, w);
+        QTest::keyClicks(editor()->edtJCParcelH, h);
+        QTest::keyClicks(editor()->edtJCParcelL, l);
+        QTest::keyClicks(editor()->edtJCParcelWeight, weight);
     }
 
     // A new card with both addresses chosen.
@@ -375,7 +375,7 @@ TEST_F(JobCardsTest, AnItemAndAParcelSavedWhileTheCardIsMadeLandOnOneCard)
     ASSERT_NO_FATAL_FAILURE(fillItem(u"Aquacheck Probe"_s));
     editor()->btnJCAddItemToJC->click();
     EXPECT_FALSE(editor()->btnJCAddItemToJC->isEnabled());
-    ASSERT_NO_FATAL_FAILURE(fillParcel(u"40"_s, u"30"_s, u"20"_s, u"2,5"_s));
+    ASSERT_NO_FATAL_FAILURE(fillParcel(u"40"_s, u"30"_s, u"20"_s, u"3,5"_s)); // sent as typed
     editor()->btnJCParcelsAdd->click();
     ASSERT_TRUE(test::finishRequests(pool));
 
@@ -396,7 +396,7 @@ TEST_F(JobCardsTest, AnItemAndAParcelSavedWhileTheCardIsMadeLandOnOneCard)
     EXPECT_EQ(extraLines(parcels[0]).mid(2),
               (QStringList{u"collectfrom=Demo Office, 12 Main Road, Worcester"_s,
                            u"collectto=Head office, 1 Canal Street, Kloofhaven"_s, u"sizeh=30"_s, u"sizew=40"_s,
-                           u"sizel=20"_s, u"weight=2.5"_s, u"status=repair"_s, u"jobcard="_s + number}));
+                           u"sizel=20"_s, u"weight=3,5"_s, u"status=repair"_s, u"jobcard="_s + number}));
     EXPECT_EQ(editor()->lblJCNew->text(), u"Jobcard: "_s + number);
     EXPECT_EQ(editor()->itemRows().size(), 1u);
     EXPECT_EQ(editor()->parcelRows().size(), 1u);
@@ -412,6 +412,43 @@ TEST_F(JobCardsTest, AnItemAndAParcelSavedWhileTheCardIsMadeLandOnOneCard)
     EXPECT_EQ(direct.mid(2, 2), (QStringList{u"jobcard="_s + number, u"collectfrom=Demo Office, 12 Main Road, Worcester"_s}));
     EXPECT_EQ(direct.last(), u"parcelstatus=repair"_s);
     EXPECT_EQ(editor()->parcelRows().size(), 2u);
+}
+
+// The reload after a save fails: said, the lists are left empty, but the card keeps the addresses chosen for it.
+TEST_F(JobCardsTest, AFailedReloadKeepsTheChosenAddresses)
+{
+    ASSERT_NO_FATAL_FAILURE(startNewCard());
+    ASSERT_NO_FATAL_FAILURE(fillItem(u"Aquacheck Probe"_s));
+    editor()->btnJCAddItemToJC->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_FALSE(editor()->openCard().isEmpty());
+    const QString pickup = editor()->cbJCcollectPickup->currentText();
+    const QString dropoff = editor()->cbJCcollectdropoff->currentText();
+    ASSERT_FALSE(pickup.isEmpty());
+    ASSERT_FALSE(dropoff.isEmpty());
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        SCOPED_TRACE(kind);
+        const qsizetype loads = sent(u"loadjobcard"_s).size();
+        service.setFault(kJobCards, standin::Fault{.kind = kind, .times = 1, .whenField = u"action"_s,
+                                                   .whenValue = u"loadjobcard"_s});
+        ASSERT_NO_FATAL_FAILURE(fillParcel(u"10"_s, u"10"_s, u"10"_s, u"1"_s));
+        editor()->btnJCParcelsAdd->click();
+        ASSERT_TRUE(test::finishRequests(pool));
+        ASSERT_GT(sent(u"loadjobcard"_s).size(), loads);
+        EXPECT_EQ(test::shownMessages(), QStringList{u"The job card could not be loaded, please try again."_s});
+        test::closeMessages();
+        EXPECT_EQ(editor()->cbJCcollectPickup->currentText(), pickup);
+        EXPECT_EQ(editor()->cbJCcollectdropoff->currentText(), dropoff);
+        EXPECT_TRUE(editor()->parcelRows().empty());
+    }
+    // With the addresses kept, the next parcel is saved from and to them and the card loads again.
+    ASSERT_NO_FATAL_FAILURE(fillParcel(u"10"_s, u"10"_s, u"10"_s, u"1"_s));
+    editor()->btnJCParcelsAdd->click();
+    ASSERT_TRUE(test::finishRequests(pool));
+    const QStringList last = extraLines(sent(u"newparcel"_s).constLast());
+    EXPECT_TRUE(last.contains(u"collectfrom="_s + pickup));
+    EXPECT_TRUE(last.contains(u"collectto="_s + dropoff));
+    EXPECT_EQ(editor()->parcelRows().size(), std::size(test::kBadReplies) + 1);
 }
 
 TEST_F(JobCardsTest, ASecondItemTypedWhileTheCardIsMadeStaysAndIsSavedToTheNewCard)

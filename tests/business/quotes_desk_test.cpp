@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QFocusEvent>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -998,6 +999,15 @@ TEST_F(QuotesDeskTest, TheQuotesOwnWordsShowLetterForLetter)
                                                                     e->lblQuoteInvoice, e->lblQuoteNumber,
                                                                     e->lblQuoteDate, e->lblXeroClientCanInvoice})
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
+TEST_F(QuotesDeskTest, AnOpenQuoteShowsItsCaptions)
+{
+    ASSERT_NO_FATAL_FAILURE(openQuote(kNewQuote));
+    EXPECT_EQ(editor()->GroupBox1->title(), u"Quote Details"_s);
+    EXPECT_EQ(editor()->GroupBox2->title(), u"Client Details"_s);
+    EXPECT_EQ(editor()->GroupBox8->title(), u"Comment for Quote"_s);
+    EXPECT_EQ(editor()->Label51->text(), u"Stock Items:"_s);
 }
 
 // The service reset the date, but its reply came cut inside the date: no day it never gave is shown.

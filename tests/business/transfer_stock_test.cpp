@@ -175,6 +175,37 @@ TEST_F(TransferStockTest, ATransferUnderAStallGoesOnceAndARefusalIsReported)
     EXPECT_GE(page->rowOf(u"PRB-60|PRB-60-SN501"_s), 0);
 }
 
+// However a transfer or a rental move fails, an error page included, the page says so in its own words, once.
+TEST_F(TransferStockTest, AFailedTransferOrMoveSaysProblemTransferringStock)
+{
+    const QStringList said{u"Problem transferring stock, please try again"_s};
+    for (const standin::Fault::Kind kind : test::kBadReplies) {
+        SCOPED_TRACE(kind);
+        const qsizetype before = sent(u"transferstock2"_s).size();
+        service.setFault(kTransferCheckStock,
+                         {.kind = kind, .times = 1, .whenField = u"action"_s, .whenValue = u"transferstock2"_s});
+        openDrawer(u"PRB-60|PRB-60-SN501"_s, u"agent2"_s);
+        page->imgSendStockNow->click();
+        ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+        ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+        EXPECT_EQ(test::shownMessages(), said);
+        test::closeMessages();
+        ASSERT_TRUE(test::finishRequests(pool));
+        EXPECT_EQ(sent(u"transferstock2"_s).size(), before + 1);
+    }
+    service.setFault(kTransferCheckStock, {.kind = standin::Fault::Http500,
+                                           .times = 1,
+                                           .whenField = u"action"_s,
+                                           .whenValue = u"transferstockrental"_s});
+    Q_EMIT page->lbMyCurrentStock->cellClicked(page->rowOf(u"PRB-60|PRB-60-SN502"_s), TransferStockPage::kMoveColumn);
+    ASSERT_TRUE(test::answerQuestion(QMessageBox::Yes));
+    ASSERT_TRUE(test::processEventsUntil([] { return test::shownMessage() != nullptr; }));
+    EXPECT_EQ(test::shownMessages(), said);
+    test::closeMessages();
+    ASSERT_TRUE(test::finishRequests(pool));
+    EXPECT_GE(page->rowOf(u"PRB-60|PRB-60-SN502"_s), 0);
+}
+
 TEST_F(TransferStockTest, ARentalMoveAsksGoesOnceAndReloads)
 {
     service.setFault(kTransferCheckStock, {.kind = standin::Fault::Stall,

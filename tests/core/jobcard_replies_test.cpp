@@ -14,10 +14,10 @@ TEST(JobCardReplies, OnlyAWholeNumberIsANewCard)
 
 TEST(JobCardReplies, ParcelNumbersArePositiveWithCommaReadAsPoint)
 {
-    EXPECT_EQ(positiveParcelNumber(u" 2,5 "_s), std::optional<QString>(u"2.5"_s));
-    EXPECT_EQ(positiveParcelNumber(u"40"_s), std::optional<QString>(u"40"_s));
+    EXPECT_TRUE(isPositiveParcelNumber(u" 2,5 "_s));
+    EXPECT_TRUE(isPositiveParcelNumber(u"40"_s));
     for (const QString& typed : {u""_s, u"0"_s, u"-1"_s, u"abc"_s, u"1,2,3"_s, u"inf"_s, u"nan"_s})
-        EXPECT_FALSE(positiveParcelNumber(typed)) << typed.toStdString();
+        EXPECT_FALSE(isPositiveParcelNumber(typed)) << typed.toStdString();
 }
 
 TEST(JobCardReplies, OnlyAHeaderBeforeTheRowsShapesThem)

@@ -42,7 +42,21 @@ TEST(StockValidators, PricesAreMoneyAtLeastZeroWithACommaReadAsAPoint)
     }
 }
 
-TEST(StockValidators, SerialsAreTrimmedInCapitalsAndDuplicatesFoundIgnoringCase)
+// A stock-take count may have blanks before its digits, nothing after them.
+TEST(StockValidators, StockTakeCountsAllowOnlyLeadingBlanks)
+{
+    struct Case {
+        QString text;
+        int expected; // -1: refused
+    };
+    const Case cases[] = {{u" 2"_s, 2},  {u"0"_s, 0},   {u"12"_s, 12}, {u"2 "_s, -1}, {u"2x"_s, -1},
+                          {u"-3"_s, -1}, {u"+2"_s, -1}, {u"2.5"_s, -1}, {u" "_s, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(countedQuantity(c.text).value_or(-1), c.expected) << qPrintable(c.text);
+}
+
+// Every piece between commas counts as typed: a blank makes another serial, an empty piece is one too.
+TEST(StockValidators, SerialsArePiecesAsTypedInCapitalsAndDuplicatesFoundIgnoringCase)
 {
     struct Case {
         QString text;
@@ -50,11 +64,12 @@ TEST(StockValidators, SerialsAreTrimmedInCapitalsAndDuplicatesFoundIgnoringCase)
         QStringList duplicates;
     };
     const Case cases[] = {
-        {u"A,a "_s, {u"A"_s}, {u"A"_s}},
-        {u"A,"_s, {u"A"_s}, {}},
-        {u" sn1 , SN2,,sn3 "_s, {u"SN1"_s, u"SN2"_s, u"SN3"_s}, {}},
-        {u"x,X,x,y,Y"_s, {u"X"_s, u"Y"_s}, {u"X"_s, u"Y"_s}},
-        {u" , ,"_s, {}, {}},
+        {u"ab1,ab2,"_s, {u"AB1"_s, u"AB2"_s, u""_s}, {}},
+        {u"ab1, ab1"_s, {u"AB1"_s, u" AB1"_s}, {}},
+        {u"ab1,AB1"_s, {u"AB1"_s, u"AB1"_s}, {u"AB1"_s}},
+        {u"x,X,x,y,Y"_s, {u"X"_s, u"X"_s, u"X"_s, u"Y"_s, u"Y"_s}, {u"X"_s, u"Y"_s}},
+        {u"a,,"_s, {u"A"_s, u""_s, u""_s}, {u""_s}},
+        {u""_s, {}, {}},
     };
     for (const Case& c : cases) {
         const SerialList list = readSerials(c.text);

@@ -49,7 +49,9 @@ void WriteActionThread::Synchronized()
     if (outcome == WriteOutcome::Refused && !action.refusedMessage.isEmpty())
         ShowFailureMessage(action.refusedMessage);
     if (outcome == WriteOutcome::NoConnection && !action.connectionMessage.isEmpty())
-        ShowFailureMessage(requestFailureText(m_result, action.connectionMessage));
+        ShowFailureMessage(action.connectionMessageForErrorStatus
+                               ? action.connectionMessage
+                               : requestFailureText(m_result, action.connectionMessage));
     if (action.done)
         action.done(outcome, m_result);
     const bool reload = action.reloadAfter == ReloadAfter::Always

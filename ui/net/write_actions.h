@@ -38,6 +38,8 @@ struct WriteAction {
     // be the service's problem instead); nothing is shown when empty.
     QString refusedMessage;
     QString connectionMessage;
+    // The connection message is said for an error status too: for a post whose page names every failure alike.
+    bool connectionMessageForErrorStatus = false;
     // Disabled while the post is in flight, so that a second click cannot send it again.
     QList<QPointer<QWidget>> busyWidgets;
     // Checked before the result step; a result the user has moved away from is dropped (no message, no reload).
