@@ -50,7 +50,6 @@ class QuickFindFilter : public QObject {
 public:
     QuickFindFilter(QLineEdit* edit, std::function<void()> search) : QObject(edit), m_edit(edit), m_search(search)
     {
-        m_edit->setAlignment(Qt::AlignCenter);
         m_widen = new QVariantAnimation(this);
         m_widen->setDuration(200);
         connect(m_widen, &QVariantAnimation::valueChanged, edit,
