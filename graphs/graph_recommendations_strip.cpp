@@ -26,15 +26,21 @@ constexpr int kValuePoints = 12;
 // A day narrower than its texts draws them smaller, down to this, rather than cut them.
 constexpr qreal kSmallestPoints = 5;
 
-// The label's font at `points`, or smaller where its text would not fit its width.
-void fitFont(QLabel* label, qreal points)
+// The largest size from `points` down at which the label's text fits `width`.
+qreal fittingPoints(const QLabel* label, qreal points, int width)
 {
     QFont font = label->font();
     for (qreal size = points;; size -= 0.5) {
         font.setPointSizeF(std::max(size, kSmallestPoints));
-        if (size <= kSmallestPoints || QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
-            break;
+        if (size <= kSmallestPoints || QFontMetrics(font).horizontalAdvance(label->text()) <= width)
+            return font.pointSizeF();
     }
+}
+
+void setPoints(QLabel* label, qreal points)
+{
+    QFont font = label->font();
+    font.setPointSizeF(points);
     label->setFont(font);
 }
 
@@ -73,14 +79,18 @@ public:
         m_value->setVisible(valueShown);
     }
 
+    // The size at which the heading fits a block `width` wide, and the size it is drawn at: the strip draws every
+    // day's heading at one size.
+    qreal headingPointsFor(int width) const { return fittingPoints(m_heading, kHeadingPoints, width); }
+    void setHeadingPoints(qreal points) { setPoints(m_heading, points); }
+
 protected:
     void resizeEvent(QResizeEvent*) override
     {
         const int headingHeight = int(roundHalfEven(height() * kHeadingShare));
         m_heading->setGeometry(0, 0, width(), headingHeight);
         m_value->setGeometry(0, headingHeight, width(), std::max(0, height() - headingHeight));
-        fitFont(m_heading, kHeadingPoints);
-        fitFont(m_value, kValuePoints);
+        setPoints(m_value, fittingPoints(m_value, kValuePoints, width()));
     }
 
 private:
@@ -140,12 +150,17 @@ void GraphRecommendationsStrip::showDays(const QList<OneFieldReply::Day>& days, 
 void GraphRecommendationsStrip::layOutBlocks()
 {
     int index = 0;
+    qreal headingPoints = kHeadingPoints;
     for (QWidget* block : std::as_const(m_blocks)) {
         if (block->isHidden() && block->testAttribute(Qt::WA_WState_ExplicitShowHide))
             continue;
-        block->setGeometry(blockEdge(index), 0, blockEdge(index + 1) - blockEdge(index), height());
+        const int width = blockEdge(index + 1) - blockEdge(index);
+        block->setGeometry(blockEdge(index), 0, width, height());
+        headingPoints = std::min(headingPoints, static_cast<DayBlock*>(block)->headingPointsFor(width));
         ++index;
     }
+    for (QWidget* block : std::as_const(m_blocks))
+        static_cast<DayBlock*>(block)->setHeadingPoints(headingPoints);
 }
 
 void GraphRecommendationsStrip::resizeEvent(QResizeEvent* event)
