@@ -55,7 +55,7 @@ void InvoiceUpdateQueue::send(const InvoiceUpdate& update)
         // Setting a month or a comment twice does no harm, so a post that got no answer is tried again; one the
         // service answered, with an error too, has arrived.
         const QString url = WhichURL(client.url(QString::fromLatin1(kAccountsListScript)));
-        *reply = retryWrite([&] { return client.postForm(url, fields); }, kTries).body;
+        *reply = retryRequest([&] { return client.postForm(url, fields); }, kTries).body;
     };
     const quint64 rows = m_rows;
     thread->done = [this, update, reply, rows] {

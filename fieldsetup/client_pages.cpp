@@ -351,10 +351,10 @@ void ClientPagesActions::DeleteThisClient(int row)
             action.waitText = u"Deleting "_s + groep + u" - "_s + plaas;
             action.refusedMessage = u"The client database was not deleted"_s;
             action.connectionMessage = u"Problem with connection: the client database may have been deleted"_s;
-            action.done = [this](WriteOutcome outcome, const HttpResult&) {
+            action.done = [this, groep, plaas](WriteOutcome outcome, const HttpResult&) {
                 // A lost reply may hide a deletion: the farm list shows what the service holds.
                 if (outcome != WriteOutcome::Refused)
-                    Q_EMIT clientDeleted();
+                    Q_EMIT clientDeleted(groep, plaas, outcome == WriteOutcome::Sukses);
             };
             postWriteAction(m_services.NetHTTPClient1(), m_services.pool(), this, action, &m_page);
         },

@@ -41,8 +41,9 @@ public:
     void cellEdited(int row, int column, const QString& before, const QString& after);
 
 Q_SIGNALS:
-    // The service deleted the client database: the farm list is to be loaded again.
-    void clientDeleted();
+    // The service deleted the client database's farm (certain: it said so; otherwise no answer came and it may
+    // have): the farm list is to be loaded again.
+    void clientDeleted(const QString& groep, const QString& plaas, bool certain);
 
 private:
     void DeleteThisClient(int row);

@@ -248,7 +248,7 @@ FormFields TMyThreadCopygewasfaktore::form() const
 void TMyThreadCopygewasfaktore::Execute()
 {
     const FormFields fields = form();
-    m_result = retryWrite([&] { return client->postForm(url, fields); }, kCopyTries);
+    m_result = retryRequest([&] { return client->postForm(url, fields); }, kCopyTries);
     if (!m_result.transportOk)
         qCInfo(lcCropStages) << "no answer from" << addressForLog(url) << m_result.error;
 }

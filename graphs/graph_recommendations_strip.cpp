@@ -21,6 +21,28 @@ namespace {
 constexpr QRgb kBlockColour = 0xFF0B313B;
 constexpr int kDaysShown = 7;
 constexpr double kHeadingShare = 0.35;
+constexpr int kHeadingPoints = 9;
+constexpr int kValuePoints = 12;
+// A day narrower than its texts draws them smaller, down to this, rather than cut them.
+constexpr qreal kSmallestPoints = 5;
+
+// The largest size from `points` down at which the label's text fits `width`.
+qreal fittingPoints(const QLabel* label, qreal points, int width)
+{
+    QFont font = label->font();
+    for (qreal size = points;; size -= 0.5) {
+        font.setPointSizeF(std::max(size, kSmallestPoints));
+        if (size <= kSmallestPoints || QFontMetrics(font).horizontalAdvance(label->text()) <= width)
+            return font.pointSizeF();
+    }
+}
+
+void setPoints(QLabel* label, qreal points)
+{
+    QFont font = label->font();
+    font.setPointSizeF(points);
+    label->setFont(font);
+}
 
 QLabel* dayLabel(QWidget* block, const QString& name, const QString& text, int pointSize, bool bold)
 {
@@ -52,10 +74,15 @@ public:
         QPalette fill = palette();
         fill.setColor(QPalette::Window, QColor::fromRgba(kBlockColour));
         setPalette(fill);
-        m_heading = dayLabel(this, u"lblHeading"_s, heading, 9, true);
-        m_value = dayLabel(this, u"lblValue"_s, value, 12, false);
+        m_heading = dayLabel(this, u"lblHeading"_s, heading, kHeadingPoints, true);
+        m_value = dayLabel(this, u"lblValue"_s, value, kValuePoints, false);
         m_value->setVisible(valueShown);
     }
+
+    // The size at which the heading fits a block `width` wide, and the size it is drawn at: the strip draws every
+    // day's heading at one size.
+    qreal headingPointsFor(int width) const { return fittingPoints(m_heading, kHeadingPoints, width); }
+    void setHeadingPoints(qreal points) { setPoints(m_heading, points); }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -63,6 +90,7 @@ protected:
         const int headingHeight = int(roundHalfEven(height() * kHeadingShare));
         m_heading->setGeometry(0, 0, width(), headingHeight);
         m_value->setGeometry(0, headingHeight, width(), std::max(0, height() - headingHeight));
+        setPoints(m_value, fittingPoints(m_value, kValuePoints, width()));
     }
 
 private:
@@ -99,35 +127,40 @@ void GraphRecommendationsStrip::clear()
     m_blocks.clear();
 }
 
-int GraphRecommendationsStrip::blockWidth() const
+int GraphRecommendationsStrip::blockEdge(int index) const
 {
-    return int(roundHalfEven(width() / double(kDaysShown)));
+    // Each edge rounded on its own, so the seven blocks share the strip's width exactly: none is drawn past its end.
+    return int(roundHalfEven(width() * index / double(kDaysShown)));
 }
 
 void GraphRecommendationsStrip::showDays(const QList<OneFieldReply::Day>& days, bool perHectare)
 {
     clear();
-    const int w = blockWidth();
     for (const OneFieldReply::Day& day : days) {
         const QString value = perHectare ? day.value + u'*' : day.value;
         auto* block = new DayBlock(this, day.heading, value, day.value != u"0"_s);
-        block->setGeometry(int(m_blocks.size()) * w, 0, w, height());
-        block->show();
         m_blocks.append(block);
     }
+    layOutBlocks();
+    for (QWidget* block : std::as_const(m_blocks))
+        block->show();
     setTranslatableToolTip(this, perHectare ? u"Recommendations Per Hectare"_s : u"Recommendations"_s);
 }
 
 void GraphRecommendationsStrip::layOutBlocks()
 {
-    const int w = blockWidth();
-    int x = 0;
+    int index = 0;
+    qreal headingPoints = kHeadingPoints;
     for (QWidget* block : std::as_const(m_blocks)) {
-        if (block->isHidden())
+        if (block->isHidden() && block->testAttribute(Qt::WA_WState_ExplicitShowHide))
             continue;
-        block->setGeometry(x, 0, w, height());
-        x += w;
+        const int width = blockEdge(index + 1) - blockEdge(index);
+        block->setGeometry(blockEdge(index), 0, width, height());
+        headingPoints = std::min(headingPoints, static_cast<DayBlock*>(block)->headingPointsFor(width));
+        ++index;
     }
+    for (QWidget* block : std::as_const(m_blocks))
+        static_cast<DayBlock*>(block)->setHeadingPoints(headingPoints);
 }
 
 void GraphRecommendationsStrip::resizeEvent(QResizeEvent* event)

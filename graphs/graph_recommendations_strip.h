@@ -40,7 +40,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    int blockWidth() const;
+    // The left edge of the block at index (a seventh of the strip each); index 7 is the strip's right end.
+    int blockEdge(int index) const;
     void layOutBlocks();
 
     QList<QWidget*> m_blocks;

@@ -46,7 +46,7 @@ public:
     const HttpClient* client = nullptr;
     StatusText* status = nullptr;
     std::function<void(const QString&)> setBusyText;
-    std::function<void(const QByteArray&)> loadfarmsUpdateList;
+    std::function<void(const HttpResult&)> loadfarmsUpdateList;
     std::function<void(TfrmWait*)> UploaderDone;
 
 protected:
@@ -62,14 +62,14 @@ protected:
         const HttpResult result = retryRequest([&] { return client->postForm(url, fields); }, 5, [this](int n) {
             status->set(u"Busy, please wait... "_s + QString::number(n));
         });
-        if (result.transportOk)
+        if (result.transportOk || result.serviceFailed())
             synchronize([this] { setBusyText(u"Please wait"_s); }); // UploaderPleaseWait
-        m_reply = result.transportOk ? result.body : QByteArray();
+        m_result = result;
     }
 
     void Synchronized() override
     {
-        loadfarmsUpdateList(m_reply);
+        loadfarmsUpdateList(m_result);
         setBusyText(u"Almost done"_s); // UploaderAlmostDone
         UploaderDone(LoadingFrm.data());
     }
@@ -77,7 +77,7 @@ protected:
     void Dropped() override { delete LoadingFrm.data(); }
 
 private:
-    QByteArray m_reply;
+    HttpResult m_result;
 };
 
 QListWidgetItem* headerItem(const QString& text, const QColor& colour)
@@ -174,8 +174,8 @@ void FarmList::btnRefreshClick()
     thread->status = &m_services.sStatusText();
     thread->setBusyText = [this](const QString& text) { setBusyText(text); };
     const bool logInFailureShown = std::exchange(m_nextReloadFollowsFailedLogIn, false);
-    thread->loadfarmsUpdateList = [this, logInFailureShown](const QByteArray& reply) {
-        loadfarmsUpdateList(reply, logInFailureShown);
+    thread->loadfarmsUpdateList = [this, logInFailureShown](const HttpResult& result) {
+        loadfarmsUpdateList(result, logInFailureShown);
     };
     thread->UploaderDone = [this](TfrmWait* waiting) { finishReload(waiting); };
     // A reply for a user who has since signed out or signed in again is not theirs to see.
@@ -212,16 +212,20 @@ void FarmList::LoginReplyFailed()
     m_shell.ShowTab(Tab::tabLogin);
 }
 
-void FarmList::loadfarmsUpdateList(const QByteArray& body, bool logInFailureShown)
+void FarmList::loadfarmsUpdateList(const HttpResult& result, bool logInFailureShown)
 {
     SignInState& state = m_services.signIn();
-    const ClientListReply reply =
-        readClientListReply(body, m_services.ReadSetting(u"username"_s), m_services.NetHTTPClient1().serviceRoot());
+    const ClientListReply reply = readClientListReply(result.transportOk ? result.body : QByteArray(),
+                                                      m_services.ReadSetting(u"username"_s),
+                                                      m_services.NetHTTPClient1().serviceRoot());
     if (reply.status == ReplyStatus::Unreadable) {
-        // One failure, one message: after a failed log-in the user has been told already.
+        // One failure, one message: after a failed log-in the user has been told already. An error status is the
+        // service's failure, not the credentials'.
         if (!logInFailureShown)
-            ShowMessageTranslated(u"Problem with login details. Ensure you are using the correct username and "
-                                  u"password then try again. Also ensure you are connected to the internet"_s,
+            ShowMessageTranslated(result.serviceFailed()
+                                      ? QString::fromLatin1(kServiceProblem)
+                                      : u"Problem with login details. Ensure you are using the correct username and "
+                                        u"password then try again. Also ensure you are connected to the internet"_s,
                                   {}, m_shell.shellWindow());
         return;
     }
@@ -254,6 +258,19 @@ void FarmList::loadfarmsUpdateList(const QByteArray& body, bool logInFailureShow
             [this](const sql::Statement& row) { m_shell.cbServiceAreaFilter->addItem(row.text(0)); });
     }
     state.iClientCount = reply.farmCount;
+}
+
+void FarmList::forgetFarm(const QString& groep, const QString& plaas)
+{
+    m_services.memory().exec(u"delete from tblClients where groepnaam = ? and plaasnaam = ?"_s, {groep, plaas});
+    SignInState& state = m_services.signIn();
+    if (state.sCurrentGroep.compare(groep, Qt::CaseInsensitive) == 0 &&
+        state.sCurrentPlaas.compare(plaas, Qt::CaseInsensitive) == 0) {
+        state.sCurrentGroep.clear();
+        state.sCurrentPlaas.clear();
+        state.sCurrentLand.clear();
+    }
+    LoadClientList();
 }
 
 void FarmList::LoadClientList()

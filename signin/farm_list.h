@@ -14,6 +14,7 @@ class ProgramServices;
 class SignInShell;
 class TfrmWait;
 struct ClientListReply;
+struct HttpResult;
 
 // The farm pane: the client databases and farms the user may see, reloaded from the service, stored in
 // tblClients and listed under their headings; picking a farm opens its recommendations.
@@ -38,8 +39,11 @@ public:
     // The reload that follows a log-in the service refused or did not answer: the log-in has told the user
     // already, so an unreadable reply here shows no second message.
     void reloadAfterFailedLogIn();
-    // Applies a reply of the farm-list request on the main thread.
-    void loadfarmsUpdateList(const QByteArray& reply, bool logInFailureShown = false);
+    // Applies the result of the farm-list request on the main thread.
+    void loadfarmsUpdateList(const HttpResult& result, bool logInFailureShown = false);
+    // A farm the service deleted: it leaves tblClients and the list at once, whatever the next reload brings, and
+    // stops being the current farm when it was.
+    void forgetFarm(const QString& groep, const QString& plaas);
     // Rebuilds lbPlase from tblClients, through the service-area filter.
     void LoadClientList();
     // Chooses the page once the list is built.

@@ -28,19 +28,17 @@ namespace {
 
 const QString kBusy = u"Busy, please wait... "_s;
 
-// Up to five tries, saying "Checking login details..." before each; true once one got an answer.
-bool postCheckingLogin(const HttpClient& client, const QString& url, const FormFields& fields, StatusText& status)
+// Up to five tries, saying "Checking login details..." before each; any answer ends them.
+void postCheckingLogin(const HttpClient& client, const QString& url, const FormFields& fields, StatusText& status)
 {
-    int failures = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        status.set(u"Checking login details..."_s);
-        if (client.postForm(url, fields).transportOk) {
-            status.set(u"Please wait..."_s);
-            return true;
-        }
-        status.set(kBusy + QString::number(++failures));
-    }
-    return false;
+    const HttpResult result = retryRequest(
+        [&] {
+            status.set(u"Checking login details..."_s);
+            return client.postForm(url, fields);
+        },
+        5, [&status](int failures) { status.set(kBusy + QString::number(failures)); });
+    if (result.transportOk || result.serviceFailed())
+        status.set(u"Please wait..."_s);
 }
 
 // Posts the log-in check, then asks for the rights and the farm count; five tries each.
@@ -50,7 +48,7 @@ public:
     QString sPW;
     const HttpClient* client = nullptr;
     StatusText* status = nullptr;
-    std::function<void(const QByteArray&)> onReply;
+    std::function<void(const HttpResult&)> onReply;
 
 protected:
     void Execute() override
@@ -66,14 +64,14 @@ protected:
         const QString rightsUrl = WhichURL(client->url(u"/actcode/apps/getDatabaseList.php"_s));
         const HttpResult result = retryRequest([&] { return client->postForm(rightsUrl, rights); }, 5,
                                                [this](int n) { status->set(kBusy + QString::number(n)); });
-        if (result.transportOk)
+        if (result.transportOk || result.serviceFailed())
             status->set(u"Please wait..."_s);
-        m_reply = result.transportOk ? result.body : QByteArray();
+        m_result = result;
     }
-    void Synchronized() override { onReply(m_reply); }
+    void Synchronized() override { onReply(m_result); }
 
 private:
-    QByteArray m_reply;
+    HttpResult m_result;
 };
 
 // Records the acceptance of the conditions of sale; five tries, the reply is not read.
@@ -198,7 +196,7 @@ void SignInFlow::btnSaveClick()
         return m_services.signIn().isCurrent(stamp, StampScope::SignIn);
     };
     const Typed typed{page->edtUsername->text(), user, password};
-    thread->onReply = [this, typed](const QByteArray& reply) { loginDone(typed, reply); };
+    thread->onReply = [this, typed](const HttpResult& result) { loginDone(typed, result); };
     // What was typed is what is checked; the boxes wait for the answer.
     setEditsReadOnly(true);
     m_statusTimer.start();
@@ -212,13 +210,14 @@ void SignInFlow::setEditsReadOnly(bool readOnly)
     m_shell.loginPage()->edtPassword->setReadOnly(readOnly);
 }
 
-void SignInFlow::loginDone(const Typed& typed, const QByteArray& reply)
+void SignInFlow::loginDone(const Typed& typed, const HttpResult& result)
 {
     SignInState& state = m_services.signIn();
     m_statusTimer.stop();
     setEditsReadOnly(false);
     state.bLoginBusy = false;
-    const bool accepted = applyLoginReply(reply, typed.name);
+    const bool accepted = applyLoginReply(result.transportOk ? result.body : QByteArray(), typed.name,
+                                          result.serviceFailed());
 
     // The settings hold what was typed, and so does the sign-in state.
     m_services.WriteSetting(u"username"_s, typed.user);
@@ -254,12 +253,14 @@ void SignInFlow::LoadLoginReply(const QByteArray& body)
     applyLoginReply(body, m_shell.loginPage()->edtUsername->text());
 }
 
-bool SignInFlow::applyLoginReply(const QByteArray& body, const QString& typedName)
+bool SignInFlow::applyLoginReply(const QByteArray& body, const QString& typedName, bool serviceFailed)
 {
     const LoginReply reply = readLoginReply(body, typedName);
     if (reply.status == ReplyStatus::Unreadable) {
-        ShowMessageTranslated(u"Problem logging in. Please check your internet connection and try again."_s, {},
-                              m_shell.shellWindow());
+        ShowMessageTranslated(serviceFailed
+                                  ? QString::fromLatin1(kServiceProblem)
+                                  : u"Problem logging in. Please check your internet connection and try again."_s,
+                              {}, m_shell.shellWindow());
         return false;
     }
     if (reply.status == ReplyStatus::Refused) {

@@ -52,9 +52,10 @@ private:
         QString user;
         QString password;
     };
-    void loginDone(const Typed& typed, const QByteArray& reply);
-    // True when the service accepted the log-in; otherwise its one message has been shown.
-    bool applyLoginReply(const QByteArray& reply, const QString& typedName);
+    void loginDone(const Typed& typed, const HttpResult& result);
+    // True when the service accepted the log-in; otherwise its one message has been shown (serviceFailed: the
+    // service answered with an error status).
+    bool applyLoginReply(const QByteArray& reply, const QString& typedName, bool serviceFailed = false);
     void setEditsReadOnly(bool readOnly);
     void restoreLogInButton();
     void forgetPreviousUser();

@@ -57,6 +57,18 @@ bool CreatedClients::hasDatabase(const QString& groepnaam) const
     return false;
 }
 
+void CreatedClients::deleteFarm(const QString& groepnaam, const QString& plaasnaam)
+{
+    QMutexLocker lock(&m_mutex);
+    m_deleted.insert((groepnaam + u" - "_s + plaasnaam).toLower());
+}
+
+bool CreatedClients::isDeleted(const QString& groepnaam, const QString& plaasnaam) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deleted.contains((groepnaam + u" - "_s + plaasnaam).toLower());
+}
+
 QList<Farm> CreatedClients::databasesOf(const QString& user) const
 {
     QMutexLocker lock(&m_mutex);
@@ -118,8 +130,10 @@ void registerClientScripts(StandIn& service)
         // Deleting a client database: only one of the user's own.
         if (request.value(u"deleteThisclient"_s) == u"1"_s) {
             for (const FarmRef& own : user->ownFarms)
-                if (own.groepnaam == request.value(u"groepnaam"_s) && own.plaasnaam == request.value(u"plaasnaam"_s))
+                if (own.groepnaam == request.value(u"groepnaam"_s) && own.plaasnaam == request.value(u"plaasnaam"_s)) {
+                    created.deleteFarm(own.groepnaam, own.plaasnaam);
                     return Reply{200, "sukses"};
+                }
             return Reply{200, "You can only delete your own clients"};
         }
         const QString dbname = request.value(u"dbname"_s).trimmed();

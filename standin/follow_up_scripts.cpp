@@ -1,10 +1,13 @@
 #include "standin/follow_up_scripts.h"
 
+#include "standin/client_scripts.h"
 #include "standin/graph_scripts.h"
 #include "standin/json_writer.h"
 #include "standin/standin.h"
 
 #include <QMutexLocker>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -89,11 +92,14 @@ QString FieldMarkStore::comment(const QString& groep, const QString& plaas, cons
     return m_comments.value(key(groep, plaas, land));
 }
 
-QByteArray overviewReply(const SampleData& data, int question, OverviewQuirk quirk)
+QByteArray overviewReply(const SampleData& data, int question, OverviewQuirk quirk,
+                         const std::function<bool(const QString&, const QString&)>& gone)
 {
     if (quirk == OverviewQuirk::NotJson)
         return "<html>Fatal error</html>";
-    const QList<OverviewFarmData> farms = overviewFarms(data);
+    QList<OverviewFarmData> farms = overviewFarms(data);
+    if (gone)
+        farms.removeIf([&gone](const OverviewFarmData& farm) { return gone(farm.groep, farm.plaas); });
     JsonWriter json;
     json.beginObject();
     if (quirk == OverviewQuirk::ZeroMaxFields) {
@@ -116,6 +122,8 @@ QByteArray overviewReply(const SampleData& data, int question, OverviewQuirk qui
     static const char* const words[] = {"green", "yellow", "orange", "blue", "GREEN", "purple"};
     static const char* const soil[] = {"$FF2E7D32", "$FF1565C0", "$FFE53935", "$FFFFFFFF", "$FFFB8C00"};
     for (const QString& groep : data.groepname) {
+        if (std::none_of(farms.begin(), farms.end(), [&groep](const OverviewFarmData& f) { return f.groep == groep; }))
+            continue;
         json.key(groep);
         json.beginObject();
         bool malformedDone = false;
@@ -218,10 +226,14 @@ std::shared_ptr<FieldMarkStore> registerFollowUpScripts(StandIn& service)
         }
         return jsonReply(assistantIndexReply(*data, AssistantVariant::TwoFarms));
     });
-    service.answer(u"/actcode/apps/calcOneView.php"_s, [data](const JournalEntry& request) {
+    const CreatedClients* created = &service.createdClients();
+    service.answer(u"/actcode/apps/calcOneView.php"_s, [data, created](const JournalEntry& request) {
         if (!signedInUser(*data, request))
             return deniedReply();
-        return jsonReply(overviewReply(*data, request.value(u"getwhat"_s).toInt()));
+        return jsonReply(overviewReply(*data, request.value(u"getwhat"_s).toInt(), OverviewQuirk::None,
+                                       [created](const QString& groep, const QString& plaas) {
+                                           return created->isDeleted(groep, plaas);
+                                       }));
     });
     return marks;
 }

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,7 +46,9 @@ enum class OverviewQuirk {
 
 // "calcOneView.php" ("username", "password", "getwhat" 0-4): every sample farm of the user and 45 more, the
 // biggest with 200 fields; colour words outside the four, an empty "tmon", and one malformed farm among them.
-QByteArray overviewReply(const SampleData& data, int question, OverviewQuirk quirk = OverviewQuirk::None);
+// A farm for which `gone` is true is left out, and so is a client database left without farms.
+QByteArray overviewReply(const SampleData& data, int question, OverviewQuirk quirk = OverviewQuirk::None,
+                         const std::function<bool(const QString& groep, const QString& plaas)>& gone = {});
 
 // "assistDisplay.php" "index" replies.
 enum class AssistantVariant { TwoFarms, Null, Empty, NoWarnings };

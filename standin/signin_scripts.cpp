@@ -180,8 +180,12 @@ void registerSignInScripts(StandIn& service)
             const auto kleurOf = [memory](const Farm& farm) {
                 return memory->kleur.value(farmKey(farm.groepnaam, farm.plaasnaam), farm.kleur);
             };
+            QList<FarmRef> own;
+            for (const FarmRef& ref : user.ownFarms)
+                if (!service.createdClients().isDeleted(ref.groepnaam, ref.plaasnaam))
+                    own.append(ref);
             out.key("OWN");
-            writeFarmTree(out, data, user.ownFarms, true, kleurOf, service.createdClients().databasesOf(user.name));
+            writeFarmTree(out, data, own, true, kleurOf, service.createdClients().databasesOf(user.name));
             out.key(user.name.toLower());
             writeFarmTree(out, data, userMemberFarms(user), true, kleurOf);
         });

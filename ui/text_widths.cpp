@@ -1,11 +1,29 @@
 #include "ui/text_widths.h"
 
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 #include <algorithm>
 #include <map>
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
+
+int lineEditWidthFor(const QLineEdit& edit, const QString& text, const QFont& font)
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(&edit);
+    panel.rect = QRect(0, 0, 1000, std::max(edit.height(), 1));
+    panel.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &edit) : 0;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &edit);
+    const QMargins margins = edit.textMargins();
+    // QLineEdit keeps two pixels of air on each side of its text.
+    constexpr int kAir = 2;
+    return QFontMetrics(font).horizontalAdvance(text) + (panel.rect.width() - contents.width()) + margins.left() +
+           margins.right() + 2 * kAir;
+}
 
 TextWidths::TextWidths(const QFont& font) : m_metrics(font), m_unrounded(font), m_digits(digitFacts(font)) {}
 

@@ -8,7 +8,13 @@
 
 #include <array>
 
+class QLineEdit;
+
 namespace ovira {
+
+// The width a line edit needs to show text whole in font: the text, the air QLineEdit keeps on each side of it,
+// its text margins and the frame its style draws.
+int lineEditWidthFor(const QLineEdit& edit, const QString& text, const QFont& font);
 
 // The widths of texts in one font, each text measured once. Where the font gives every digit the same advance and
 // the same kerning with the characters beside it, plain texts that differ only in their digits ("Block 12" and

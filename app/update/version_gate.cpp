@@ -4,6 +4,7 @@
 #include "ui/shared_helpers.h"
 #include "app/update/update_job.h"
 #include "ui/wait/tfrm_wait.h"
+#include "core/net/requests.h"
 #include "core/update/version_check.h"
 #include "core/version.h"
 
@@ -52,7 +53,8 @@ private:
     void showFailedTry(int failures);
     void decide(const VersionCheck& check);
     void startUpdate(const QString& latest);
-    void failWithMessage(const QString& text);
+    // The message, and once it is closed finish(versionOK).
+    void tellThenFinish(const QString& text, bool versionOK);
     void finish(bool versionOK, bool updateRan);
 
     ProgramServices& m_services;
@@ -83,7 +85,7 @@ void VersionGate::start()
         askForLatestVersion();
     } catch (const std::exception& e) {
         qCWarning(lcVersionGate) << "version check failed:" << e.what();
-        failWithMessage(kUnreachable);
+        tellThenFinish(kUnreachable, false);
     }
 }
 
@@ -121,7 +123,11 @@ void VersionGate::decide(const VersionCheck& check)
     try {
         switch (check.verdict) {
         case VersionVerdict::Unreachable:
-            failWithMessage(kUnreachable);
+            tellThenFinish(kUnreachable, false);
+            return;
+        case VersionVerdict::Failed:
+            // The service answered, so start-up goes on as after any answer, but the user learns it failed.
+            tellThenFinish(QString::fromLatin1(kServiceProblem), true);
             return;
         case VersionVerdict::GoOn:
             finish(true, false);
@@ -132,7 +138,7 @@ void VersionGate::decide(const VersionCheck& check)
         }
     } catch (const std::exception& e) {
         qCWarning(lcVersionGate) << "version decision failed:" << e.what();
-        failWithMessage(kUnreachable);
+        tellThenFinish(kUnreachable, false);
     }
 }
 
@@ -152,14 +158,14 @@ void VersionGate::startUpdate(const QString& latest)
     });
 }
 
-void VersionGate::failWithMessage(const QString& text)
+void VersionGate::tellThenFinish(const QString& text, bool versionOK)
 {
     const QPointer<VersionGate> gate(this);
     ShowMessageTranslated(
         text,
-        [gate] {
+        [gate, versionOK] {
             if (gate)
-                gate->finish(false, false);
+                gate->finish(versionOK, false);
         },
         m_wait ? static_cast<QWidget*>(m_wait) : m_owner.data());
 }

@@ -15,6 +15,7 @@ class ProgramServices;
 // 2. a waiting window (owned by owner) shows the own version while a worker asks the service for the newest
 //    one, up to 5 tries, each failed try listed in the window;
 // 3. no answer: "Could not reach Hydrovale server. ..." and, once closed, done(false);
+//    an error status or an error page: "The service had a problem, ..." and, once closed, done(true);
 //    the same version, an older one or no version in the reply: done(true);
 //    a newer version: KryUpdate in the waiting window, then done(false) and quitProgram().
 // done runs once, on the main thread, after services.signIn().bVersionOK was set to its value; done(false) means

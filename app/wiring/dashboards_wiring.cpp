@@ -25,6 +25,7 @@
 #include "recommendations/recommendations_page.h"
 #include "signin/farm_list.h"
 #include "ui/program_services.h"
+#include "ui/text_widths.h"
 #include "ui/translation.h"
 
 #include <QKeyEvent>
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -42,7 +44,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The header's quick search widens while it has the focus and searches on Enter.
+// The header's quick search widens while it has the focus and searches on Enter. Either way it is at least as wide
+// as its prompt needs in its font, so the prompt is never cut.
 class QuickFindFilter : public QObject {
 public:
     QuickFindFilter(QLineEdit* edit, std::function<void()> search) : QObject(edit), m_edit(edit), m_search(search)
@@ -62,12 +65,17 @@ protected:
         case QEvent::FocusIn:
             setTranslatableText(m_edit, u"Find Last Readings"_s);
             setFontSize(12);
-            animateTo(120);
+            animateTo(widthFor(120));
             // After the click that gave the focus has placed the cursor.
             QTimer::singleShot(0, m_edit, &QLineEdit::selectAll);
             break;
         case QEvent::FocusOut:
             shrink(true);
+            break;
+        case QEvent::Show:
+            // The prompt in the language chosen since.
+            if (!m_edit->hasFocus() && m_widen->state() != QAbstractAnimation::Running)
+                m_edit->setFixedWidth(widthFor(kShrunk));
             break;
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -84,14 +92,21 @@ protected:
     }
 
 private:
+    static constexpr int kShrunk = 61;
+
     void shrink(bool animated)
     {
         setTranslatableText(m_edit, u"Last Reading"_s);
         setFontSize(10);
         if (animated)
-            animateTo(61);
+            animateTo(widthFor(kShrunk));
         else
-            m_edit->setFixedWidth(61);
+            m_edit->setFixedWidth(widthFor(kShrunk));
+    }
+    // The width the box is given, or what its prompt needs when that is more.
+    int widthFor(int given) const
+    {
+        return std::max(given, lineEditWidthFor(*m_edit, m_edit->placeholderText(), m_edit->font()));
     }
     void setFontSize(int points)
     {

@@ -29,6 +29,7 @@
 #include "fieldsetup/split_valves_page.h"
 #include "fieldsetup/users_page.h"
 #include "fieldsetup/warnings_pages.h"
+#include "signin/farm_list.h"
 #include "fieldsetup/weather_station_chooser.h"
 #include "graphs/graphs_page.h"
 #include "graphs/reading_repair.h"
@@ -160,12 +161,19 @@ void wireSetupClientRecords(Wiring& w)
     installWarningsPages(*setup, w.services);
     installSplitValvesPage(*setup, w.services);
     installForecastAreasPage(*setup, w.services);
-    // A deleted client database leaves the farm list: it is loaded again from the Probe Monitor.
+    // A deleted client database leaves the farm list and the Overview, which load again on the Probe Monitor; once
+    // the service said it is gone it leaves them at once, and is no longer the current farm.
     WiringShell* shell = &w.shell;
-    QObject::connect(installClientPages(*setup, w.services), &ClientPagesActions::clientDeleted, w.owner(), [shell] {
-        shell->ShowTab(Tab::tabProbesMonitor);
-        shell->btnRefreshClick();
-    });
+    FarmList* farms = &w.farms;
+    QObject::connect(installClientPages(*setup, w.services), &ClientPagesActions::clientDeleted, w.owner(),
+                     [shell, farms](const QString& groep, const QString& plaas, bool certain) {
+                         if (certain)
+                             farms->forgetFarm(groep, plaas);
+                         shell->btnProbesMonitorClick(/*overview=*/true);
+                         if (shell->activeTab() != Tab::tabProbesMonitor)
+                             shell->ShowTab(Tab::tabProbesMonitor);
+                         shell->btnRefreshClick();
+                     });
 }
 
 } // namespace ovira

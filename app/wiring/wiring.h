@@ -91,6 +91,8 @@ public:
     virtual void btnAanbevelingsClick() = 0;
     // Reloads the farm list.
     virtual void btnRefreshClick() = 0;
+    // The header's Probe Monitor button: its Overview tab (overview) or the tab last shown, loaded.
+    virtual void btnProbesMonitorClick(bool overview = false) = 0;
     // The header takes no clicks while a field photo is shown.
     virtual void setHeaderEnabled(bool enabled) = 0;
     // A header button of a part of the program, placed after `after`.

@@ -29,39 +29,21 @@ int randomId(int lowest, int highest)
     return std::uniform_int_distribution<int>(lowest, highest)(generator);
 }
 
-namespace {
-
-HttpResult retry(const std::function<HttpResult()>& attempt, int tries, const std::function<void(int)>& onFailure,
-                 bool againWhenAnswered)
+HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
+                        const std::function<void(int)>& onFailure)
 {
     HttpResult last;
     for (int failures = 0; failures < tries;) {
         HttpResult result = attempt();
-        if (result.transportOk)
+        if (result.transportOk || result.serviceFailed())
             return result;
         ++failures;
         if (onFailure)
             onFailure(failures);
-        const bool answered = result.serviceFailed();
         last = std::move(result);
-        if (answered && !againWhenAnswered)
-            break;
     }
     last.body.clear();
     return last;
-}
-
-} // namespace
-
-HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
-                        const std::function<void(int)>& onFailure)
-{
-    return retry(attempt, tries, onFailure, true);
-}
-
-HttpResult retryWrite(const std::function<HttpResult()>& attempt, int tries, const std::function<void(int)>& onFailure)
-{
-    return retry(attempt, tries, onFailure, false);
 }
 
 QString requestFailureText(const HttpResult& result, const QString& connectionText)
@@ -80,7 +62,7 @@ HttpResult postWithRetry(const HttpClient& client, const QString& url, const For
                          if (status)
                              status->set(QStringLiteral("Busy, please wait... ") + QString::number(failures));
                      });
-    if (result.transportOk && status)
+    if ((result.transportOk || result.serviceFailed()) && status)
         status->set(QStringLiteral("Please wait..."));
     return result;
 }

@@ -25,20 +25,15 @@ private:
 // A fresh cache-breaking number from lowest to highest (both included), from one generator seeded once.
 int randomId(int lowest = 0, int highest = 999998);
 
-// Tries a request that only reads up to `tries` times. A completed reply ends the loop; a failed transport or an
-// error status counts a failure and calls onFailure with the count. After the last failure the reply is empty, and
-// its status says whether the service answered the last try.
+// Tries a request up to `tries` times, but only while it goes unanswered (no connection, a time-out, a dropped
+// reply): a reply of any HTTP status, an error status too, ends the loop, so a request the service answered is
+// never sent again. onFailure gets the count of unanswered tries after each. An error status comes back as a failed
+// request whose status says the service answered; after the last unanswered try the reply is empty.
 HttpResult retryRequest(const std::function<HttpResult()>& attempt, int tries,
                         const std::function<void(int failures)>& onFailure = {});
 
-// Tries a post that changes the service's data up to `tries` times, but only while it goes unanswered (no
-// connection, a time-out, a dropped reply): a post the service answered, with an error status too, has arrived and is
-// never sent again. Failures and the reply as retryRequest.
-HttpResult retryWrite(const std::function<HttpResult()>& attempt, int tries,
-                      const std::function<void(int failures)>& onFailure = {});
-
 // The common five-try form post: "Busy, please wait..." before the first try,
-// "Busy, please wait... N" after each failure and "Please wait..." after a try that worked.
+// "Busy, please wait... N" after each unanswered try and "Please wait..." once the service answered.
 HttpResult postWithRetry(const HttpClient& client, const QString& url, const FormFields& fields, StatusText* status,
                          const RequestOptions& options = {});
 

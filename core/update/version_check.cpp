@@ -42,6 +42,10 @@ int compareVersionNumbers(QStringView a, QStringView b)
 
 VersionCheck judgeVersionReply(const HttpResult& reply, const QString& ownVersion)
 {
+    if (reply.serviceFailed() || (reply.transportOk && isErrorPage(reply.body))) {
+        qCInfo(lcVersion) << "version request failed on the service; status" << reply.status;
+        return {VersionVerdict::Failed, {}};
+    }
     if (!reply.transportOk)
         return {VersionVerdict::Unreachable, {}};
     const QString latest = replyText(reply.body).trimmed();

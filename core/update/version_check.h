@@ -14,6 +14,7 @@ enum class VersionVerdict {
     GoOn,        // this release is the newest, or the reply named no version
     Update,      // the service has a newer release
     Unreachable, // no try reached the service
+    Failed,      // the service answered with an error status or an error page: its own problem, no version
 };
 
 struct VersionCheck {
@@ -27,8 +28,8 @@ inline constexpr int kVersionTries = 5;
 // Version numbers compare as whole numbers of any length (both digits only): <0, 0 or >0.
 int compareVersionNumbers(QStringView a, QStringView b);
 
-// Only a 200 reply whose trimmed body is all digits names a version; an error page, an empty body or any other
-// text lets start-up go on, so a broken service can never start an update.
+// Only a 200 reply whose trimmed body is all digits names a version. An error status or an error page is the
+// service's failure; an empty body or any other text lets start-up go on; neither ever starts an update.
 VersionCheck judgeVersionReply(const HttpResult& reply,
                                const QString& ownVersion = QString::fromLatin1(kProgramVersion));
 

@@ -123,15 +123,15 @@ void TMyThreadColdUnits::Execute()
     if (!client)
         return;
     const QString address = WhichURL(client->url(scriptPath()));
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        const HttpResult result = client->postForm(address, form(randomId()), options);
-        if (result.isHttpOk()) {
-            m_reply = result.body;
-            m_ok = true;
-            return;
-        }
-        qCInfo(lcColdUnits) << "no cold-units reply from" << addressForLog(address) << result.status << result.error;
+    // Asked again only while no answer comes; each try with a fresh number.
+    const HttpResult result =
+        retryRequest([&] { return client->postForm(address, form(randomId()), options); }, kTries);
+    if (result.isHttpOk()) {
+        m_reply = result.body;
+        m_ok = true;
+        return;
     }
+    qCInfo(lcColdUnits) << "no cold-units reply from" << addressForLog(address) << result.status << result.error;
 }
 
 void TMyThreadColdUnits::Synchronized()

@@ -196,9 +196,9 @@ TEST_F(DashboardFailuresTest, EveryDashboardRequestShowsItsFailureForAnErrorPage
     const struct {
         Fault::Kind kind;
         const char* name;
-        bool failsTheTry;
+        bool failsTheTry; // no answer came: the request is asked again
     } faults[] = {
-        {Fault::Http500, "HTTP 500 page", true},
+        {Fault::Http500, "HTTP 500 page", false},
         {Fault::Garbage, "garbage", false},
         {Fault::Empty, "empty", false},
         {Fault::Truncated, "cut off", true},

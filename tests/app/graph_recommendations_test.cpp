@@ -114,8 +114,8 @@ TEST_F(GraphRecommendationsTest, OpeningAFieldAsksForItsStripAndShowsItsSevenDay
     EXPECT_EQ(stripDays(), expectedDays(field));
     EXPECT_EQ(window->graphRecommendations()->toolTip(), u"Recommendations"_s);
     const QWidget* strip = window->graphRecommendations();
-    EXPECT_EQ(window->graphRecommendations()->dayBlocks().last()->geometry().right(),
-              7 * qRound(strip->width() / 7.0) - 1);
+    // The last day ends where the strip does, never past it.
+    EXPECT_EQ(window->graphRecommendations()->dayBlocks().last()->geometry().right(), strip->width() - 1);
 
     // Per hectare from the strip's menu: asked again with "showperha", every value marked.
     window->graphRecommendations()->mnuGraphsShowPerHectare->trigger();

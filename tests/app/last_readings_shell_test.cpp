@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 using namespace ovira;
 using namespace Qt::StringLiterals;
 
@@ -87,15 +89,17 @@ TEST_F(LastReadingsShellTest, everyWayInSearchesTheNumberAndOffersItsWayBack)
 
 TEST_F(LastReadingsShellTest, quickSearchWidensWhileFocused)
 {
+    // 61 and 120 wide, or as wide as the prompt needs in its font where that is more.
     QLineEdit* quick = window->edtQuickFindLastReading;
-    EXPECT_EQ(quick->width(), 61);
+    const int shrunk = quick->width();
+    EXPECT_GE(shrunk, 61);
     EXPECT_EQ(quick->placeholderText(), u"Last Reading"_s);
     window->activateWindow();
     quick->setFocus();
-    ASSERT_TRUE(test::processEventsUntil([quick] { return quick->width() == 120; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([quick, shrunk] { return quick->width() >= std::max(120, shrunk + 1); }, 5000));
     EXPECT_EQ(quick->placeholderText(), u"Find Last Readings"_s);
     window->lastReadingsPage()->Edit2->setFocus();
-    ASSERT_TRUE(test::processEventsUntil([quick] { return quick->width() == 61; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil([quick, shrunk] { return quick->width() == shrunk; }, 5000));
     EXPECT_EQ(quick->placeholderText(), u"Last Reading"_s);
     // Focus alone searches nothing.
     EXPECT_TRUE(service.journalFor(kLastSent).isEmpty());

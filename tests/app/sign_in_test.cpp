@@ -486,6 +486,7 @@ TEST_F(SignInTest, AFailedLogInShowsOneMessageWhateverTheFarmListAnswers)
 {
     const QString invalid = u"Invalid username or password."_s;
     const QString noAnswer = u"Problem logging in. Please check your internet connection and try again."_s;
+    const QString serviceProblem = u"The service had a problem, please try again later"_s;
     struct Case {
         const char* what;
         QString password;
@@ -498,6 +499,8 @@ TEST_F(SignInTest, AFailedLogInShowsOneMessageWhateverTheFarmListAnswers)
         {"wrong password, farm list server error", u"not the password"_s, {}, {Fault::Http500}, invalid},
         {"no answer to either", u"demo"_s, {Fault::Refuse}, {Fault::Refuse}, noAnswer},
         {"unreadable replies to both", u"demo"_s, {Fault::Garbage}, {Fault::Garbage}, noAnswer},
+        // The service answered with an error: its failure, not the connection's nor the credentials'.
+        {"server error to both", u"demo"_s, {Fault::Http500}, {Fault::Http500}, serviceProblem},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -518,6 +521,16 @@ TEST_F(SignInTest, AFailedLogInShowsOneMessageWhateverTheFarmListAnswers)
     EXPECT_EQ(messages().join(u" | "_s).toStdString(),
               "Problem with login details. Ensure you are using the correct username and password then try again. "
               "Also ensure you are connected to the internet");
+    closeMessages();
+    window->signInFlow()->LogOutOfOvira();
+
+    // One the service answered with an error page is said as its failure, and asked once.
+    service.clearFaults();
+    service.clearJournal();
+    service.setFault(kFarms, Fault{Fault::Http500});
+    logIn(u"demo"_s, u"demo"_s);
+    EXPECT_EQ(messages().join(u" | "_s).toStdString(), serviceProblem.toStdString());
+    EXPECT_EQ(service.journalFor(kFarms).size(), 1);
 }
 
 TEST_F(SignInTest, ASignInMessageStaysOverTheWindowWhenAWebPageOpensAndGoesWithTheWindow)

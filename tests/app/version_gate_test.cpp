@@ -169,8 +169,8 @@ TEST_F(VersionGateTest, ANewerVersionInstallsTheReleaseAndEndsTheProgram)
 
 TEST_F(VersionGateTest, FiveFailedTriesEndStartUpWithAMessage)
 {
-    // No connection, and an error page: both are failed tries.
-    for (const Fault::Kind kind : {Fault::Refuse, Fault::Http500}) {
+    // No connection: a failed try, whether refused or dropped.
+    for (const Fault::Kind kind : {Fault::Refuse, Fault::Truncated}) {
         SCOPED_TRACE(int(kind));
         result.reset();
         service.clearJournal();
@@ -192,6 +192,35 @@ TEST_F(VersionGateTest, FiveFailedTriesEndStartUpWithAMessage)
         EXPECT_EQ(quits, 0);
         EXPECT_EQ(service.journalFor(kVersionPath).size(), 5);
         delete wait; // the program would end here
+    }
+}
+
+// The service answered, with an error: asked once, said as the service's problem, and never an update.
+TEST_F(VersionGateTest, AnErrorPageSaysTheServiceFailedAndStartUpGoesOnWithoutAnUpdate)
+{
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {{"500", {Fault::Http500, -1, 0}}, {"error page with 200", {}}};
+    // Sorts above the own version as text.
+    answerVersion("<html><head><title>500 Internal Server Error</title></head></html>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        result.reset();
+        service.clearJournal();
+        service.setFault(kVersionPath, c.fault);
+        startGate();
+        TfrmWait* wait = nullptr;
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return (wait = findWindow<TfrmWait>()) && findWindow<QMessageBox>(); }));
+        EXPECT_FALSE(wait->lines()->toPlainText().contains(u"Retrying"_s));
+        ASSERT_TRUE(closeMessage(u"The service had a problem, please try again later"_s));
+        ASSERT_TRUE(gateDone());
+        EXPECT_TRUE(*result);
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(service.journalFor(kVersionPath).size(), 1);
+        EXPECT_TRUE(service.journalFor(kReleasePath).isEmpty());
+        EXPECT_EQ(contents(programPath), kInstalled);
     }
 }
 

@@ -1,7 +1,11 @@
+#include "app/header_buttons.h"
+#include "graphs/graph_recommendations_strip.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/signed_in_window.h"
 
 #include <QLabel>
+#include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,59 @@ protected:
         return {};
     }
 
+    // What of the header's texts the user cannot read: "where: text needs N, has M", and anything of the strip
+    // under the quick search.
+    QStringList cuts() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList found;
+        const auto add = [&found](const QString& where, const QString& text, int needed, int room) {
+            if (needed > room)
+                found << u"%1: \"%2\" needs %3, has %4"_s.arg(where, text).arg(needed).arg(room);
+        };
+        for (const PaneButton* button : window->pnlHeader->findChildren<PaneButton*>())
+            if (button->isVisible() && button->shownCaption() != button->text())
+                found << button->objectName() + u": \""_s + button->text() + u"\" shown as \""_s +
+                             button->shownCaption() + u'"';
+
+        const QLineEdit* search = window->edtQuickFindLastReading;
+        const int frame = search->hasFrame() ? 2 * search->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QMargins margins = search->textMargins();
+        // QLineEdit keeps two pixels of air on each side of its text.
+        add(u"quick search"_s, search->placeholderText(),
+            search->fontMetrics().horizontalAdvance(search->placeholderText()),
+            search->width() - frame - 4 - margins.left() - margins.right());
+
+        const QWidget* strip = window->pnlGraphRecommendations;
+        const int stripEnd = strip->mapTo(window->pnlHeader, QPoint(strip->width(), 0)).x();
+        if (stripEnd > search->x())
+            found << u"the strip ends at %1, under the quick search at %2"_s.arg(stripEnd).arg(search->x());
+        for (const QLabel* label : strip->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            add(u"strip day"_s, label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            const int right = label->mapTo(strip, QPoint(label->width(), 0)).x();
+            if (right > strip->width())
+                found << u"strip day \"%1\" ends at %2 of %3"_s.arg(label->text()).arg(right).arg(strip->width());
+        }
+        return found;
+    }
+
+    void settleHeader()
+    {
+        layOutSlidesEnded();
+        // The quick search grows or shrinks over a fifth of a second.
+        QWidget* search = window->edtQuickFindLastReading;
+        int last = -1;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            const bool still = search->width() == last;
+            last = search->width();
+            QTest::qWait(50);
+            return still;
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 };
 
 // The same window on two common screens as well.
@@ -142,6 +199,37 @@ TEST_F(WindowFitTest, NoPageWidensTheWindowOrAsksForMoreThanItsWidth)
             window->ShowTab(tab);
             pane();
             fits(qPrintable(u"page %1"_s.arg(i)));
+        }
+    }
+}
+
+TEST_P(ScreensFitTest, TheQuickSearchAndTheStripsDaysShowWholeWithThePaneOpenOrShut)
+{
+    ASSERT_NO_FATAL_FAILURE(openGraphs(firstFarm().fields.first()));
+    auto* strip = window->pnlGraphRecommendations->findChild<GraphRecommendationsStrip*>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([strip] { return strip->dayBlocks().size() == 7; }));
+    QLineEdit* search = window->edtQuickFindLastReading;
+    for (const bool paneOpen : {false, true}) {
+        for (const bool searching : {false, true}) {
+            SCOPED_TRACE(testing::Message() << GetParam().name << (paneOpen ? ", pane open" : ", pane shut")
+                                            << (searching ? ", searching" : ""));
+            if (paneOpen)
+                window->slideFarmPaneOpen();
+            else
+                window->closeFarmPane();
+            window->activateWindow();
+            if (searching) {
+                search->setFocus(Qt::MouseFocusReason);
+                ASSERT_TRUE(test::processEventsUntil([search] { return search->hasFocus(); }));
+            } else {
+                search->clearFocus();
+                ASSERT_TRUE(test::processEventsUntil([search] { return !search->hasFocus(); }));
+            }
+            ASSERT_NO_FATAL_FAILURE(settleHeader());
+            ASSERT_TRUE(window->pnlGraphRecommendations->isVisible());
+            EXPECT_EQ(search->placeholderText(), searching ? u"Find Last Readings"_s : u"Last Reading"_s);
+            EXPECT_EQ(cuts().join(u"; "_s).toStdString(), "");
         }
     }
 }

@@ -166,7 +166,7 @@ TEST_F(AccountsListTest, FailedLoadsShowTheirNotices)
     };
     const Case cases[] = {
         {standin::Fault::Garbage, 1, u"Could not get data"_s},
-        {standin::Fault::Http500, 5, u"Could not get data"_s}, // an error page is a failed try
+        {standin::Fault::Http500, 1, u"Could not get data"_s}, // answered: not asked again
         {standin::Fault::Refuse, 5, u"Could not get data"_s}, // tried five times
     };
     for (const Case& c : cases) {

@@ -126,13 +126,19 @@ protected:
     RequestPool pool;
 };
 
-TEST_F(ColdUnitsThreadTest, TriesFiveTimesAndTheFirstSuccessWins)
+// Tried again only while no answer comes: an error status is an answer, and a failure.
+TEST_F(ColdUnitsThreadTest, TriesFiveTimesAndTheFirstAnswerWins)
 {
     const QString path = TMyThreadColdUnits::scriptPath();
     service.answer(path, [](const standin::JournalEntry&) { return standin::Reply{200, "{}"}; });
-    service.setFault(path, standin::Fault{standin::Fault::Http500, 2});
+    service.setFault(path, standin::Fault{standin::Fault::Refuse, 2});
     EXPECT_EQ(run(), (std::pair<QByteArray, bool>{"{}", true}));
     EXPECT_EQ(service.journalFor(path).size(), 3);
+
+    service.clearJournal();
+    service.setFault(path, standin::Fault{standin::Fault::Http500});
+    EXPECT_EQ(run(), (std::pair<QByteArray, bool>{"error", false}));
+    EXPECT_EQ(service.journalFor(path).size(), 1);
 
     service.clearJournal();
     service.setFault(path, standin::Fault{standin::Fault::Refuse});

@@ -95,63 +95,44 @@ TEST_F(RequestsTest, FiveRefusedTriesLeaveAnEmptyReplyAndSaySo)
     EXPECT_EQ(service.journalFor(u"/actcode/apps/setValue.php"_s).size(), 5);
 }
 
-TEST_F(RequestsTest, ATryThatCompletesEndsTheRetriesAndAnErrorStatusIsTriedAgain)
+// A reply of any HTTP status ends the tries: only a try that got no answer is sent again.
+TEST_F(RequestsTest, AnyAnswerEndsTheRetriesAndOnlyAnUnansweredTryIsSentAgain)
 {
+    const QString path = u"/actcode/apps/setValue.php"_s;
     struct Case {
         Fault fault;
         qsizetype requests;
         bool transportOk;
         long status;
         QString statusText;
+        int failures;
     };
     const Case cases[] = {
-        {{Fault::Refuse, 2, 0}, 3, true, 200, u"Please wait..."_s},
-        {{Fault::Http500, 2, 0}, 3, true, 200, u"Please wait..."_s},
-        // Every try answered with an error: a failed request, whose status says the service answered.
-        {{Fault::Http500, -1, 0}, 5, false, 500, u"Busy, please wait... 5"_s},
-        {{Fault::Empty, -1, 0}, 1, true, 200, u"Please wait..."_s},
+        {{Fault::Refuse, 2, 0}, 3, true, 200, u"Please wait..."_s, 2},
+        {{Fault::Refuse, -1, 0}, 5, false, 0, u"Busy, please wait... 5"_s, 5},
+        // An error status is a failed request whose status says the service answered; it is not asked again.
+        {{Fault::Http500, -1, 0}, 1, false, 500, u"Please wait..."_s, 0},
+        {{Fault::Http500, 1, 0}, 1, false, 500, u"Please wait..."_s, 0},
+        {{Fault::Empty, -1, 0}, 1, true, 200, u"Please wait..."_s, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.requests);
+        SCOPED_TRACE(testing::Message() << int(c.fault.kind) << " x" << c.fault.times);
         service.clearJournal();
-        service.setFault(u"/actcode/apps/setValue.php"_s, c.fault);
+        service.setFault(path, c.fault);
         StatusText status;
-        const HttpResult result =
-            postWithRetry(*client, client->url(u"/actcode/apps/setValue.php"_s), {{u"id"_s, u"1"_s}}, &status);
+        const HttpResult result = postWithRetry(*client, client->url(path), {{u"id"_s, u"1"_s}}, &status);
         EXPECT_EQ(result.transportOk, c.transportOk);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(status.get(), c.statusText);
-        EXPECT_EQ(service.journalFor(u"/actcode/apps/setValue.php"_s).size(), c.requests);
-    }
-}
+        EXPECT_EQ(service.journalFor(path).size(), c.requests);
 
-// A write is sent again only while no answer comes: one the service answered, with an error status too, arrived.
-TEST_F(RequestsTest, AWriteIsTriedAgainOnlyWhileItGetsNoAnswer)
-{
-    const QString path = u"/actcode/apps/setValue.php"_s;
-    struct Case {
-        Fault fault;
-        qsizetype posts;
-        bool transportOk;
-        long status;
-    };
-    const Case cases[] = {
-        {{Fault::Refuse, 2, 0}, 3, true, 200},
-        {{Fault::Refuse, -1, 0}, 5, false, 0},
-        {{Fault::Http500, -1, 0}, 1, false, 500},
-        {{Fault::Http500, 1, 0}, 1, false, 500},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.fault.kind) << " x" << c.fault.times);
         service.clearJournal();
         service.setFault(path, c.fault);
         int failures = 0;
         const auto post = [&] { return client->postForm(client->url(path), {{u"id"_s, u"1"_s}}); };
-        const HttpResult result = retryWrite(post, 5, [&](int n) { failures = n; });
-        EXPECT_EQ(result.transportOk, c.transportOk);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(service.journalFor(path).size(), c.posts);
-        EXPECT_EQ(failures, c.transportOk ? c.posts - 1 : c.posts);
+        EXPECT_EQ(retryRequest(post, 5, [&](int n) { failures = n; }).status, c.status);
+        EXPECT_EQ(failures, c.failures);
+        EXPECT_EQ(service.journalFor(path).size(), c.requests);
     }
 }
 

@@ -34,8 +34,10 @@ TEST(VersionCheck, OnlyAPlainNumberInA200ReplyDecidesAndNumbersCompareAsNumbers)
         {true, 200, "120250403000000000000000", VersionVerdict::Update, u"120250403000000000000000"_s},
         {true, 200, "", VersionVerdict::GoOn, {}},
         {true, 200, "2025.04.04", VersionVerdict::GoOn, {}},
-        {true, 200, errorPage, VersionVerdict::GoOn, {}},
-        {true, 500, errorPage, VersionVerdict::GoOn, {}},
+        // An error page, or an error status (whose page is never kept), is the service's failure.
+        {true, 200, errorPage, VersionVerdict::Failed, {}},
+        {false, 500, {}, VersionVerdict::Failed, {}},
+        {false, 404, {}, VersionVerdict::Failed, {}},
         {true, 404, "20250404", VersionVerdict::GoOn, {}},
         {false, 0, {}, VersionVerdict::Unreachable, {}},
     };
@@ -104,6 +106,15 @@ TEST_F(VersionRequestTest, FiveFailedTriesLeaveTheServiceUnreachable)
     EXPECT_EQ(runThread(u"demo"_s, &failures).verdict, VersionVerdict::Unreachable);
     EXPECT_EQ(failures, (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(service.journalFor(u"/viewerversion.php"_s).size(), 5);
+}
+
+TEST_F(VersionRequestTest, AnErrorStatusIsAnsweredOnceAndNeverAFailedTry)
+{
+    service.setFault(u"/viewerversion.php"_s, {Fault::Http500, -1, 0});
+    QList<int> failures;
+    EXPECT_EQ(runThread(u"demo"_s, &failures).verdict, VersionVerdict::Failed);
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(service.journalFor(u"/viewerversion.php"_s).size(), 1);
 }
 
 } // namespace

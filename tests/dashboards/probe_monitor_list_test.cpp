@@ -214,7 +214,7 @@ TEST_F(ProbeMonitorListTest, AFailedOrEmptyListSaysSoAndStopsTheBusyIndicator)
     const struct {
         standin::Fault::Kind fault;
         int requests;
-    } cases[] = {{standin::Fault::Refuse, 5}, {standin::Fault::Http500, 5}, {standin::Fault::Empty, 1}};
+    } cases[] = {{standin::Fault::Refuse, 5}, {standin::Fault::Http500, 1}, {standin::Fault::Empty, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.fault));
         service.clearJournal();

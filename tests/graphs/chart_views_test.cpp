@@ -381,28 +381,37 @@ TEST_F(ChartViewsTest, LocalViewsDrawFromTheFieldsTables)
 
 // What the user sees when a view's request fails: the flow meter and the draw factor leave the chart as it was,
 // the two irrigation views say why; the window never waits.
+// A view is asked again only while no answer comes: an error status is said as the view says a failure, once.
 TEST_F(ChartViewsTest, FailedViewsLeaveTheChartAndSayWhatTheViewSays)
 {
+    const char* const mottech =
+        "This function requires that your irrigation system exports data to Ovira. Speak to your agent to set it up "
+        "if you have automatic valve system in place.";
+    const char* const farmPin = "No FarmPin data found for this field.";
     struct Case {
         const char* entry;
         const char* script;
         standin::Fault::Kind fault;
         const char* message; // null: none
+        qsizetype requests;
     };
     const Case cases[] = {
-        {"mnuShowFlowMeter", "getFlowMeter.php", standin::Fault::Refuse, nullptr},
-        {"mnuShowDrawFromBottom", "getDrawFromBottom.php", standin::Fault::Garbage, nullptr},
-        {"mnuShowVolts", "getVolts.php", standin::Fault::Http500, nullptr},
-        {"mnuShowMottech", "getmottech.php", standin::Fault::Garbage,
-         "This function requires that your irrigation system exports data to Ovira. Speak to your agent to set it "
-         "up if you have automatic valve system in place."},
-        {"mnuShowFarmPin", "getFarmPin.php", standin::Fault::Refuse, "No FarmPin data found for this field."},
+        {"mnuShowFlowMeter", "getFlowMeter.php", standin::Fault::Refuse, nullptr, 5},
+        {"mnuShowFlowMeter", "getFlowMeter.php", standin::Fault::Http500, nullptr, 1},
+        {"mnuShowDrawFromBottom", "getDrawFromBottom.php", standin::Fault::Garbage, nullptr, 1},
+        {"mnuShowDrawFromBottom", "getDrawFromBottom.php", standin::Fault::Http500, nullptr, 1},
+        {"mnuShowVolts", "getVolts.php", standin::Fault::Http500, nullptr, 1},
+        {"mnuShowMottech", "getmottech.php", standin::Fault::Garbage, mottech, 1},
+        {"mnuShowMottech", "getmottech.php", standin::Fault::Http500, mottech, 1},
+        {"mnuShowFarmPin", "getFarmPin.php", standin::Fault::Refuse, farmPin, 5},
+        {"mnuShowFarmPin", "getFarmPin.php", standin::Fault::Http500, farmPin, 1},
     };
     services->signIn().bMayEditData = true;
     TimeChart* chart = page->charts->chartRegs3;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry);
+        SCOPED_TRACE(testing::Message() << c.entry << " " << int(c.fault));
         const QString path = u"/actcode/apps/"_s + QString::fromLatin1(c.script);
+        service.clearJournal();
         service.setFault(path, {c.fault});
         const int before = chart->seriesCount();
         const QString title = chart->title();
@@ -418,10 +427,9 @@ TEST_F(ChartViewsTest, FailedViewsLeaveTheChartAndSayWhatTheViewSays)
             EXPECT_EQ(box, nullptr);
         }
         closeMessages();
+        EXPECT_EQ(service.journalFor(path).size(), c.requests);
         service.clearFaults();
     }
-    // A refused request is tried five times.
-    EXPECT_EQ(service.journalFor(u"/actcode/apps/getFlowMeter.php"_s).size(), 5);
 }
 
 TEST_F(ChartViewsTest, AStalledViewKeepsTheWindowAliveAndIsDroppedWhenTheUserMovesOn)

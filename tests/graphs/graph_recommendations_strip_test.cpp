@@ -106,10 +106,12 @@ TEST_F(GraphRecommendationsStripTest, ADayLeftOutMovesTheFollowingDaysLeft)
 TEST_F(GraphRecommendationsStripTest, AResizeRelaysTheBlocksOnlyWhileTheStripShows)
 {
     show("Thu 03,1\nFri 04,2\nSat 05,3\nSun 06,4\nMon 07,5\nTue 08,6\nWed 09,7");
-    // A seventh of the width, to the nearest whole number.
+    // Each edge at a seventh of the width, to the nearest whole number: the last block ends where the strip does.
     strip->resize(704, 33);
-    EXPECT_EQ(seen(strip->dayBlocks()[6]), u"606+101 Wed 09 | 7"_s);
+    EXPECT_EQ(seen(strip->dayBlocks()[6]), u"603+101 Wed 09 | 7"_s);
     strip->resize(703, 33);
+    EXPECT_EQ(seen(strip->dayBlocks()[6]), u"603+100 Wed 09 | 7"_s);
+    strip->resize(700, 33);
     EXPECT_EQ(seen(strip->dayBlocks()[6]), u"600+100 Wed 09 | 7"_s);
 
     header->hide();

@@ -81,13 +81,26 @@ TEST_F(ReportThreadTest, TriesFiveTimesThenHandsOnAnEmptyReply)
     EXPECT_EQ(service.journalFor(kReportScript).size(), 5);
 }
 
-TEST_F(ReportThreadTest, AnErrorPageIsAFailedTryAndACompletedPostIsNotTriedAgain)
+TEST_F(ReportThreadTest, AnyAnswerEndsTheTriesAndOnlyAnUnansweredTryIsSentAgain)
 {
-    service.setFault(kReportScript, {.kind = Fault::Http500});
-    const auto reply = run();
-    ASSERT_TRUE(reply);
-    EXPECT_TRUE(reply->isEmpty());
-    EXPECT_EQ(service.journalFor(kReportScript).size(), 5);
+    // An error status is the service's answer: a failure handed on empty, never asked for again.
+    const struct {
+        Fault::Kind fault;
+        qsizetype posts;
+    } faults[] = {{Fault::Http500, 1}, {Fault::Refuse, 5}};
+    for (const QString& action : {u"birdseye"_s, u"loadschedule"_s, u"saveschedule"_s}) {
+        const QString script = TMyThreadReport::scriptOf(action);
+        for (const auto& [fault, posts] : faults) {
+            SCOPED_TRACE(qPrintable(action + u' ' + QString::number(int(fault))));
+            service.clearJournal();
+            service.setFault(script, {.kind = fault});
+            const auto reply = run(nullptr, action);
+            ASSERT_TRUE(reply);
+            EXPECT_TRUE(reply->isEmpty());
+            EXPECT_EQ(service.journalFor(script).size(), posts);
+        }
+        service.setFault(script, {});
+    }
 
     // Any reply that is not an error page ends the tries, whatever it says.
     service.clearJournal();
@@ -100,23 +113,6 @@ TEST_F(ReportThreadTest, AnErrorPageIsAFailedTryAndACompletedPostIsNotTriedAgain
     service.setFault(kReportScript, {.kind = Fault::Refuse, .times = 1});
     EXPECT_EQ(run().value_or("?"), QByteArray(R"({"fields": {}})"));
     EXPECT_EQ(service.journalFor(kReportScript).size(), 2);
-}
-
-// Saving a schedule changes the service's data: sent again only while no answer comes.
-TEST_F(ReportThreadTest, ASavedScheduleTheServiceAnsweredIsNotSentAgain)
-{
-    const QString script = TMyThreadReport::scriptOf(u"saveschedule"_s);
-    service.answer(script, [](const auto&) { return Reply{200, "sukses"}; });
-    const std::pair<Fault::Kind, qsizetype> cases[] = {{Fault::Http500, 1}, {Fault::Refuse, 5}};
-    for (const auto& [fault, posts] : cases) {
-        SCOPED_TRACE(int(fault));
-        service.clearJournal();
-        service.setFault(script, {.kind = fault});
-        const auto reply = run(nullptr, u"saveschedule"_s);
-        ASSERT_TRUE(reply);
-        EXPECT_TRUE(reply->isEmpty());
-        EXPECT_EQ(service.journalFor(script).size(), posts);
-    }
 }
 
 TEST_F(ReportThreadTest, ScriptsAndTimeOutsByAction)

@@ -292,6 +292,7 @@ TEST_F(ColdUnitsPageTest, AFailedLoadSaysSoAndKeepsWhatThePageShowed)
         int posts;
     };
     const Case cases[] = {{standin::Fault::Refuse, u"Problem with connection"_s, TMyThreadColdUnits::kTries},
+                          {standin::Fault::Http500, u"Problem with connection"_s, 1},
                           {standin::Fault::Garbage, u"Problem with data received, please try again."_s, 1}};
     openAndWait();
     for (const Case& c : cases) {

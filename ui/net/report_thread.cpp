@@ -26,11 +26,6 @@ bool TMyThreadReport::sendsOnce(const QString& action)
     return action == u"report2.0"_s;
 }
 
-bool TMyThreadReport::writes(const QString& action)
-{
-    return sendsOnce(action) || action == u"saveschedule"_s;
-}
-
 RequestOptions TMyThreadReport::optionsOf(const QString& action)
 {
     RequestOptions options;
@@ -60,14 +55,15 @@ void TMyThreadReport::Execute()
                 return true;
             };
             const HttpResult result = threadHTTP.postForm(WhichURL(threadHTTP.url(script)), MyPostData, options);
-            // An error status is kept too: the service answered, so the failure is its own, not the connection's.
+            // An error status is kept too: the service answered, so the failure is its own, not the connection's,
+            // and asking again would only repeat it.
             m_status = result.status;
             if (result.transportOk) {
                 m_reply = std::move(body);
                 break;
             }
             qCInfo(lcReportThread) << "report try" << tried + 1 << "failed:" << result.error;
-            if ((!result.neverSent && sendsOnce(MyAction)) || (result.serviceFailed() && writes(MyAction)))
+            if (result.serviceFailed() || (!result.neverSent && sendsOnce(MyAction)))
                 break;
         }
     }

@@ -18,10 +18,9 @@ class TfrmWait;
 
 // The report requests that may take long, one action per run: the birds-eye data, the report PDF and the schedule.
 // Unlike the other threads it makes an HTTP client of its own for every try, with the action's time-outs, and
-// tries up to five times; a completed post ends the loop (an error status is a failed try), and no redirect is
-// followed. The report PDF is a report the service keeps: it is tried again only when nothing of the request went
-// out. A saved schedule is not sent again once the service answered it, with an error status too. After the last
-// failure the result step still runs, with an empty reply.
+// tries up to five times while no answer comes; a reply of any HTTP status ends the loop (an error status is kept
+// as a failure), and no redirect is followed. The report PDF is a report the service keeps: it is tried again only
+// when nothing of the request went out. After the last failure the result step still runs, with an empty reply.
 class TMyThreadReport : public MyThread {
 public:
     FormFields MyPostData;        // posted unchanged, in order
@@ -51,8 +50,6 @@ public:
 
     // An action whose post creates something on the service: a try that sent anything is not repeated.
     static bool sendsOnce(const QString& action);
-    // An action whose post changes the service's data: a try the service answered is not repeated.
-    static bool writes(const QString& action);
 
     // Fills the script's time-outs for MyAction; call after setting it (Start does not).
     void useActionOptions() { httpOptions = optionsOf(MyAction); }

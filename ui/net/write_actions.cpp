@@ -22,7 +22,7 @@ void WriteActionThread::Execute()
 {
     // Only a post that got no answer is sent again: one the service answered, with an error status too, arrived.
     m_result =
-        retryWrite([this] { return client->postForm(url, action.fields, action.options); }, std::max(1, action.tries));
+        retryRequest([this] { return client->postForm(url, action.fields, action.options); }, std::max(1, action.tries));
     if (!m_result.transportOk)
         qCInfo(lcWriteAction) << "no answer from" << addressForLog(url) << m_result.error;
 }
