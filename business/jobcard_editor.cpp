@@ -9,6 +9,7 @@
 #include "ui/net/value_setter.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/scrolling_page.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/widget_cells_table.h"
@@ -220,7 +221,9 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     setObjectName(u"tabJCCreateNew"_s);
     // The card's head (title, status, addresses) with the comment beside it; the items and parcels below take the
     // page's whole width, so the columns typed into at the later stages stay in view.
-    auto* outer = new QVBoxLayout(this);
+    // With its forms open the card is taller than a small window: it scrolls, and the business pages keep their
+    // height.
+    auto* outer = new QVBoxLayout(scrollingContent(this));
     auto* head = new QHBoxLayout;
     outer->addLayout(head);
     auto* column = new QVBoxLayout;
@@ -484,7 +487,7 @@ void JobCardEditor::clearLists(bool placeholders)
 
 void JobCardEditor::resetForPageOpen(int tabWidth)
 {
-    // Half the page, but the items and parcels keep room beside it in a small window.
+    // Half the page, but the addresses keep room beside it in a small window.
     rectJCComment->setFixedWidth(std::clamp(tabWidth / 2, 200, 340));
     btnJCAddItem->show();
     btnJCAddParcel->show();

@@ -422,6 +422,18 @@ TEST_P(BusinessColumnsTest, TheBusinessPagesShowTheirTextsWholeAndUseTheirRoom)
              t.settle();
              return {page->tabJCCreateNew->lbJCItems};
          }},
+        {"new job card with its forms open",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             JobCardEditor* editor = t.desk()->tabJobCards->tabJCCreateNew;
+             editor->edtLoadJobcardClick(u"5001"_s);
+             t.settle();
+             editor->btnJCAddItem->click();
+             editor->btnJCAddParcel->click();
+             t.settle();
+             EXPECT_TRUE(editor->rectJCAddItem->isVisible());
+             EXPECT_TRUE(editor->rectJCParcels->isVisible());
+             return {editor};
+         }},
         {"order editor",
          [](BusinessColumnsTest& t) -> QList<QWidget*> {
              t.desk()->orders->edtOrderNommerDblClick(u"ORD-20003"_s);
