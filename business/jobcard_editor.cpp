@@ -246,6 +246,8 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         captions->addWidget(c);
         QLabel* d = label(detail, this);
         d->setStyleSheet(u"color: gray;"_s);
+        // It wraps beside its caption rather than push the comment off the page.
+        d->setWordWrap(true);
         captions->addWidget(d, 1);
         column->addLayout(captions);
         combo = new QComboBox(this);

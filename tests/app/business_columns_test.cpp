@@ -501,6 +501,10 @@ TEST_P(BusinessColumnsTest, TheBusinessPagesShowTheirTextsWholeAndUseTheirRoom)
             EXPECT_EQ(desk()->tabJobCards->lbCurrentJobcards->headingHeight(), BusinessList::kRowHeight)
                 << GetParam().name;
         } else if (name.starts_with("job card at")) {
+            // The card shows down to its parcels without scrolling.
+            const JobCardEditor* card = desk()->tabJobCards->tabJCCreateNew;
+            EXPECT_LE(card->lbJCParcels->mapTo(card, QPoint(0, card->lbJCParcels->height())).y(), card->height())
+                << GetParam().name;
             expectTypedColumnsInView(desk()->tabJobCards->tabJCCreateNew->lbJCItems);
         } else if (name == "order editor") {
             // The order's lines keep room for a few of them beside the waybill's items.
