@@ -9,6 +9,7 @@
 #include "core/util/reply_text.h"
 #include "ui/ask_yes_no.h"
 #include "ui/failure_message.h"
+#include "ui/flow_layout.h"
 #include "ui/focus_grow.h"
 #include "ui/hint_events.h"
 #include "ui/list_pictures.h"
@@ -232,7 +233,8 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     lblInvoicingNotice->hide();
 
     Panel34 = new QWidget(tabInvoicing);
-    auto* panel = new QHBoxLayout(Panel34);
+    // Its eight controls do not fit one line of a narrow window: they go on as lines of text do, none squeezed.
+    auto* panel = new FlowLayout(Panel34);
     lblItemsSelected = new QLabel(Panel34);
     auto* dateLabel = new QLabel(Panel34);
     setTranslatableText(dateLabel, u"New Invoice Date:"_s);
@@ -246,6 +248,8 @@ AccountsListView::AccountsListView(ProgramServices& services, QWidget* parent)
     setTranslatableText(commentLabel, u"New Comment:"_s);
     Edit5 = new QLineEdit(Panel34);
     setTranslatableText(Edit5, u"New Comment for all selected"_s);
+    // Room for its prompt: the line it sits on gives it no more than it asks.
+    Edit5->setMinimumWidth(Edit5->fontMetrics().horizontalAdvance(Edit5->placeholderText()) + 24);
     commentLabel->setBuddy(Edit5);
     btnAccCommentMany = new QPushButton(Panel34);
     setTranslatableText(btnAccCommentMany, u"Update Comments"_s);

@@ -135,7 +135,8 @@ CustomerMaintenancePage::CustomerMaintenancePage(ProgramServices& services, QWid
     buttons->addWidget(lblSwitchAccount, 1);
     grid->addLayout(buttons, 5, 0);
     grid->addWidget(lbCustomerMaintChanges, 6, 0);
-    grid->setColumnStretch(1, 1);
+    // The lists take the page's width: a customer's details and changes are long lines of text.
+    grid->setColumnStretch(0, 1);
     grid->setRowStretch(7, 1);
 
     connect(Image20, &QToolButton::clicked, this, &CustomerMaintenancePage::exportRequested);

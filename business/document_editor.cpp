@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -192,6 +193,8 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     edtQuotePONumber->setObjectName(u"edtQuotePONumber"_s);
     setTranslatableText(edtQuotePONumber, u"Purchase Order Number"_s);
     poLabel->setBuddy(edtQuotePONumber);
+    // Its prompt shows whole while it is empty.
+    edtQuotePONumber->setMinimumWidth(edtQuotePONumber->fontMetrics().horizontalAdvance(edtQuotePONumber->placeholderText()) + 16);
     poRow->addWidget(poLabel);
     poRow->addWidget(edtQuotePONumber, 1);
     details->addLayout(poRow);
@@ -251,6 +254,9 @@ DocumentEditorFrame::DocumentEditorFrame(QWidget* parent) : QWidget(parent)
     Label50->setBuddy(listbox3);
     sideColumn->addWidget(Label50);
     sideColumn->addWidget(listbox3, 1);
+    // The lines are what the editor is for: a heading and a few lines stay in view, whatever shares the column.
+    listbox3->setMinimumHeight(listbox3->horizontalHeader()->sizeHint().height() +
+                               4 * listbox3->verticalHeader()->defaultSectionSize() + 2 * listbox3->frameWidth());
 
     auto* comments = new QHBoxLayout;
     GroupBox8 = new QGroupBox(this);
@@ -418,6 +424,14 @@ void DocumentEditorFrame::setStockItems(const std::vector<DocumentStockItem>& it
         item->setHidden(!stockSearch->text().isEmpty() &&
                         !s.displayname.contains(stockSearch->text(), Qt::CaseInsensitive));
     }
+    // The names show whole beside their photo picture: the column takes that from the lines' side, up to a point
+    // where the lines would have too little left.
+    int widest = 0;
+    for (const DocumentStockItem& s : items)
+        widest = std::max(widest, lbQuoteItems->fontMetrics().horizontalAdvance(s.displayname));
+    const int around = kPhotoWidth + 4 + 12 + 2 * lbQuoteItems->frameWidth() +
+                       lbQuoteItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbQuoteItems);
+    lbQuoteItems->setMinimumWidth(std::min(widest + around, kMostStockColumn));
 }
 
 void DocumentEditorFrame::addCurrentItem()

@@ -116,6 +116,8 @@ public:
     static constexpr int kDetailRole = Qt::UserRole + 5;
     static constexpr int kPhotoRole = Qt::UserRole + 6;
     static constexpr int kPhotoWidth = 30;
+    // The stock items' column never takes more than this from the lines for its names.
+    static constexpr int kMostStockColumn = 380;
     // A lines cell waiting for its reply: kBusyTurning for an edited value, kBusyStill for a delete picture.
     static constexpr int kBusyRole = Qt::UserRole + 7;
     enum BusyKind { kNotBusy, kBusyTurning, kBusyStill };

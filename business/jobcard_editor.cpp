@@ -9,6 +9,7 @@
 #include "ui/net/value_setter.h"
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
+#include "ui/scrolling_page.h"
 #include "ui/table_cells.h"
 #include "ui/translation.h"
 #include "ui/widget_cells_table.h"
@@ -218,9 +219,15 @@ QString lineValue(const QStringList& lines, const QString& name)
 JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(parent), m_sender(sender)
 {
     setObjectName(u"tabJCCreateNew"_s);
-    auto* outer = new QHBoxLayout(this);
+    // The card's head (title, status, addresses) with the comment beside it; the items and parcels below take the
+    // page's whole width, so the columns typed into at the later stages stay in view.
+    // With its forms open the card is taller than a small window: it scrolls, and the business pages keep their
+    // height.
+    auto* outer = new QVBoxLayout(scrollingContent(this));
+    auto* head = new QHBoxLayout;
+    outer->addLayout(head);
     auto* column = new QVBoxLayout;
-    outer->addLayout(column, 1);
+    head->addLayout(column, 1);
 
     lblJCNew = label(u"Create New Job Card"_s, this, 25);
     lblJCNew->setObjectName(u"lblJCNew"_s);
@@ -239,6 +246,8 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         captions->addWidget(c);
         QLabel* d = label(detail, this);
         d->setStyleSheet(u"color: gray;"_s);
+        // It wraps beside its caption rather than push the comment off the page.
+        d->setWordWrap(true);
         captions->addWidget(d, 1);
         column->addLayout(captions);
         combo = new QComboBox(this);
@@ -278,6 +287,8 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
     column->addWidget(rectCreateAddress);
 
     // Items: title and add button, the item form over the list.
+    column = new QVBoxLayout;
+    outer->addLayout(column, 1);
     auto* itemsTitle = new QHBoxLayout;
     itemsTitle->addWidget(label(u"Job Card Items"_s, this, 15));
     btnJCAddItem = greenButton(u"Add Item To Job Card"_s, this, u"btnJCAddItem"_s);
@@ -414,7 +425,7 @@ JobCardEditor::JobCardEditor(JobCardSender& sender, QWidget* parent) : QWidget(p
         memJCComment->installEventFilter(this);
         c->addWidget(memJCComment, 1);
     }
-    outer->addWidget(rectJCComment);
+    head->addWidget(rectJCComment);
 
     connect(btnJCSaveAddress, &QPushButton::clicked, this, &JobCardEditor::btnJCSaveAddressClick);
     connect(btnJCAddItem, &QPushButton::clicked, this, &JobCardEditor::btnJCAddITemClick);
@@ -478,7 +489,7 @@ void JobCardEditor::clearLists(bool placeholders)
 
 void JobCardEditor::resetForPageOpen(int tabWidth)
 {
-    // Half the page, but the items and parcels keep room beside it in a small window.
+    // Half the page, but the addresses keep room beside it in a small window.
     rectJCComment->setFixedWidth(std::clamp(tabWidth / 2, 200, 340));
     btnJCAddItem->show();
     btnJCAddParcel->show();
@@ -644,10 +655,14 @@ void JobCardEditor::buildItems(const JobCardDetail& detail, const QString& numbe
             lbJCItems->setCellWidget(r, c, e);
         }
     }
-    QList<int> least;
-    for (const Column& col : columns)
-        least << col.width;
-    fitColumnsToContent(lbJCItems, least);
+    QList<int> least, yielding;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        least << columns[size_t(c)].width;
+        // What is only read gives way (its whole text in its hint) before a column typed into leaves the view.
+        if (!columns[size_t(c)].field.isEmpty() && !columns[size_t(c)].editable)
+            yielding << c;
+    }
+    fitColumnsToContent(lbJCItems, least, 420, yielding);
 }
 
 void JobCardEditor::buildParcels(const JobCardDetail& detail, const QString& number)

@@ -98,7 +98,8 @@ OrderEditorPage::OrderEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     lbOrdersWaybillItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbOrdersWaybillItems->setMinimumHeight(120);
     sideColumn->addWidget(lblOrderWaybillItemsHeading);
-    sideColumn->addWidget(lbOrdersWaybillItems);
+    // It shares the column's height with the lines; it never takes theirs.
+    sideColumn->addWidget(lbOrdersWaybillItems, 1);
 
     pnlOrderWaybillCapture = new QWidget(this);
     pnlOrderWaybillCapture->setObjectName(u"pnlOrderWaybillCapture"_s);

@@ -82,6 +82,8 @@ QuoteEditorPage::QuoteEditorPage(QWidget* parent) : DocumentEditorFrame(parent)
     lblXeroClientCanInvoice = new QLabel(this);
     lblXeroClientCanInvoice->setStyleSheet(u"color: #19ACE3;"_s);
     lblXeroClientCanInvoice->setTextFormat(Qt::PlainText);
+    // The service's note on the client wraps in the buttons' column, which is as wide as its longest caption.
+    lblXeroClientCanInvoice->setWordWrap(true);
     btnDownloadQuote = namedButton(u"Download quote as PDF"_s, this, "btnDownloadQuote");
     btnRequestQuoteInvoice = namedButton(u"Request Invoice"_s, this, "btnRequestQuoteInvoice");
     btnCaptureInvoice = namedButton(u"Capture Invoice"_s, this, "btnCaptureInvoice");

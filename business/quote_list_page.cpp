@@ -119,6 +119,8 @@ BusinessList* QuoteListPage::addList(const QString& caption, QuoteBucket bucket,
     const QStringList headings{translated(u"Client name"_s), translated(u"Date"_s), translated(u"Quote #"_s),
                                translated(u"Value (Excl VAT)"_s), translated(u"Status"_s)};
     auto* list = new BusinessList(quotes, int(bucket), headings, page);
+    // A client's name is the longest text of a row: the columns share the width by what they show.
+    list->setColumnsToContent({150, 90, 80, 120, 80});
     setTranslatableAccessibleName(list, caption);
     layout->addWidget(search);
     layout->addWidget(list, 1);

@@ -128,6 +128,7 @@ void StockQueryPage::message(const QString& text)
     lbStockMovement->setRowCount(1);
     lbStockMovement->setItem(0, 0, fixedCell(text));
     lbStockMovement->setSpan(0, 0, 1, 9);
+    fitColumnsToContent(lbStockMovement);
 }
 
 void StockQueryPage::query(const QString& text, bool email)
@@ -190,6 +191,9 @@ void StockQueryPage::showRows(const QString& queryText, const QByteArray& body)
         for (int c = 0; c < row.size(); ++c)
             lbStockMovement->setItem(r, c, fixedCell(row.at(c), c == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
     }
+    // The time stamps and serial numbers are long, the quantities short: each column as wide as its texts, the
+    // room left shared among them.
+    fitColumnsToContent(lbStockMovement);
     lbStockMovement->setUpdatesEnabled(true);
 }
 

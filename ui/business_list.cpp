@@ -390,8 +390,10 @@ void BusinessList::fitWeightsToContent()
     QList<int> weights;
     m_needs.clear();
     for (int column = 0; column < m_headings.size(); ++column) {
-        // A caption wraps at its blanks: its longest word is what it cannot do without.
-        int need = 0;
+        // A caption wraps at its blanks, but not into a stack of single words in a column its least width would
+        // give room to it on one line: that much it cannot do without.
+        const int caption = heading.horizontalAdvance(m_headings.at(column)) + kTextAir;
+        int need = std::min(caption, m_leastWidths.value(column));
         for (const QString& word : m_headings.at(column).split(u' ', Qt::SkipEmptyParts))
             need = std::max(need, heading.horizontalAdvance(word) + kTextAir);
         int width = std::max(m_leastWidths.value(column), heading.horizontalAdvance(m_headings.at(column)) + kAir);

@@ -26,18 +26,22 @@ QTableWidgetItem* fixedCell(const QString& text, Qt::Alignment align)
 
 namespace {
 
-// Keeps the columns a header stretched stretching only while every column has the width its texts need; in a view
-// too narrow for that they keep their texts' width and the view scrolls. Decided again whenever the view resizes.
-class StretchKeeper : public QObject {
+// Shares the room a view has beyond every column's texts among the columns a header stretched, each on top of what
+// its own texts need (the header's stretch would give them equal widths, cutting a long text beside a short one).
+// In a view too narrow for every column's texts the long free texts (the yielding columns, whose cells show their
+// whole text in a hint) give way first, down to their heading's width, so the columns after them stay in view; only
+// then does the view scroll. Decided again whenever the view resizes.
+class ColumnKeeper : public QObject {
 public:
-    StretchKeeper(QTableView* table, QList<int> stretched) : QObject(table), m_table(table), m_stretched(stretched)
+    ColumnKeeper(QTableView* table, QList<int> stretched) : QObject(table), m_table(table), m_stretched(stretched)
     {
         table->viewport()->installEventFilter(this);
     }
     bool stretches(int column) const { return m_stretched.contains(column); }
-    void setNeeds(QList<int> needs)
+    void setNeeds(QList<int> needs, QList<int> yielding)
     {
         m_needs = std::move(needs);
+        m_yielding = std::move(yielding);
         decide();
     }
 
@@ -53,23 +57,48 @@ private:
     void decide()
     {
         QHeaderView* header = m_table->horizontalHeader();
+        const auto kept = [this](int column) {
+            return m_stretched.contains(column) || m_yielding.contains(column);
+        };
         int all = 0;
         for (int column = 0; column < header->count(); ++column)
             if (!m_table->isColumnHidden(column))
-                all += m_stretched.contains(column) ? m_needs.value(column) : header->sectionSize(column);
-        const bool room = all <= m_table->viewport()->width();
-        for (int column : m_stretched) {
-            if (room) {
-                header->setSectionResizeMode(column, QHeaderView::Stretch);
-            } else {
-                header->setSectionResizeMode(column, QHeaderView::Interactive);
-                header->resizeSection(column, m_needs.value(column));
-            }
+                all += kept(column) ? m_needs.value(column) : header->sectionSize(column);
+        const int room = m_table->viewport()->width();
+        QList<int> shown;
+        for (int column : m_stretched)
+            if (column < header->count() && !m_table->isColumnHidden(column))
+                shown << column;
+        const int spare = std::max(0, room - all);
+        for (int i = 0; i < shown.size(); ++i) {
+            // The last one takes what the division leaves, so the columns end at the view's edge.
+            const int extra = i + 1 < shown.size() ? spare / int(shown.size()) : spare - spare / int(shown.size()) * i;
+            header->setSectionResizeMode(shown.at(i), QHeaderView::Interactive);
+            header->resizeSection(shown.at(i), m_needs.value(shown.at(i)) + extra);
         }
+        qint64 over = std::max(0, all - room), give = 0;
+        QList<int> yielding;
+        for (int column : m_yielding)
+            if (column < header->count() && !m_table->isColumnHidden(column)) {
+                yielding << column;
+                give += std::max(0, m_needs.value(column) - floorOf(column));
+            }
+        over = std::min(over, give);
+        for (int column : yielding) {
+            const int can = std::max(0, m_needs.value(column) - floorOf(column));
+            header->resizeSection(column, m_needs.value(column) - int(give ? (over * can + give - 1) / give : 0));
+        }
+    }
+
+    int floorOf(int column) const
+    {
+        const QHeaderView* header = m_table->horizontalHeader();
+        return header->isHidden() ? 0 : header->sectionSizeHint(column);
     }
 
     QTableView* m_table;
     QList<int> m_stretched;
+    QList<int> m_yielding;
     QList<int> m_needs;
 };
 
@@ -127,7 +156,7 @@ private:
 
 } // namespace
 
-void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
+void fitColumnsToContent(QTableView* table, const QList<int>& least, int most, const QList<int>& yielding)
 {
     constexpr int kPadding = 14; // the cell's margins and a little air
     const QAbstractItemModel* model = table->model();
@@ -135,9 +164,9 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
         return;
     auto* items = qobject_cast<QTableWidget*>(table);
     QHeaderView* header = table->horizontalHeader();
-    StretchKeeper* keeper = nullptr;
+    ColumnKeeper* keeper = nullptr;
     for (QObject* child : table->children())
-        if (auto* found = dynamic_cast<StretchKeeper*>(child))
+        if (auto* found = dynamic_cast<ColumnKeeper*>(child))
             keeper = found;
     QList<int> stretched;
     QList<int> needs;
@@ -152,9 +181,12 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
                 continue;
             const QModelIndex index = model->index(row, column);
             if (auto* edit = qobject_cast<QLineEdit*>(table->indexWidget(index))) {
-                const int text = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * kPadding;
+                // An empty edit shows its prompt.
+                const QString shown = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+                const int text = edit->fontMetrics().horizontalAdvance(shown) + 2 * kPadding;
                 width = std::max(width, text);
-                if (text > most)
+                // A yielding column may narrow below its texts whenever the view does.
+                if (text > most || (yielding.contains(column) && edit->toolTip().isEmpty() && !edit->text().isEmpty()))
                     edit->setToolTip(plainHint(edit->text()));
             } else if (const QWidget* cell = table->indexWidget(index)) {
                 width = std::max(width, cell->sizeHint().width());
@@ -169,7 +201,7 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
         // Once kept, a stretched column is known by its keeper: it may stand unstretched for want of room.
         if (keeper ? keeper->stretches(column) : header->sectionResizeMode(column) == QHeaderView::Stretch)
             stretched << column;
-        else
+        else if (!yielding.contains(column))
             table->setColumnWidth(column, width);
     }
     bool hinted = false;
@@ -177,10 +209,10 @@ void fitColumnsToContent(QTableView* table, const QList<int>& least, int most)
         hinted = hinted || dynamic_cast<CutTextHints*>(child);
     if (!hinted)
         new CutTextHints(table);
-    if (!stretched.isEmpty()) {
+    if (!stretched.isEmpty() || !yielding.isEmpty() || keeper) {
         if (!keeper)
-            keeper = new StretchKeeper(table, stretched);
-        keeper->setNeeds(needs);
+            keeper = new ColumnKeeper(table, stretched);
+        keeper->setNeeds(needs, yielding);
     }
     if (!items)
         return;

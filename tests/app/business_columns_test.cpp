@@ -5,17 +5,25 @@
 #include "business/customer_maintenance.h"
 #include "business/jobcard_editor.h"
 #include "business/jobcard_page.h"
+#include "business/order_editor_page.h"
+#include "business/orders_desk.h"
 #include "business/price_list_page.h"
 #include "business/purchase_orders_page.h"
+#include "business/quote_editor_page.h"
+#include "business/quote_list_page.h"
 #include "business/quotes_desk.h"
+#include "business/stock_query_page.h"
 #include "tests/app/signed_in_window.h"
 #include "ui/business_list.h"
+#include "ui/hint_events.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QListView>
 #include <QScrollArea>
 #include <QStyle>
@@ -47,15 +55,32 @@ void widgetCuts(Cuts& cuts, const QWidget* w, const QString& where)
     if (!w->isVisible())
         return;
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        // A read-only cell whose hint holds its whole text may show less of it (a long free text).
+        if (edit->isReadOnly() && !edit->text().isEmpty() && edit->toolTip() == plainHint(edit->text()))
+            return;
         const int frame = edit->hasFrame() ? 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
         const QMargins text = edit->textMargins(), own = edit->contentsMargins();
-        // QLineEdit keeps two pixels of air on each side of its text.
+        // QLineEdit keeps two pixels of air on each side of its text; an empty one shows its prompt.
         const int room = edit->width() - frame - 4 - text.left() - text.right() - own.left() - own.right();
-        addCut(cuts, where, edit->text(), edit->fontMetrics().horizontalAdvance(edit->text()), room);
+        const QString shown = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+        addCut(cuts, where, shown, edit->fontMetrics().horizontalAdvance(shown), room);
     } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
-        if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
             return;
         const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        if (label->wordWrap()) {
+            // Wrapped: each word fits the width, and every line the height.
+            for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
+                addCut(cuts, where, word, label->fontMetrics().horizontalAdvance(word), room);
+            const int lines = label->fontMetrics()
+                                  .boundingRect(QRect(0, 0, std::max(1, room), 10000), Qt::TextWordWrap, label->text())
+                                  .height();
+            if (lines > label->contentsRect().height())
+                cuts << u"%1: \"%2\" needs %3 high, has %4"_s.arg(where, label->text())
+                            .arg(lines)
+                            .arg(label->contentsRect().height());
+            return;
+        }
         addCut(cuts, where, label->text(), label->fontMetrics().horizontalAdvance(label->text()), room);
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty()) {
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
@@ -320,8 +345,185 @@ TEST_P(BusinessColumnsTest, NoHeadingOrCellTextOfTheBusinessListsIsCut)
     }
 }
 
+// A job card's items table: every column the user types into lies wholly in view, the long texts before it
+// giving way.
+void expectTypedColumnsInView(const QTableWidget* items)
+{
+    int typed = 0;
+    for (int c = 0; c < items->columnCount(); ++c) {
+        const auto* edit = items->rowCount() ? qobject_cast<const QLineEdit*>(items->cellWidget(0, c)) : nullptr;
+        if (!edit || edit->isReadOnly())
+            continue;
+        ++typed;
+        const QString heading = items->horizontalHeaderItem(c)->text();
+        EXPECT_GE(items->columnViewportPosition(c), 0) << heading.toStdString();
+        EXPECT_LE(items->columnViewportPosition(c) + items->columnWidth(c), items->viewport()->width())
+            << heading.toStdString() << " of " << items->viewport()->width();
+    }
+    EXPECT_GT(typed, 0);
+}
+
+TEST_P(BusinessColumnsTest, TheBusinessPagesShowTheirTextsWholeAndUseTheirRoom)
+{
+    int paneHeight = 0;
+    const ListCase cases[] = {
+        {"stock movement",
+         [&paneHeight](BusinessColumnsTest& t) -> QList<QWidget*> {
+             t.openDesk();
+             paneHeight = t.desk()->tabcontrol4->height();
+             t.desk()->btnCaptureNewStock->click();
+             t.settle();
+             t.desk()->tabCaptureNewStock->btnStockEnquiry->click();
+             t.settle();
+             StockQueryPage* page = t.desk()->tabStockEnquiry;
+             page->edtStockQueryNumber->setText(u"PRB-60-SN520"_s);
+             page->btnStockQuery->click();
+             t.settle();
+             EXPECT_GT(page->lbStockMovement->rowCount(), 1);
+             return {page->lbStockMovement};
+         }},
+        {"quote list",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             t.desk()->SpeedButton9->click();
+             t.settle();
+             EXPECT_GT(t.desk()->tabQuotesList->lbExistingQuotes->visibleRows(), 0);
+             return {t.desk()->tabQuotesList->lbExistingQuotes};
+         }},
+        {"quote editor",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             BusinessList* list = t.desk()->tabQuotesList->lbExistingQuotes;
+             // The second quote's client is not yet on the accounting system, and it has no order number.
+             Q_EMIT list->linkClicked(list->visibleRow(1).tag, 2);
+             t.settle();
+             QuoteEditorPage* editor = t.desk()->tabAddQuote;
+             EXPECT_TRUE(editor->isVisible());
+             EXPECT_FALSE(editor->lblXeroClientCanInvoice->text().isEmpty());
+             EXPECT_TRUE(editor->edtQuotePONumber->text().isEmpty());
+             return {editor};
+         }},
+        {"open job cards",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             JobCardsPage* page = t.desk()->tabJobCards;
+             t.desk()->btnJobCards->click();
+             t.settle();
+             return {page->lbCurrentJobcards};
+         }},
+        {"job card at feedback received",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             JobCardsPage* page = t.desk()->tabJobCards;
+             page->tabJCCreateNew->edtLoadJobcardClick(u"5004"_s);
+             t.settle();
+             return {page->tabJCCreateNew->lbJCItems};
+         }},
+        {"job card at feedback from agent",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             JobCardsPage* page = t.desk()->tabJobCards;
+             page->tabJCCreateNew->edtLoadJobcardClick(u"5005"_s);
+             t.settle();
+             return {page->tabJCCreateNew->lbJCItems};
+         }},
+        {"new job card with its forms open",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             JobCardEditor* editor = t.desk()->tabJobCards->tabJCCreateNew;
+             editor->edtLoadJobcardClick(u"5001"_s);
+             t.settle();
+             editor->btnJCAddItem->click();
+             editor->btnJCAddParcel->click();
+             t.settle();
+             EXPECT_TRUE(editor->rectJCAddItem->isVisible());
+             EXPECT_TRUE(editor->rectJCParcels->isVisible());
+             return {editor};
+         }},
+        {"order editor",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             t.desk()->orders->edtOrderNommerDblClick(u"ORD-20003"_s);
+             t.settle();
+             EXPECT_TRUE(t.desk()->orders->tabNewOrder->isVisible());
+             return {t.desk()->orders->tabNewOrder};
+         }},
+        {"accounts: the selected items' controls",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             t.openAccounts();
+             AccountsListView* view = t.accounts();
+             view->lbAccToInvoice->selectionModel()->select(view->lbAccToInvoice->model()->index(0, 0),
+                                                           QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+             t.settle();
+             EXPECT_TRUE(view->Panel34->isVisible());
+             return {view->Panel34};
+         }},
+        {"customer maintenance",
+         [](BusinessColumnsTest& t) -> QList<QWidget*> {
+             CustomerMaintenancePage* page = t.accounts()->customers;
+             int listed = 0;
+             QObject counting;
+             QObject::connect(page, &CustomerMaintenancePage::customerListLoaded, &counting, [&] { ++listed; });
+             t.accounts()->tcAccountsList->setCurrentWidget(t.accounts()->TabItem11);
+             EXPECT_TRUE(test::processEventsUntil([&] { return listed > 0; }));
+             t.settle();
+             return {page};
+         }},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QWidget*> shown = c.open(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        if (GetParam().farmPane) {
+            ASSERT_NO_FATAL_FAILURE(openFarmPane());
+        }
+        const std::string name = c.name;
+        if (name == "customer maintenance") {
+            // Its lists take the page's width, not a narrow column at its left.
+            CustomerMaintenancePage* page = accounts()->customers;
+            for (QWidget* list : QList<QWidget*>{page->lbCustomerMaintSelect, page->lbCustomerMaintenance,
+                                                 page->lbCustomerMaintChanges})
+                EXPECT_GE(list->width(), page->contentsRect().width() * 8 / 10) << GetParam().name;
+            continue;
+        }
+        for (QWidget* w : shown) {
+            ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            const Cuts cuts = cutTexts(w);
+            EXPECT_TRUE(cuts.isEmpty()) << GetParam().name << ", " << cuts.size() << " cut:\n"
+                                        << cuts.mid(0, 6).join(u'\n').toStdString();
+        }
+        if (name == "quote editor") {
+            // A stock item's name shows whole beside its photo picture.
+            QuoteEditorPage* editor = desk()->tabAddQuote;
+            editor->setStockItems({{u"Solar panel kit with regulator and bracket"_s, u"SOLAR-KIT"_s}});
+            settle();
+            QListWidget* items = editor->lbQuoteItems;
+            const QListWidgetItem* item = items->item(0);
+            EXPECT_LE(items->fontMetrics().horizontalAdvance(item->text()) + DocumentEditorFrame::kPhotoWidth + 4 + 8,
+                      items->visualItemRect(item).width())
+                << GetParam().name;
+        } else if (name == "open job cards") {
+            // "Job Card #" and the other captions stand on one line: the columns have room for them.
+            EXPECT_EQ(desk()->tabJobCards->lbCurrentJobcards->headingHeight(), BusinessList::kRowHeight)
+                << GetParam().name;
+        } else if (name.starts_with("job card at")) {
+            // The card shows down to its parcels without scrolling.
+            const JobCardEditor* card = desk()->tabJobCards->tabJCCreateNew;
+            EXPECT_LE(card->lbJCParcels->mapTo(card, QPoint(0, card->lbJCParcels->height())).y(), card->height())
+                << GetParam().name;
+            expectTypedColumnsInView(desk()->tabJobCards->tabJCCreateNew->lbJCItems);
+        } else if (name == "order editor") {
+            // The order's lines keep room for a few of them beside the waybill's items.
+            QTableWidget* lines = desk()->orders->tabNewOrder->listbox3;
+            EXPECT_GE(lines->viewport()->height(), 3 * lines->verticalHeader()->defaultSectionSize())
+                << GetParam().name;
+            // The business pages keep the height they had before the job cards were shown.
+            EXPECT_EQ(desk()->tabcontrol4->height(), paneHeight) << GetParam().name;
+            EXPECT_LE(desk()->tabcontrol4->mapTo(window.get(), QPoint(0, desk()->tabcontrol4->height())).y(),
+                      window->height())
+                << GetParam().name;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BusinessColumnsTest,
-                         ::testing::Values(ScreenSize{{1366, 768}, "1366x768"},
+                         ::testing::Values(ScreenSize{{1180, 732}, "1180x732"},
+                                           ScreenSize{{1180, 732}, "1180x732_farm_pane_open", true},
+                                           ScreenSize{{1366, 768}, "1366x768"},
                                            ScreenSize{{1366, 768}, "1366x768_farm_pane_open", true},
                                            ScreenSize{{1920, 1080}, "1920x1080"}),
                          [](const auto& info) { return std::string(info.param.name); });

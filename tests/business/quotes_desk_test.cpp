@@ -1083,7 +1083,7 @@ TEST_F(QuotesDeskTest, OnlyAWholePdfIsOfferedOrSavedAndABadOneLeavesTheSavedDocu
     ASSERT_NO_FATAL_FAILURE(downloadBoth("a PDF cut off after its first revision"));
 }
 
-TEST_F(QuotesDeskTest, AClientNameCutToItsColumnShowsWholeInItsHint)
+TEST_F(QuotesDeskTest, TheLongestClientNameShowsWholeWithNoHintWhileShorterColumnsHaveRoomToGive)
 {
     mainWindow->resize(900, 600);
     desk->resize(900, 600);
@@ -1091,28 +1091,25 @@ TEST_F(QuotesDeskTest, AClientNameCutToItsColumnShowsWholeInItsHint)
     ASSERT_NO_FATAL_FAILURE(loadList());
     BusinessList* rows = list()->lbExistingQuotes;
     ASSERT_TRUE(test::processEventsUntil([&] { return rows->isVisible() && rows->viewport()->width() > 100; }));
-    const int room = rows->viewport()->width() / 5 - 8; // five equal columns
-    int cut = -1, whole = -1;
-    for (int row = 0; row < rows->visibleRows() && (cut < 0 || whole < 0); ++row) {
-        const bool fits = rows->viewport()->fontMetrics().horizontalAdvance(rows->visibleRow(row).cells[0].text) <= room;
-        int& found = fits ? whole : cut;
-        if (found < 0)
-            found = row;
-    }
-    ASSERT_GE(cut, 0);
-    ASSERT_GE(whole, 0);
-    const auto hintAt = [&](int row) {
-        QToolTip::hideText();
-        const QRect r = rows->visualRect(rows->model()->index(row, 0));
-        const QPoint at(r.left() + 10, r.center().y());
-        QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(rows->viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    rows->scrollTo(rows->model()->index(whole, 0));
-    EXPECT_TRUE(hintAt(whole).isEmpty()); // a whole text needs no hint
-    rows->scrollTo(rows->model()->index(cut, 0));
-    EXPECT_EQ(hintAt(cut), rows->visibleRow(cut).cells[0].text);
+    // The longest name, which five equal columns cut at this width.
+    int longest = 0;
+    const QFontMetrics metrics = rows->viewport()->fontMetrics();
+    for (int row = 1; row < rows->visibleRows(); ++row)
+        if (metrics.horizontalAdvance(rows->visibleRow(row).cells[0].text) >
+            metrics.horizontalAdvance(rows->visibleRow(longest).cells[0].text))
+            longest = row;
+    const QString name = rows->visibleRow(longest).cells[0].text;
+    ASSERT_GT(metrics.horizontalAdvance(name), rows->viewport()->width() / 5 - 8);
+    EXPECT_LE(metrics.horizontalAdvance(name) + 8, rows->cellRect(longest, 0).width()) << name.toStdString();
+    // Taken from the shorter columns: the list fits its view and does not scroll sideways.
+    EXPECT_LE(rows->neededWidth(), rows->viewport()->width());
+    rows->scrollTo(rows->model()->index(longest, 0));
+    QToolTip::hideText();
+    const QRect r = rows->visualRect(rows->model()->index(longest, 0));
+    const QPoint at(r.left() + 10, r.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(rows->viewport(), &help);
+    EXPECT_FALSE(QToolTip::isVisible()); // a whole text needs no hint
     QToolTip::hideText();
 }
 
