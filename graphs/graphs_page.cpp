@@ -166,14 +166,13 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     // Until the user reloads, every chart says its lines may be out of date.
     charts->painterState.reloadHintWanted = [this] { return !pnlReloadGraphs->isHidden(); };
 
-    // The field's crop stages in the Field Setup overlay, from the top-soil chart.
+    // The field's crop stages in the Field Setup overlay, from the top-soil chart; it ends the chart's row of buttons.
     btnLoadCF = new QPushButton(charts->chartRegs1);
     btnLoadCF->setObjectName(u"btnLoadCF"_s);
     setTranslatableText(btnLoadCF, u"Cropfactors"_s);
     btnLoadCF->setCursor(Qt::PointingHandCursor);
     btnLoadCF->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 3px; padding: 1px 6px; "
                              "font-size: 10px; }"_s);
-    btnLoadCF->move(45, 2);
     connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
 
     // The crop physiology panel beside the charts, opened and closed by its button under them.
@@ -558,7 +557,6 @@ void GraphsPage::ShowChartControls(bool visible)
 {
     m_periods->ScrollBar2->setVisible(visible);
     m_options->cbHideRain->setVisible(visible);
-    charts->setCaptionsShown(visible);
     for (TimeChart* chart : charts->all())
         chart->setCrosshairShown(visible);
 }

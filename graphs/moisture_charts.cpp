@@ -496,10 +496,20 @@ void MoistureCharts::loadCaptions()
 {
     chartRegs1->setTitle(translated(u"Topsoil"_s));
     chartRegs2->setTitle(translated(u"Bottomsoil"_s));
-    if (m_sked > 0) {
-        lblChartRegs1->setText(u"0 - "_s + formatNumber(m_sked) + lengthUnit);
-        lblChartRegs2->setText(formatNumber(m_sked) + u" - "_s + formatNumber(m_maks) + lengthUnit);
-    }
+    showLayerDepths();
+    placeCaptions();
+}
+
+void MoistureCharts::showLayerDepths()
+{
+    if (!(m_sked > 0))
+        return;
+    const QString top = u"0 - "_s + formatNumber(m_sked) + lengthUnit;
+    const QString bottom = formatNumber(m_sked) + u" - "_s + formatNumber(m_maks) + lengthUnit;
+    if (lblChartRegs1->text() == top && lblChartRegs2->text() == bottom)
+        return;
+    lblChartRegs1->setText(top);
+    lblChartRegs2->setText(bottom);
     placeCaptions();
 }
 
@@ -543,6 +553,8 @@ void MoistureCharts::clearCaptions()
     }
     lblChartRegs1->clear();
     lblChartRegs2->clear();
+    // The depths go with their captions: a later axis reset of the next field, or of none, never writes them back.
+    m_sked = m_maks = 0;
 }
 
 void MoistureCharts::placeCaptions()
@@ -613,12 +625,6 @@ void MoistureCharts::paintGraphBands(QCPPainter& painter, const TimeChart& chart
         const int x = int(std::lround(chart.axisRect()->width() / 2.0));
         painter.drawText(QPoint(x, chart.bandBottom() - 20), translated(u"Reload charts to ensure accuracy"_s));
     }
-}
-
-void MoistureCharts::setCaptionsShown(bool shown)
-{
-    lblChartRegs1->setVisible(shown);
-    lblChartRegs2->setVisible(shown);
 }
 
 } // namespace ovira
