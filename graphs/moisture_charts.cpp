@@ -7,6 +7,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
 
@@ -567,9 +568,15 @@ void MoistureCharts::placeCaptions()
         label->move(plot.left() + 5, plot.bottom() - label->height() - 3);
     }
     // The layer depths lie over the plot, never over the value axis' numbers, which a short chart would bring level.
+    // A chart too short for both keeps the depths beside the row of buttons in its plot's corner, not over it.
     for (auto [chart, label] : {std::pair{chartRegs1, lblChartRegs1}, std::pair{chartRegs2, lblChartRegs2}}) {
         label->adjustSize();
-        label->move(chart->axisRect()->rect().left() + 5, chart->height() - label->height() - 10);
+        QRect at(QPoint(chart->axisRect()->rect().left() + 5, chart->height() - label->height() - 10), label->size());
+        for (const QObject* child : chart->children())
+            if (const auto* button = qobject_cast<const QAbstractButton*>(child);
+                button && !button->isHidden() && at.intersects(button->geometry()))
+                at.moveLeft(std::max(at.left(), button->geometry().right() + 5));
+        label->move(at.topLeft());
     }
 }
 

@@ -1104,6 +1104,20 @@ TEST_F(GraphsPageTest, ReadOutsKeepOffTheChartsButtonsAndWithinTheirCharts)
         ASSERT_TRUE(page->btnLoadCF->isVisible());
         EXPECT_FALSE(page->btnLoadCF->geometry().intersects(titleText));
     }
+    // Soil charts too short for their layer depths below the row of buttons: the depths lie beside the buttons.
+    page->resize(920, 400);
+    for (TimeChart* chart : c.all())
+        chart->replot();
+    QCoreApplication::processEvents();
+    for (auto [chart, label] : {std::pair{c.chartRegs1, c.lblChartRegs1}, std::pair{c.chartRegs2, c.lblChartRegs2}}) {
+        ASSERT_FALSE(label->text().isEmpty());
+        for (QAbstractButton* button : chart->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(label->geometry().intersects(button->geometry()))
+                    << label->objectName().toStdString() << " over " << button->objectName().toStdString();
+            }
+        }
+    }
 }
 
 // A print of the charts leaves out the buttons and cursor lines and keeps what the charts say: the layer depths
