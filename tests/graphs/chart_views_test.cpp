@@ -384,6 +384,10 @@ TEST_F(ChartViewsTest, HourlyUseJoinsVpdOnlyForDataEditorsAndAnEmptyDendrometerS
         if (use) {
             EXPECT_EQ(use->axisSide(), AxisSide::Right);
             EXPECT_GT(use->pointCount(), 0);
+            // The legend's four entries fit within the plot, "Usage / Hour" with the rest.
+            chart->replot();
+            EXPECT_TRUE(chart->axisRect()->rect().contains(chart->legend->outerRect()))
+                << chart->legend->outerRect().height() << " high in a plot " << chart->axisRect()->rect().height();
         }
     }
     // The last one: a dendrometer without readings.

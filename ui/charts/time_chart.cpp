@@ -389,6 +389,12 @@ void TimeChart::setLegendShown(bool shown)
     legend->setVisible(shown);
 }
 
+void TimeChart::setLegendColumns(int columns)
+{
+    legend->setWrap(std::max(1, columns));
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+}
+
 void TimeChart::setLegendCheckBoxes(bool on)
 {
     checkBoxes = on;
