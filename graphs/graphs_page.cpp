@@ -188,15 +188,14 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 void GraphsPage::orderTabStops()
 {
     // As the page reads: the bar above the charts, left to right; each chart followed by the buttons in its corner
-    // ("Enlarge" last); the panels beside the charts; the row under them.
+    // ("Enlarge" last, but for the top-soil chart's "Cropfactors" after it); the panels beside the charts; the row
+    // under them.
     QList<QWidget*> chain;
     for (QWidget* group : layoutWidgets(m_header->layout()))
         for (QWidget* stop : layoutWidgets(group->layout()))
             chain << (stop->focusPolicy() & Qt::TabFocus ? QList<QWidget*>{stop} : tabStopsUnder(stop));
     for (TimeChart* chart : charts->depthCharts)
         chain << chart << tabStopsUnder(chart);
-    // "Cropfactors" stands in the top-soil chart's title row, above its buttons.
-    chain << charts->chartRegs1 << btnLoadCF;
     for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
         chain << chart << tabStopsUnder(chart);
     chain << tabStopsUnder(m_physiology->pnlFisio) << tabStopsUnder(m_fieldList->panel());
