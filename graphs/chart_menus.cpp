@@ -1,15 +1,75 @@
 #include "graphs/chart_menus.h"
 
 #include "graphs/moisture_charts.h"
+#include "ui/list_pictures.h"
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+#include <algorithm>
 
 namespace ovira {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A menu's look with a small "new" badge at the right end of one entry, in the room the style keeps for a
+// sub-menu's arrow; the entry's text, its keys and its name to a screen reader stay as they are.
+class BadgedEntryStyle : public QProxyStyle {
+public:
+    explicit BadgedEntryStyle(QAction* entry) : m_entry(entry) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_MenuItem || !isBadged(option))
+            return;
+        drawListPicture(*painter, u"newicon"_s, badgeRect(option->rect));
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem && isBadged(option))
+            s.rwidth() += badgeSide(s.height()) + 2 * kBadgeGap;
+        return s;
+    }
+
+    static QRect badgeRect(const QRect& item)
+    {
+        const int side = badgeSide(item.height());
+        return QRect(item.right() - kBadgeGap - side + 1, item.center().y() - side / 2, side, side);
+    }
+
+private:
+    static constexpr int kBadgeGap = 4;
+    static int badgeSide(int itemHeight) { return std::max(12, itemHeight - 4); }
+
+    bool isBadged(const QStyleOption* option) const
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        return item && m_entry && item->menuItemType == QStyleOptionMenuItem::Normal &&
+               item->text == m_entry->text();
+    }
+
+    QPointer<QAction> m_entry;
+};
+
+} // namespace
+
+QRect ChartMenus::badgeRect(const QRect& entry)
+{
+    return BadgedEntryStyle::badgeRect(entry);
+}
 
 ChartMenus::ChartMenus(MoistureCharts& charts, QWidget* owner) : QObject(owner), m_charts(charts)
 {
@@ -19,6 +79,10 @@ ChartMenus::ChartMenus(MoistureCharts& charts, QWidget* owner) : QObject(owner),
     popChartRegs3 = build(u"popChartRegs3"_s, popChartRegs3Entries(), owner);
     mnuAutoSimulate = entry(u"mnuAutoSimulate"_s);
     mnuAutoSimulate->setChecked(true);
+    // The draw-factor entry is marked as new with a badge on its right.
+    auto* badged = new BadgedEntryStyle(entry(u"mnuShowDrawFromBottom"_s));
+    badged->setParent(popChartRegs3);
+    popChartRegs3->setStyle(badged);
 }
 
 QMenu* ChartMenus::build(const QString& name, std::span<const ChartMenuEntry> entries, QWidget* owner)
@@ -80,14 +144,17 @@ void ChartMenus::setAction(const QString& name, std::function<void()> action)
 void ChartMenus::applyVisibility(QMenu* menu)
 {
     const ChartMenuRights now = rights ? rights() : ChartMenuRights{};
-    auto answered = [this](const Built& b) {
+    // A separator, enabled or not, only divides: its rule alone shows it.
+    auto divides = [](const ChartMenuEntry& e) { return qstrcmp(e.caption, "-") == 0; };
+    auto answered = [this, divides](const Built& b) {
         const ChartMenuEntry& e = *b.entry;
-        return e.disabled || e.period || e.view != ChartView::None || m_actions.contains(QString::fromLatin1(e.name));
+        return e.disabled || e.period || divides(e) || e.view != ChartView::None ||
+               m_actions.contains(QString::fromLatin1(e.name));
     };
     // What acts on the field needs its graphs drawn; the period entries and the tick only change the view.
-    auto offered = [&now, answered](const Built& b) {
+    auto offered = [&now, answered, divides](const Built& b) {
         const ChartMenuEntry& e = *b.entry;
-        const bool acts = !e.disabled && !e.period && !e.checkable;
+        const bool acts = !e.disabled && !e.period && !e.checkable && !divides(e);
         return isShown(e.rule, now) && answered(b) && (now.fieldShown || !acts);
     };
     auto inMenu = [menu](const Built& b) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     QMenu* popChartRegs3 = nullptr;
     // "Automatically simulate last few weeks": ticked at start; read when the graphs load.
     QAction* mnuAutoSimulate = nullptr;
+    // Where the "new" badge of an entry lies within the entry's rectangle in its menu.
+    static QRect badgeRect(const QRect& entry);
 
     // The rights and reply flags, read afresh each time a menu opens.
     std::function<ChartMenuRights()> rights;

@@ -169,6 +169,8 @@ void ChartOptions::restoreOptionSettings()
     cbHideRain->setChecked(setting(u"wysreen"_s).compare(u"nee"_s, Qt::CaseInsensitive) == 0);
     const QSignalBlocker comments(cbAutoShowComments);
     cbAutoShowComments->setChecked(setting(u"auto show comments"_s) == u"yes"_s);
+    // The readings boxes show the stored choices the requests use, however the start went (a password asked or not).
+    restoreReadingsChoices(setting(u"loadreadings"_s), setting(u"showreadings"_s));
 }
 
 bool ChartOptions::commentsShown() const

@@ -155,6 +155,8 @@ void GraphCursor::rightChartLeave()
     m_charts.chartRegs1->setCursorLabel({});
     m_charts.chartRegs1->setCornerText(Corner::BottomRight, {});
     m_charts.chartRegs2->setCornerText(Corner::BottomRight, {});
+    // Over a past day the layer captions showed that day's root depth; away from the charts, the field's own.
+    m_charts.showLayerDepths();
     for (TimeChart* chart : m_charts.all())
         chart->setCrosshair(std::nullopt, std::nullopt);
 }

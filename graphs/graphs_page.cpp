@@ -166,14 +166,13 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
     // Until the user reloads, every chart says its lines may be out of date.
     charts->painterState.reloadHintWanted = [this] { return !pnlReloadGraphs->isHidden(); };
 
-    // The field's crop stages in the Field Setup overlay, from the top-soil chart.
+    // The field's crop stages in the Field Setup overlay, from the top-soil chart; it ends the chart's row of buttons.
     btnLoadCF = new QPushButton(charts->chartRegs1);
     btnLoadCF->setObjectName(u"btnLoadCF"_s);
     setTranslatableText(btnLoadCF, u"Cropfactors"_s);
     btnLoadCF->setCursor(Qt::PointingHandCursor);
     btnLoadCF->setStyleSheet(u"QPushButton { background: #2e9e44; color: white; border-radius: 3px; padding: 1px 6px; "
                              "font-size: 10px; }"_s);
-    btnLoadCF->move(45, 2);
     connect(btnLoadCF, &QPushButton::clicked, this, &GraphsPage::cropFactorsRequested);
 
     // The crop physiology panel beside the charts, opened and closed by its button under them.
@@ -189,15 +188,14 @@ GraphsPage::GraphsPage(QWidget* parent) : TabPage(u"Moisture Graphs"_s, parent)
 void GraphsPage::orderTabStops()
 {
     // As the page reads: the bar above the charts, left to right; each chart followed by the buttons in its corner
-    // ("Enlarge" last); the panels beside the charts; the row under them.
+    // ("Enlarge" last, but for the top-soil chart's "Cropfactors" after it); the panels beside the charts; the row
+    // under them.
     QList<QWidget*> chain;
     for (QWidget* group : layoutWidgets(m_header->layout()))
         for (QWidget* stop : layoutWidgets(group->layout()))
             chain << (stop->focusPolicy() & Qt::TabFocus ? QList<QWidget*>{stop} : tabStopsUnder(stop));
     for (TimeChart* chart : charts->depthCharts)
         chain << chart << tabStopsUnder(chart);
-    // "Cropfactors" stands in the top-soil chart's title row, above its buttons.
-    chain << charts->chartRegs1 << btnLoadCF;
     for (TimeChart* chart : {charts->chartRegs1, charts->chartRegs2, charts->chartRegs3, charts->chartregs4})
         chain << chart << tabStopsUnder(chart);
     chain << tabStopsUnder(m_physiology->pnlFisio) << tabStopsUnder(m_fieldList->panel());
@@ -558,7 +556,6 @@ void GraphsPage::ShowChartControls(bool visible)
 {
     m_periods->ScrollBar2->setVisible(visible);
     m_options->cbHideRain->setVisible(visible);
-    charts->setCaptionsShown(visible);
     for (TimeChart* chart : charts->all())
         chart->setCrosshairShown(visible);
 }

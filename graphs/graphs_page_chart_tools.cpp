@@ -18,6 +18,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -205,7 +206,8 @@ void GraphsPage::addChartButtons()
         connect(chart, &QCustomPlot::afterLayout, enlarge, [chart, enlarge] {
             const QRect plot = chart->axisRect()->rect();
             int x = plot.left() + 1;
-            for (QToolButton* b : chart->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            // The top-soil chart's "Cropfactors" joins the row: in the title's row it covered the title.
+            for (QAbstractButton* b : chart->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
                 if (b->isHidden())
                     continue;
                 b->move(x, plot.top() + 1);

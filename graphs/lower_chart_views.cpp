@@ -126,6 +126,7 @@ void LowerChartViews::begin(TimeChart& chart, const QString& title, int leftDeci
     chart.clearSeries();
     chart.setTitle(title);
     chart.setLegendShown(false);
+    chart.setLegendColumns(1);
     chart.setLegendCheckBoxes(checkBoxes);
     setLeftDecimals(chart, leftDecimals);
     chart.setValueInverted(AxisSide::Left, false);
@@ -386,6 +387,8 @@ void LowerChartViews::addHourlyUse(TimeChart& chart)
         s->setInLegend(false);
     for (ChartSeries* s : {high, chart.series(1), vpd, &bars})
         s->setInLegend(true);
+    // Four entries one under the other stood taller than a lower chart's plot: two to a row.
+    chart.setLegendColumns(2);
 }
 
 void LowerChartViews::LoadSoilTempSeries(TimeChart& chart, ChartView kind)

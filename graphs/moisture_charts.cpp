@@ -7,6 +7,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/translation.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
 
@@ -496,10 +497,20 @@ void MoistureCharts::loadCaptions()
 {
     chartRegs1->setTitle(translated(u"Topsoil"_s));
     chartRegs2->setTitle(translated(u"Bottomsoil"_s));
-    if (m_sked > 0) {
-        lblChartRegs1->setText(u"0 - "_s + formatNumber(m_sked) + lengthUnit);
-        lblChartRegs2->setText(formatNumber(m_sked) + u" - "_s + formatNumber(m_maks) + lengthUnit);
-    }
+    showLayerDepths();
+    placeCaptions();
+}
+
+void MoistureCharts::showLayerDepths()
+{
+    if (!(m_sked > 0))
+        return;
+    const QString top = u"0 - "_s + formatNumber(m_sked) + lengthUnit;
+    const QString bottom = formatNumber(m_sked) + u" - "_s + formatNumber(m_maks) + lengthUnit;
+    if (lblChartRegs1->text() == top && lblChartRegs2->text() == bottom)
+        return;
+    lblChartRegs1->setText(top);
+    lblChartRegs2->setText(bottom);
     placeCaptions();
 }
 
@@ -543,6 +554,8 @@ void MoistureCharts::clearCaptions()
     }
     lblChartRegs1->clear();
     lblChartRegs2->clear();
+    // The depths go with their captions: a later axis reset of the next field, or of none, never writes them back.
+    m_sked = m_maks = 0;
 }
 
 void MoistureCharts::placeCaptions()
@@ -555,9 +568,15 @@ void MoistureCharts::placeCaptions()
         label->move(plot.left() + 5, plot.bottom() - label->height() - 3);
     }
     // The layer depths lie over the plot, never over the value axis' numbers, which a short chart would bring level.
+    // A chart too short for both keeps the depths beside the row of buttons in its plot's corner, not over it.
     for (auto [chart, label] : {std::pair{chartRegs1, lblChartRegs1}, std::pair{chartRegs2, lblChartRegs2}}) {
         label->adjustSize();
-        label->move(chart->axisRect()->rect().left() + 5, chart->height() - label->height() - 10);
+        QRect at(QPoint(chart->axisRect()->rect().left() + 5, chart->height() - label->height() - 10), label->size());
+        for (const QObject* child : chart->children())
+            if (const auto* button = qobject_cast<const QAbstractButton*>(child);
+                button && !button->isHidden() && at.intersects(button->geometry()))
+                at.moveLeft(std::max(at.left(), button->geometry().right() + 5));
+        label->move(at.topLeft());
     }
 }
 
@@ -613,12 +632,6 @@ void MoistureCharts::paintGraphBands(QCPPainter& painter, const TimeChart& chart
         const int x = int(std::lround(chart.axisRect()->width() / 2.0));
         painter.drawText(QPoint(x, chart.bandBottom() - 20), translated(u"Reload charts to ensure accuracy"_s));
     }
-}
-
-void MoistureCharts::setCaptionsShown(bool shown)
-{
-    lblChartRegs1->setVisible(shown);
-    lblChartRegs2->setVisible(shown);
 }
 
 } // namespace ovira

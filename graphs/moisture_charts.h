@@ -84,12 +84,15 @@ public:
 
     // Titles and the layer-depth captions ("0 - 300mm"); these keep their text while the scheduling depth is 0.
     void loadCaptions();
+    // The layer captions at the field's own scheduling and maximum depth (the cursor writes a day's root depth).
+    void showLayerDepths();
     // The saved limits of the top- and bottom-soil value axes for the farm shown; an empty end is automatic.
     std::function<std::pair<AxisLimits, AxisLimits>()> savedSoilLimits;
     QString lengthUnit = QStringLiteral("mm");
     // The depth chart backgrounds: white, or the sensor fault's colour with its caption in red.
     void setSensorFaults(const std::array<std::optional<quint32>, 6>& colours);
     void setDepthCaptions(const std::array<QString, 6>& captions);
+    // Every caption emptied, and the field's depths forgotten with them.
     void clearCaptions();
 
     // The painters under the series; on for every chart once the first load ends.
@@ -103,9 +106,6 @@ public:
     PainterState painterState;
     void attachPainters();
     void detachPainters();
-
-    // Shows or hides the layer labels and read-outs around a picture of the charts.
-    void setCaptionsShown(bool shown);
 
 Q_SIGNALS:
     // The title of the first lower chart was clicked: help on that view.

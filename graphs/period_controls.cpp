@@ -91,6 +91,7 @@ void PeriodControls::setServices(ProgramServices* services, ViewWindow* view)
         ScrollBar2->setValue(int(std::floor(end)));
     });
     connect(m_view, &ViewWindow::lengthChanged, this, [this] {
+        showLengthInForce();
         if (m_page->isVisible())
             applyView();
     });
@@ -166,13 +167,35 @@ bool PeriodControls::applyPeriodChoice()
             m_view->SetViewEndDate(todayAsDays() + 7);
         }
     } else if (const auto range = dataRange()) {
-        m_view->SetViewLength(int(roundHalfEven(range->second - range->first)));
+        m_allReadingsLength = int(roundHalfEven(range->second - range->first));
+        m_view->SetViewLength(*m_allReadingsLength);
         m_view->SetViewEndDate(range->second);
+    } else {
+        // No readings to span: the view keeps its period, and the box says which.
+        m_allReadingsLength.reset();
+        showLengthInForce();
     }
     for (TimeChart* chart : {m_charts->chartRegs1, m_charts->chartRegs2, m_charts->chartregs4})
         chart->applyViewLength(m_view->fViewLength());
     applyView();
     return true;
+}
+
+void PeriodControls::showLengthInForce()
+{
+    if (!m_view || !cmbZoomdaeGrafieke)
+        return;
+    const int length = m_view->fViewLength();
+    bool whole = false;
+    const int shown = cmbZoomdaeGrafieke->currentText().trimmed().toInt(&whole);
+    if (whole ? shown == length : m_allReadingsLength == length)
+        return;
+    const QSignalBlocker quiet(cmbZoomdaeGrafieke);
+    const QString days = QString::number(length);
+    if (const int i = cmbZoomdaeGrafieke->findText(days); i >= 0)
+        cmbZoomdaeGrafieke->setCurrentIndex(i);
+    else
+        cmbZoomdaeGrafieke->setEditText(days);
 }
 
 void PeriodControls::Button8Click(QPushButton* button)

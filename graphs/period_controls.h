@@ -82,6 +82,10 @@ private:
         bool operator==(const AppliedPeriod&) const = default;
     };
     std::optional<AppliedPeriod> m_periodThisTurn;
+    // The days box names the period in force: the view's length as a number, or "All readings" while the view
+    // spans the field's readings as that choice set it.
+    void showLengthInForce();
+    std::optional<int> m_allReadingsLength;
 };
 
 } // namespace ovira

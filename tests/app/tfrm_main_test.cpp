@@ -113,12 +113,19 @@ TEST_F(MainWindowTest, TheGraphOptionsAreRestoredOnceTheSettingsAreOpen)
         s.WriteSetting(u"wysreen"_s, u"nee"_s);
         s.WriteSetting(u"auto show comments"_s, u"yes"_s);
         s.WriteSetting(u"quickviewdays"_s, u"2 months"_s);
+        s.WriteSetting(u"loadreadings"_s, u"5 months"_s);
+        s.WriteSetting(u"showreadings"_s, u"1 reading per 4 hours"_s);
     });
     qInstallMessageHandler(previous);
     EXPECT_EQ(failedReads, QStringList{});
+    // No stored password: the log-in asks for it, and the options still show what the requests will use.
+    EXPECT_EQ(window->activeTab(), tabLogin);
     GraphsPage* graphs = window->graphsPage();
     EXPECT_TRUE(graphs->chartOptions().cbHideRain->isChecked());
     EXPECT_TRUE(graphs->chartOptions().cbAutoShowComments->isChecked());
+    EXPECT_EQ(graphs->chartOptions().cbLoadREadings->currentText(), u"5 months"_s);
+    EXPECT_EQ(graphs->chartOptions().cbShowReadings->currentText(), u"1 reading per 4 hours"_s);
+    EXPECT_EQ(graphs->chartOptions().loadReadings(), u"5 months"_s);
     for (QRadioButton* radio : graphs->fieldList().periodRadioButtons)
         EXPECT_EQ(radio->isChecked(), radio->objectName() == u"RadioButton6"_s) << radio->objectName().toStdString();
 }

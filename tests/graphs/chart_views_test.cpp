@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QGlyphRun>
+#include <QImage>
 #include <QMouseEvent>
 #include <QRawFont>
 #include <QTextLayout>
@@ -144,6 +145,53 @@ TEST_F(ChartViewsTest, MenuEntriesFollowRightsHistoryAndReplyFlags)
             EXPECT_TRUE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
         for (const char* name : c.hidden)
             EXPECT_FALSE(menus->entry(QString::fromLatin1(name))->isVisible()) << name;
+    }
+}
+
+// The top-soil menu divides "Simulate from here" and what follows from the captures for a user with the report
+// right, and only for one; the lower charts' menu marks "Show Draw From Bottomsoil" with a badge on its right,
+// drawn on that entry alone.
+TEST_F(ChartViewsTest, TheReportEntriesHaveTheirSeparatorAndTheDrawFactorEntryItsBadge)
+{
+    menus->setAction(u"mnuSimulateFromHere"_s, [] {});
+    SignInState& state = services->signIn();
+    state.bMayEditData = true;
+    for (const bool reports : {true, false}) {
+        SCOPED_TRACE(reports ? "report right" : "no report right");
+        state.bMaySeeReports = reports;
+        menus->popChartRegsPopup();
+        const QList<QAction*> entries = menus->popChartRegs->actions();
+        const qsizetype simulate = entries.indexOf(menus->entry(u"mnuSimulateFromHere"_s));
+        ASSERT_GT(simulate, 0);
+        QAction* before = entries[simulate - 1];
+        EXPECT_TRUE(before->isSeparator());
+        EXPECT_EQ(before->isVisible(), reports);
+        EXPECT_EQ(entries[simulate]->isVisible(), reports);
+    }
+
+    QMenu* menu = menus->popChartRegs3;
+    menus->popChartRegs3Popup(page->charts->chartRegs3);
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(test::processEventsUntil([menu] { return menu->isVisible(); }));
+    const QImage shot = menu->grab().toImage();
+    menu->close();
+    // The badge's yellow within the entry's right end, and on no other entry.
+    const auto yellowIn = [&shot](const QRect& r) {
+        int count = 0;
+        for (int y = std::max(0, r.top()); y <= std::min(shot.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, r.left()); x <= std::min(shot.width() - 1, r.right()); ++x)
+                count += shot.pixelColor(x, y) == QColor(0xFF, 0xC1, 0x07) ? 1 : 0;
+        return count;
+    };
+    QAction* badged = menus->entry(u"mnuShowDrawFromBottom"_s);
+    const QRect entry = menu->actionGeometry(badged);
+    EXPECT_GT(yellowIn(ChartMenus::badgeRect(entry)), 10);
+    EXPECT_GT(ChartMenus::badgeRect(entry).left(), entry.left() + menu->fontMetrics().horizontalAdvance(badged->text()))
+        << "the badge lies over the entry's text";
+    for (QAction* other : menu->actions()) {
+        if (other != badged && other->isVisible()) {
+            EXPECT_EQ(yellowIn(menu->actionGeometry(other)), 0) << other->objectName().toStdString();
+        }
     }
 }
 
@@ -336,6 +384,10 @@ TEST_F(ChartViewsTest, HourlyUseJoinsVpdOnlyForDataEditorsAndAnEmptyDendrometerS
         if (use) {
             EXPECT_EQ(use->axisSide(), AxisSide::Right);
             EXPECT_GT(use->pointCount(), 0);
+            // The legend's four entries fit within the plot, "Usage / Hour" with the rest.
+            chart->replot();
+            EXPECT_TRUE(chart->axisRect()->rect().contains(chart->legend->outerRect()))
+                << chart->legend->outerRect().height() << " high in a plot " << chart->axisRect()->rect().height();
         }
     }
     // The last one: a dendrometer without readings.

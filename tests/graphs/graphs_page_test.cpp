@@ -9,6 +9,7 @@
 #include "tests/graphs/graphs_page_fixture.h"
 
 #include "core/convert/dates.h"
+#include "core/convert/numbers.h"
 #include "core/graphs/graph_tables.h"
 #include "core/net/http_client.h"
 #include "core/util/spare_storage.h"
@@ -24,11 +25,13 @@
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/view_window.h"
 #include "ui/net/posting_threads.h"
+#include "ui/printing/area_printer.h"
 #include "ui/wait/tfrm_wait.h"
 
 #include <QEnterEvent>
 #include <QLabel>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +44,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -972,6 +976,188 @@ TEST_F(GraphsPageTest, ReadOutsShowTheStoredValuesAtTheCursor)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&depth, &leave);
     EXPECT_TRUE(c.depthCharts[0]->cornerText(Corner::TopRight).isEmpty());
+}
+
+// The layer captions name the depths of the field drawn, and of no other: not while the next field loads, nor after
+// its load failed, whatever redraws the axes then ("Reset Zoom", a period). Over a past day the cursor writes that
+// day's root depth into the top-soil caption; away from the charts it shows the field's own depth again.
+TEST_F(GraphsPageTest, TheLayerCaptionsShowOnlyTheDrawnFieldsOwnDepths)
+{
+    const standin::Field* f = field(true);
+    const standin::Field* next = field(false);
+    ASSERT_TRUE(f && next);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    MoistureCharts& c = *page->charts;
+    const QString top = u"0 - "_s + formatNumber(f->skedDiepte) + u"mm"_s;
+    const QString bottom = formatNumber(f->skedDiepte) + u" - "_s + formatNumber(f->maksDiepte) + u"mm"_s;
+    ASSERT_EQ(c.lblChartRegs1->text(), top);
+    ASSERT_EQ(c.lblChartRegs2->text(), bottom);
+
+    moveOver(*c.chartRegs1, today() - 3 + 10.25 / 24);
+    const GraphReadouts::Soil* row = page->cursor->readouts().soilAt(page->cursor->dCursorTime);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->roots, f->skedDiepte);
+    EXPECT_EQ(c.lblChartRegs1->text(), u"0 - "_s + formatNumber(row->roots) + u"mm"_s);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(c.chartRegs1, &leave);
+    EXPECT_EQ(c.lblChartRegs1->text(), top);
+    EXPECT_EQ(c.lblChartRegs2->text(), bottom);
+
+    failGraphsOf(*next, standin::Fault::Http500);
+    choose(*next);
+    page->PrepareGrafieke();
+    EXPECT_EQ(c.lblChartRegs1->text(), QString()) << "while the next field loads";
+    EXPECT_EQ(c.lblChartRegs2->text(), QString()) << "while the next field loads";
+    ASSERT_TRUE(test::finishRequests(pool));
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
+    test::closeShownMessages();
+    auto* reset = page->findChild<QToolButton*>(u"btnHerstelZoom"_s);
+    ASSERT_NE(reset, nullptr);
+    reset->click();
+    EXPECT_EQ(c.lblChartRegs1->text(), QString()) << "after Reset Zoom";
+    page->periodControls().showAllReadings();
+    page->periodControls().Button8Click(page->periodControls().quickPeriodButtons[1]);
+    EXPECT_EQ(c.lblChartRegs1->text(), QString()) << "after a period";
+    EXPECT_EQ(c.lblChartRegs2->text(), QString()) << "after a period";
+}
+
+// The days box names the period the charts show. "All readings" stands only while the view spans the field's
+// readings: a field opened again draws 28 days and the box says "28"; with nothing drawn (a failed load) "All
+// readings" cannot span anything and the box names the period kept; a zoom's period is named too.
+TEST_F(GraphsPageTest, TheDaysBoxNamesThePeriodInForce)
+{
+    const standin::Field* f = field(false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    PeriodControls& periods = page->periodControls();
+    QComboBox* days = periods.cmbZoomdaeGrafieke;
+    periods.showAllReadings();
+    EXPECT_EQ(days->currentText(), u"All readings"_s);
+    EXPECT_GT(view.fViewLength(), 28);
+
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    EXPECT_EQ(view.fViewLength(), 28);
+    EXPECT_EQ(days->currentText(), u"28"_s);
+
+    failGraphsOf(*f, standin::Fault::Http500);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    ASSERT_TRUE(test::processEventsUntil([] { return !test::shownMessages().isEmpty(); }));
+    test::closeShownMessages();
+    periods.showAllReadings();
+    EXPECT_EQ(days->currentText(), QString::number(view.fViewLength()));
+    service.clearFaults();
+
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    moveOver(*page->charts->depthCharts[0], today() - 5);
+    page->chart1DblClick();
+    EXPECT_EQ(view.fViewLength(), 25);
+    EXPECT_EQ(days->currentText(), u"25"_s);
+}
+
+// Where a read-out is drawn, measured against the charts' own buttons and edges, on the page as narrow as the window
+// leaves it (1180 x 732 with the farm pane open), and at 1366 with the physiology panel open: the depth and ETc
+// read-outs keep off the buttons in their plot's corner, the Daily ETo read-out stays within its chart, and
+// "Cropfactors" keeps off the top-soil title.
+TEST_F(GraphsPageTest, ReadOutsKeepOffTheChartsButtonsAndWithinTheirCharts)
+{
+    const standin::Field* f = field(true);
+    ASSERT_NE(f, nullptr);
+    services->signIn().bMayEditFields = true;
+    page->resize(920, 560);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    services->WriteSetting(u"chartregs3isshowing"_s, u"etc"_s);
+    services->WriteSetting(u"chartregs4isshowing"_s, u"eto"_s);
+    MoistureCharts& c = *page->charts;
+    for (const bool physiologyOpen : {false, true}) {
+        SCOPED_TRACE(physiologyOpen ? "physiology panel open" : "physiology panel shut");
+        if (physiologyOpen) {
+            page->resize(1120, 600);
+            page->physiology().btnFisio->click();
+        }
+        for (TimeChart* chart : c.all())
+            chart->replot();
+        QCoreApplication::processEvents();
+        moveOver(*c.depthCharts[0], today() - 3 + 10.25 / 24);
+        moveOver(*c.chartRegs1, today() - 3 + 10.25 / 24);
+        const std::pair<TimeChart*, Corner> readOuts[] = {{c.depthCharts[0], Corner::TopRight},
+                                                          {c.depthCharts[1], Corner::TopRight},
+                                                          {c.chartRegs3, Corner::TopRight},
+                                                          {c.chartregs4, Corner::BottomRight}};
+        for (const auto& [chart, corner] : readOuts) {
+            const QRect text = chart->cornerTextRect(corner);
+            SCOPED_TRACE(chart->objectName().toStdString() + ": " + chart->cornerText(corner).toStdString());
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_TRUE(chart->rect().contains(text))
+                << "cut by the chart's edge: " << text.x() << "," << text.y() << " " << text.width() << "x"
+                << text.height() << " in " << chart->width() << "x" << chart->height();
+            for (QAbstractButton* button : chart->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+                if (button->isVisible()) {
+                    EXPECT_FALSE(text.intersects(button->geometry())) << button->objectName().toStdString();
+                }
+            }
+        }
+        const auto* title = c.chartRegs1->findChild<QCPTextElement*>();
+        ASSERT_NE(title, nullptr);
+        const int titleWidth = QFontMetrics(title->font()).horizontalAdvance(title->text());
+        const QRect titleText(title->outerRect().center().x() - titleWidth / 2, title->outerRect().top(), titleWidth,
+                              title->outerRect().height());
+        ASSERT_TRUE(page->btnLoadCF->isVisible());
+        EXPECT_FALSE(page->btnLoadCF->geometry().intersects(titleText));
+    }
+    // Soil charts too short for their layer depths below the row of buttons: the depths lie beside the buttons.
+    page->resize(920, 400);
+    for (TimeChart* chart : c.all())
+        chart->replot();
+    QCoreApplication::processEvents();
+    for (auto [chart, label] : {std::pair{c.chartRegs1, c.lblChartRegs1}, std::pair{c.chartRegs2, c.lblChartRegs2}}) {
+        ASSERT_FALSE(label->text().isEmpty());
+        for (QAbstractButton* button : chart->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(label->geometry().intersects(button->geometry()))
+                    << label->objectName().toStdString() << " over " << button->objectName().toStdString();
+            }
+        }
+    }
+}
+
+// A print of the charts leaves out the buttons and cursor lines and keeps what the charts say: the layer depths
+// ("0 - 300mm") in their colour and the framed EC summary with its frame.
+TEST_F(GraphsPageTest, APrintOfTheChartsKeepsTheLayerDepthsAndTheFramesOfItsLabels)
+{
+    const standin::Field* f = field(true);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*f));
+    MoistureCharts& c = *page->charts;
+    page->lblECSummary->setText(u"EC 1.2"_s);
+    page->lblECSummary->adjustSize();
+    page->lblECSummary->move(c.chartRegs3->mapTo(page->lblECSummary->parentWidget(), QPoint(80, 30)));
+    page->lblECSummary->raise();
+    page->lblECSummary->show();
+    page->ShowChartControls(false);
+    const QRect area = page->chartArea();
+    QImage sheet(area.size(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QCPPainter painter(&sheet);
+        drawChartArea(painter, *page, area, QRectF(QPointF(0, 0), QSizeF(area.size())));
+    }
+    page->ShowChartControls(true);
+    const auto count = [this, &sheet, &area](QWidget* w, auto wanted) {
+        const QRect r = QRect(w->mapTo(page.get(), QPoint(0, 0)) - area.topLeft(), w->size()).intersected(sheet.rect());
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += wanted(sheet.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    // Light coral over white, and the frame's purple (#800080).
+    const auto coral = [](const QColor& p) {
+        return p.red() > 230 && p.green() > 120 && p.green() < 215 && p.blue() > 120 && p.blue() < 215;
+    };
+    const auto purple = [](const QColor& p) { return p.red() > 100 && p.green() < 40 && p.blue() > 100; };
+    EXPECT_GT(count(c.lblChartRegs1, coral), 20) << "the top soil's layer depths";
+    EXPECT_GT(count(c.lblChartRegs2, coral), 20) << "the bottom soil's layer depths";
+    EXPECT_GT(count(page->lblECSummary, purple), 20) << "the EC summary's frame";
 }
 
 TEST_F(GraphsPageTest, AReloadReadsOutWhatTheLowerChartsShowAgain)

@@ -44,6 +44,47 @@ TEST(SoilChartColumnTest, IsDrawnOnceForEachNewSizeAndNotInTheStepThatSizesIt)
     EXPECT_EQ(column->viewport(), QRect(0, 0, 300, 500));
 }
 
+// A column without a single reading (a quick-view card of a field with none) draws no axis numbers, which would count
+// from the calendar's day zero (1899/12/30), and says it has no readings; one with readings draws its dates.
+TEST(SoilChartColumnTest, AColumnWithoutReadingsShowsNoDatesAndSaysSo)
+{
+    for (const bool withReadings : {false, true}) {
+        SCOPED_TRACE(withReadings ? "with readings" : "without readings");
+        QWidget window;
+        window.resize(400, 500);
+        auto* column = new SoilChartColumn(&window, [] { return 45750.0; });
+        column->setGeometry(0, 0, 400, 500);
+        PointRun points;
+        if (withReadings)
+            for (int h = 0; h < 24 * 3; ++h)
+                points.add(45720 + h / 24.0, 20 + h % 7);
+        for (int c = 0; c < 2; ++c) {
+            const int chart = column->addChart();
+            column->addLine(chart, QColor(0xFF003666), 2, points);
+            column->setTimeLabelsShown(chart, c == 1);
+        }
+        column->fitAxes();
+        window.show();
+        column->replot();
+        QStringList drawn;
+        for (int c = 0; c < 2; ++c)
+            for (QCPAxis* axis : {column->timeAxis(c), column->valueAxis(c)})
+                if (axis->tickLabels())
+                    drawn << axis->tickVectorLabels().toList();
+        EXPECT_FALSE(drawn.join(u' ').contains(u"1899"_s)) << drawn.join(u' ').toStdString();
+        EXPECT_FALSE(drawn.join(u' ').contains(u"1900"_s)) << drawn.join(u' ').toStdString();
+        if (withReadings) {
+            EXPECT_TRUE(drawn.join(u' ').contains(u"2025/03/0"_s)) << drawn.join(u' ').toStdString();
+            EXPECT_EQ(column->emptyNote(), nullptr);
+        } else {
+            EXPECT_TRUE(drawn.isEmpty()) << drawn.join(u' ').toStdString();
+            ASSERT_NE(column->emptyNote(), nullptr);
+            EXPECT_EQ(column->emptyNote()->text(), u"No readings"_s);
+            EXPECT_TRUE(column->viewport().contains(column->emptyNote()->position->pixelPosition().toPoint()));
+        }
+    }
+}
+
 // The night bands of a year and of half a year, a pixel or two wide and one to four apart, drawn with the pen of
 // their colour: each covers from its left pixel to one past its right. However the column draws them, it covers
 // those pixels and no others.

@@ -1,4 +1,5 @@
 #include "core/convert/dates.h"
+#include "core/convert/numbers.h"
 #include "ui/charts/series_points.h"
 #include "ui/charts/time_chart.h"
 #include "ui/charts/value_ticker.h"
@@ -992,6 +993,40 @@ TEST_F(TimeChartTest, TextMarksStayWholeOnTheChart)
     EXPECT_LT(bounds.bottom(), middle.y() + 15);
     comments.setTextMarksShown(false);
     EXPECT_TRUE(comments.textMarkOutline(2).isEmpty());
+}
+
+
+// Values written over bars a few pixels apart (a FarmPin view): the marks drawn never lie over each other, nor over
+// the chart's title; a mark that would is left out.
+TEST_F(TimeChartTest, CrowdedTextMarksNeverLieOverEachOtherOrTheTitle)
+{
+    chart->resize(400, 150);
+    chart->setTitle(u"ETc (Usage / ETo)"_s);
+    chart->setTimeWindow(10, 10);
+    chart->setValueLimits(AxisSide::Left, {0, 10});
+    ChartSeries& bars = chart->addSeries(SeriesKind::Bars, u"flow"_s, Qt::darkYellow);
+    SeriesData data;
+    for (int i = 0; i < 60; ++i) {
+        data.times.push_back(0.2 + i * 0.15);
+        data.values.push_back(9.5 - (i % 3));
+        data.labels.push_back(formatNumber(123.45 + i));
+    }
+    bars.setData(std::move(data));
+    bars.setTextMarksShown(true);
+    chart->show();
+    chart->replotChart();
+    QApplication::processEvents();
+    std::vector<QRectF> drawn;
+    for (int i = 0; i < bars.pointCount(); ++i)
+        if (const QPolygonF outline = bars.textMarkOutline(i); !outline.isEmpty())
+            drawn.push_back(outline.boundingRect());
+    ASSERT_GT(drawn.size(), 3u);
+    EXPECT_LT(drawn.size(), size_t(bars.pointCount()));
+    for (size_t a = 0; a < drawn.size(); ++a) {
+        EXPECT_TRUE(QRectF(chart->axisRect()->rect()).contains(drawn[a])) << "over the title or an axis";
+        for (size_t b = a + 1; b < drawn.size(); ++b)
+            EXPECT_FALSE(drawn[a].intersects(drawn[b])) << a << " and " << b;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/graphs/graph_series.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -466,7 +467,8 @@ ChartSeries::TextMarkPlace ChartSeries::textMarkPlace(const QPointF& at, const Q
         double turn;
         bool left;
     } ways[] = {{-1, false}, {1, false}, {1, true}, {-1, true}};
-    const QRectF within(chart.viewport());
+    // Within the plot: a mark over the title or the axes' numbers hid them.
+    const QRectF within(chart.axisRect()->rect());
     TextMarkPlace best;
     double bestShown = -1;
     for (const auto& way : ways) {
@@ -483,12 +485,20 @@ ChartSeries::TextMarkPlace ChartSeries::textMarkPlace(const QPointF& at, const Q
             best = place;
         }
     }
+    // Still too big a mark for any slant (a level one near the top): moved in, so that it stays within the plot.
+    const QRectF bounds = best.transform.mapRect(best.box);
+    const double dx = bounds.left() < within.left()     ? within.left() - bounds.left()
+                      : bounds.right() > within.right() ? within.right() - bounds.right()
+                                                        : 0;
+    const double dy = bounds.top() < within.top()       ? within.top() - bounds.top()
+                      : bounds.bottom() > within.bottom() ? within.bottom() - bounds.bottom()
+                                                          : 0;
+    best.transform = best.transform * QTransform::fromTranslate(dx, dy);
     return best;
 }
 
-void ChartSeries::drawTextMark(QCPPainter* painter, const QPointF& at, const QString& text) const
+void ChartSeries::drawTextMark(QCPPainter* painter, const TextMarkPlace& place, const QString& text) const
 {
-    const TextMarkPlace place = textMarkPlace(at, text);
     painter->save();
     painter->setFont(chart.font());
     painter->setTransform(place.transform, true);
@@ -500,16 +510,35 @@ void ChartSeries::drawTextMark(QCPPainter* painter, const QPointF& at, const QSt
     painter->restore();
 }
 
+template <typename Visit> void ChartSeries::forShownTextMarks(Visit visit) const
+{
+    if (!marksShown || labels.empty() || !plot->visible())
+        return;
+    // Points close together would lay their marks over each other: a mark that would cover one of the last few
+    // drawn (the points come in time order, so its neighbours) is left out, and the point keeps its marker.
+    constexpr size_t kNeighbours = 8;
+    std::array<QRectF, kNeighbours> kept;
+    size_t count = 0;
+    forVisiblePoints([&](int index, const QPointF& at) {
+        const QString& text = labels[size_t(index)];
+        if (text.isEmpty())
+            return;
+        const TextMarkPlace place = textMarkPlace(at, text);
+        const QRectF bounds = place.transform.mapRect(place.box);
+        for (size_t k = 0; k < std::min(count, kNeighbours); ++k)
+            if (kept[k].intersects(bounds))
+                return;
+        kept[count++ % kNeighbours] = bounds;
+        visit(index, place, text);
+    });
+}
+
 QPolygonF ChartSeries::textMarkOutline(int index) const
 {
     QPolygonF outline;
-    if (!marksShown || labels.empty() || !plot->visible())
-        return outline;
-    forVisiblePoints([&](int i, const QPointF& at) {
-        if (i != index || labels[size_t(i)].isEmpty())
-            return;
-        const TextMarkPlace place = textMarkPlace(at, labels[size_t(i)]);
-        outline = place.transform.map(QPolygonF(place.box));
+    forShownTextMarks([&](int i, const TextMarkPlace& place, const QString&) {
+        if (i == index)
+            outline = place.transform.map(QPolygonF(place.box));
     });
     return outline;
 }
@@ -531,12 +560,7 @@ void ChartSeries::drawExtras(QCPPainter* painter) const
 
 void ChartSeries::drawTextMarks(QCPPainter* painter) const
 {
-    if (!marksShown || labels.empty() || !plot->visible())
-        return;
-    forVisiblePoints([&](int index, const QPointF& at) {
-        if (const QString& text = labels[size_t(index)]; !text.isEmpty())
-            drawTextMark(painter, at, text);
-    });
+    forShownTextMarks([&](int, const TextMarkPlace& place, const QString& text) { drawTextMark(painter, place, text); });
 }
 
 int ChartSeries::pointAt(const QPointF& pos, double tolerance) const

@@ -181,8 +181,10 @@ private:
         QTransform transform;
     };
     TextMarkPlace textMarkPlace(const QPointF& at, const QString& text) const;
-    void drawTextMark(QCPPainter* painter, const QPointF& at, const QString& text) const;
+    void drawTextMark(QCPPainter* painter, const TextMarkPlace& place, const QString& text) const;
     template <typename Visit> void forVisiblePoints(Visit visit) const;
+    // The text marks drawn, in time order, with their places: visit(index, place, text).
+    template <typename Visit> void forShownTextMarks(Visit visit) const;
 
     TimeChart& chart;
     int pos;

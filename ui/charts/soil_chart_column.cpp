@@ -3,6 +3,7 @@
 #include "ui/charts/chart_painters.h"
 #include "ui/charts/date_axis.h"
 #include "ui/charts/piecewise_line_graph.h"
+#include "ui/translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,10 +205,13 @@ void SoilChartColumn::fitAxes()
                 time = time ? QCPRange(std::min(time->lower, r.lower), std::max(time->upper, r.upper)) : r;
         }
     }
+    if (!time) {
+        showEmpty();
+        return;
+    }
     for (int i = 0; i < chartCount(); ++i) {
         const Chart& c = charts[size_t(i)];
-        if (time)
-            timeAxis(i)->setRange(*time);
+        timeAxis(i)->setRange(*time);
         if (c.fixedValues)
             continue;
         std::optional<QCPRange> values;
@@ -225,6 +229,29 @@ void SoilChartColumn::fitAxes()
             valueAxis(i)->scaleRange(1.05, values->center());
         }
     }
+}
+
+void SoilChartColumn::showEmpty()
+{
+    // An axis with no readings would count its days from the calendar's day zero (1899/12/30): no numbers at all,
+    // and the column says why.
+    for (int i = 0; i < chartCount(); ++i)
+        for (QCPAxis* axis : {timeAxis(i), valueAxis(i)}) {
+            axis->setTickLabels(false);
+            axis->setTicks(false);
+            axis->grid()->setVisible(false);
+        }
+    if (chartCount() == 0 || m_emptyNote)
+        return;
+    m_emptyNote = new QCPItemText(this);
+    m_emptyNote->setClipToAxisRect(false);
+    m_emptyNote->position->setType(QCPItemPosition::ptAxisRectRatio);
+    m_emptyNote->position->setAxisRect(chartRect(0));
+    m_emptyNote->position->setCoords(0.5, 0.5);
+    m_emptyNote->setPositionAlignment(Qt::AlignCenter);
+    m_emptyNote->setFont(QFont(font().family(), 8));
+    m_emptyNote->setColor(QColor(0xFF606060));
+    m_emptyNote->setText(translated(u"No readings"_s));
 }
 
 std::vector<std::pair<double, double>> SoilChartColumn::nightSpans(int chart) const

@@ -43,8 +43,10 @@ public:
     // Fixes the value axis; a step of 0 leaves the labels to the plot.
     void setValueRange(int chart, double minimum, double maximum, double step);
 
-    // Fits every time axis to all points of the column and every value axis not fixed to its chart's points.
+    // Fits every time axis to all points of the column and every value axis not fixed to its chart's points; a
+    // column without a point shows its axes bare and says it has no readings (emptyNote()).
     void fitAxes();
+    QCPItemText* emptyNote() const { return m_emptyNote; }
 
     // The night spans painted on a chart as it stands, for tests and the tiles' legends.
     std::vector<std::pair<double, double>> nightSpans(int chart) const;
@@ -63,6 +65,8 @@ private:
     std::vector<Chart> charts;
     QCPMarginGroup* margins = nullptr;
     std::function<double()> clock;
+    QCPItemText* m_emptyNote = nullptr;
+    void showEmpty();
 };
 
 } // namespace ovira

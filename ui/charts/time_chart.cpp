@@ -6,6 +6,7 @@
 #include "ui/shared_helpers.h"
 #include "ui/painted_items_accessible.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
@@ -381,6 +382,12 @@ void TimeChart::setLegendShown(bool shown)
     legend->setVisible(shown);
 }
 
+void TimeChart::setLegendColumns(int columns)
+{
+    legend->setWrap(std::max(1, columns));
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+}
+
 void TimeChart::setLegendCheckBoxes(bool on)
 {
     checkBoxes = on;
@@ -750,7 +757,8 @@ void TimeChart::paintOverlay(QCPPainter* painter) const
         const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
         // A light backing keeps the read-out legible over the lines.
         painter->fillRect(box, QColor(255, 255, 255, 200));
-        painter->drawText(box, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, corners[c]);
+        painter->drawText(box, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap,
+                          corners[c]);
     }
 }
 
@@ -760,23 +768,47 @@ QRect TimeChart::cornerTextRect(Corner corner) const
     if (text.isEmpty())
         return {};
     const QRect plotArea = axisRect()->rect();
-    const QSize size = QFontMetrics(font()).size(0, text) + QSize(4, 2);
+    const QFontMetrics metrics(font());
+    QSize size = metrics.size(0, text) + QSize(4, 2);
+    // A read-out wider than the plot wraps at its blanks onto more lines rather than running past the chart's edge.
+    if (const int room = std::max(40, plotArea.width() - 6); size.width() > room)
+        size = metrics.boundingRect(QRect(0, 0, room - 4, 10000), Qt::TextWordWrap, text).size() + QSize(4, 2);
     const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
     const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
     const int x = right ? plotArea.right() - size.width() : plotArea.left() + 3;
     const int y = bottom ? plotArea.bottom() - size.height() : plotArea.top() + 2;
-    const QRect box(QPoint(x, y), size);
+    QRect box(QPoint(x, y), size);
     // The legend lies over the plot's top-right corner: the read-out goes to its left, or past its lower edge
     // (a read-out at the top) or above it (at the bottom) where the plot is too narrow for that, a clear gap away so
     // the two read apart.
     const QRect key = legend->visible() ? legend->outerRect() : QRect();
-    if (key.isEmpty() || !box.adjusted(-kLegendGap, -kLegendGap, kLegendGap, kLegendGap).intersects(key))
-        return box;
-    if (const QRect beside = box.translated(key.left() - kLegendGap - 1 - box.right(), 0);
-        beside.left() >= plotArea.left() + 3)
-        return beside;
-    return bottom ? box.translated(0, key.top() - kLegendGap - 1 - box.bottom())
-                  : box.translated(0, key.bottom() + kLegendGap + 1 - box.top());
+    if (!key.isEmpty() && box.adjusted(-kLegendGap, -kLegendGap, kLegendGap, kLegendGap).intersects(key)) {
+        if (const QRect beside = box.translated(key.left() - kLegendGap - 1 - box.right(), 0);
+            beside.left() >= plotArea.left() + 3)
+            box = beside;
+        else
+            box = bottom ? box.translated(0, key.top() - kLegendGap - 1 - box.bottom())
+                         : box.translated(0, key.bottom() + kLegendGap + 1 - box.top());
+    }
+    // The chart's own buttons in the plot's corners stay readable and clickable: a read-out that would cover one
+    // moves past the row of buttons, below it at the top and above it at the bottom.
+    for (int pass = 0; pass < 2; ++pass) {
+        bool moved = false;
+        for (const QObject* child : children()) {
+            const auto* button = qobject_cast<const QAbstractButton*>(child);
+            if (!button || button->isHidden() || !box.intersects(button->geometry()))
+                continue;
+            const QRect b = button->geometry();
+            box.moveTop(b.center().y() <= box.center().y() ? b.bottom() + 3 : b.top() - 2 - box.height());
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    // A read-out wider than the plot starts at its left edge, where its beginning stays in sight.
+    if (box.left() < plotArea.left() + 3 && right)
+        box.moveLeft(plotArea.left() + 3);
+    return box;
 }
 
 QPixmap TimeChart::picture(int width, int height)

@@ -112,6 +112,8 @@ public:
 
     // The legend in the plot's top-right corner. With check boxes a click on an entry shows or hides its series.
     void setLegendShown(bool shown);
+    // The legend's entries side by side in so many columns, then on the next row; one column lists them downwards.
+    void setLegendColumns(int columns);
     bool legendShown() const { return legend->visible(); }
     void setLegendCheckBoxes(bool on);
     // Moves the legend out of the plot into a row of its own above it, its entries side by side, so that it

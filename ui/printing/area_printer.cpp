@@ -88,11 +88,8 @@ void drawChartArea(QCPPainter& painter, QWidget& root, const QRect& source, cons
             const QRect where = placed(label);
             if (where.isEmpty() || label->text().isEmpty())
                 continue;
-            recorder.save();
-            recorder.setFont(label->font());
-            recorder.setPen(label->palette().color(QPalette::WindowText));
-            recorder.drawText(where, label->alignment().toInt() | Qt::TextWordWrap, label->text());
-            recorder.restore();
+            // As the label paints itself: its frame, its style's background and colour with the text.
+            label->render(&recorder, where.topLeft(), QRegion(), QWidget::RenderFlags());
         }
     }
     painter.save();
