@@ -48,8 +48,11 @@ TEST(SoilChartColumnTest, IsDrawnOnceForEachNewSizeAndNotInTheStepThatSizesIt)
 // from the calendar's day zero (1899/12/30), and says it has no readings; one with readings draws its dates.
 TEST(SoilChartColumnTest, AColumnWithoutReadingsShowsNoDatesAndSaysSo)
 {
-    for (const bool withReadings : {false, true}) {
-        SCOPED_TRACE(withReadings ? "with readings" : "without readings");
+    // Lines of readings, or use drawn as bars alone, are readings; neither is not.
+    enum class Drawn { Nothing, Lines, BarsOnly };
+    for (const Drawn kind : {Drawn::Nothing, Drawn::Lines, Drawn::BarsOnly}) {
+        const bool withReadings = kind != Drawn::Nothing;
+        SCOPED_TRACE(kind == Drawn::Nothing ? "without readings" : kind == Drawn::Lines ? "with lines" : "bars only");
         QWidget window;
         window.resize(400, 500);
         auto* column = new SoilChartColumn(&window, [] { return 45750.0; });
@@ -60,7 +63,13 @@ TEST(SoilChartColumnTest, AColumnWithoutReadingsShowsNoDatesAndSaysSo)
                 points.add(45720 + h / 24.0, 20 + h % 7);
         for (int c = 0; c < 2; ++c) {
             const int chart = column->addChart();
-            column->addLine(chart, QColor(0xFF003666), 2, points);
+            if (kind == Drawn::BarsOnly) {
+                auto* bars = new QCPBars(column->timeAxis(chart), column->valueAxis(chart));
+                bars->setData(QVector<double>(points.times.begin(), points.times.end()),
+                              QVector<double>(points.values.begin(), points.values.end()), true);
+            } else {
+                column->addLine(chart, QColor(0xFF003666), 2, points);
+            }
             column->setTimeLabelsShown(chart, c == 1);
         }
         column->fitAxes();

@@ -198,7 +198,8 @@ void SoilChartColumn::fitAxes()
 {
     std::optional<QCPRange> time;
     for (const Chart& c : charts) {
-        for (QCPGraph* g : c.graphs) {
+        // Bars of use count as readings as much as lines do.
+        for (QCPAbstractPlottable* g : c.rect->plottables()) {
             bool found = false;
             const QCPRange r = g->getKeyRange(found);
             if (found)
