@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -14,17 +15,19 @@ namespace {
 // height and push the lower parts out of sight.
 class ContentFitter : public QObject {
 public:
-    ContentFitter(QScrollArea* scroll, QWidget* content) : QObject(scroll), m_scroll(scroll), m_content(content)
+    ContentFitter(QScrollArea* scroll, QWidget* content) : QObject(scroll), m_viewport(scroll->viewport()), m_content(content)
     {
-        scroll->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         content->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize) ||
-            (watched == m_content && event->type() == QEvent::LayoutRequest))
+        // The event's kind first and the receiver only as a pointer: while the area is torn down its children's
+        // events still come here, from an object that is no longer a scroll area.
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Resize && watched == m_viewport) || (type == QEvent::LayoutRequest && watched == m_content))
             fit();
         return false;
     }
@@ -32,13 +35,15 @@ protected:
 private:
     void fit()
     {
-        const QSize room = m_scroll->viewport()->size();
+        if (!m_viewport || !m_content)
+            return;
+        const QSize room = m_viewport->size();
         const QSize least = m_content->minimumSizeHint().expandedTo(m_content->minimumSize());
         m_content->resize(std::max(room.width(), least.width()), std::max(room.height(), least.height()));
     }
 
-    QScrollArea* m_scroll;
-    QWidget* m_content;
+    QPointer<QWidget> m_viewport;
+    QPointer<QWidget> m_content;
 };
 
 } // namespace
