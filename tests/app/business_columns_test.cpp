@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -346,21 +347,34 @@ TEST_P(BusinessColumnsTest, NoHeadingOrCellTextOfTheBusinessListsIsCut)
 }
 
 // A job card's items table: every column the user types into lies wholly in view, the long texts before it
-// giving way.
+// giving way. The table is waited for until it is so (a busy machine may still be laying it out), then what it
+// shows is reported.
 void expectTypedColumnsInView(const QTableWidget* items)
 {
-    int typed = 0;
-    for (int c = 0; c < items->columnCount(); ++c) {
-        const auto* edit = items->rowCount() ? qobject_cast<const QLineEdit*>(items->cellWidget(0, c)) : nullptr;
-        if (!edit || edit->isReadOnly())
-            continue;
-        ++typed;
-        const QString heading = items->horizontalHeaderItem(c)->text();
-        EXPECT_GE(items->columnViewportPosition(c), 0) << heading.toStdString();
-        EXPECT_LE(items->columnViewportPosition(c) + items->columnWidth(c), items->viewport()->width())
-            << heading.toStdString() << " of " << items->viewport()->width();
-    }
-    EXPECT_GT(typed, 0);
+    const auto typedColumns = [items] {
+        QList<int> typed;
+        for (int c = 0; c < items->columnCount(); ++c) {
+            const auto* edit = items->rowCount() ? qobject_cast<const QLineEdit*>(items->cellWidget(0, c)) : nullptr;
+            if (edit && !edit->isReadOnly())
+                typed << c;
+        }
+        return typed;
+    };
+    const auto inView = [items](int c) {
+        return items->columnViewportPosition(c) >= 0 &&
+               items->columnViewportPosition(c) + items->columnWidth(c) <= items->viewport()->width();
+    };
+    const bool allInView = test::processEventsUntil([&] {
+        const QList<int> typed = typedColumns();
+        return !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), inView);
+    });
+    const QList<int> typed = typedColumns();
+    EXPECT_FALSE(typed.isEmpty());
+    EXPECT_TRUE(allInView);
+    for (int c : typed)
+        EXPECT_TRUE(inView(c)) << items->horizontalHeaderItem(c)->text().toStdString() << " at "
+                               << items->columnViewportPosition(c) << ", " << items->columnWidth(c) << " wide, of "
+                               << items->viewport()->width();
 }
 
 TEST_P(BusinessColumnsTest, TheBusinessPagesShowTheirTextsWholeAndUseTheirRoom)
@@ -493,9 +507,10 @@ TEST_P(BusinessColumnsTest, TheBusinessPagesShowTheirTextsWholeAndUseTheirRoom)
             settle();
             QListWidget* items = editor->lbQuoteItems;
             const QListWidgetItem* item = items->item(0);
-            EXPECT_LE(items->fontMetrics().horizontalAdvance(item->text()) + DocumentEditorFrame::kPhotoWidth + 4 + 8,
-                      items->visualItemRect(item).width())
-                << GetParam().name;
+            const int needed =
+                items->fontMetrics().horizontalAdvance(item->text()) + DocumentEditorFrame::kPhotoWidth + 4 + 8;
+            EXPECT_TRUE(test::processEventsUntil([&] { return items->visualItemRect(item).width() >= needed; }))
+                << GetParam().name << ": needs " << needed << ", has " << items->visualItemRect(item).width();
         } else if (name == "open job cards") {
             // "Job Card #" and the other captions stand on one line: the columns have room for them.
             EXPECT_EQ(desk()->tabJobCards->lbCurrentJobcards->headingHeight(), BusinessList::kRowHeight)
