@@ -35,7 +35,7 @@ public:
 
     // Opens a written file, true when a program took it (otherwise the user is told where it was saved); tests
     // replace it.
-    std::function<bool(const QString& path)> open = OpenDocument;
+    std::function<bool(const QString& path)> open = OpenWithShell;
     // Hears how each export ended: the file written, or nothing.
     std::function<void(SaveOutcome, const QString& path)> finished;
 

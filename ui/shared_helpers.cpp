@@ -275,12 +275,7 @@ TfrmWait* LoadWaitForm(const QString& text, QWidget* owner)
     return wait;
 }
 
-void OpenWithShell(const QString& path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-bool OpenDocument(const QString& path)
+bool OpenWithShell(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

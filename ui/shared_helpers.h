@@ -41,10 +41,8 @@ QMessageBox* ShowSaveFailed(const QString& path, QWidget* parent = nullptr);
 // Creates and shows a waiting window with a translated text; the caller frees it or hands it to a thread.
 TfrmWait* LoadWaitForm(const QString& text, QWidget* owner = nullptr);
 
-// Opens a file with the program the desktop associates with it; failures are not reported.
-void OpenWithShell(const QString& path);
-// The same, telling whether a program took the file.
-bool OpenDocument(const QString& path);
+// Opens a file with the program the desktop associates with it; whether a program took it is returned, not said.
+bool OpenWithShell(const QString& path);
 // Opens a file just saved with `opener`; when no program on this computer opens it, says where it was saved.
 void OpenSavedOrSayWhere(const QString& path, const std::function<bool(const QString&)>& opener,
                          QWidget* parent = nullptr);
