@@ -11,6 +11,8 @@
 //         itself is the hand's time), the longest event and window hold from the press;
 //   7d    the days button "7" clicked;
 //   56d   the days button "56" clicked.
+// Beside each, the processor time the process took (every thread) and its page faults (minor/major) up to painted;
+// with BENCH_THREADS set in the environment, each thread's share on standard error.
 // for three fields of the sample ("Full view"): a year of hourly readings ("1y"), a year of 10-minute readings
 // ("10m") and six years of hourly readings ("6y"). "Painted" is the end of the window's paint in which the last of
 // the ten charts was painted holding the readings of the field asked for. Beside it, until 2 s after: the last
@@ -61,9 +63,12 @@
 #include "ui/wait/tfrm_wait.h"
 
 #include <curl/curl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -78,6 +83,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -274,12 +280,70 @@ public:
 struct StepRow {
     QString caseName, step;
     double ms = -1, settled = -1, longest = -1, held = -1, answer = -1, rss = -1, peak = -1;
+    // The process's processor time (all threads) and its page faults (minor, major) from the input to painted.
+    double cpu = -1, minor = -1, major = -1;
 };
+
+struct Usage {
+    double cpuMs = 0, minor = 0, major = 0;
+};
+
+// Per thread of this process, its name and processor time (ms): with BENCH_THREADS set, each step prints them.
+std::map<int, std::pair<QByteArray, double>> threadTimes()
+{
+    std::map<int, std::pair<QByteArray, double>> times;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid + u"/stat"_s));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QList<QByteArray> f = line.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || f.size() < 13)
+            continue;
+        times[tid.toInt()] = {line.mid(open + 1, close - open - 1), (f[11].toDouble() + f[12].toDouble()) * tick};
+    }
+    return times;
+}
+
+double monotonicSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// With the step's span on the monotonic clock, for a profile taken beside it (perf record -k CLOCK_MONOTONIC).
+void printThreadTimes(const QString& caseName, const char* step,
+                      const std::map<int, std::pair<QByteArray, double>>& before, double startedAt)
+{
+    std::fprintf(stderr, "  threads %s %s %.6f-%.6f:", qPrintable(caseName), step, startedAt, monotonicSeconds());
+    for (const auto& [tid, named] : threadTimes()) {
+        const auto was = before.find(tid);
+        const double ms = named.second - (was == before.end() ? 0.0 : was->second.second);
+        if (ms > 0)
+            std::fprintf(stderr, " %s[%d] %.0f", named.first.constData(), tid, ms);
+    }
+    std::fprintf(stderr, "\n");
+}
+
+bool g_threads = false;
+
+Usage usageNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return {ms(u.ru_utime) + ms(u.ru_stime), double(u.ru_minflt), double(u.ru_majflt)};
+}
 
 void printStep(const char* side, const char* state, const StepRow& r)
 {
-    std::printf("step %s %s %s %s %.2f %.2f %.2f %.2f %.2f %.1f %.1f\n", side, state, qPrintable(r.caseName),
-                qPrintable(r.step), r.ms, r.settled, r.longest, r.held, r.answer, r.rss, r.peak);
+    std::printf("step %s %s %s %s %.2f %.2f %.2f %.2f %.2f %.1f %.1f %.1f %.0f %.0f\n", side, state,
+                qPrintable(r.caseName), qPrintable(r.step), r.ms, r.settled, r.longest, r.held, r.answer, r.rss, r.peak,
+                r.cpu, r.minor, r.major);
     std::fflush(stdout);
 }
 
@@ -300,6 +364,9 @@ public:
         probe.takeLongest();
         if (reader)
             reader->take();
+        const Usage before = usageNow();
+        const auto threadsBefore = g_threads ? threadTimes() : std::map<int, std::pair<QByteArray, double>>();
+        const double startedAt = monotonicSeconds();
         app.arm(presses);
         input();
         if (!bench::runEventLoopUntil([this] { return app.allPainted(); }, kStepCeilingMs)) {
@@ -307,6 +374,12 @@ public:
             app.disarm();
             return row;
         }
+        const Usage painted = usageNow();
+        if (g_threads)
+            printThreadTimes(caseName, name, threadsBefore, startedAt);
+        row.cpu = painted.cpuMs - before.cpuMs;
+        row.minor = painted.minor - before.minor;
+        row.major = painted.major - before.major;
         bench::runEventLoopFor(kAfterPaintedMs);
         app.disarm();
         row.ms = app.msToPainted();
@@ -929,7 +1002,7 @@ std::vector<StepRow> rowsOf(const QByteArray& output)
     std::vector<StepRow> rows;
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> f = line.trimmed().split(' ');
-        if (f.size() != 12 || f[0] != "step")
+        if (f.size() != 15 || f[0] != "step")
             continue;
         StepRow r{QString::fromLatin1(f[3]), QString::fromLatin1(f[4])};
         r.ms = f[5].toDouble();
@@ -939,6 +1012,9 @@ std::vector<StepRow> rowsOf(const QByteArray& output)
         r.answer = f[9].toDouble();
         r.rss = f[10].toDouble();
         r.peak = f[11].toDouble();
+        r.cpu = f[12].toDouble();
+        r.minor = f[13].toDouble();
+        r.major = f[14].toDouble();
         rows.push_back(r);
     }
     return rows;
@@ -995,14 +1071,16 @@ void report(const std::map<std::tuple<QString, QString, QString>, Measured>& tab
                     std::printf("  %zu: %8.1f / %7.1f = %5.2f", r + 1, pm, fm, pm > 0 && fm > 0 ? pm / fm : 0.0);
                     if (r < m.program.size())
                         std::printf("   program: settled %.0f, longest event %.1f, window held %.1f%s, "
-                                    "%.0f MiB (peak %.0f)",
+                                    "%.0f MiB (peak %.0f), cpu %.0f ms, faults %.0f/%.0f",
                                     m.program[r].settled, m.program[r].longest, m.program[r].held,
                                     reader ? qPrintable(u", reader waited %1"_s.arg(m.program[r].answer, 0, 'f', 1))
                                            : "",
-                                    m.program[r].rss, m.program[r].peak);
+                                    m.program[r].rss, m.program[r].peak, m.program[r].cpu, m.program[r].minor,
+                                    m.program[r].major);
                     if (r < m.floor.size())
-                        std::printf("; floor: held %.1f, %.0f MiB (peak %.0f)", m.floor[r].held, m.floor[r].rss,
-                                    m.floor[r].peak);
+                        std::printf("; floor: held %.1f, %.0f MiB (peak %.0f), cpu %.0f ms, faults %.0f/%.0f",
+                                    m.floor[r].held, m.floor[r].rss, m.floor[r].peak, m.floor[r].cpu,
+                                    m.floor[r].minor, m.floor[r].major);
                     if (m.floor.empty())
                         std::printf("; no floor");
                     std::printf("\n");
@@ -1103,6 +1181,7 @@ int run(int argc, char** argv)
         if (std::strcmp(argv[i], "--pinger") == 0)
             return bench::runAtspiReader(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    g_threads = qEnvironmentVariableIsSet("BENCH_THREADS");
     if (argc > 2 && std::strcmp(argv[1], "--child") == 0) {
         ChildArgs a;
         a.side = QString::fromLatin1(argv[2]);

@@ -67,7 +67,14 @@ public:
     // Binds the field of the load to 1..3 and `fourth` (the stamp, or the probe) to 4; the caller binds the rest.
     void bindKeys(sql::Statement& statement, std::string_view fourth)
     {
-        statement.bind(1, view(m_groep)).bind(2, view(m_plaas)).bind(3, view(m_land)).bind(4, fourth);
+        bindField(statement);
+        statement.bind(4, fourth);
+    }
+
+    // The field of the load alone, for a statement stepped with stepKeepingValues: bound once for all its rows.
+    void bindField(sql::Statement& statement)
+    {
+        statement.bind(1, view(m_groep)).bind(2, view(m_plaas)).bind(3, view(m_land));
     }
 
 private:
@@ -85,17 +92,21 @@ void writeRecords(Writer& w, const GrafiekeReply& reply, const QString& table, c
     sql::Statement* insert = w.insert(table, columns);
     if (!insert)
         return;
+    // A season is tens of thousands of rows: the field is bound once, the stamp read where it lies in the reply
+    // (which outlives the write), and each row binds only what changes.
+    w.bindField(*insert);
     for (const GrafiekeRecord& record : reply.records) {
         if (!(record.*makesRow)())
             continue;
-        w.bindKeys(*insert, record.ts.text);
+        insert->bindKept(4, record.ts.text);
         int index = 5;
         for (const ColumnKey& k : keys)
             insert->bind(index++, record.values[k.key]);
-        w.step(*insert, table);
+        w.stepKeepingValues(*insert, table);
         if (!w.ok())
             return;
     }
+    insert->reset(); // nothing left bound to the reply's text
 }
 
 void writeDepths(Writer& w, const QString& table, const QString& probe, const std::vector<DepthReading>& rows,
@@ -105,15 +116,16 @@ void writeDepths(Writer& w, const QString& table, const QString& probe, const st
     if (!insert)
         return;
     const QByteArray probeno = probe.trimmed().toUtf8();
+    w.bindKeys(*insert, std::string_view(probeno.constData(), size_t(probeno.size())));
     for (const DepthReading& row : rows) {
-        w.bindKeys(*insert, std::string_view(probeno.constData(), size_t(probeno.size())));
-        insert->bind(5, row.ts.text);
+        insert->bindKept(5, row.ts.text);
         for (int i = 0; i < valueCount; ++i)
             insert->bind(6 + i, row.values[size_t(i)]);
-        w.step(*insert, table);
+        w.stepKeepingValues(*insert, table);
         if (!w.ok())
             return;
     }
+    insert->reset(); // nothing left bound to the reply's text
 }
 
 void writeTexts(Writer& w, const QString& table, const QString& stampColumn, const QString& textColumn,
@@ -248,7 +260,8 @@ GraphReadings writeGraphReadings(const LoadToken& load, const GrafiekeReply& rep
                 }
             }
         }
-        if (!w.commit())
+        // Indexed once the rows are in: one sort rather than a search per row.
+        if (!w.ok() || !db.indexReadings() || !w.commit())
             return out;
     }
     out.image = db.readingsImage();

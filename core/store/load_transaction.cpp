@@ -105,11 +105,24 @@ sql::Statement* LoadTransaction::preparedInsert(const QString& table, const QStr
 
 void LoadTransaction::step(sql::Statement& statement, const QString& what)
 {
+    stepRow(statement, what, false);
+}
+
+void LoadTransaction::stepKeepingValues(sql::Statement& statement, const QString& what)
+{
+    stepRow(statement, what, true);
+}
+
+void LoadTransaction::stepRow(sql::Statement& statement, const QString& what, bool keepValues)
+{
     if (m_failed)
         return;
     try {
         statement.exec();
-        statement.reset();
+        if (keepValues)
+            statement.rewind();
+        else
+            statement.reset();
     } catch (const sql::Error&) {
         fail(what);
     }

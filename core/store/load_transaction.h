@@ -40,6 +40,8 @@ public:
     sql::Statement* preparedInsert(const QString& table, const QStringList& columns);
     // Runs a bound statement and resets it for the next row; `what` names it in the fault report.
     void step(sql::Statement& statement, const QString& what);
+    // The same for a writer that binds a value only where it changes from row to row: the values stay bound.
+    void stepKeepingValues(sql::Statement& statement, const QString& what);
 
     // A name may go into a statement only when the schema has it.
     static bool isKnownColumn(const QString& table, const QString& column);
@@ -53,6 +55,7 @@ protected:
 
 private:
     void resetStatements();
+    void stepRow(sql::Statement& statement, const QString& what, bool keepValues);
 
     MemoryDatabase& m_db;
     std::unique_ptr<sql::Transaction> m_transaction;

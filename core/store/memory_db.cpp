@@ -50,17 +50,26 @@ bool MemoryDatabase::connectReadingsOnly()
         qCInfo(lcMemory) << "readings written the usual way:" << e.what();
     }
     m_readingsOnly = true;
-    createReadings({});
+    createReadings({}, false);
     return true;
 }
 
-void MemoryDatabase::createReadings(const QString& schema)
+bool MemoryDatabase::indexReadings()
+{
+    bool ok = true;
+    for (const auto& table : memorySchema())
+        if (table.readings && !table.indexName.isEmpty())
+            ok = cnMemoryExec(table.indexStatement({})) && ok;
+    return ok;
+}
+
+void MemoryDatabase::createReadings(const QString& schema, bool withIndexes)
 {
     for (const auto& table : memorySchema()) {
         if (!table.readings)
             continue;
         cnMemoryExec(table.createStatement(schema));
-        if (!table.indexName.isEmpty())
+        if (withIndexes && !table.indexName.isEmpty())
             cnMemoryExec(table.indexStatement(schema));
     }
 }

@@ -30,8 +30,11 @@ public:
 
     // Opens a new empty database and builds the schema; false when it cannot be opened.
     bool connect();
-    // Opens a new database holding nothing but the graph readings tables, empty, for one thread to fill.
+    // Opens a new database holding nothing but the graph readings tables, empty and not yet indexed, for one thread
+    // to fill and then index (indexReadings).
     bool connectReadingsOnly();
+    // The readings tables' indexes, for a readings-only database once its rows are in (sorted once, not row by row).
+    bool indexReadings();
     // The graph readings tables and their rows, to hand to replaceReadings; empty (and reported) when they could not
     // be had. A database of the readings only hands over its own bytes and is closed.
     sql::Image readingsImage();
@@ -68,7 +71,7 @@ private:
     // A new memory database for one thread, with no tables yet.
     bool openOwn();
     void cnMemoryAfterConnect();
-    void createReadings(const QString& schema);
+    void createReadings(const QString& schema, bool withIndexes = true);
     bool ensureConnected();
 
     sql::Database m_db;

@@ -133,6 +133,10 @@ TEST_F(GraphDataTest, AYearOfTheStandInsReplyLandsUnderTheFieldAskedForInTimeOrd
     EXPECT_GT(count(u"tblProbeLesingsDiepte"_s, u"probeno = '"_s + field->probes[1] + u'\''), 0);
     EXPECT_EQ(count(u"tblETo"_s), 365 + 7);
     EXPECT_GT(count(u"tblETo"_s, u"ActualETo = -1"_s), 7); // future days and the days sent as "n/a"
+    // The rows come with the indexes the cursor's and the exports' look-ups by field and time go through.
+    QStringList indexes = column(u"readings.sqlite_master"_s, u"name"_s, u"type = 'index'"_s);
+    indexes.sort();
+    EXPECT_EQ(indexes, (QStringList{u"index_bogrond"_s, u"index_eto"_s, u"index_gf"_s, u"index_name"_s}));
     EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo in ('hide', 'null')"_s), 2);
     // A photo in the other colour notation is kept for the viewer; only its point is not drawn.
     EXPECT_EQ(count(u"tblPhotos"_s, u"kleurbo = '4278222848'"_s), 1);
