@@ -80,13 +80,24 @@ struct HeldMemory {
     double before = -1, shown = -1, switched = -1, settled = -1, peak = -1;
 };
 
+// The process's processor time (ms) and page faults (minor, major) so far, every thread.
+struct ProcessUsage {
+    double cpuMs = 0, minor = 0, major = 0;
+};
+
+inline ProcessUsage processUsage()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), double(usage.ru_minflt), double(usage.ru_majflt)};
+}
+
 // The process's page faults so far (every thread): a page touched for the first time faults, so the faults of a load
 // tell how much of its memory came fresh from the system, whatever else the machine is doing.
 inline long minorFaults()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+    return long(processUsage().minor);
 }
 
 // One row of the table, as a worker prints it for the driver (and for a reader who runs the worker alone).

@@ -11,14 +11,15 @@
 //         itself is the hand's time), the longest event and window hold from the press;
 //   7d    the days button "7" clicked;
 //   56d   the days button "56" clicked.
-// Beside each, the processor time the process took (every thread) and its page faults (minor/major) up to painted;
-// with BENCH_THREADS set in the environment, each thread's share on standard error.
 // for three fields of the sample ("Full view"): a year of hourly readings ("1y"), a year of 10-minute readings
 // ("10m") and six years of hourly readings ("6y"). "Painted" is the end of the window's paint in which the last of
 // the ten charts was painted holding the readings of the field asked for. Beside it, until 2 s after: the last
 // paint of a chart (the page settled), the longest event the main thread handled and the longest the window kept a
 // call posted to it waiting (what input and a screen reader wait for), and with a reader its longest wait for one
-// answer; what the process holds once settled and its peak during the step (MiB).
+// answer; what the process holds once settled and its peak during the step (MiB); the processor time the process
+// took (every thread) and its page faults (minor/major) from the input to painted. With BENCH_THREADS set in the
+// environment, each step also prints on standard error each thread's share and the step's span on the monotonic
+// clock (from just before the input is sent), for a profile taken beside it (perf record -k CLOCK_MONOTONIC).
 // Each step in three states: "fresh", the first of its kind after start (a process of its own per case); "quick",
 // one field after another within seconds (one process, a field opened before); "quiet", after a minute without
 // input ("--quiet", about 20 minutes a round).
@@ -63,7 +64,6 @@
 #include "ui/wait/tfrm_wait.h"
 
 #include <curl/curl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -284,10 +284,6 @@ struct StepRow {
     double cpu = -1, minor = -1, major = -1;
 };
 
-struct Usage {
-    double cpuMs = 0, minor = 0, major = 0;
-};
-
 // Per thread of this process, its name and processor time (ms): with BENCH_THREADS set, each step prints them.
 std::map<int, std::pair<QByteArray, double>> threadTimes()
 {
@@ -331,14 +327,6 @@ void printThreadTimes(const QString& caseName, const char* step,
 
 bool g_threads = false;
 
-Usage usageNow()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    return {ms(u.ru_utime) + ms(u.ru_stime), double(u.ru_minflt), double(u.ru_majflt)};
-}
-
 void printStep(const char* side, const char* state, const StepRow& r)
 {
     std::printf("step %s %s %s %s %.2f %.2f %.2f %.2f %.2f %.1f %.1f %.1f %.0f %.0f\n", side, state,
@@ -364,7 +352,7 @@ public:
         probe.takeLongest();
         if (reader)
             reader->take();
-        const Usage before = usageNow();
+        const bench::ProcessUsage before = bench::processUsage();
         const auto threadsBefore = g_threads ? threadTimes() : std::map<int, std::pair<QByteArray, double>>();
         const double startedAt = monotonicSeconds();
         app.arm(presses);
@@ -374,7 +362,7 @@ public:
             app.disarm();
             return row;
         }
-        const Usage painted = usageNow();
+        const bench::ProcessUsage painted = bench::processUsage();
         if (g_threads)
             printThreadTimes(caseName, name, threadsBefore, startedAt);
         row.cpu = painted.cpuMs - before.cpuMs;
