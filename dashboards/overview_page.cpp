@@ -13,6 +13,7 @@
 #include "ui/program_services.h"
 #include "ui/shared_helpers.h"
 #include "ui/wait/tfrm_wait.h"
+#include "ui/window_slot.h"
 #include "ui/hint_events.h"
 #include "ui/translation.h"
 
@@ -284,6 +285,9 @@ void OverviewPage::onTile(int group, int farm, int tile)
 
 void OverviewPage::OneViewCreateMyQuickViewReadOnly(const QString& groep, const QString& plaas, const QString& land)
 {
+    // The keyboard in the card this one replaces goes back to the tiles before that card is freed.
+    if (m_cardKeys)
+        m_cardKeys->popUpGoing();
     if (m_catcher)
         delete m_catcher;
     const int width = int(std::nearbyint((windowWidth ? windowWidth() : window()->width()) - 30.0));
@@ -300,6 +304,12 @@ void OverviewPage::OneViewCreateMyQuickViewReadOnly(const QString& groep, const 
     rectangle->show();
     // The card names the tile's farm itself: the selection stays where it was.
     QuickViewCard* card = CreateQuickView(m_services, rectangle, {groep, plaas, land, u"fieldsummary"_s});
+    PopUpKeys* keys = addQuickViewKeys(rectangle, card, [catcher = QPointer<SlidingOverlay>(catcher)] {
+        if (catcher)
+            catcher->imgfree();
+    });
+    connect(catcher, &SlidingOverlay::closing, keys, &PopUpKeys::popUpGoing);
+    m_cardKeys = keys;
     connect(card, &QuickViewCard::quickViewMarkerRequested, &m_marks,
             [this](const QString& g, const QString& p, const QString& l, int marker) {
                 m_marks.setAuthvarMeasure({g, p, l}, marker);

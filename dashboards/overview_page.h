@@ -17,6 +17,7 @@ namespace ovira {
 
 class FieldMarks;
 class OverviewTiles;
+class PopUpKeys;
 class ProgramServices;
 class QuickViewCard;
 class TfrmWait;
@@ -79,6 +80,7 @@ private:
     QPointer<TfrmWait> m_wait;
     QPointer<QWidget> m_catcher;
     QPointer<QuickViewCard> m_card;
+    QPointer<PopUpKeys> m_cardKeys;
     // The legend's own hints, which a reply's may replace.
     std::array<QString, 5> m_legendHints;
 };

@@ -58,9 +58,9 @@ private:
     std::function<void()> m_left;
 };
 
-// A pop-up's way out by keys: a Close button in its top right corner, reached by keys as the pop-up's controls are
-// (see PopUpKeys); the card's controls drawn with its reply follow it in the Tab order.
-void addCloseControl(QuickViewPopup* popup, QuickViewCard* card, std::function<void()> close)
+} // namespace
+
+PopUpKeys* addQuickViewKeys(QuickViewPopup* popup, QuickViewCard* card, std::function<void()> close)
 {
     auto* button = new QPushButton(popup);
     button->setObjectName(u"btnCloseQuickView"_s);
@@ -74,9 +74,11 @@ void addCloseControl(QuickViewPopup* popup, QuickViewCard* card, std::function<v
     auto* keys = new PopUpKeys(popup, button, std::move(close));
     QObject::connect(button, &QPushButton::clicked, keys, &PopUpKeys::close);
     QObject::connect(card, &QuickViewCard::drawn, keys, &PopUpKeys::orderTabStops);
+    QObject::connect(popup, &QuickViewPopup::closing, keys, &PopUpKeys::popUpGoing);
+    // The user asked for the card: it is where the keyboard (and a screen reader following it) goes.
+    keys->setTakesKeyboardWhenShown(true);
+    return keys;
 }
-
-} // namespace
 
 QuickViewPopup::QuickViewPopup(QWidget* parent, qreal opacity) : QWidget(parent), m_opacity(opacity)
 {
@@ -104,6 +106,8 @@ void QuickViewPopup::slideTo(int y, int ms, bool freeAtEnd)
     m_slide->setStartValue(this->y());
     m_slide->setEndValue(y);
     m_slide->start();
+    if (freeAtEnd)
+        Q_EMIT closing();
 }
 
 void QuickViewPopup::paintEvent(QPaintEvent*)
@@ -128,7 +132,7 @@ QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const 
         return nullptr;
     // A new card replaces one still open, so no catcher is left lying over the page.
     if (m_catcher && !m_catcher->isClosing())
-        m_catcher->imgfree(200);
+        m_catcher->imgfree();
     const int height = std::max(0, list.height() - 3);
     auto* catcher = new SlidingOverlay(host);
     catcher->setObjectName(u"QuickViewCatcher"_s);
@@ -154,10 +158,12 @@ QuickViewCard* QuickViewPopups::imgQuickViewLandMouseEnter(QWidget* host, const 
                               catcher);
     }
     QuickViewCard* card = CreateQuickView(m_services, popup, request);
-    addCloseControl(popup, card, [catcher = QPointer<SlidingOverlay>(catcher)] {
+    // Escape and Close go as a click on the catcher does.
+    PopUpKeys* keys = addQuickViewKeys(popup, card, [catcher = QPointer<SlidingOverlay>(catcher)] {
         if (catcher)
-            catcher->imgfree(200);
+            catcher->imgfree();
     });
+    connect(catcher, &SlidingOverlay::closing, keys, &PopUpKeys::popUpGoing);
     connect(card, &QuickViewCard::quickViewMarkerRequested, this, &QuickViewPopups::quickViewMarkerRequested);
     m_fieldCard = card;
     return card;
@@ -194,7 +200,7 @@ QuickViewCard* QuickViewPopups::imgQuickViewProbeDetailMouseEnter(QWidget* host,
     connect(popup, &QObject::destroyed, this, [this, popup] { m_probeLists.remove(popup); });
     popup->slideTo(bottom - kProbeHeight - 2, 400);
     QuickViewCard* card = CreateQuickView(m_services, popup, request);
-    addCloseControl(popup, card, [this, row] { imgQuickViewLandMouseLeave(row); });
+    addQuickViewKeys(popup, card, [this, row] { imgQuickViewLandMouseLeave(row); });
     connect(card, &QuickViewCard::frameColourWanted, popup, &QuickViewPopup::setStroke);
     return card;
 }

@@ -9,10 +9,13 @@
 
 #include "ui/pictures/overlays.h"
 
+#include <functional>
+
 class QVariantAnimation;
 
 namespace ovira {
 
+class PopUpKeys;
 class ProgramServices;
 class QuickViewCard;
 struct QuickViewRequest;
@@ -30,6 +33,10 @@ public:
     void slideTo(int y, int ms, bool freeAtEnd = false);
     bool isClosing() const { return m_closing; }
 
+Q_SIGNALS:
+    // It started to slide away to be freed.
+    void closing();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -39,6 +46,14 @@ private:
     QVariantAnimation* m_slide = nullptr;
     bool m_closing = false;
 };
+
+// Every quick-view card's keys, as a dialog's: a Close button in the pop-up's top right corner takes the keyboard as
+// the card opens, however it was opened (a click, a key, a screen reader's press), so a screen reader reads the card;
+// the card's controls drawn with its reply follow the Close in the Tab order. Escape in the card, or its Close, runs
+// `close`, which closes the card as a click beside it does. However it goes, the keyboard goes back to what had it
+// when the card opened: the pop-up's own slide away says so here, a catcher holding it tells the keys it goes
+// (PopUpKeys::popUpGoing).
+PopUpKeys* addQuickViewKeys(QuickViewPopup* popup, QuickViewCard* card, std::function<void()> close);
 
 // The quick views that rows of a list open over the page they sit on, sized from that page's list: the field
 // pop-up (a catcher with the card, closed by a click, or on Field Setup by leaving its picture) and the probe pop-up

@@ -241,6 +241,13 @@ void PopUpKeys::close()
         giveKeyboardBack();
 }
 
+void PopUpKeys::popUpGoing()
+{
+    if (hasKeyboard())
+        giveKeyboardBack();
+    m_wantsKeyboard = false;
+}
+
 void PopUpKeys::giveKeyboardBack()
 {
     m_wantsKeyboard = false;

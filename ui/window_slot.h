@@ -75,6 +75,9 @@ public:
 
     // As its Close: closed, and the keyboard back on the opener when it was in the pop-up.
     void close();
+    // It goes another way (a click beside it, the pointer leaving its opener, a newer one in its place): the keyboard
+    // goes back on the opener when it was in the pop-up, not lost with it.
+    void popUpGoing();
     bool hasKeyboard() const;
     QWidget* opener() const { return m_opener; }
 

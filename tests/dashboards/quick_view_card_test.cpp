@@ -490,8 +490,8 @@ TEST_F(QuickViewTest, aClickOnTheFieldPopupsBackgroundClosesIt)
 namespace ovira {
 namespace {
 
-// Both pop-ups come next in the Tab order after the control that opened them, with a Close button a screen reader
-// names; Escape in a pop-up or its Close closes it, and the keyboard goes back to the opener.
+// Both pop-ups take the keyboard on a Close button a screen reader names, and come next in the Tab order after the
+// control that opened them; Escape in a pop-up or its Close closes it, and the keyboard goes back to the opener.
 TEST_F(QuickViewTest, APopupIsReachedByTabAndClosedByEscapeOrItsCloseWithTheKeyboardBack)
 {
     auto* opener = new QPushButton(u"Quick view"_s, mainWindow.get());
@@ -524,7 +524,9 @@ TEST_F(QuickViewTest, APopupIsReachedByTabAndClosedByEscapeOrItsCloseWithTheKeyb
         auto* close = popup->findChild<QPushButton*>(u"btnCloseQuickView"_s);
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name), u"Close quick view"_s);
-        EXPECT_TRUE(opener->hasFocus()) << "opening leaves the keyboard where it was";
+        EXPECT_EQ(QApplication::focusWidget(), close) << "opening puts the keyboard on the card";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), opener) << "Shift+Tab goes from the pop-up back to the opener";
 
         QTest::keyClick(opener, Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), close) << "Tab goes from the opener to the pop-up";

@@ -10,6 +10,7 @@
 #include "tests/support/gui/message_boxes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>

@@ -61,6 +61,7 @@ void SlidingOverlay::slideAway(int y, int ms)
         return;
     m_closing = true;
     slideTo(y, ms);
+    Q_EMIT closing();
 }
 
 void SlidingOverlay::mousePressEvent(QMouseEvent* event)

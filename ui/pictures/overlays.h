@@ -22,13 +22,17 @@ public:
 
     // Slides up to the top of the window in ms milliseconds.
     void slideUp(int ms = 300);
-    // Slides down out of sight, then frees itself. A second call while it goes does nothing.
-    void imgfree(int ms = 300);
+    // Slides down out of sight, then frees itself; a click on it does this. A second call while it goes does nothing.
+    void imgfree(int ms = 200);
     // Slides its top edge to y of its window, then frees itself; a second call while it goes does nothing.
     void slideAway(int y, int ms);
     bool isClosing() const { return m_closing; }
     // Slides its top edge to y of its window in ms milliseconds (a catcher over a list slides there first).
     void slideTo(int y, int ms);
+
+Q_SIGNALS:
+    // It started to slide away: whatever it holds is going (the keyboard in it goes back to where it came from).
+    void closing();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
