@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -189,7 +190,8 @@ TEST_F(OverviewKeysTest, TheArrowsReachACropFactorCheckBoxAndSpaceTicksItAsAClic
     EXPECT_TRUE(framed().isEmpty());
 }
 
-// On question 2 the arrows come to a field's tile and Enter opens its quick-view card, as a click on it does.
+// On question 2 the arrows come to a field's tile and Enter opens its quick-view card, as a click on it does; the
+// card takes the keyboard and Escape closes it.
 TEST_F(OverviewKeysTest, EnterOnATileOpensItsQuickViewCardAsAClickDoes)
 {
     ASSERT_NO_FATAL_FAILURE(chooseQuestion(u"Are your fields too wet or too dry currently?"_s));
@@ -210,6 +212,16 @@ TEST_F(OverviewKeysTest, EnterOnATileOpensItsQuickViewCardAsAClickDoes)
     EXPECT_EQ(service.journalFor(kQuickView).first().value(u"field"_s).toStdString(), land.toStdString());
     ASSERT_NE(overview->card(), nullptr);
     EXPECT_TRUE(overview->card()->isVisible());
+
+    // The card has the keyboard, on its Close; Escape slides it away and the keyboard is back on the tiles.
+    QPointer<QWidget> catcher = overview->findChild<QWidget*>(u"OneViewCatcher"_s);
+    ASSERT_NE(catcher, nullptr);
+    auto* close = catcher->findChild<QPushButton*>(u"btnCloseQuickView"_s);
+    ASSERT_NE(close, nullptr) << "the card has no Close";
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_TRUE(test::processEventsUntil([&] { return catcher.isNull(); })) << "Escape left the card open";
 }
 
 // The mouse alone: scrolled down by the wheel, a tile clicked (the list takes the focus and the tile is current),

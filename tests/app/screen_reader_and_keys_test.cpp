@@ -5,10 +5,14 @@
 #include "recommendations/recommendations_page.h"
 #include "recommendations/recommendations_rows.h"
 #include "screen_reader_window.h"
+#include "tests/support/gui/told_focus.h"
+#include "ui/pictures/overlays.h"
+#include "ui/shared_helpers.h"
 #include "ui/net/report_thread.h"
 #include "weather/weather_tiles.h"
 
 #include <QAccessible>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -207,6 +211,44 @@ TEST_F(ScreenReaderTest, TabLeavesTheRecommendationsList)
     ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::focusWidget() == recommendations(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), recommendations()) << "Tab stays in the list";
+}
+
+// A screen reader in the list presses a field's quick-view picture: the card opens with the focus on its Close, which
+// the reader, asking what is focused, finds in the card; Escape there closes the card as a click beside it does, and
+// the focus is back on the list.
+TEST_F(ScreenReaderTest, AQuickViewPressedByAScreenReaderHasTheFocusAndEscapeClosesIt)
+{
+    settle();
+    window->activateWindow();
+    AanbevelingsListView* list = recommendations();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::focusWidget() == list; }));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+    const QString hint = translated(u"Quick view"_s);
+    QAccessibleInterface* quickView = childNamed(view, [&](const QString& name) { return name == hint; });
+    ASSERT_NE(quickView, nullptr) << "no quick-view picture is read on the list";
+    ASSERT_TRUE(actionsOf(quickView).contains(QAccessibleActionInterface::pressAction()));
+
+    quickView->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    SlidingOverlay* catcher = nullptr;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        catcher = window->recommendationsPage()->findChild<SlidingOverlay*>(u"QuickViewCatcher"_s);
+        return catcher != nullptr;
+    })) << "the press opened no card";
+    QPointer<SlidingOverlay> open = catcher;
+    auto* close = catcher->findChild<QPushButton*>(u"btnCloseQuickView"_s);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), close);
+    QAccessibleInterface* focused = test::ToldFocus::askedFocus();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->object(), close) << "the reader finds " << focused->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(focused->text(QAccessible::Name), u"Close quick view"_s);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(open.isNull() || open->isClosing()) << "Escape left the card open";
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    ASSERT_TRUE(test::processEventsUntil([&] { return open.isNull(); }));
+    settle();
 }
 
 // Every page of the signed-in window and every page of the Probe Monitor, as it first shows: each control a click
