@@ -245,7 +245,7 @@ TEST_F(ScreenReaderTest, AQuickViewPressedByAScreenReaderHasTheFocusAndEscapeClo
     EXPECT_EQ(focused->text(QAccessible::Name), u"Close quick view"_s);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(open.isNull() || open->isClosing()) << "Escape left the card open";
+    ASSERT_TRUE(open.isNull() || open->isClosing()) << "Escape left the card open";
     EXPECT_EQ(QApplication::focusWidget(), list);
     ASSERT_TRUE(test::processEventsUntil([&] { return open.isNull(); }));
     settle();

@@ -5,7 +5,10 @@
 #include "ui/pictures/overlays.h"
 #include "ui/pictures/picture_box.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -148,6 +151,25 @@ TEST_F(PictureBoxTest, OneBigPictureAtATimeAndAClickFreesIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(big.isNull());
     EXPECT_TRUE(BigPicture::open(mainWindow.get(), state));
+}
+
+// The enlarged picture takes the keyboard from what opened it; Escape closes it as a click does and gives it back.
+TEST_F(PictureBoxTest, TheBigPictureHasTheKeyboardAndEscapeClosesIt)
+{
+    auto* opener = new QPushButton(u"Photo"_s, mainWindow.get());
+    mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::activeWindow() == mainWindow.get(); }));
+    opener->setFocus(Qt::TabFocusReason);
+    SignInState& state = services->signIn();
+    QPointer<BigPicture> big = BigPicture::open(mainWindow.get(), state);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(QApplication::focusWidget(), big.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(state.bBigPictureShown);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(big.isNull());
 }
 
 TEST_F(PictureBoxTest, TheSlideUpPhotoShowsItsPictureAndFreesItselfAfterSlidingAway)

@@ -4,6 +4,7 @@
 #include "ui/pictures/picture_box.h"
 #include "ui/shared_helpers.h"
 #include "ui/press_sequence.h"
+#include "ui/window_slot.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -127,6 +128,17 @@ SlidingOverlay* showSlideUpPhoto(QWidget* window, ProgramServices& services, con
     picture->show();
     bar->show();
     overlay->slideUp(300);
+    // A card of its own for the keys: it takes the keyboard, Escape slides it away as a click does, and the keyboard
+    // goes back to what opened it however it goes.
+    overlay->setFocusPolicy(Qt::StrongFocus);
+    overlay->setAccessibleName(translated(u"Photo"_s));
+    overlay->setAccessibleDescription(photoCaption(hint));
+    auto* keys = new PopUpKeys(overlay, overlay, [overlay = QPointer<SlidingOverlay>(overlay)] {
+        if (overlay)
+            overlay->imgfree();
+    });
+    QObject::connect(overlay, &SlidingOverlay::closing, keys, &PopUpKeys::popUpGoing);
+    keys->setTakesKeyboardWhenShown(true);
     picture->TagString = file;
     ShowImage(services, file, picture, {});
     return overlay;
@@ -151,6 +163,10 @@ BigPicture::BigPicture(QWidget* window, SignInState& state) : QWidget(window), m
     m_picture->clearToPlaceholder();
     connect(m_picture, &PictureBox::clicked, this, &BigPicture::img2click);
     window->installEventFilter(this);
+    // Taken by the keyboard as it shows, closed by Escape as by a click, the keyboard then back where it was.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(translated(u"Photo"_s));
+    (new PopUpKeys(this, this, [this] { img2click(); }))->setTakesKeyboardWhenShown(true);
     show();
     raise();
 }
