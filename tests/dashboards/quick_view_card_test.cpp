@@ -466,10 +466,16 @@ TEST_F(QuickViewTest, probePopupTogglesAndClosesWhenLeft)
     EXPECT_EQ(service.journalFor(kReadingsScript).size(), 2);
 }
 
+// A click on the card's background closes it through the catcher, and the keyboard, which the card took, goes back to
+// what opened it.
 TEST_F(QuickViewTest, aClickOnTheFieldPopupsBackgroundClosesIt)
 {
     QuickViewPopups popups(*services);
+    auto* opener = new QPushButton(u"Quick view"_s, mainWindow.get());
     mainWindow->show();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return QApplication::activeWindow() == mainWindow.get(); }));
+    opener->setFocus();
     QPointer<QuickViewCard> card =
         popups.imgQuickViewLandMouseEnter(mainWindow.get(), list, fieldRequest(quirkField(QuickViewQuirk::Full)));
     QPointer<SlidingOverlay> catcher = popups.fieldCatcher();
@@ -481,6 +487,7 @@ TEST_F(QuickViewTest, aClickOnTheFieldPopupsBackgroundClosesIt)
     QMouseEvent press(QEvent::MouseButtonPress, at, card->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(card, &press);
     EXPECT_TRUE(catcher->isClosing());
+    EXPECT_EQ(QApplication::focusWidget(), opener) << "the keyboard in the card goes back as the card goes";
     ASSERT_TRUE(test::processEventsUntil([&] { return catcher.isNull() && card.isNull(); }));
 }
 
