@@ -124,7 +124,7 @@ template <class Row> void takeRoom(std::vector<Row>& rows, size_t count)
 {
     if (rows.capacity() < count)
         rows = spareRows<Row>().take(count);
-    rows.reserve(count);
+    reserveReady(rows, count);
 }
 
 } // namespace

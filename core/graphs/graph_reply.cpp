@@ -474,8 +474,7 @@ public:
         }
         if (name == "Grafieke") {
             m_section = Records;
-            if (const size_t expected = recordsAhead(following()); records.capacity() < expected)
-                records.reserve(expected);
+            reserveReady(records, recordsAhead(following()));
         }
         else if (name == "sentekec")
             m_section = Ec;
@@ -492,7 +491,7 @@ public:
             std::vector<DepthReading>& out = m_section == FirstProbe ? firstProbe : m_section == Ec ? ec : secondProbe;
             if (out.capacity() < records.size())
                 out = spareReadings().take(records.size());
-            out.reserve(records.size());
+            reserveReady(out, records.size());
         }
         return Use::Take;
     }

@@ -6,6 +6,7 @@
 #include "core/graphs/graph_reply.h"
 #include "core/graphs/table_rows.h"
 #include "core/store/memory_db.h"
+#include "core/util/spare_storage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,8 +40,8 @@ void reserve(std::initializer_list<PointRun*> runs, size_t rows)
             if (storage->capacity() < rows && storage->empty())
                 *storage = sparePointStorage().take(rows);
     for (PointRun* run : runs) {
-        run->times.reserve(rows);
-        run->values.reserve(rows);
+        reserveReady(run->times, rows);
+        reserveReady(run->values, rows);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/net/http_client.h"
 
+#include "core/util/spare_storage.h"
+
 #include <QElapsedTimer>
 #include <QUrl>
 
@@ -131,7 +133,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
         if (!transfer->skipBody && !transfer->options->sink && announced > 0) {
             if (transfer->options->bodyInKeptRoom && transfer->body->isEmpty())
                 *transfer->body = spareReplyBodies().take(size_t(announced));
-            transfer->body->reserve(transfer->body->size() + qsizetype(announced));
+            reserveReady(*transfer->body, size_t(transfer->body->size() + announced));
         }
     }
     if (transfer->skipBody)

@@ -91,17 +91,34 @@ void releaseAll()
     keepEachWithin(0);
 }
 
-void givePagesBack(const void* data, size_t bytes)
+namespace {
+
+// Advises the system of the whole pages within [data, data + bytes); does nothing where it cannot. A failure (a system
+// older than the advice) leaves the pages as they were.
+void advisePages([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes, [[maybe_unused]] int advice)
 {
 #if defined(__linux__)
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
     const uintptr_t to = (uintptr_t(data) + bytes) & ~(page - 1);
     if (data && to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-#else
-    (void)data;
-    (void)bytes;
+        madvise(reinterpret_cast<void*>(from), to - from, advice);
+#endif
+}
+
+} // namespace
+
+void givePagesBack([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes)
+{
+#if defined(__linux__)
+    advisePages(data, bytes, MADV_DONTNEED);
+#endif
+}
+
+void prefault([[maybe_unused]] const void* data, [[maybe_unused]] size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    advisePages(data, bytes, MADV_POPULATE_WRITE);
 #endif
 }
 

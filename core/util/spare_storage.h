@@ -57,6 +57,12 @@ size_t shelfBound();
 // only the main heap's end.
 void givePagesBack(const void* data, size_t bytes);
 
+// Has the whole pages within [data, data + bytes) that are not yet in memory made ready in one call, their contents
+// kept. Room reserved for a load is then written page after page, and a page first written costs a fault of its
+// own: the one call does that work without a fault a page, which in a virtual machine costs several times the
+// page's own work. Does nothing where the system cannot.
+void prefault(const void* data, size_t bytes);
+
 } // namespace spare
 
 // Qt's implicitly shared containers (QList, QByteArray): several may hold one block of storage.
@@ -117,6 +123,16 @@ template <class T> size_t roomOf(const std::vector<T>& v)
 template <SharedQtContainer C> size_t roomOf(const C& v)
 {
     return size_t(v.capacity() - freeSpaceAtFront(v));
+}
+
+// Room for `count` elements, for a load's rows or points about to be written: room newly taken for them has its pages
+// made ready at once (spare::prefault); room the container had, kept from an earlier load, is in memory already.
+template <class C> void reserveReady(C& c, size_t count)
+{
+    if (roomOf(c) >= count)
+        return;
+    c.reserve(static_cast<decltype(c.capacity())>(count));
+    spare::prefault(dataOf(c), std::min(count, roomOf(c)) * sizeof(typename C::value_type));
 }
 
 // Emptied containers of one kind, for containers of about the same sizes in the next load. Thread-safe.

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ovira {
@@ -151,6 +155,53 @@ TEST_F(SpareStorageTest, AContainerEmptiedFromTheFrontGivesBackOnlyItsOwnPages)
     QByteArray taken = bytes.take(size_t(room));
     EXPECT_TRUE(taken.isEmpty());
     EXPECT_GE(taken.capacity() - freeSpaceAtFront(taken), room);
+}
+
+// Of the whole pages within [data, data + bytes): how many are in memory, and how many there are.
+std::pair<size_t, size_t> pagesInMemory(const void* data, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(data) + bytes) & ~(page - 1);
+    std::vector<unsigned char> in((to - from) / page);
+    if (to <= from || mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0)
+        return {0, in.size()};
+    size_t count = 0;
+    for (const unsigned char c : in)
+        count += c & 1;
+    return {count, in.size()};
+}
+
+// Room newly reserved for a load is in memory before anything is written to it, what the container held is kept as
+// it was, and nothing outside the container's block changes.
+TEST_F(SpareStorageTest, RoomReservedForALoadIsReadyAndKeepsWhatItHeld)
+{
+    constexpr size_t kCount = 4 * kMiB;
+    std::vector<double> fresh;
+    reserveReady(fresh, kCount);
+    ASSERT_GE(fresh.capacity(), kCount);
+    const auto [ready, pages] = pagesInMemory(fresh.data(), kCount * sizeof(double));
+    EXPECT_GT(pages, 0u);
+    EXPECT_EQ(ready, pages);
+
+    // A block that grows keeps its elements; its neighbours keep theirs.
+    QByteArray before(qsizetype(kMiB), 'n');
+    QByteArray reply(qsizetype(kMiB), 'r');
+    reply.remove(0, 1000); // a stripped head
+    QByteArray after(qsizetype(kMiB), 'n');
+    reserveReady(reply, 3 * kMiB);
+    EXPECT_GE(size_t(reply.capacity() - freeSpaceAtFront(reply)), 3 * kMiB);
+    EXPECT_EQ(reply.size(), qsizetype(kMiB) - 1000);
+    EXPECT_EQ(reply.count('r'), reply.size());
+    EXPECT_EQ(before.count('n'), before.size());
+    EXPECT_EQ(after.count('n'), after.size());
+
+    // Room enough already (kept from a load before): left as it is.
+    std::vector<int> kept = withRoom(1000);
+    const int* at = kept.data();
+    reserveReady(kept, 500);
+    EXPECT_EQ(kept.data(), at);
+    EXPECT_EQ(kept, std::vector<int>{7});
 }
 
 } // namespace

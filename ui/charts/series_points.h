@@ -52,7 +52,7 @@ inline void preparePlotPoints(PointRun& run)
     // which per point costs more than the filling.
     QVector<QCPGraphData> points = sparePlotPoints().take(count);
     // Room for exactly these points: growing by resize would round a large container up to the next power of two.
-    points.reserve(static_cast<qsizetype>(count));
+    reserveReady(points, count);
     points.resize(static_cast<qsizetype>(count), QCPGraphData(0, 0));
     QCPGraphData* point = points.data();
     ValueSpan span;
