@@ -2,8 +2,7 @@
 #include "recommendations/recommendations_list.h"
 #include "recommendations/recommendations_page.h"
 #include "tests/app/list_photos.h"
-#include "tests/app/signed_in_window.h"
-#include "tests/xinput/x_input.h"
+#include "tests/xinput/journey_steps.h"
 #include "ui/pictures/overlays.h"
 
 #include <QApplication>
@@ -34,16 +33,8 @@ QString keyboardOwner()
 
 // A field's card opened by a real click on its quick-view picture in the Recommendations list, as a hand opens it,
 // then closed by a real Escape.
-class QuickViewKeysTest : public test::SignedInWindowAt1366Test {
+class QuickViewKeysTest : public test::SignedInJourneyTest {
 protected:
-    void SetUp() override
-    {
-        SignedInWindowAt1366Test::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(input.available()) << "no X server with XTest";
-        settle();
-    }
-
     // The overlay a cell opened that has not started to go: a field's card (its catcher on the page) or a photo (over
     // the whole window).
     SlidingOverlay* openOverlay(CellAction action) const
@@ -55,8 +46,6 @@ protected:
                 return overlay;
         return nullptr;
     }
-
-    test::XInput input;
 };
 
 // Once a field's card is open the keyboard is in it, on its Close, and Tab goes on to what the card offers; Escape
