@@ -257,6 +257,9 @@ public:
     // The pointer brought to the field's row, or to ▲ or ▼, and left to rest there (hover, hints), untimed.
     virtual void pointAtField(const QString& land) = 0;
     virtual void pointAtStep(bool up) = 0;
+    // After a rest, the pointer brought back to the field's row if what lies under it is no longer that row
+    // (a page below that moved it, a hint window over it); says so when it had to.
+    virtual void keepOnField(const QString&) {}
     // Back to the list, for the next case (untimed).
     virtual void backToList() = 0;
     // The field whose readings the charts are to show after the next input; empty: whichever field it brings.
@@ -394,6 +397,8 @@ public:
         side.pointAtField(land);
         side.expect(land);
         idle();
+        if (quiet)
+            side.keepOnField(land);
         rows.push_back(step(caseName, "open", [] { xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s,
                                                             u"80"_s, u"1"_s}); }, 2));
         side.pointAtStep(true);
@@ -478,11 +483,25 @@ public:
         std::fprintf(stderr, "the pointer could not be brought to the row of %s\n", qPrintable(land));
     }
 
-    // The field of the row under the pointer, if it is a field's row at a place that is no cell of its own.
+    void keepOnField(const QString& land) override
+    {
+        if (underPointer() == land)
+            return;
+        QStringList over;
+        for (const QWidget* w = QApplication::widgetAt(QCursor::pos()); w; w = w->parentWidget())
+            over << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        std::fprintf(stderr, "after the rest the pointer (%d,%d) was over %s, not the row of %s: brought back\n",
+                     QCursor::pos().x(), QCursor::pos().y(), over.isEmpty() ? "nothing" : qPrintable(over.join(u" < ")),
+                     qPrintable(land));
+        pointAtField(land);
+    }
+
+    // The field of the row under the pointer, if the list's own viewport lies there (nothing over it) and the row
+    // is a field's row at a place that is no cell of its own.
     QString underPointer() const
     {
         AanbevelingsListView* list = window.recommendationsPage()->lbAanbevelings;
-        if (!list->isVisible())
+        if (!list->isVisible() || QApplication::widgetAt(QCursor::pos()) != list->viewport())
             return {};
         const QPoint at = list->viewport()->mapFromGlobal(QCursor::pos());
         const QModelIndex index = list->indexAt(at);
@@ -512,7 +531,8 @@ public:
             const FieldData* field = model->row(row).field();
             if (model->row(row).kind != RowKind::Field || !field || field->land != land)
                 continue;
-            list->scrollTo(model->index(row), QAbstractItemView::EnsureVisible);
+            // In the list's middle, clear of its edges and of whatever lies next to it.
+            list->scrollTo(model->index(row), QAbstractItemView::PositionAtCenter);
             settle();
             // A place on the row that is no cell of its own (a photo, a probe, a rain figure): the row's double-click.
             const QRect rect = list->visualRect(model->index(row));
