@@ -38,7 +38,8 @@
 // and with a screen reader over AT-SPI asking every 50 ms (as graph_window_gui_bench), in a D-Bus session:
 //   dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 //       build/bench/whole_window_gui_bench --reader=atspi
-// (one command). Runs on two cores given by taskset as well.
+// (one command). Runs on two cores given by taskset as well. Runs side by side need an XDG_RUNTIME_DIR each: the
+// accessibility bus of each D-Bus session is found there, and one run's would be taken for another's.
 
 #include "app/program_start.h"
 #include "app/tfrm_main.h"
@@ -487,12 +488,27 @@ public:
     {
         if (underPointer() == land)
             return;
-        QStringList over;
-        for (const QWidget* w = QApplication::widgetAt(QCursor::pos()); w; w = w->parentWidget())
-            over << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
-        std::fprintf(stderr, "after the rest the pointer (%d,%d) was over %s, not the row of %s: brought back\n",
-                     QCursor::pos().x(), QCursor::pos().y(), over.isEmpty() ? "nothing" : qPrintable(over.join(u" < ")),
-                     qPrintable(land));
+        // What lies there now: another widget, another row, or a cell of the row's own that came meanwhile.
+        QString what;
+        AanbevelingsListView* list = window.recommendationsPage()->lbAanbevelings;
+        const QWidget* at = QApplication::widgetAt(QCursor::pos());
+        const QPoint inList = list->viewport()->mapFromGlobal(QCursor::pos());
+        const QModelIndex index = list->indexAt(inList);
+        if (at != list->viewport()) {
+            QStringList over;
+            for (const QWidget* w = at; w; w = w->parentWidget())
+                over << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+            what = over.isEmpty() ? u"no widget of the program"_s : over.join(u" < ");
+        } else if (!index.isValid()) {
+            what = u"the list, below its rows"_s;
+        } else if (const FieldData* f = list->aanbevelings()->row(index.row()).field(); !f || f->land != land) {
+            what = u"row %1 (%2)"_s.arg(index.row()).arg(f ? f->land : u"not a field"_s);
+        } else {
+            what = u"a cell of its own on the row"_s;
+        }
+        std::fprintf(stderr, "after the rest the pointer (%d,%d) was over %s, not a place of the row of %s that "
+                             "opens it: brought back\n",
+                     QCursor::pos().x(), QCursor::pos().y(), qPrintable(what), qPrintable(land));
         pointAtField(land);
     }
 
